@@ -1,0 +1,44 @@
+# Helpers shared by every folder of the tree.
+
+# ktn_library(NAME [SOURCES...] [INCLUDE dir...] [LIBS lib...])
+# A shared library from the folder's src/*.cpp (plus extra sources), with the
+# folder's include/ as its public include path.
+function(ktn_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(NOT _srcs AND NOT A_SOURCES)
+    # Headers only, so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
+    if(A_LIBS)
+      target_link_libraries(${name} INTERFACE ${A_LIBS})
+    endif()
+    return()
+  endif()
+  add_library(${name} SHARED ${_srcs} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+endfunction()
+
+# ktn_tests(NAME LIBS lib...)
+# One GoogleTest program from the folder's tests/*.cpp, registered with CTest.
+function(ktn_tests name)
+  if(NOT KTN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT _srcs AND NOT A_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${_srcs} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KTN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KTN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
