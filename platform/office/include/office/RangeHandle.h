@@ -1,0 +1,24 @@
+// What a range reference of the spreadsheet application points at: an area of
+// one worksheet, possibly whole rows or whole columns.
+#pragma once
+
+#include <memory>
+
+#include <office/SheetModel.h>
+
+namespace office
+{
+struct RangeHandle
+{
+    std::shared_ptr<SheetModel> sheet;
+    CellRect rect;
+    bool wholeRows = false;
+    bool wholeColumns = false;
+};
+
+struct BorderHandle
+{
+    RangeHandle range;
+    int index = 0;  // Excel's border index, 0 for all edges of the Borders collection
+};
+}  // namespace office
