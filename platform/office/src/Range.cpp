@@ -67,19 +67,29 @@ long Range::get_Column() const
 long Range::get_Count() const
 {
     Sheet();
-    long long n = (long long)Target().rect.Rows() * Target().rect.Cols();
+    const office::RangeHandle& h = Target();
+    if (h.counting == office::RangeHandle::CountRows)
+        return h.rect.Rows();
+    if (h.counting == office::RangeHandle::CountColumns)
+        return h.rect.Cols();
+    long long n = (long long)h.rect.Rows() * h.rect.Cols();
     return n > 0x7FFFFFFF ? 0x7FFFFFFF : long(n);
 }
 
 Range Range::get_Rows() const
 {
     Sheet();
-    return Range(std::make_shared<office::RangeHandle>(Target()));
+    auto rows = std::make_shared<office::RangeHandle>(Target());
+    rows->counting = office::RangeHandle::CountRows;
+    return Range(rows);
 }
 
 Range Range::get_Columns() const
 {
-    return get_Rows();
+    Sheet();
+    auto columns = std::make_shared<office::RangeHandle>(Target());
+    columns->counting = office::RangeHandle::CountColumns;
+    return Range(columns);
 }
 
 Range Range::get_EntireRow() const

@@ -47,6 +47,13 @@ uint8_t VerticalAlign(int value)
     }
 }
 
+// The library reads 0 as "no colour": black is asked for by its own name.
+lxw_color_t FileColor(COLORREF color)
+{
+    unsigned int rgb = ToFileColor(color);
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
 std::string Utf8(const std::wstring& text)
 {
     return CString(text).ToUtf8();
@@ -85,10 +92,10 @@ public:
         if (f.fontSize)
             format_set_font_size(format, *f.fontSize);
         if (f.fontColor)
-            format_set_font_color(format, ToFileColor(*f.fontColor));
+            format_set_font_color(format, FileColor(*f.fontColor));
         if (f.interiorColor) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, ToFileColor(*f.interiorColor));
+            format_set_bg_color(format, FileColor(*f.interiorColor));
         }
         const CellBorder& left = f.borders[CellFormat::Left];
         const CellBorder& top = f.borders[CellFormat::Top];
@@ -96,19 +103,19 @@ public:
         const CellBorder& right = f.borders[CellFormat::Right];
         if (uint8_t s = BorderStyle(left.lineStyle)) {
             format_set_left(format, s);
-            format_set_left_color(format, ToFileColor(left.color));
+            format_set_left_color(format, FileColor(left.color));
         }
         if (uint8_t s = BorderStyle(top.lineStyle)) {
             format_set_top(format, s);
-            format_set_top_color(format, ToFileColor(top.color));
+            format_set_top_color(format, FileColor(top.color));
         }
         if (uint8_t s = BorderStyle(bottom.lineStyle)) {
             format_set_bottom(format, s);
-            format_set_bottom_color(format, ToFileColor(bottom.color));
+            format_set_bottom_color(format, FileColor(bottom.color));
         }
         if (uint8_t s = BorderStyle(right.lineStyle)) {
             format_set_right(format, s);
-            format_set_right_color(format, ToFileColor(right.color));
+            format_set_right_color(format, FileColor(right.color));
         }
         m_formats.emplace_back(f, format);
         return format;

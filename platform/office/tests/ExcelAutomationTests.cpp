@@ -216,7 +216,8 @@ TEST(ExcelAutomation, CopyPasteDeleteAndUsedRange)
     area.Select();
     Excel::Range selection = app.get_Selection();
     EXPECT_EQ(2, selection.get_Row());
-    EXPECT_EQ(2, selection.get_Rows().get_Row());
+    EXPECT_EQ(2, selection.get_Rows().get_Count());
+    EXPECT_EQ(4, selection.get_Count());
 
     sheet.get_UsedRange().Clear();
     EXPECT_EQ(1, sheet.get_UsedRange().get_Count());

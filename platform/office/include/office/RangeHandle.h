@@ -14,6 +14,8 @@ struct RangeHandle
     CellRect rect;
     bool wholeRows = false;
     bool wholeColumns = false;
+    // What Count counts: cells, or rows (a range's Rows) or columns (its Columns).
+    enum Counting { CountCells, CountRows, CountColumns } counting = CountCells;
 };
 
 struct BorderHandle
