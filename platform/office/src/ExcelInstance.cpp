@@ -1,5 +1,7 @@
 #include <office/ExcelInstance.h>
 
+#include <win/Shell.h>
+
 #include <office/ComError.h>
 #include <office/OfficeFiles.h>
 
@@ -8,7 +10,14 @@ namespace office
 namespace
 {
 std::weak_ptr<ExcelInstance> g_running;
-std::function<bool(const std::wstring&)> g_opener;
+// The desktop's program for the file, through the shell's "open".
+bool ShellOpen(const std::wstring& path)
+{
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::function<bool(const std::wstring&)> g_opener = ShellOpen;
 }  // namespace
 
 const wchar_t* const ExcelInstance::kProgId = L"Excel.Application";
@@ -28,7 +37,7 @@ std::shared_ptr<ExcelInstance> ExcelInstance::Start()
 
 void ExcelInstance::SetDesktopOpener(std::function<bool(const std::wstring& path)> opener)
 {
-    g_opener = std::move(opener);
+    g_opener = opener ? std::move(opener) : ShellOpen;
 }
 
 ExcelInstance::ExcelInstance() = default;

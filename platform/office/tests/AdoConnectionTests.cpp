@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
-        m_dir = fs::path(KTN_BINARY_DIR) / "test-output" / "office" / "ado";
+        m_dir = fs::path(KTN_BINARY_DIR) / "test-output" / "office" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
