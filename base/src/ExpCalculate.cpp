@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "Expression.h"
+#include "StringUtils.h"
 
 std::set<CStrCmp, CStrCmp> CExpCalculate::m_setKeyWord;
 
@@ -32,20 +33,8 @@ void UpperAscii(std::wstring& text)
 // the third decimal.
 std::wstring ValueText(double x)
 {
-    const int count = 3;
-    const double half = 0.5 * std::pow(10.0, -count);
-    const double nudge = 0.05 * std::pow(10.0, -count);
-    wchar_t buffer[64];
-    for (int i = 0; i < count; ++i) {
-        double scale = std::pow(10.0, i);
-        double scaled = x >= 0 ? x * scale + nudge : x * scale - nudge;
-        double t = double(int32_t(scaled)) / scale;
-        if (std::fabs(x - t) < half) {
-            std::swprintf(buffer, 64, L"%.*f", i, x);
-            return buffer;
-        }
-    }
-    std::swprintf(buffer, 64, L"%.3f", x);
+    wchar_t buffer[64] = {};
+    StringUtils::Double2String(x, 3, buffer);
     return buffer;
 }
 
@@ -197,10 +186,12 @@ int CExpCalculate::SetVarValue(const CString& list)
     m_pMapVarValue->clear();
     if (list.IsEmpty())
         return 0;
-    for (const std::wstring& piece : Cut(list.str(), L';')) {
-        std::vector<std::wstring> parts = Cut(piece, L':');
-        if (parts.size() == 2)
-            SetVarValue(CString(parts[0]), _wtof(parts[1].c_str()), false);
+    CStringArray pieces;
+    StringUtils::DivideString(list, L";", pieces);
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+        CStringArray parts;
+        if (StringUtils::DivideString(pieces[i], L":", parts) == 2)
+            SetVarValue(parts[0], _wtof(parts[1]), false);
     }
     return int(m_pMapVarValue->size());
 }
@@ -397,17 +388,18 @@ bool CExpCalculate::PrepareParamsValue(CString& list) const
 {
     if (list.IsEmpty())
         return false;
-    std::vector<std::wstring> pieces = Cut(list.str(), L';');
+    CStringArray pieces;
+    StringUtils::DivideString(list, L";", pieces);
     list.Empty();
-    for (const std::wstring& piece : pieces) {
-        std::vector<std::wstring> parts = Cut(piece, L':');
-        if (parts.size() != 2)
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+        CStringArray parts;
+        if (StringUtils::DivideString(pieces[i], L":", parts) != 2)
             continue;
-        std::wstring expr = parts[1].substr(0, kMaxExprChars - 1);
+        std::wstring expr = parts[1].Left(kMaxExprChars - 1).str();
         UpperAscii(expr);
         int err = 0;
         double value = Evaluate(expr, err);
-        list.AppendFormat(L"%s:%g;", parts[0].c_str(), value);
+        list.AppendFormat(L"%s:%g;", parts[0].GetString(), value);
     }
     list.TrimRight(L';');
     return true;
