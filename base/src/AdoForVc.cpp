@@ -188,8 +188,9 @@ int CAdoForVc::GetRecordFromDB(const wchar_t* sql, CStringArray& values, bool sh
         std::vector<ADODB::_Recordset::Row> rows = records->GetRows(ADODB::adGetRowsRest);
         values.RemoveAll();
         for (const ADODB::_Recordset::Row& row : rows)
-            for (const ADODB::FieldValue& value : row) {
-                CString text = value.ToText();
+            for (const _variant_t& value : row) {
+                // A null field converts to no text.
+                CString text = value;
                 text.TrimRight();
                 values.Add(text);
             }

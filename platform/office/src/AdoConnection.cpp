@@ -89,11 +89,12 @@ void _Connection::PutCursorLocation(long location)
     m_cursorLocation = location;
 }
 
-void _Connection::Open(const wchar_t* connectionString, const wchar_t*, const wchar_t*, long)
+void _Connection::Open(const _bstr_t& connectionString, const _bstr_t&, const _bstr_t&, long)
 {
     if (m_db)
         Fail(L"对象打开时，不允许操作。");
-    std::wstring text = connectionString ? connectionString : L"";
+    const wchar_t* given = connectionString;
+    std::wstring text = given ? given : L"";
     std::map<std::wstring, std::wstring> pairs = ParseConnectionString(text);
     std::wstring provider = pairs[L"provider"];
     std::wstring source = pairs[L"data source"];
@@ -125,10 +126,10 @@ void _Connection::Open(const wchar_t* connectionString, const wchar_t*, const wc
     m_connectionString = text.c_str();
 }
 
-void _Connection::Execute(const wchar_t* commandText, long* recordsAffected, long)
+void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, long)
 {
     sqlite3* db = Handle();
-    const std::string sql = CString(commandText ? commandText : L"").ToUtf8();
+    const std::string sql = CString(commandText).ToUtf8();
     const char* tail = sql.c_str();
     long affected = 0;
     while (tail && *tail) {

@@ -30,50 +30,46 @@ long TypeOfDeclaration(const char* declared)
     return adNumeric;
 }
 
-long TypeOfValue(const FieldValue& v)
+long TypeOfValue(const _variant_t& v)
 {
-    switch (v.kind) {
-    case FieldValue::Integer: return adInteger;
-    case FieldValue::Real: return adDouble;
-    case FieldValue::Bytes: return adLongVarBinary;
+    switch (v.vt) {
+    case VT_I4: case VT_I8: return adInteger;
+    case VT_R8: return adDouble;
     default: return adVarWChar;
     }
 }
 
-FieldValue ReadValue(sqlite3_stmt* stmt, int column)
+_variant_t ReadValue(sqlite3_stmt* stmt, int column)
 {
-    FieldValue v;
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        v.kind = FieldValue::Integer;
-        v.integer = sqlite3_column_int64(stmt, column);
-        break;
-    case SQLITE_FLOAT:
-        v.kind = FieldValue::Real;
-        v.real = sqlite3_column_double(stmt, column);
-        break;
-    case SQLITE_TEXT:
-        v.kind = FieldValue::Text;
-        v.text = CString(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))).str();
-        break;
-    case SQLITE_BLOB:
-        v.kind = FieldValue::Bytes;
-        break;
-    default:
-        break;
+    case SQLITE_INTEGER: {
+        sqlite3_int64 n = sqlite3_column_int64(stmt, column);
+        if (n >= -2147483648LL && n <= 2147483647LL)
+            return _variant_t(long(n));
+        return _variant_t((long long)n);
     }
-    return v;
+    case SQLITE_FLOAT:
+        return _variant_t(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return _variant_t(CString(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))));
+    default: {
+        // Null, and bytes, which no caller reads as text.
+        _variant_t null;
+        null.vt = VT_NULL;
+        return null;
+    }
+    }
 }
 }  // namespace
 
 const wchar_t* const _Recordset::kProgId = L"ADODB.Recordset";
 
-void _Recordset::Open(const wchar_t* source, const _ConnectionPtr& connection, long, long, long)
+void _Recordset::Open(const _bstr_t& source, const _ConnectionPtr& connection, long, long, long)
 {
     if (m_open)
         Fail(L"对象打开时，不允许操作。");
     sqlite3* db = connection->Handle();
-    const std::string sql = CString(source ? source : L"").ToUtf8();
+    const std::string sql = CString(source).ToUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, &tail) != SQLITE_OK || !stmt) {

@@ -86,11 +86,13 @@ TEST_F(AdoConnectionTest, RecordsetReadsRowsAndFields)
     EXPECT_FALSE(rs->GetBOF());
     auto rows = rs->GetRows(ADODB::adGetRowsRest);
     ASSERT_EQ(2u, rows.size());
-    EXPECT_EQ(CString(L"墙1"), rows[0][0].ToText());
-    EXPECT_EQ(CString(L"2.5"), rows[0][1].ToText());
-    EXPECT_EQ(CString(L""), rows[0][3].ToText());
-    EXPECT_EQ(CString(L"0.1"), rows[1][1].ToText());
-    EXPECT_EQ(CString(L"-8"), rows[1][4].ToText());
+    EXPECT_EQ(CString(L"墙1"), CString(rows[0][0]));
+    EXPECT_EQ(VT_NULL, rows[0][3].vt);
+    EXPECT_EQ(VT_I4, rows[0][2].vt);
+    EXPECT_EQ(CString(L"2.5"), CString(rows[0][1]));
+    EXPECT_EQ(CString(L""), CString(rows[0][3]));
+    EXPECT_EQ(CString(L"0.1"), CString(rows[1][1]));
+    EXPECT_EQ(CString(L"-8"), CString(rows[1][4]));
     EXPECT_TRUE(rs->GetadoEOF());
     EXPECT_THROW(rs->GetRows(), _com_error);
     rs->Close();

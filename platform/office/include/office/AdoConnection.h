@@ -8,6 +8,7 @@
 
 #include <office/AdoTypes.h>
 #include <office/ComPtr.h>
+#include <win/Variant.h>
 
 struct sqlite3;
 
@@ -31,9 +32,9 @@ public:
     CString GetConnectionString() const { return m_connectionString; }
 
     // Raises _com_error with the provider's description when it cannot open.
-    void Open(const wchar_t* connectionString, const wchar_t* userId, const wchar_t* password, long options);
+    void Open(const _bstr_t& connectionString, const _bstr_t& userId, const _bstr_t& password, long options);
     // Runs the statements of the text; with adExecuteNoRecords nothing is returned.
-    void Execute(const wchar_t* commandText, long* recordsAffected, long options);
+    void Execute(const _bstr_t& commandText, long* recordsAffected, long options);
     void Close();
 
     // The open database (for the recordsets of this connection).

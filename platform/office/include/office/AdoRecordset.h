@@ -7,6 +7,7 @@
 #include <office/AdoConnection.h>
 #include <office/AdoTypes.h>
 #include <office/ComPtr.h>
+#include <win/Variant.h>
 
 namespace ADODB
 {
@@ -21,10 +22,11 @@ class KTN_API _Recordset
 public:
     static const wchar_t* const kProgId;
 
-    typedef std::vector<FieldValue> Row;
+    // One row's values: VT_NULL for a null field, VT_I4 or VT_I8, VT_R8, VT_BSTR.
+    typedef std::vector<_variant_t> Row;
 
     // Runs the query on the connection and reads its rows; raises _com_error.
-    void Open(const wchar_t* source, const _ConnectionPtr& connection, long cursorType, long lockType, long options);
+    void Open(const _bstr_t& source, const _ConnectionPtr& connection, long cursorType, long lockType, long options);
     void Close();
     long GetState() const { return m_open ? adStateOpen : adStateClosed; }
 

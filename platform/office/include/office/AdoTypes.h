@@ -1,8 +1,6 @@
-// The database connection's constants (ADO's enumerations the suite passes or
-// reads) and the value of one field of a row.
+// The database connection's constants: ADO's enumerations the suite passes or
+// reads.
 #pragma once
-
-#include <string>
 
 #include <win/Platform.h>
 
@@ -36,18 +34,4 @@ enum DataTypeEnum
     adLongVarBinary = 205,
 };
 
-// One field's value: null, a whole number, a real number, a text or bytes.
-struct FieldValue
-{
-    enum Kind { Null, Integer, Real, Text, Bytes };
-
-    Kind kind = Null;
-    long long integer = 0;
-    double real = 0.0;
-    std::wstring text;
-
-    // The value as text, as a conversion to a string gives it; empty for null
-    // and for bytes.
-    KTN_API CString ToText() const;
-};
 }  // namespace ADODB
