@@ -157,6 +157,16 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     area.get_Interior().put_Color(0x00C0C0C0);
     area.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous);
     cells.get_Item(1, 3).get_EntireColumn().put_ColumnWidth(30);
+    Excel::Range styled = cells.get_Item(5, 1);
+    styled.put_Value2(2.0 / 3.0);
+    styled.put_NumberFormat(L"0.000");
+    styled.put_HorizontalAlignment(Excel::xlHAlignRight);
+    styled.put_VerticalAlignment(Excel::xlVAlignTop);
+    styled.put_Orientation(Excel::xlVertical);
+    styled.get_Font().put_Name(L"黑体");
+    styled.get_Font().put_Size(14);
+    styled.get_Font().put_Color(0x000000FF);
+    cells.get_Item(5, 1).get_EntireRow().put_RowHeight(30);
     sheet.get_PageSetup().put_Orientation(Excel::xlLandscape);
     fs::path file = dir / "a" / "same.xlsx";
     book.SaveAs(W(file).c_str());
@@ -174,6 +184,15 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     EXPECT_EQ(Excel::xlContinuous, c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeTop).get_LineStyle());
     EXPECT_EQ(30, c.get_Item(1, 3).get_ColumnWidth());
     EXPECT_EQ(Excel::xlLandscape, active.get_PageSetup().get_Orientation());
+    Excel::Range back = c.get_Item(5, 1);
+    EXPECT_EQ(CString(L"0.667"), back.get_Text());
+    EXPECT_EQ(Excel::xlHAlignRight, back.get_HorizontalAlignment());
+    EXPECT_EQ(Excel::xlVAlignTop, back.get_VerticalAlignment());
+    EXPECT_EQ(Excel::xlVertical, back.get_Orientation());
+    EXPECT_EQ(CString(L"黑体"), back.get_Font().get_Name());
+    EXPECT_EQ(14, back.get_Font().get_Size());
+    EXPECT_EQ(0x000000FFu, back.get_Font().get_Color());
+    EXPECT_EQ(30, back.get_RowHeight());
 
     // The same full path gives the open workbook; a second file of the same name
     // in another folder is refused rather than confused with it.
