@@ -111,6 +111,21 @@ TEST_F(ExpCalculateTest, ValuesOutsidePrintableRangeAreErrors)
     EXPECT_EQ(0, err);
 }
 
+TEST_F(ExpCalculateTest, FilledTextGrowsBeyondTheExpressionLimit)
+{
+    CExpCalculate calc;
+    calc.SetVarValue(L"A", 1234567.125, false);
+    CString text(L"A");
+    for (int i = 0; i < 255; ++i)
+        text += L"+A";
+    ASSERT_EQ(511, text.GetLength());
+    calc.SetExpr(text);
+    int err = 1;
+    EXPECT_NEAR(256 * 1234567.125, calc.Calculate(err), 1e-3);
+    EXPECT_EQ(0, err);
+    EXPECT_GT(calc.GetCalcedExpr().GetLength(), 3000);
+}
+
 TEST_F(ExpCalculateTest, SubstitutesWholeNamesWithThreeDecimals)
 {
     CExpCalculate calc;

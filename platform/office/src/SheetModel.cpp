@@ -183,7 +183,7 @@ void SheetModel::Merge(const CellRect& rect)
 {
     if (rect.row1 == rect.row2 && rect.col1 == rect.col2)
         return;
-    // Merging over merged areas takes them into the new one.
+    // Merged areas the new one overlaps are undone first.
     CellRect area = rect;
     Unmerge(area);
     m_merges.push_back(area);
