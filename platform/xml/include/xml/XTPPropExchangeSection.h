@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <xml/XTPPropExchange.h>
+#include <xml/XTPPropExchangeEnumerator.h>
 
 class KTN_API CXTPPropExchangeSection {
 public:
