@@ -64,16 +64,64 @@ void AppendText(pugi::xml_node n, std::string& out) {
   }
 }
 
-pugi::xml_node FirstChild(pugi::xml_node n, const std::string& name) {
+// Whether a UTF-8 name equals a wide one, without converting either.
+bool SameName(const char* utf8, LPCTSTR wide) {
+  for (;; ++utf8, ++wide) {
+    const wchar_t w = *wide;
+    const unsigned char c = static_cast<unsigned char>(*utf8);
+    if (w >= 0x80 || c >= 0x80) return pugi::as_wide(utf8) == wide;
+    if (w != c) return false;
+    if (w == 0) return true;
+  }
+}
+
+pugi::xml_node FirstChild(pugi::xml_node n, LPCTSTR name) {
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && name == c.name()) return c;
+    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
   return pugi::xml_node();
 }
 
-pugi::xml_node NextSibling(pugi::xml_node n, const std::string& name) {
+pugi::xml_node NextSibling(pugi::xml_node n, LPCTSTR name) {
   for (pugi::xml_node c = n.next_sibling(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && name == c.name()) return c;
+    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
   return pugi::xml_node();
+}
+
+pugi::xml_attribute FindAttribute(pugi::xml_node n, LPCTSTR name) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    if (SameName(a.name(), name)) return a;
+  return pugi::xml_attribute();
+}
+
+// A stored value as the exchange hands it out: decoded from UTF-8 and, when
+// it holds a backslash, unescaped.
+void ReadValue(const char* utf8, CString& value) {
+  std::wstring text;
+  bool backslash = false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  const size_t length = std::strlen(utf8);
+  text.reserve(length);
+  for (; *p; ++p) {
+    unsigned c = *p;
+    if (c < 0x80) {
+      backslash = backslash || c == '\\';
+      text += static_cast<wchar_t>(c);
+      continue;
+    }
+    // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+    int i = 1;
+    for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    if (extra < 0 || i <= extra || cp > 0x10FFFF) {
+      text += static_cast<wchar_t>(0xFFFD);
+      continue;
+    }
+    text += static_cast<wchar_t>(cp);
+    p += extra;
+  }
+  if (backslash) text = XmlValueEscape::Unescape(text);
+  value = CString(std::move(text));
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -107,12 +155,19 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchange
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                                                  pugi::xml_node_struct* node, BOOL bCompactMode,
                                                  LPCTSTR lpszSection)
-    : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_node(node),
-      m_strSectionName(lpszSection ? lpszSection : L""), m_bRoot(FALSE) {
+    : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_node(node), m_bRoot(FALSE) {
+  // A section's name is its element's; only a missing section keeps the
+  // name it was asked for.
+  if (!node && lpszSection) m_strSectionName = lpszSection;
   m_bCompactMode = bCompactMode;
 }
 
 CXTPPropExchangeXMLNode::~CXTPPropExchangeXMLNode() = default;
+
+CString CXTPPropExchangeXMLNode::GetSectionName() const {
+  if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
+  return m_strSectionName;
+}
 
 size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); }
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
@@ -148,10 +203,12 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
   if (static_cast<unsigned long long>(st.st_size) > GetMaxFileSize()) return FALSE;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FALSE;
-  std::vector<char> bytes(static_cast<size_t>(st.st_size));
-  if (!bytes.empty() && !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return FALSE;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return FALSE;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!read) return FALSE;
   return LoadFromBytes(bytes.data(), bytes.size());
 }
 
@@ -199,22 +256,21 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     if (own) {
       std::string text;
       if (node) AppendText(node, text);
-      strValue = XmlValueEscape::Unescape(pugi::as_wide(text)).c_str();
+      ReadValue(text.c_str(), strValue);
       return TRUE;
     }
     if (!node) return FALSE;
-    std::string name = ToUtf8(pszPropName);
     if (m_bCompactMode) {
-      pugi::xml_attribute a = node.attribute(name.c_str());
+      pugi::xml_attribute a = FindAttribute(node, pszPropName);
       if (!a) return FALSE;
-      strValue = XmlValueEscape::Unescape(pugi::as_wide(a.value())).c_str();
+      ReadValue(a.value(), strValue);
       return TRUE;
     }
-    pugi::xml_node c = FirstChild(node, name);
+    pugi::xml_node c = FirstChild(node, pszPropName);
     if (!c) return FALSE;
     std::string text;
     AppendText(c, text);
-    strValue = XmlValueEscape::Unescape(pugi::as_wide(text)).c_str();
+    ReadValue(text.c_str(), strValue);
     return TRUE;
   }
 
@@ -230,7 +286,7 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     if (!a) a = node.append_attribute(name.c_str());
     return a.set_value(value.c_str()) ? TRUE : FALSE;
   }
-  pugi::xml_node c = FirstChild(node, name);
+  pugi::xml_node c = FirstChild(node, pszPropName);
   if (!c) c = node.append_child(name.c_str());
   SetText(c, value);
   return TRUE;
@@ -238,11 +294,10 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
 
 CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
   pugi::xml_node node = Node(m_node);
-  std::string name = ToUtf8(pszSection);
   pugi::xml_node c;
-  if (node && !name.empty()) {
-    c = FirstChild(node, name);
-    if (!c && !m_bLoading) c = node.append_child(name.c_str());
+  if (node && pszSection && *pszSection) {
+    c = FirstChild(node, pszSection);
+    if (!c && !m_bLoading) c = node.append_child(ToUtf8(pszSection).c_str());
   }
   return new CXTPPropExchangeXMLNode(m_bLoading, m_doc, c.internal_object(), m_bCompactMode, pszSection);
 }
@@ -250,7 +305,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
 BOOL CXTPPropExchangeXMLNode::IsSectionExists(LPCTSTR pszSection) {
   pugi::xml_node node = Node(m_node);
   if (!node || pszSection == nullptr) return FALSE;
-  return FirstChild(node, ToUtf8(pszSection)) ? TRUE : FALSE;
+  return FirstChild(node, pszSection) ? TRUE : FALSE;
 }
 
 CXTPPropExchangeEnumerator* CXTPPropExchangeXMLNode::GetEnumerator(LPCTSTR pszSection) {
@@ -294,7 +349,7 @@ POSITION CXTPPropExchangeXMLNode::CXMLEnumerator::GetPosition(DWORD) {
   pugi::xml_node node = Node(m_pOwner->m_node);
   if (!node || m_strSection.IsEmpty()) return nullptr;
   if (!m_pOwner->m_bLoading) return WritePosition();
-  pugi::xml_node c = FirstChild(node, ToUtf8(m_strSection));
+  pugi::xml_node c = FirstChild(node, m_strSection);
   return reinterpret_cast<POSITION>(c.internal_object());
 }
 
@@ -302,7 +357,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
   pugi::xml_node item;
   if (m_pOwner->m_bLoading) {
     item = pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(pos));
-    pugi::xml_node next = item ? NextSibling(item, ToUtf8(m_strSection)) : pugi::xml_node();
+    pugi::xml_node next = item ? NextSibling(item, m_strSection) : pugi::xml_node();
     pos = reinterpret_cast<POSITION>(next.internal_object());
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);

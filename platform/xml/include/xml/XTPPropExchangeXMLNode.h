@@ -50,8 +50,8 @@ public:
   // The document as text, in the form SaveToFile writes.
   CString GetXML(BOOL bFormatted = TRUE) const;
 
-  // The element this node stands for; empty for a section that is missing.
-  CString GetSectionName() const { return m_strSectionName; }
+  // The name of the element this node stands for.
+  CString GetSectionName() const;
 
   static size_t GetMaxFileSize();
   static void SetMaxFileSize(size_t nBytes);
