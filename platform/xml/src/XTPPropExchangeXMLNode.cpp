@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <pugixml.hpp>
+#include <win/Paths.h>
 
 #include "XmlFormatter.h"
 #include "XmlValueEscape.h"
@@ -28,12 +29,9 @@ constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | p
 std::string ToUtf8(LPCTSTR s) { return s ? pugi::as_utf8(s) : std::string(); }
 CString FromUtf8(const char* s) { return CString(pugi::as_wide(s).c_str()); }
 
-std::string NativePath(LPCTSTR path) {
-  std::string p = ToUtf8(path);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
+// The system path of a path text of the suite (drives and UNC names mapped
+// as every file-system call of the stand-in maps them).
+std::string NativePath(LPCTSTR path) { return ktn::paths::Native(path ? path : L""); }
 
 // Whether a document without a byte-order mark declares GBK or one of its
 // subsets as its encoding.
