@@ -1,5 +1,5 @@
 #include <win/FileMapping.h>
-#include <win/KernelObject.h>
+#include <win/Waitable.h>
 
 #include "NamedObject.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 class MappingObject : public KernelObject {
  public:
-  bool IsSignaled() override { return false; }
   std::unique_ptr<ktn::NamedObject> m_name;
   int m_anonFd = -1;
   size_t m_size = 0;
@@ -71,7 +70,7 @@ HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
   }
   mapping->m_size = std::max(size, static_cast<size_t>(st.st_size));
   (void)protect;
-  HANDLE h = KernelObject::Insert(mapping);
+  HANDLE h = ktn::RegisterHandle(mapping);
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
@@ -96,11 +95,11 @@ HANDLE OpenFileMappingW(DWORD, BOOL, LPCWSTR name) {
   }
   mapping->m_size = static_cast<size_t>(st.st_size);
   SetLastError(ERROR_SUCCESS);
-  return KernelObject::Insert(mapping);
+  return ktn::RegisterHandle(mapping);
 }
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {
-  auto mapping = KernelObject::GetAs<MappingObject>(handle);
+  auto mapping = ktn::LookupHandleAs<MappingObject>(handle);
   if (!mapping) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;

@@ -10,13 +10,14 @@
 #include <thread>
 
 using ktn::KernelObject;
+using ktn::Waitable;
 
 namespace {
 
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
 
-class ThreadObject : public KernelObject {
+class ThreadObject : public Waitable {
  public:
   bool IsSignaled() override { return m_done; }
 
@@ -29,7 +30,7 @@ class ThreadObject : public KernelObject {
   DWORD m_suspended = 0;
 };
 
-class EventObject : public KernelObject {
+class EventObject : public Waitable {
  public:
   bool IsSignaled() override { return m_signaled; }
   void Acquire() override {
@@ -39,7 +40,7 @@ class EventObject : public KernelObject {
   bool m_signaled = false;
 };
 
-class MutexObject : public KernelObject {
+class MutexObject : public Waitable {
  public:
   bool IsSignaled() override {
     DWORD self = GetCurrentThreadId();
@@ -79,18 +80,18 @@ HANDLE StartThread(std::function<DWORD()> routine, DWORD flags, DWORD* threadId)
       }
       DWORD rc = routine();
       {
-        std::lock_guard<std::mutex> lock(KernelObject::WaitLock());
+        std::lock_guard<std::mutex> lock(Waitable::WaitLock());
         thread->m_exitCode = rc;
         thread->m_done = true;
       }
-      KernelObject::Notify();
+      Waitable::Notify();
     }).detach();
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   if (threadId) *threadId = thread->id;
-  return KernelObject::Insert(thread);
+  return ktn::RegisterHandle(thread);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ uintptr_t _beginthreadex(void*, unsigned, unsigned(__stdcall* start)(void*), voi
 }
 
 DWORD ResumeThread(HANDLE handle) {
-  auto thread = KernelObject::GetAs<ThreadObject>(handle);
+  auto thread = ktn::LookupHandleAs<ThreadObject>(handle);
   if (!thread) {
     SetLastError(ERROR_INVALID_HANDLE);
     return static_cast<DWORD>(-1);
@@ -131,22 +132,22 @@ DWORD ResumeThread(HANDLE handle) {
 }
 
 BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
-  auto thread = KernelObject::GetAs<ThreadObject>(handle);
+  auto thread = ktn::LookupHandleAs<ThreadObject>(handle);
   if (!thread || !exitCode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> lock(KernelObject::WaitLock());
+  std::lock_guard<std::mutex> lock(Waitable::WaitLock());
   *exitCode = thread->m_exitCode;
   return TRUE;
 }
 
 BOOL TerminateThread(HANDLE handle, DWORD) {
-  SetLastError(KernelObject::GetAs<ThreadObject>(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+  SetLastError(ktn::LookupHandleAs<ThreadObject>(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
   return FALSE;
 }
 
-BOOL SetThreadPriority(HANDLE handle, int) { return KernelObject::GetAs<ThreadObject>(handle) ? TRUE : FALSE; }
+BOOL SetThreadPriority(HANDLE handle, int) { return ktn::LookupHandleAs<ThreadObject>(handle) ? TRUE : FALSE; }
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
   SetLastError(ERROR_SUCCESS);
@@ -154,37 +155,37 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
   if (name && *name) {
     if (auto existing = g_namedEvents[name].lock()) {
       SetLastError(ERROR_ALREADY_EXISTS);
-      return KernelObject::Insert(existing);
+      return ktn::RegisterHandle(existing);
     }
   }
   auto event = std::make_shared<EventObject>();
   event->m_manual = manualReset != FALSE;
   event->m_signaled = initialState != FALSE;
   if (name && *name) g_namedEvents[name] = event;
-  return KernelObject::Insert(event);
+  return ktn::RegisterHandle(event);
 }
 
 BOOL SetEvent(HANDLE handle) {
-  auto event = KernelObject::GetAs<EventObject>(handle);
+  auto event = ktn::LookupHandleAs<EventObject>(handle);
   if (!event) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> lock(KernelObject::WaitLock());
+    std::lock_guard<std::mutex> lock(Waitable::WaitLock());
     event->m_signaled = true;
   }
-  KernelObject::Notify();
+  Waitable::Notify();
   return TRUE;
 }
 
 BOOL ResetEvent(HANDLE handle) {
-  auto event = KernelObject::GetAs<EventObject>(handle);
+  auto event = ktn::LookupHandleAs<EventObject>(handle);
   if (!event) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> lock(KernelObject::WaitLock());
+  std::lock_guard<std::mutex> lock(Waitable::WaitLock());
   event->m_signaled = false;
   return TRUE;
 }
@@ -214,7 +215,7 @@ HANDLE OpenNamedMutex(LPCWSTR name, bool create, BOOL initialOwner) {
   } else {
     mutex = std::make_shared<MutexObject>();
   }
-  HANDLE handle = KernelObject::Insert(mutex);
+  HANDLE handle = ktn::RegisterHandle(mutex);
   // Windows asks for the ownership only of a mutex this call made.
   if (initialOwner && !existed) WaitForSingleObject(handle, INFINITE);
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -238,13 +239,13 @@ HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
 }
 
 BOOL ReleaseMutex(HANDLE handle) {
-  auto mutex = KernelObject::GetAs<MutexObject>(handle);
+  auto mutex = ktn::LookupHandleAs<MutexObject>(handle);
   if (!mutex) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> lock(KernelObject::WaitLock());
+    std::lock_guard<std::mutex> lock(Waitable::WaitLock());
     if (mutex->m_owner != GetCurrentThreadId()) {
       SetLastError(ERROR_NOT_OWNER);
       return FALSE;
@@ -257,6 +258,6 @@ BOOL ReleaseMutex(HANDLE handle) {
       }
     }
   }
-  KernelObject::Notify();
+  Waitable::Notify();
   return TRUE;
 }

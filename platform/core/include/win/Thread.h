@@ -1,5 +1,5 @@
 // Threads, events, mutexes and critical sections, over the waitable objects of
-// <win/KernelObject.h>. Includes the lock classes and file mappings, so this one
+// <win/Waitable.h>. Includes the lock classes and file mappings, so this one
 // header gives a module everything it needs to run and coordinate workers.
 //
 // Threads run at once, or when CREATE_SUSPENDED is given, at ResumeThread. A
@@ -14,13 +14,13 @@
 // owning it excludes the owners of the same name in every process. Names are
 // files of a folder: KTN_OBJECTS_DIR, else "$XDG_RUNTIME_DIR/ktn-objects", else
 // "/tmp/ktn-objects-<uid>"; the prefixes "Global\" and "Local\" are dropped. A
-// mutex whose owner ends without releasing it passes to the next waiter, which
-// gets WAIT_OBJECT_0 (not WAIT_ABANDONED).
+// process that ends while it owns a named mutex gives it up; the next waiter gets
+// WAIT_OBJECT_0 (never WAIT_ABANDONED).
 #pragma once
 
 #include <win/CriticalSection.h>
 #include <win/FileMapping.h>
-#include <win/KernelObject.h>
+#include <win/Waitable.h>
 #include <win/SingleLock.h>
 #include <win/Types.h>
 
