@@ -3,8 +3,9 @@
 //
 // Numbers and structures are stored as REG_BINARY in a fixed little-endian
 // layout: 32-bit integers (DWORD, int, BOOL, COLORREF), the 8-byte double,
-// points and sizes as two 32-bit integers, rectangles as four. Texts are REG_SZ
-// of at most 254 characters.
+// a date as its 8-byte date value and its 32-bit status (12 bytes), points and
+// sizes as two 32-bit integers, rectangles as four. Texts are REG_SZ of at most
+// 254 characters.
 #pragma once
 
 #include <win/Platform.h>
@@ -46,6 +47,7 @@ class AFX_EXT_CLASS CRegistryManager {
   BOOL ReadBool(LPCTSTR name, BOOL defaultValue);
   COLORREF ReadColor(LPCTSTR name, COLORREF defaultValue);
   double ReadFloat(LPCTSTR name, double defaultValue);
+  COleDateTime ReadDateTime(LPCTSTR name, const COleDateTime& defaultValue);
   // CPoint, CSize and CRect pass as their Windows structures.
   int ReadPoint(LPCTSTR name, POINT* point);
   int ReadSize(LPCTSTR name, SIZE* size);
@@ -57,6 +59,7 @@ class AFX_EXT_CLASS CRegistryManager {
   int WriteBool(LPCTSTR name, BOOL value);
   int WriteColor(LPCTSTR name, COLORREF value);
   int WriteFloat(LPCTSTR name, double value);
+  int WriteDateTime(LPCTSTR name, const COleDateTime& value);
   int WritePoint(LPCTSTR name, const POINT* point);
   int WriteSize(LPCTSTR name, const SIZE* size);
   int WriteRect(LPCTSTR name, const RECT* rect);

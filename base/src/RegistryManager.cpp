@@ -198,6 +198,17 @@ double CRegistryManager::ReadFloat(LPCTSTR name, double defaultValue) {
   return value;
 }
 
+COleDateTime CRegistryManager::ReadDateTime(LPCTSTR name, const COleDateTime& defaultValue) {
+  BYTE bytes[12];
+  DWORD size = 0;
+  if (!ReadBytes(name, bytes, sizeof bytes, &size) || size != sizeof bytes) return defaultValue;
+  uint64_t bits = Get32(bytes) | (static_cast<uint64_t>(Get32(bytes + 4)) << 32);
+  COleDateTime value;
+  std::memcpy(&value.m_dt, &bits, sizeof bits);
+  value.m_status = static_cast<COleDateTime::DateTimeStatus>(static_cast<int32_t>(Get32(bytes + 8)));
+  return value;
+}
+
 int CRegistryManager::ReadPoint(LPCTSTR name, POINT* point) {
   BYTE bytes[8];
   DWORD size = 0;
@@ -253,6 +264,16 @@ int CRegistryManager::WriteFloat(LPCTSTR name, double value) {
   BYTE bytes[8];
   Put32(bytes, static_cast<uint32_t>(bits));
   Put32(bytes + 4, static_cast<uint32_t>(bits >> 32));
+  return WriteBytes(name, REG_BINARY, bytes, sizeof bytes);
+}
+
+int CRegistryManager::WriteDateTime(LPCTSTR name, const COleDateTime& value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value.m_dt, sizeof bits);
+  BYTE bytes[12];
+  Put32(bytes, static_cast<uint32_t>(bits));
+  Put32(bytes + 4, static_cast<uint32_t>(bits >> 32));
+  Put32(bytes + 8, static_cast<uint32_t>(static_cast<int32_t>(value.m_status)));
   return WriteBytes(name, REG_BINARY, bytes, sizeof bytes);
 }
 

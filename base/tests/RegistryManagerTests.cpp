@@ -107,6 +107,15 @@ TEST_F(RegistryManagerTest, NumbersAndStructuresRoundTripAsBinary) {
   EXPECT_EQ(reg.ReadFloat(L"Float", 1.0), 0.25);
   EXPECT_EQ(reg.GetDataSize(L"Float"), 8);
 
+  COleDateTime when(2024, 2, 29, 13, 30, 0);
+  EXPECT_EQ(reg.WriteDateTime(L"When", when), 1);
+  EXPECT_EQ(reg.GetDataSize(L"When"), 12);
+  COleDateTime back = reg.ReadDateTime(L"When", COleDateTime());
+  EXPECT_EQ(back.m_dt, when.m_dt);
+  EXPECT_EQ(back.GetStatus(), COleDateTime::valid);
+  COleDateTime fallback(2000, 1, 1, 0, 0, 0);
+  EXPECT_EQ(reg.ReadDateTime(L"Float", fallback).m_dt, fallback.m_dt);  // 8 bytes are not a date
+
   POINT pt{-3, 4};
   SIZE sz{640, 480};
   RECT rc{1, 2, 300, 400};
