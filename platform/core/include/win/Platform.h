@@ -19,3 +19,5 @@
 #include <win/Clock.h>
 #include <win/Keyboard.h>
 #include <win/Variant.h>
+#include <win/Registry.h>
+#include <win/Thread.h>
