@@ -140,7 +140,7 @@ TEST_F(HttpTest, StalledReplyTimesOut) {
 TEST_F(HttpTest, UrlDownloadToFileReplacesOnlyWithACompleteFile) {
   std::string data = Serve("pack.zip", 80000);
   fs::path target = m_local / "sub" / "pack.zip";
-  std::wstring native = target.wstring();
+  std::wstring native = Wide(target);
   EXPECT_EQ(URLDownloadToFileW(nullptr, Url("/pack.zip").c_str(), native.c_str(), 0, nullptr), S_OK);
   EXPECT_EQ(ReadAll(target), data);
 

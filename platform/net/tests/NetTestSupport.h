@@ -4,6 +4,8 @@
 
 #include "WebService.h"
 
+#include <win/CodePage.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +29,9 @@ inline std::string Bytes(size_t size, unsigned seed) {
   }
   return data;
 }
+
+// The wide text of a system path (UTF-8 whatever the locale).
+inline std::wstring Wide(const fs::path& path) { return CodePage::FromUtf8(path.string()); }
 
 inline std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
