@@ -45,6 +45,15 @@ TEST_F(Profile, ReadsWithWindowsRules) {
   EXPECT_EQ(7u, GetPrivateProfileIntW(L"main", L"nothing", 7, L"C:\\a.ini"));
 }
 
+TEST_F(Profile, SectionLinesAsAList) {
+  Write(OnC("s.ini"), "[S]\n a = 1 \n;skip\nflag\n[T]\nb=2\n");
+  wchar_t buf[64];
+  DWORD n = GetPrivateProfileSectionW(L"s", buf, 64, L"C:\\s.ini");
+  EXPECT_EQ(std::wstring(L"a=1\0flag\0", 9), std::wstring(buf, n));
+  EXPECT_EQ(0, buf[n]);
+  EXPECT_EQ(0u, GetPrivateProfileSectionW(L"none", buf, 64, L"C:\\s.ini"));
+}
+
 TEST_F(Profile, CutsValuesAndListsThatDoNotFit) {
   Write(OnC("a.ini"), "[S]\nlongkey=abcdefgh\nk2=v\n");
   wchar_t buf[8];
