@@ -1,5 +1,7 @@
 #include "TestFolder.h"
 
+#include <win/Stat.h>
+
 #include <vector>
 
 namespace {
@@ -66,6 +68,11 @@ TEST_F(FileSystem, AttributesFolderArchiveAndReadOnly) {
   CFileException error;
   EXPECT_FALSE(file.Open(L"C:\\f.txt", CFile::modeWrite, &error));
   EXPECT_EQ(CFileException::accessDenied, error.m_cause);
+  struct _stat status;
+  ASSERT_EQ(0, _wstat(L"C:\\f.txt", &status));
+  EXPECT_EQ(_S_IFREG | _S_IREAD, status.st_mode);
+  EXPECT_EQ(1, status.st_size);
+  EXPECT_EQ(-1, _wstat(L"C:\\none", &status));
   ASSERT_TRUE(SetFileAttributesW(L"C:\\f.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(DeleteFileW(L"C:\\f.txt"));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"C:\\f.txt"));
