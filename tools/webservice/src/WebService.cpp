@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,8 @@ bool WebService::Start(int port) {
     return false;
   }
   m_thread = std::thread([this] { m_server->listen_after_bind(); });
+  // A stop before the loop runs would be lost: wait until it does.
+  while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -19,5 +19,6 @@
 #include <win/Clock.h>
 #include <win/Keyboard.h>
 #include <win/Variant.h>
+#include <win/AciPalette.h>
 #include <win/Registry.h>
 #include <win/Thread.h>
