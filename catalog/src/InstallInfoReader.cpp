@@ -11,7 +11,7 @@ const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 
 CString ReadValue(HKEY hKey, LPCTSTR name) {
   WCHAR buffer[MAX_PATH] = {0};
-  DWORD size = (MAX_PATH - 1) * sizeof(WCHAR);
+  DWORD size = MAX_PATH * sizeof(WCHAR);  // 259 characters and the terminator
   DWORD type = 0;
   if (RegQueryValueExW(hKey, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) != ERROR_SUCCESS)
     return CString();

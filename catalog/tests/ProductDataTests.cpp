@@ -6,6 +6,8 @@
 #include "InstallInfoReader.h"
 #include "ProductData.h"
 
+#include <win/Registry.h>
+
 using namespace CatalogTest;
 
 namespace {
@@ -157,6 +159,25 @@ TEST_F(InstallInfoTest, ListsProgramsWithADisplayName) {
 
   CInstallInfoReader now(true);
   EXPECT_EQ(now.GetItems().size(), 2u);
+}
+
+TEST_F(InstallInfoTest, ValuesLongerThanTheBufferReadEmpty) {
+  WriteEntry(L"Long", {{L"DisplayName", L"Long"}});
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Long", 0,
+                          KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  const CString fits(L'a', 259), tooLong(L'b', 260);
+  RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.GetString()),
+                 static_cast<DWORD>((fits.GetLength() + 1) * sizeof(WCHAR)));
+  RegSetValueExW(key, L"Publisher", 0, REG_SZ, reinterpret_cast<const BYTE*>(tooLong.GetString()),
+                 static_cast<DWORD>((tooLong.GetLength() + 1) * sizeof(WCHAR)));
+  RegCloseKey(key);
+  CInstallInfoReader reader(true);
+  CInstallInfoItem item;
+  ASSERT_TRUE(reader.GetItemByKeyName(L"long", item));
+  EXPECT_EQ(item.GetInstallLocation(), fits);
+  EXPECT_EQ(item.GetPublisher(), L"");
 }
 
 TEST(InstallInfoVersions, FourNumbersFromTheLeft) {
