@@ -94,16 +94,17 @@ pugi::xml_attribute FindAttribute(pugi::xml_node n, LPCTSTR name) {
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
 // it holds a backslash, unescaped.
 void ReadValue(const char* utf8, CString& value) {
-  std::wstring text;
+  const size_t length = std::strlen(utf8);
+  std::wstring& text = value.str();  // reuses the variable's buffer
+  text.resize(length);               // never more characters than bytes
+  wchar_t* out = text.data();
   bool backslash = false;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  const size_t length = std::strlen(utf8);
-  text.reserve(length);
   for (; *p; ++p) {
     unsigned c = *p;
     if (c < 0x80) {
-      backslash = backslash || c == '\\';
-      text += static_cast<wchar_t>(c);
+      backslash |= c == '\\';
+      *out++ = static_cast<wchar_t>(c);
       continue;
     }
     // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
@@ -112,14 +113,14 @@ void ReadValue(const char* utf8, CString& value) {
     int i = 1;
     for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
     if (extra < 0 || i <= extra || cp > 0x10FFFF) {
-      text += static_cast<wchar_t>(0xFFFD);
+      *out++ = static_cast<wchar_t>(0xFFFD);
       continue;
     }
-    text += static_cast<wchar_t>(cp);
+    *out++ = static_cast<wchar_t>(cp);
     p += extra;
   }
+  text.resize(static_cast<size_t>(out - text.data()));
   if (backslash) text = XmlValueEscape::Unescape(text);
-  value = CString(std::move(text));
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -162,6 +163,37 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<
 
 CXTPPropExchangeXMLNode::~CXTPPropExchangeXMLNode() = default;
 
+namespace {
+
+struct NodeFreeList {
+  std::vector<void*> blocks;
+  ~NodeFreeList() {
+    for (void* p : blocks) ::operator delete(p);
+  }
+};
+
+thread_local NodeFreeList t_freeNodes;
+
+}  // namespace
+
+void* CXTPPropExchangeXMLNode::operator new(size_t size) {
+  if (size == sizeof(CXTPPropExchangeXMLNode) && !t_freeNodes.blocks.empty()) {
+    void* p = t_freeNodes.blocks.back();
+    t_freeNodes.blocks.pop_back();
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void CXTPPropExchangeXMLNode::operator delete(void* p, size_t size) {
+  if (!p) return;
+  if (size == sizeof(CXTPPropExchangeXMLNode) && t_freeNodes.blocks.size() < 256) {
+    t_freeNodes.blocks.push_back(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
 CString CXTPPropExchangeXMLNode::GetSectionName() const {
   if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
   return m_strSectionName;
@@ -170,26 +202,31 @@ CString CXTPPropExchangeXMLNode::GetSectionName() const {
 size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); }
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
 
-BOOL CXTPPropExchangeXMLNode::LoadFromBytes(const char* data, size_t size) {
+BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::string&& bytes) {
   m_doc.reset();
   m_node = nullptr;
-  if (size > GetMaxFileSize()) return FALSE;
-  auto doc = std::make_shared<pugi::xml_document>();
+  if (bytes.size() > GetMaxFileSize()) return FALSE;
+  // The document is parsed in place, so it keeps the bytes it was read from.
+  struct Parsed {
+    pugi::xml_document doc;
+    std::string bytes;
+  };
+  auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
-  pugi::xml_parse_result r;
-  std::string converted;
-  if (DeclaresChineseCodePage(data, size) && CodePage::Decode(CP_GBK, std::string_view(data, size), wide)) {
+  if (DeclaresChineseCodePage(bytes.data(), bytes.size()) && CodePage::Decode(CP_GBK, bytes, wide)) {
     // Hand-written catalogues may be saved in the Chinese code page.
-    converted = CodePage::ToUtf8(wide);
-    r = doc->load_buffer(converted.data(), converted.size(), kParseFlags, pugi::encoding_utf8);
+    parsed->bytes = CodePage::ToUtf8(wide);
   } else {
-    r = doc->load_buffer(data, size, kParseFlags, pugi::encoding_auto);
+    parsed->bytes = std::move(bytes);
   }
+  const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
+  pugi::xml_parse_result r =
+      parsed->doc.load_buffer_inplace(parsed->bytes.data(), parsed->bytes.size(), kParseFlags, encoding);
   if (!r) return FALSE;
-  for (pugi::xml_node n : doc->children())
+  for (pugi::xml_node n : parsed->doc.children())
     if (n.type() == pugi::node_doctype) return FALSE;  // no DTD, no entities
-  if (!doc->document_element()) return FALSE;
-  m_doc = std::move(doc);
+  if (!parsed->doc.document_element()) return FALSE;
+  m_doc = std::shared_ptr<pugi::xml_document>(parsed, &parsed->doc);
   return TRUE;
 }
 
@@ -207,7 +244,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
   std::fclose(f);
   if (!read) return FALSE;
-  return LoadFromBytes(bytes.data(), bytes.size());
+  return LoadFromBytes(std::move(bytes));
 }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {

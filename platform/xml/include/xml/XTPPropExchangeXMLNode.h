@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <xml/XTPPropExchange.h>
 #include <xml/XTPPropExchangeEnumerator.h>
@@ -53,6 +54,11 @@ public:
   // The name of the element this node stands for.
   CString GetSectionName() const;
 
+  // Sections come and go by the hundred thousand while a catalogue loads;
+  // their memory is kept for reuse by the thread that frees them.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
   static size_t GetMaxFileSize();
   static void SetMaxFileSize(size_t nBytes);
 
@@ -61,7 +67,7 @@ public:
 private:
   CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
-  BOOL LoadFromBytes(const char* data, size_t size);
+  BOOL LoadFromBytes(std::string&& bytes);
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
