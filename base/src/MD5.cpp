@@ -209,10 +209,14 @@ void CMD5::Encode(const uint32_t* input, BYTE* output, size_t length) {
 }
 
 void CMD5::Decode(const BYTE* input, uint32_t* output, size_t length) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(output, input, length);  // the words lie little-endian already
+#else
   for (size_t i = 0, j = 0; j < length; ++i, j += 4) {
     output[i] = static_cast<uint32_t>(input[j]) | (static_cast<uint32_t>(input[j + 1]) << 8) |
                 (static_cast<uint32_t>(input[j + 2]) << 16) | (static_cast<uint32_t>(input[j + 3]) << 24);
   }
+#endif
 }
 
 std::string CMD5::BytesToHexString(const BYTE* input, size_t length) {
