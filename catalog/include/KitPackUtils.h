@@ -1,6 +1,5 @@
 // Download folders of the kit packs, the words and enable flags of their
-// states, and the checks every kit-pack name from a catalogue or a package
-// passes before it becomes part of a path.
+// states, and the MD5 test of their files.
 #pragma once
 
 #include <win/Platform.h>
@@ -28,12 +27,6 @@ AFX_EXT_CLASS OV::DownloadStatus GetInstalledStatus(int nId, OV::InstallType typ
 // The same for a recorded pack.
 AFX_EXT_CLASS CString GetDownloadStatusStr(const CLocalKitPackNode& node, const CKitPackCfgData* pCfgData);
 AFX_EXT_CLASS int GetDownloadStatusEnableFlag(const CLocalKitPackNode& node, const CKitPackCfgData* pCfgData);
-
-// A bare file name: not empty, no folder part, not "." or "..", no drive.
-AFX_EXT_CLASS bool IsSafeFileName(LPCTSTR lpszName);
-// A path that stays below the folder it is joined to: not empty, relative (no
-// drive, no leading separator), no ".." part.
-AFX_EXT_CLASS bool IsSafeRelativePath(LPCTSTR lpszPath);
 
 // MD5 of a whole file as 32 lower-case hexadecimal digits; empty when the file
 // cannot be read.

@@ -2,29 +2,20 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
-#include "CatalogUtils.h"
 #include "KitPackUtils.h"
 #include "KitPackXml.h"
 
-namespace {
-
-void SetError(LPTSTR lpszError, const CString& strText) {
-  if (!lpszError) return;
-  wcsncpy(lpszError, strText, MAX_PATH - 1);
-  lpszError[MAX_PATH - 1] = L'\0';
-}
-
-}  // namespace
-
 CString CExternalFileItem::GetLocalFile() const {
-  if (!KitPackUtils::IsSafeRelativePath(m_strLocalFile)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strLocalFile, true)) return CString();
   return CatalogUtils::GetExternalDir() + m_strLocalFile;
 }
 
 CString CExternalFileItem::GetSourceFile(LPCTSTR lpszSrcFolder) const {
-  if (!KitPackUtils::IsSafeRelativePath(m_strURL)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strURL, true)) return CString();
   return CString(lpszSrcFolder) + m_strURL;
 }
 
@@ -40,18 +31,18 @@ bool CExternalFileItem::DownloadExternalFile(LPCTSTR lpszSrcFolder, LPTSTR lpszE
   CString strText;
   if (strLocal.IsEmpty()) {
     strText.Format(L"扩展程序文件的本地路径 %s 无效。", m_strLocalFile.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (FileUtils::IsExist(strLocal) && VerifyMD5()) return true;
   if (!VerifySource(lpszSrcFolder)) {
     strText.Format(L"扩展程序文件 %s 与其MD5不符。", m_strURL.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (!FileUtils::CopyFile(GetSourceFile(lpszSrcFolder), strLocal, true)) {
     strText.Format(L"复制扩展程序文件 %s 失败。", strLocal.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
 #include "KitPackUtils.h"
 #include "KitPackXml.h"
 #include "StringUtils.h"
@@ -15,13 +17,13 @@ void CInnerKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoadi
   PX_String(sec, L"Name", m_strName);
   PX_String(sec, L"Icon", m_strIconId);
   PX_String(sec, L"Version", m_strVersion);
-  KitPackXml::ExchangeElementText(sec, L"Brief", m_strBrief);
-  KitPackXml::ExchangeElementText(sec, L"DownloadUrls", m_strDownloadUrls);
-  KitPackXml::ExchangeElementText(sec, L"DownloadName", m_strDownloadName);
-  KitPackXml::ExchangeElementText(sec, L"MD5", m_strMD5);
-  KitPackXml::ExchangeElementText(sec, L"RegKeyName", m_strKeyName);
-  KitPackXml::ExchangeElementText(sec, L"Size", m_strSize);
-  KitPackXml::ExchangeElementText(sec, L"PublicTime", m_strPublicTime);
+  CatalogXmlUtils::ExchangeElementText(sec, L"Brief", m_strBrief);
+  CatalogXmlUtils::ExchangeElementText(sec, L"DownloadUrls", m_strDownloadUrls);
+  CatalogXmlUtils::ExchangeElementText(sec, L"DownloadName", m_strDownloadName);
+  CatalogXmlUtils::ExchangeElementText(sec, L"MD5", m_strMD5);
+  CatalogXmlUtils::ExchangeElementText(sec, L"RegKeyName", m_strKeyName);
+  CatalogXmlUtils::ExchangeElementText(sec, L"Size", m_strSize);
+  CatalogXmlUtils::ExchangeElementText(sec, L"PublicTime", m_strPublicTime);
   int nInstallType = m_installType, nFree = m_freeFlag;
   KitPackXml::ExchangeElementInt(sec, L"InstallType", nInstallType);
   KitPackXml::ExchangeElementInt(sec, L"Id", m_nId);
@@ -79,16 +81,16 @@ CString CInnerKitPackNode::GetFirstDownloadUrl() const {
 }
 
 CString CInnerKitPackNode::GetLocalDownloadFileName() const {
-  if (!KitPackUtils::IsSafeFileName(m_strDownloadName)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strDownloadName)) return CString();
   return KitPackUtils::GetDownloadDir(m_installType) + m_strDownloadName;
 }
 
 CString CInnerKitPackNode::GetIconLocalFile(LPCTSTR lpszFolder) const {
-  if (!KitPackUtils::IsSafeFileName(m_strIconId)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strIconId)) return CString();
   return CString(lpszFolder) + m_strIconId;
 }
 
 void CInnerKitPackNode::SetKeyName(LPCTSTR lpszKeyName) {
   m_strKeyName = lpszKeyName;
-  KitPackXml::ProcessNullString(m_strKeyName);
+  CatalogUtils::ProcessNullString(m_strKeyName);
 }

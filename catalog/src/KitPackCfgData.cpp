@@ -3,8 +3,8 @@
 #include <xml/XTPPropExchangeSection.h>
 #include <xml/XTPPropExchangeXMLNode.h>
 
+#include "CatalogXmlUtils.h"
 #include "FileUtils.h"
-#include "KitPackXml.h"
 #include "MD5.h"
 
 namespace {
@@ -39,11 +39,11 @@ bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_specialties.clear();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
   if (!px.LoadFromFile(lpszFileName)) {
-    KitPackXml::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
+    CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
     return false;
   }
   if (!px.OnBeforeExchange()) {
-    KitPackXml::SetErrorText(lpszError, L"OnBeforeExchange false.");
+    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
     return false;
   }
   px.SetCompactMode(TRUE);
@@ -172,11 +172,11 @@ bool CKitPackCfgData::WriteFile() const {
 
 bool CKitPackCfgData::Save(LPTSTR lpszError) {
   if (m_strFileName.IsEmpty()) {
-    KitPackXml::SetErrorText(lpszError, L"XML文件的名称不能为空！");
+    CatalogXmlUtils::SetErrorText(lpszError, L"XML文件的名称不能为空！");
     return false;
   }
   if (m_bUnreadable) {
-    KitPackXml::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
+    CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
                              m_strFileName.GetString());
     return false;
   }
@@ -184,7 +184,7 @@ bool CKitPackCfgData::Save(LPTSTR lpszError) {
   if (FileUtils::IsExist(m_strFileName)) {
     CKitPackCfgData disk;
     if (!disk.ReadFile(m_strFileName, nullptr)) {
-      KitPackXml::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
+      CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
                                m_strFileName.GetString());
       return false;
     }

@@ -1,9 +1,9 @@
 #include "KitPackUtils.h"
 
-#include "FileUtils.h"
-#include "KitPackCfgData.h"
 #include "CatalogUtils.h"
+#include "FileUtils.h"
 #include "InstallInfoReader.h"
+#include "KitPackCfgData.h"
 #include "LocalKitPackNode.h"
 #include "MD5.h"
 
@@ -74,34 +74,6 @@ CString GetDownloadStatusStr(const CLocalKitPackNode& node, const CKitPackCfgDat
 
 int GetDownloadStatusEnableFlag(const CLocalKitPackNode& node, const CKitPackCfgData* pCfgData) {
   return GetDownloadStatusEnableFlag(GetInstalledStatus(node.GetId(), node.GetInstallType(), pCfgData));
-}
-
-namespace {
-
-bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
-
-}  // namespace
-
-bool IsSafeFileName(LPCTSTR lpszName) {
-  if (!lpszName || !*lpszName) return false;
-  CString strName(lpszName);
-  if (strName == L"." || strName == L"..") return false;
-  return strName.FindOneOf(L"\\/:") < 0;
-}
-
-bool IsSafeRelativePath(LPCTSTR lpszPath) {
-  if (!lpszPath || !*lpszPath) return false;
-  CString strPath(lpszPath);
-  if (IsSeparator(strPath[0]) || strPath.Find(L':') >= 0) return false;
-  int start = 0;
-  const int length = strPath.GetLength();
-  while (start <= length) {
-    int end = start;
-    while (end < length && !IsSeparator(strPath[end])) ++end;
-    if (strPath.Mid(start, end - start) == L"..") return false;
-    start = end + 1;
-  }
-  return true;
 }
 
 CString GetFileMD5(LPCTSTR lpszFile) {

@@ -2,27 +2,18 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
-#include "FileUtils.h"
 #include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
+#include "FileUtils.h"
 #include "KitPackUtils.h"
 
-namespace {
-
-void SetError(LPTSTR lpszError, const CString& strText) {
-  if (!lpszError) return;
-  wcsncpy(lpszError, strText, MAX_PATH - 1);
-  lpszError[MAX_PATH - 1] = L'\0';
-}
-
-}  // namespace
-
 CString CMenuFileItem::GetLocalFile() const {
-  if (!KitPackUtils::IsSafeFileName(m_strXmlFile)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strXmlFile)) return CString();
   return CatalogUtils::GetPlatformDir() + m_strXmlFile;
 }
 
 CString CMenuFileItem::GetSourceFile(LPCTSTR lpszSrcFolder) const {
-  if (!KitPackUtils::IsSafeRelativePath(m_strURL)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strURL, true)) return CString();
   return CString(lpszSrcFolder) + m_strURL;
 }
 
@@ -38,18 +29,18 @@ bool CMenuFileItem::DownloadMenuFile(LPCTSTR lpszSrcFolder, LPTSTR lpszError) co
   CString strText;
   if (strLocal.IsEmpty()) {
     strText.Format(L"菜单文件名 %s 无效。", m_strXmlFile.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (FileUtils::IsExist(strLocal) && VerifyMD5()) return true;
   if (!VerifySource(lpszSrcFolder)) {
     strText.Format(L"菜单文件 %s 与其MD5不符。", m_strURL.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (!FileUtils::CopyFile(GetSourceFile(lpszSrcFolder), strLocal, true)) {
     strText.Format(L"复制菜单文件 %s 失败。", strLocal.GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   return true;

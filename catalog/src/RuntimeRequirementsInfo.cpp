@@ -2,13 +2,13 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
-#include "KitPackXml.h"
+#include "CatalogUtils.h"
 
 namespace {
 
 void SetText(CString& strField, LPCTSTR lpszText) {
   strField = lpszText;
-  KitPackXml::ProcessNullString(strField);
+  CatalogUtils::ProcessNullString(strField);
 }
 
 }  // namespace

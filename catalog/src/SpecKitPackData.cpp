@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "CatalogXmlUtils.h"
 #include "FileUtils.h"
 #include "KitPackXml.h"
 #include "SpecKitPackNodeFactory.h"
@@ -17,11 +18,11 @@ bool CSpecKitPackData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
   if (!px.LoadFromFile(lpszFileName)) {
-    KitPackXml::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
     return false;
   }
   if (!px.OnBeforeExchange()) {
-    KitPackXml::SetErrorText(lpszError, L"OnBeforeExchange false.");
+    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
     return false;
   }
   px.SetCompactMode(TRUE);
@@ -30,17 +31,17 @@ bool CSpecKitPackData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   int nType = m_urlType;
   KitPackXml::ExchangeAttributeInt(&px, L"Type", nType);
   m_urlType = static_cast<OV::UrlType>(nType);
-  KitPackXml::ExchangeElementText(&px, L"DescribeUrl", m_strDescribeUrl);
-  KitPackXml::ExchangeElementText(&px, L"VoteUrl", m_strVoteUrl);
+  CatalogXmlUtils::ExchangeElementText(&px, L"DescribeUrl", m_strDescribeUrl);
+  CatalogXmlUtils::ExchangeElementText(&px, L"VoteUrl", m_strVoteUrl);
 
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"KitPack"));
   POSITION pos = pEnum->GetPosition();
   while (pos) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
     CString strType;
-    KitPackXml::ExchangeElementText(sec, L"InstallType", strType);
+    CatalogXmlUtils::ExchangeElementText(sec, L"InstallType", strType);
     OV::InstallType type = strType.IsEmpty() ? OV::InstallType_Unknown
-                                             : static_cast<OV::InstallType>(KitPackXml::ToInt(strType));
+                                             : static_cast<OV::InstallType>(CatalogXmlUtils::ToInt(strType));
     std::shared_ptr<CSpecKitPackNode> pNode(CSpecKitPackNodeFactory::Creator(type));
     if (!pNode) continue;
     pNode->ExchangeMembers(sec, TRUE);
@@ -115,7 +116,7 @@ bool CSpecKitPackData::GetKitPackIconFile(LPCTSTR lpszName, CString& strFile) co
 bool CSpecKitPackData::AsyncDownloadKitPack(int nIndex, LPTSTR lpszError) {
   CSpecKitPackNode* pNode;
   if (!GetKitPackNodePtr(nIndex, pNode)) {
-    KitPackXml::SetErrorText(lpszError, L"没有找到索引 %d 对应的节点信息,下载资源失败.", nIndex);
+    CatalogXmlUtils::SetErrorText(lpszError, L"没有找到索引 %d 对应的节点信息,下载资源失败.", nIndex);
     return false;
   }
   return pNode->AsyncDownloadKitPack(GetImagePath(), lpszError);

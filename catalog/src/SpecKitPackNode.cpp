@@ -3,6 +3,7 @@
 #include <win/Stat.h>
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
 #include "InternetUtils.h"
@@ -14,12 +15,6 @@ namespace {
 
 const DWORD kNoTaskYet = 0x10000000;
 const DWORD kPollMilliseconds = 500;
-
-void SetError(LPTSTR lpszError, const CString& strText) {
-  if (!lpszError) return;
-  wcsncpy(lpszError, strText, MAX_PATH - 1);
-  lpszError[MAX_PATH - 1] = L'\0';
-}
 
 }  // namespace
 
@@ -147,7 +142,7 @@ bool CSpecKitPackNode::DownloadIcon(LPCTSTR lpszIconFolder, LPTSTR lpszError) {
   if (strIcon.IsEmpty()) {
     CString strText;
     strText.Format(L"工具 %s 的图标文件名 %s 无效。", GetName().GetString(), GetIconId().GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   return InternetUtils::RepeatDownload(m_strIconURL, strIcon, 5, lpszError) == 1;
@@ -157,20 +152,20 @@ bool CSpecKitPackNode::AsyncDownloadKitPack(LPCTSTR lpszIconFolder, LPTSTR lpszE
   CString strText;
   if (IsDownloading()) {
     strText.Format(L"工具 %s 正在下载，请等待下载完成。", GetName().GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (GetLocalDownloadFileName().IsEmpty()) {
     strText.Format(L"工具 %s 的下载文件名 %s 无效，下载资源失败。", GetName().GetString(),
                    GetDownloadName().GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   if (IsKitPackDownloaded()) {
     if (AfterDownloadKitPackSuccessed()) return true;
     SetState(0, enumTaskStatus_Fail, GetDownloadPos());
     strText.Format(L"工具 %s 的安装文件处理失败。", GetName().GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
 
@@ -193,7 +188,7 @@ bool CSpecKitPackNode::AsyncDownloadKitPack(LPCTSTR lpszIconFolder, LPTSTR lpszE
     m_dwDownloadRet = kNoTaskYet;
     m_taskStatus = enumTaskStatus_Fail;
     strText.Format(L"工具 %s 下载资源失败,CreateThreadToDownloadKitPack failed.", GetName().GetString());
-    SetError(lpszError, strText);
+    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
     return false;
   }
   m_hWorker = reinterpret_cast<HANDLE>(hThread);

@@ -5,19 +5,19 @@
 
 #include <algorithm>
 
+#include "CatalogXmlUtils.h"
 #include "FileUtils.h"
-#include "KitPackXml.h"
 
 bool CSpecialtyInfoData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_nodes.clear();
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
   if (!px.LoadFromFile(lpszFileName)) {
-    KitPackXml::SetErrorText(lpszError, L"加载文件 %s 出错！", m_strFileName.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"加载文件 %s 出错！", m_strFileName.GetString());
     return false;
   }
   if (!px.OnBeforeExchange()) {
-    KitPackXml::SetErrorText(lpszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
     return false;
   }
   px.SetCompactMode(TRUE);
@@ -33,8 +33,8 @@ bool CSpecialtyInfoData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
     PX_String(sec, L"LocalFile", node.m_strLocalFile);
     PX_String(sec, L"Icon", node.m_strIcon);
     CString strOrder;
-    KitPackXml::ExchangeElementText(sec, L"SortOrder", strOrder);
-    node.m_nSortOrder = KitPackXml::ToInt(strOrder);
+    CatalogXmlUtils::ExchangeElementText(sec, L"SortOrder", strOrder);
+    node.m_nSortOrder = CatalogXmlUtils::ToInt(strOrder);
     m_nodes.push_back(node);
   }
   SortForUI(m_nodes, true);

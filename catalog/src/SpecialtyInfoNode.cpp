@@ -1,8 +1,9 @@
 #include "SpecialtyInfoNode.h"
 
+#include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
 #include "InternetUtils.h"
 #include "KitPackUtils.h"
-#include "KitPackXml.h"
 #include "SpecialtyInfoData.h"
 
 std::map<CString, bool>& CSpecialtyInfoNode::SuccessFlags() {
@@ -16,23 +17,23 @@ std::mutex& CSpecialtyInfoNode::SuccessFlagsLock() {
 }
 
 CString CSpecialtyInfoNode::GetXmlFile() const {
-  if (!KitPackUtils::IsSafeFileName(m_strLocalFile)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strLocalFile)) return CString();
   return CSingleton<CSpecialtyInfoData>::GetSingletonPtr()->GetXmlPath() + m_strLocalFile;
 }
 
 CString CSpecialtyInfoNode::GetIconFile() const {
-  if (!KitPackUtils::IsSafeFileName(m_strIcon)) return CString();
+  if (!CatalogUtils::IsSafeRelativeName(m_strIcon)) return CString();
   return CSingleton<CSpecialtyInfoData>::GetSingletonPtr()->GetImagePath() + m_strIcon;
 }
 
 bool CSpecialtyInfoNode::DownloadXml(LPTSTR lpszError) const {
   if (m_strURL.IsEmpty() || m_strLocalFile.IsEmpty()) {
-    KitPackXml::SetErrorText(lpszError, L"节点XML文件的URL地址和名称均不能为空。");
+    CatalogXmlUtils::SetErrorText(lpszError, L"节点XML文件的URL地址和名称均不能为空。");
     return false;
   }
   CString strFile = GetXmlFile();
   if (strFile.IsEmpty()) {
-    KitPackXml::SetErrorText(lpszError, L"节点XML文件的名称 %s 无效。", m_strLocalFile.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"节点XML文件的名称 %s 无效。", m_strLocalFile.GetString());
     return false;
   }
   {

@@ -2,6 +2,7 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogXmlUtils.h"
 #include "KitPackXml.h"
 
 bool CTagItem::operator==(const CTagItem& other) const {
@@ -9,6 +10,6 @@ bool CTagItem::operator==(const CTagItem& other) const {
 }
 
 void CTagItem::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
-  KitPackXml::ExchangeElementText(sec, L"Name", m_strName);
+  CatalogXmlUtils::ExchangeElementText(sec, L"Name", m_strName);
   KitPackXml::ExchangeElementInt(sec, L"SortOrder", m_nSortOrder);
 }

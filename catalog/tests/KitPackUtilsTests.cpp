@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CatalogUtils.h"
 #include "KitPackCfgData.h"
 #include "KitPackTestSupport.h"
 #include "KitPackUtils.h"
@@ -41,7 +42,8 @@ TEST(KitPackNames, OnlyNamesThatStayInTheirFolderPass) {
       {L"sys/ArchTools.lsp", false, true},
       {L"", false, false},
       {L"..", false, false},
-      {L".", false, true},
+      {L".", false, false},
+      {L"sys\\\\a.lsp", false, false},
       {L"..\\evil.zip", false, false},
       {L"sys\\..\\..\\evil.arx", false, false},
       {L"\\etc\\passwd", false, false},
@@ -52,8 +54,8 @@ TEST(KitPackNames, OnlyNamesThatStayInTheirFolderPass) {
       {L"a..b.zip", true, true},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(KitPackUtils::IsSafeFileName(row.name), row.bareFile) << CString(row.name).ToUtf8();
-    EXPECT_EQ(KitPackUtils::IsSafeRelativePath(row.name), row.relative) << CString(row.name).ToUtf8();
+    EXPECT_EQ(CatalogUtils::IsSafeRelativeName(row.name), row.bareFile) << CString(row.name).ToUtf8();
+    EXPECT_EQ(CatalogUtils::IsSafeRelativeName(row.name, true), row.relative) << CString(row.name).ToUtf8();
   }
 }
 
