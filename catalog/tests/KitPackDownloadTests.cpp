@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include <xml/XTPPropExchangeSection.h>
+#include <xml/XTPPropExchangeXMLNode.h>
+
 #include "KitPackCfgData.h"
 #include "KitPackTestSupport.h"
 #include "KitPackUtils.h"
@@ -10,6 +13,7 @@
 #include "MD5.h"
 #include "MoxSpecKitPackNode.h"
 #include "SpecKitPackData.h"
+#include "SpecKitPackNodeFactory.h"
 #include "WebService.h"
 #include "XLEngine.h"
 #include "ZipUtils.h"
@@ -176,6 +180,34 @@ TEST_F(KitPackDownloadTest, RunningDownloadRefusesASecondStartAndEndsWithItsPack
   EXPECT_FALSE(fs::exists(root / "External/sys/GardenTools.lsp"));
 }
 
+TEST_F(KitPackDownloadTest, PluginPackWhoseFilesFailAfterTheDownloadCanBeStartedAgain) {
+  folder.Write("src/PackageContents.xml",
+               Xml("<KitPack><ExternalFiles><FileItem URL=\"a.lsp\" MD5=\"" + Md5Of("expected") +
+                   "\" FileType=\"0\" LocalFile=\"sys\\\\a.lsp\"/></ExternalFiles></KitPack>"));
+  folder.Write("src/a.lsp", "something else");
+  fs::create_directories(folder / "web/packs");
+  ASSERT_EQ(ZipUtils::CompressFilesToZip(folder.Path("src"), L"Bad.zip", WinPath(folder / "web/packs", true)), 0u);
+  ktn::WebService badWeb((folder / "web").string());
+  ASSERT_TRUE(badWeb.Start());
+
+  std::unique_ptr<CSpecKitPackNode> pPack(CSpecKitPackNodeFactory::Creator(OV::InstallType_ACADPlugin));
+  pPack->SetName(L"坏包");
+  pPack->SetDownloadName(L"Bad.zip");
+  pPack->SetDownloadUrls(CString(badWeb.Url(std::wstring(L"/packs/Bad.zip")).c_str()));
+  pPack->SetMD5(CString(Md5Of(folder.Read("web/packs/Bad.zip")).c_str()));
+  ASSERT_TRUE(pPack->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
+  ASSERT_TRUE(WaitForWorker(pPack.get()));
+  EXPECT_TRUE(pPack->IsKitPackDownloaded());
+  EXPECT_EQ(pPack->GetTaskStatus(), enumTaskStatus_Fail);
+  EXPECT_EQ(pPack->GetDownloadStatus(&cfg), OV::DownloadStatus_Download);
+  EXPECT_FALSE(pPack->IsReadyForSave());
+  EXPECT_FALSE(fs::exists(root / "External/sys/a.lsp"));
+  // Starting again runs the post-download step on the package at hand.
+  EXPECT_FALSE(pPack->AsyncDownloadKitPack(cfg.GetImagePath(), error));
+  EXPECT_FALSE(pPack->IsDownloading());
+  EXPECT_EQ(badWeb.CountRequests("/packs/Bad.zip"), 1);
+}
+
 class KitPackContentsTest : public InstallTest {
 protected:
   // A package in the plug-in download folder made of the given files, and a
@@ -232,6 +264,33 @@ TEST_F(KitPackContentsTest, ContentsListIsFoundAtTheTopInAnyCaseAndCopiesOnlyWha
                       {"a.lsp", "x"}});
   EXPECT_FALSE(pack->InitExternalDatas());
   EXPECT_FALSE(fs::exists(root.parent_path() / "evil.lsp"));
+}
+
+TEST_F(KitPackContentsTest, ContentsListReadsWhatItGivesAndWritesOnlyCompleteItems) {
+  auto pack = MakePackage(
+      {{"PackageContents.xml",
+        Xml("<KitPack><ExternalFiles><FileItem URL=\"a.lsp\" MD5=\"" + Md5Of("a") +
+            "\" LocalFile=\"sys\\\\a.lsp\"/></ExternalFiles><MenuFile URL=\"m.xml\" MD5=\"" + Md5Of("m") +
+            "\" XmlFile=\"..\\\\m.xml\"/><UnloadApp><MenuClass Name=\"b\"/></UnloadApp></KitPack>")},
+       {"a.lsp", "a"},
+       {"m.xml", "m"}});
+  EXPECT_FALSE(pack->InitExternalDatas()) << "the menu file would leave the platform folder";
+  EXPECT_FALSE(fs::exists(root / "sys/m.xml"));
+  std::vector<CExternalFileItem> items;
+  ASSERT_EQ(pack->GetExternalFilesNode().GetNodes(items), 1);
+  EXPECT_EQ(items[0].m_nFileType, -1);
+  EXPECT_EQ(items[0].m_strLocalFile, L"sys\\a.lsp");
+  EXPECT_EQ(pack->GetUnloadAppInfo().GetButtonName(), L"b");
+
+  CXTPPropExchangeXMLNode px(FALSE, nullptr, L"KitPack");
+  ASSERT_TRUE(px.OnBeforeExchange());
+  {
+    CXTPPropExchangeSection sec(px.GetSection(L"ExternalFiles"));
+    pack->GetExternalFilesNode().ExchangeMembers(sec, FALSE);
+  }
+  std::string xml = CString(px.GetXML()).ToUtf8();
+  EXPECT_NE(xml.find("<FileItem/>"), std::string::npos) << "an item without FileType is left empty: " << xml;
+  EXPECT_EQ(xml.find("a.lsp"), std::string::npos) << xml;
 }
 
 TEST_F(KitPackContentsTest, TwoThreadsRunningTheContentsStepOfOnePackageBothSucceed) {
