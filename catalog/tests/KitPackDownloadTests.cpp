@@ -154,6 +154,14 @@ TEST_F(KitPackDownloadTest, PackageThatDoesNotMatchItsMD5IsAFailure) {
   // A package present with the wrong content is thrown away by the next start.
   pPack->SetMD5(CString(good.c_str()));
   EXPECT_TRUE(pPack->IsKitPackDownloaded()) << "the bytes on disk are the right ones";
+  // Status polls digest the package again only when its size or time changed.
+  const fs::path zip = root / "Download/ACADPlugin/ArchTools.zip";
+  const auto stamp = fs::last_write_time(zip);
+  std::string bytes = ReadBytes(zip);
+  bytes[bytes.size() / 2] ^= 1;
+  WriteBytes(zip, bytes);
+  fs::last_write_time(zip, stamp);
+  EXPECT_TRUE(pPack->IsKitPackDownloaded()) << "same size and time: the earlier digest stands";
   folder.Write("install/Download/ACADPlugin/ArchTools.zip", "broken");
   EXPECT_FALSE(pPack->IsKitPackDownloaded()) << "a changed file is digested again";
   ASSERT_TRUE(pPack->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
@@ -170,6 +178,12 @@ TEST_F(KitPackDownloadTest, RunningDownloadRefusesASecondStartAndEndsWithItsPack
   EXPECT_EQ(pPack->GetDownloadStatus(&cfg), OV::DownloadStatus_Downloading);
   EXPECT_FALSE(pPack->AsyncDownloadKitPack(cfg.GetImagePath(), error));
   EXPECT_STREQ(error, L"工具 园林工具包 正在下载，请等待下载完成。");
+  // The engine's progress shows while the body stalls part way.
+  for (int i = 0; i < 1200 && pPack->GetDownloadPos() == 0.0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GT(pPack->GetDownloadPos(), 0.0);
+  EXPECT_LT(pPack->GetDownloadPos(), 100.0);
+  EXPECT_EQ(pPack->GetDownloadStatus(&cfg), OV::DownloadStatus_Downloading);
 
   // Loading the catalogue again while the pack downloads stops that download.
   LoadCatalogue(*data, "SpecGarden.xml");
