@@ -4,12 +4,19 @@
 // Numbers and structures are stored as REG_BINARY in a fixed little-endian
 // layout: 32-bit integers (DWORD, int, BOOL, COLORREF), the 8-byte double,
 // a date as its 8-byte date value and its 32-bit status (12 bytes), points and
-// sizes as two 32-bit integers, rectangles as four. Texts are REG_SZ of at most
-// 254 characters.
+// sizes as two 32-bit integers, rectangles as four, a font as the 92 bytes of
+// its LOGFONTW on Windows (five 32-bit integers, eight bytes, 32 UTF-16 units of
+// the face name). Texts are REG_SZ of at most 254 characters.
 #pragma once
 
 #include <win/Platform.h>
 #include <win/Registry.h>
+
+// Fonts come with the window system, when it is there.
+#if __has_include(<ui/Font.h>)
+#include <ui/Font.h>
+#define KTN_REGISTRY_FONTS 1
+#endif
 
 class AFX_EXT_CLASS CRegistryManager {
  public:
@@ -52,6 +59,10 @@ class AFX_EXT_CLASS CRegistryManager {
   int ReadPoint(LPCTSTR name, POINT* point);
   int ReadSize(LPCTSTR name, SIZE* size);
   int ReadRect(LPCTSTR name, RECT* rect);
+#ifdef KTN_REGISTRY_FONTS
+  // On success the font's old font is deleted and it takes the one read.
+  int ReadFont(LPCTSTR name, CFont* font);
+#endif
 
   int WriteString(LPCTSTR name, LPCTSTR value);
   int WriteDword(LPCTSTR name, DWORD value);
@@ -63,6 +74,9 @@ class AFX_EXT_CLASS CRegistryManager {
   int WritePoint(LPCTSTR name, const POINT* point);
   int WriteSize(LPCTSTR name, const SIZE* size);
   int WriteRect(LPCTSTR name, const RECT* rect);
+#ifdef KTN_REGISTRY_FONTS
+  int WriteFont(LPCTSTR name, CFont* font);
+#endif
 
   HKEY m_hRootKey;
   BOOL m_bLazyWrite;

@@ -1,6 +1,8 @@
 #include "RegistryManager.h"
 
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -302,3 +304,74 @@ int CRegistryManager::WriteRect(LPCTSTR name, const RECT* rect) {
   Put32(bytes + 12, static_cast<uint32_t>(rect->bottom));
   return WriteBytes(name, REG_BINARY, bytes, sizeof bytes);
 }
+
+#ifdef KTN_REGISTRY_FONTS
+
+namespace {
+
+const DWORD kFontBytes = 92;
+const int kFaceUnits = 32;
+
+void EncodeFont(const LOGFONTW& lf, BYTE* out) {
+  const LONG longs[5] = {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight};
+  for (int i = 0; i < 5; ++i) Put32(out + 4 * i, static_cast<uint32_t>(longs[i]));
+  const BYTE bytes[8] = {lf.lfItalic,       lf.lfUnderline,     lf.lfStrikeOut, lf.lfCharSet,
+                         lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,   lf.lfPitchAndFamily};
+  std::memcpy(out + 20, bytes, 8);
+  std::u16string face = CodePage::ToUtf16(std::wstring(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE)));
+  if (face.size() > kFaceUnits - 1) face.resize(kFaceUnits - 1);
+  for (int i = 0; i < kFaceUnits; ++i) {
+    char16_t u = i < static_cast<int>(face.size()) ? face[i] : u'\0';
+    out[28 + 2 * i] = static_cast<BYTE>(u & 0xFF);
+    out[29 + 2 * i] = static_cast<BYTE>(u >> 8);
+  }
+}
+
+void DecodeFont(const BYTE* in, LOGFONTW& lf) {
+  lf = LOGFONTW{};
+  lf.lfHeight = static_cast<LONG>(Get32(in));
+  lf.lfWidth = static_cast<LONG>(Get32(in + 4));
+  lf.lfEscapement = static_cast<LONG>(Get32(in + 8));
+  lf.lfOrientation = static_cast<LONG>(Get32(in + 12));
+  lf.lfWeight = static_cast<LONG>(Get32(in + 16));
+  lf.lfItalic = in[20];
+  lf.lfUnderline = in[21];
+  lf.lfStrikeOut = in[22];
+  lf.lfCharSet = in[23];
+  lf.lfOutPrecision = in[24];
+  lf.lfClipPrecision = in[25];
+  lf.lfQuality = in[26];
+  lf.lfPitchAndFamily = in[27];
+  std::u16string face;
+  for (int i = 0; i < kFaceUnits; ++i) {
+    char16_t u = static_cast<char16_t>(in[28 + 2 * i] | (in[29 + 2 * i] << 8));
+    if (u == 0) break;
+    face += u;
+  }
+  std::wstring text = CodePage::FromUtf16(face);
+  size_t n = std::min<size_t>(text.size(), LF_FACESIZE - 1);
+  std::wmemcpy(lf.lfFaceName, text.data(), n);
+  lf.lfFaceName[n] = L'\0';
+}
+
+}  // namespace
+
+int CRegistryManager::ReadFont(LPCTSTR name, CFont* font) {
+  BYTE bytes[kFontBytes];
+  DWORD size = 0;
+  if (!font || !ReadBytes(name, bytes, kFontBytes, &size) || size != kFontBytes) return 0;
+  LOGFONTW lf;
+  DecodeFont(bytes, lf);
+  font->DeleteObject();
+  return font->CreateFontIndirect(&lf) ? 1 : 0;
+}
+
+int CRegistryManager::WriteFont(LPCTSTR name, CFont* font) {
+  LOGFONTW lf{};
+  if (!font || !font->GetSafeHandle() || !font->GetLogFont(&lf)) return 0;
+  BYTE bytes[kFontBytes];
+  EncodeFont(lf, bytes);
+  return WriteBytes(name, REG_BINARY, bytes, kFontBytes);
+}
+
+#endif

@@ -181,4 +181,48 @@ TEST_F(RegistryManagerTest, KeysAndValuesManagement) {
   EXPECT_EQ(reg.GetSubKeyCount(), -1);
 }
 
+#ifdef KTN_REGISTRY_FONTS
+TEST_F(RegistryManagerTest, FontsAsWindowsLogFonts) {
+  CRegistryManager reg;
+  ASSERT_EQ(reg.CreateKey(L"Software\\Kestran\\Fonts"), 1);
+  CFont font;
+  LOGFONTW lf{};
+  lf.lfHeight = -12;
+  lf.lfWeight = 700;
+  lf.lfItalic = 1;
+  lf.lfCharSet = 134;
+  std::wcscpy(lf.lfFaceName, L"微软雅黑");
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  EXPECT_EQ(reg.WriteFont(L"Font", &font), 1);
+  EXPECT_EQ(reg.GetDataSize(L"Font"), 92);
+  // The face name is stored as UTF-16 from byte 28.
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran\\Fonts", 0, KEY_READ, &key), ERROR_SUCCESS);
+  BYTE bytes[92];
+  DWORD size = 92;
+  RegQueryValueExW(key, L"Font", nullptr, nullptr, bytes, &size);
+  RegCloseKey(key);
+  EXPECT_EQ(bytes[0], 0xF4);  // -12
+  EXPECT_EQ(bytes[16], 0xBC);  // 700
+  EXPECT_EQ(bytes[28], 0xAE);  // U+5FAE
+  EXPECT_EQ(bytes[29], 0x5F);
+
+  CFont back;
+  LOGFONTW other{};
+  other.lfHeight = -20;
+  std::wcscpy(other.lfFaceName, L"宋体");
+  ASSERT_TRUE(back.CreateFontIndirect(&other));
+  EXPECT_EQ(reg.ReadFont(L"Font", &back), 1);
+  LOGFONTW read{};
+  back.GetLogFont(&read);
+  EXPECT_EQ(read.lfHeight, -12);
+  EXPECT_EQ(read.lfWeight, 700);
+  EXPECT_STREQ(read.lfFaceName, L"微软雅黑");
+  // A missing value leaves the font untouched.
+  HGDIOBJ kept = back.GetSafeHandle();
+  EXPECT_EQ(reg.ReadFont(L"Missing", &back), 0);
+  EXPECT_EQ(back.GetSafeHandle(), kept);
+}
+#endif
+
 }  // namespace
