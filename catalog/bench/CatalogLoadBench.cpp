@@ -88,7 +88,7 @@ int main() {
   std::vector<fs::path> all = toolbarFiles;
   all.push_back(compInfo);
 
-  const int runs = 20;
+  const int runs = 10;
   auto bareParse = [](const std::vector<fs::path>& files) {
     for (const fs::path& f : files) {
       pugi::xml_document doc;
@@ -104,12 +104,18 @@ int main() {
     TCHAR error[260] = {0};
     ok = CTopToolbarData::GetSingleton().LoadFromFile(CString(toolbarFiles.front().c_str()), error) && ok;
   };
-  // Each measurement repeats on its own and keeps its best time, so each
-  // runs in its own steady state of the memory allocator.
-  const double bareComp = Best([&] { bareParse({compInfo}); }, runs);
-  const double ourComp = Best(loadComp, runs);
-  const double bareBar = Best([&] { bareParse(toolbarFiles); }, runs);
-  const double ourBar = Best(loadBar, runs);
+  // A bare parse pays for fresh memory pages until the allocator holds
+  // freed memory to reuse; a catalogue load always runs on reused memory
+  // after its first run. Both bare figures are printed; the ratio is taken
+  // against the lower one.
+  const double bareFresh = Best([&] { bareParse(all); }, runs);
+  double bareComp = 1e30, bareBar = 1e30, ourComp = 1e30, ourBar = 1e30;
+  for (int round = 0; round < runs; ++round) {
+    ourComp = std::min(ourComp, Best(loadComp, 1));
+    bareComp = std::min(bareComp, Best([&] { bareParse({compInfo}); }, 1));
+    ourBar = std::min(ourBar, Best(loadBar, 1));
+    bareBar = std::min(bareBar, Best([&] { bareParse(toolbarFiles); }, 1));
+  }
   const double bare = bareComp + bareBar;
   const double ours = ourComp + ourBar;
   std::printf("component catalogue: bare parse %.1f ms, load %.1f ms (%.2fx)\n", bareComp, ourComp, ourComp / bareComp);
@@ -121,8 +127,9 @@ int main() {
   std::printf("component types: %zu with %d components each; buttons: %d with %zu menus each\n", types.size(),
               types.empty() ? 0 : types.front().GetNodeCount(), CTopToolbarData::GetSingleton().GetButtonNodeCount(),
               menus.size());
-  std::printf("bare pugixml parse: %.1f ms\ncatalogue load:     %.1f ms\nratio: %.2f (target at most 3)\n", bare, ours,
-              ours / bare);
+  std::printf("bare pugixml parse: %.1f ms (on fresh memory: %.1f ms)\n", bare, bareFresh);
+  std::printf("catalogue load:     %.1f ms\n", ours);
+  std::printf("ratio: %.2f (target at most 3); against a parse on fresh memory: %.2f\n", ours / bare, ours / bareFresh);
   CCompInfoData::GetSingleton().Release();
   CTopToolbarData::GetSingleton().Release();
   fs::remove_all(dir);

@@ -80,10 +80,8 @@ CString FromDouble(double value) {
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
 void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
-  // One text per thread, so that a large catalogue's numbers need no memory.
-  thread_local CString text;
+  CString text;
   if (pPX->IsLoading()) {
-    text.Empty();
     PX_String(pPX, pszName, text);
     value = ToInt(text);
   } else {
@@ -100,9 +98,8 @@ void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value) {
 }
 
 void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value) {
-  thread_local CString text;
+  CString text;
   if (pPX->IsLoading()) {
-    text.Empty();
     PX_String(pPX, pszName, text);
     value = ToDouble(text);
   } else {

@@ -1,6 +1,5 @@
 #include "TopToolbarData.h"
 
-#include <set>
 #include <thread>
 
 #include "CatalogUtils.h"
@@ -23,6 +22,8 @@ const wchar_t kRoot[] = L"SettingInfo";
 bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   m_vecButtons.clear();
   m_vecRemoved.clear();
+  m_strToolbarName.Empty();
+  m_strImagePath.Empty();
   m_bLoaded = false;
   m_strFileName = pszFileName ? pszFileName : L"";
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogTestFolder.h"
-#include "LocalWebService.h"
+#include "WebService.h"
 #include "TopToolbarData.h"
 
 using namespace CatalogTest;
@@ -18,8 +18,9 @@ protected:
 TEST_F(IconDownloadTest, FetchesEachMissingIconOnce) {
   // Served icons: i0.png .. i13.png.
   for (int i = 0; i < 14; ++i) folder.Write("web/icons/i" + std::to_string(i) + ".png", "icon " + std::to_string(i));
-  LocalWebService web(folder / "web");
-  const std::string url = web.Base() + "/icons/";
+  ktn::WebService web((folder / "web").string());
+  ASSERT_TRUE(web.Start());
+  const std::string url = web.Url("/icons/");
 
   std::string items;
   for (int i = 1; i <= 12; ++i)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogTestFolder.h"
-#include "LocalWebService.h"
+#include "WebService.h"
 #include "UpdateXMLReader.h"
 
 using namespace CatalogTest;
@@ -23,8 +23,9 @@ protected:
 };
 
 TEST_F(UpdateCheckTest, FetchesTheDescriptionFromTheWebService) {
-  LocalWebService web(fs::path(KTN_SOURCE_DIR) / "samples" / "web");
-  fs::path root = Install(web.Base() + "/update/UpdateInfo.xml");
+  ktn::WebService web((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
+  ASSERT_TRUE(web.Start());
+  fs::path root = Install(web.Url("/update/UpdateInfo.xml"));
   CUpdateXMLReader reader;
   ASSERT_TRUE(reader.Init(error)) << error;
   EXPECT_EQ(reader.GetUpdateName(), L"Kestran Benchset 2.2");
@@ -35,13 +36,14 @@ TEST_F(UpdateCheckTest, FetchesTheDescriptionFromTheWebService) {
 }
 
 TEST_F(UpdateCheckTest, RefusesBeforeDownloading) {
-  LocalWebService web(fs::path(KTN_SOURCE_DIR) / "samples" / "web");
+  ktn::WebService web((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
+  ASSERT_TRUE(web.Start());
   struct {
     std::string url;
     bool localName;
     const wchar_t* message;
   } cases[] = {
-      {web.Base() + "/update/UpdateInfo.xml", false, L"获取升级版本信息Xml文件的本地存储位置出错！"},
+      {web.Url("/update/UpdateInfo.xml"), false, L"获取升级版本信息Xml文件的本地存储位置出错！"},
       {"", true, L"获取升级版本信息Xml文件的URL出错！"},
       {"file:///etc/passwd", true, L"获取升级版本信息Xml文件的URL出错！"},
       {"ftp://127.0.0.1/UpdateInfo.xml", true, L"获取升级版本信息Xml文件的URL出错！"},
@@ -53,16 +55,17 @@ TEST_F(UpdateCheckTest, RefusesBeforeDownloading) {
     EXPECT_STREQ(error, c.message) << c.url;
     fs::remove_all(folder / "install");
   }
-  EXPECT_EQ(web.Requests(), 0);
+  EXPECT_EQ(static_cast<int>(web.Requests().size()), 0);
 }
 
 TEST_F(UpdateCheckTest, AMissingDescriptionFailsWithTheDownloadsText) {
-  LocalWebService web(fs::path(KTN_SOURCE_DIR) / "samples" / "web");
-  Install(web.Base() + "/update/Missing.xml");
+  ktn::WebService web((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
+  ASSERT_TRUE(web.Start());
+  Install(web.Url("/update/Missing.xml"));
   CUpdateXMLReader reader;
   EXPECT_FALSE(reader.Init(error));
   EXPECT_NE(error[0], 0);
-  EXPECT_EQ(web.Requests(), 3) << "three tries";
+  EXPECT_EQ(static_cast<int>(web.Requests().size()), 3) << "three tries";
   EXPECT_EQ(reader.GetUpdateVersion(), L"");
 }
 

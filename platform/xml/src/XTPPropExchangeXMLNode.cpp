@@ -163,37 +163,6 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<
 
 CXTPPropExchangeXMLNode::~CXTPPropExchangeXMLNode() = default;
 
-namespace {
-
-struct NodeFreeList {
-  std::vector<void*> blocks;
-  ~NodeFreeList() {
-    for (void* p : blocks) ::operator delete(p);
-  }
-};
-
-thread_local NodeFreeList t_freeNodes;
-
-}  // namespace
-
-void* CXTPPropExchangeXMLNode::operator new(size_t size) {
-  if (size == sizeof(CXTPPropExchangeXMLNode) && !t_freeNodes.blocks.empty()) {
-    void* p = t_freeNodes.blocks.back();
-    t_freeNodes.blocks.pop_back();
-    return p;
-  }
-  return ::operator new(size);
-}
-
-void CXTPPropExchangeXMLNode::operator delete(void* p, size_t size) {
-  if (!p) return;
-  if (size == sizeof(CXTPPropExchangeXMLNode) && t_freeNodes.blocks.size() < 256) {
-    t_freeNodes.blocks.push_back(p);
-    return;
-  }
-  ::operator delete(p);
-}
-
 CString CXTPPropExchangeXMLNode::GetSectionName() const {
   if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
   return m_strSectionName;
@@ -296,8 +265,14 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     }
     if (!node) return FALSE;
     if (m_bCompactMode) {
-      pugi::xml_attribute a = FindAttribute(node, pszPropName);
+      pugi::xml_attribute a;
+      pugi::xml_attribute next = pugi::xml_attribute(m_lastAttribute).next_attribute();
+      if (next && SameName(next.name(), pszPropName))
+        a = next;
+      else
+        a = FindAttribute(node, pszPropName);
       if (!a) return FALSE;
+      m_lastAttribute = a.internal_object();
       ReadValue(a.value(), strValue);
       return TRUE;
     }

@@ -17,6 +17,7 @@
 #include <xml/XTPPropExchangeEnumerator.h>
 
 namespace pugi {
+struct xml_attribute_struct;
 struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
@@ -54,11 +55,6 @@ public:
   // The name of the element this node stands for.
   CString GetSectionName() const;
 
-  // Sections come and go by the hundred thousand while a catalogue loads;
-  // their memory is kept for reuse by the thread that frees them.
-  static void* operator new(size_t size);
-  static void operator delete(void* p, size_t size);
-
   static size_t GetMaxFileSize();
   static void SetMaxFileSize(size_t nBytes);
 
@@ -71,6 +67,9 @@ private:
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
+  // The attribute read last: records are read in the order they are written,
+  // so the next one read is usually the one after it.
+  pugi::xml_attribute_struct* m_lastAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
 };
