@@ -62,8 +62,8 @@ struct HttpRequestCallbacks {
       self->m_replyHeaders.clear();
     } else if (line.empty()) {
       bool interim = self->m_status >= 100 && self->m_status < 200;
-      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location") &&
-                      self->m_redirects < MaxRedirectsOf(self);
+      // A redirect goes on (or fails at the limit), so its reply is not the final one.
+      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location");
       if (followed) ++self->m_redirects;
       if (!interim && !followed) self->m_headersDone = true;
     } else {
@@ -84,7 +84,6 @@ struct HttpRequestCallbacks {
     self->m_lastDataMs = NowMs();
     return size * count;
   }
-  static long MaxRedirectsOf(HttpRequest*) { return net::MaxRedirects(); }
 };
 
 HttpRequest::HttpRequest(std::string method, std::string url, Options options)
