@@ -125,6 +125,28 @@ TEST_F(InternetUtilsTest, RepeatDownloadTriesAndReportsEachFailure) {
   EXPECT_EQ(ReadAll(Local("flaky.xml")), "data");
 }
 
+// The catalogue's icon workers download from several threads at once; the
+// first download of the process also makes the network-state object.
+TEST_F(InternetUtilsTest, DownloadsFromSeveralThreads) {
+  CSingleton<CInternetStateQuery>::GetSingleton().Release();
+  const int kThreads = 6;
+  for (int i = 0; i < kThreads; ++i) WriteAll(m_dir / "content" / ("i" + std::to_string(i)), std::string(20000 + i, 'a' + i));
+  std::vector<std::thread> threads;
+  std::vector<int> results(kThreads, -1);
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      wchar_t error[260];
+      std::string name = "i" + std::to_string(i);
+      results[i] = InternetUtils::RepeatDownload(Url("/" + name), Wide(Local(name)), 2, error);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], 1) << i;
+    EXPECT_EQ(ReadAll(Local("i" + std::to_string(i))), std::string(20000 + i, 'a' + i)) << i;
+  }
+}
+
 TEST_F(InternetUtilsTest, UploadSendsTheWholeFile) {
   fs::path file = Local("报告.txt");
   WriteAll(file, "line 1\nline 2\n");

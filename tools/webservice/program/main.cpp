@@ -3,7 +3,7 @@
 //
 //   ktn-webservice --root DIR [--port N] [--fault PATH=SPEC]... [--until-stdin-closes]
 //
-// SPEC is "404", "500", "empty", "drop:OFFSET" or "stall:OFFSET", optionally
+// SPEC is "404", "500", "empty", "drop:OFFSET", "stall:OFFSET" or "redirect:PATH", optionally
 // followed by "*TIMES". The first line written is "PORT <n>"; the service runs
 // until it is interrupted (or, with --until-stdin-closes, its standard input
 // closes: so a parent that dies takes it along).
