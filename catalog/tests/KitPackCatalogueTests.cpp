@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KitPackTestSupport.h"
-#include "LocalWebService.h"
+#include "WebService.h"
 #include "MoxSpecKitPackNode.h"
 #include "SpecKitPackData.h"
 #include "SpecialtyInfoData.h"
@@ -150,12 +150,13 @@ TEST_F(KitPackCatalogueTest, SpecialtiesInScreenOrderAndTheirFiles) {
 }
 
 TEST_F(KitPackCatalogueTest, ASpecialtysCatalogueIsFetchedOncePerProcess) {
-  LocalWebService web(SampleWebDir());
-  std::string url = web.Base() + "/kitpack/SpecArch.xml";
+  ktn::WebService web(SampleWebDir().string());
+  ASSERT_TRUE(web.Start());
+  std::string url = web.Url("/kitpack/SpecArch.xml");
   folder.Write("platform/SpecialtyInfo.xml",
                Xml("<SettingInfo><Specialty Name=\"建筑-once\" URL=\"" + url + "\" LocalFile=\"SpecArch.xml\"/>"
                    "<Specialty Name=\"建筑-ONCE\" URL=\"" + url + "\" LocalFile=\"SpecArch2.xml\"/>"
-                   "<Specialty Name=\"missing\" URL=\"" + web.Base() + "/none.xml\" LocalFile=\"none.xml\"/>"
+                   "<Specialty Name=\"missing\" URL=\"" + web.Url("/none.xml") + "\" LocalFile=\"none.xml\"/>"
                    "</SettingInfo>"));
   CSpecialtyInfoData& data = CSpecialtyInfoData::GetSingleton();
   ASSERT_TRUE(data.LoadFromFile(folder.Path("platform/SpecialtyInfo.xml"), error));
@@ -163,12 +164,12 @@ TEST_F(KitPackCatalogueTest, ASpecialtysCatalogueIsFetchedOncePerProcess) {
   ASSERT_TRUE(data.GetNode(0, node));
   ASSERT_TRUE(node.DownloadXml(error)) << error;
   EXPECT_EQ(folder.Read("platform/SpecArch.xml"), ReadBytes(SampleWebDir() / "kitpack/SpecArch.xml"));
-  const int requests = web.Requests();
+  const size_t requests = web.Requests().size();
   EXPECT_TRUE(node.DownloadXml(error));
-  EXPECT_EQ(web.Requests(), requests) << "no second fetch";
+  EXPECT_EQ(web.Requests().size(), requests) << "no second fetch";
   ASSERT_TRUE(data.GetNode(1, node));
   EXPECT_TRUE(node.DownloadXml(error)) << "a name in another case is another specialty";
-  EXPECT_GT(web.Requests(), requests);
+  EXPECT_GT(web.Requests().size(), requests);
 
   ASSERT_TRUE(data.GetNode(2, node));
   folder.Write("platform/none.xml", "earlier copy");
