@@ -88,7 +88,7 @@ TEST_F(KitPackDownloadTest, PluginPackDownloadsAndPutsItsFilesInPlace) {
   EXPECT_EQ(pPack->GetDownloadPos(), 100.0);
   EXPECT_EQ(pPack->GetDownloadRet(), 0u);
   EXPECT_EQ(pPack->GetDownloadStatus(&cfg), OV::DownloadStatus_Load);
-  EXPECT_EQ(web.CountRequests("/packs/ArchTools.zip"), 1) << "the first of the two addresses";
+  EXPECT_EQ(web.CountRequests("/packs/ArchTools.zip"), 1);
   EXPECT_EQ(ReadBytes(root / "sys/platform/Images/kp_arch.png"), ReadBytes(SampleWebDir() / "icons/kp_arch.png"));
 
   EXPECT_EQ(ReadBytes(root / "External/sys/ArchTools.lsp"), Unzipped("ArchTools.zip", "ArchTools.lsp"));

@@ -7,6 +7,7 @@
                                    host module and a menu file), an installer
                                    program and a data document
    samples/web/icons/kp_*.png      the packs' icons
+   samples/web/kitpack/page.html   the catalogues' description and voting page
 
 Every MD5 in a catalogue and in a PackageContents.xml is computed from the
 bytes written here, and the archives carry fixed dates, so running the script
@@ -153,7 +154,7 @@ def pack(name, icon, version, brief, package, install_type, pack_id, free, tags,
             '\t\t<RuntimeRequirements OS="Windows 7" Platform="x86" SeriesMin="16.0" SeriesMax="18.2"/>\n'
             '\t\t<Tags>\n%s\t\t</Tags>\n\t</KitPack>\n'
             % (attr(BASE_URL + "/icons/" + icon), attr(name), attr(icon), attr(version), escape(brief),
-               escape("%s/packs/%s;%s/mirror/%s" % (BASE_URL, package, BASE_URL, package)), escape(package),
+               escape("%s/packs/%s" % (BASE_URL, package)), escape(package),
                md5(data), escape(key), len(data), public, install_type, pack_id, free, tag_xml))
 
 
@@ -165,6 +166,17 @@ def catalogue(spec, packs):
                 % (attr(spec), escape(first_tag_page + "?describe"), escape(first_tag_page + "?vote"),
                    "".join(packs))).encode("utf-8")
 
+
+# The description and voting page the catalogues name.
+PAGE = crlf("""<!DOCTYPE html>
+<html lang="zh-CN">
+<head><meta charset="utf-8"><title>工具包</title></head>
+<body>
+<h1>专业工具包</h1>
+<p>按专业分类的绘图与计算工具包：下载后即可在CAD中加载，或安装、打开。</p>
+</body>
+</html>
+""").encode("utf-8")
 
 CATALOGUES = {
     "SpecArch.xml": catalogue("建筑", [
@@ -209,6 +221,7 @@ def main():
         write(os.path.join(WEB, "icons", name), png(rgb))
     for name, data in CATALOGUES.items():
         write(os.path.join(WEB, "kitpack", name), data)
+    write(os.path.join(WEB, "kitpack", "page.html"), PAGE)
     for name in sorted(PACKAGES):
         print("%s  %s" % (md5(PACKAGES[name]), name))
 
