@@ -121,6 +121,31 @@ TEST_F(KitPackDownloadTest, PluginPackDownloadsAndPutsItsFilesInPlace) {
   EXPECT_EQ(web.CountRequests("/packs/ArchTools.zip"), before);
 }
 
+TEST_F(KitPackDownloadTest, InstallerAndDataPacksLandInTheirFolders) {
+  CSpecKitPackData structure, decor;
+  LoadCatalogue(structure, "SpecStruct.xml");
+  LoadCatalogue(decor, "SpecDecor.xml");
+  CSpecKitPackNode* pInstaller = Pack(structure, L"钢筋计算器");
+  CSpecKitPackNode* pData = Pack(decor, L"装饰做法说明");
+  ASSERT_TRUE(pInstaller->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
+  ASSERT_TRUE(pData->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
+  ASSERT_TRUE(WaitForWorker(pInstaller));
+  ASSERT_TRUE(WaitForWorker(pData));
+  EXPECT_EQ(ReadBytes(root / "Download/Install/RebarCalcSetup.exe"), ReadBytes(SampleWebDir() / "packs/RebarCalcSetup.exe"));
+  EXPECT_EQ(ReadBytes(root / "Download/Data/DecorNotes.txt"), ReadBytes(SampleWebDir() / "packs/DecorNotes.txt"));
+  EXPECT_EQ(pData->GetDownloadStatus(&cfg), OV::DownloadStatus_Open);
+  EXPECT_EQ(pInstaller->GetDownloadStatus(&cfg), OV::DownloadStatus_Install);
+  EXPECT_EQ(pInstaller->GetKeyName(), L"KtnRebarCalc");
+
+  // Once run, the installer's program is in the uninstall entries.
+  CLocalKitPackNode record;
+  record.InitDatas(pInstaller);
+  ASSERT_TRUE(cfg.AddKitPackNode(L"结构", record));
+  WriteUninstallEntry(L"KtnRebarCalc", L"钢筋计算器", L"1.2.0");
+  EXPECT_EQ(pInstaller->GetDownloadStatus(&cfg), OV::DownloadStatus_Reinstall);
+  EXPECT_FALSE(fs::exists(root / "Temp/RebarCalcSetup")) << "only plug-in packages are unpacked";
+}
+
 TEST_F(KitPackDownloadTest, DownloadResumesAfterADroppedConnection) {
   web.SetFault("/packs/StructTools.zip", {ktn::Fault::DropAt, 700, 1});
   CSpecKitPackData data;
