@@ -9,10 +9,10 @@ namespace OV {
 
 // How a kit pack is installed; also names its download folder.
 enum InstallType : int {
-  InstallType_Unknown = -1,  // not set: a record with it is invalid
+  InstallType_Unknown = -1,    // not set: a record with it is invalid
   InstallType_ACADPlugin = 0,  // unpacked and loaded into the CAD host
-  InstallType_Install = 1,  // an installer program
-  InstallType_Data = 2,  // a data file or document that is opened
+  InstallType_Install = 1,     // an installer program
+  InstallType_Data = 2,        // a data file or document that is opened
 };
 
 // A kit pack's state as the user sees it (words: KitPackUtils).

@@ -49,8 +49,7 @@ bool CExternalFileItem::DownloadExternalFile(LPCTSTR lpszSrcFolder, LPTSTR lpszE
 }
 
 void CExternalFileItem::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
-  if (!bLoading && (m_strURL.IsEmpty() || m_strMD5.IsEmpty() || m_strLocalFile.IsEmpty() || m_nFileType == -1))
-    return;
+  if (!bLoading && (m_strURL.IsEmpty() || m_strMD5.IsEmpty() || m_strLocalFile.IsEmpty() || m_nFileType == -1)) return;
   PX_String(sec, L"URL", m_strURL);
   PX_String(sec, L"MD5", m_strMD5);
   KitPackXml::ExchangeAttributeInt(sec, L"FileType", m_nFileType);

@@ -177,7 +177,7 @@ bool CKitPackCfgData::Save(LPTSTR lpszError) {
   }
   if (m_bUnreadable) {
     CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
-                             m_strFileName.GetString());
+                                  m_strFileName.GetString());
     return false;
   }
   CCfgFileLock lock(m_strFileName);
@@ -185,7 +185,7 @@ bool CKitPackCfgData::Save(LPTSTR lpszError) {
     CKitPackCfgData disk;
     if (!disk.ReadFile(m_strFileName, nullptr)) {
       CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
-                               m_strFileName.GetString());
+                                    m_strFileName.GetString());
       return false;
     }
     MergeFromDisk(disk);

@@ -1,5 +1,7 @@
 #include "KitPackUtils.h"
 
+#include <vector>
+
 #include "CatalogUtils.h"
 #include "FileUtils.h"
 #include "InstallInfoReader.h"
@@ -7,17 +9,22 @@
 #include "LocalKitPackNode.h"
 #include "MD5.h"
 
-#include <vector>
-
 namespace KitPackUtils {
 
 CString GetDownloadDir(OV::InstallType type) {
   CString strDir = CatalogUtils::GetRootDir() + L"Download\\";
   switch (type) {
-    case OV::InstallType_ACADPlugin: strDir += L"ACADPlugin\\"; break;
-    case OV::InstallType_Install: strDir += L"Install\\"; break;
-    case OV::InstallType_Data: strDir += L"Data\\"; break;
-    default: break;
+    case OV::InstallType_ACADPlugin:
+      strDir += L"ACADPlugin\\";
+      break;
+    case OV::InstallType_Install:
+      strDir += L"Install\\";
+      break;
+    case OV::InstallType_Data:
+      strDir += L"Data\\";
+      break;
+    default:
+      break;
   }
   FileUtils::MkMDir(strDir);
   return strDir;
@@ -25,20 +32,34 @@ CString GetDownloadDir(OV::InstallType type) {
 
 CString GetDownloadStatusStr(OV::DownloadStatus status) {
   switch (status) {
-    case OV::DownloadStatus_Undefined: return L"未定义";
-    case OV::DownloadStatus_Download: return L"下载";
-    case OV::DownloadStatus_Downloading: return L"正在下载";
-    case OV::DownloadStatus_Install: return L"安装";
-    case OV::DownloadStatus_Installing: return L"正在安装";
-    case OV::DownloadStatus_Installed: return L"已安装";
-    case OV::DownloadStatus_InstallFailed: return L"安装失败";
-    case OV::DownloadStatus_Open: return L"打开";
-    case OV::DownloadStatus_OpenFailed: return L"打开失败";
-    case OV::DownloadStatus_Load: return L"加载";
-    case OV::DownloadStatus_Loading: return L"正在加载";
-    case OV::DownloadStatus_LoadFailed: return L"加载失败";
-    case OV::DownloadStatus_Reinstall: return L"重新安装";
-    case OV::DownloadStatus_Upgrade: return L"升级安装";
+    case OV::DownloadStatus_Undefined:
+      return L"未定义";
+    case OV::DownloadStatus_Download:
+      return L"下载";
+    case OV::DownloadStatus_Downloading:
+      return L"正在下载";
+    case OV::DownloadStatus_Install:
+      return L"安装";
+    case OV::DownloadStatus_Installing:
+      return L"正在安装";
+    case OV::DownloadStatus_Installed:
+      return L"已安装";
+    case OV::DownloadStatus_InstallFailed:
+      return L"安装失败";
+    case OV::DownloadStatus_Open:
+      return L"打开";
+    case OV::DownloadStatus_OpenFailed:
+      return L"打开失败";
+    case OV::DownloadStatus_Load:
+      return L"加载";
+    case OV::DownloadStatus_Loading:
+      return L"正在加载";
+    case OV::DownloadStatus_LoadFailed:
+      return L"加载失败";
+    case OV::DownloadStatus_Reinstall:
+      return L"重新安装";
+    case OV::DownloadStatus_Upgrade:
+      return L"升级安装";
   }
   return CString();
 }

@@ -40,8 +40,8 @@ bool CSpecKitPackData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
     CString strType;
     CatalogXmlUtils::ExchangeElementText(sec, L"InstallType", strType);
-    OV::InstallType type = strType.IsEmpty() ? OV::InstallType_Unknown
-                                             : static_cast<OV::InstallType>(CatalogXmlUtils::ToInt(strType));
+    OV::InstallType type =
+        strType.IsEmpty() ? OV::InstallType_Unknown : static_cast<OV::InstallType>(CatalogXmlUtils::ToInt(strType));
     std::shared_ptr<CSpecKitPackNode> pNode(CSpecKitPackNodeFactory::Creator(type));
     if (!pNode) continue;
     pNode->ExchangeMembers(sec, TRUE);

@@ -20,9 +20,7 @@ const DWORD kPollMilliseconds = 500;
 
 CSpecKitPackNode::CSpecKitPackNode() : m_pInner(new CInnerKitPackNode) {}
 
-CSpecKitPackNode::CSpecKitPackNode(const CSpecKitPackNode& other) : m_pInner(new CInnerKitPackNode) {
-  CopyData(other);
-}
+CSpecKitPackNode::CSpecKitPackNode(const CSpecKitPackNode& other) : m_pInner(new CInnerKitPackNode) { CopyData(other); }
 
 CSpecKitPackNode& CSpecKitPackNode::operator=(const CSpecKitPackNode& other) {
   if (this != &other) {
@@ -177,12 +175,15 @@ bool CSpecKitPackNode::AsyncDownloadKitPack(LPCTSTR lpszIconFolder, LPTSTR lpszE
     CloseHandle(m_hWorker);
     m_hWorker = nullptr;
   }
-  if (!m_hCancel) m_hCancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  else ResetEvent(m_hCancel);
+  if (!m_hCancel)
+    m_hCancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  else
+    ResetEvent(m_hCancel);
   m_dDownloadPos = 0.0;
   m_dwDownloadRet = 0;
   m_taskStatus = enumTaskStatus_Download;
-  uintptr_t hThread = m_hCancel ? _beginthreadex(nullptr, 0, &CSpecKitPackNode::FunDownloadKitPack, this, 0, nullptr) : 0;
+  uintptr_t hThread =
+      m_hCancel ? _beginthreadex(nullptr, 0, &CSpecKitPackNode::FunDownloadKitPack, this, 0, nullptr) : 0;
   if (!hThread) {
     // Nothing runs: the pack reads as failed and may be started again.
     m_dwDownloadRet = kNoTaskYet;
@@ -303,10 +304,11 @@ OV::DownloadStatus CSpecKitPackNode::GetDownloadStatus(const CKitPackCfgData* pC
   int nStatus = GetTaskStatus();
   // A failed task or post-download step: the user may start again.
   if (nStatus == enumTaskStatus_Fail) return OV::DownloadStatus_Download;
-  if (IsKitPackDownloaded()) nStatus = enumTaskStatus_Success;
-  else if (nStatus == enumTaskStatus_Success || nStatus == enumTaskStatus_None) return OV::DownloadStatus_Download;
+  if (IsKitPackDownloaded())
+    nStatus = enumTaskStatus_Success;
+  else if (nStatus == enumTaskStatus_Success || nStatus == enumTaskStatus_None)
+    return OV::DownloadStatus_Download;
   if (GetDownloadRet() != 0 && nStatus != enumTaskStatus_Success) return OV::DownloadStatus_Download;
-  if (nStatus == enumTaskStatus_Success)
-    return KitPackUtils::GetInstalledStatus(GetId(), GetInstallType(), pCfgData);
+  if (nStatus == enumTaskStatus_Success) return KitPackUtils::GetInstalledStatus(GetId(), GetInstallType(), pCfgData);
   return OV::DownloadStatus_Downloading;
 }

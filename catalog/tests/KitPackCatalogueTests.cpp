@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "KitPackTestSupport.h"
-#include "WebService.h"
 #include "MoxSpecKitPackNode.h"
 #include "SpecKitPackData.h"
 #include "SpecialtyInfoData.h"
+#include "WebService.h"
 
 using namespace KitPackTest;
 
@@ -20,7 +20,7 @@ std::string Tag(const std::string& name, int order) {
 }
 
 class KitPackCatalogueTest : public InstallTest {
-protected:
+ protected:
   void TearDown() override { CSpecialtyInfoData::GetSingleton().Release(); }
 };
 
@@ -153,11 +153,15 @@ TEST_F(KitPackCatalogueTest, ASpecialtysCatalogueIsFetchedOncePerProcess) {
   ktn::WebService web(SampleWebDir().string());
   ASSERT_TRUE(web.Start());
   std::string url = web.Url("/kitpack/SpecArch.xml");
-  folder.Write("platform/SpecialtyInfo.xml",
-               Xml("<SettingInfo><Specialty Name=\"建筑-once\" URL=\"" + url + "\" LocalFile=\"SpecArch.xml\"/>"
-                   "<Specialty Name=\"建筑-ONCE\" URL=\"" + url + "\" LocalFile=\"SpecArch2.xml\"/>"
-                   "<Specialty Name=\"missing\" URL=\"" + web.Url("/none.xml") + "\" LocalFile=\"none.xml\"/>"
-                   "</SettingInfo>"));
+  folder.Write("platform/SpecialtyInfo.xml", Xml("<SettingInfo><Specialty Name=\"建筑-once\" URL=\"" + url +
+                                                 "\" LocalFile=\"SpecArch.xml\"/>"
+                                                 "<Specialty Name=\"建筑-ONCE\" URL=\"" +
+                                                 url +
+                                                 "\" LocalFile=\"SpecArch2.xml\"/>"
+                                                 "<Specialty Name=\"missing\" URL=\"" +
+                                                 web.Url("/none.xml") +
+                                                 "\" LocalFile=\"none.xml\"/>"
+                                                 "</SettingInfo>"));
   CSpecialtyInfoData& data = CSpecialtyInfoData::GetSingleton();
   ASSERT_TRUE(data.LoadFromFile(folder.Path("platform/SpecialtyInfo.xml"), error));
   CSpecialtyInfoNode node;

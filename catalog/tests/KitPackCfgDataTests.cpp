@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +36,7 @@ const std::string kFullRecord =
            "<UnloadApp><MenuClass Name=\"建筑工具\"/></UnloadApp>");
 
 class KitPackCfgTest : public InstallTest {
-protected:
+ protected:
   CString CfgFile() const { return WinPath(root / "sys/platform/KitPackCfg.xml"); }
   void WriteCfg(const std::string& specialties) {
     folder.Write("install/sys/platform/KitPackCfg.xml",
@@ -89,13 +88,13 @@ TEST_F(KitPackCfgTest, LoadFlagAndMissingNumbers) {
     const char* attr;
     bool load;
   };
-  const Row rows[] = {{"Load=\"0\"", false}, {"Load=\"1\"", true}, {"Load=\"00\"", true},
+  const Row rows[] = {{"Load=\"0\"", false},  {"Load=\"1\"", true}, {"Load=\"00\"", true},
                       {"Load=\"yes\"", true}, {"Load=\"\"", false}, {"", false}};
   std::string records;
   int id = 0;
   for (const Row& row : rows) {
-    records += Record(std::string("Name=\"p") + std::to_string(id) + "\" " + row.attr,
-                      "<Id>" + std::to_string(id) + "</Id>");
+    records +=
+        Record(std::string("Name=\"p") + std::to_string(id) + "\" " + row.attr, "<Id>" + std::to_string(id) + "</Id>");
     ++id;
   }
   records += Record("Name=\"no numbers\" Version=\"1\"", "<Tags><Tag><Name>t</Name></Tag></Tags>");
@@ -152,10 +151,9 @@ TEST(KitPackRecord, DisplaySize) {
     const wchar_t* size;
     const wchar_t* shown;
   };
-  const Row rows[] = {{L"", L"0B"},          {L"abc", L"0B"},       {L"1023", L"1023B"},
-                      {L"1024", L"1K"},      {L"1536", L"1K"},      {L"1048576", L"1M"},
-                      {L"1073741824", L"1G"}, {L"2147483648", L"2G"}, {L"3221225472", L"3G"},
-                      {L"5368709120", L"5G"}};
+  const Row rows[] = {{L"", L"0B"},           {L"abc", L"0B"},       {L"1023", L"1023B"},    {L"1024", L"1K"},
+                      {L"1536", L"1K"},       {L"1048576", L"1M"},   {L"1073741824", L"1G"}, {L"2147483648", L"2G"},
+                      {L"3221225472", L"3G"}, {L"5368709120", L"5G"}};
   for (const Row& row : rows) {
     CLocalKitPackNode node;
     node.SetSize(row.size);

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <xml/XTPPropExchangeSection.h>
+#include <xml/XTPPropExchangeXMLNode.h>
 
 #include <chrono>
 #include <thread>
-
-#include <xml/XTPPropExchangeSection.h>
-#include <xml/XTPPropExchangeXMLNode.h>
 
 #include "KitPackCfgData.h"
 #include "KitPackTestSupport.h"
@@ -35,7 +34,7 @@ bool WaitForWorker(const CSpecKitPackNode* pNode) {
 }
 
 class KitPackDownloadTest : public InstallTest {
-protected:
+ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(XLEngine::InitDownloadEngine()); }
 
   void SetUp() override {
@@ -46,8 +45,8 @@ protected:
   void TearDown() override { web.ReleaseStalls(); }
 
   // The sample catalogue of a specialty, pointed at this test's service.
-  void LoadCatalogue(CSpecKitPackData& data, const std::string& name,
-                     const std::string& from = "", const std::string& to = "") {
+  void LoadCatalogue(CSpecKitPackData& data, const std::string& name, const std::string& from = "",
+                     const std::string& to = "") {
     std::string text = ReadBytes(SampleWebDir() / "kitpack" / name);
     text = ReplaceAll(text, "http://127.0.0.1:18765", web.Url(std::string()));
     if (!from.empty()) text = ReplaceAll(text, from, to);
@@ -65,8 +64,7 @@ protected:
     fs::path dir = folder / ("unzipped-" + package);
     if (!fs::exists(dir)) {
       CStringArray names;
-      EXPECT_EQ(ZipUtils::ExtractZipToDir(WinPath(SampleWebDir() / "packs" / package), names, WinPath(dir, true)),
-                0u);
+      EXPECT_EQ(ZipUtils::ExtractZipToDir(WinPath(SampleWebDir() / "packs" / package), names, WinPath(dir, true)), 0u);
     }
     return ReadBytes(dir / entry);
   }
@@ -131,7 +129,8 @@ TEST_F(KitPackDownloadTest, InstallerAndDataPacksLandInTheirFolders) {
   ASSERT_TRUE(pData->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
   ASSERT_TRUE(WaitForWorker(pInstaller));
   ASSERT_TRUE(WaitForWorker(pData));
-  EXPECT_EQ(ReadBytes(root / "Download/Install/RebarCalcSetup.exe"), ReadBytes(SampleWebDir() / "packs/RebarCalcSetup.exe"));
+  EXPECT_EQ(ReadBytes(root / "Download/Install/RebarCalcSetup.exe"),
+            ReadBytes(SampleWebDir() / "packs/RebarCalcSetup.exe"));
   EXPECT_EQ(ReadBytes(root / "Download/Data/DecorNotes.txt"), ReadBytes(SampleWebDir() / "packs/DecorNotes.txt"));
   EXPECT_EQ(pData->GetDownloadStatus(&cfg), OV::DownloadStatus_Open);
   EXPECT_EQ(pInstaller->GetDownloadStatus(&cfg), OV::DownloadStatus_Install);
@@ -154,7 +153,8 @@ TEST_F(KitPackDownloadTest, DownloadResumesAfterADroppedConnection) {
   ASSERT_TRUE(pPack->AsyncDownloadKitPack(cfg.GetImagePath(), error)) << error;
   ASSERT_TRUE(WaitForWorker(pPack));
   EXPECT_EQ(pPack->GetDownloadStatus(&cfg), OV::DownloadStatus_Load);
-  EXPECT_EQ(ReadBytes(root / "Download/ACADPlugin/StructTools.zip"), ReadBytes(SampleWebDir() / "packs/StructTools.zip"));
+  EXPECT_EQ(ReadBytes(root / "Download/ACADPlugin/StructTools.zip"),
+            ReadBytes(SampleWebDir() / "packs/StructTools.zip"));
   bool resumed = false;
   for (const ktn::WebRequest& request : web.Requests())
     if (request.path == "/packs/StructTools.zip" && request.range.find("bytes=") == 0) resumed = true;
@@ -248,7 +248,7 @@ TEST_F(KitPackDownloadTest, PluginPackWhoseFilesFailAfterTheDownloadCanBeStarted
 }
 
 class KitPackContentsTest : public InstallTest {
-protected:
+ protected:
   // A package in the plug-in download folder made of the given files, and a
   // pack for it.
   std::unique_ptr<CMoxSpecKitPackNode> MakePackage(const std::map<std::string, std::string>& files) {
@@ -283,8 +283,8 @@ TEST_F(KitPackContentsTest, NothingIsCopiedWhenAFileDoesNotMatchItsListedMD5) {
 }
 
 TEST_F(KitPackContentsTest, ContentsListIsFoundAtTheTopInAnyCaseAndCopiesOnlyWhatDiffers) {
-  auto pack = MakePackage({{"packagecontents.XML", Contents(Item("a.lsp", Md5Of("good"), "sys\\\\a.lsp"))},
-                           {"a.lsp", "good"}});
+  auto pack =
+      MakePackage({{"packagecontents.XML", Contents(Item("a.lsp", Md5Of("good"), "sys\\\\a.lsp"))}, {"a.lsp", "good"}});
   ASSERT_TRUE(pack->InitExternalDatas());
   EXPECT_EQ(ReadBytes(root / "External/sys/a.lsp"), "good");
   fs::last_write_time(root / "External/sys/a.lsp", fs::file_time_type());
@@ -299,20 +299,20 @@ TEST_F(KitPackContentsTest, ContentsListIsFoundAtTheTopInAnyCaseAndCopiesOnlyWha
   EXPECT_FALSE(pack->InitExternalDatas()) << "only a contents list at the top counts";
   pack = MakePackage({{"PackageContents.xml", Xml("<SettingInfo/>")}});
   EXPECT_FALSE(pack->InitExternalDatas());
-  pack = MakePackage({{"PackageContents.xml", Contents(Item("a.lsp", Md5Of("x"), "..\\\\..\\\\evil.lsp"))},
-                      {"a.lsp", "x"}});
+  pack = MakePackage(
+      {{"PackageContents.xml", Contents(Item("a.lsp", Md5Of("x"), "..\\\\..\\\\evil.lsp"))}, {"a.lsp", "x"}});
   EXPECT_FALSE(pack->InitExternalDatas());
   EXPECT_FALSE(fs::exists(root.parent_path() / "evil.lsp"));
 }
 
 TEST_F(KitPackContentsTest, ContentsListReadsWhatItGivesAndWritesOnlyCompleteItems) {
-  auto pack = MakePackage(
-      {{"PackageContents.xml",
-        Xml("<KitPack><ExternalFiles><FileItem URL=\"a.lsp\" MD5=\"" + Md5Of("a") +
-            "\" LocalFile=\"sys\\\\a.lsp\"/></ExternalFiles><MenuFile URL=\"m.xml\" MD5=\"" + Md5Of("m") +
-            "\" XmlFile=\"..\\\\m.xml\"/><UnloadApp><MenuClass Name=\"b\"/></UnloadApp></KitPack>")},
-       {"a.lsp", "a"},
-       {"m.xml", "m"}});
+  auto pack =
+      MakePackage({{"PackageContents.xml",
+                    Xml("<KitPack><ExternalFiles><FileItem URL=\"a.lsp\" MD5=\"" + Md5Of("a") +
+                        "\" LocalFile=\"sys\\\\a.lsp\"/></ExternalFiles><MenuFile URL=\"m.xml\" MD5=\"" + Md5Of("m") +
+                        "\" XmlFile=\"..\\\\m.xml\"/><UnloadApp><MenuClass Name=\"b\"/></UnloadApp></KitPack>")},
+                   {"a.lsp", "a"},
+                   {"m.xml", "m"}});
   EXPECT_FALSE(pack->InitExternalDatas()) << "the menu file would leave the platform folder";
   EXPECT_FALSE(fs::exists(root / "sys/m.xml"));
   std::vector<CExternalFileItem> items;
@@ -334,8 +334,8 @@ TEST_F(KitPackContentsTest, ContentsListReadsWhatItGivesAndWritesOnlyCompleteIte
 
 TEST_F(KitPackContentsTest, TwoThreadsRunningTheContentsStepOfOnePackageBothSucceed) {
   std::string big(1 << 20, 'x');
-  auto first = MakePackage({{"PackageContents.xml", Contents(Item("big.arx", Md5Of(big), "sys17\\\\big.arx"))},
-                            {"big.arx", big}});
+  auto first = MakePackage(
+      {{"PackageContents.xml", Contents(Item("big.arx", Md5Of(big), "sys17\\\\big.arx"))}, {"big.arx", big}});
   CMoxSpecKitPackNode second(*first);
   bool ok1 = false, ok2 = false;
   std::thread t1([&] { ok1 = first->InitExternalDatas(); });

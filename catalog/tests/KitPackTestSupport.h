@@ -14,7 +14,7 @@ namespace KitPackTest {
 using namespace CatalogTest;
 
 class InstallTest : public RegistryTest {
-protected:
+ protected:
   void SetUp() override {
     RegistryTest::SetUp();
     fs::create_directories(folder / "trash");

@@ -17,10 +17,10 @@ TEST(KitPackStatusWords, WordAndEnableFlagOfEveryState) {
     int enabled;
   };
   const Row rows[] = {
-      {-1, L"未定义", 0},   {0, L"下载", 1},       {1, L"正在下载", 0}, {2, L"安装", 1},
-      {3, L"正在安装", 0},  {4, L"已安装", 0},     {5, L"安装失败", 1}, {6, L"打开", 1},
-      {7, L"打开失败", 1},  {8, L"加载", 1},       {9, L"正在加载", 0}, {10, L"加载失败", 1},
-      {11, L"重新安装", 1}, {12, L"升级安装", 1},  {13, L"", 1},        {-2, L"", 1},
+      {-1, L"未定义", 0},   {0, L"下载", 1},      {1, L"正在下载", 0}, {2, L"安装", 1},
+      {3, L"正在安装", 0},  {4, L"已安装", 0},    {5, L"安装失败", 1}, {6, L"打开", 1},
+      {7, L"打开失败", 1},  {8, L"加载", 1},      {9, L"正在加载", 0}, {10, L"加载失败", 1},
+      {11, L"重新安装", 1}, {12, L"升级安装", 1}, {13, L"", 1},        {-2, L"", 1},
   };
   for (const Row& row : rows) {
     auto status = static_cast<OV::DownloadStatus>(row.status);
@@ -66,8 +66,8 @@ TEST_F(KitPackFolderTest, DownloadFolderOfEachInstallTypeIsMade) {
     int type;
     const char* folder;
   };
-  const Row rows[] = {{0, "Download/ACADPlugin"}, {1, "Download/Install"}, {2, "Download/Data"},
-                      {5, "Download"},           {-1, "Download"}};
+  const Row rows[] = {
+      {0, "Download/ACADPlugin"}, {1, "Download/Install"}, {2, "Download/Data"}, {5, "Download"}, {-1, "Download"}};
   for (const Row& row : rows) {
     CString dir = KitPackUtils::GetDownloadDir(static_cast<OV::InstallType>(row.type));
     EXPECT_EQ(dir, WinPath(root / row.folder, true)) << row.type;
@@ -107,8 +107,7 @@ TEST_F(KitPackFolderTest, InstalledStateFollowsTheRecordAndTheUninstallEntries) 
   for (const Row& row : rows) {
     WriteUninstallEntry(L"ktnrebarcalc", L"钢筋计算器", row.installed);
     EXPECT_EQ(status(202, OV::InstallType_Install), row.expected) << CString(row.installed).ToUtf8();
-    EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(installer, &cfg),
-              KitPackUtils::GetDownloadStatusStr(row.expected));
+    EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(installer, &cfg), KitPackUtils::GetDownloadStatusStr(row.expected));
   }
 }
 
