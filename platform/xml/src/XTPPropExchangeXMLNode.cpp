@@ -332,11 +332,15 @@ BOOL CXTPPropExchangeXMLNode::SaveToFile(LPCTSTR lpszFileName, BOOL bFormatted) 
   const std::string bytes = XmlFormatter::Write(*m_doc, bFormatted != FALSE);
   const std::string path = NativePath(lpszFileName);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FALSE;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FALSE;
+    if (ktn::paths::IsReadOnly(path)) return FALSE;  // a read-only catalogue stays as it is
+  }
 
   // A temporary file beside the target, renamed over it once complete, so a
   // failed write never leaves a truncated catalogue behind.
-  std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
+  static std::atomic<unsigned> s_saves{0};
+  std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(++s_saves);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return FALSE;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

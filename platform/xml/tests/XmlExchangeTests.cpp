@@ -270,6 +270,10 @@ TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {
   ASSERT_TRUE(px.SaveToFile(Path("cat.xml")));
   EXPECT_EQ(ReadBytes(dir / "cat.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R CompactMode=\"1\"/>\r\n");
 
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(px.SaveToFile(Path("cat.xml"))) << "a read-only file is not replaced";
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::add);
+
   EXPECT_FALSE(px.SaveToFile(Path("no-such-folder/cat.xml")));
   fs::create_directories(dir / "taken");
   EXPECT_FALSE(px.SaveToFile(Path("taken")));
