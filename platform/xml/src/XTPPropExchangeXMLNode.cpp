@@ -22,9 +22,10 @@ namespace {
 
 std::atomic<size_t> g_maxFileSize{64u * 1024u * 1024u};
 
-// Parse flags: whitespace-only text is kept (element text is taken
-// unchanged); the document type node is kept only so that it can be refused.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+// Parse flags: an element's text is kept unchanged, also when it is only
+// blanks and line breaks; the layout between tags is not kept. The document
+// type node is kept only so that it can be refused.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
 
 std::string ToUtf8(LPCTSTR s) { return s ? pugi::as_utf8(s) : std::string(); }
 CString FromUtf8(const char* s) { return CString(pugi::as_wide(s).c_str()); }
