@@ -92,7 +92,7 @@ int main() {
   auto bareParse = [](const std::vector<fs::path>& files) {
     for (const fs::path& f : files) {
       pugi::xml_document doc;
-      doc.load_file(f.c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
+      doc.load_file(f.c_str());
     }
   };
   bool ok = true;

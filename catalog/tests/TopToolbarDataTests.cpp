@@ -19,8 +19,8 @@ protected:
     folder.Write("TopToolbar.xml", Xml("<SettingInfo CompactMode=\"1\" ToolbarName=\"T\" ImagePath=\"Img\">\r\n" +
                                        buttons + "</SettingInfo>\r\n"));
   }
-  void WriteMenu(const std::string& file, const std::string& spec, const std::string& body = "") {
-    folder.Write(file, Xml("<SettingInfo SpecName=\"" + spec + "\">" + body + "</SettingInfo>"));
+  void WriteMenu(const std::string& file, const std::string& specialty, const std::string& body = "") {
+    folder.Write(file, Xml("<SettingInfo SpecName=\"" + specialty + "\">" + body + "</SettingInfo>"));
   }
   static std::string Button(const std::string& name, const std::string& extra = "") {
     return "\t<MenuClass Name=\"" + name + "\" XmlFile=\"" + name + ".xml\"" + extra + "/>\r\n";
@@ -48,9 +48,9 @@ TEST_F(TopToolbarTest, LoadsTheSampleToolbar) {
   EXPECT_EQ(ActiveNames(), (std::vector<CString>{L"建筑", L"结构", L"算量", L"图层", L"工具"}));
   EXPECT_TRUE(Bar().IsRemoved(L"园林"));
 
-  CString spec, tips, icon;
-  ASSERT_TRUE(Bar().GetButtonSpecName(2, spec));
-  EXPECT_EQ(spec, L"安装");
+  CString specialty, tips, icon;
+  ASSERT_TRUE(Bar().GetButtonSpecName(2, specialty));
+  EXPECT_EQ(specialty, L"安装");
   ASSERT_TRUE(Bar().GetButtonToolTips(0, tips));
   EXPECT_EQ(tips, L"建筑专业工具");
   ASSERT_TRUE(Bar().GetButtonIconId(1, icon));
@@ -68,7 +68,7 @@ TEST_F(TopToolbarTest, LoadsTheSampleToolbar) {
   EXPECT_EQ(index, -1);
   EXPECT_EQ(Bar().GetMenuNodeCount(0), 4);
   EXPECT_EQ(Bar().GetMenuNodeCount(99), 0);
-  EXPECT_FALSE(Bar().GetButtonName(5, spec));
+  EXPECT_FALSE(Bar().GetButtonName(5, specialty));
 
   CTopMenuNode item;
   ASSERT_TRUE(Bar().GetMenuNode(L"建筑", L"插入窗", item));
@@ -167,9 +167,9 @@ TEST_F(TopToolbarTest, RemoveRestoreAndAddRewriteTheFile) {
   ASSERT_TRUE(Bar().RestoreButtonNode(L"a", error)) << error;
   EXPECT_EQ(ActiveNames(), (std::vector<CString>{L"B", L"C", L"A"})) << "a restored button goes to the end";
   EXPECT_FALSE(Bar().IsRemoved(L"A"));
-  CString spec;
-  EXPECT_TRUE(Bar().GetButtonSpecName(2, spec));
-  EXPECT_EQ(spec, L"SA");
+  CString specialty;
+  EXPECT_TRUE(Bar().GetButtonSpecName(2, specialty));
+  EXPECT_EQ(specialty, L"SA");
 
   CTopButtonNode d;
   d.m_strName = L"D";

@@ -22,9 +22,10 @@ namespace {
 
 std::atomic<size_t> g_maxFileSize{64u * 1024u * 1024u};
 
-// Parse flags: whitespace-only text is kept (element text is taken
-// unchanged); the document type node is kept only so that it can be refused.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+// Parse flags: an element's text is kept unchanged, also when it is only
+// blanks and line breaks; the layout between tags is not kept. The document
+// type node is kept only so that it can be refused.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
 
 std::string ToUtf8(LPCTSTR s) { return s ? pugi::as_utf8(s) : std::string(); }
 CString FromUtf8(const char* s) { return CString(pugi::as_wide(s).c_str()); }
@@ -332,11 +333,15 @@ BOOL CXTPPropExchangeXMLNode::SaveToFile(LPCTSTR lpszFileName, BOOL bFormatted) 
   const std::string bytes = XmlFormatter::Write(*m_doc, bFormatted != FALSE);
   const std::string path = NativePath(lpszFileName);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FALSE;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FALSE;
+    if (ktn::paths::IsReadOnly(path)) return FALSE;  // a read-only catalogue stays as it is
+  }
 
   // A temporary file beside the target, renamed over it once complete, so a
   // failed write never leaves a truncated catalogue behind.
-  std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
+  static std::atomic<unsigned> s_saves{0};
+  std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(++s_saves);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return FALSE;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -155,7 +155,7 @@ TEST_F(XmlExchangeTest, UnescapesHandWrittenValues) {
 
 TEST_F(XmlExchangeTest, MissingValuesAndSections) {
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
-  ASSERT_TRUE(Load(px, "<R Name=\"n\" Empty=\"\"><Text>  kept\n  as is </Text></R>"));
+  ASSERT_TRUE(Load(px, "<R Name=\"n\" Empty=\"\">\n\t<Text>  kept\n  as is </Text>\n\t<Blank> \r\n </Blank>\n</R>"));
   px.SetCompactMode(TRUE);
 
   CString v = L"old";
@@ -172,6 +172,10 @@ TEST_F(XmlExchangeTest, MissingValuesAndSections) {
   CXTPPropExchangeSection text(px.GetSection(L"Text"));
   EXPECT_TRUE(PX_String(text, nullptr, v));
   EXPECT_EQ(v, L"  kept\n  as is ");
+
+  CXTPPropExchangeSection blank(px.GetSection(L"Blank"));
+  EXPECT_TRUE(PX_String(blank, nullptr, v));
+  EXPECT_EQ(v, L" \n ") << "blank text is a value too";
 
   EXPECT_TRUE(px.IsSectionExists(L"Text"));
   EXPECT_FALSE(px.IsSectionExists(L"Name"));
@@ -269,6 +273,10 @@ TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {
   ASSERT_TRUE(px.OnBeforeExchange());
   ASSERT_TRUE(px.SaveToFile(Path("cat.xml")));
   EXPECT_EQ(ReadBytes(dir / "cat.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R CompactMode=\"1\"/>\r\n");
+
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(px.SaveToFile(Path("cat.xml"))) << "a read-only file is not replaced";
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::add);
 
   EXPECT_FALSE(px.SaveToFile(Path("no-such-folder/cat.xml")));
   fs::create_directories(dir / "taken");
