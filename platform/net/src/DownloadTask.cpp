@@ -301,6 +301,7 @@ DownloadTask::Attempt DownloadTask::Once() {
 
   DownloadTaskTransfer t{this, file, offset};
   t.stallMs = StallSecondsSetting() * 1000LL;
+  net::StartTransport();
   CURL* c = curl_easy_init();
   char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
