@@ -91,9 +91,9 @@ TEST_F(InternetUtilsTest, FailedDownloadsKeepTheLocalFile) {
       {"bad address", "127.0.0.1/list.xml", {}, L"URL地址 127.0.0.1/list.xml 解析失败。"},
       {"no server", "http://127.0.0.1:1/list.xml", {}, L"未知错误，可能网络连接不正确。"},
   };
-  ::setenv("KTN_HTTP_STALL_SECONDS", "1", 1);
   for (const Case& c : cases) {
     WriteAll(target, "good local copy");
+    if (c.fault.kind == ktn::Fault::StallAt) ::setenv("KTN_HTTP_STALL_SECONDS", "1", 1);
     m_web->SetFault("/list.xml", c.fault);
     wchar_t error[260] = L"";
     EXPECT_EQ(InternetUtils::Download(CString(c.url), Wide(target), error), 0) << c.what;
@@ -101,8 +101,8 @@ TEST_F(InternetUtilsTest, FailedDownloadsKeepTheLocalFile) {
     EXPECT_EQ(ReadAll(target), "good local copy") << c.what;
     EXPECT_FALSE(fs::exists(target.string() + ".tmp")) << c.what;
     m_web->ReleaseStalls();
+    ::unsetenv("KTN_HTTP_STALL_SECONDS");
   }
-  ::unsetenv("KTN_HTTP_STALL_SECONDS");
   // A missing file is not created by a failure.
   fs::remove(target);
   m_web->SetFault("/list.xml", {ktn::Fault::NotFound, 0, 1});
