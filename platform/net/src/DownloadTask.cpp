@@ -200,6 +200,7 @@ bool DownloadTask::WriteState() {
 }
 
 void DownloadTask::Start() {
+  std::lock_guard<std::mutex> join(m_threadMutex);
   if (m_thread.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -215,6 +216,7 @@ void DownloadTask::Stop() {
     m_stop = true;
   }
   m_wake.notify_all();
+  std::lock_guard<std::mutex> join(m_threadMutex);  // callers on several threads join once
   if (m_thread.joinable()) m_thread.join();
 }
 
