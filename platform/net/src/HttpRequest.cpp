@@ -43,10 +43,6 @@ long long NowMs() {
       .count();
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -120,7 +116,7 @@ void HttpRequest::Abort() {
 }
 
 bool HttpRequest::Start() {
-  GlobalInit();
+  net::StartTransport();
   {
     std::lock_guard<std::mutex> lock(m_implMutex);
     m_impl = std::make_unique<Impl>();

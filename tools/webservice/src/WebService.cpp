@@ -27,28 +27,28 @@ std::string FileFor(const std::string& root, const std::string& path) {
 
 bool Fault::Parse(const std::string& text, Fault& fault) {
   fault = Fault();
-  std::string spec = text;
-  size_t star = spec.find('*');
+  std::string form = text;
+  size_t star = form.find('*');
   try {
     if (star != std::string::npos) {
-      fault.times = std::stoi(spec.substr(star + 1));
-      spec = spec.substr(0, star);
+      fault.times = std::stoi(form.substr(star + 1));
+      form = form.substr(0, star);
     }
-    if (spec == "404") {
+    if (form == "404") {
       fault.kind = NotFound;
-    } else if (spec == "500") {
+    } else if (form == "500") {
       fault.kind = ServerError;
-    } else if (spec == "empty") {
+    } else if (form == "empty") {
       fault.kind = EmptyBody;
-    } else if (spec.rfind("drop:", 0) == 0) {
+    } else if (form.rfind("drop:", 0) == 0) {
       fault.kind = DropAt;
-      fault.offset = std::stoull(spec.substr(5));
-    } else if (spec.rfind("redirect:", 0) == 0) {
+      fault.offset = std::stoull(form.substr(5));
+    } else if (form.rfind("redirect:", 0) == 0) {
       fault.kind = Redirect;
-      fault.target = spec.substr(9);
-    } else if (spec.rfind("stall:", 0) == 0) {
+      fault.target = form.substr(9);
+    } else if (form.rfind("stall:", 0) == 0) {
       fault.kind = StallAt;
-      fault.offset = std::stoull(spec.substr(6));
+      fault.offset = std::stoull(form.substr(6));
     } else {
       return false;
     }
