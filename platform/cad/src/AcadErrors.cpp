@@ -13,7 +13,7 @@ const ACHAR* acadErrorStatusText(Acad::ErrorStatus es) {
     K(eFileNotFound) K(eFilerError) K(eNotThatKindOfClass) K(eDwgNotRecognized) K(eInvalidDwgVersion)
     K(eCannotOpenFile) K(eNoDocument) K(eLockViolation) K(eNotCurrentDatabase) K(eDegenerateGeometry)
     K(eGeneralModelingFailure) K(eInvalidExtents) K(ePointNotOnEntity) K(eInvalidLayer) K(eNoInputFiles)
-    K(eAppNotLoaded) K(eLoadFailed) K(eUnloadFailed) K(eInvalidContext) K(eCannotScaleNonUniformly)
+    K(eAppNotLoaded) K(eLoadFailed) K(eUnloadFailed) K(eInvalidContext) K(eCannotScaleNonUniformly) K(eNoDatabase)
 #undef K
   }
   return L"eUnknownError";

@@ -163,6 +163,11 @@ CadAnswer CadHost::nextAnswer(bool spaces) {
     if (c == L'\r') continue;
     if (tok.empty() && c == L'(') inParen = true;
     if (inParen) {
+      if (inQuote && c == L'\\' && i + 1 < q.size()) {
+        tok += c;
+        tok += q[++i];
+        continue;
+      }
       if (c == L'"') inQuote = !inQuote;
       if (!inQuote && c == L'(') ++depth;
       if (!inQuote && c == L')') --depth;
@@ -189,14 +194,18 @@ CadAnswer CadHost::nextAnswer(bool spaces) {
 
 CadAnswer CadHost::prompt(const std::wstring& text, bool spaces) {
   print(text);
-  bool fromFeed = !m_feeds.empty() && !m_feeds.back().empty() && m_feeds.back().front().kind != CadAnswer::Pause;
   CadAnswer a = nextAnswer(spaces);
+  // A transparent command typed at a prompt runs, then the prompt is asked again.
+  while (a.kind == CadAnswer::Text && a.text.size() > 1 && a.text[0] == L'\'' && m_cmdActive) {
+    print(a.text + L"\n");
+    dispatch(a.text, {});
+    print(L"\n" + text);
+    a = nextAnswer(spaces);
+  }
   if (a.kind == CadAnswer::Text) {
     print(a.text + L"\n");
   } else if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) {
     print(L"*取消*\n");
-  } else if (!fromFeed) {
-    print(L"\n");
   } else {
     print(L"\n");
   }

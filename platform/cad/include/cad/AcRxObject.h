@@ -25,6 +25,9 @@ class AcRxClass : public AcRxObject {
   AcRxClass(const ACHAR* name, AcRxClass* parent, AcRxConstructor ctor, const ACHAR* dxfName = L"");
   static AcRxClass* desc();
   AcRxClass* isA() const override;
+  static AcRxClass* cast(const AcRxObject* p) {
+    return p && p->isKindOf(desc()) ? static_cast<AcRxClass*>(const_cast<AcRxObject*>(p)) : nullptr;
+  }
   const ACHAR* name() const { return m_name.c_str(); }
   const ACHAR* dxfName() const { return m_dxf.c_str(); }
   AcRxClass* myParent() const { return m_parent; }

@@ -55,6 +55,7 @@ enum ErrorStatus {
   eUnloadFailed = 308,
   eInvalidContext = 309,
   eCannotScaleNonUniformly = 310,
+  eNoDatabase = 311,
 };
 }  // namespace Acad
 

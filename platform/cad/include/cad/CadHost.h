@@ -40,6 +40,9 @@ class CadHost {
   // Asked for more script text when both queues are empty; returns false at the end of input.
   void setInputProvider(std::function<bool(std::wstring&)> p) { m_provider = std::move(p); }
   bool hasPendingInput() const { return !m_typed.empty() || !m_script.empty(); }
+  // Text sent to the command line and not yet read.
+  const std::wstring& typedQueue() const { return m_typed; }
+  void clearTyped() { m_typed.clear(); }
   // The next answer: from the acedCommand arguments in force, else from the input.
   // spaces: whether a blank ends the answer (not for strings that may hold blanks).
   CadAnswer nextAnswer(bool spaces = true);
