@@ -59,10 +59,10 @@ int ListFolder(LPCTSTR lpszPath, CStringArray& arrNames, LPCTSTR lpszPattern, LP
   ext.TrimLeft(L'.');
   CString folder(lpszPath);
   CutTrailingSeparators(folder);
-  CString spec;
-  spec.Format(_T("%s\\%s.%s"), folder.GetString(), lpszPattern ? lpszPattern : _T("*"), ext.GetString());
+  CString search;
+  search.Format(_T("%s\\%s.%s"), folder.GetString(), lpszPattern ? lpszPattern : _T("*"), ext.GetString());
   WIN32_FIND_DATA fd;
-  HANDLE hFind = FindFirstFile(spec, &fd);
+  HANDLE hFind = FindFirstFile(search, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return 0;
   CString ending = _T(".") + ext;
   do {

@@ -63,17 +63,16 @@ class ProcessObject : public ktn::KernelObject {
     return true;
   }
 
-  void OnClose() override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (Reap(WNOHANG)) return;
-    // Nobody waits any more: reap the child when it ends, so no zombie stays.
+  // Nobody can wait any more: a child still running is reaped when it ends,
+  // so no zombie stays behind.
+  ~ProcessObject() override {
+    if (m_done || m_pid <= 0) return;
     pid_t pid = m_pid;
     std::thread([pid] {
       int status;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
     }).detach();
-    m_done = true;
   }
 
   DWORD Pid() const { return static_cast<DWORD>(m_pid); }

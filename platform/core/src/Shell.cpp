@@ -7,6 +7,7 @@
 #include <win/Trash.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -121,10 +122,26 @@ class Operation {
     return 0;
   }
 
+  // A drive, a share or the system's root is never deleted or moved whole.
+  static bool IsRoot(const std::string& native) {
+    char a[4096], b[4096];
+    if (!realpath(native.c_str(), a)) return false;
+    std::string path(a);
+    if (path == "/") return true;
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+      std::string var = std::string("KTN_DRIVE_") + static_cast<char>(letter);
+      if (letter != L'C' && !std::getenv(var.c_str())) continue;
+      if (realpath(ktn::paths::DriveRoot(letter).c_str(), b) && path == b) return true;
+    }
+    return false;
+  }
+
   int Delete(const std::vector<std::wstring>& sources) {
     std::vector<Item> items;
     for (const std::wstring& s : sources)
       if (int r = Expand(s, items)) return r;
+    for (const Item& item : items)
+      if (IsRoot(item.native)) return Error(ERROR_ACCESS_DENIED, item.text);
     if (items.empty()) return 0;
     if (!(m_flags & FOF_NOCONFIRMATION)) {
       CString text;
@@ -202,7 +219,6 @@ class Operation {
 
   static bool IsInside(const std::string& inner, const std::string& outer) {
     char a[4096], b[4096];
-    std::string parent = ktn::paths::Parent(inner);
     if (!realpath(outer.c_str(), b)) return false;
     // The target may not exist yet: resolve its nearest existing folder.
     std::string probe = inner;

@@ -19,3 +19,4 @@
 #include <win/Clock.h>
 #include <win/Keyboard.h>
 #include <win/Variant.h>
+#include <win/AciPalette.h>

@@ -18,6 +18,8 @@
 #define CREATE_NO_WINDOW 0x08000000
 #define CREATE_NEW_CONSOLE 0x00000010
 #define CREATE_UNICODE_ENVIRONMENT 0x00000400
+// Show states (shared with the window system, which includes this header).
+#ifndef SW_HIDE
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_NORMAL 1
@@ -31,6 +33,7 @@
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+#endif
 
 struct STARTUPINFOW {
   DWORD cb;

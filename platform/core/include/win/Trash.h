@@ -1,4 +1,4 @@
-// The user's trash (the freedesktop.org trash specification): what the
+// The user's trash (the freedesktop.org trash layout): what the
 // Windows shell puts in the recycle bin goes here, with a .trashinfo record,
 // so a file manager can restore it.
 #pragma once
