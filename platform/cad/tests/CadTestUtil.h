@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadDxfReader.h"
@@ -46,7 +47,8 @@ inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 
 
 // Runs /usr/bin/python3 with a script; returns its standard output.
 inline std::string python(const std::string& script, int* status = nullptr) {
-  std::string file = tempDir("py") + "/s.py";
+  static int calls = 0;
+  std::string file = tempDir("py-" + std::to_string(getpid()) + "-" + std::to_string(++calls)) + "/s.py";
   FILE* f = std::fopen(file.c_str(), "w");
   std::fputs(script.c_str(), f);
   std::fclose(f);
