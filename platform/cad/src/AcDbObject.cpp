@@ -172,7 +172,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     }
     result.append(a.items);
   }
-  m_xdata = std::move(result);
+  m_xdata = result;  // a copy: kept in one block
   return Acad::eOk;
 }
 

@@ -11,9 +11,21 @@
 
 namespace {
 
+// One group: its code and where its value lies in the file's text (kept small: a drawing
+// holds millions of them).
+const char* g_text = nullptr;
+const char* g_textEnd = nullptr;
 struct Tag {
-  int code;
-  std::string_view value;
+  int32_t code;
+  uint32_t offset;
+  // The value runs to the end of its line.
+  std::string_view value() const {
+    const char* b = g_text + offset;
+    const char* e = static_cast<const char*>(std::memchr(b, '\n', g_textEnd - b));
+    if (!e) e = g_textEnd;
+    if (e > b && e[-1] == '\r') --e;
+    return std::string_view(b, e - b);
+  }
 };
 
 double rad(double deg) { return deg * M_PI / 180.0; }
@@ -24,7 +36,17 @@ class Reader {
 
   bool tokenize(std::wstring& error) {
     size_t pos = 0, n = m_data.size();
-    m_tags.reserve(n / 12);
+    if (n > 0xFFFFFFF0u) {
+      error = L"DXF 文件太大";
+      return false;
+    }
+    g_text = m_data.data();
+    g_textEnd = m_data.data() + n;
+    size_t lines = 0;
+    for (const char* p = m_data.data(); (p = static_cast<const char*>(std::memchr(p, '\n', m_data.data() + n - p)));
+         ++p)
+      ++lines;
+    m_tags.reserve(lines / 2 + 1);
     auto line = [&](std::string_view& out) -> bool {
       if (pos >= n) return false;
       size_t e = m_data.find('\n', pos);
@@ -51,7 +73,7 @@ class Reader {
         error = L"DXF 文件格式错误：无效的组码";
         return false;
       }
-      m_tags.push_back({code, v});
+      m_tags.push_back({code, (uint32_t)(v.data() - m_data.data())});
       if (code == 0 && v == "EOF") break;
     }
     return true;
@@ -63,8 +85,8 @@ class Reader {
     detectEncoding();
     size_t i = 0;
     while (i < m_tags.size()) {
-      if (m_tags[i].code == 0 && m_tags[i].value == "SECTION" && i + 1 < m_tags.size()) {
-        std::string_view name = m_tags[i + 1].value;
+      if (m_tags[i].code == 0 && m_tags[i].value() == "SECTION" && i + 1 < m_tags.size()) {
+        std::string_view name = m_tags[i + 1].value();
         i += 2;
         if (name == "HEADER")
           i = header(i);
@@ -90,9 +112,9 @@ class Reader {
   void detectEncoding() {
     std::string ver, cp;
     for (size_t i = 0; i + 1 < m_tags.size() && i < 4000; ++i) {
-      if (m_tags[i].code == 0 && m_tags[i].value == "ENDSEC") break;
-      if (m_tags[i].code == 9 && m_tags[i].value == "$ACADVER") ver = std::string(trim(m_tags[i + 1].value));
-      if (m_tags[i].code == 9 && m_tags[i].value == "$DWGCODEPAGE") cp = std::string(trim(m_tags[i + 1].value));
+      if (m_tags[i].code == 0 && m_tags[i].value() == "ENDSEC") break;
+      if (m_tags[i].code == 9 && m_tags[i].value() == "$ACADVER") ver = std::string(trim(m_tags[i + 1].value()));
+      if (m_tags[i].code == 9 && m_tags[i].value() == "$DWGCODEPAGE") cp = std::string(trim(m_tags[i + 1].value()));
     }
     for (auto& ch : cp) ch = (char)std::toupper((unsigned char)ch);
     m_utf8 = ver >= "AC1021";
@@ -171,7 +193,7 @@ class Reader {
     size_t begin, end;  // tag range after the type
   };
   Obj next(size_t& i) {
-    Obj o{m_tags[i].value, i + 1, i + 1};
+    Obj o{m_tags[i].value(), i + 1, i + 1};
     size_t j = i + 1;
     while (j < m_tags.size() && m_tags[j].code != 0) ++j;
     o.end = j;
@@ -179,18 +201,18 @@ class Reader {
     return o;
   }
   size_t skipSection(size_t i) {
-    while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value == "ENDSEC")) ++i;
+    while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value() == "ENDSEC")) ++i;
     return i + 1;
   }
 
   // ---- header
   size_t header(size_t i) {
-    while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value == "ENDSEC")) {
+    while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value() == "ENDSEC")) {
       if (m_tags[i].code != 9) {
         ++i;
         continue;
       }
-      std::wstring name = text(m_tags[i].value);
+      std::wstring name = text(m_tags[i].value());
       if (!name.empty() && name[0] == L'$') name.erase(0, 1);
       ++i;
       CadRbChain value;
@@ -216,36 +238,36 @@ class Reader {
     resbuf* r = acutNewRb(c);
     switch (k) {
       case CadValueKind::Real:
-        r->resval.rreal = real(t.value);
+        r->resval.rreal = real(t.value());
         break;
       case CadValueKind::Point: {
-        r->resval.rpoint[0] = real(t.value);
+        r->resval.rpoint[0] = real(t.value());
         int base = c >= 1010 ? c : c;
         if (i + 1 < m_tags.size() && m_tags[i + 1].code == base + 10) {
-          r->resval.rpoint[1] = real(m_tags[++i].value);
-          if (i + 1 < m_tags.size() && m_tags[i + 1].code == base + 20) r->resval.rpoint[2] = real(m_tags[++i].value);
+          r->resval.rpoint[1] = real(m_tags[++i].value());
+          if (i + 1 < m_tags.size() && m_tags[i + 1].code == base + 20) r->resval.rpoint[2] = real(m_tags[++i].value());
         }
         break;
       }
       case CadValueKind::Short:
-        r->resval.rint = (short)integer(t.value);
+        r->resval.rint = (short)integer(t.value());
         break;
       case CadValueKind::Long:
-        r->resval.rlong = (Adesk::Int32)integer(t.value);
+        r->resval.rlong = (Adesk::Int32)integer(t.value());
         break;
       case CadValueKind::Int64:
-        r->resval.mnInt64 = integer(t.value);
+        r->resval.mnInt64 = integer(t.value());
         break;
       case CadValueKind::String:
-        r->resval.rstring = acad_strdup(text(t.value).c_str());
+        r->resval.rstring = acad_strdup(text(t.value()).c_str());
         break;
       case CadValueKind::Name: {
-        AcDbObjectId id = idFor(t.value);
+        AcDbObjectId id = idFor(t.value());
         acdbGetAdsName(r->resval.rlname, id);
         break;
       }
       case CadValueKind::Binary: {
-        std::string_view hx = trim(t.value);
+        std::string_view hx = trim(t.value());
         short n = (short)(hx.size() / 2);
         r->resval.rbinary.clen = n;
         r->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
@@ -289,45 +311,45 @@ class Reader {
         break;
       }
       if (t.code == 102) {
-        std::string_view v = trim(t.value);
+        std::string_view v = trim(t.value());
         inXdict = v == "{ACAD_XDICTIONARY";
         inReactors = v == "{ACAD_REACTORS";
         if (v == "}") inXdict = inReactors = false;
         continue;
       }
       if (inXdict && t.code == 360) {
-        c.xdict = idFor(t.value);
+        c.xdict = idFor(t.value());
         continue;
       }
       if (inReactors) continue;
       switch (t.code) {
         case 5:
         case 105:
-          c.handle = handle(t.value);
+          c.handle = handle(t.value());
           continue;
         case 330:
-          if (c.owner.isNull()) c.owner = idFor(t.value);
+          if (c.owner.isNull()) c.owner = idFor(t.value());
           continue;
         case 8:
-          c.layer = text(t.value);
+          c.layer = text(t.value());
           continue;
         case 6:
-          c.linetype = text(t.value);
+          c.linetype = text(t.value());
           continue;
         case 62:
-          c.color = (int)integer(t.value);
+          c.color = (int)integer(t.value());
           continue;
         case 370:
-          c.lineweight = (int)integer(t.value);
+          c.lineweight = (int)integer(t.value());
           continue;
         case 48:
-          c.ltscale = real(t.value);
+          c.ltscale = real(t.value());
           continue;
         case 60:
-          c.invisible = integer(t.value) != 0;
+          c.invisible = integer(t.value()) != 0;
           continue;
         case 67:
-          c.paper = integer(t.value) != 0;
+          c.paper = integer(t.value()) != 0;
           continue;
         case 100:
           continue;
@@ -351,19 +373,19 @@ class Reader {
   size_t tables(size_t i) {
     while (i < m_tags.size()) {
       const Tag& t = m_tags[i];
-      if (t.code == 0 && t.value == "ENDSEC") return i + 1;
-      if (t.code == 0 && t.value == "TABLE") {
+      if (t.code == 0 && t.value() == "ENDSEC") return i + 1;
+      if (t.code == 0 && t.value() == "TABLE") {
         Obj o = next(i);
         Common c;
         std::vector<Tag> rest;
         split(o, c, rest);
         std::string_view name;
         for (auto& r : rest)
-          if (r.code == 2) name = trim(r.value);
+          if (r.code == 2) name = trim(r.value());
         AcDbSymbolTable* table = makeTable(name);
         AcDbObjectId tid;
         if (table) tid = store(table, c);
-        while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value == "ENDTAB")) {
+        while (i < m_tags.size() && !(m_tags[i].code == 0 && m_tags[i].value() == "ENDTAB")) {
           Obj ro = next(i);
           if (table) record(ro, table, tid);
         }
@@ -403,8 +425,8 @@ class Reader {
     std::wstring name;
     int flags = 0;
     for (auto& r : rest) {
-      if (r.code == 2) name = text(r.value);
-      if (r.code == 70) flags = (int)integer(r.value);
+      if (r.code == 2) name = text(r.value());
+      if (r.code == 70) flags = (int)integer(r.value());
     }
     if (name.empty() || table->has(name.c_str())) return;
     AcDbSymbolTableRecord* rec = nullptr;
@@ -415,7 +437,7 @@ class Reader {
       l->setColorIndex((Adesk::Int16)(c.color == 256 ? 7 : std::abs(c.color)));
       l->setLineWeight((AcDb::LineWeight)(c.lineweight == -1 ? -3 : c.lineweight));
       for (auto& r : rest)
-        if (r.code == 290) l->setIsPlottable(integer(r.value) != 0);
+        if (r.code == 290) l->setIsPlottable(integer(r.value()) != 0);
       l->setIsFrozen(flags & 1);
       l->setIsLocked(flags & 4);
       m_layerLtypes.push_back({l, c.linetype});
@@ -424,9 +446,9 @@ class Reader {
       auto* l = new AcDbLinetypeTableRecord();
       std::vector<double> dashes;
       for (auto& r : rest) {
-        if (r.code == 3) l->setComments(text(r.value).c_str());
-        if (r.code == 40) l->setPatternLength(real(r.value));
-        if (r.code == 49) dashes.push_back(real(r.value));
+        if (r.code == 3) l->setComments(text(r.value()).c_str());
+        if (r.code == 40) l->setPatternLength(real(r.value()));
+        if (r.code == 49) dashes.push_back(real(r.value()));
       }
       l->setNumDashes((int)dashes.size());
       for (size_t k = 0; k < dashes.size(); ++k) l->setDashLengthAt((int)k, dashes[k]);
@@ -434,20 +456,20 @@ class Reader {
     } else if (o.type == "STYLE") {
       auto* s = new AcDbTextStyleTableRecord();
       for (auto& r : rest) {
-        if (r.code == 3) s->setFileName(text(r.value).c_str());
-        if (r.code == 4) s->setBigFontFileName(text(r.value).c_str());
-        if (r.code == 40) s->setTextSize(real(r.value));
-        if (r.code == 41) s->setXScale(real(r.value));
-        if (r.code == 50) s->setObliquingAngle(rad(real(r.value)));
-        if (r.code == 42) s->setPriorSize(real(r.value));
+        if (r.code == 3) s->setFileName(text(r.value()).c_str());
+        if (r.code == 4) s->setBigFontFileName(text(r.value()).c_str());
+        if (r.code == 40) s->setTextSize(real(r.value()));
+        if (r.code == 41) s->setXScale(real(r.value()));
+        if (r.code == 50) s->setObliquingAngle(rad(real(r.value())));
+        if (r.code == 42) s->setPriorSize(real(r.value()));
       }
       rec = s;
     } else if (o.type == "DIMSTYLE") {
       auto* d = new AcDbDimStyleTableRecord();
       for (auto& r : rest) {
-        if (r.code == 40) d->setDimscale(real(r.value));
-        if (r.code == 41) d->setDimasz(real(r.value));
-        if (r.code == 140) d->setDimtxt(real(r.value));
+        if (r.code == 40) d->setDimscale(real(r.value()));
+        if (r.code == 41) d->setDimasz(real(r.value()));
+        if (r.code == 140) d->setDimtxt(real(r.value()));
       }
       rec = d;
     } else if (o.type == "APPID") {
@@ -461,13 +483,13 @@ class Reader {
       bool isView = o.type == "VIEW";
       for (size_t k = 0; k < rest.size(); ++k) {
         const Tag& r = rest[k];
-        if (r.code == 40) h = real(r.value);
-        if (r.code == 41) aspectOrWidth = real(r.value);
-        if ((isView && r.code == 10) || (!isView && r.code == 12)) ctr.x = real(r.value);
-        if ((isView && r.code == 20) || (!isView && r.code == 22)) ctr.y = real(r.value);
-        if ((isView && r.code == 11) || (!isView && r.code == 16)) dir.x = real(r.value);
-        if ((isView && r.code == 21) || (!isView && r.code == 26)) dir.y = real(r.value);
-        if ((isView && r.code == 31) || (!isView && r.code == 36)) dir.z = real(r.value);
+        if (r.code == 40) h = real(r.value());
+        if (r.code == 41) aspectOrWidth = real(r.value());
+        if ((isView && r.code == 10) || (!isView && r.code == 12)) ctr.x = real(r.value());
+        if ((isView && r.code == 20) || (!isView && r.code == 22)) ctr.y = real(r.value());
+        if ((isView && r.code == 11) || (!isView && r.code == 16)) dir.x = real(r.value());
+        if ((isView && r.code == 21) || (!isView && r.code == 26)) dir.y = real(r.value());
+        if ((isView && r.code == 31) || (!isView && r.code == 36)) dir.z = real(r.value());
       }
       v->setHeight(h);
       v->setWidth(isView ? aspectOrWidth : aspectOrWidth * h);
@@ -511,8 +533,8 @@ class Reader {
   size_t blocks(size_t i) {
     while (i < m_tags.size()) {
       const Tag& t = m_tags[i];
-      if (t.code == 0 && t.value == "ENDSEC") return i + 1;
-      if (t.code == 0 && t.value == "BLOCK") {
+      if (t.code == 0 && t.value() == "ENDSEC") return i + 1;
+      if (t.code == 0 && t.value() == "BLOCK") {
         Obj o = next(i);
         Common c;
         std::vector<Tag> rest;
@@ -520,10 +542,10 @@ class Reader {
         std::wstring name;
         AcGePoint3d origin;
         for (auto& r : rest) {
-          if (r.code == 2) name = text(r.value);
-          if (r.code == 10) origin.x = real(r.value);
-          if (r.code == 20) origin.y = real(r.value);
-          if (r.code == 30) origin.z = real(r.value);
+          if (r.code == 2) name = text(r.value());
+          if (r.code == 10) origin.x = real(r.value());
+          if (r.code == 20) origin.y = real(r.value());
+          if (r.code == 30) origin.z = real(r.value());
         }
         AcDbObjectId bid = blockNamed(name);
         if (auto* b = AcDbBlockTableRecord::cast(bid.stub()->object)) b->setOrigin(origin);
@@ -543,8 +565,8 @@ class Reader {
         ++i;
         continue;
       }
-      if (t.value == "ENDSEC") return inBlock ? i : i + 1;
-      if (inBlock && t.value == "ENDBLK") {
+      if (t.value() == "ENDSEC") return inBlock ? i : i + 1;
+      if (inBlock && t.value() == "ENDBLK") {
         next(i);
         return i;
       }
@@ -583,31 +605,31 @@ class Reader {
     if (c.lineweight != -1) e->setLineWeight((AcDb::LineWeight)c.lineweight);
     if (c.ltscale != 1 && c.ltscale > 0) e->setLinetypeScale(c.ltscale);
     if (c.invisible) e->setVisibility(AcDb::kInvisible);
-    m_entLtypes.push_back({e, c.linetype});
+    if (!c.linetype.empty()) m_entLtypes.push_back({e, c.linetype});
   }
 
   static AcGePoint3d pt(const std::vector<Tag>& r, int code, const AcGePoint3d& dflt = AcGePoint3d()) {
     AcGePoint3d p = dflt;
     for (const auto& t : r) {
-      if (t.code == code) p.x = real(t.value);
-      if (t.code == code + 10) p.y = real(t.value);
-      if (t.code == code + 20) p.z = real(t.value);
+      if (t.code == code) p.x = real(t.value());
+      if (t.code == code + 10) p.y = real(t.value());
+      if (t.code == code + 20) p.z = real(t.value());
     }
     return p;
   }
   static double rl(const std::vector<Tag>& r, int code, double dflt = 0) {
     for (const auto& t : r)
-      if (t.code == code) return real(t.value);
+      if (t.code == code) return real(t.value());
     return dflt;
   }
   static long long in(const std::vector<Tag>& r, int code, long long dflt = 0) {
     for (const auto& t : r)
-      if (t.code == code) return integer(t.value);
+      if (t.code == code) return integer(t.value());
     return dflt;
   }
   std::wstring st(const std::vector<Tag>& r, int code) const {
     for (const auto& t : r)
-      if (t.code == code) return text(t.value);
+      if (t.code == code) return text(t.value());
     return L"";
   }
   static AcGeVector3d nrm(const std::vector<Tag>& r) {
@@ -663,19 +685,19 @@ class Reader {
         switch (t.code) {
           case 10:
             v.emplace_back();
-            v.back().pt.x = real(t.value);
+            v.back().pt.x = real(t.value());
             break;
           case 20:
-            if (!v.empty()) v.back().pt.y = real(t.value);
+            if (!v.empty()) v.back().pt.y = real(t.value());
             break;
           case 40:
-            if (!v.empty()) v.back().startWidth = real(t.value);
+            if (!v.empty()) v.back().startWidth = real(t.value());
             break;
           case 41:
-            if (!v.empty()) v.back().endWidth = real(t.value);
+            if (!v.empty()) v.back().endWidth = real(t.value());
             break;
           case 42:
-            if (!v.empty()) v.back().bulge = real(t.value);
+            if (!v.empty()) v.back().bulge = real(t.value());
             break;
           default:
             break;
@@ -732,7 +754,7 @@ class Reader {
       auto* m = new AcDbMText();
       std::wstring s;
       for (const auto& t : r)
-        if (t.code == 3) s += text(t.value);
+        if (t.code == 3) s += text(t.value());
       s += st(r, 1);
       m->setContents(s.c_str());
       m->setLocation(pt(r, 10));
@@ -768,7 +790,7 @@ class Reader {
       auto* g = new AcDbRegion();
       for (const auto& t : r) {
         if (t.code != 1) continue;
-        std::string line(trim(t.value));
+        std::string line(trim(t.value()));
         if (line.rfind("KTNLOOP", 0) == 0) {
           AcDbHatch::Loop l;
           const char* p = line.c_str() + 7;
@@ -834,30 +856,30 @@ class Reader {
     size_t k = 0;
     while (k < r.size() && r[k].code != 91) ++k;
     if (k == r.size()) return;
-    long long loops = integer(r[k].value);
+    long long loops = integer(r[k].value());
     ++k;
     for (long long n = 0; n < loops && k < r.size(); ++n) {
       while (k < r.size() && r[k].code != 92) ++k;
       if (k >= r.size()) break;
-      int type = (int)integer(r[k++].value);
+      int type = (int)integer(r[k++].value());
       AcGePoint2dArray v;
       AcGeDoubleArray b;
       if (type & AcDbHatch::kPolyline) {
         bool hasBulge = false;
         long long count = 0;
         for (; k < r.size(); ++k) {
-          if (r[k].code == 72) hasBulge = integer(r[k].value) != 0;
+          if (r[k].code == 72) hasBulge = integer(r[k].value()) != 0;
           if (r[k].code == 93) {
-            count = integer(r[k].value);
+            count = integer(r[k].value());
             ++k;
             break;
           }
         }
         for (long long c = 0; c < count && k < r.size(); ++c) {
           double x = 0, y = 0, bg = 0;
-          if (r[k].code == 10) x = real(r[k++].value);
-          if (k < r.size() && r[k].code == 20) y = real(r[k++].value);
-          if (hasBulge && k < r.size() && r[k].code == 42) bg = real(r[k++].value);
+          if (r[k].code == 10) x = real(r[k++].value());
+          if (k < r.size() && r[k].code == 20) y = real(r[k++].value());
+          if (hasBulge && k < r.size() && r[k].code == 42) bg = real(r[k++].value());
           v.append(AcGePoint2d(x, y));
           b.append(bg);
         }
@@ -865,14 +887,14 @@ class Reader {
         // Edge loops: lines and arcs become vertices with bulges.
         long long edges = 0;
         while (k < r.size() && r[k].code != 93) ++k;
-        if (k < r.size()) edges = integer(r[k++].value);
+        if (k < r.size()) edges = integer(r[k++].value());
         for (long long e = 0; e < edges && k < r.size(); ++e) {
           while (k < r.size() && r[k].code != 72) ++k;
           if (k >= r.size()) break;
-          int et = (int)integer(r[k++].value);
+          int et = (int)integer(r[k++].value());
           auto get = [&](int code) {
             while (k < r.size() && r[k].code != code && r[k].code != 72 && r[k].code != 97 && r[k].code != 92) ++k;
-            return k < r.size() && r[k].code == code ? real(r[k++].value) : 0.0;
+            return k < r.size() && r[k].code == code ? real(r[k++].value()) : 0.0;
           };
           if (et == 1) {
             double x = get(10), y = get(20);
@@ -917,7 +939,7 @@ class Reader {
       p->setDefaultWidths(rl(rest, 40), rl(rest, 41));
       if (flags & 2) p->setPolyType(AcDb::k2dFitCurvePoly);
       if (flags & 4) p->setPolyType(in(rest, 75) == 5 ? AcDb::k2dQuadSplinePoly : AcDb::k2dCubicSplinePoly);
-      while (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value == "VERTEX") {
+      while (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value() == "VERTEX") {
         Obj vo = next(i);
         Common vc;
         std::vector<Tag> vr;
@@ -931,7 +953,7 @@ class Reader {
         v.bulge = rl(vr, 42);
         p->vertices().push_back(v);
       }
-      if (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value == "SEQEND") next(i);
+      if (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value() == "SEQEND") next(i);
       e = p;
     } else {
       e = build(o.type, rest);
@@ -947,7 +969,7 @@ class Reader {
     e->setOwnerId(owner);
     static_cast<AcDbBlockTableRecord*>(owner.stub()->object)->adoptEntityId(id);
     if (auto* br = AcDbBlockReference::cast(e); br && in(rest, 66)) {
-      while (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value == "ATTRIB") {
+      while (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value() == "ATTRIB") {
         Obj ao = next(i);
         Common ac;
         std::vector<Tag> ar;
@@ -958,15 +980,15 @@ class Reader {
         a->setOwnerId(id);
         br->adoptAttributeId(aid);
       }
-      if (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value == "SEQEND") next(i);
+      if (i < m_tags.size() && m_tags[i].code == 0 && m_tags[i].value() == "SEQEND") next(i);
     }
   }
 
   void skipTo(size_t& i, std::string_view type) {
-    while (i < m_tags.size() && !(m_tags[i].code == 0 && (m_tags[i].value == type || m_tags[i].value == "ENDSEC" ||
-                                                          m_tags[i].value == "ENDBLK")))
+    while (i < m_tags.size() && !(m_tags[i].code == 0 && (m_tags[i].value() == type || m_tags[i].value() == "ENDSEC" ||
+                                                          m_tags[i].value() == "ENDBLK")))
       ++i;
-    if (i < m_tags.size() && m_tags[i].value == type) next(i);
+    if (i < m_tags.size() && m_tags[i].value() == type) next(i);
   }
 
   // ---- objects
@@ -974,7 +996,7 @@ class Reader {
     bool first = true;
     while (i < m_tags.size()) {
       const Tag& t = m_tags[i];
-      if (t.code == 0 && t.value == "ENDSEC") return i + 1;
+      if (t.code == 0 && t.value() == "ENDSEC") return i + 1;
       if (t.code != 0) {
         ++i;
         continue;
@@ -987,12 +1009,12 @@ class Reader {
         auto* d = new AcDbDictionary();
         std::wstring key;
         for (const auto& r : rest) {
-          if (r.code == 3) key = text(r.value);
+          if (r.code == 3) key = text(r.value());
           if ((r.code == 350 || r.code == 360) && !key.empty()) {
-            d->adoptEntry(key, idFor(r.value));
+            d->adoptEntry(key, idFor(r.value()));
             key.clear();
           }
-          if (r.code == 280) d->setTreatElementsAsHard(integer(r.value) != 0);
+          if (r.code == 280) d->setTreatElementsAsHard(integer(r.value()) != 0);
         }
         AcDbObjectId id = store(d, c);
         d->setOwnerId(c.owner);
@@ -1002,7 +1024,7 @@ class Reader {
         g->setAnonymousFlag(in(rest, 70) != 0);
         std::vector<AcDbObjectId> ids;
         for (const auto& r : rest)
-          if (r.code == 340) m_groupMembers.push_back({g, idFor(r.value)});
+          if (r.code == 340) m_groupMembers.push_back({g, idFor(r.value())});
         store(g, c);
         g->setOwnerId(c.owner);
       } else if (o.type == "XRECORD") {
@@ -1054,6 +1076,11 @@ class Reader {
       l->setLinetypeObjectId(id.isNull() ? continuous : id);
     }
     AcDbObjectId byLayer = m_db->byLayerLinetype();
+    // Entities that name no line type draw "by layer".
+    m_db->forEachSlot([&](AcDbStub* s) {
+      auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
+      if (e && e->linetypeId().isNull()) change(e, [&](AcDbEntity* x) { x->setLinetype(byLayer); });
+    });
     for (auto& [e, name] : m_entLtypes) {
       AcDbObjectId id = name.empty() ? byLayer : lookup(m_db->linetypeTableId(), name);
       change(e, [&](AcDbEntity* x) { x->setLinetype(id.isNull() ? byLayer : id); });
@@ -1132,7 +1159,16 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
     m_error = L"找不到图形文件: " + std::wstring(fileName ? fileName : L"");
     return Acad::eFileNotFound;
   }
+  // Read in one piece of the file's size: growing a buffer would hold two copies at once.
   std::string data;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size > 0) {
+      data.resize((size_t)size);
+      data.resize(std::fread(data.data(), 1, (size_t)size, f));
+    }
+  }
   char buf[1 << 16];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);

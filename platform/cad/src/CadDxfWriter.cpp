@@ -11,7 +11,30 @@ namespace {
 
 class Out {
  public:
-  explicit Out(std::string& s) : m_s(s) {}
+  explicit Out(std::string& s, FILE* f = nullptr) : m_s(s), m_f(f) {}
+  // Hands what is written so far to the file when it grows large (a drawing is not kept whole).
+  bool maybeFlush(bool force = false) {
+    if (!m_f || (!force && m_s.size() < (1u << 22))) return true;
+    bool ok = std::fwrite(m_s.data(), 1, m_s.size(), m_f) == m_s.size();
+    m_flushed += m_s.size();
+    m_s.clear();
+    m_ok = m_ok && ok;
+    return ok;
+  }
+  size_t position() const { return m_flushed + m_s.size(); }
+  void raw(const char* text) { m_s += text; }
+  // Overwrites bytes written earlier (same length).
+  void patch(size_t at, const std::string& bytes) {
+    if (at >= m_flushed) {
+      m_s.replace(at - m_flushed, bytes.size(), bytes);
+      return;
+    }
+    long end = std::ftell(m_f);
+    std::fseek(m_f, (long)at, SEEK_SET);
+    m_ok = m_ok && std::fwrite(bytes.data(), 1, bytes.size(), m_f) == bytes.size();
+    std::fseek(m_f, end, SEEK_SET);
+  }
+  bool ok() const { return m_ok; }
   void code(int c) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, c);
@@ -107,6 +130,9 @@ class Out {
 
  private:
   std::string& m_s;
+  FILE* m_f;
+  size_t m_flushed = 0;
+  bool m_ok = true;
 };
 
 double deg(double rad) { return rad * 180.0 / M_PI; }
@@ -123,42 +149,29 @@ T* objectOf(AcDbObjectId id) {
 
 class Writer {
  public:
-  Writer(AcDbDatabase* db, std::string& out) : m_db(db), o(out), m_next(db->handseed().value()) {}
+  Writer(AcDbDatabase* db, Out& out) : m_db(db), o(out), m_next(db->handseed().value()) {}
 
-  void run(std::string& body) {
-    std::string tables, blocks, entities, objects;
-    {
-      Out t(tables);
-      writeTables(t);
-    }
-    {
-      Out b(blocks);
-      writeBlocks(b);
-    }
-    {
-      Out e(entities);
-      writeEntities(e);
-    }
-    {
-      Out ob(objects);
-      writeObjects(ob);
-    }
-    Out h(body);
-    writeHeader(h);
-    h.str(0, "SECTION");
-    h.str(2, "CLASSES");
-    h.str(0, "ENDSEC");
-    body += tables;
-    body += blocks;
-    body += entities;
-    body += objects;
-    h.str(0, "EOF");
+  bool run() {
+    size_t seedAt = writeHeader(o);
+    o.str(0, "SECTION");
+    o.str(2, "CLASSES");
+    o.str(0, "ENDSEC");
+    writeTables(o);
+    writeBlocks(o);
+    writeEntities(o);
+    writeObjects(o);
+    o.str(0, "EOF");
+    // The handle seed is known only now: it takes the place kept for it.
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llX", (unsigned long long)m_next);
+    o.patch(seedAt, buf);
+    return o.maybeFlush(true) && o.ok();
   }
 
  private:
   AcDbHandle fresh() { return AcDbHandle(m_next++); }
 
-  void writeHeader(Out& w) {
+  size_t writeHeader(Out& w) {
     w.str(0, "SECTION");
     w.str(2, "HEADER");
     w.str(9, "$ACADVER");
@@ -166,13 +179,17 @@ class Writer {
     w.str(9, "$DWGCODEPAGE");
     w.str(3, "ANSI_936");
     w.str(9, "$HANDSEED");
-    w.handle(5, AcDbHandle(m_next));
+    w.code(5);
+    size_t seedAt = w.position();
+    w.raw("0000000000000000\n");  // replaced at the end
+
     for (const auto& [name, value] : m_db->headerVars()) {
       if (name == L"ACADVER" || name == L"DWGCODEPAGE" || name == L"HANDSEED") continue;
       w.str(9, L"$" + name);
       for (const resbuf* r = value.head(); r; r = r->rbnext) value1(w, r);
     }
     w.str(0, "ENDSEC");
+    return seedAt;
   }
 
   // One resbuf as DXF tags (points split into their coordinates).
@@ -388,7 +405,10 @@ class Writer {
     w.str(0, "SECTION");
     w.str(2, "ENTITIES");
     if (auto* ms = objectOf<AcDbBlockTableRecord>(m_db->modelSpaceId()))
-      for (const auto& eid : ms->entityIds()) entity(w, eid, false);
+      for (const auto& eid : ms->entityIds()) {
+        entity(w, eid, false);
+        w.maybeFlush();
+      }
     w.str(0, "ENDSEC");
   }
 
@@ -713,7 +733,7 @@ class Writer {
   }
 
   AcDbDatabase* m_db;
-  Out o;
+  Out& o;
   uint64_t m_next;
 };
 
@@ -721,28 +741,30 @@ class Writer {
 
 Acad::ErrorStatus CadDxfWriter::writeString(std::string& out) {
   out.clear();
-  out.reserve(1 << 20);
-  std::string dummy;
-  Writer w(m_db, dummy);
-  w.run(out);
+  Out o(out);
+  Writer w(m_db, o);
+  w.run();
   return Acad::eOk;
 }
 
 Acad::ErrorStatus CadDxfWriter::writeFile(const ACHAR* fileName, int) {
-  std::string data;
-  writeString(data);
   std::wstring path = fileName ? fileName : L"";
   for (wchar_t& c : path)
     if (c == L'\\') c = L'/';
-  std::string tmp = CodePage::ToUtf8(path) + ".ktn-tmp";
+  // Written beside the target and renamed over it: a failed save leaves the old file whole.
+  std::string target = CodePage::ToUtf8(path), tmp = target + ".ktn-tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) {
     m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"");
     return Acad::eFilerError;
   }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  std::string buffer;
+  buffer.reserve(1u << 22);
+  Out o(buffer, f);
+  Writer w(m_db, o);
+  bool ok = w.run();
   ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), CodePage::ToUtf8(path).c_str()) != 0) {
+  if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
     std::remove(tmp.c_str());
     m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"");
     return Acad::eFilerError;
