@@ -11,7 +11,8 @@
 TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
   std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
   std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-host";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
   std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
                                    "ARX L DwgkitProbe.arx\n"
                                    "Dwgkit\n"

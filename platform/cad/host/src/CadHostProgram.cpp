@@ -9,6 +9,7 @@
 #include <win/CodePage.h>
 
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/CadHostRegistry.h"
 #include "cad/CadHost.h"
 
 bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error) {
@@ -69,14 +70,21 @@ std::wstring CadHostProgram::Usage() {
 int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   CadHost& h = CadHost::instance();
   h.setEchoFile(stdout);
+  // The host presents itself in the registry store as an installed product; its profile gives
+  // the support path, its Applications key the applications to load at start.
+  if (!CadHostRegistry::Register(programFolder, {programFolder}))
+    h.print(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
   for (const auto& s : o.support) h.supportPath().push_back(s);
+  for (const auto& s : CadHostRegistry::SupportPath()) h.supportPath().push_back(s);
   h.supportPath().push_back(programFolder);
 
   if (h.openDrawing(o.drawing) != Acad::eOk) {
     std::fputs("\n", stdout);
     return 2;
   }
-  for (const auto& app : o.load)
+  std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
+  apps.insert(apps.end(), o.load.begin(), o.load.end());
+  for (const auto& app : apps)
     if (!acrxLoadModule(app.c_str(), true)) h.print(L"\n");
   h.reportCommandLine();
 

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "CadHostProgram.h"
+#include "cad/CadHostRegistry.h"
+#include <win/CodePage.h>
+#include <win/Registry.h>
 
 namespace {
 std::string run(const std::string& args, int* status) {
@@ -17,11 +20,28 @@ std::string run(const std::string& args, int* status) {
   *status = pclose(p);
   return out;
 }
-std::string dir() {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost";
-  std::string c = "mkdir -p '" + d + "'";
+// A folder of the test's own, with the registry store inside it (never the user's).
+std::string dir(const std::string& name) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
+  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
   if (std::system(c.c_str()) != 0) return "/tmp";
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
   return d;
+}
+std::wstring text(HKEY root, const std::wstring& path, const wchar_t* name) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return L"<missing>";
+  wchar_t buf[1024] = {0};
+  DWORD type = 0, bytes = sizeof buf;
+  RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
+  RegCloseKey(k);
+  return buf;
+}
+void setText(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& v) {
+  HKEY k = nullptr;
+  RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), (DWORD)((v.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
 }
 }  // namespace
 
@@ -39,7 +59,7 @@ TEST(CadHostProgram, Arguments) {
 }
 
 TEST(CadHostProgram, ScriptDrawsAndSavesAndTheTerminalEndsCleanly) {
-  std::string d = dir();
+  std::string d = dir("draw");
   std::ofstream(d + "/draw.scr") << "LINE 0,0 100,0 100,50\n\n-LAYER M 墙体\n\nLINE 0,0 0,10\n\n";
   int status = 0;
   std::string out = run("-s " + d + "/draw.scr -o " + d + "/out.dxf", &status);
@@ -59,4 +79,36 @@ TEST(CadHostProgram, ScriptDrawsAndSavesAndTheTerminalEndsCleanly) {
   out = run(d + "/missing.dxf", &status);
   EXPECT_NE(status, 0);
   EXPECT_NE(out.find("找不到图形文件"), std::string::npos) << out;
+}
+
+TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) {
+  std::string d = dir("registry-run");
+  std::ofstream(d + "/none.scr") << "\n";
+  int status = 0;
+  std::string out = run("-s " + d + "/none.scr", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::wstring product = CadHostRegistry::ProductPath();
+  std::wstring bin = CodePage::FromUtf8(std::string(KTN_BINARY_DIR) + "/bin");
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, product, L"ProductName"), L"AutoCAD 2009");
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, product, L"AcadLocation"), bin);
+  std::wstring profile = text(HKEY_CURRENT_USER, product + L"\\Profiles", nullptr);
+  EXPECT_EQ(profile, L"<<未命名配置>>");
+  std::wstring general = product + L"\\Profiles\\" + profile + L"\\General";
+  EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L";");
+
+  // A user's support path is kept; an application registered to load at start is loaded by bare name.
+  setText(HKEY_CURRENT_USER, general, L"ACAD", bin + L"/cadtest;" + bin + L";");
+  std::wstring app = product + L"\\Applications\\TestApp";
+  setText(HKEY_LOCAL_MACHINE, app, L"LOADER", L"CadTestAppA.arx");
+  HKEY k = nullptr;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, app.c_str(), 0, KEY_ALL_ACCESS, &k);
+  DWORD two = 2;
+  RegSetValueExW(k, L"LOADCTRLS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
+  RegCloseKey(k);
+  std::ofstream(d + "/hello.scr") << "HELLOA\n";
+  out = run("-s " + d + "/hello.scr", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("INIT A"), std::string::npos) << out;
+  EXPECT_NE(out.find("HELLO A"), std::string::npos) << out;
+  EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
 }
