@@ -308,3 +308,45 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
   g->close();
   groups->close();
 }
+
+TEST(Dxf, ReadsR12WithoutHandlesOrBlockRecords) {
+  std::string dir = tempDir("dxf-r12");
+  std::string file = dir + "/r12.dxf";
+  int status = 0;
+  std::string out = python(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R12')\n"
+      "doc.layers.add('WALL', color=2)\n"
+      "blk = doc.blocks.new('DOOR')\n"
+      "blk.add_line((0, 0), (1, 0))\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_line((0, 0), (10, 0), dxfattribs={'layer': 'WALL'})\n"
+      "msp.add_blockref('DOOR', (5, 5))\n"
+      "msp.add_text('Grüße 中文', dxfattribs={'height': 2})\n"
+      "msp.add_polyline2d([(0, 0), (5, 0), (5, 5)], close=True)\n"
+      "doc.saveas('" + file + "')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(wide(file).c_str()), Acad::eOk);
+  auto kinds = countKinds(db);
+  EXPECT_EQ(kinds[L"LINE"], 1);
+  EXPECT_EQ(kinds[L"INSERT"], 1);
+  EXPECT_EQ(kinds[L"TEXT"], 1);
+  EXPECT_EQ(kinds[L"POLYLINE"], 1);
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+  for (const auto& id : ms->entityIds()) {
+    if (auto* t = AcDbText::cast(id.stub()->object)) {
+      EXPECT_STREQ(t->textStringConst(), L"Grüße 中文");
+    }
+    if (auto* r = AcDbBlockReference::cast(id.stub()->object)) {
+      EXPECT_FALSE(r->blockTableRecord().isNull());
+    }
+    if (auto* p = AcDb2dPolyline::cast(id.stub()->object)) {
+      EXPECT_EQ(p->numVerts(), 3);
+      EXPECT_TRUE(p->isClosed());
+    }
+  }
+  ms->close();
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "CadHostProgram.h"
 #include "cad/CadHostRegistry.h"
@@ -111,4 +112,66 @@ TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) 
   EXPECT_NE(out.find("INIT A"), std::string::npos) << out;
   EXPECT_NE(out.find("HELLO A"), std::string::npos) << out;
   EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
+}
+
+namespace {
+std::string python(const std::string& script, int* status) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/py-" + std::to_string(getpid());
+  if (std::system(("mkdir -p '" + d + "'").c_str()) != 0) return "";
+  std::ofstream(d + "/s.py") << script;
+  FILE* p = popen(("/usr/bin/python3 '" + d + "/s.py' 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+}  // namespace
+
+// Both directions through the host program: ezdxf writes, cadhost opens, edits and saves,
+// ezdxf reads back what it wrote and what was added.
+TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
+  std::string d = dir("ezdxf");
+  int status = 0;
+  std::string out = python(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "doc.layers.add('轴线', color=5)\n"
+      "doc.appids.add('KTN')\n"
+      "blk = doc.blocks.new('柱')\n"
+      "blk.add_circle((0, 0), 2)\n"
+      "msp = doc.modelspace()\n"
+      "l = msp.add_line((0, 0), (10, 0), dxfattribs={'layer': '轴线'})\n"
+      "l.set_xdata('KTN', [(1000, '轴'), (1040, 1.25), (1070, 3)])\n"
+      "msp.add_blockref('柱', (3, 3))\n"
+      "msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], close=True)\n"
+      "g = doc.groups.new('G1')\n"
+      "g.extend([l])\n"
+      "doc.saveas('" + d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/edit.scr") << "-LAYER M 新层\n\nLINE 0,20 30,20\n\n";
+  out = run(d + "/in.dxf -s " + d + "/edit.scr -o " + d + "/out.dxf", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = python(
+      "import ezdxf, collections\n"
+      "doc = ezdxf.readfile('" + d + "/out.dxf')\n"
+      "msp = doc.modelspace()\n"
+      "print('KINDS', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
+      "print('LAYERS', '轴线' in doc.layers, doc.layers.get('轴线').color, '新层' in doc.layers)\n"
+      "print('BLOCK', '柱' in doc.blocks, len(doc.blocks.get('柱')))\n"
+      "lines = msp.query('LINE')\n"
+      "axis = [e for e in lines if e.dxf.layer == '轴线'][0]\n"
+      "print('XDATA', [(t.code, t.value) for t in axis.get_xdata('KTN')])\n"
+      "print('NEW', [e.dxf.layer for e in lines if e.dxf.layer != '轴线'])\n"
+      "print('GROUP', [(n, len(g)) for n, g in doc.groups])\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("KINDS [('INSERT', 1), ('LINE', 2), ('LWPOLYLINE', 1)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYERS True 5 True"), std::string::npos) << out;
+  EXPECT_NE(out.find("BLOCK True 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("XDATA [(1000, '轴'), (1040, 1.25), (1070, 3)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("NEW ['新层']"), std::string::npos) << out;
+  EXPECT_NE(out.find("GROUP [('G1', 1)]"), std::string::npos) << out;
 }
