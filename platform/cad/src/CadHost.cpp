@@ -193,7 +193,14 @@ CadAnswer CadHost::nextAnswer(bool spaces) {
 }
 
 CadAnswer CadHost::prompt(const std::wstring& text, bool spaces) {
-  print(text);
+  // With CMDECHO 0, prompts answered by acedCommand's own arguments are not shown.
+  bool fromFeed = !m_feeds.empty() && !m_feeds.back().empty() && m_feeds.back().front().kind != CadAnswer::Pause;
+  bool quiet = false;
+  if (fromFeed) {
+    auto it = m_vars.find(L"CMDECHO");
+    quiet = it != m_vars.end() && it->second.value.head() && it->second.value.head()->resval.rint == 0;
+  }
+  if (!quiet) print(text);
   CadAnswer a = nextAnswer(spaces);
   // A transparent command typed at a prompt runs, then the prompt is asked again.
   while (a.kind == CadAnswer::Text && a.text.size() > 1 && a.text[0] == L'\'' && m_cmdActive) {
@@ -202,6 +209,7 @@ CadAnswer CadHost::prompt(const std::wstring& text, bool spaces) {
     print(L"\n" + text);
     a = nextAnswer(spaces);
   }
+  if (quiet) return a;
   if (a.kind == CadAnswer::Text) {
     print(a.text + L"\n");
   } else if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) {

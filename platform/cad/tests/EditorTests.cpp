@@ -289,3 +289,30 @@ TEST_F(CadHostTest, TypedTextGoesBeforeTheScriptAndLispIsRecorded) {
   EXPECT_EQ(CadHost::instance().lispLog()[0], L"(load \"C:/a b/x.lsp\")");
   acedRegCmds()->removeGroup(L"TEST");
 }
+
+TEST_F(CadHostTest, CommandEchoHidesPromptsAnsweredByTheCaller) {
+  resbuf v = {nullptr, RTSHORT, {}};
+  v.resval.rint = 0;
+  acedSetVar(L"CMDECHO", &v);
+  CadHost::instance().clearTranscript();
+  ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"静默", RTSTR, L"", RTNONE), RTNORM);
+  EXPECT_EQ(CadHost::instance().transcript(), L"");
+  v.resval.rint = 1;
+  acedSetVar(L"CMDECHO", &v);
+  ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"回显", RTSTR, L"", RTNONE), RTNORM);
+  EXPECT_TRUE(contains(CadHost::instance().transcript(), L"回显"));
+  EXPECT_EQ(db->headerText(L"CLAYER"), L"回显");
+}
+
+TEST_F(CadHostTest, PauseTakesOneAnswerFromTheUserAndStringsKeepBlanks) {
+  CadHost::instance().queueScript(L"新 层\n");
+  ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"\\", RTSTR, L"", RTNONE), RTNORM);
+  EXPECT_EQ(db->headerText(L"CLAYER"), L"新") << "a blank ends a name typed at a layer prompt";
+  static ACHAR text[256];
+  static int r;
+  acedRegCmds()->addCommand(L"TEST", L"ASKTEXT", L"ASKTEXT", 0, [] { r = acedGetString(1, L"\n文字: ", text); });
+  script(L"ASKTEXT 一 二 三\n");
+  EXPECT_EQ(r, RTNORM);
+  EXPECT_STREQ(text, L"一 二 三");
+  acedRegCmds()->removeGroup(L"TEST");
+}
