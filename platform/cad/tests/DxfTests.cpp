@@ -259,6 +259,12 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
       "msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], close=True)\n"
       "msp.add_blockref('柱', (3, 3))\n"
       "msp.add_text('说明', dxfattribs={'height': 2})\n"
+      "h = msp.add_hatch(color=2)\n"
+      "ep = h.paths.add_edge_path()\n"
+      "ep.add_line((0, 0), (10, 0))\n"
+      "ep.add_arc((10, 5), 5, -90, 90)\n"
+      "ep.add_line((10, 10), (0, 10))\n"
+      "ep.add_line((0, 10), (0, 0))\n"
       "g = doc.groups.new('G1')\n"
       "g.extend([l])\n"
       "doc.saveas('" + file + "')\n",
@@ -271,6 +277,7 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
   EXPECT_EQ(kinds[L"LWPOLYLINE"], 1);
   EXPECT_EQ(kinds[L"INSERT"], 1);
   EXPECT_EQ(kinds[L"TEXT"], 1);
+  EXPECT_EQ(kinds[L"HATCH"], 1);
   AcDbLayerTable* lt = nullptr;
   db.getLayerTable(lt);
   AcDbLayerTableRecord* layer = nullptr;
@@ -284,6 +291,11 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
   for (const auto& id : ms->entityIds()) {
     if (AcDbLine::cast(id.stub()->object)) lineId = id;
     if (AcDbBlockReference::cast(id.stub()->object)) refId = id;
+    if (auto* h = AcDbHatch::cast(id.stub()->object)) {
+      double area = 0;
+      h->getArea(area);
+      EXPECT_NEAR(area, 100 + 12.5 * M_PI, 1e-6) << "edges became vertices with bulges";
+    }
   }
   ms->close();
   AcDbLine* l = nullptr;
