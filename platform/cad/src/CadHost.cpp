@@ -515,7 +515,8 @@ std::vector<AcDbObjectId> CadHost::pickAt(const AcGePoint3d& p) const {
   double tol = 3;
   auto it = m_vars.find(L"PICKBOX");
   if (it != m_vars.end() && it->second.value.head()) tol = std::max<int>(1, it->second.value.head()->resval.rint);
-  auto* space = AcDbBlockTableRecord::cast(db->currentSpaceId().stub()->object);
+  AcDbObjectId spaceId = db->currentSpaceId();
+  auto* space = spaceId.isValid() ? AcDbBlockTableRecord::cast(spaceId.stub()->object) : nullptr;
   if (!space) return out;
   // Topmost first: the last drawn entity wins.
   const auto& ids = space->entityIds();

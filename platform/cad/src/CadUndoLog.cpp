@@ -72,10 +72,14 @@ int CadUndoLog::markCount() const {
 void CadUndoLog::undoGroup(Group& g) {
   for (auto it = g.changes.rbegin(); it != g.changes.rend(); ++it) {
     AcDbStub* s = it->stub;
+    bool open = s->writer || s->readers > 0;
     s->writer = false;
     s->readers = 0;
     if (it->before) {
-      delete s->object;
+      if (open)
+        m_replacedOpen.emplace_back(s->object);
+      else
+        delete s->object;
       s->object = it->before.release();
       s->object->attachStub(s);
     }

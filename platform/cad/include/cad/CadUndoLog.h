@@ -40,7 +40,10 @@ class CadUndoLog {
   // Undoes the last n groups; returns how many were undone.
   int undo(int n, std::wstring* undoneNames = nullptr);
   int groupCount() const { return (int)m_groups.size(); }
-  void clear() { m_groups.clear(); }
+  void clear() {
+    m_groups.clear();
+    m_replacedOpen.clear();
+  }
 
  private:
   struct Change {
@@ -57,6 +60,8 @@ class CadUndoLog {
   void undoGroup(Group& g);
   Group* current();
   std::vector<Group> m_groups;
+  // States replaced while someone still held them open: kept, so their pointers stay valid.
+  std::vector<std::unique_ptr<AcDbObject>> m_replacedOpen;
   int m_depth = 0;
   bool m_userGroup = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
