@@ -75,6 +75,7 @@ void CadHost::resetSession() {
   m_cmdActive = 0;
   m_cmdNames.clear();
   m_lisp.clear();
+  m_lispCommands.clear();
   m_initFlags = 0;
   m_keywords.clear();
   m_lastInput.clear();
@@ -282,6 +283,7 @@ int CadHost::dispatch(const std::wstring& tokenIn, std::deque<CadAnswer> answers
   if (token[0] == L'(') {
     // The host's LISP: the suite only sends (load "...") expressions; they are recorded.
     m_lisp.push_back(token);
+    loadLisp(token);
     for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->lispWillStart(token.c_str());
     for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->lispEnded();
     return RTNORM;
@@ -297,6 +299,13 @@ int CadHost::dispatch(const std::wstring& tokenIn, std::deque<CadAnswer> answers
   if (name.empty()) return RTNORM;
   const CadCommand* cmd = acedRegCmds()->lookupCmd(name.c_str(), global);
   if (!cmd && !global) cmd = acedRegCmds()->lookupGlobalCmd(name.c_str());
+  if (!cmd && isLispCommand(name)) {
+    m_cmdNames.push_back(name);
+    fire(kWillStart, name);
+    fire(kEnded, name);
+    m_cmdNames.pop_back();
+    return RTNORM;
+  }
   if (transparent && m_cmdActive && cmd && !(cmd->flags & ACRX_CMD::kTRANSPARENT)) {
     print(L"** 该命令不能透明使用 **\n");
     return RTERROR;
@@ -548,4 +557,44 @@ Acad::ErrorStatus CadHost::openDrawing(const std::wstring& file) {
   if (es != Acad::eOk) return es;
   acDocManager->setCurDocument(doc);
   return Acad::eOk;
+}
+
+// ---- the LISP files the command line loads
+bool CadHost::isLispCommand(const std::wstring& name) const { return m_lispCommands.count(cadUpper(name)) > 0; }
+
+void CadHost::loadLisp(const std::wstring& expr) {
+  // (load "file") with the file's name as one string; escapes \" and \\ are undone.
+  size_t open = expr.find(L'(');
+  size_t word = expr.find_first_not_of(L" \t", open + 1);
+  if (word == std::wstring::npos || cadUpper(expr.substr(word, 4)) != L"LOAD") return;
+  size_t q = expr.find(L'"', word);
+  if (q == std::wstring::npos) return;
+  std::wstring file;
+  size_t i = q + 1;
+  for (; i < expr.size() && expr[i] != L'"'; ++i) {
+    if (expr[i] == L'\\' && i + 1 < expr.size()) ++i;
+    file += expr[i];
+  }
+  std::wstring path = acrxDynamicLinker->resolve(file);
+  if (path.empty()) {
+    print(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
+    return;
+  }
+  for (wchar_t& c : path)
+    if (c == L'\\') c = L'/';
+  FILE* f = std::fopen(CodePage::ToUtf8(path).c_str(), "rb");
+  if (!f) return;
+  std::string bytes;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  std::wstring text = cadUpper(CodePage::DecodeText(bytes));
+  for (size_t at = text.find(L"(DEFUN"); at != std::wstring::npos; at = text.find(L"(DEFUN", at + 6)) {
+    size_t b = text.find_first_not_of(L" \t\r\n", at + 6);
+    if (b == std::wstring::npos || text.compare(b, 2, L"C:") != 0) continue;
+    size_t e = text.find_first_of(L" \t\r\n()", b + 2);
+    std::wstring name = text.substr(b + 2, e == std::wstring::npos ? std::wstring::npos : e - b - 2);
+    if (!name.empty()) m_lispCommands[name] = path;
+  }
 }

@@ -316,3 +316,18 @@ TEST_F(CadHostTest, PauseTakesOneAnswerFromTheUserAndStringsKeepBlanks) {
   EXPECT_STREQ(text, L"一 二 三");
   acedRegCmds()->removeGroup(L"TEST");
 }
+
+TEST_F(CadHostTest, LoadedLispFilesDefineTheirCommands) {
+  std::string dir = tempDir("lisp");
+  FILE* f = std::fopen((dir + "/autoload.lsp").c_str(), "w");
+  std::fputs("(defun c:ktn_initmenu () (princ))\n(defun helper (x) x)\n", f);
+  std::fclose(f);
+  std::wstring out = script(L"KTN_INITMENU\n");
+  EXPECT_TRUE(contains(out, L"未知命令"));
+  CadHost::instance().supportPath().push_back(wide(dir));
+  out = script(L"(load \"autoload.lsp\") KTN_INITMENU HELPER\n");
+  EXPECT_FALSE(contains(out, L"未知命令“KTN_INITMENU”"));
+  EXPECT_TRUE(contains(out, L"未知命令“HELPER”")) << "only c: functions are commands";
+  out = script(L"(load \"nothere.lsp\")\n");
+  EXPECT_TRUE(contains(out, L"LOAD 失败"));
+}

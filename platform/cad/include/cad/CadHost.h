@@ -62,6 +62,9 @@ class CadHost {
   std::wstring cmdNames() const;
   // LISP expressions the command line received ("(load ...)"), in order.
   const std::vector<std::wstring>& lispLog() const { return m_lisp; }
+  // Commands that loaded LISP files define ("(defun c:NAME ...)"); the stand-in knows their
+  // names and runs them as empty commands.
+  bool isLispCommand(const std::wstring& name) const;
   // The function code of the command running (acedGetFunCode).
   int funCode() const { return m_funCode; }
 
@@ -128,6 +131,8 @@ class CadHost {
   int m_cmdActive = 0;
   std::vector<std::wstring> m_cmdNames;
   std::vector<std::wstring> m_lisp;
+  std::map<std::wstring, std::wstring> m_lispCommands;  // upper-case name -> file
+  void loadLisp(const std::wstring& expression);
   int m_funCode = -1;
   int m_initFlags = 0;
   std::wstring m_keywords, m_lastInput;
