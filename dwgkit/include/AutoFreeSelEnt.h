@@ -18,7 +18,7 @@ class AFX_EXT_CLASS AutoFreeSelEnt {
 
   operator Adesk::LongPtr*() { return m_ss; }
   operator const Adesk::LongPtr*() const { return m_ss; }
-  // Appends the ids of the members; true when every member gave one.
+  // Appends the ids of the live members; true when the array then holds as many ids as the set.
   bool AsArray(AcDbObjectIdArray& ids) const;
 
  private:

@@ -23,7 +23,6 @@ AutoFreeSelEnt::~AutoFreeSelEnt() {
 bool AutoFreeSelEnt::AsArray(AcDbObjectIdArray& ids) const {
   Adesk::Int32 len = 0;
   if (acedSSLength(m_ss, &len) != RTNORM) return false;
-  int before = ids.length();
   for (Adesk::Int32 i = 0; i < len; ++i) {
     ads_name en;
     AcDbObjectId id;
@@ -31,5 +30,5 @@ bool AutoFreeSelEnt::AsArray(AcDbObjectIdArray& ids) const {
     if (!id.isValid() || id.isErased()) continue;
     ids.append(id);
   }
-  return ids.length() - before == len;
+  return ids.length() == len;
 }
