@@ -4,6 +4,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHost.h"
 #include "cad/CadSelection.h"
+#include <win/String.h>
 
 bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
 
@@ -18,6 +19,7 @@ class CadHostCommands {
     if (name == L"SELECT") return select();
     if (name == L"ERASE" || name == L"E") return erase();
     if (name == L"LINE" || name == L"L") return line();
+    if (name == L"CIRCLE" || name == L"C") return circle();
     if (name == L"ARX") return arx();
     if (name == L"QSAVE" || name == L"SAVE") return save(false);
     if (name == L"SAVEAS") return save(true);
@@ -273,6 +275,21 @@ class CadHostCommands {
     return RTNORM;
   }
 
+  // Appends an entity to the current space; false when the space cannot be opened.
+  bool append(AcDbEntity* e) {
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+      delete e;
+      return false;
+    }
+    if (space->appendAcDbEntity(e) == Acad::eOk)
+      e->close();
+    else
+      delete e;
+    space->close();
+    return true;
+  }
+
   int line() {
     CadAnswer a = h.prompt(L"指定第一个点: ");
     if (cancelled(a)) return RTCAN;
@@ -281,25 +298,46 @@ class CadHostCommands {
       from = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
     else if (!CadSelection::parsePoint(a.text, from))
       return RTNORM;
+    const AcGePoint3d first = from;
+    int segments = 0;
     while (true) {
-      CadAnswer b = h.prompt(L"指定下一点或 [放弃(U)]: ");
+      CadAnswer b = h.prompt(segments >= 2 ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ");
       if (cancelled(b)) return RTCAN;
       AcGePoint3d to;
+      std::wstring kw;
+      bool close = false;
       if (b.kind == CadAnswer::Point)
         to = AcGePoint3d(b.pt[0], b.pt[1], b.pt[2]);
+      else if (segments >= 2 && cadMatchKeyword(b.text, L"Close", kw))
+        to = first, close = true;
       else if (b.text.empty() || !CadSelection::parsePoint(b.text, to))
         return RTNORM;
-      AcDbBlockTableRecord* space = nullptr;
-      if (acdbOpenObject(space, db()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) return RTERROR;
-      auto* l = new AcDbLine(from, to);
-      if (space->appendAcDbEntity(l) == Acad::eOk)
-        l->close();
-      else
-        delete l;
-      space->close();
+      if (!append(new AcDbLine(from, to))) return RTERROR;
       h.lastPoint() = to;
       from = to;
+      ++segments;
+      if (close) return RTNORM;
     }
+  }
+
+  int circle() {
+    CadAnswer a = h.prompt(L"指定圆的圆心: ");
+    if (cancelled(a)) return RTCAN;
+    AcGePoint3d center;
+    if (a.kind == CadAnswer::Point)
+      center = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
+    else if (!CadSelection::parsePoint(a.text, center))
+      return RTNORM;
+    CadAnswer b = h.prompt(L"指定圆的半径: ");
+    if (cancelled(b)) return RTCAN;
+    double radius = b.text.empty() ? 0.0 : _wtof(b.text.c_str());
+    if (!(radius > 0.0)) {
+      h.print(L"需要正数。\n");
+      return RTNORM;
+    }
+    if (!append(new AcDbCircle(center, AcGeVector3d::kZAxis, radius))) return RTERROR;
+    h.lastPoint() = center;
+    return RTNORM;
   }
 
   int arx() {

@@ -331,3 +331,20 @@ TEST_F(CadHostTest, LoadedLispFilesDefineTheirCommands) {
   out = script(L"(load \"nothere.lsp\")\n");
   EXPECT_TRUE(contains(out, L"LOAD 失败"));
 }
+
+TEST_F(CadHostTest, LineClosesAndCircleTakesCentreAndRadius) {
+  std::wstring out = script(L"LINE 0,0 10,0 10,10 C\nCIRCLE 5,5 2\nCIRCLE 1,1 -3\n");
+  EXPECT_NE(out.find(L"需要正数。"), std::wstring::npos) << "a negative radius is refused";
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  auto ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 4u) << "three lines and one circle";
+  auto* closing = AcDbLine::cast(ids[2].stub()->object);
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(closing->endPoint(), AcGePoint3d(0, 0, 0)) << "C closes back to the first point";
+  auto* c = AcDbCircle::cast(ids[3].stub()->object);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->center(), AcGePoint3d(5, 5, 0));
+  EXPECT_DOUBLE_EQ(c->radius(), 2.0);
+}
