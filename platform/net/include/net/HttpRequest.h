@@ -4,6 +4,8 @@
 // that receives nothing for the stall time fails.
 #pragma once
 
+#include <win/Types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -33,6 +35,9 @@ class HttpRequest {
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   void AddHeader(const std::string& line);
+  // Each line of a block of header lines (CR LF or LF ends a line; blank lines
+  // are skipped).
+  void AddHeaders(const std::string& block);
   void SetBody(std::vector<char> body);
 
   // False when no reply came (the error text says why).
@@ -54,6 +59,9 @@ class HttpRequest {
   enum ErrorKind { Other, Timeout, NameNotResolved, CannotConnect, ConnectionAborted, BadReply, TooManyRedirects,
                    Certificate, Cancelled };
   ErrorKind Kind() const;
+  // The internet error code (ERROR_INTERNET_..., ERROR_HTTP_...) that stands
+  // for the failure.
+  DWORD InternetError() const;
 
  private:
   struct Impl;
