@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,12 +252,8 @@ class Operation {
       if (exists && !S_ISDIR(dt.st_mode)) return Error(ERROR_ALREADY_EXISTS, text);
       if (!exists && mkdir(dst.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
         return Error(static_cast<int>(ktn::paths::ErrorFromErrno(errno, dst)), text);
-      DIR* dir = opendir(src.c_str());
-      if (!dir) return Error(ERROR_ACCESS_DENIED, text);
       std::vector<std::string> names;
-      while (dirent* d = readdir(dir))
-        if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) names.push_back(d->d_name);
-      closedir(dir);
+      if (!ktn::paths::FolderEntries(src, names)) return Error(ERROR_ACCESS_DENIED, text);
       for (const std::string& name : names) {
         int r = CopyItem(src + "/" + name, dst + "/" + name, text + L"\\" + CodePage::FromUtf8(name));
         if (r) return r;
@@ -290,12 +285,8 @@ class Operation {
     if (S_ISDIR(st.st_mode) != S_ISDIR(dt.st_mode)) return Error(ERROR_ALREADY_EXISTS, text);
     if (S_ISDIR(st.st_mode)) {
       // Both are folders: move the content in, then drop the emptied source.
-      DIR* dir = opendir(src.c_str());
-      if (!dir) return Error(ERROR_ACCESS_DENIED, text);
       std::vector<std::string> names;
-      while (dirent* d = readdir(dir))
-        if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) names.push_back(d->d_name);
-      closedir(dir);
+      if (!ktn::paths::FolderEntries(src, names)) return Error(ERROR_ACCESS_DENIED, text);
       for (const std::string& name : names) {
         int r = MoveItem(src + "/" + name, dst + "/" + name, text + L"\\" + CodePage::FromUtf8(name));
         if (r) return r;

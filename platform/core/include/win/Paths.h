@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ktn::paths {
 
@@ -54,5 +55,8 @@ KTN_API std::string Parent(const std::string& native);
 KTN_API bool MoveNative(const std::string& src, const std::string& dst, bool replace);
 KTN_API bool CopyTreeNative(const std::string& src, const std::string& dst);
 KTN_API bool RemoveTreeNative(const std::string& path);
+// The names in a folder but "." and "..", in the system's order; false (errno
+// set) when the folder cannot be read.
+KTN_API bool FolderEntries(const std::string& native, std::vector<std::string>& names);
 
 }  // namespace ktn::paths
