@@ -111,6 +111,17 @@ DWORD CheckName(std::wstring_view path, bool allowWildcards) {
   return ERROR_SUCCESS;
 }
 
+std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string SelfFolder() {
+  std::string path = SelfPath();
+  return path.substr(0, path.rfind('/'));
+}
+
 std::string Parent(const std::string& native) {
   size_t end = native.size();
   while (end > 1 && native[end - 1] == '/') --end;

@@ -48,6 +48,9 @@ KTN_API bool IsReadOnly(const std::string& native);
 KTN_API bool IsWritableFolder(const std::string& native);
 // The folder part of a system path ("." when it has none).
 KTN_API std::string Parent(const std::string& native);
+// The system path of the running program, and its folder; empty when unknown.
+KTN_API std::string SelfPath();
+KTN_API std::string SelfFolder();
 
 // Whole-tree helpers on system paths (for the shell's file operations).
 // MoveNative renames, or copies and removes across file systems; an existing
