@@ -1,0 +1,37 @@
+// Everything of the window framework a module of the suite expects at hand.
+#pragma once
+
+#include <win/Platform.h>
+#include <ui/WinUser.h>
+#include <ui/WinGdi.h>
+#include <ui/CommCtrl.h>
+#include <ui/Resources.h>
+#include <ui/Point.h>
+#include <ui/Size.h>
+#include <ui/Rect.h>
+#include <ui/GdiObject.h>
+#include <ui/Bitmap.h>
+#include <ui/Brush.h>
+#include <ui/Pen.h>
+#include <ui/Font.h>
+#include <ui/Rgn.h>
+#include <ui/DC.h>
+#include <ui/PaintDC.h>
+#include <ui/ClientDC.h>
+#include <ui/WindowDC.h>
+#include <ui/Wnd.h>
+#include <ui/Dialog.h>
+#include <ui/FrameWnd.h>
+#include <ui/WinThread.h>
+#include <ui/WinApp.h>
+#include <ui/Static.h>
+#include <ui/Button.h>
+#include <ui/Edit.h>
+#include <ui/ListBox.h>
+#include <ui/ComboBox.h>
+#include <ui/ScrollBar.h>
+#include <ui/ProgressCtrl.h>
+#include <ui/ToolTipCtrl.h>
+#include <ui/HeaderCtrl.h>
+#include <ui/ListCtrl.h>
+#include <ui/TreeCtrl.h>

@@ -1,0 +1,37 @@
+// Where the application profile lives. The default keeps values in memory;
+// the registry store plugs in through SetProfileStore.
+#pragma once
+
+#include <win/Types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ktn::ui {
+
+class KTN_API ProfileStore {
+ public:
+  virtual ~ProfileStore() = default;
+  // root: the profile's registry path ("Software\<key>\<app>") or an ini file name.
+  virtual std::optional<std::wstring> ReadString(const std::wstring& root, const std::wstring& section,
+                                                 const std::wstring& entry) = 0;
+  virtual bool WriteString(const std::wstring& root, const std::wstring& section, const std::wstring& entry,
+                           const std::wstring* value) = 0;  // null deletes the entry
+  virtual std::optional<DWORD> ReadInt(const std::wstring& root, const std::wstring& section,
+                                       const std::wstring& entry) = 0;
+  virtual bool WriteInt(const std::wstring& root, const std::wstring& section, const std::wstring& entry,
+                        DWORD value) = 0;
+  virtual std::optional<std::vector<BYTE>> ReadBinary(const std::wstring& root, const std::wstring& section,
+                                                      const std::wstring& entry) = 0;
+  virtual bool WriteBinary(const std::wstring& root, const std::wstring& section, const std::wstring& entry,
+                           const std::vector<BYTE>& value) = 0;
+};
+
+// The store in use (never null); passing null restores the in-memory store.
+KTN_API ProfileStore& CurrentProfileStore();
+KTN_API void SetProfileStore(ProfileStore* store);
+// A fresh, empty in-memory store (tests).
+KTN_API void ResetMemoryProfile();
+
+}  // namespace ktn::ui
