@@ -38,6 +38,8 @@ function(ktn_tests name)
   endif()
   add_executable(${name} ${_srcs} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test helpers shared by every folder's tests (temporary folders and such).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/core/testing)
   target_compile_definitions(${name} PRIVATE
     KTN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KTN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -1,0 +1,23 @@
+// File names of the spreadsheet application and the database connection: the
+// suite's texts keep backslashes; the file system sees slashes and UTF-8.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <win/Platform.h>
+
+namespace office::OfficeFiles
+{
+KTN_API std::string ToNative(const std::wstring& path);
+// The path with slashes as separators, for comparing full names.
+KTN_API std::wstring Normalized(const std::wstring& path);
+// The part after the last separator.
+KTN_API std::wstring FileNamePart(const std::wstring& path);
+KTN_API bool Exists(const std::wstring& path);
+// The user's temporary folder, ending in a separator.
+KTN_API std::wstring TempFolder();
+// Writes a file through a temporary file beside it, then puts it in place; a
+// failed write leaves an existing file as it was.
+KTN_API bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write);
+}  // namespace office::OfficeFiles

@@ -1,0 +1,12 @@
+// Reads the worksheets of an .xlsx file into a workbook.
+#pragma once
+
+#include <string>
+
+#include <office/WorkbookModel.h>
+
+namespace office::XlsxReader
+{
+// False with a reason when the file is missing or not a workbook.
+KTN_API bool Read(const std::wstring& path, WorkbookModel& book, std::string& error);
+}  // namespace office::XlsxReader

@@ -1,0 +1,26 @@
+#include <office/Interior.h>
+
+#include <office/WorkbookModel.h>
+
+#include "ExcelChecks.h"
+
+namespace Excel
+{
+COLORREF Interior::get_Color() const
+{
+    const office::RangeHandle& h = Target();
+    office::ExcelChecks::Sheet(*h.sheet);
+    const office::Cell* cell = h.sheet->Find(h.rect.row1, h.rect.col1);
+    return cell && cell->format.interiorColor ? *cell->format.interiorColor : 0xFFFFFF;
+}
+
+void Interior::put_Color(COLORREF color)
+{
+    const office::RangeHandle& h = Target();
+    office::ExcelChecks::Sheet(*h.sheet);
+    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
+        office::ExcelChecks::Refuse(L"选定区域太大。");
+    h.sheet->FormatCells(h.rect, [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
+    h.sheet->Book()->SetSaved(false);
+}
+}  // namespace Excel

@@ -1,0 +1,65 @@
+#include <office/OfficeFiles.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace office::OfficeFiles
+{
+std::string ToNative(const std::wstring& path)
+{
+    return CString(Normalized(path)).ToUtf8();
+}
+
+std::wstring Normalized(const std::wstring& path)
+{
+    std::wstring out(path);
+    for (wchar_t& c : out)
+        if (c == L'\\')
+            c = L'/';
+    return out;
+}
+
+std::wstring FileNamePart(const std::wstring& path)
+{
+    size_t pos = path.find_last_of(L"\\/");
+    return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+bool Exists(const std::wstring& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(ToNative(path), ec);
+}
+
+std::wstring TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        dir = "/tmp";
+    std::wstring text = CString(dir.string()).str();
+    if (text.empty() || text.back() != L'/')
+        text += L'/';
+    return text;
+}
+
+bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write)
+{
+    const std::string target = ToNative(path);
+    const std::string temp = target + ".~" + std::to_string(::getpid()) + ".tmp";
+    if (!write(temp)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace office::OfficeFiles

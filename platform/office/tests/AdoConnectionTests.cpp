@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <office/AdoRecordset.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class AdoConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        m_dir = fs::path(KTN_BINARY_DIR) / "test-output" / "office" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    std::wstring File(const char* name) const { return CString((m_dir / name).string()).str(); }
+
+    fs::path m_dir;
+};
+
+TEST_F(AdoConnectionTest, ProvidersAndFiles)
+{
+    ADODB::_ConnectionPtr cn;
+    ASSERT_EQ(CO_E_CLASSSTRING, cn.CreateInstance(L"ADODB.Stream"));
+    ASSERT_EQ(S_OK, cn.CreateInstance(L"ADODB.Connection"));
+
+    // Jet opens existing database files only.
+    std::wstring db = File("工程.mdb");
+    std::wstring jet = L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + L";Persist Security Info=False";
+    EXPECT_THROW(cn->Open(jet.c_str(), L"", L"", -1), _com_error);
+    { std::ofstream(fs::path(CString(db).ToUtf8())) << "Standard Jet DB, not for this provider"; }
+    try {
+        cn->Open(jet.c_str(), L"", L"", -1);
+        FAIL() << "opened a file it cannot read";
+    } catch (const _com_error& e) {
+        EXPECT_NE(-1, e.Description().Find(L"无法识别的数据库格式"));
+    }
+    EXPECT_EQ(ADODB::adStateClosed, cn->GetState());
+    EXPECT_THROW(cn->Open(L"Provider=Oracle;Data Source=x", L"", L"", -1), _com_error);
+
+    std::wstring made = L"Provider=SQLite;Data Source=\"" + File("made.db") + L"\"";
+    cn->Open(made.c_str(), L"", L"", -1);
+    EXPECT_EQ(ADODB::adStateOpen, cn->GetState());
+    cn->Execute(L"create table t(a integer); insert into t values(1);", nullptr, ADODB::adExecuteNoRecords);
+    cn->Close();
+    EXPECT_THROW(cn->Execute(L"select 1", nullptr, ADODB::adExecuteNoRecords), _com_error);
+
+    // The file made through SQLite is a database the Jet string opens.
+    std::wstring again = L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("made.db") + L";";
+    cn->Open(again.c_str(), L"", L"", -1);
+    long affected = 0;
+    cn->Execute(L"update t set a = 2", &affected, ADODB::adExecuteNoRecords);
+    EXPECT_EQ(1, affected);
+}
+
+TEST_F(AdoConnectionTest, RecordsetReadsRowsAndFields)
+{
+    ADODB::_ConnectionPtr cn;
+    cn.CreateInstance(L"ADODB.Connection");
+    cn->Open((L"Provider=SQLite;Data Source=" + File("rs.db")).c_str(), L"", L"", -1);
+    cn->Execute(L"create table wall(name text, len real, n integer, note varchar(20));"
+                L"insert into wall values('墙1', 2.5, 3, null);"
+                L"insert into wall values('墙2', 0.1, -4, 'x  ');",
+                nullptr, ADODB::adExecuteNoRecords);
+
+    ADODB::_RecordsetPtr rs;
+    ASSERT_EQ(S_OK, rs.CreateInstance(L"ADODB.Recordset"));
+    rs->Open(L"select name, len, n, note, n * 2 as twice from wall order by name", cn, ADODB::adOpenForwardOnly,
+             ADODB::adLockReadOnly, ADODB::adCmdText);
+    ASSERT_EQ(5, rs->GetFieldCount());
+    EXPECT_EQ(CString(L"name"), rs->GetField(0).name);
+    EXPECT_EQ(ADODB::adVarWChar, rs->GetField(0).type);
+    EXPECT_EQ(ADODB::adDouble, rs->GetField(1).type);
+    EXPECT_EQ(ADODB::adInteger, rs->GetField(2).type);
+    EXPECT_EQ(ADODB::adVarWChar, rs->GetField(3).type);
+    EXPECT_EQ(ADODB::adInteger, rs->GetField(4).type);
+    EXPECT_FALSE(rs->GetBOF());
+    auto rows = rs->GetRows(ADODB::adGetRowsRest);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(CString(L"墙1"), CString(rows[0][0]));
+    EXPECT_EQ(VT_NULL, rows[0][3].vt);
+    EXPECT_EQ(VT_I4, rows[0][2].vt);
+    EXPECT_EQ(CString(L"2.5"), CString(rows[0][1]));
+    EXPECT_EQ(CString(L""), CString(rows[0][3]));
+    EXPECT_EQ(CString(L"0.1"), CString(rows[1][1]));
+    EXPECT_EQ(CString(L"-8"), CString(rows[1][4]));
+    EXPECT_TRUE(rs->GetadoEOF());
+    EXPECT_THROW(rs->GetRows(), _com_error);
+    rs->Close();
+
+    rs->Open(L"select * from wall where 0", cn, 0, 1, 1);
+    EXPECT_TRUE(rs->GetBOF());
+    EXPECT_TRUE(rs->GetadoEOF());
+    EXPECT_EQ(4, rs->GetFieldCount());
+    rs->Close();
+    EXPECT_THROW(rs->Open(L"select * from nowhere", cn, 0, 1, 1), _com_error);
+}
+}  // namespace

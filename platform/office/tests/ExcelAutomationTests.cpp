@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <office/Application.h>
+#include <office/Excel.h>
+#include <office/XlsxReader.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ComScope
+{
+public:
+    ComScope() { CoInitialize(nullptr); }
+    ~ComScope() { CoUninitialize(); }
+};
+
+fs::path TestDir(const char* name)
+{
+    fs::path dir = fs::path(KTN_BINARY_DIR) / "test-output" / "office" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::wstring W(const fs::path& p)
+{
+    return CString(p.string()).str();
+}
+
+std::string RunPython(const std::string& script)
+{
+    std::string command = "/usr/bin/python3 -c '" + script + "' 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "popen failed";
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(ExcelAutomation, NeedsComAndTheProgramsIdentifier)
+{
+    Excel::_Application app;
+    EXPECT_FALSE(app.CreateDispatch(L"Excel.Application"));
+    EXPECT_THROW(app.get_Visible(), _com_error);
+    try {
+        app.get_Workbooks();
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_POINTER, e.Error());
+    }
+    ComScope com;
+    EXPECT_EQ(MK_E_UNAVAILABLE, app.GetActiveObject(L"Excel.Application"));
+    EXPECT_FALSE(app.CreateDispatch(L"Word.Application"));
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    EXPECT_FALSE(app.get_Visible());
+
+    // A second caller attaches to the running program and sees its settings.
+    Excel::_Application second;
+    ASSERT_EQ(S_OK, second.GetActiveObject(L"excel.application"));
+    app.put_SheetsInNewWorkbook(2);
+    EXPECT_EQ(2, second.get_SheetsInNewWorkbook());
+    Excel::_Workbook book = second.get_Workbooks().Add();
+    EXPECT_EQ(2, book.get_Worksheets().get_Count());
+
+    // After Quit, every reference to the program's objects fails, none crashes.
+    Excel::_Worksheet sheet = book.get_Worksheets().get_Item(1);
+    app.Quit();
+    EXPECT_THROW(sheet.get_Name(), _com_error);
+    EXPECT_THROW(book.get_Name(), _com_error);
+    EXPECT_THROW(second.get_Visible(), _com_error);
+    EXPECT_EQ(MK_E_UNAVAILABLE, Excel::_Application().GetActiveObject(L"Excel.Application"));
+}
+
+TEST(ExcelAutomation, TextsStayTextsAndNumbersStayNumbers)
+{
+    fs::path dir = TestDir("texts");
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Add();
+    Excel::_Worksheet sheet = book.get_Worksheets().get_Item(1);
+    Excel::Range cells = sheet.get_Cells();
+    cells.get_Item(1, 1).put_Value2(L"=SUM(A2:A3)");
+    cells.get_Item(2, 1).put_Value2(L"0012");
+    cells.get_Item(3, 1).put_Value2(2.5);
+    cells.get_Item(4, 1).put_Value2(L"墙-1");
+    Excel::Range num = cells.get_Item(3, 2);
+    num.put_Value2(3.14159);
+    num.put_NumberFormat(L"0.00");
+    EXPECT_EQ(CString(L"3.14"), num.get_Text());
+    EXPECT_EQ(CString(L"0012"), cells.get_Item(2, 1).get_Text());
+
+    fs::path file = dir / "texts.xlsx";
+    book.SaveAs(W(file).c_str());
+    std::string out = RunPython(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook(\"" + file.string() + "\").active\n"
+        "for r in range(1, 5): print(repr(ws.cell(r, 1).value), ws.cell(r, 1).data_type)\n"
+        "print(ws[\"B3\"].value, ws[\"B3\"].number_format)\n");
+    EXPECT_EQ("'=SUM(A2:A3)' s\n'0012' s\n2.5 n\n'墙-1' s\n3.14159 0.00\n", out);
+    app.Quit();
+}
+
+TEST(ExcelAutomation, FailedSaveKeepsTheExistingFile)
+{
+    fs::path dir = TestDir("failed-save");
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Add();
+    fs::path file = dir / "keep.xlsx";
+    { std::ofstream(file) << "the user's data"; }
+    // A folder that does not exist: the save fails and raises.
+    EXPECT_THROW(book.SaveAs(W(dir / "missing" / "keep.xlsx").c_str()), _com_error);
+    // A workbook the writer refuses half-way (a sheet name no file may hold):
+    // the save over the existing file fails and the user's file is as it was.
+    auto broken = std::make_shared<office::WorkbookModel>(std::weak_ptr<office::ExcelInstance>(), L"broken");
+    broken->AddSheet(L"a")->SetNumber(1, 1, 1.0);
+    broken->AddSheet(L"A");
+    EXPECT_THROW(broken->SaveAs(W(file)), _com_error);
+    std::string before;
+    std::getline(std::ifstream(file), before);
+    EXPECT_EQ("the user's data", before);
+    book.SaveAs(W(file).c_str());
+    EXPECT_GT(fs::file_size(file), 1000u);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(file.filename(), entry.path().filename()) << "left behind: " << entry.path();
+    app.Quit();
+}
+
+TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
+{
+    fs::path dir = TestDir("open");
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::Workbooks books = app.get_Workbooks();
+    Excel::_Workbook book = books.Add();
+    Excel::_Worksheet sheet = book.get_Worksheets().get_Item(2);
+    sheet.put_Name(L"工程量");
+    sheet.Activate();
+    Excel::Range cells = sheet.get_Cells();
+    cells.get_Item(2, 3).put_Value2(L"墙");
+    Excel::Range area = sheet.get_Range(cells.get_Item(2, 3), cells.get_Item(3, 4));
+    area.Merge();
+    area.get_Interior().put_Color(0x00C0C0C0);
+    area.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous);
+    cells.get_Item(1, 3).get_EntireColumn().put_ColumnWidth(30);
+    Excel::Range styled = cells.get_Item(5, 1);
+    styled.put_Value2(2.0 / 3.0);
+    styled.put_NumberFormat(L"0.000");
+    styled.put_HorizontalAlignment(Excel::xlHAlignRight);
+    styled.put_VerticalAlignment(Excel::xlVAlignTop);
+    styled.put_Orientation(Excel::xlVertical);
+    styled.get_Font().put_Name(L"黑体");
+    styled.get_Font().put_Size(14);
+    styled.get_Font().put_Color(0x000000FF);
+    cells.get_Item(5, 1).get_EntireRow().put_RowHeight(30);
+    sheet.get_PageSetup().put_Orientation(Excel::xlLandscape);
+    fs::path file = dir / "a" / "same.xlsx";
+    book.SaveAs(W(file).c_str());
+    EXPECT_EQ(CString(L"same.xlsx"), book.get_Name());
+    book.Close();
+
+    Excel::_Workbook opened = books.Open(W(file).c_str());
+    EXPECT_EQ(1, books.get_Count());
+    Excel::_Worksheet active = opened.get_ActiveSheet();
+    EXPECT_EQ(CString(L"工程量"), active.get_Name());
+    Excel::Range c = active.get_Cells();
+    EXPECT_EQ(CString(L"墙"), c.get_Item(2, 3).get_Text());
+    EXPECT_TRUE(active.get_Range(L"C2:D3").get_MergeCells());
+    EXPECT_EQ(0x00C0C0C0u, c.get_Item(3, 4).get_Interior().get_Color());
+    EXPECT_EQ(Excel::xlContinuous, c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeTop).get_LineStyle());
+    EXPECT_EQ(30, c.get_Item(1, 3).get_ColumnWidth());
+    EXPECT_EQ(Excel::xlLandscape, active.get_PageSetup().get_Orientation());
+    Excel::Range back = c.get_Item(5, 1);
+    EXPECT_EQ(CString(L"0.667"), back.get_Text());
+    EXPECT_EQ(Excel::xlHAlignRight, back.get_HorizontalAlignment());
+    EXPECT_EQ(Excel::xlVAlignTop, back.get_VerticalAlignment());
+    EXPECT_EQ(Excel::xlVertical, back.get_Orientation());
+    EXPECT_EQ(CString(L"黑体"), back.get_Font().get_Name());
+    EXPECT_EQ(14, back.get_Font().get_Size());
+    EXPECT_EQ(0x000000FFu, back.get_Font().get_Color());
+    EXPECT_EQ(30, back.get_RowHeight());
+
+    // The same full path gives the open workbook; a second file of the same name
+    // in another folder is refused rather than confused with it.
+    c.get_Item(1, 1).put_Value2(L"changed");
+    Excel::_Workbook again = books.Open(W(file).c_str());
+    EXPECT_EQ(CString(L"changed"), again.get_ActiveSheet().get_Cells().get_Item(1, 1).get_Text());
+    fs::copy_file(file, dir / "b" / "same.xlsx");
+    EXPECT_THROW(books.Open(W(dir / "b" / "same.xlsx").c_str()), _com_error);
+    EXPECT_EQ(1, books.get_Count());
+    app.Quit();
+}
+
+TEST(ExcelAutomation, CopyPasteDeleteAndUsedRange)
+{
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Add();
+    Excel::_Worksheet sheet = book.get_ActiveSheet();
+    Excel::Range cells = sheet.get_Cells();
+    cells.get_Item(1, 1).put_Value2(L"a");
+    cells.get_Item(2, 1).put_Value2(L"b");
+    cells.get_Item(3, 2).put_Value2(3.0);
+    Excel::Range used = sheet.get_UsedRange();
+    EXPECT_EQ(1, used.get_Row());
+    EXPECT_EQ(6, used.get_Count());
+
+    sheet.get_Range(L"A1:B2").Copy(cells.get_Item(5, 3));
+    EXPECT_EQ(CString(L"b"), cells.get_Item(6, 3).get_Text());
+    sheet.get_Range(L"A2").Copy();
+    sheet.get_Range(L"D1").PasteSpecial();
+    EXPECT_EQ(CString(L"b"), cells.get_Item(1, 4).get_Text());
+
+    cells.get_Item(2, 1).get_EntireRow().Delete();
+    EXPECT_EQ(CString(L"3"), cells.get_Item(2, 2).get_Text());
+    EXPECT_EQ(CString(L"b"), cells.get_Item(5, 3).get_Text());
+    EXPECT_THROW(sheet.get_Range(L"A1").Delete(), _com_error);
+
+    Excel::Range area = sheet.get_Range(L"B2:C3");
+    area.Select();
+    Excel::Range selection = app.get_Selection();
+    EXPECT_EQ(2, selection.get_Row());
+    EXPECT_EQ(2, selection.get_Rows().get_Count());
+    EXPECT_EQ(4, selection.get_Count());
+
+    sheet.get_UsedRange().Clear();
+    EXPECT_EQ(1, sheet.get_UsedRange().get_Count());
+    EXPECT_TRUE(cells.get_Item(1, 1).get_Text().IsEmpty());
+    app.Quit();
+}
+}  // namespace
