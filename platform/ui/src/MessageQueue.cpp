@@ -2,6 +2,8 @@
 
 #include "WindowTable.h"
 
+#include <win/Clock.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -66,12 +68,8 @@ ThreadQueue* QueueOfThread(std::thread::id id) {
   return it == R().queues.end() ? nullptr : it->second;
 }
 
-// The clock every timer and double click reads.
-uint64_t Now() {
-  using namespace std::chrono;
-  static const auto start = steady_clock::now();
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1000;
-}
+// The stand-in clock: tests advance it by hand.
+uint64_t Now() { return GetTickCount64(); }
 
 void PostRawInput(const RawInput& in) {
   ThreadQueue& q = CurrentQueue();

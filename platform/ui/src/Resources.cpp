@@ -271,11 +271,3 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flag
   return nullptr;
 }
 
-int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size) {
-  const wchar_t* s = FindString(module, id);
-  if (!s || !buffer || size <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(wcslen(s)), size - 1);
-  std::wmemcpy(buffer, s, static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
-}

@@ -5,7 +5,7 @@
 
 #include "MessageQueue.h"
 
-#include <dlfcn.h>
+#include <win/Module.h>
 
 #include <cstring>
 
@@ -13,11 +13,8 @@ namespace {
 CWinApp* g_app = nullptr;
 thread_local HINSTANCE t_resource = nullptr;
 
-HINSTANCE OwnModule() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&OwnModule), &info) && info.dli_fbase) return static_cast<HINSTANCE>(info.dli_fbase);
-  return nullptr;
-}
+// The program's own module: resources of the application are registered under it.
+HINSTANCE OwnModule() { return GetModuleHandleW(nullptr); }
 
 std::wstring ProfileRoot(const CWinApp* app) {
   if (!app) return L"Software\\KtnApplication";
@@ -61,9 +58,14 @@ struct StringHook {
   StringHook() {
     KtnSetStringResourceLoader([](UINT id, CString& out) {
       HINSTANCE m = AfxFindResourceHandle(MAKEINTRESOURCEW(id), RT_STRING);
-      const wchar_t* s = ktn::ui::FindString(m, id);
-      if (!s) return false;
-      out = s;
+      if (const wchar_t* s = ktn::ui::FindString(m, id)) {
+        out = s;
+        return true;
+      }
+      wchar_t buf[1024];
+      int n = LoadStringW(AfxGetResourceHandle(), id, buf, 1024);
+      if (n <= 0) return false;
+      out = CString(buf, n);
       return true;
     });
   }

@@ -22,7 +22,7 @@ class KTN_API CDC {
   HDC m_hDC = nullptr;
   HDC m_hAttribDC = nullptr;
   operator HDC() const { return m_hDC; }
-  HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
+  HDC GetSafeHdc() const { return m_hDC; }
   static CDC* FromHandle(HDC dc);
   BOOL Attach(HDC dc);
   HDC Detach();

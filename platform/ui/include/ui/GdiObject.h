@@ -12,7 +12,7 @@ class KTN_API CGdiObject {
 
   HGDIOBJ m_hObject = nullptr;
   operator HGDIOBJ() const { return m_hObject; }
-  HGDIOBJ GetSafeHandle() const { return this ? m_hObject : nullptr; }
+  HGDIOBJ GetSafeHandle() const { return m_hObject; }
   BOOL Attach(HGDIOBJ h) {
     if (!h) return FALSE;
     m_hObject = h;

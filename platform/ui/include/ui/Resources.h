@@ -7,6 +7,7 @@
 
 #include <ui/WinUser.h>
 #include <ui/WinGdi.h>
+#include <win/Module.h>
 
 #include <vector>
 
@@ -86,7 +87,6 @@ KTN_API HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hotspot
 #define LR_SHARED 0x8000
 KTN_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 KTN_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
-KTN_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
 KTN_API HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type);
 KTN_API HICON CreateIconFromBitmap(HBITMAP colour, HBITMAP mask);
 KTN_API BOOL GetIconSize(HICON icon, SIZE* size);

@@ -30,7 +30,7 @@ class KTN_API CWnd {
 
   HWND m_hWnd = nullptr;
   operator HWND() const { return m_hWnd; }
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
   bool operator==(const CWnd& o) const { return m_hWnd == o.m_hWnd; }
 
   // Creation and the handle map.
