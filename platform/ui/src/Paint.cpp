@@ -244,6 +244,24 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   }
   RECT in = FrameInsets(style, exStyle);
   if (erase && (in.left || in.top)) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  if (!(style & WS_CLIPCHILDREN) && !IsRectEmpty(&inv)) {
+    // What the parent paints covers its children there: they paint again after it.
+    std::vector<HWND> kids;
+    {
+      std::lock_guard g(TreeLock());
+      if (Window* w = Find(hwnd)) kids = w->children;
+    }
+    for (HWND k : kids) {
+      RECT kr, tmp;
+      {
+        std::lock_guard g(TreeLock());
+        Window* kw = Find(k);
+        if (!kw || !(kw->style & WS_VISIBLE)) continue;
+        kr = kw->rect;
+      }
+      if (IntersectRect(&tmp, &kr, &inv)) MarkInvalid(k, nullptr, true, true);
+    }
+  }
   HDC dc = MakeWindowDc(hwnd, true, &inv);
   *ps = PAINTSTRUCT{};
   ps->hdc = dc;
