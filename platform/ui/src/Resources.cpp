@@ -1,5 +1,6 @@
 // The module resource tables, the chain that searches them, icons and cursors.
 #include <ui/Resources.h>
+#include <ui/ResourceData.h>
 
 #include "GdiObjects.h"
 #include "Images.h"
@@ -238,12 +239,18 @@ BOOL DrawIcon(HDC h, int x, int y, HICON icon) { return DrawIconEx(h, x, y, icon
 
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
-  const DataResource* d = FindBitmap(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
-  if (!d) {
-    SetLastError(1814);  // resource name not found
-    return nullptr;
+  UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+  if (const DataResource* d = FindBitmap(module, id)) return DecodeImage(d->data, d->size);
+  // bitmaps the module carries as data in its file
+  if (module) {
+    wchar_t file[1024];
+    DWORD n = GetModuleFileNameW(module, file, 1024);
+    if (n > 0 && n < 1024)
+      for (const auto& r : ReadDataResources(std::wstring(file, n)))
+        if (r.type == kDataBitmap && r.id == id) return DecodeImage(r.bytes.data(), r.bytes.size());
   }
-  return DecodeImage(d->data, d->size);
+  SetLastError(1814);  // resource name not found
+  return nullptr;
 }
 
 HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
