@@ -331,6 +331,11 @@ namespace ktn::ui {
 
 void SetModalResponder(std::function<bool(HWND)> responder) { g_responder = std::move(responder); }
 
+UINT UnansweredMessage() {
+  static UINT id = RegisterWindowMessageW(L"KtnModalUnanswered");
+  return id;
+}
+
 void RunModalLoop(HWND dlg, const std::function<bool()>& done, const std::function<bool(MSG*)>& preTranslate) {
   int idle = 0;
   while (!done()) {
@@ -351,6 +356,7 @@ void RunModalLoop(HWND dlg, const std::function<bool()>& done, const std::functi
     // Nothing to do: whoever answers dialogs for this run decides now.
     if (++idle == 1 && g_responder && g_responder(dlg)) continue;
     if (idle == 1) continue;
+    if (SendMessageW(dlg, UnansweredMessage(), 0, 0) && done()) break;
     if (!g_responder) {
       wchar_t title[256] = L"";
       GetWindowTextW(dlg, title, 256);

@@ -8,9 +8,13 @@
 namespace ktn::ui {
 
 // Called when a modal loop has nothing left to do. The responder acts on the
-// window (posts clicks, types, ends it) and returns true; returning false, or
-// having no responder, cancels the window so that nothing hangs.
+// window (posts clicks, types, ends it) and returns true. Returning false, or
+// having no responder, leaves the window to decide: it is sent the message
+// UnansweredMessage() and, unless it answers TRUE (it ended itself), it is
+// cancelled, so that nothing hangs.
 KTN_API void SetModalResponder(std::function<bool(HWND modalWindow)> responder);
+
+KTN_API UINT UnansweredMessage();
 
 // Runs messages until done() is true, through preTranslate and the dialog's
 // keyboard navigation.
