@@ -20,3 +20,5 @@
 #include <win/Keyboard.h>
 #include <win/Variant.h>
 #include <win/AciPalette.h>
+#include <win/Registry.h>
+#include <win/Thread.h>

@@ -1,0 +1,234 @@
+#include "InternetUtils.h"
+
+#include "FileUtils.h"
+#include "InternetStateQuery.h"
+
+#include <net/Http.h>
+
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kErrorChars = 260;
+const UINT kBlock = 10240;
+
+void SetError(LPTSTR buffer, const CString& text) {
+  if (!buffer) return;
+  std::wcsncpy(buffer, text, kErrorChars - 1);
+  buffer[kErrorChars - 1] = L'\0';
+}
+
+CString Formatted(LPCTSTR format, ...) {
+  va_list args;
+  va_start(args, format);
+  CString text;
+  text.FormatV(format, args);
+  va_end(args);
+  return text;
+}
+
+bool Online() { return CSingleton<CInternetStateQuery>::GetSingleton().GetOnlineFlag() != FALSE; }
+
+CString JoinPath(LPCTSTR folder, LPCTSTR fileName) {
+  CString path = folder ? folder : L"";
+  path.TrimRight(L'\\');
+  return path + L"\\" + (fileName ? fileName : L"");
+}
+
+// Closes what a transfer opened, whatever happened.
+struct OpenTransfer {
+  std::unique_ptr<CInternetSession> session;
+  std::unique_ptr<CHttpConnection> connection;
+  std::unique_ptr<CHttpFile> file;
+  ~OpenTransfer() {
+    if (file) file->Close();
+    if (connection) connection->Close();
+    if (session) session->Close();
+  }
+};
+
+}  // namespace
+
+namespace InternetUtils {
+
+int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
+  if (!Online()) {
+    SetError(lpszError, L"网络连接不可用。");
+    return 0;
+  }
+  CString url = lpszUrl ? lpszUrl : L"";
+  CString localFile = lpszLocalFile ? lpszLocalFile : L"";
+  CString tempFile = Formatted(L"%s.tmp", static_cast<LPCTSTR>(localFile));
+  OpenTransfer t;
+  bool tempMade = false;
+  int result = 0;
+  try {
+    t.session = std::make_unique<CInternetSession>(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    t.session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 2000);
+    t.session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
+    DWORD service = 0;
+    CString server, object;
+    INTERNET_PORT port = 0;
+    if (!AfxParseURL(url, service, server, object, port) ||
+        (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
+      SetError(lpszError, Formatted(L"URL地址 %s 解析失败。", static_cast<LPCTSTR>(url)));
+      return 0;
+    }
+    t.connection.reset(service == AFX_INET_SERVICE_HTTPS
+                           ? t.session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
+                           : t.session->GetHttpConnection(server, port));
+    t.file.reset(t.connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
+                                           INTERNET_FLAG_EXISTING_CONNECT));
+    if (!t.file->SendRequest()) {
+      SetError(lpszError, Formatted(L"网络请求 Server=%s Object=%s 发送失败。", static_cast<LPCTSTR>(server),
+                                    static_cast<LPCTSTR>(object)));
+      return 0;
+    }
+    DWORD status = 0;
+    t.file->QueryInfoStatusCode(status);
+    if (status != HTTP_STATUS_OK) {
+      SetError(lpszError, Formatted(L"URL地址 %s 没有找到。", static_cast<LPCTSTR>(url)));
+      return 0;
+    }
+    FileUtils::MkMDir(FileUtils::GetFilePath(localFile));
+    CFile out;
+    if (!out.Open(tempFile, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+      SetError(lpszError, Formatted(L"创建本地文件 %s 失败。", static_cast<LPCTSTR>(tempFile)));
+      return 0;
+    }
+    tempMade = true;
+    std::vector<char> block(kBlock);
+    ULONGLONG count = 0;
+    while (UINT n = t.file->Read(block.data(), kBlock)) {
+      out.Write(block.data(), n);
+      count += n;
+    }
+    out.Close();
+    if (count > 0) {
+      if (FileUtils::CopyFile(tempFile, localFile, true)) {
+        result = 1;
+      } else {
+        SetError(lpszError, Formatted(L"从临时文件 %s 写入本地文件 %s 失败。", static_cast<LPCTSTR>(tempFile),
+                                      static_cast<LPCTSTR>(localFile)));
+      }
+    } else {
+      SetError(lpszError, Formatted(L"从服务器下载到的文件 %s 长度为0。", static_cast<LPCTSTR>(tempFile)));
+    }
+  } catch (CException* e) {
+    e->Delete();
+    SetError(lpszError, L"未知错误，可能网络连接不正确。");
+    result = 0;
+  } catch (...) {
+    SetError(lpszError, L"未知错误，可能网络连接不正确。");
+    result = 0;
+  }
+  if (tempMade) FileUtils::DeleteFiles(tempFile, false);
+  return result;
+}
+
+int Download(LPCTSTR lpszUrl, LPCTSTR lpszFolder, LPCTSTR lpszFileName, LPTSTR lpszError) {
+  return Download(lpszUrl, JoinPath(lpszFolder, lpszFileName), lpszError);
+}
+
+int RepeatDownload(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, int nTries, LPTSTR lpszError) {
+  if (nTries < 1) nTries = 1;
+  for (int i = 1; i <= nTries; ++i) {
+    wchar_t tryError[kErrorChars] = {};
+    if (Download(lpszUrl, lpszLocalFile, tryError)) return 1;
+    SetError(lpszError, Formatted(L"第 %d 次下载文件失败。File=%s，Error=%s", i, lpszLocalFile ? lpszLocalFile : L"",
+                                  tryError));
+  }
+  return 0;
+}
+
+int RepeatDownload(LPCTSTR lpszUrl, LPCTSTR lpszFolder, LPCTSTR lpszFileName, int nTries, LPTSTR lpszError) {
+  return RepeatDownload(lpszUrl, JoinPath(lpszFolder, lpszFileName), nTries, lpszError);
+}
+
+int UploadFile(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
+  if (!Online()) {
+    SetError(lpszError, L"网络连接不可用。");
+    return 0;
+  }
+  CString url = lpszUrl ? lpszUrl : L"";
+  CString localFile = lpszLocalFile ? lpszLocalFile : L"";
+  OpenTransfer t;
+  CFile in;
+  std::vector<char> body;
+  int result = 0;
+  try {
+    t.session = std::make_unique<CInternetSession>(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    DWORD service = 0;
+    CString server, object;
+    INTERNET_PORT port = 0;
+    if (!AfxParseURL(url, service, server, object, port) ||
+        (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
+      SetError(lpszError, Formatted(L"URL地址 %s 解析失败。", static_cast<LPCTSTR>(url)));
+      return 0;
+    }
+    if (!in.Open(localFile, CFile::modeRead | CFile::shareDenyNone)) {
+      SetError(lpszError, Formatted(L"本地文件 %s 打开失败。", static_cast<LPCTSTR>(localFile)));
+      return 0;
+    }
+    ULONGLONG length = in.GetLength();
+    if (length == 0) {
+      SetError(lpszError, Formatted(L"本地文件 %s 长度为0，取消上传。", static_cast<LPCTSTR>(localFile)));
+      return 0;
+    }
+    if (length > 0xFFFFFFFFull) throw new CFileException(CFileException::diskFull, -1, localFile);
+    body.resize(static_cast<size_t>(length));
+    UINT got = in.Read(body.data(), static_cast<UINT>(length));
+    body.resize(got);
+    t.session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
+    t.session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
+    t.connection.reset(service == AFX_INET_SERVICE_HTTPS
+                           ? t.session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
+                           : t.session->GetHttpConnection(server, port));
+    t.file.reset(t.connection->OpenRequest(CHttpConnection::HTTP_VERB_POST, object, nullptr, 1, nullptr, nullptr,
+                                           INTERNET_FLAG_EXISTING_CONNECT));
+    if (!t.file->SendRequest(nullptr, 0, body.data(), static_cast<DWORD>(body.size()))) {
+      SetError(lpszError, Formatted(L"网络请求 Server=%s Object=%s 发送失败。", static_cast<LPCTSTR>(server),
+                                    static_cast<LPCTSTR>(object)));
+      return 0;
+    }
+    DWORD status = 0;
+    t.file->QueryInfoStatusCode(status);
+    result = status == HTTP_STATUS_OK ? 1 : 0;
+  } catch (CInternetException* e) {
+    wchar_t message[kErrorChars] = {};
+    e->GetErrorMessage(message, kErrorChars);
+    e->Delete();
+    SetError(lpszError, Formatted(L"Error:%s", message));
+    result = 0;
+  } catch (CFileException* e) {
+    int cause = e->m_cause;
+    e->Delete();
+    SetError(lpszError, Formatted(L"FileException:%d", cause));
+    result = 0;
+  } catch (...) {
+    SetError(lpszError, Formatted(L"Unknow Exception:%d", static_cast<int>(GetLastError())));
+    result = 0;
+  }
+  if (in.IsOpen()) in.Abort();
+  return result;
+}
+
+bool GotoURL(LPCTSTR lpszUrl, int nShowCmd, LPCTSTR lpszParameters, LPCTSTR lpszDirectory) {
+  if (!lpszUrl || !*lpszUrl) return false;
+  // Only web addresses: anything else would run or open a local thing.
+  CString url(lpszUrl);
+  url.Trim();
+  if (url.Left(7).CompareNoCase(L"http://") != 0 && url.Left(8).CompareNoCase(L"https://") != 0) return false;
+  HINSTANCE result = ShellExecuteW(nullptr, L"open", url, lpszParameters, lpszDirectory, nShowCmd);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+DWORD GetConnectedState() {
+  DWORD flags = 0;
+  if (!InternetGetConnectedState(&flags, 0)) return INTERNET_CONNECTION_OFFLINE;
+  return flags;
+}
+
+}  // namespace InternetUtils

@@ -1,0 +1,225 @@
+#include "ZipLayer.h"
+
+#include "FileUtils.h"
+#include "ZipUtils.h"
+
+#include <win/Stat.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <ctime>
+#include <vector>
+
+struct ZipLayer::ReaderTag {
+  unzFile file = nullptr;
+  struct Entry {
+    unz64_file_pos pos;
+    EntryInfo info;
+  };
+  std::vector<Entry> entries;
+};
+
+struct ZipLayer::WriterTag {
+  zipFile file = nullptr;
+};
+
+namespace ZipLayer {
+namespace {
+
+const size_t kChunk = 1 << 20;
+const uLong kUtf8Flag = 0x800;
+
+bool IsAscii(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+CString DecodeName(const std::string& raw, uLong flag) {
+  std::wstring text;
+  if (flag & kUtf8Flag) {
+    text = CodePage::FromUtf8(raw);
+  } else if (!CodePage::Decode(CP_GBK, raw, text)) {
+    text = CodePage::FromAnsi(raw);
+  }
+  CString name(text);
+  name.Replace(L'\\', L'/');
+  return name;
+}
+
+void DosTime(LPCTSTR path, zip_fileinfo& info) {
+  struct _stat st;
+  std::time_t when = std::time(nullptr);
+  if (path && _wstat(path, &st) == 0) when = st.st_mtime;
+  std::tm local{};
+  localtime_r(&when, &local);
+  info.tmz_date.tm_sec = local.tm_sec;
+  info.tmz_date.tm_min = local.tm_min;
+  info.tmz_date.tm_hour = local.tm_hour;
+  info.tmz_date.tm_mday = local.tm_mday;
+  info.tmz_date.tm_mon = local.tm_mon;
+  info.tmz_date.tm_year = local.tm_year + 1900 < 1980 ? 1980 : local.tm_year + 1900;
+}
+
+int OpenEntry(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR timeSource, DWORD attributes) {
+  std::string name = CodePage::ToUtf8(CString(entryName).str());
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  zip_fileinfo info{};
+  DosTime(timeSource, info);
+  info.external_fa = attributes;
+  bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+  return zipOpenNewFileInZip4_64(writer->file, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                 folder ? 0 : Z_DEFLATED, folder ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                 DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, IsAscii(name) ? 0 : kUtf8Flag, 1);
+}
+
+}  // namespace
+
+int OpenArchive(LPCTSTR zipFile, HZIPREAD& reader) {
+  reader = nullptr;
+  if (!zipFile || !FileUtils::IsExist(zipFile)) return UNZ_ERRNO;
+  unzFile file = unzOpen64(ktn::paths::Native(zipFile).c_str());
+  if (!file) return UNZ_BADZIPFILE;
+  auto* r = new ReaderTag;
+  r->file = file;
+  int rc = unzGoToFirstFile(file);
+  while (rc == UNZ_OK) {
+    ReaderTag::Entry entry{};
+    unz_file_info64 info{};
+    char name[4096];
+    rc = unzGetCurrentFileInfo64(file, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    if (rc != UNZ_OK) break;
+    unzGetFilePos64(file, &entry.pos);
+    std::string raw(name, std::min<size_t>(info.size_filename, sizeof name - 1));
+    entry.info.name = DecodeName(raw, info.flag);
+    entry.info.isFolder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
+    // Made on Unix (the high byte of "version made by" is 3): the mode is in the
+    // high half of the external attributes.
+    entry.info.isLink = (info.version >> 8) == 3 && ((info.external_fa >> 16) & 0170000) == 0120000;
+    r->entries.push_back(entry);
+    rc = unzGoToNextFile(file);
+  }
+  if (rc != UNZ_END_OF_LIST_OF_FILE) {
+    CloseArchive(r);
+    return rc;
+  }
+  reader = r;
+  return UNZ_OK;
+}
+
+int GetEntryCount(HZIPREAD reader, int& count) {
+  if (!reader) return UNZ_PARAMERROR;
+  count = static_cast<int>(reader->entries.size());
+  return UNZ_OK;
+}
+
+int GetEntryInfo(HZIPREAD reader, int index, EntryInfo& info) {
+  if (!reader || index < 0 || index >= static_cast<int>(reader->entries.size())) return UNZ_PARAMERROR;
+  info = reader->entries[index].info;
+  return UNZ_OK;
+}
+
+int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
+  if (!reader || index < 0 || index >= static_cast<int>(reader->entries.size())) return UNZ_PARAMERROR;
+  const ReaderTag::Entry& entry = reader->entries[index];
+  CString out(outputPath);
+  if (entry.info.isFolder) {
+    return FileUtils::MkMDir(out) ? UNZ_OK : static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  }
+  CString folder = FileUtils::GetFilePath(out);
+  if (!folder.IsEmpty() && !FileUtils::MkMDir(folder)) return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  int rc = unzGoToFilePos64(reader->file, &entry.pos);
+  if (rc != UNZ_OK) return rc;
+  rc = unzOpenCurrentFile(reader->file);
+  if (rc != UNZ_OK) return rc;
+  CString partial = out + L".ktnpart";
+  CFile file;
+  if (!file.Open(partial, CFile::modeCreate | CFile::modeWrite)) {
+    unzCloseCurrentFile(reader->file);
+    return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  }
+  static thread_local std::vector<char> buffer(kChunk);
+  try {
+    for (;;) {
+      int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
+      if (n < 0) {
+        rc = n;
+        break;
+      }
+      if (n == 0) break;
+      file.Write(buffer.data(), static_cast<UINT>(n));
+    }
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    file.Abort();
+    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  }
+  int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
+  if (rc == UNZ_OK) rc = closed;
+  // A read-only file of the same name is replaced like any other.
+  if (rc == UNZ_OK && FileUtils::IsExist(out)) FileUtils::RemoveReadOnlyAttribute(out);
+  if (rc == UNZ_OK && !MoveFileExW(partial, out, MOVEFILE_REPLACE_EXISTING))
+    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  if (rc != UNZ_OK) DeleteFileW(partial);
+  return rc;
+}
+
+int CloseArchive(HZIPREAD reader) {
+  if (!reader) return UNZ_PARAMERROR;
+  int rc = unzClose(reader->file);
+  delete reader;
+  return rc;
+}
+
+int CreateArchive(LPCTSTR archivePath, HZIPWRITE& writer) {
+  writer = nullptr;
+  zipFile file = zipOpen64(ktn::paths::Native(archivePath ? archivePath : L"").c_str(), APPEND_STATUS_CREATE);
+  if (!file) return ZIP_ERRNO;
+  writer = new WriterTag;
+  writer->file = file;
+  return ZIP_OK;
+}
+
+int AddFile(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR filePath) {
+  if (!writer) return ZIP_PARAMERROR;
+  CFile in;
+  if (!in.Open(filePath, CFile::modeRead | CFile::shareDenyNone)) return ZIP_ERRNO;
+  int rc = OpenEntry(writer, entryName, filePath, FILE_ATTRIBUTE_ARCHIVE);
+  if (rc != ZIP_OK) return rc;
+  static thread_local std::vector<char> buffer(kChunk);
+  try {
+    while (UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()))) {
+      rc = zipWriteInFileInZip(writer->file, buffer.data(), n);
+      if (rc != ZIP_OK) break;
+    }
+  } catch (CException* e) {
+    e->Delete();
+    rc = ZIP_ERRNO;
+  }
+  int closed = zipCloseFileInZip(writer->file);
+  return rc != ZIP_OK ? rc : closed;
+}
+
+int AddFolder(HZIPWRITE writer, LPCTSTR entryName) {
+  if (!writer) return ZIP_PARAMERROR;
+  CString name(entryName);
+  name.Replace(L'\\', L'/');
+  if (name.IsEmpty() || name[name.GetLength() - 1] != L'/') name += L'/';
+  int rc = OpenEntry(writer, name, nullptr, FILE_ATTRIBUTE_DIRECTORY);
+  if (rc != ZIP_OK) return rc;
+  return zipCloseFileInZip(writer->file);
+}
+
+int CloseWriter(HZIPWRITE writer) {
+  if (!writer) return ZIP_PARAMERROR;
+  int rc = zipClose(writer->file, nullptr);
+  delete writer;
+  return rc;
+}
+
+}  // namespace ZipLayer

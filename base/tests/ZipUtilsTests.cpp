@@ -1,0 +1,196 @@
+#include "ZipUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <minizip/zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+CString Wide(const fs::path& path) { return CString(path.string()); }
+
+// An archive written entry by entry with raw names, as other tools write them.
+struct RawEntry {
+  std::string name;  // the bytes stored
+  std::string data;
+  bool utf8 = false;
+  bool link = false;  // a Unix symbolic link
+  bool stored = false;
+};
+
+void MakeArchive(const fs::path& path, const std::vector<RawEntry>& entries) {
+  zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const RawEntry& e : entries) {
+    zip_fileinfo info{};
+    info.tmz_date.tm_year = 2020;
+    info.tmz_date.tm_mday = 1;
+    uLong madeBy = 20;
+    if (e.link) {
+      madeBy = (3 << 8) | 20;
+      info.external_fa = static_cast<uLong>(0120777) << 16;
+    }
+    ASSERT_EQ(zipOpenNewFileInZip4_64(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      e.stored ? 0 : Z_DEFLATED, e.stored ? 0 : 6, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, e.utf8 ? 0x800 : 0, 0),
+              ZIP_OK);
+    if (!e.data.empty()) zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+}
+
+class ZipUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("ktn-zip-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    for (auto& p : fs::recursive_directory_iterator(m_dir)) fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(m_dir);
+  }
+  fs::path m_dir;
+};
+
+TEST_F(ZipUtilsTest, RoundTripWithChineseNames) {
+  fs::path src = m_dir / "源";
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7) ^ (i >> 5));
+  WriteAll(src / "说明.txt", "安装说明\r\n");
+  WriteAll(src / "子目录" / "数据.bin", big);
+  fs::create_directories(src / "空目录");
+  fs::path out = m_dir / "输出";
+  EXPECT_EQ(ZipUtils::CompressFilesToZip(Wide(src) + L"\\\\", L"包.zip", Wide(out)), 0u);
+  fs::path archive = out / "包.zip";
+  ASSERT_TRUE(fs::exists(archive));
+  // Names are stored with '/' and in UTF-8.
+  std::string raw = ReadAll(archive);
+  EXPECT_NE(raw.find("子目录/数据.bin"), std::string::npos);
+  EXPECT_EQ(raw.find("子目录\\"), std::string::npos);
+
+  CStringArray names;
+  fs::path unpacked = m_dir / "解压";
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(unpacked)), 0u);
+  std::set<std::wstring> listed;
+  for (int i = 0; i < names.GetSize(); ++i) listed.insert(names[i].GetString());
+  EXPECT_EQ(listed, (std::set<std::wstring>{L"说明.txt", L"子目录/", L"子目录/数据.bin", L"空目录/"}));
+  EXPECT_EQ(ReadAll(unpacked / "说明.txt"), "安装说明\r\n");
+  EXPECT_EQ(ReadAll(unpacked / "子目录" / "数据.bin"), big);
+  EXPECT_TRUE(fs::is_directory(unpacked / "空目录"));
+}
+
+TEST_F(ZipUtilsTest, DefaultFoldersAndTheArchiveItself) {
+  fs::path src = m_dir / "pack";
+  WriteAll(src / "a.txt", "a");
+  // No target folder: the archive goes into the source folder, but not into itself.
+  EXPECT_EQ(ZipUtils::CompressFilesToZip(Wide(src), L"self.zip", L""), 0u);
+  CStringArray names;
+  names.Add(L"stale");
+  fs::path copy = m_dir / "elsewhere" / "self.zip";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(src / "self.zip", copy);
+  // No target folder: unpacked beside the archive.
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(copy), names, L""), 0u);
+  ASSERT_EQ(names.GetSize(), 1);
+  EXPECT_EQ(names[0], CString(L"a.txt"));
+  EXPECT_EQ(ReadAll(copy.parent_path() / "a.txt"), "a");
+
+  EXPECT_NE(ZipUtils::ExtractZipToDir(Wide(m_dir / "none.zip"), names, L""), 0u);
+  EXPECT_EQ(names.GetSize(), 0);
+  WriteAll(m_dir / "junk.zip", "not an archive");
+  EXPECT_NE(ZipUtils::ExtractZipToDir(Wide(m_dir / "junk.zip"), names, L""), 0u);
+  EXPECT_EQ(names.GetSize(), 0);
+}
+
+// Read-only files already there are replaced; an entry that fails is a failure
+// even though a file of its name exists, and that file stays as it was.
+TEST_F(ZipUtilsTest, ExistingFilesAndFailedEntries) {
+  fs::path archive = m_dir / "update.zip";
+  MakeArchive(archive, {{"bin/tool.arx", "new tool"}, {"readme.txt", "PAYLOAD-TO-BREAK", false, false, true}});
+  fs::path target = m_dir / "install";
+  WriteAll(target / "bin" / "tool.arx", "old tool");
+  ::chmod((target / "bin" / "tool.arx").c_str(), 0444);
+  CStringArray names;
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), 0u);
+  EXPECT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(ReadAll(target / "bin" / "tool.arx"), "new tool");
+
+  // Break the stored bytes of the second entry: its CRC no longer matches.
+  std::string raw = ReadAll(archive);
+  size_t at = raw.find("PAYLOAD-TO-BREAK");
+  ASSERT_NE(at, std::string::npos);
+  raw[at] = 'X';
+  WriteAll(archive, raw);
+  WriteAll(target / "readme.txt", "kept");
+  DWORD rc = ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target));
+  EXPECT_NE(rc, 0u);
+  EXPECT_EQ(names.GetSize(), 1);
+  EXPECT_EQ(ReadAll(target / "readme.txt"), "kept");
+  EXPECT_FALSE(fs::exists(target / "readme.txt.ktnpart"));
+}
+
+TEST_F(ZipUtilsTest, RefusesEntriesLeavingTheTargetFolder) {
+  const std::vector<RawEntry> evil = {
+      {"../evil.txt", "x"},
+      {"sub/../../evil.txt", "x"},
+      {"..\\evil.txt", "x"},
+      {"/tmp/evil.txt", "x"},
+      {"\\\\server\\share\\evil.txt", "x"},
+      {"C:/evil.txt", "x"},
+      {"link", "/etc", false, true},
+  };
+  for (const RawEntry& e : evil) {
+    fs::path archive = m_dir / "evil.zip";
+    MakeArchive(archive, {{"ok.txt", "fine"}, e, {"after.txt", "never"}});
+    fs::path target = m_dir / "t" / "inner";
+    fs::remove_all(m_dir / "t");
+    CStringArray names;
+    EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), ZipUtils::ZIP_ERROR_UNSAFE_ENTRY)
+        << e.name;
+    ASSERT_EQ(names.GetSize(), 1) << e.name;
+    EXPECT_EQ(names[0], CString(L"ok.txt"));
+    EXPECT_FALSE(fs::exists(m_dir / "t" / "evil.txt")) << e.name;
+    EXPECT_FALSE(fs::exists(target / "after.txt")) << e.name;
+    EXPECT_FALSE(fs::is_symlink(target / "link")) << e.name;
+  }
+}
+
+TEST_F(ZipUtilsTest, NamesWithoutTheUtf8FlagAreGbk) {
+  fs::path archive = m_dir / "gbk.zip";
+  // "中文\目录.txt" in GBK, with a backslash as older tools wrote it.
+  const std::string gbkName = "\xD6\xD0\xCE\xC4\\\xC4\xBF\xC2\xBC.txt";
+  MakeArchive(archive, {{gbkName, "gbk"}, {"utf8/名称.txt", "utf8", true}});
+  CStringArray names;
+  fs::path target = m_dir / "out";
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), 0u);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(names[0], CString(L"中文/目录.txt"));
+  EXPECT_EQ(names[1], CString(L"utf8/名称.txt"));
+  EXPECT_EQ(ReadAll(target / "中文" / "目录.txt"), "gbk");
+  EXPECT_EQ(ReadAll(target / "utf8" / "名称.txt"), "utf8");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// One HTTP exchange over libcurl, read as a stream: Send runs until the final
+// reply's headers are in (redirects followed up to the set number), then Read
+// hands out the body as it arrives. HTTPS certificates are verified; a transfer
+// that receives nothing for the stall time fails.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ktn {
+
+class HttpRequest {
+ public:
+  struct Options {
+    long connectTimeoutMs = 0;  // 0: libcurl's own
+    int connectRetries = 0;     // further attempts when the connection fails
+    long stallSeconds = -1;     // -1: the setting
+  };
+
+  HttpRequest(std::string method, std::string url, Options options);
+  HttpRequest(std::string method, std::string url);
+  ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  void AddHeader(const std::string& line);
+  void SetBody(std::vector<char> body);
+
+  // False when no reply came (the error text says why).
+  bool Send();
+  int Status() const { return m_status; }
+  // A header of the final reply (name without regard to case); empty when absent.
+  std::string Header(const std::string& name) const;
+  // -1 when the reply does not announce its length.
+  int64_t ContentLength() const;
+  // Up to size body bytes: the count, 0 at the end of a complete body, -1 when
+  // the transfer failed (a body cut short included).
+  long Read(void* buffer, size_t size);
+  const std::string& Error() const { return m_error; }
+  // The transport's code of the failure (0 when none): see ErrorKind.
+  int ErrorCode() const { return m_errorCode; }
+  enum ErrorKind { Other, Timeout, NameNotResolved, CannotConnect, ConnectionAborted, BadReply, TooManyRedirects,
+                   Certificate };
+  ErrorKind Kind() const;
+
+ private:
+  struct Impl;
+  bool Drive(bool untilHeaders);
+  bool Start();
+
+  std::string m_method;
+  std::string m_url;
+  Options m_options;
+  std::vector<std::string> m_headers;
+  std::vector<char> m_body;
+  std::unique_ptr<Impl> m_impl;
+  int m_status = 0;
+  std::map<std::string, std::string> m_replyHeaders;  // folded names
+  bool m_headersDone = false;
+  bool m_done = false;
+  bool m_failed = false;
+  std::string m_error;
+  int m_errorCode = 0;
+  std::string m_buffer;
+  size_t m_bufferPos = 0;
+  int m_redirects = 0;
+  long long m_stallMs = 30000;
+  long long m_lastDataMs = 0;  // headers and body bytes both count
+
+  friend struct HttpRequestCallbacks;
+};
+
+}  // namespace ktn

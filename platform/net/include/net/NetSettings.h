@@ -1,0 +1,22 @@
+// Settings of the network stand-in, from the environment.
+//
+//   KTN_NETWORK_CHECK_URL   the address the network checks probe (IsNetworkAlive,
+//                           InternetGetConnectedState, the suite's connection
+//                           check). Unset: no probe, the network counts as there.
+//   KTN_HTTP_STALL_SECONDS  a transfer that receives nothing for this long fails
+//                           (default 30).
+//   KTN_HTTP_MAX_REDIRECTS  redirects followed (default 5).
+//   KTN_HTTP_CA_FILE        certificate authorities for HTTPS (default: the
+//                           system's). Certificates are always verified.
+#pragma once
+
+#include <string>
+
+namespace ktn::net {
+
+std::string CheckUrl();
+long StallSeconds();
+long MaxRedirects();
+std::string CaFile();
+
+}  // namespace ktn::net

@@ -1,0 +1,385 @@
+#include "DownloadTask.h"
+
+#include <net/DownloadEngine.h>
+#include <net/NetSettings.h>
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace ktn {
+namespace {
+
+namespace fs = std::filesystem;
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+long StallSecondsSetting() {
+  const char* text = std::getenv("KTN_DOWNLOAD_STALL_SECONDS");
+  if (text && *text) {
+    long v = std::strtol(text, nullptr, 10);
+    if (v > 0) return v;
+  }
+  return 60;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace
+
+// The state of one attempt, shared with libcurl's callbacks.
+struct DownloadTaskTransfer {
+  DownloadTask* task;
+  FILE* file;
+  uint64_t offset;
+  long status = 0;
+  int64_t contentLength = -1;
+  int64_t rangeStart = -1;
+  int64_t rangeTotal = -1;
+  std::string etag;
+  std::string lastModified;
+  bool checked = false;  // the reply's headers were judged at its first bytes
+  bool restart = false;  // the reply belongs to another version: start over
+  bool writeFailed = false;
+  bool stalled = false;
+  long long stallMs = 60000;
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<DownloadTaskTransfer*>(user);
+    std::string line = Trim(std::string(data, size * count));
+    if (line.rfind("HTTP/", 0) == 0) {
+      size_t sp = line.find(' ');
+      t->status = sp == std::string::npos ? 0 : std::atol(line.c_str() + sp + 1);
+      t->contentLength = t->rangeStart = t->rangeTotal = -1;
+      t->etag.clear();
+      t->lastModified.clear();
+      return size * count;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) return size * count;
+    std::string name = Lower(Trim(line.substr(0, colon)));
+    std::string value = Trim(line.substr(colon + 1));
+    if (name == "content-length") {
+      t->contentLength = std::atoll(value.c_str());
+    } else if (name == "content-range") {  // bytes START-END/TOTAL
+      long long start = -1, end = -1, total = -1;
+      if (std::sscanf(value.c_str(), "bytes %lld-%lld/%lld", &start, &end, &total) >= 2) {
+        t->rangeStart = start;
+        t->rangeTotal = total;
+      }
+    } else if (name == "etag") {
+      t->etag = value;
+    } else if (name == "last-modified") {
+      t->lastModified = value;
+    }
+    return size * count;
+  }
+
+  // Judges the reply at its first bytes: a range of this version continues the
+  // task file; a whole file replaces it; anything else ends the attempt.
+  bool Check() {
+    DownloadTask& task = *this->task;
+    std::string validator = !etag.empty() ? etag : lastModified;
+    int64_t total = -1;
+    if (status == 206) {
+      if (rangeStart != static_cast<int64_t>(offset) ||
+          (task.m_knownTotal >= 0 && rangeTotal >= 0 && rangeTotal != task.m_knownTotal) ||
+          (!task.m_validator.empty() && !validator.empty() && validator != task.m_validator)) {
+        restart = true;
+        return false;
+      }
+      total = rangeTotal;
+    } else if (status == 200) {
+      if (offset > 0) {
+        // The server sent the whole file (another version, or no ranges).
+        std::fflush(file);
+        if (::ftruncate(::fileno(file), 0) != 0) {
+          writeFailed = true;
+          return false;
+        }
+        std::fseek(file, 0, SEEK_SET);
+        offset = 0;
+        task.m_done = 0;
+      }
+      total = contentLength;
+    } else {
+      return false;
+    }
+    if (total != task.m_knownTotal || validator != task.m_validator) {
+      task.m_knownTotal = total;
+      task.m_validator = validator;
+      task.WriteState();
+    }
+    task.m_total = total > 0 ? static_cast<uint64_t>(total) : 0;
+    checked = true;
+    return true;
+  }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<DownloadTaskTransfer*>(user);
+    if (!t->checked && !t->Check()) return 0;
+    size_t n = size * count;
+    if (std::fwrite(data, 1, n, t->file) != n) {
+      t->writeFailed = true;
+      return 0;
+    }
+    t->task->m_done += n;
+    t->task->m_status = XL_STATUS_DOWNLOADING;
+    t->task->m_lastProgressMs = NowMs();
+    return n;
+  }
+
+  // Ends the attempt when the task is stopped or no byte came for the stall time.
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<DownloadTaskTransfer*>(user);
+    if (NowMs() - t->task->m_lastProgressMs >= t->stallMs) {
+      t->stalled = true;
+      return 1;
+    }
+    std::lock_guard<std::mutex> lock(t->task->m_mutex);
+    return t->task->m_stop ? 1 : 0;
+  }
+};
+
+DownloadTask::DownloadTask(std::string target, std::string url)
+    : m_target(std::move(target)),
+      m_url(std::move(url)),
+      m_taskFile(m_target + ".td"),
+      m_stateFile(m_target + ".td.cfg") {}
+
+DownloadTask::~DownloadTask() { Stop(); }
+
+bool DownloadTask::ReadState(const std::string& target, std::string& url, int64_t& total, std::string& validator) {
+  std::ifstream in(target + ".td.cfg");
+  if (!in) return false;
+  std::string line;
+  if (!std::getline(in, line) || line != "KTN-TASK 1") return false;
+  url.clear();
+  total = -1;
+  validator.clear();
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "url") url = value;
+    if (key == "total") total = std::atoll(value.c_str());
+    if (key == "validator") validator = value;
+  }
+  return !url.empty();
+}
+
+bool DownloadTask::WriteState() {
+  std::string temp = m_stateFile + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << "KTN-TASK 1\nurl=" << m_url << "\ntotal=" << m_knownTotal << "\nvalidator=" << m_validator << "\n";
+    if (!out.flush()) return false;
+  }
+  return std::rename(temp.c_str(), m_stateFile.c_str()) == 0;
+}
+
+void DownloadTask::Start() {
+  if (m_thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = false;
+  }
+  m_status = XL_STATUS_CONNECTING;
+  m_thread = std::thread([this] { Run(); });
+}
+
+void DownloadTask::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool DownloadTask::Sleep(long ms) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+  return !m_stop;
+}
+
+void DownloadTask::Run() {
+  const long long stallMs = StallSecondsSetting() * 1000LL;
+  m_lastProgressMs = NowMs();
+  int restarts = 0;
+  for (;;) {
+    Attempt result = Once();
+    switch (result) {
+      case Attempt::Finished:
+        m_status = XL_STATUS_FINISHED;
+        return;
+      case Attempt::Failed:
+        m_status = XL_STATUS_FAILED;
+        return;
+      case Attempt::Stopped:
+        return;
+      case Attempt::Restart:
+        if (++restarts <= 3) continue;
+        m_error = XL_ERROR_BAD_TASK_FILE;
+        m_status = XL_STATUS_FAILED;
+        return;
+      case Attempt::Retry:
+        if (NowMs() - m_lastProgressMs >= stallMs) {
+          if (m_error == 0) m_error = XL_ERROR_STALLED;
+          m_status = XL_STATUS_FAILED;
+          return;
+        }
+        if (!Sleep(200)) return;
+        break;
+    }
+  }
+}
+
+DownloadTask::Attempt DownloadTask::Once() {
+  std::error_code ec;
+  uint64_t offset = 0;
+  if (!m_fresh) {
+    std::string url, validator;
+    int64_t total = -1;
+    if (ReadState(m_target, url, total, validator) && url == m_url && fs::is_regular_file(m_taskFile, ec)) {
+      offset = fs::file_size(m_taskFile, ec);
+      m_knownTotal = total;
+      m_validator = validator;
+    } else {
+      m_fresh = true;
+    }
+  }
+  if (m_fresh) {
+    fs::create_directories(fs::path(m_target).parent_path(), ec);
+    FILE* f = std::fopen(m_taskFile.c_str(), "wb");
+    if (!f) {
+      m_error = XL_ERROR_CANNOT_WRITE;
+      return Attempt::Failed;
+    }
+    std::fclose(f);
+    m_knownTotal = -1;
+    m_validator.clear();
+    if (!WriteState()) {
+      m_error = XL_ERROR_CANNOT_WRITE;
+      return Attempt::Failed;
+    }
+    m_fresh = false;
+    offset = 0;
+  }
+  m_done = offset;
+  m_total = m_knownTotal > 0 ? static_cast<uint64_t>(m_knownTotal) : 0;
+
+  FILE* file = std::fopen(m_taskFile.c_str(), "r+b");
+  if (!file) {
+    m_error = XL_ERROR_CANNOT_WRITE;
+    return Attempt::Failed;
+  }
+  ::fseeko(file, static_cast<off_t>(offset), SEEK_SET);
+  static thread_local std::vector<char> fileBuffer(1 << 20);
+  std::setvbuf(file, fileBuffer.data(), _IOFBF, fileBuffer.size());
+
+  DownloadTaskTransfer t{this, file, offset};
+  t.stallMs = StallSecondsSetting() * 1000LL;
+  CURL* c = curl_easy_init();
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, net::MaxRedirects());
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  std::string ca = net::CaFile();
+  if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTaskTransfer::OnHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTaskTransfer::OnWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTaskTransfer::OnProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  curl_slist* headers = nullptr;
+  if (offset > 0) {
+    curl_easy_setopt(c, CURLOPT_RANGE, (std::to_string(offset) + "-").c_str());
+    if (!m_validator.empty()) headers = curl_slist_append(headers, ("If-Range: " + m_validator).c_str());
+  }
+  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  CURLcode rc = curl_easy_perform(c);
+  curl_easy_cleanup(c);
+  if (headers) curl_slist_free_all(headers);
+  bool closed = std::fclose(file) == 0;
+
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stop) return Attempt::Stopped;
+  }
+  if (t.writeFailed || !closed) {
+    m_error = XL_ERROR_CANNOT_WRITE;
+    return Attempt::Failed;
+  }
+  if (t.restart) {
+    m_fresh = true;
+    return Attempt::Restart;
+  }
+  if (t.status == 416 && offset > 0) {
+    if (static_cast<int64_t>(offset) != m_knownTotal) {
+      m_fresh = true;
+      return Attempt::Restart;
+    }
+  } else if (t.status >= 400) {
+    m_error = XL_ERROR_REFUSED;
+    return t.status >= 500 ? Attempt::Retry : Attempt::Failed;
+  } else if (rc != CURLE_OK) {
+    m_error = t.stalled || rc == CURLE_OPERATION_TIMEDOUT ? XL_ERROR_STALLED : XL_ERROR_CANNOT_CONNECT;
+    return Attempt::Retry;
+  } else if (t.status == 200 && !t.checked && offset > 0) {
+    m_fresh = true;  // a whole, empty file in the place of our part
+    return Attempt::Restart;
+  } else if (t.status != 200 && t.status != 206) {
+    m_error = XL_ERROR_REFUSED;
+    return Attempt::Failed;
+  } else if (!t.checked && !t.Check()) {
+    m_error = XL_ERROR_REFUSED;
+    return Attempt::Failed;
+  }
+  // Complete only with every announced byte.
+  if (m_knownTotal >= 0 && static_cast<int64_t>(m_done.load()) != m_knownTotal) {
+    m_error = XL_ERROR_CANNOT_CONNECT;
+    return Attempt::Retry;
+  }
+  if (std::rename(m_taskFile.c_str(), m_target.c_str()) != 0) {
+    m_error = XL_ERROR_CANNOT_WRITE;
+    return Attempt::Failed;
+  }
+  std::remove(m_stateFile.c_str());
+  m_total = m_done.load();
+  m_error = 0;
+  return Attempt::Finished;
+}
+
+}  // namespace ktn

@@ -1,0 +1,240 @@
+#include <net/HttpRequest.h>
+#include <net/NetSettings.h>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace ktn {
+
+struct HttpRequest::Impl {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+  curl_slist* headers = nullptr;
+  char errorText[CURL_ERROR_SIZE] = {};
+  ~Impl() {
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+namespace {
+
+std::string Fold(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct HttpRequestCallbacks {
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<HttpRequest*>(user);
+    self->m_lastDataMs = NowMs();
+    std::string line = Trim(std::string(data, size * count));
+    if (line.rfind("HTTP/", 0) == 0) {
+      // A new reply: after a redirect or an interim 1xx.
+      size_t sp = line.find(' ');
+      self->m_status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
+      self->m_replyHeaders.clear();
+    } else if (line.empty()) {
+      bool interim = self->m_status >= 100 && self->m_status < 200;
+      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location") &&
+                      self->m_redirects < MaxRedirectsOf(self);
+      if (followed) ++self->m_redirects;
+      if (!interim && !followed) self->m_headersDone = true;
+    } else {
+      size_t colon = line.find(':');
+      if (colon != std::string::npos)
+        self->m_replyHeaders[Fold(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    }
+    return size * count;
+  }
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<HttpRequest*>(user);
+    self->m_headersDone = true;
+    if (self->m_bufferPos > 0 && self->m_bufferPos == self->m_buffer.size()) {
+      self->m_buffer.clear();
+      self->m_bufferPos = 0;
+    }
+    self->m_buffer.append(data, size * count);
+    self->m_lastDataMs = NowMs();
+    return size * count;
+  }
+  static long MaxRedirectsOf(HttpRequest*) { return net::MaxRedirects(); }
+};
+
+HttpRequest::HttpRequest(std::string method, std::string url, Options options)
+    : m_method(std::move(method)), m_url(std::move(url)), m_options(options) {}
+
+HttpRequest::HttpRequest(std::string method, std::string url)
+    : HttpRequest(std::move(method), std::move(url), Options()) {}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::AddHeader(const std::string& line) { m_headers.push_back(line); }
+
+void HttpRequest::SetBody(std::vector<char> body) { m_body = std::move(body); }
+
+std::string HttpRequest::Header(const std::string& name) const {
+  auto it = m_replyHeaders.find(Fold(name));
+  return it == m_replyHeaders.end() ? std::string() : it->second;
+}
+
+int64_t HttpRequest::ContentLength() const {
+  std::string text = Header("Content-Length");
+  if (text.empty()) return -1;
+  try {
+    return std::stoll(text);
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool HttpRequest::Start() {
+  GlobalInit();
+  m_impl = std::make_unique<Impl>();
+  CURL* c = m_impl->easy = curl_easy_init();
+  m_impl->multi = curl_multi_init();
+  if (!c || !m_impl->multi) {
+    m_error = "out of memory";
+    return false;
+  }
+  curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, net::MaxRedirects());
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  std::string ca = net::CaFile();
+  if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  if (m_options.connectTimeoutMs > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
+  long stall = m_options.stallSeconds > 0 ? m_options.stallSeconds : net::StallSeconds();
+  m_stallMs = stall * 1000;
+  m_lastDataMs = NowMs();
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_impl->errorText);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpRequestCallbacks::OnHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpRequestCallbacks::OnWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  if (m_method == "POST") {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, m_body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
+    m_impl->headers = curl_slist_append(m_impl->headers, "Expect:");
+  } else if (m_method == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else if (m_method != "GET") {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, m_method.c_str());
+  }
+  for (const auto& h : m_headers) m_impl->headers = curl_slist_append(m_impl->headers, h.c_str());
+  if (m_impl->headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, m_impl->headers);
+  curl_multi_add_handle(m_impl->multi, c);
+  return true;
+}
+
+bool HttpRequest::Drive(bool untilHeaders) {
+  for (;;) {
+    if (untilHeaders ? m_headersDone : m_bufferPos < m_buffer.size()) return true;
+    if (m_done || m_failed) return !m_failed;
+    int running = 0;
+    curl_multi_perform(m_impl->multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_impl->multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURLcode rc = msg->data.result;
+      if (rc == CURLE_OK) {
+        m_done = true;
+        m_headersDone = true;
+      } else if (rc == CURLE_COULDNT_CONNECT && !m_headersDone && m_options.connectRetries > 0) {
+        --m_options.connectRetries;
+        curl_multi_remove_handle(m_impl->multi, m_impl->easy);
+        curl_multi_add_handle(m_impl->multi, m_impl->easy);
+        running = 1;
+      } else {
+        m_failed = true;
+        m_error = m_impl->errorText[0] ? m_impl->errorText : curl_easy_strerror(rc);
+        m_errorCode = static_cast<int>(rc);
+      }
+    }
+    if (m_done || m_failed) continue;
+    if (NowMs() - m_lastDataMs >= m_stallMs) {
+      m_failed = true;
+      m_errorCode = CURLE_OPERATION_TIMEDOUT;
+      m_error = "no data for " + std::to_string(m_stallMs / 1000) + " seconds";
+      continue;
+    }
+    if (running) curl_multi_poll(m_impl->multi, nullptr, 0, 100, nullptr);
+  }
+}
+
+bool HttpRequest::Send() {
+  if (m_impl) return false;
+  if (!Start()) return false;
+  if (!Drive(true)) return false;
+  return m_status > 0;
+}
+
+long HttpRequest::Read(void* buffer, size_t size) {
+  if (!m_impl) return -1;
+  if (m_bufferPos >= m_buffer.size()) Drive(false);
+  size_t available = m_buffer.size() - m_bufferPos;
+  if (available > 0) {
+    size_t n = std::min(size, available);
+    std::memcpy(buffer, m_buffer.data() + m_bufferPos, n);
+    m_bufferPos += n;
+    return static_cast<long>(n);
+  }
+  return m_failed ? -1 : 0;
+}
+
+}  // namespace ktn
+
+namespace ktn {
+
+HttpRequest::ErrorKind HttpRequest::Kind() const {
+  switch (static_cast<CURLcode>(m_errorCode)) {
+    case CURLE_OPERATION_TIMEDOUT: return Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return NameNotResolved;
+    case CURLE_COULDNT_CONNECT: return CannotConnect;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return ConnectionAborted;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return BadReply;
+    case CURLE_TOO_MANY_REDIRECTS: return TooManyRedirects;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE: return Certificate;
+    default: return Other;
+  }
+}
+
+}  // namespace ktn

@@ -1,0 +1,88 @@
+// A folder of content served by the local web service, for the tests of this
+// folder.
+#pragma once
+
+#include "WebService.h"
+
+#include <win/CodePage.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace nettest {
+
+namespace fs = std::filesystem;
+
+inline std::string Bytes(size_t size, unsigned seed) {
+  std::string data(size, '\0');
+  uint32_t x = seed * 2654435761u + 1;
+  for (char& c : data) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  return data;
+}
+
+// The wide text of a system path (UTF-8 whatever the locale).
+inline std::wstring Wide(const fs::path& path) { return CodePage::FromUtf8(path.string()); }
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteAll(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+class ServedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("ktn-net-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    m_content = m_dir / "content";
+    m_local = m_dir / "local";
+    fs::create_directories(m_content);
+    fs::create_directories(m_local);
+    m_web = std::make_unique<ktn::WebService>(m_content.string());
+    ASSERT_TRUE(m_web->Start());
+  }
+  void TearDown() override {
+    m_web->Stop();
+    fs::remove_all(m_dir);
+  }
+  // A file of the web service's folder, with size pseudo-random bytes.
+  std::string Serve(const std::string& name, size_t size, unsigned seed = 1) {
+    std::string data = Bytes(size, seed);
+    WriteAll(m_content / name, data);
+    return data;
+  }
+  std::wstring Url(const std::string& name) const {
+    return m_web->Url(std::wstring(name.begin(), name.end()));
+  }
+  // A port nothing listens on.
+  static int ClosedPort() {
+    ktn::WebService probe(".");
+    probe.Start();
+    int port = probe.Port();
+    probe.Stop();
+    return port;
+  }
+
+  fs::path m_dir, m_content, m_local;
+  std::unique_ptr<ktn::WebService> m_web;
+};
+
+}  // namespace nettest

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Speed of the base utilities against the system's tools, on the same data in
+# one run: MD5 of a 256 MiB file (md5sum), unpacking a 100 MiB archive of 2,000
+# files (unzip), a 200 MiB download over loopback (curl). Prints each ratio
+# (peer time / our time; 1.0 is as fast as the peer, the goal is at least 0.8).
+#
+#   tools/bench-base.sh [BUILD_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${1:-${KTN_BUILD_DIR:-$top/build}}"
+bin="$build/bin"
+for tool in md5sum unzip zip curl; do
+  command -v "$tool" >/dev/null || { echo "bench-base: $tool is needed" >&2; exit 1; }
+done
+[ -x "$bin/ktn-bench-base" ] || { echo "bench-base: build first ($bin/ktn-bench-base)" >&2; exit 1; }
+
+work=$(mktemp -d)
+web_pid=
+cleanup() {
+  [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now() { date +%s.%N; }
+# Best of three runs of a command, in seconds.
+best() {
+  local best_time=
+  for _ in 1 2 3; do
+    local t0 t1
+    t0=$(now)
+    "$@" >/dev/null
+    t1=$(now)
+    best_time=$(awk -v a="$t0" -v b="$t1" -v m="$best_time" 'BEGIN { d = b - a; if (m == "" || d < m) m = d; print m }')
+  done
+  echo "$best_time"
+}
+report() {  # name, peer seconds, our seconds
+  awk -v n="$1" -v p="$2" -v o="$3" 'BEGIN { r = p / o; printf "%-10s peer %7.3f s  ours %7.3f s  ratio %.2f %s\n", n, p, o, r, (r >= 0.8 ? "ok" : "SLOW") }'
+}
+
+echo "preparing data in $work ..."
+head -c $((256 * 1024 * 1024)) /dev/urandom > "$work/big.bin"
+
+mkdir -p "$work/tree"
+for i in $(seq 1 2000); do
+  d="$work/tree/d$((i % 40))"
+  mkdir -p "$d"
+  if (( i % 2 )); then
+    head -c 52000 /dev/urandom > "$d/f$i.bin"
+  else
+    head -c 39000 /dev/urandom | base64 > "$d/f$i.txt"
+  fi
+done
+(cd "$work/tree" && zip -qr "$work/tree.zip" .)
+
+head -c $((200 * 1024 * 1024)) /dev/urandom > "$work/serve.bin"
+mkdir -p "$work/www" && mv "$work/serve.bin" "$work/www/"
+coproc WEB { exec "$bin/ktn-webservice" --root "$work/www"; }
+web_pid=$WEB_PID
+read -r _ port <&"${WEB[0]}"
+url="http://127.0.0.1:$port/serve.bin"
+
+peer=$(best md5sum "$work/big.bin")
+ours=$(best "$bin/ktn-bench-base" md5 "$work/big.bin")
+report md5 "$peer" "$ours"
+
+unzip_peer() { rm -rf "$work/u1"; unzip -q -o "$work/tree.zip" -d "$work/u1"; }
+unzip_ours() { rm -rf "$work/u2"; "$bin/ktn-bench-base" unzip "$work/tree.zip" "$work/u2"; }
+peer=$(best unzip_peer)
+ours=$(best unzip_ours)
+diff -r "$work/u1" "$work/u2" >/dev/null || echo "unzip: the unpacked trees differ!" >&2
+report unzip "$peer" "$ours"
+
+curl_peer() { rm -f "$work/c1"; curl -s -o "$work/c1" "$url"; }
+curl_ours() { rm -f "$work/c2" "$work/c2.td" "$work/c2.td.cfg"; "$bin/ktn-bench-base" download "$url" "$work/c2"; }
+peer=$(best curl_peer)
+ours=$(best curl_ours)
+cmp -s "$work/c1" "$work/c2" || echo "download: the files differ!" >&2
+report download "$peer" "$ours"
