@@ -20,7 +20,8 @@ std::wstring ProfileRoot(const CWinApp* app) {
   if (!app) return L"Software\\KtnApplication";
   if (!app->m_strRegistryKey.IsEmpty())
     return L"Software\\" + app->m_strRegistryKey.str() + L"\\" + app->m_strAppName.str();
-  return app->m_strAppName.str() + L".ini";
+  // without a registry key the profile is kept under the application's name alone
+  return L"Software\\" + app->m_strAppName.str();
 }
 }  // namespace
 

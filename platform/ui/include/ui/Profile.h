@@ -1,5 +1,6 @@
-// Where the application profile lives. The default keeps values in memory;
-// the registry store plugs in through SetProfileStore.
+// Where the application profile lives: by default the registry store under
+// HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>, as the
+// framework keeps it; another store plugs in through SetProfileStore.
 #pragma once
 
 #include <win/Types.h>
@@ -28,10 +29,10 @@ class KTN_API ProfileStore {
                            const std::vector<BYTE>& value) = 0;
 };
 
-// The store in use (never null); passing null restores the in-memory store.
+// The store in use (never null); passing null restores the registry store.
 KTN_API ProfileStore& CurrentProfileStore();
 KTN_API void SetProfileStore(ProfileStore* store);
-// A fresh, empty in-memory store (tests).
+// Switches to a fresh, empty store kept in memory (tests).
 KTN_API void ResetMemoryProfile();
 
 }  // namespace ktn::ui
