@@ -167,6 +167,9 @@ const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* found) {
 const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found) {
   return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.icons; });
 }
+const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found) {
+  return Search<MenuTemplate>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.menus; });
+}
 const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found) {
   return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.cursors; });
 }
@@ -261,6 +264,7 @@ HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
   else if (type == RT_ICON || type == RT_GROUP_ICON) r = FindIcon(module, id);
   else if (type == RT_CURSOR) r = FindCursor(module, id);
   else if (type == RT_DIALOG) r = FindDialogTemplate(module, id);
+  else if (type == RT_MENU) r = FindMenuTemplate(module, id);
   else if (type == RT_STRING) r = FindString(module, id);
   return static_cast<HRSRC>(const_cast<void*>(r));
 }

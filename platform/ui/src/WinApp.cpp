@@ -42,6 +42,7 @@ HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
     if (type == RT_CURSOR) return ktn::ui::FindCursor(m, id) != nullptr;
     if (type == RT_DIALOG) return ktn::ui::FindDialogTemplate(m, id) != nullptr;
     if (type == RT_STRING) return ktn::ui::FindString(m, id) != nullptr;
+    if (type == RT_MENU) return ktn::ui::FindMenuTemplate(m, id) != nullptr;
     return false;
   };
   if (first && has(first)) return first;
@@ -51,6 +52,7 @@ HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
   else if (type == RT_CURSOR) ktn::ui::FindCursor(nullptr, id, &found);
   else if (type == RT_DIALOG) ktn::ui::FindDialogTemplate(nullptr, id, &found);
   else if (type == RT_STRING) ktn::ui::FindString(nullptr, id, &found);
+  else if (type == RT_MENU) ktn::ui::FindMenuTemplate(nullptr, id, &found);
   return found ? found : first;
 }
 

@@ -35,3 +35,4 @@
 #include <ui/HeaderCtrl.h>
 #include <ui/ListCtrl.h>
 #include <ui/TreeCtrl.h>
+#include <ui/Menu.h>

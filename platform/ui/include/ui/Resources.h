@@ -44,12 +44,25 @@ struct DataResource {
   size_t size;
 };
 
+struct MenuItemTemplate {
+  const wchar_t* text;  // null: a separator
+  UINT id;
+  UINT flags;           // MF_GRAYED, MF_CHECKED...
+  std::vector<MenuItemTemplate> popup;  // not empty: a submenu
+};
+
+struct MenuTemplate {
+  UINT id;
+  std::vector<MenuItemTemplate> items;
+};
+
 struct ModuleResources {
   std::vector<DialogTemplate> dialogs;
   std::vector<StringResource> strings;
   std::vector<DataResource> bitmaps;
   std::vector<DataResource> icons;
   std::vector<DataResource> cursors;
+  std::vector<MenuTemplate> menus;
 };
 
 KTN_API void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources);
@@ -63,6 +76,7 @@ KTN_API const wchar_t* FindString(HINSTANCE module, UINT id, HINSTANCE* found = 
 KTN_API const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 KTN_API const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 KTN_API const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_API const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 
 // Decoding images: BMP, ICO/CUR (the largest image), PNG and JPEG. The result
 // is a bitmap handle (or null when the bytes are not an image).
@@ -75,6 +89,7 @@ KTN_API HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hotspot
 #define RT_CURSOR MAKEINTRESOURCEW(1)
 #define RT_BITMAP MAKEINTRESOURCEW(2)
 #define RT_ICON MAKEINTRESOURCEW(3)
+#define RT_MENU MAKEINTRESOURCEW(4)
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
