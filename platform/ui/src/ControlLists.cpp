@@ -13,7 +13,12 @@ struct Entry {
   std::wstring text;
   LPARAM data = 0;
   bool selected = false;
+  int check = 0;  // the check state a check list box keeps per item
 };
+
+// Private messages of the check list box: the check state of an item.
+constexpr UINT kSetCheck = WM_USER + 0x7F1;
+constexpr UINT kGetCheck = WM_USER + 0x7F2;
 
 struct ListState {
   std::vector<Entry> items;
@@ -180,6 +185,27 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (i < 0 || i >= static_cast<int>(s->items.size())) return LB_ERR;
       return s->items[static_cast<size_t>(i)].selected || i == s->cur;
     }
+    case kSetCheck:
+    case kGetCheck: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= static_cast<int>(s->items.size())) return LB_ERR;
+      if (msg == kGetCheck) return s->items[static_cast<size_t>(i)].check;
+      s->items[static_cast<size_t>(i)].check = static_cast<int>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case 0x01A1: {  // LB_GETITEMHEIGHT
+      HDC dc = GetDC(hwnd);
+      UseControlFont(hwnd, dc);
+      TEXTMETRICW tm;
+      GetTextMetricsW(dc, &tm);
+      ReleaseDC(hwnd, dc);
+      return tm.tmHeight + 2;
+    }
+    case 0x01A9: {  // LB_ITEMFROMPOINT
+      int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
+      return i < 0 ? MAKELONG(static_cast<WORD>(s->items.size()), 1) : MAKELONG(i, 0);
+    }
     case LB_GETSELCOUNT:
       return std::count_if(s->items.begin(), s->items.end(), [](const Entry& e) { return e.selected; });
     case WM_LBUTTONDOWN: {
@@ -208,7 +234,23 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       GetClientRect(hwnd, &r);
       HGDIOBJ old = UseControlFont(hwnd, dc);
       FillRect(dc, &r, ParentColor(hwnd, dc, WM_CTLCOLORLISTBOX));
-      PaintItems(hwnd, s, dc, r, GetFocus() == hwnd);
+      if (style & LBS_OWNERDRAWFIXED) {
+        // the owner draws each item
+        TEXTMETRICW tm;
+        GetTextMetricsW(dc, &tm);
+        int h = tm.tmHeight + 2;
+        for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
+          int y = static_cast<int>(i - static_cast<size_t>(s->top)) * h;
+          if (y >= r.bottom) break;
+          bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
+          DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(i), ODA_DRAWENTIRE,
+                             sel ? static_cast<UINT>(ODS_SELECTED) : 0u, hwnd, dc, RECT{0, y, r.right, y + h},
+                             static_cast<ULONG_PTR>(s->items[i].data)};
+          SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), reinterpret_cast<LPARAM>(&dis));
+        }
+      } else {
+        PaintItems(hwnd, s, dc, r, GetFocus() == hwnd);
+      }
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);
       return 0;

@@ -36,3 +36,4 @@
 #include <ui/ListCtrl.h>
 #include <ui/TreeCtrl.h>
 #include <ui/Menu.h>
+#include <ui/CheckListBox.h>
