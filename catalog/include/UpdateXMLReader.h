@@ -1,0 +1,49 @@
+// The product's update description: fetched from the address in the Update
+// section of ProductReg.ini, the entry of this product family picked out of
+// it, and the test whether it is newer than the installed version.
+#pragma once
+
+#include <win/Platform.h>
+
+class KTN_API CUpdateXMLReader {
+public:
+  struct tagVERSIONNUMBER {
+    int nNum1 = 0;
+    int nNum2 = 0;
+    int nNum3 = 0;
+  };
+
+  CUpdateXMLReader() = default;
+  virtual ~CUpdateXMLReader() = default;
+  CUpdateXMLReader(const CUpdateXMLReader&) = default;
+  CUpdateXMLReader& operator=(const CUpdateXMLReader&) = default;
+
+  // Downloads and reads the description. On failure all four texts are empty.
+  bool Init(LPTSTR pszError);
+
+  CString GetUpdateName() const { return m_strName; }
+  CString GetUpdateVersion() const { return m_strVersion; }
+  CString GetUpdateURL() const { return m_strURL; }
+  CString GetFileMD5() const { return m_strMD5; }
+
+  // Whether the entry's version is newer than the installed full version.
+  bool IsNeedUpdate() const;
+
+  // Reads a downloaded description (root UpdateInfo). Init uses it after
+  // the download.
+  bool ReadFile(const CString& fileName, LPTSTR pszError);
+
+  // Whether the text is an absolute http or https address with a host.
+  static bool IsWebAddress(const CString& url);
+
+private:
+  static bool GetUpdateXmlURL(CString& url);
+  static bool GetUpdateXmlLocalFileName(CString& name);
+  static bool GetVerNumberInfo(const CString& version, tagVERSIONNUMBER& number);
+  void ClearText();
+
+  CString m_strName;
+  CString m_strVersion;
+  CString m_strURL;
+  CString m_strMD5;
+};

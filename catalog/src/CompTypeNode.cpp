@@ -1,0 +1,162 @@
+#include "CompTypeNode.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "CatalogXmlUtils.h"
+#include "StringUtils.h"
+
+namespace {
+
+// Names compare without regard to ASCII case.
+inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+size_t FoldedHash(const CString& name) {
+  size_t h = 14695981039346656037ULL;
+  for (wchar_t c : name.str()) h = (h ^ static_cast<size_t>(FoldAscii(c))) * 1099511628211ULL;
+  return h;
+}
+
+bool SameFolded(const CString& a, const CString& b) {
+  const std::wstring& x = a.str();
+  const std::wstring& y = b.str();
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (FoldAscii(x[i]) != FoldAscii(y[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool CCompTypeNode::IsValid() const {
+  return m_eType != KTN::CompTypeNone && !m_strLayerName.IsEmpty() && m_nLayerColor >= 1 && m_nLayerColor <= 255;
+}
+
+const COneCompNode* CCompTypeNode::Find(const CString& name) const {
+  for (const COneCompNode& n : m_vecNodes)
+    if (n.GetName().CompareNoCase(name) == 0) return &n;
+  return nullptr;
+}
+
+bool CCompTypeNode::FindNode(const CString& name, COneCompNode& node) const {
+  const COneCompNode* found = Find(name);
+  if (!found) return false;
+  node = *found;
+  return true;
+}
+
+bool CCompTypeNode::AddNode(const COneCompNode& node) {
+  if (!node.IsValid() || Find(node.GetName())) return false;
+  m_vecNodes.push_back(node);
+  return true;
+}
+
+bool CCompTypeNode::ReplaceNode(const COneCompNode& node) {
+  for (COneCompNode& n : m_vecNodes) {
+    if (n.GetName().CompareNoCase(node.GetName()) == 0) {
+      n = node;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CCompTypeNode::RemoveNode(const CString& name) {
+  for (auto it = m_vecNodes.begin(); it != m_vecNodes.end(); ++it) {
+    if (it->GetName().CompareNoCase(name) == 0) {
+      m_vecNodes.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+int CCompTypeNode::GetNodes(std::vector<COneCompNode>& nodes, bool bSort) const {
+  nodes = m_vecNodes;
+  if (bSort) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const COneCompNode& a, const COneCompNode& b) {
+      return StringUtils::StrCompare(a.GetName(), b.GetName()) < 0;
+    });
+  }
+  return static_cast<int>(nodes.size());
+}
+
+COneCompNode CCompTypeNode::GetDefaultCompNode() const { return COneCompNode(CString(), m_nLayerColor, m_dWidth); }
+
+CString CCompTypeNode::CalcLayerName(const CString& name) const {
+  CString layer;
+  if (const COneCompNode* found = Find(name))
+    layer.Format(L"%s_%s", m_strLayerName.GetString(), found->GetName().GetString());
+  else if (!name.IsEmpty())
+    layer.Format(L"%s_%s", m_strLayerName.GetString(), name.GetString());
+  else
+    layer = m_strLayerName;
+  // The host refuses these characters in layer names.
+  layer.Replace(L"*", L"\u00D7");
+  layer.Replace(L":", L"\uFF1A");
+  layer.Replace(L";", L"\uFF1B");
+  layer.Replace(L",", L"\uFF0C");
+  return layer;
+}
+
+UINT CCompTypeNode::CalcLayerColor(const CString& name) const {
+  if (const COneCompNode* found = Find(name)) return found->GetLayerColor();
+  return m_nLayerColor;
+}
+
+void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) {
+  if (nLoading) m_vecNodes.clear();
+  CatalogXmlUtils::ExchangeText(sec, L"LayerName", m_strLayerName);
+  int type = static_cast<int>(m_eType);
+  CatalogXmlUtils::ExchangeInt(sec, L"Type", type);
+  m_eType = static_cast<KTN::CompType>(type);
+  CatalogXmlUtils::ExchangeUInt(sec, L"LayerColor", m_nLayerColor);
+  CatalogXmlUtils::ExchangeDouble(sec, L"Width", m_dWidth);
+
+  CXTPPropExchangeEnumeratorPtr pEnum(sec->GetEnumerator(L"Item"));
+  if (nLoading) {
+    // AddNode's rules (an empty or repeated name is dropped). The names kept
+    // so far are found again through a small open-addressing table, so that
+    // large catalogues load quickly.
+    std::vector<size_t> hashes;
+    std::vector<int> table(64, -1);
+    size_t used = 0;
+    for (POSITION pos = pEnum->GetPosition(); pos;) {
+      CXTPPropExchangeSection item(pEnum->GetNext(pos));
+      COneCompNode node;
+      node.ExchangeMembers(item, 1);
+      if (!node.IsValid()) continue;
+      if (2 * (used + 1) > table.size()) {
+        std::vector<int> bigger(table.size() * 2, -1);
+        for (int index : table) {
+          if (index < 0) continue;
+          size_t slot = hashes[static_cast<size_t>(index)] & (bigger.size() - 1);
+          while (bigger[slot] >= 0) slot = (slot + 1) & (bigger.size() - 1);
+          bigger[slot] = index;
+        }
+        table.swap(bigger);
+      }
+      const size_t hash = FoldedHash(node.GetName());
+      size_t slot = hash & (table.size() - 1);
+      bool repeated = false;
+      for (; table[slot] >= 0; slot = (slot + 1) & (table.size() - 1)) {
+        const size_t other = static_cast<size_t>(table[slot]);
+        if (hashes[other] == hash && SameFolded(m_vecNodes[other].GetName(), node.GetName())) {
+          repeated = true;
+          break;
+        }
+      }
+      if (repeated) continue;
+      table[slot] = static_cast<int>(m_vecNodes.size());
+      hashes.push_back(hash);
+      m_vecNodes.push_back(std::move(node));
+      ++used;
+    }
+    return;
+  }
+  POSITION pos = pEnum->GetPosition(static_cast<DWORD>(m_vecNodes.size()));
+  for (COneCompNode& node : m_vecNodes) {
+    CXTPPropExchangeSection item(pEnum->GetNext(pos));
+    node.ExchangeMembers(item, 0);
+  }
+}

@@ -1,0 +1,27 @@
+#include "TopButtonNode.h"
+
+#include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
+#include "TopToolbarData.h"
+
+using namespace CatalogXmlUtils;
+
+void CTopButtonNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) {
+  ExchangeMembers(static_cast<CXTPPropExchange*>(sec), nLoading);
+}
+
+void CTopButtonNode::ExchangeMembers(CXTPPropExchange* pPX, int nLoading) {
+  (void)nLoading;  // the exchange knows its direction
+  ExchangeText(pPX, L"Name", m_strName);
+  ExchangeText(pPX, L"XmlFile", m_strXmlFile);
+  ExchangeText(pPX, L"IconURL", m_strIconURL);
+  ExchangeText(pPX, L"Icon", m_strIcon);
+  ExchangeText(pPX, L"ToolTips", m_strToolTips);
+  ExchangeFlag(pPX, L"EnableClose", m_bEnableClose);
+  ExchangeFlag(pPX, L"ShowSideToolbar", m_bShowSideToolbar);
+}
+
+CString CTopButtonNode::GetIconFile() const {
+  if (!CatalogUtils::IsSafeRelativeName(m_strIcon)) return CString();
+  return CTopToolbarData::GetSingleton().GetImagePath() + m_strIcon;
+}

@@ -1,0 +1,14 @@
+#include "UnloadAppInfo.h"
+
+#include "CatalogXmlUtils.h"
+
+void CUnloadAppInfo::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) {
+  if (!nLoading || sec->IsSectionExists(L"MenuClass")) {
+    CXTPPropExchangeSection button(sec->GetSection(L"MenuClass"));
+    CatalogXmlUtils::ExchangeText(button, L"Name", m_strButtonName);
+  }
+  if (!nLoading || sec->IsSectionExists(L"ExternalFiles")) {
+    CXTPPropExchangeSection files(sec->GetSection(L"ExternalFiles"));
+    m_filesNode.ExchangeMembers(files, nLoading);
+  }
+}

@@ -1,0 +1,134 @@
+#include "UpdateXMLReader.h"
+
+#include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
+#include "DebugUtils.h"
+#include "FileUtils.h"
+#include "InternetUtils.h"
+#include "ProductData.h"
+#include "StringUtils.h"
+
+using namespace CatalogXmlUtils;
+
+namespace {
+
+bool ReadUpdateKey(LPCTSTR key, CString& value) {
+  CStringArray keys, values;
+  keys.Add(key);
+  FileUtils::ReadIni(L"Update", keys, values, CatalogUtils::GetProductRegFileName());
+  if (values.GetSize() != 1 || values[0].IsEmpty()) return false;
+  value = values[0];
+  return true;
+}
+
+}  // namespace
+
+bool CUpdateXMLReader::GetUpdateXmlURL(CString& url) { return ReadUpdateKey(L"UpdateURL", url); }
+
+bool CUpdateXMLReader::GetUpdateXmlLocalFileName(CString& name) { return ReadUpdateKey(L"LocalFileName", name); }
+
+void CUpdateXMLReader::ClearText() {
+  m_strName.Empty();
+  m_strVersion.Empty();
+  m_strURL.Empty();
+  m_strMD5.Empty();
+}
+
+bool CUpdateXMLReader::IsWebAddress(const CString& url) {
+  CString rest;
+  if (url.Left(7).CompareNoCase(L"http://") == 0)
+    rest = url.Mid(7);
+  else if (url.Left(8).CompareNoCase(L"https://") == 0)
+    rest = url.Mid(8);
+  else
+    return false;
+  // A host is required; blanks and control characters are not part of an address.
+  if (rest.IsEmpty() || rest[0] == L'/' || rest[0] == L'?' || rest[0] == L'#') return false;
+  for (int i = 0; i < url.GetLength(); ++i)
+    if (url[i] <= L' ' || url[i] == 0x7F) return false;
+  return true;
+}
+
+bool CUpdateXMLReader::Init(LPTSTR pszError) {
+  ClearText();
+  CString url, localName;
+  if (!GetUpdateXmlURL(url) || !IsWebAddress(url)) {
+    SetErrorText(pszError, L"获取升级版本信息Xml文件的URL出错！");
+    return false;
+  }
+  if (!GetUpdateXmlLocalFileName(localName)) {
+    SetErrorText(pszError, L"获取升级版本信息Xml文件的本地存储位置出错！");
+    return false;
+  }
+  const CString localFile = CatalogUtils::GetSysDir() + localName;
+  if (!InternetUtils::RepeatDownload(url, localFile, 3, pszError)) return false;
+  return ReadFile(localFile, pszError);
+}
+
+bool CUpdateXMLReader::ReadFile(const CString& fileName, LPTSTR pszError) {
+  ClearText();
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"UpdateInfo");
+  switch (OpenForRead(px, fileName)) {
+    case OpenResult::CannotLoad:
+      SetErrorText(pszError, L"加载升级版本信息Xml文件出错！");
+      return false;
+    case OpenResult::WrongRoot:
+      SetErrorText(pszError, L"OnBeforeExchange false.");
+      return false;
+    case OpenResult::Ok:
+      break;
+  }
+  CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Product"));
+  for (POSITION pos = pEnum->GetPosition(); pos;) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    CString code;
+    ExchangeText(sec, L"Code", code);
+    if (code.CompareNoCase(L"Benchset") != 0) continue;
+    ExchangeText(sec, L"Name", m_strName);
+    ExchangeText(sec, L"Version", m_strVersion);
+    ExchangeText(sec, L"URL", m_strURL);
+    ExchangeText(sec, L"MD5", m_strMD5);
+    break;
+  }
+  if (m_strVersion.IsEmpty() || m_strURL.IsEmpty()) {
+    ClearText();
+    SetErrorText(pszError, L"读取升级版本信息Xml文件的信息出错！");
+    return false;
+  }
+  if (!IsWebAddress(m_strURL)) {
+    ClearText();
+    SetErrorText(pszError, L"读取URL地址信息出错！");
+    return false;
+  }
+  return true;
+}
+
+bool CUpdateXMLReader::GetVerNumberInfo(const CString& version, tagVERSIONNUMBER& number) {
+  CStringArray pieces;
+  if (StringUtils::DivideString(version, L".", pieces) != 3) return false;
+  number.nNum1 = ToInt(pieces[0]);
+  number.nNum2 = ToInt(pieces[1]);
+  number.nNum3 = ToInt(pieces[2]);
+  return true;
+}
+
+bool CUpdateXMLReader::IsNeedUpdate() const {
+  CProductData product;
+  product.Init();
+  tagVERSIONNUMBER entry, installed;
+  if (!GetVerNumberInfo(m_strVersion, entry) || !GetVerNumberInfo(product.GetFullVersion(), installed)) return false;
+  const int a[] = {entry.nNum1, entry.nNum2, entry.nNum3};
+  const int b[] = {installed.nNum1, installed.nNum2, installed.nNum3};
+  bool newer = false;
+  for (int i = 0; i < 3; ++i) {
+    if (a[i] != b[i]) {
+      newer = a[i] > b[i];
+      break;
+    }
+  }
+  if (newer)
+    DebugUtils::DebugPrintf(L"%s 检测到新版本:%s.\n", product.GetSoftName().GetString(), m_strVersion.GetString());
+  else
+    DebugUtils::DebugPrintf(L"%s 当前已经是最新版本.\n", product.GetSoftName().GetString());
+  return newer;
+}

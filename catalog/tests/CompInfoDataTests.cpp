@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "CatalogTestFolder.h"
+#include "CompInfoData.h"
+
+using namespace CatalogTest;
+
+namespace {
+
+class CompInfoTest : public ::testing::Test {
+protected:
+  void TearDown() override { CCompInfoData::GetSingleton().Release(); }
+  CCompInfoData& Data() { return CCompInfoData::GetSingleton(); }
+
+  bool LoadText(const std::string& body) {
+    folder.Write("CompInfo.xml", Xml(body));
+    return Data().LoadFromFile(folder.Path("CompInfo.xml"), error);
+  }
+
+  TempFolder folder;
+  TCHAR error[260] = {0};
+};
+
+CCompTypeNode WallType() {
+  CCompTypeNode node;
+  node.SetType(KTN::CompTypeLine);
+  node.SetLayerName(L"墙");
+  node.SetLayerColor(3);
+  node.SetWidth(0.2);
+  return node;
+}
+
+TEST_F(CompInfoTest, LoadsTheSampleCatalogue) {
+  fs::path install = folder.CopySampleInstall();
+  ASSERT_TRUE(Data().LoadFromFile(WinPath(install / "sys/CompInfo.xml"), error)) << error;
+  EXPECT_EQ(Data().GetUnitType(), KTN::UnitMeter);
+  EXPECT_EQ(Data().GetPrec(), 3u);
+  CString layer;
+  ASSERT_TRUE(Data().GetLayerName(KTN::CompTypeLine, layer));
+  EXPECT_EQ(layer, L"KTN_线构件");
+  double width = 0;
+  ASSERT_TRUE(Data().GetCompWidth(KTN::CompTypeLine, L"外墙240", width));
+  EXPECT_DOUBLE_EQ(width, 0.24);
+  CCompTypeNode area;
+  ASSERT_TRUE(Data().GetCompTypeNode(KTN::CompTypeArea, area));
+  EXPECT_EQ(area.CalcLayerName(L"地面:地砖"), L"KTN_面构件_地面：地砖");
+  EXPECT_EQ(area.CalcLayerColor(L"地面:地砖"), 41u);
+  EXPECT_FALSE(Data().GetLayerName(KTN::CompTypeAll, layer));
+
+  CStringArray names;
+  EXPECT_EQ(Data().GetCompNames(KTN::CompTypePoint, names), 11);
+}
+
+TEST_F(CompInfoTest, ReadsMissingNumbersAsZeroAndDropsBadItems) {
+  ASSERT_TRUE(LoadText(
+      "<SettingInfo Unit=\"1\">"
+      "<CompType LayerName=\"墙\" Type=\"1\" Width=\" 0.25mm\">"
+      "<Item Name=\"A\" LayerColor=\"7\" Width=\"0.1\"/><Item Name=\"a\" LayerColor=\"9\"/>"
+      "<Item LayerColor=\"9\"/><Item Name=\"NoColor\"/></CompType>"
+      "<CompType LayerName=\"点\" Type=\"x\" LayerColor=\"2\"/>"
+      "<CompType Type=\"1\" LayerName=\"second\" LayerColor=\"4\"/>"
+      "</SettingInfo>"));
+  EXPECT_EQ(Data().GetPrec(), 0u) << "a missing Prec reads 0, not the default 3";
+  EXPECT_EQ(Data().GetUnitType(), KTN::UnitMillimeter);
+  std::vector<CCompTypeNode> nodes;
+  Data().GetAllCompTypeNodes(nodes);
+  ASSERT_EQ(nodes.size(), 3u) << "invalid and repeated types are kept";
+  EXPECT_EQ(nodes[0].GetLayerColor(), 0u);
+  EXPECT_FALSE(nodes[0].IsValid());
+  EXPECT_DOUBLE_EQ(nodes[0].GetWidth(), 0.25);
+  EXPECT_EQ(nodes[1].GetType(), KTN::CompTypePoint);
+
+  ASSERT_EQ(nodes[0].GetNodeCount(), 2) << "the case twin and the nameless item are dropped";
+  COneCompNode item;
+  ASSERT_TRUE(nodes[0].FindNode(L"a", item));
+  EXPECT_EQ(item.GetLayerColor(), 7u);
+  ASSERT_TRUE(nodes[0].FindNode(L"NoColor", item));
+  EXPECT_EQ(item.GetLayerColor(), 0u);
+  EXPECT_EQ(nodes[0].CalcLayerColor(L"NoColor"), 0u);
+  EXPECT_DOUBLE_EQ(item.GetWidth(), 0);
+
+  CString layer;
+  ASSERT_TRUE(Data().GetLayerName(KTN::CompTypeLine, layer));
+  EXPECT_EQ(layer, L"墙") << "the first node of a type answers";
+}
+
+TEST_F(CompInfoTest, LayerNamesAndColours) {
+  CCompTypeNode wall = WallType();
+  ASSERT_TRUE(wall.AddNode(COneCompNode(L"Ext", 5, 0.24)));
+  struct {
+    const wchar_t* name;
+    const wchar_t* layer;
+    UINT colour;
+  } cases[] = {
+      {L"A*B:C", L"墙_A×B：C", 3},
+      {L"x;y,z", L"墙_x；y，z", 3},
+      {L"", L"墙", 3},
+      {L"ext", L"墙_Ext", 5},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(wall.CalcLayerName(c.name), CString(c.layer)) << c.name;
+    EXPECT_EQ(wall.CalcLayerColor(c.name), c.colour) << c.name;
+  }
+  COneCompNode dflt = wall.GetDefaultCompNode();
+  EXPECT_EQ(dflt.GetName(), L"");
+  EXPECT_EQ(dflt.GetLayerColor(), 3u);
+  EXPECT_DOUBLE_EQ(dflt.GetWidth(), 0.2);
+}
+
+TEST_F(CompInfoTest, TypeAndUnitNames) {
+  struct {
+    KTN::CompType type;
+    const wchar_t* name;
+    const wchar_t* metres;
+    const wchar_t* millimetres;
+  } cases[] = {{KTN::CompTypePoint, L"点构件", L"个", L"个"},
+               {KTN::CompTypeLine, L"线构件", L"m", L"mm"},
+               {KTN::CompTypeArea, L"面构件", L"m2", L"m2"},
+               {KTN::CompTypeAll, L"全部类型", L"Error", L"Error"},
+               {KTN::CompTypeNone, L"", L"Error", L"Error"},
+               {static_cast<KTN::CompType>(7), L"", L"Error", L"Error"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(CCompInfoData::GetTypeName(c.type), CString(c.name));
+    Data().SetUnitType(KTN::UnitMeter);
+    EXPECT_EQ(Data().GetUnitName(c.type), CString(c.metres));
+    Data().SetUnitType(KTN::UnitMillimeter);
+    EXPECT_EQ(Data().GetUnitName(c.type), CString(c.millimetres));
+  }
+  Data().SetUnitType(static_cast<KTN::UnitType>(5));
+  EXPECT_EQ(Data().GetUnitName(KTN::CompTypeLine), L"Error");
+  EXPECT_EQ(CCompInfoData::GetCompType(L"点构件"), KTN::CompTypePoint);
+  EXPECT_EQ(CCompInfoData::GetCompType(L"全部类型"), KTN::CompTypeAll);
+  EXPECT_EQ(CCompInfoData::GetCompType(L"Point"), KTN::CompTypeNone);
+}
+
+TEST_F(CompInfoTest, EditingComponents) {
+  std::vector<CCompTypeNode> types{WallType()};
+  Data().SetAllCompTypeNodes(types);
+  EXPECT_TRUE(Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"墙10", 1, 0.1)));
+  EXPECT_TRUE(Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"墙9", 2, 0.2)));
+  EXPECT_TRUE(Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"Beam", 3, 0.3)));
+  EXPECT_FALSE(Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"beam", 3, 0.3)));
+  EXPECT_FALSE(Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"", 3, 0.3)));
+  EXPECT_FALSE(Data().AddOneCompNode(KTN::CompTypeArea, COneCompNode(L"X", 3, 0.3)));
+
+  CStringArray names;
+  ASSERT_EQ(Data().GetCompNames(KTN::CompTypeLine, names), 3);
+  EXPECT_EQ(names[0], L"Beam");
+  EXPECT_EQ(names[1], L"墙9") << "natural order";
+  EXPECT_EQ(names[2], L"墙10");
+  EXPECT_EQ(Data().GetCompNames(KTN::CompTypeArea, names), 0);
+
+  // A rename checks the new name first and never loses the component.
+  EXPECT_FALSE(Data().ModifyCompNodeName(KTN::CompTypeLine, L"墙9", L"BEAM"));
+  EXPECT_FALSE(Data().ModifyCompNodeName(KTN::CompTypeLine, L"墙9", L""));
+  EXPECT_FALSE(Data().ModifyCompNodeName(KTN::CompTypeLine, L"Nope", L"New"));
+  COneCompNode node;
+  ASSERT_TRUE(Data().GetOneCompNode(KTN::CompTypeLine, L"墙9", node));
+  EXPECT_TRUE(Data().ModifyCompNodeName(KTN::CompTypeLine, L"墙9", L"墙8"));
+  ASSERT_TRUE(Data().GetOneCompNode(KTN::CompTypeLine, L"墙8", node));
+  EXPECT_EQ(node.GetLayerColor(), 2u);
+  CCompTypeNode line;
+  Data().GetCompTypeNode(KTN::CompTypeLine, line);
+  std::vector<COneCompNode> unsorted;
+  line.GetNodes(unsorted);
+  EXPECT_EQ(unsorted.back().GetName(), L"墙8") << "the renamed component moves to the end";
+
+  EXPECT_TRUE(Data().ReplaceOneCompNode(KTN::CompTypeLine, COneCompNode(L"BEAM", 9, 0.5)));
+  double width = 0;
+  EXPECT_TRUE(Data().GetCompWidth(KTN::CompTypeLine, L"beam", width));
+  EXPECT_DOUBLE_EQ(width, 0.5);
+  EXPECT_FALSE(Data().ReplaceOneCompNode(KTN::CompTypeLine, COneCompNode(L"None", 9, 0.5)));
+  EXPECT_TRUE(Data().RemoveOneCompNode(KTN::CompTypeLine, L"beam"));
+  EXPECT_FALSE(Data().RemoveOneCompNode(KTN::CompTypeLine, L"beam"));
+  EXPECT_TRUE(Data().SetLayerColor(KTN::CompTypeLine, 7));
+  UINT colour = 0;
+  EXPECT_TRUE(Data().GetLayerColor(KTN::CompTypeLine, colour));
+  EXPECT_EQ(colour, 7u);
+  EXPECT_FALSE(Data().SetLayerColor(KTN::CompTypePoint, 7));
+}
+
+TEST_F(CompInfoTest, SavesWhatItLoadedAndRefusesAfterAFailedLoad) {
+  ASSERT_TRUE(LoadText("<SettingInfo CompactMode=\"0\" Unit=\"0\" Prec=\"2\"><CompType LayerName=\"墙\" Type=\"1\" "
+                       "LayerColor=\"3\" Width=\"0.2\"><Item Name=\"a&amp;b\" LayerColor=\"1\" Width=\"0.25\"/>"
+                       "</CompType></SettingInfo>"));
+  Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"精度", 2, 0.123456789));
+  ASSERT_TRUE(Data().Save(error)) << error;
+  EXPECT_EQ(folder.Read("CompInfo.xml"),
+            Xml("<SettingInfo CompactMode=\"1\" Unit=\"0\" Prec=\"2\">\r\n"
+                "\t<CompType LayerName=\"墙\" Type=\"1\" LayerColor=\"3\" Width=\"0.2\">\r\n"
+                "\t\t<Item Name=\"a&amp;b\" LayerColor=\"1\" Width=\"0.25\"/>\r\n"
+                "\t\t<Item Name=\"精度\" LayerColor=\"2\" Width=\"0.123457\"/>\r\n"
+                "\t</CompType>\r\n"
+                "</SettingInfo>\r\n"));
+  ASSERT_TRUE(Data().LoadFromFile(folder.Path("CompInfo.xml"), error));
+  double width = 0;
+  Data().GetCompWidth(KTN::CompTypeLine, L"精度", width);
+  EXPECT_DOUBLE_EQ(width, 0.123457);
+
+  const std::string broken = "<SettingInfo><CompType";
+  folder.Write("CompInfo.xml", broken);
+  EXPECT_FALSE(Data().LoadFromFile(folder.Path("CompInfo.xml"), error));
+  EXPECT_EQ(CString(error), L"加载构件信息 " + folder.Path("CompInfo.xml") + L" 文件出错！");
+  EXPECT_FALSE(Data().Save(error));
+  EXPECT_NE(CString(error).Find(L"拒绝保存"), -1) << error;
+  EXPECT_EQ(folder.Read("CompInfo.xml"), broken);
+
+  folder.Write("CompInfo.xml", "<UpdateInfo/>");
+  EXPECT_FALSE(Data().LoadFromFile(folder.Path("CompInfo.xml"), error));
+  EXPECT_STREQ(error, L"OnBeforeExchange false.");
+
+  CCompInfoData fresh;
+  EXPECT_FALSE(fresh.Save(error));
+  EXPECT_STREQ(error, L"XML文件的名称不能为空！");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The property exchange the catalogue classes read and write their records
+// through: one object per element, reading or writing named values, element
+// text, sub-sections and lists of records.
+#pragma once
+
+#include <win/Platform.h>
+
+class CXTPPropExchangeEnumerator;
+
+class KTN_API CXTPPropExchange {
+public:
+  virtual ~CXTPPropExchange() = default;
+
+  BOOL IsLoading() const { return m_bLoading; }
+  BOOL IsStoring() const { return !m_bLoading; }
+
+  // Reading: whether the document has the expected shape. Writing: creates
+  // what the exchange needs. Sections and list items are always ready.
+  virtual BOOL OnBeforeExchange() { return TRUE; }
+
+  // Named values are attributes of the element in compact mode, child
+  // elements holding the value as text otherwise.
+  virtual void SetCompactMode(BOOL bCompactMode) { m_bCompactMode = bCompactMode; }
+  BOOL IsCompactMode() const { return m_bCompactMode; }
+
+  // Exchanges one text value. A null or empty name stands for the element's
+  // own text. Reading a missing named value leaves the variable untouched and
+  // returns FALSE; a missing element reads as empty text.
+  virtual BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) = 0;
+
+  // The first child element of that name (created when writing). The caller
+  // owns the result; wrap it in a CXTPPropExchangeSection.
+  virtual CXTPPropExchange* GetSection(LPCTSTR pszSection) = 0;
+
+  // Whether a child element of that name exists (reading) or has been
+  // written (writing).
+  virtual BOOL IsSectionExists(LPCTSTR pszSection) = 0;
+
+  // The records of a list by their element name. The caller owns the result.
+  virtual CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) = 0;
+
+protected:
+  explicit CXTPPropExchange(BOOL bLoading) : m_bLoading(bLoading) {}
+
+  BOOL m_bLoading;
+  BOOL m_bCompactMode = FALSE;
+};
+
+// Exchanges one text value of the exchange (see CXTPPropExchange::ExchangeProp).
+KTN_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue);
+// As above, with the value a missing named value reads as.
+KTN_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue, LPCTSTR pszDefault);

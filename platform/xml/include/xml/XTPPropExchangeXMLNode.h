@@ -1,0 +1,86 @@
+// The XML form of the property exchange: one object per element of a
+// document shared by the root node and all its sections.
+//
+// Reading never resolves a document type or an external entity (a document
+// that declares one is refused) and refuses files larger than
+// GetMaxFileSize(). Values are escaped on top of XML's own escaping: a
+// backslash is written as two, line feed, carriage return and tab as \n, \r
+// and \t. Saved files are UTF-8 with an XML declaration, one element per
+// line, indented by tabs, with CR LF line ends; a save writes a temporary file
+// beside the target and renames it over the target.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <xml/XTPPropExchange.h>
+#include <xml/XTPPropExchangeEnumerator.h>
+
+namespace pugi {
+struct xml_attribute_struct;
+struct xml_node_struct;
+class xml_document;
+}  // namespace pugi
+
+class KTN_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
+public:
+  // A root node for reading (bLoading TRUE) or writing, whose element is
+  // named lpszSection. pParent is for sections made by GetSection and must
+  // be null for a root node.
+  CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchangeXMLNode* pParent, LPCTSTR lpszSection);
+  ~CXTPPropExchangeXMLNode() override;
+
+  // Reading: parses the file. FALSE when the path does not exist, names a
+  // folder, is too large, declares a document type or is not well-formed.
+  BOOL LoadFromFile(LPCTSTR lpszFileName);
+  // Reading: parses XML text held in memory (same refusals as above).
+  BOOL LoadFromString(LPCTSTR lpszXml);
+
+  // Reading: FALSE when nothing was loaded or the root element has another
+  // name. Writing: creates the document and its root element, which carries
+  // CompactMode="1" as its first attribute.
+  BOOL OnBeforeExchange() override;
+
+  BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) override;
+  CXTPPropExchange* GetSection(LPCTSTR pszSection) override;
+  BOOL IsSectionExists(LPCTSTR pszSection) override;
+  CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) override;
+
+  // Writes the document (formatted as described above). FALSE when the file
+  // could not be written; the old file is then left as it was.
+  BOOL SaveToFile(LPCTSTR lpszFileName, BOOL bFormatted = TRUE);
+  // The document as text, in the form SaveToFile writes.
+  CString GetXML(BOOL bFormatted = TRUE) const;
+
+  // The name of the element this node stands for.
+  CString GetSectionName() const;
+
+  static size_t GetMaxFileSize();
+  static void SetMaxFileSize(size_t nBytes);
+
+  class CXMLEnumerator;
+
+private:
+  CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
+                          pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
+  BOOL LoadFromBytes(std::string&& bytes);
+
+  std::shared_ptr<pugi::xml_document> m_doc;
+  pugi::xml_node_struct* m_node = nullptr;
+  // The attribute read last: records are read in the order they are written,
+  // so the next one read is usually the one after it.
+  pugi::xml_attribute_struct* m_lastAttribute = nullptr;
+  CString m_strSectionName;
+  BOOL m_bRoot;
+};
+
+class KTN_API CXTPPropExchangeXMLNode::CXMLEnumerator : public CXTPPropExchangeEnumerator {
+public:
+  CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection);
+  POSITION GetPosition(DWORD dwCount = 0) override;
+  CXTPPropExchange* GetNext(POSITION& pos) override;
+
+private:
+  CXTPPropExchangeXMLNode* m_pOwner;
+  CString m_strSection;
+};

@@ -1,0 +1,383 @@
+#include <xml/XTPPropExchangeXMLNode.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+#include <win/Paths.h>
+
+#include "XmlFormatter.h"
+#include "XmlValueEscape.h"
+
+namespace {
+
+std::atomic<size_t> g_maxFileSize{64u * 1024u * 1024u};
+
+// Parse flags: an element's text is kept unchanged, also when it is only
+// blanks and line breaks; the layout between tags is not kept. The document
+// type node is kept only so that it can be refused.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+
+std::string ToUtf8(LPCTSTR s) { return s ? pugi::as_utf8(s) : std::string(); }
+CString FromUtf8(const char* s) { return CString(pugi::as_wide(s).c_str()); }
+
+// The system path of a path text of the suite (drives and UNC names mapped
+// as every file-system call of the stand-in maps them).
+std::string NativePath(LPCTSTR path) { return ktn::paths::Native(path ? path : L""); }
+
+// Whether a document without a byte-order mark declares GBK or one of its
+// subsets as its encoding.
+bool DeclaresChineseCodePage(const char* data, size_t size) {
+  if (size < 5 || std::memcmp(data, "<?xml", 5) != 0) return false;
+  std::string decl(data, std::min<size_t>(size, 200));
+  size_t end = decl.find("?>");
+  if (end == std::string::npos) return false;
+  decl.resize(end);
+  for (char& c : decl) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t enc = decl.find("encoding");
+  if (enc == std::string::npos) return false;
+  std::string rest = decl.substr(enc);
+  return rest.find("gb2312") != std::string::npos || rest.find("gbk") != std::string::npos ||
+         rest.find("gb18030") != std::string::npos;
+}
+
+pugi::xml_node Node(pugi::xml_node_struct* p) { return pugi::xml_node(p); }
+
+// The whole text content of an element: its text and that of all elements
+// below it, in document order.
+void AppendText(pugi::xml_node n, std::string& out) {
+  for (pugi::xml_node c : n.children()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+      out += c.value();
+    else if (c.type() == pugi::node_element)
+      AppendText(c, out);
+  }
+}
+
+// Whether a UTF-8 name equals a wide one, without converting either.
+bool SameName(const char* utf8, LPCTSTR wide) {
+  for (;; ++utf8, ++wide) {
+    const wchar_t w = *wide;
+    const unsigned char c = static_cast<unsigned char>(*utf8);
+    if (w >= 0x80 || c >= 0x80) return pugi::as_wide(utf8) == wide;
+    if (w != c) return false;
+    if (w == 0) return true;
+  }
+}
+
+pugi::xml_node FirstChild(pugi::xml_node n, LPCTSTR name) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
+  return pugi::xml_node();
+}
+
+pugi::xml_node NextSibling(pugi::xml_node n, LPCTSTR name) {
+  for (pugi::xml_node c = n.next_sibling(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
+  return pugi::xml_node();
+}
+
+pugi::xml_attribute FindAttribute(pugi::xml_node n, LPCTSTR name) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    if (SameName(a.name(), name)) return a;
+  return pugi::xml_attribute();
+}
+
+// A stored value as the exchange hands it out: decoded from UTF-8 and, when
+// it holds a backslash, unescaped.
+void ReadValue(const char* utf8, CString& value) {
+  const size_t length = std::strlen(utf8);
+  std::wstring& text = value.str();  // reuses the variable's buffer
+  text.resize(length);               // never more characters than bytes
+  wchar_t* out = text.data();
+  bool backslash = false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  for (; *p; ++p) {
+    unsigned c = *p;
+    if (c < 0x80) {
+      backslash |= c == '\\';
+      *out++ = static_cast<wchar_t>(c);
+      continue;
+    }
+    // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+    int i = 1;
+    for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    if (extra < 0 || i <= extra || cp > 0x10FFFF) {
+      *out++ = static_cast<wchar_t>(0xFFFD);
+      continue;
+    }
+    *out++ = static_cast<wchar_t>(cp);
+    p += extra;
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+  if (backslash) text = XmlValueEscape::Unescape(text);
+}
+
+void SetText(pugi::xml_node n, const std::string& text) {
+  // Replace the element's text, leaving its child elements alone.
+  for (pugi::xml_node c = n.first_child(); c;) {
+    pugi::xml_node next = c.next_sibling();
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n.remove_child(c);
+    c = next;
+  }
+  if (!text.empty()) n.prepend_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+// A position that never ends, for enumerators that write.
+POSITION WritePosition() { return reinterpret_cast<POSITION>(static_cast<uintptr_t>(1)); }
+
+}  // namespace
+
+CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchangeXMLNode* pParent,
+                                                 LPCTSTR lpszSection)
+    : CXTPPropExchange(bLoading), m_strSectionName(lpszSection ? lpszSection : L""), m_bRoot(pParent == nullptr) {
+  if (pParent) {
+    // A section of an existing node: the first child element of that name.
+    m_doc = pParent->m_doc;
+    m_bCompactMode = pParent->m_bCompactMode;
+    CXTPPropExchange* p = pParent->GetSection(lpszSection);
+    if (auto* sec = dynamic_cast<CXTPPropExchangeXMLNode*>(p)) m_node = sec->m_node;
+    delete p;
+  }
+}
+
+CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
+                                                 pugi::xml_node_struct* node, BOOL bCompactMode,
+                                                 LPCTSTR lpszSection)
+    : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_node(node), m_bRoot(FALSE) {
+  // A section's name is its element's; only a missing section keeps the
+  // name it was asked for.
+  if (!node && lpszSection) m_strSectionName = lpszSection;
+  m_bCompactMode = bCompactMode;
+}
+
+CXTPPropExchangeXMLNode::~CXTPPropExchangeXMLNode() = default;
+
+CString CXTPPropExchangeXMLNode::GetSectionName() const {
+  if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
+  return m_strSectionName;
+}
+
+size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); }
+void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
+
+BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::string&& bytes) {
+  m_doc.reset();
+  m_node = nullptr;
+  if (bytes.size() > GetMaxFileSize()) return FALSE;
+  // The document is parsed in place, so it keeps the bytes it was read from.
+  struct Parsed {
+    pugi::xml_document doc;
+    std::string bytes;
+  };
+  auto parsed = std::make_shared<Parsed>();
+  std::wstring wide;
+  if (DeclaresChineseCodePage(bytes.data(), bytes.size()) && CodePage::Decode(CP_GBK, bytes, wide)) {
+    // Hand-written catalogues may be saved in the Chinese code page.
+    parsed->bytes = CodePage::ToUtf8(wide);
+  } else {
+    parsed->bytes = std::move(bytes);
+  }
+  const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
+  pugi::xml_parse_result r =
+      parsed->doc.load_buffer_inplace(parsed->bytes.data(), parsed->bytes.size(), kParseFlags, encoding);
+  if (!r) return FALSE;
+  for (pugi::xml_node n : parsed->doc.children())
+    if (n.type() == pugi::node_doctype) return FALSE;  // no DTD, no entities
+  if (!parsed->doc.document_element()) return FALSE;
+  m_doc = std::shared_ptr<pugi::xml_document>(parsed, &parsed->doc);
+  return TRUE;
+}
+
+BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
+  m_doc.reset();
+  m_node = nullptr;
+  if (!m_bLoading || lpszFileName == nullptr || *lpszFileName == 0) return FALSE;
+  std::string path = NativePath(lpszFileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
+  if (static_cast<unsigned long long>(st.st_size) > GetMaxFileSize()) return FALSE;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return FALSE;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!read) return FALSE;
+  return LoadFromBytes(std::move(bytes));
+}
+
+BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
+  if (!m_bLoading) return FALSE;
+  std::string text = ToUtf8(lpszXml);
+  // The declaration of text handed in as UTF-16 may name any encoding; the
+  // bytes are UTF-8 now.
+  auto doc = std::make_shared<pugi::xml_document>();
+  m_doc.reset();
+  m_node = nullptr;
+  if (text.size() > GetMaxFileSize()) return FALSE;
+  pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  if (!r) return FALSE;
+  for (pugi::xml_node n : doc->children())
+    if (n.type() == pugi::node_doctype) return FALSE;
+  if (!doc->document_element()) return FALSE;
+  m_doc = std::move(doc);
+  return TRUE;
+}
+
+BOOL CXTPPropExchangeXMLNode::OnBeforeExchange() {
+  if (!m_bRoot) return TRUE;
+  std::string name = ToUtf8(m_strSectionName);
+  if (m_bLoading) {
+    if (!m_doc) return FALSE;
+    pugi::xml_node root = m_doc->document_element();
+    if (!root || name != root.name()) return FALSE;
+    m_node = root.internal_object();
+    return TRUE;
+  }
+  if (name.empty()) return FALSE;
+  m_doc = std::make_shared<pugi::xml_document>();
+  pugi::xml_node root = m_doc->append_child(name.c_str());
+  if (!root) return FALSE;
+  root.append_attribute("CompactMode").set_value("1");
+  m_node = root.internal_object();
+  return TRUE;
+}
+
+BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValue) {
+  pugi::xml_node node = Node(m_node);
+  const bool own = pszPropName == nullptr || *pszPropName == 0;
+  if (m_bLoading) {
+    if (own) {
+      std::string text;
+      if (node) AppendText(node, text);
+      ReadValue(text.c_str(), strValue);
+      return TRUE;
+    }
+    if (!node) return FALSE;
+    if (m_bCompactMode) {
+      pugi::xml_attribute a;
+      pugi::xml_attribute next = pugi::xml_attribute(m_lastAttribute).next_attribute();
+      if (next && SameName(next.name(), pszPropName))
+        a = next;
+      else
+        a = FindAttribute(node, pszPropName);
+      if (!a) return FALSE;
+      m_lastAttribute = a.internal_object();
+      ReadValue(a.value(), strValue);
+      return TRUE;
+    }
+    pugi::xml_node c = FirstChild(node, pszPropName);
+    if (!c) return FALSE;
+    std::string text;
+    AppendText(c, text);
+    ReadValue(text.c_str(), strValue);
+    return TRUE;
+  }
+
+  if (!node) return FALSE;
+  std::string value = pugi::as_utf8(XmlValueEscape::Escape(std::wstring(strValue.GetString())));
+  if (own) {
+    SetText(node, value);
+    return TRUE;
+  }
+  std::string name = ToUtf8(pszPropName);
+  if (m_bCompactMode) {
+    pugi::xml_attribute a = node.attribute(name.c_str());
+    if (!a) a = node.append_attribute(name.c_str());
+    return a.set_value(value.c_str()) ? TRUE : FALSE;
+  }
+  pugi::xml_node c = FirstChild(node, pszPropName);
+  if (!c) c = node.append_child(name.c_str());
+  SetText(c, value);
+  return TRUE;
+}
+
+CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
+  pugi::xml_node node = Node(m_node);
+  pugi::xml_node c;
+  if (node && pszSection && *pszSection) {
+    c = FirstChild(node, pszSection);
+    if (!c && !m_bLoading) c = node.append_child(ToUtf8(pszSection).c_str());
+  }
+  return new CXTPPropExchangeXMLNode(m_bLoading, m_doc, c.internal_object(), m_bCompactMode, pszSection);
+}
+
+BOOL CXTPPropExchangeXMLNode::IsSectionExists(LPCTSTR pszSection) {
+  pugi::xml_node node = Node(m_node);
+  if (!node || pszSection == nullptr) return FALSE;
+  return FirstChild(node, pszSection) ? TRUE : FALSE;
+}
+
+CXTPPropExchangeEnumerator* CXTPPropExchangeXMLNode::GetEnumerator(LPCTSTR pszSection) {
+  return new CXMLEnumerator(this, pszSection);
+}
+
+CString CXTPPropExchangeXMLNode::GetXML(BOOL bFormatted) const {
+  if (!m_doc) return CString();
+  return FromUtf8(XmlFormatter::Write(*m_doc, bFormatted != FALSE).c_str());
+}
+
+BOOL CXTPPropExchangeXMLNode::SaveToFile(LPCTSTR lpszFileName, BOOL bFormatted) {
+  if (!m_doc || lpszFileName == nullptr || *lpszFileName == 0) return FALSE;
+  const std::string bytes = XmlFormatter::Write(*m_doc, bFormatted != FALSE);
+  const std::string path = NativePath(lpszFileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FALSE;
+    if (ktn::paths::IsReadOnly(path)) return FALSE;  // a read-only catalogue stays as it is
+  }
+
+  // A temporary file beside the target, renamed over it once complete, so a
+  // failed write never leaves a truncated catalogue behind.
+  static std::atomic<unsigned> s_saves{0};
+  std::string tmp = path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(++s_saves);
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return FALSE;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (::fsync(::fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// ---- list enumerator ------------------------------------------------------
+
+CXTPPropExchangeXMLNode::CXMLEnumerator::CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection)
+    : m_pOwner(pOwner), m_strSection(lpszSection ? lpszSection : L"") {}
+
+POSITION CXTPPropExchangeXMLNode::CXMLEnumerator::GetPosition(DWORD) {
+  pugi::xml_node node = Node(m_pOwner->m_node);
+  if (!node || m_strSection.IsEmpty()) return nullptr;
+  if (!m_pOwner->m_bLoading) return WritePosition();
+  pugi::xml_node c = FirstChild(node, m_strSection);
+  return reinterpret_cast<POSITION>(c.internal_object());
+}
+
+CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos) {
+  pugi::xml_node item;
+  if (m_pOwner->m_bLoading) {
+    item = pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(pos));
+    pugi::xml_node next = item ? NextSibling(item, m_strSection) : pugi::xml_node();
+    pos = reinterpret_cast<POSITION>(next.internal_object());
+  } else {
+    pugi::xml_node node = Node(m_pOwner->m_node);
+    if (node) item = node.append_child(ToUtf8(m_strSection).c_str());
+  }
+  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, item.internal_object(),
+                                     m_pOwner->m_bCompactMode, m_strSection);
+}

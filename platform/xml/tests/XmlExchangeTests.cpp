@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <xml/XTPPropExchangeSection.h>
+#include <xml/XTPPropExchangeXMLNode.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class XmlExchangeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("ktn-xml-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  CString Path(const char* name) const { return CString((dir / name).string().c_str()); }
+
+  // Loads XML text written as UTF-8 bytes into a reading root node.
+  static bool Load(CXTPPropExchangeXMLNode& px, const std::string& utf8) {
+    return px.LoadFromString(CString(utf8.c_str())) && px.OnBeforeExchange();
+  }
+
+  fs::path dir;
+};
+
+// The written layout is read by other programs, so it is fixed byte for byte.
+TEST_F(XmlExchangeTest, WritesTheCatalogueLayoutByteForByte) {
+  CXTPPropExchangeXMLNode px(FALSE, nullptr, L"SettingInfo");
+  ASSERT_TRUE(px.OnBeforeExchange());
+  px.SetCompactMode(TRUE);
+  CString name = L"顶部工具条", path = L"C:\\Kestran\\", note = L"a & b <c> \"d\"";
+  PX_String(&px, L"Name", name);
+  PX_String(&px, L"Path", path);
+  PX_String(&px, L"Note", note);
+  {
+    CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Item"));
+    POSITION pos = pEnum->GetPosition(2);
+    const wchar_t* names[] = {L"墙", L""};
+    const wchar_t* texts[] = {L"第一行\n第二行\t制表\r", L"x"};
+    for (int i = 0; i < 2 && pos; ++i) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      CString n = names[i], t = texts[i];
+      PX_String(sec, L"Name", n);
+      PX_String(sec, L"Text", t);
+    }
+  }
+  {
+    CXTPPropExchangeSection brief(px.GetSection(L"Brief"));
+    CString text = L"说明 & <简介> \"引号\"";
+    PX_String(brief, nullptr, text);
+  }
+  {
+    CXTPPropExchangeSection group(px.GetSection(L"Group"));
+    CString g = L"g";
+    PX_String(group, L"Name", g);
+    CXTPPropExchangeEnumeratorPtr pEnum(group->GetEnumerator(L"Item"));
+    POSITION pos = pEnum->GetPosition();
+    CXTPPropExchangeSection item(pEnum->GetNext(pos));
+    CString n = L"内部";
+    PX_String(item, L"Name", n);
+    CXTPPropExchangeSection empty(group->GetSection(L"Empty"));
+  }
+  ASSERT_TRUE(px.SaveToFile(Path("out.xml")));
+  EXPECT_EQ(ReadBytes(dir / "out.xml"), ReadBytes(fs::path(KTN_SOURCE_DIR) / "platform/xml/tests/data/written.xml"));
+  EXPECT_EQ(px.GetXML(), CString(ReadBytes(dir / "out.xml").c_str()));
+}
+
+TEST_F(XmlExchangeTest, ReadsBackWhatItWrote) {
+  const CString values[] = {L"C:\\Kestran\\", L"第一行\n第二行", L"\t缩进\r\n", L"\\n is not a line feed",
+                            L"a&b<c>\"d\"'e'", L"  blanks  ", L""};
+  CXTPPropExchangeXMLNode out(FALSE, nullptr, L"SettingInfo");
+  ASSERT_TRUE(out.OnBeforeExchange());
+  out.SetCompactMode(TRUE);
+  {
+    CXTPPropExchangeEnumeratorPtr pEnum(out.GetEnumerator(L"V"));
+    POSITION pos = pEnum->GetPosition();
+    for (CString v : values) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      PX_String(sec, L"Attr", v);
+      CXTPPropExchangeSection text(sec->GetSection(L"Text"));
+      PX_String(text, nullptr, v);
+    }
+  }
+  ASSERT_TRUE(out.SaveToFile(Path("round.xml")));
+
+  CXTPPropExchangeXMLNode in(TRUE, nullptr, L"SettingInfo");
+  ASSERT_TRUE(in.LoadFromFile(Path("round.xml")));
+  ASSERT_TRUE(in.OnBeforeExchange());
+  in.SetCompactMode(TRUE);
+  CXTPPropExchangeEnumeratorPtr pEnum(in.GetEnumerator(L"V"));
+  POSITION pos = pEnum->GetPosition();
+  size_t i = 0;
+  while (pos) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    ASSERT_LT(i, std::size(values));
+    CString attr, text = L"untouched";
+    EXPECT_TRUE(PX_String(sec, L"Attr", attr));
+    CXTPPropExchangeSection t(sec->GetSection(L"Text"));
+    EXPECT_TRUE(PX_String(t, nullptr, text));
+    EXPECT_EQ(attr, values[i]) << i;
+    EXPECT_EQ(text, values[i]) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, std::size(values));
+}
+
+TEST_F(XmlExchangeTest, UnescapesHandWrittenValues) {
+  struct Case {
+    const char* stored;
+    const wchar_t* read;
+  } cases[] = {
+      {"plain", L"plain"},
+      {"a\\nb", L"a\nb"},
+      {"a\\\\nb", L"a\\nb"},      // a pair is one backslash, the n stays
+      {"a\\\\\\nb", L"a\\\nb"},   // pair, then a line feed
+      {"tab\\tend\\r", L"tab\tend\r"},
+      {"C:\\\\dir\\\\", L"C:\\dir\\"},
+      {"single\\q", L"single\\q"},  // unknown escapes stay
+      {"trailing\\", L"trailing\\"},
+  };
+  for (const Case& c : cases) {
+    CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+    ASSERT_TRUE(Load(px, std::string("<R A=\"") + c.stored + "\"><E>" + c.stored + "</E></R>")) << c.stored;
+    px.SetCompactMode(TRUE);
+    CString a, e;
+    EXPECT_TRUE(PX_String(&px, L"A", a));
+    CXTPPropExchangeSection sec(px.GetSection(L"E"));
+    PX_String(sec, nullptr, e);
+    EXPECT_EQ(a, CString(c.read)) << c.stored;
+    EXPECT_EQ(e, CString(c.read)) << c.stored;
+  }
+}
+
+TEST_F(XmlExchangeTest, MissingValuesAndSections) {
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(px, "<R Name=\"n\" Empty=\"\">\n\t<Text>  kept\n  as is </Text>\n\t<Blank> \r\n </Blank>\n</R>"));
+  px.SetCompactMode(TRUE);
+
+  CString v = L"old";
+  EXPECT_FALSE(PX_String(&px, L"name", v)) << "names are case-sensitive";
+  EXPECT_EQ(v, L"old");
+  EXPECT_FALSE(PX_String(&px, L"Text", v)) << "a child element is not an attribute";
+  EXPECT_EQ(v, L"old");
+  EXPECT_TRUE(PX_String(&px, L"Empty", v));
+  EXPECT_EQ(v, L"");
+  v = L"old";
+  EXPECT_FALSE(PX_String(&px, L"Missing", v, L"dflt"));
+  EXPECT_EQ(v, L"dflt");
+
+  CXTPPropExchangeSection text(px.GetSection(L"Text"));
+  EXPECT_TRUE(PX_String(text, nullptr, v));
+  EXPECT_EQ(v, L"  kept\n  as is ");
+
+  CXTPPropExchangeSection blank(px.GetSection(L"Blank"));
+  EXPECT_TRUE(PX_String(blank, nullptr, v));
+  EXPECT_EQ(v, L" \n ") << "blank text is a value too";
+
+  EXPECT_TRUE(px.IsSectionExists(L"Text"));
+  EXPECT_FALSE(px.IsSectionExists(L"Name"));
+  CXTPPropExchangeSection missing(px.GetSection(L"Name"));
+  v = L"old";
+  EXPECT_TRUE(PX_String(missing, nullptr, v)) << "a missing element reads as empty text";
+  EXPECT_EQ(v, L"");
+  EXPECT_FALSE(PX_String(missing, L"Attr", v));
+  CXTPPropExchangeEnumeratorPtr none(missing->GetEnumerator(L"X"));
+  EXPECT_EQ(none->GetPosition(), nullptr);
+}
+
+TEST_F(XmlExchangeTest, ListsAreDirectChildrenInDocumentOrder) {
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(px,
+                   "<R><I N=\"1\"/><Other><I N=\"deep\"/></Other><I N=\"2\"><I N=\"nested\"/></I>"
+                   "<!-- note --><I N=\"3\"/></R>"));
+  px.SetCompactMode(TRUE);
+  CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"I"));
+  CString seen;
+  for (POSITION pos = pEnum->GetPosition(); pos;) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    CString n;
+    PX_String(sec, L"N", n);
+    seen += n + L",";
+  }
+  EXPECT_EQ(seen, L"1,2,3,");
+}
+
+TEST_F(XmlExchangeTest, ExpandedModeKeepsValuesInChildElements) {
+  CXTPPropExchangeXMLNode out(FALSE, nullptr, L"R");
+  ASSERT_TRUE(out.OnBeforeExchange());
+  CString v = L"值\\";
+  PX_String(&out, L"Key", v);
+  EXPECT_EQ(out.GetXML(FALSE), L"<?xml version=\"1.0\" encoding=\"UTF-8\"?><R CompactMode=\"1\"><Key>值\\\\</Key></R>");
+
+  CXTPPropExchangeXMLNode in(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(in, "<R Key=\"attr\"><Key>elem</Key></R>"));
+  CString r;
+  EXPECT_TRUE(PX_String(&in, L"Key", r));
+  EXPECT_EQ(r, L"elem");
+  in.SetCompactMode(TRUE);
+  EXPECT_TRUE(PX_String(&in, L"Key", r));
+  EXPECT_EQ(r, L"attr");
+}
+
+TEST_F(XmlExchangeTest, RefusesWhatItCannotTrust) {
+  WriteBytes(dir / "broken.xml", "<R><unclosed></R>");
+  WriteBytes(dir / "other.xml", "<?xml version=\"1.0\"?><UpdateInfo/>");
+  WriteBytes(dir / "entity.xml",
+             "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R A=\"&x;\"/>");
+  WriteBytes(dir / "big.xml", "<R A=\"" + std::string(4096, 'x') + "\"/>");
+  fs::create_directories(dir / "folder.xml");
+
+  struct Case {
+    const char* file;
+    bool loads;
+  } cases[] = {{"missing.xml", false}, {"folder.xml", false}, {"broken.xml", false},
+               {"entity.xml", false},  {"other.xml", true},   {"big.xml", true}};
+  for (const Case& c : cases) {
+    CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+    EXPECT_EQ(px.LoadFromFile(Path(c.file)) != FALSE, c.loads) << c.file;
+    if (!c.loads) {
+      EXPECT_FALSE(px.OnBeforeExchange()) << c.file;
+    }
+  }
+
+  CXTPPropExchangeXMLNode wrongRoot(TRUE, nullptr, L"SettingInfo");
+  ASSERT_TRUE(wrongRoot.LoadFromFile(Path("other.xml")));
+  EXPECT_FALSE(wrongRoot.OnBeforeExchange());
+
+  const size_t old = CXTPPropExchangeXMLNode::GetMaxFileSize();
+  CXTPPropExchangeXMLNode::SetMaxFileSize(1024);
+  CXTPPropExchangeXMLNode big(TRUE, nullptr, L"R");
+  EXPECT_FALSE(big.LoadFromFile(Path("big.xml")));
+  CXTPPropExchangeXMLNode::SetMaxFileSize(old);
+}
+
+TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
+  // "<R Name="墙体"/>" in GBK, as a hand-edited catalogue may be saved.
+  WriteBytes(dir / "gbk.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?><R Name=\"\xC7\xBD\xCC\xE5\"/>");
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  CString p = CString(dir.string().c_str()) + L"\\gbk.xml";
+  ASSERT_TRUE(px.LoadFromFile(p));
+  ASSERT_TRUE(px.OnBeforeExchange());
+  px.SetCompactMode(TRUE);
+  CString name;
+  EXPECT_TRUE(PX_String(&px, L"Name", name));
+  EXPECT_EQ(name, L"墙体");
+}
+
+TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {
+  WriteBytes(dir / "cat.xml", "old content");
+  CXTPPropExchangeXMLNode px(FALSE, nullptr, L"R");
+  ASSERT_TRUE(px.OnBeforeExchange());
+  ASSERT_TRUE(px.SaveToFile(Path("cat.xml")));
+  EXPECT_EQ(ReadBytes(dir / "cat.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R CompactMode=\"1\"/>\r\n");
+
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(px.SaveToFile(Path("cat.xml"))) << "a read-only file is not replaced";
+  fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::add);
+
+  EXPECT_FALSE(px.SaveToFile(Path("no-such-folder/cat.xml")));
+  fs::create_directories(dir / "taken");
+  EXPECT_FALSE(px.SaveToFile(Path("taken")));
+  size_t files = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u) << "no temporary file is left behind";
+
+  CXTPPropExchangeXMLNode unprepared(FALSE, nullptr, L"R");
+  EXPECT_FALSE(unprepared.SaveToFile(Path("never.xml")));
+  EXPECT_FALSE(fs::exists(dir / "never.xml"));
+}
+
+}  // namespace
