@@ -4,6 +4,8 @@
 #include <ui/Resources.h>
 
 #include "Controls.h"
+
+#include <win/String.h>
 #include "MessageQueue.h"
 
 #include <algorithm>
@@ -360,7 +362,7 @@ void RunModalLoop(HWND dlg, const std::function<bool()>& done, const std::functi
     if (!g_responder) {
       wchar_t title[256] = L"";
       GetWindowTextW(dlg, title, 256);
-      std::fprintf(stderr, "[dialog] \"%ls\" closed: nobody answers it\n", title);
+      std::fprintf(stderr, "[dialog] \"%s\" closed: nobody answers it\n", CString(title).ToUtf8().c_str());
     }
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     if (!done()) EndDialog(dlg, IDCANCEL);
