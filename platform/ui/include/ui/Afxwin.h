@@ -37,3 +37,4 @@
 #include <ui/TreeCtrl.h>
 #include <ui/Menu.h>
 #include <ui/CheckListBox.h>
+#include <ui/ModuleState.h>
