@@ -7,6 +7,7 @@
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
+#include <win/Clock.h>
 
 #include <vector>
 
@@ -217,6 +218,32 @@ TEST_F(SuperEditTest, TheParentStillReceivesTextChanges) {
   int before = parent.changes;
   Type(L"ab");
   EXPECT_EQ(parent.changes, before + 2);
+}
+
+TEST_F(SuperEditTest, TheTooltipTellsTheLimitsWhenTheMouseRests) {
+  ktn::clock::SetManual(true);
+  edit.SetInputInt(5, 0, 10, FALSE, TRUE);
+  parent.GetDlgItem(kOtherId)->SetFocus();
+  edit.SetFocus();  // the tip text is made when the box receives the focus
+  ktn::ui::PumpMessages();
+  CRect r;
+  edit.GetWindowRect(&r);
+  ktn::ui::MouseMove(r.CenterPoint());
+  ktn::ui::PumpMessages();
+  ktn::clock::Advance(600);
+  ktn::ui::PumpMessages();
+  HWND tip = nullptr;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    wchar_t cls[32];
+    GetClassNameW(h, cls, 32);
+    if (CString(cls) == TOOLTIPS_CLASS && IsWindowVisible(h)) tip = h;
+  }
+  ktn::clock::SetManual(false);
+  ASSERT_NE(tip, nullptr);
+  wchar_t text[128] = L"";
+  TTTOOLINFOW ti{sizeof ti, 0, edit.m_hWnd, 1, {}, nullptr, text, 0, nullptr};
+  SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_STREQ(text, L"最小值:0\n最大值:10\n默认值:5");
 }
 
 TEST(SuperEditRange, FloatRangeFindsOverflowAndUnderflow) {

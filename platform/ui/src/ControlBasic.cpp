@@ -548,7 +548,56 @@ struct ToolTipState {
   std::vector<Tool> tools;
   bool active = true;
   int maxWidth = -1;
+  int delay = 500;
+  int current = -1;  // the tool under the mouse
+  bool shown = false;
 };
+constexpr UINT_PTR kShowTimer = 1;
+
+// The tool under a screen point.
+int ToolAt(ToolTipState* s, POINT screen) {
+  for (size_t i = 0; i < s->tools.size(); ++i) {
+    const Tool& t = s->tools[i];
+    if (!IsWindow(t.hwnd)) continue;
+    RECT r;
+    if (t.flags & TTF_IDISHWND) {
+      GetWindowRect(t.hwnd, &r);
+    } else {
+      r = t.rect;
+      MapWindowPoints(t.hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    }
+    if (PtInRect(&r, screen)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void HideTip(HWND hwnd, ToolTipState* s) {
+  KillTimer(hwnd, kShowTimer);
+  if (s->shown) ShowWindow(hwnd, SW_HIDE);
+  s->shown = false;
+}
+
+RECT TipTextRect(HWND hwnd, ToolTipState* s, const std::wstring& text) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT r{0, 0, s->maxWidth > 0 ? s->maxWidth : 1000, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | (s->maxWidth > 0 ? DT_WORDBREAK : 0));
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return r;
+}
+
+void ShowTip(HWND hwnd, ToolTipState* s) {
+  if (s->current < 0 || s->current >= static_cast<int>(s->tools.size()) || !s->active) return;
+  const std::wstring& text = s->tools[static_cast<size_t>(s->current)].text;
+  if (text.empty()) return;
+  RECT r = TipTextRect(hwnd, s, text);
+  POINT at;
+  GetCursorPos(&at);
+  SetWindowPos(hwnd, HWND_TOP, at.x, at.y + 20, r.right + 8, r.bottom + 6, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  s->shown = true;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
 }  // namespace
 
 LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -564,9 +613,11 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_NCDESTROY:
       DestroyState<ToolTipState>(hwnd);
       break;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
     case TTM_ACTIVATE:
       s->active = wParam != 0;
-      if (!s->active) ShowWindow(hwnd, SW_HIDE);
+      if (!s->active) HideTip(hwnd, s);
       return 0;
     case TTM_SETMAXTIPWIDTH: {
       int old = s->maxWidth;
@@ -575,6 +626,9 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case TTM_GETMAXTIPWIDTH:
       return s->maxWidth;
+    case TTM_SETDELAYTIME:
+      if (static_cast<short>(LOWORD(lParam)) >= 0) s->delay = static_cast<short>(LOWORD(lParam));
+      return 0;
     case TTM_ADDTOOLW: {
       if (!ti || ti->cbSize < sizeof(UINT) * 2) return FALSE;
       std::wstring text = (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKW) ? ti->lpszText : L"";
@@ -584,7 +638,11 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case TTM_DELTOOLW:
       if (ti) {
         auto it = find(ti);
-        if (it != s->tools.end()) s->tools.erase(it);
+        if (it != s->tools.end()) {
+          s->tools.erase(it);
+          s->current = -1;
+          HideTip(hwnd, s);
+        }
       }
       return 0;
     case TTM_GETTOOLCOUNT:
@@ -593,6 +651,7 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (ti) {
         auto it = find(ti);
         if (it != s->tools.end()) it->text = ti->lpszText ? ti->lpszText : L"";
+        if (s->shown) InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
     case TTM_NEWTOOLRECTW:
@@ -607,14 +666,56 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         std::wstring t = it != s->tools.end() ? it->text : L"";
         int cap = wParam ? static_cast<int>(wParam) : 80;
         int n = std::min<int>(static_cast<int>(t.size()), cap - 1);
-        std::wmemcpy(ti->lpszText, t.c_str(), n);
+        std::wmemcpy(ti->lpszText, t.c_str(), static_cast<size_t>(n));
         ti->lpszText[n] = 0;
       }
       return 0;
-    case TTM_RELAYEVENT:
-    case TTM_UPDATE:
-    case TTM_SETDELAYTIME:
+    case TTM_RELAYEVENT: {
+      auto* m = reinterpret_cast<MSG*>(lParam);
+      if (!m || !s->active) return 0;
+      if (m->message == WM_MOUSEMOVE) {
+        int tool = ToolAt(s, m->pt);
+        if (tool != s->current) {
+          HideTip(hwnd, s);
+          s->current = tool;
+          if (tool >= 0) SetTimer(hwnd, kShowTimer, static_cast<UINT>(s->delay), nullptr);
+        }
+      } else if ((m->message >= WM_LBUTTONDOWN && m->message <= WM_MBUTTONDBLCLK) || m->message == WM_MOUSELEAVE) {
+        HideTip(hwnd, s);
+        s->current = -1;
+      }
       return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kShowTimer) {
+        KillTimer(hwnd, kShowTimer);
+        ShowTip(hwnd, s);
+      }
+      return 0;
+    case TTM_UPDATE:
+      if (s->shown) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+      if (s->current >= 0 && s->current < static_cast<int>(s->tools.size())) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        RECT tr{4, 3, r.right - 4, r.bottom - 3};
+        DrawTextW(dc, s->tools[static_cast<size_t>(s->current)].text.c_str(), -1, &tr,
+                  DT_NOPREFIX | (s->maxWidth > 0 ? DT_WORDBREAK : 0));
+        SelectObject(dc, old);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
