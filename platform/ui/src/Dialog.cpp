@@ -73,7 +73,11 @@ void CDialog::EndDialog(int result) {
 
 BOOL CDialog::UpdateData(BOOL save) {
   CDataExchange dx(this, save);
-  DoDataExchange(&dx);
+  try {
+    DoDataExchange(&dx);
+  } catch (const CDataExchange::Failure&) {
+    return FALSE;  // the exchange showed its message and put the focus on the control
+  }
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <win/MessageBox.h>
 
 namespace {
 
@@ -75,6 +76,55 @@ TEST_F(DialogTest, EscapeCancelsAndNobodyAnsweringCancelsToo) {
   NameDialog unanswered(&owner);
   EXPECT_EQ(unanswered.DoModal(), IDCANCEL);
   EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+struct CountDialog : CDialog {
+  explicit CountDialog(CWnd* owner) : CDialog(kDialog, owner) {}
+  CEdit m_edit;
+  int m_count = 3;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kName, m_edit);
+    DDX_Text(dx, kName, m_count);
+    DDV_MinMaxInt(dx, m_count, 1, 99);
+  }
+};
+
+TEST_F(DialogTest, DataExchangeFillsControlsAndRefusesBadInput) {
+  CountDialog dlg(&owner);
+  std::vector<CString> messages;
+  ktn::ScopedMessageBoxResponder boxes([&](const ktn::MessageBoxRequest& r) {
+    messages.push_back(r.text);
+    return IDOK;
+  });
+  int step = 0;
+  CString shown;
+  ktn::ui::SetModalResponder([&](HWND) {
+    switch (step++) {
+      case 0:
+        dlg.m_edit.GetWindowText(shown);  // the member control is attached and filled
+        dlg.m_edit.SetSel(0, -1);
+        ktn::ui::TypeText(L"十二");
+        ktn::ui::PressKey(VK_RETURN);
+        return true;
+      case 1:
+        dlg.m_edit.SetSel(0, -1);
+        ktn::ui::TypeText(L"120");
+        ktn::ui::PressKey(VK_RETURN);
+        return true;
+      case 2:
+        dlg.m_edit.SetSel(0, -1);
+        ktn::ui::TypeText(L"12");
+        ktn::ui::PressKey(VK_RETURN);
+        return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(shown, L"3");
+  EXPECT_EQ(dlg.m_count, 12);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], L"请输入一个整数。");
+  EXPECT_EQ(messages[1], L"请输入 1 和 99 之间的整数。");
 }
 
 }  // namespace

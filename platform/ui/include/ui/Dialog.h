@@ -2,14 +2,8 @@
 // (DoModal) or modeless (Create).
 #pragma once
 
+#include <ui/DataExchange.h>
 #include <ui/Wnd.h>
-
-class CDataExchange {
- public:
-  CDataExchange(CWnd* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
-  CWnd* m_pDlgWnd;
-  BOOL m_bSaveAndValidate;
-};
 
 class KTN_API CDialog : public CWnd {
  public:

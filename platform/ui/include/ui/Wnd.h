@@ -8,6 +8,7 @@
 #include <ui/CommCtrl.h>
 #include <ui/Rect.h>
 #include <ui/WinGdi.h>
+#include <win/MessageBox.h>
 #include <win/String.h>
 
 class CDC;
@@ -136,6 +137,9 @@ class KTN_API CWnd {
   BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
   LRESULT SendDlgItemMessage(int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);
+  int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK) const {
+    return ::MessageBoxW(m_hWnd, text, caption, type);
+  }
   BOOL KillTimer(UINT_PTR id);
 
   // Modal loops.
