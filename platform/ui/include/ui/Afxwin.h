@@ -38,3 +38,4 @@
 #include <ui/Menu.h>
 #include <ui/CheckListBox.h>
 #include <ui/ModuleState.h>
+#include <ui/TrayIcon.h>
