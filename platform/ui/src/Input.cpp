@@ -521,7 +521,7 @@ BOOL TranslateMessage(const MSG* m) {
   if (!ch) return FALSE;
   ThreadQueue& q = CurrentQueue();
   std::lock_guard g(q.m);
-  q.posted.push_front(MSG{m->hwnd, WM_CHAR, ch, m->lParam, m->time, m->pt});
+  q.posted.push_front(MSG{m->hwnd, WM_CHAR, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
   return TRUE;
 }
 

@@ -97,4 +97,27 @@ TEST_F(ControlsTest, OtherThreadsSendAndPostToTheWindowsThread) {
   w.DestroyWindow();
 }
 
+TEST(WindowEffects, LayeredAttributesAreKeptAndAnimationsShowOrHide) {
+  CWnd toast;
+  ASSERT_TRUE(toast.CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, L"提示", WS_POPUP, CRect(0, 0, 200, 80), nullptr, 0));
+  ASSERT_TRUE(SetLayeredWindowAttributes(toast, RGB(1, 2, 3), 200, LWA_ALPHA | LWA_COLORKEY));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(toast, &key, &alpha, &flags));
+  EXPECT_EQ(key, RGB(1, 2, 3));
+  EXPECT_EQ(alpha, 200);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA | LWA_COLORKEY));
+  EXPECT_TRUE(AnimateWindow(toast, 200, AW_SLIDE | AW_VER_NEGATIVE));
+  EXPECT_TRUE(toast.IsWindowVisible());
+  EXPECT_FALSE(AnimateWindow(toast, 200, AW_SLIDE));  // already shown
+  EXPECT_TRUE(AnimateWindow(toast, 200, AW_HIDE | AW_BLEND));
+  EXPECT_FALSE(toast.IsWindowVisible());
+  CWnd plain;
+  ASSERT_TRUE(plain.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));  // not a layered window
+  plain.DestroyWindow();
+  toast.DestroyWindow();
+}
+
 }  // namespace

@@ -783,3 +783,22 @@ KTN_API BOOL IsClipboardFormatAvailable(UINT format);
 // size or its place.
 #define SWP_NOCLIENTSIZE 0x0800
 #define SWP_NOCLIENTMOVE 0x1000
+
+// ---- layered windows and window effects ------------------------------------------
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+#define AW_HOR_POSITIVE 0x00000001
+#define AW_HOR_NEGATIVE 0x00000002
+#define AW_VER_POSITIVE 0x00000004
+#define AW_VER_NEGATIVE 0x00000008
+#define AW_CENTER 0x00000010
+#define AW_HIDE 0x00010000
+#define AW_ACTIVATE 0x00020000
+#define AW_SLIDE 0x00040000
+#define AW_BLEND 0x00080000
+// The attributes are kept and reported; the window is drawn opaque.
+KTN_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+KTN_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Shows or hides at once (no animation frames in a headless run).
+KTN_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
+KTN_API BOOL FlashWindow(HWND hwnd, BOOL invert);
