@@ -3,6 +3,8 @@
 #include <ui/Input.h>
 
 #include "MessageQueue.h"
+
+#include <ui/WinHook.h>
 #include "WindowHooks.h"
 #include "WindowTable.h"
 
@@ -308,6 +310,7 @@ HWND SetFocus(HWND hwnd) {
   HWND old = s.focus;
   if (hwnd && !IsWindow(hwnd)) return nullptr;
   if (hwnd == old) return old;
+  if (RunHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old))) return nullptr;
   if (hwnd) {
     HWND top = TopLevelOf(hwnd);
     if (top != s.active) {
@@ -329,6 +332,7 @@ HWND SetActiveWindow(HWND hwnd) {
   HWND top = hwnd ? TopLevelOf(hwnd) : nullptr;
   HWND old = s.active;
   if (top == old) return old;
+  if (top && RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(top), 0)) return nullptr;
   s.active = top;
   if (old && IsWindow(old)) {
     SendMessageW(old, WM_NCACTIVATE, FALSE, 0);

@@ -2,6 +2,8 @@
 
 #include "WindowTable.h"
 
+#include <ui/WinHook.h>
+
 #include <win/Clock.h>
 
 #include <algorithm>
@@ -226,7 +228,17 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (w->thread == std::this_thread::get_id()) return CallWindowProcW(w->proc, hwnd, message, wParam, lParam);
+  if (w->thread == std::this_thread::get_id()) {
+    if (!HasHooks(WH_CALLWNDPROC) && !HasHooks(WH_CALLWNDPROCRET)) return CallWindowProcW(w->proc, hwnd, message, wParam, lParam);
+    CWPSTRUCT cwp{lParam, wParam, message, hwnd};
+    RunHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+    Window* target = Find(hwnd);
+    if (!target) return 0;
+    LRESULT r = CallWindowProcW(target->proc, hwnd, message, wParam, lParam);
+    CWPRETSTRUCT ret{r, lParam, wParam, message, hwnd};
+    RunHooks(WH_CALLWNDPROCRET, HC_ACTION, 0, reinterpret_cast<LPARAM>(&ret));
+    return r;
+  }
   ThreadQueue* target = QueueOfThread(w->thread);
   if (!target) return 0;
   SentMessage s{hwnd, message, wParam, lParam};
@@ -341,6 +353,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT removeFlags) {
   ThreadQueue& q = CurrentQueue();
   MSG m{};
   if (!TryGet(q, m, hwnd, lo, hi, (removeFlags & PM_REMOVE) != 0)) return FALSE;
+  RunHooks(WH_GETMESSAGE, HC_ACTION, removeFlags & PM_REMOVE, reinterpret_cast<LPARAM>(&m));
   if (m.message == WM_PAINT && !(removeFlags & PM_REMOVE)) {
     // paint messages stay until the window is validated
   }
@@ -354,6 +367,7 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
   for (;;) {
     MSG m{};
     if (TryGet(q, m, hwnd, lo, hi, true)) {
+      RunHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&m));
       q.last = m;
       if (msg) *msg = m;
       return m.message != WM_QUIT;

@@ -5,6 +5,8 @@
 #include "MessageQueue.h"
 #include "WindowHooks.h"
 
+#include <ui/WinHook.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -118,10 +120,23 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     hwnd = Add(std::move(w));
     if (Window* pw = Find(parent); pw && (style & WS_CHILD)) pw->children.push_back(hwnd);  // bottom of the Z order
   }
-  if (g_createHook) g_createHook(hwnd);
-
   CREATESTRUCTW cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
                    windowName, className, exStyle};
+  CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+  if (ktn::ui::detail::RunHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
+    // a hook refused the window
+    {
+      std::lock_guard g(TreeLock());
+      if (Window* pw = Find(parent)) {
+        auto& v = pw->children;
+        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+      }
+      Remove(hwnd);
+    }
+    return nullptr;
+  }
+  if (g_createHook) g_createHook(hwnd);
+
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -197,6 +212,8 @@ void FreeWindow(HWND hwnd) {
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || w->destroying) return w ? TRUE : FALSE;
+  if (ktn::ui::detail::RunHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
+  if (!(w = Find(hwnd))) return TRUE;
   w->destroying = true;
   // owned top-level windows go first
   if (!w->parent) {

@@ -39,3 +39,4 @@
 #include <ui/CheckListBox.h>
 #include <ui/ModuleState.h>
 #include <ui/TrayIcon.h>
+#include <ui/WinHook.h>
