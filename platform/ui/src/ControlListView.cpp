@@ -2,6 +2,8 @@
 // texts, item data, selection and check boxes.
 #include "Controls.h"
 
+#include <ui/ImageList.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -20,12 +22,14 @@ struct Item {
   std::vector<std::wstring> texts;
   UINT state = 0;
   LPARAM data = 0;
+  int image = -1;
 };
 struct ListViewState {
   std::vector<Column> columns;
   std::vector<Item> items;
   DWORD exStyle = 0;
   HWND header = nullptr;
+  HIMAGELIST lists[3] = {};
 };
 
 int RowHeight(HWND hwnd) {
@@ -97,6 +101,12 @@ void Paint(HWND hwnd, ListViewState* s) {
         DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (on ? DFCS_CHECKED : 0));
         cr.left += 17;
       }
+      if (c == 0 && s->lists[LVSIL_SMALL] && it.image >= 0) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s->lists[LVSIL_SMALL], &cx, &cy);
+        ImageList_Draw(s->lists[LVSIL_SMALL], it.image, dc, cr.left, y + (rh - cy) / 2, ILD_TRANSPARENT);
+        cr.left += cx + 2;
+      }
       if (c < it.texts.size())
         DrawTextW(dc, it.texts[c].c_str(), -1, &cr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
       x += w;
@@ -128,6 +138,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       break;
     case kHeaderCount:
       return static_cast<LRESULT>(s->columns.size());
+    case LVM_SETIMAGELIST: {
+      if (wParam > 2) return 0;
+      HIMAGELIST old = s->lists[wParam];
+      s->lists[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETIMAGELIST:
+      return wParam > 2 ? 0 : reinterpret_cast<LRESULT>(s->lists[wParam]);
     case LVM_GETHEADER:
       return reinterpret_cast<LRESULT>(s->header);
     case LVM_INSERTCOLUMNW: {
@@ -178,6 +197,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Item it;
       it.texts.push_back((lv->mask & LVIF_TEXT) && lv->pszText ? lv->pszText : L"");
       if (lv->mask & LVIF_PARAM) it.data = lv->lParam;
+      if (lv->mask & LVIF_IMAGE) it.image = lv->iImage;
       if (lv->mask & LVIF_STATE) it.state = lv->state & lv->stateMask;
       if ((s->exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
       int at = std::min(std::max(lv->iItem, 0), n);
@@ -206,6 +226,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         it.texts[static_cast<size_t>(lv->iSubItem)] = lv->pszText ? lv->pszText : L"";
       }
       if (msg == LVM_SETITEMW && (lv->mask & LVIF_PARAM)) it.data = lv->lParam;
+      if (msg == LVM_SETITEMW && (lv->mask & LVIF_IMAGE)) it.image = lv->iImage;
       if (msg == LVM_SETITEMW && (lv->mask & LVIF_STATE)) SetState(hwnd, s, idx, lv->state, lv->stateMask);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
@@ -226,6 +247,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       if (msg == LVM_GETITEMTEXTW) return copied;
       if (lv->mask & LVIF_PARAM) lv->lParam = it.data;
+      if (lv->mask & LVIF_IMAGE) lv->iImage = it.image;
       if (lv->mask & LVIF_STATE) lv->state = it.state & lv->stateMask;
       return TRUE;
     }

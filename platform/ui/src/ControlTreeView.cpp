@@ -2,6 +2,8 @@
 // the caret selection with its notification, expansion and painting.
 #include "Controls.h"
 
+#include <ui/ImageList.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -24,6 +26,8 @@ struct TreeState {
   Node* caret = nullptr;
   std::vector<std::unique_ptr<Node>> store;  // every node ever made; freed with the control
   std::vector<Node*> live;
+  HIMAGELIST images = nullptr;
+  HIMAGELIST stateImages = nullptr;
 };
 
 HTREEITEM H(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
@@ -112,6 +116,12 @@ void Paint(HWND hwnd, TreeState* s) {
         FillRect(dc, &v, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       }
     }
+    if (s->images) {
+      int cx = 0, cy = 0;
+      ImageList_GetIconSize(s->images, &cx, &cy);
+      ImageList_Draw(s->images, n == s->caret ? n->selImage : n->image, dc, x, y + (rh - cy) / 2, ILD_TRANSPARENT);
+      x += cx + 2;
+    }
     SIZE ts{};
     GetTextExtentPoint32W(dc, n->text.c_str(), static_cast<int>(n->text.size()), &ts);
     RECT tr{x, y, x + ts.cx + 4, y + rh};
@@ -187,6 +197,15 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
+    case TVM_SETIMAGELIST: {
+      HIMAGELIST& slot = wParam == TVSIL_STATE ? s->stateImages : s->images;
+      HIMAGELIST old = slot;
+      slot = reinterpret_cast<HIMAGELIST>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s->stateImages : s->images);
     case TVM_GETCOUNT:
       return static_cast<LRESULT>(s->live.size());
     case TVM_GETNEXTITEM: {

@@ -40,3 +40,4 @@
 #include <ui/ModuleState.h>
 #include <ui/TrayIcon.h>
 #include <ui/WinHook.h>
+#include <ui/ImageList.h>

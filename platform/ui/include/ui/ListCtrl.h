@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ui/HeaderCtrl.h>
+#include <ui/ImageList.h>
 #include <ui/Wnd.h>
 
 typedef struct __POSITION* POSITION;
@@ -65,6 +66,14 @@ class KTN_API CListCtrl : public CWnd {
     LVITEMW it{LVIF_PARAM, item, 0, 0, 0, nullptr, 0, 0, 0};
     SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
     return static_cast<DWORD_PTR>(it.lParam);
+  }
+  HIMAGELIST SetImageList(CImageList* list, int kind) {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind),
+                                                    reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+  }
+  int InsertItem(int item, LPCWSTR text, int image) {
+    LVITEMW it{LVIF_TEXT | LVIF_IMAGE, item, 0, 0, 0, const_cast<LPWSTR>(text), 0, image, 0};
+    return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
   }
   BOOL EnsureVisible(int item, BOOL partialOk) { return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOk)); }
 

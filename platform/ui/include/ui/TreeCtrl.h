@@ -1,6 +1,7 @@
 // CTreeCtrl: a tree view control.
 #pragma once
 
+#include <ui/ImageList.h>
 #include <ui/Wnd.h>
 
 class KTN_API CTreeCtrl : public CWnd {
@@ -63,5 +64,13 @@ class KTN_API CTreeCtrl : public CWnd {
   BOOL SelectItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item))); }
   BOOL Expand(HTREEITEM item, UINT code) { return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, reinterpret_cast<LPARAM>(item))); }
   BOOL EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
+  HIMAGELIST SetImageList(CImageList* list, int kind) {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(kind),
+                                                    reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+  }
+  BOOL SetItemImage(HTREEITEM item, int image, int selectedImage) {
+    TVITEMW it{TVIF_IMAGE | TVIF_SELECTEDIMAGE, item, 0, 0, nullptr, 0, image, selectedImage, 0, 0};
+    return static_cast<BOOL>(SendMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it)));
+  }
   UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
 };
