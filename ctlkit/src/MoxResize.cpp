@@ -50,6 +50,7 @@ void CMoxResize::Init() {
 }
 
 void CMoxResize::SetResize(UINT id, HWND hwnd, const XT_RESIZERECT& anchors) {
+  if (!m_pWnd) return;
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
     CMoxResizeItem* item = m_arrItems[i];
     if (item->m_pWnd && ::IsWindow(item->m_pWnd->m_hWnd) && static_cast<UINT>(item->m_pWnd->GetDlgCtrlID()) == id) {
