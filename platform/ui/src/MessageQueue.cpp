@@ -19,7 +19,6 @@ namespace {
 struct Registry {
   std::mutex m;
   std::unordered_map<std::thread::id, ThreadQueue*> queues;
-  std::atomic<DWORD> nextId{1};
 };
 Registry& R() {
   static Registry* r = new Registry;
@@ -55,7 +54,7 @@ ThreadQueue& CurrentQueue() {
   if (!t_queue.q) {
     auto* q = new ThreadQueue;
     q->thread = std::this_thread::get_id();
-    q->threadId = R().nextId++;
+    q->threadId = ::GetCurrentThreadId();  // the platform's id of this thread
     std::lock_guard g(R().m);
     R().queues[q->thread] = q;
     t_queue.q = q;
@@ -219,7 +218,6 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
 
 using namespace ktn::ui::detail;
 
-DWORD GetCurrentThreadId() { return CurrentQueue().threadId; }
 BOOL InSendMessage() { return t_inSend > 0; }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

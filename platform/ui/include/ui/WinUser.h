@@ -3,6 +3,7 @@
 // against; the window system behind them is headless.
 #pragma once
 
+#include <win/Thread.h>
 #include <win/Types.h>
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -701,7 +702,6 @@ KTN_API DWORD GetMessageTime();
 KTN_API DWORD GetMessagePos();
 KTN_API BOOL InSendMessage();
 KTN_API UINT RegisterWindowMessageW(LPCWSTR name);
-KTN_API DWORD GetCurrentThreadId();
 
 // ---- timers ---------------------------------------------------------------------
 KTN_API UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
