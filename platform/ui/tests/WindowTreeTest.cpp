@@ -43,6 +43,31 @@ TEST(WindowTree, ChildrenKeepCreationOrderAndDieWithTheirParent) {
   EXPECT_EQ(a.m_hWnd, nullptr);  // the object let go of its handle
 }
 
+TEST(WindowTree, ZOrderFollowsSetWindowPosAmongSiblings) {
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  CWnd a, b, c;
+  for (CWnd* w : {&a, &b, &c}) ASSERT_TRUE(w->Create(nullptr, L"", WS_VISIBLE, CRect(0, 0, 10, 10), &top, 1));
+  a.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), b.m_hWnd);
+  EXPECT_EQ(::GetWindow(c, GW_HWNDNEXT), a.m_hWnd);
+  c.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), c.m_hWnd);
+  b.SetWindowPos(&a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // after a: at the bottom
+  EXPECT_EQ(::GetWindow(c, GW_HWNDLAST), b.m_hWnd);
+  top.DestroyWindow();
+}
+
+TEST(WindowTree, TheScreenHasAWorkAreaAboveTheTaskbar) {
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.bottom, GetSystemMetrics(SM_CYSCREEN) - 40);
+  MONITORINFO mi{sizeof mi};
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{5, 5}, MONITOR_DEFAULTTONEAREST), &mi));
+  EXPECT_TRUE(EqualRect(&mi.rcWork, &work));
+  EXPECT_EQ(MonitorFromPoint(POINT{-50, -50}, MONITOR_DEFAULTTONULL), nullptr);
+}
+
 TEST(WindowTree, ClientAreaExcludesTheFrame) {
   CWnd w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, L"framed", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));

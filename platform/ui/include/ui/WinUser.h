@@ -802,3 +802,27 @@ KTN_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, D
 // Shows or hides at once (no animation frames in a headless run).
 KTN_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 KTN_API BOOL FlashWindow(HWND hwnd, BOOL invert);
+
+// ---- system parameters and monitors -------------------------------------------------
+#define SPI_GETNONCLIENTMETRICS 0x0029
+#define SPI_GETICONTITLELOGFONT 0x001F
+#define SPI_GETWORKAREA 0x0030
+#define SPI_GETDRAGFULLWINDOWS 0x0026
+DECLARE_HANDLE(HMONITOR);
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+// The screen is 1920 by 1080 with a taskbar of 40 pixels at the bottom.
+KTN_API BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+KTN_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+KTN_API HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+KTN_API BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
+#define SystemParametersInfo SystemParametersInfoW
+#define GetMonitorInfo GetMonitorInfoW

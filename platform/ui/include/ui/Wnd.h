@@ -220,6 +220,12 @@ class KTN_API CWnd {
   virtual BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* data);
   virtual void OnDropFiles(HANDLE drop);
 
+  // Places in the Z order for SetWindowPos.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
+
   WNDPROC m_pfnSuper = nullptr;
   int m_nFlags = 0;
   int m_nModalResult = 0;
