@@ -72,6 +72,29 @@ bool Replace(HWND hwnd, EditState* s, std::wstring insert, bool undoable) {
   return true;
 }
 
+// The caret position nearest to a point of the client area (single line).
+int CharAt(HWND hwnd, EditState* s, int x) {
+  std::wstring text = TextOf(hwnd);
+  if (s->password) text.assign(text.size(), s->password);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = UseControlFont(hwnd, dc);
+  int best = static_cast<int>(text.size());
+  int prev = 0;
+  for (int i = 1; i <= static_cast<int>(text.size()); ++i) {
+    SIZE sz{};
+    GetTextExtentPoint32W(dc, text.c_str(), i, &sz);
+    int right = 1 + sz.cx;
+    if (x < (prev + right) / 2) {
+      best = i - 1;
+      break;
+    }
+    prev = right;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return best;
+}
+
 void Paint(HWND hwnd, EditState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -289,10 +312,27 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd);
+      int at = CharAt(hwnd, s, GET_X_LPARAM(lParam));
+      s->selEnd = at;
+      if (!(wParam & MK_SHIFT)) s->selStart = at;
+      SetCapture(hwnd);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd && (wParam & MK_LBUTTON)) {
+        s->selEnd = CharAt(hwnd, s, GET_X_LPARAM(lParam));
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
     case WM_LBUTTONDBLCLK:
       SetFocus(hwnd);
-      if (msg == WM_LBUTTONDBLCLK) SendMessageW(hwnd, EM_SETSEL, 0, -1);
+      SendMessageW(hwnd, EM_SETSEL, 0, -1);
       return 0;
     case WM_SETFOCUS:
       s->focus = true;

@@ -66,6 +66,32 @@ TEST_F(ControlsTest, EditBoxesLimitTypingAndUndoTheLastChange) {
   EXPECT_EQ(text, L"abc中文");
 }
 
+TEST_F(ControlsTest, ClickingPlacesTheCaretAndDraggingSelects) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(0, 0, 150, 20), &host, 4));
+  edit.SetWindowText(L"0123456789");
+  HDC dc = ::GetDC(edit);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE five{};
+  GetTextExtentPoint32W(dc, L"01234", 5, &five);
+  ::ReleaseDC(edit, dc);
+  ktn::ui::Click(ktn::ui::ScreenPoint(edit, 1 + five.cx, 5));  // between "4" and "5"
+  ktn::ui::TypeText(L"-");
+  ktn::ui::PumpMessages();
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, L"01234-56789");
+  CPoint from = ktn::ui::ScreenPoint(edit, 1, 5), to = ktn::ui::ScreenPoint(edit, 140, 5);
+  ktn::ui::MouseDown(from);
+  ktn::ui::MouseMove(to);
+  ktn::ui::MouseUp(to);
+  ktn::ui::PumpMessages();
+  int a = -1, b = -1;
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 11);
+}
+
 TEST_F(ControlsTest, OtherThreadsSendAndPostToTheWindowsThread) {
   struct Counter : CWnd {
     std::atomic<int> sent{0}, posted{0};
