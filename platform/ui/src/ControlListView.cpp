@@ -286,7 +286,24 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
       int rh = RowHeight(hwnd);
-      int y = GET_Y_LPARAM(lParam) - ((GetWindowLongW(hwnd, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : rh);
+      bool header = !(GetWindowLongW(hwnd, GWL_STYLE) & LVS_NOCOLUMNHEADER);
+      if (header && GET_Y_LPARAM(lParam) < rh) {
+        // a click on a column heading
+        int x = GET_X_LPARAM(lParam), left = 0;
+        for (size_t c = 0; c < s->columns.size(); ++c) {
+          if (x >= left && x < left + s->columns[c].width) {
+            NMLISTVIEW nm{};
+            nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), LVN_COLUMNCLICK};
+            nm.iItem = -1;
+            nm.iSubItem = static_cast<int>(c);
+            SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+            break;
+          }
+          left += s->columns[c].width;
+        }
+        return 0;
+      }
+      int y = GET_Y_LPARAM(lParam) - (header ? rh : 0);
       int k = y >= 0 ? y / rh : -1;
       if (k >= 0 && k < n) {
         if ((s->exStyle & LVS_EX_CHECKBOXES) && GET_X_LPARAM(lParam) < 21) {
@@ -300,6 +317,25 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, TRUE);
       NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_CLICK};
       SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_RBUTTONDOWN: {
+      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_RCLICK};
+      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (wParam != VK_UP && wParam != VK_DOWN && wParam != VK_HOME && wParam != VK_END) return 0;
+      if (n == 0) return 0;
+      int cur = -1;
+      for (int k = 0; k < n; ++k)
+        if (s->items[static_cast<size_t>(k)].state & LVIS_FOCUSED) cur = k;
+      int next = wParam == VK_UP ? std::max(cur - 1, 0) : wParam == VK_DOWN ? std::min(cur + 1, n - 1)
+                                                      : wParam == VK_HOME ? 0 : n - 1;
+      for (int j = 0; j < n; ++j)
+        if (j != next) SetState(hwnd, s, j, 0, LVIS_SELECTED | LVIS_FOCUSED);
+      SetState(hwnd, s, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
     case WM_LBUTTONDBLCLK: {

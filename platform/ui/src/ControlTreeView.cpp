@@ -17,6 +17,7 @@ struct Node {
   LPARAM data = 0;
   UINT state = 0;
   int image = 0, selImage = 0;
+  int children = 0;  // as told by TVIF_CHILDREN: 1 (or the callback) shows a button before children exist
   Node* parent = nullptr;
   std::vector<Node*> kids;
 };
@@ -83,6 +84,33 @@ void Select(HWND hwnd, TreeState* s, Node* n) {
   SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
+bool HasButton(Node* n) { return !n->kids.empty() || n->children != 0; }
+
+// Expands, collapses or toggles with the notifications; FALSE when the parent refuses.
+BOOL Expand(HWND hwnd, Node* n, UINT code) {
+  bool open = (n->state & TVIS_EXPANDED) != 0;
+  bool want = code == TVE_TOGGLE ? !open : code == TVE_EXPAND;
+  if (want == open) return TRUE;
+  NMTREEVIEW nm{};
+  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_ITEMEXPANDINGW};
+  nm.action = want ? TVE_EXPAND : TVE_COLLAPSE;
+  nm.itemNew.hItem = H(n);
+  nm.itemNew.lParam = n->data;
+  nm.itemNew.state = n->state;
+  nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+  HWND parent = GetParent(hwnd);
+  if (parent && SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm))) return FALSE;
+  if (want)
+    n->state |= TVIS_EXPANDED;
+  else
+    n->state &= ~TVIS_EXPANDED;
+  nm.hdr.code = TVN_ITEMEXPANDEDW;
+  nm.itemNew.state = n->state;
+  if (parent) SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
 int RowHeight(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   UseControlFont(hwnd, dc);
@@ -106,7 +134,7 @@ void Paint(HWND hwnd, TreeState* s) {
   bool buttons = (style & TVS_HASBUTTONS) != 0, atRoot = (style & TVS_LINESATROOT) != 0;
   for (Node* n = NextVisible(s, nullptr); n && y < r.bottom; n = NextVisible(s, n), y += rh) {
     int x = 2 + (Depth(n) + (atRoot ? 1 : 0)) * indent;
-    if (buttons && !n->kids.empty() && (atRoot || n->parent)) {
+    if (buttons && HasButton(n) && (atRoot || n->parent)) {
       RECT b{x - indent + 5, y + rh / 2 - 4, x - indent + 14, y + rh / 2 + 5};
       FrameRect(dc, &b, GetSysColorBrush(COLOR_3DSHADOW));
       RECT h{b.left + 2, y + rh / 2, b.right - 2, y + rh / 2 + 1};
@@ -162,6 +190,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (is->item.mask & TVIF_STATE) n->state = is->item.state & is->item.stateMask & ~TVIS_SELECTED;
       if (is->item.mask & TVIF_IMAGE) n->image = is->item.iImage;
       if (is->item.mask & TVIF_SELECTEDIMAGE) n->selImage = is->item.iSelectedImage;
+      if (is->item.mask & TVIF_CHILDREN) n->children = is->item.cChildren;
       auto& sib = parent ? parent->kids : s->root.kids;
       if (is->hInsertAfter == TVI_FIRST) {
         sib.insert(sib.begin(), n);
@@ -256,7 +285,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       if (it->mask & TVIF_PARAM) it->lParam = n->data;
       if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : 0xFFFF);
-      if (it->mask & TVIF_CHILDREN) it->cChildren = n->kids.empty() ? 0 : 1;
+      if (it->mask & TVIF_CHILDREN) it->cChildren = n->kids.empty() ? n->children : 1;
       if (it->mask & TVIF_IMAGE) it->iImage = n->image;
       if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;
       return TRUE;
@@ -269,18 +298,15 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (it->mask & TVIF_PARAM) n->data = it->lParam;
       if (it->mask & TVIF_STATE) n->state = (n->state & ~it->stateMask) | (it->state & it->stateMask);
       if (it->mask & TVIF_IMAGE) n->image = it->iImage;
+      if (it->mask & TVIF_SELECTEDIMAGE) n->selImage = it->iSelectedImage;
+      if (it->mask & TVIF_CHILDREN) n->children = it->cChildren;
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
     case TVM_EXPAND: {
       Node* n = N(s, reinterpret_cast<HTREEITEM>(lParam));
       if (!n) return FALSE;
-      UINT code = static_cast<UINT>(wParam) & 3;
-      if (code == TVE_EXPAND) n->state |= TVIS_EXPANDED;
-      if (code == TVE_COLLAPSE) n->state &= ~TVIS_EXPANDED;
-      if (code == TVE_TOGGLE) n->state ^= TVIS_EXPANDED;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
+      return Expand(hwnd, n, static_cast<UINT>(wParam) & 3);
     }
     case TVM_ENSUREVISIBLE: {
       Node* n = N(s, reinterpret_cast<HTREEITEM>(lParam));
@@ -309,8 +335,8 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (n) {
         DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
         int x = 2 + (Depth(n) + ((style & TVS_LINESATROOT) ? 1 : 0)) * 19;
-        if (GET_X_LPARAM(lParam) < x && !n->kids.empty())
-          n->state ^= TVIS_EXPANDED;
+        if (GET_X_LPARAM(lParam) < x && HasButton(n))
+          Expand(hwnd, n, TVE_TOGGLE);
         else
           Select(hwnd, s, n);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -318,10 +344,45 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_LBUTTONDBLCLK: {
-      if (s->caret) s->caret->state ^= TVIS_EXPANDED;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      if (s->caret && HasButton(s->caret)) Expand(hwnd, s->caret, TVE_TOGGLE);
       NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_DBLCLK};
       SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_RBUTTONDOWN: {
+      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_RCLICK};
+      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      Node* c = s->caret;
+      switch (wParam) {
+        case VK_DOWN: {
+          Node* next = NextVisible(s, c);
+          if (next) Select(hwnd, s, next);
+          return 0;
+        }
+        case VK_UP: {
+          Node* prev = nullptr;
+          for (Node* n = NextVisible(s, nullptr); n && n != c; n = NextVisible(s, n)) prev = n;
+          if (prev) Select(hwnd, s, prev);
+          return 0;
+        }
+        case VK_RIGHT:
+          if (c && HasButton(c)) {
+            if (!(c->state & TVIS_EXPANDED))
+              Expand(hwnd, c, TVE_EXPAND);
+            else if (!c->kids.empty())
+              Select(hwnd, s, c->kids.front());
+          }
+          return 0;
+        case VK_LEFT:
+          if (c && (c->state & TVIS_EXPANDED))
+            Expand(hwnd, c, TVE_COLLAPSE);
+          else if (c && c->parent)
+            Select(hwnd, s, c->parent);
+          return 0;
+      }
       return 0;
     }
     case WM_SETFOCUS:
