@@ -24,7 +24,33 @@ struct ListState {
   std::vector<Entry> items;
   int cur = -1;
   int top = 0;
+  HWND dropped = nullptr;  // a combo box's open list
 };
+
+// Opens or closes a combo box's list under it.
+void ShowDropDown(HWND combo, ListState* s, bool open) {
+  if (open == (s->dropped != nullptr)) return;
+  if (!open) {
+    HWND list = s->dropped;
+    s->dropped = nullptr;
+    DestroyWindow(list);
+    NotifyParent(combo, CBN_CLOSEUP);
+    return;
+  }
+  NotifyParent(combo, CBN_DROPDOWN);
+  RECT r;
+  GetWindowRect(combo, &r);
+  int rows = std::max<int>(1, std::min<int>(static_cast<int>(s->items.size()), 8));
+  HWND list = CreateWindowExW(0, L"ListBox", L"", WS_POPUP | WS_BORDER | LBS_NOTIFY, r.left, r.bottom, r.right - r.left,
+                              rows * 18 + 2, combo, nullptr, nullptr, nullptr);
+  if (!list) return;
+  SendMessageW(list, WM_SETFONT, SendMessageW(combo, WM_GETFONT, 0, 0), FALSE);
+  for (const Entry& e : s->items) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(s->cur), 0);
+  SetPropW(list, L"ktn.combo", combo);
+  s->dropped = list;
+  ShowWindow(list, SW_SHOWNA);
+}
 
 int Add(ListState* s, bool sorted, const std::wstring& text, int at) {
   if (sorted) {
@@ -209,17 +235,24 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_GETSELCOUNT:
       return std::count_if(s->items.begin(), s->items.end(), [](const Entry& e) { return e.selected; });
     case WM_LBUTTONDOWN: {
-      SetFocus(hwnd);
+      if (!GetPropW(hwnd, L"ktn.combo")) SetFocus(hwnd);
       int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
       if (i >= 0) {
         if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
           s->items[static_cast<size_t>(i)].selected = !s->items[static_cast<size_t>(i)].selected;
         s->cur = i;
         InvalidateRect(hwnd, nullptr, TRUE);
-        if (style & LBS_NOTIFY) NotifyParent(hwnd, LBN_SELCHANGE);
+        if (HWND combo = static_cast<HWND>(GetPropW(hwnd, L"ktn.combo")))
+          SendMessageW(combo, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hwnd));
+        else if (style & LBS_NOTIFY)
+          NotifyParent(hwnd, LBN_SELCHANGE);
       }
       return 0;
     }
+    case WM_MOUSEACTIVATE:
+      // a combo box's open list never takes the activation
+      if (GetPropW(hwnd, L"ktn.combo")) return 3;  // MA_NOACTIVATE
+      break;
     case WM_LBUTTONDBLCLK:
       if (style & LBS_NOTIFY) NotifyParent(hwnd, LBN_DBLCLK);
       return 0;
@@ -272,9 +305,29 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
       CreateState<ListState>(hwnd);
       break;
+    case WM_DESTROY:
+      if (s && s->dropped) {
+        HWND list = s->dropped;
+        s->dropped = nullptr;
+        DestroyWindow(list);
+      }
+      break;
     case WM_NCDESTROY:
       DestroyState<ListState>(hwnd);
       break;
+    case WM_COMMAND:
+      // the open list reports the item the user picked
+      if (s && s->dropped && reinterpret_cast<HWND>(lParam) == s->dropped && HIWORD(wParam) == LBN_SELCHANGE) {
+        int pick = static_cast<int>(SendMessageW(s->dropped, LB_GETCURSEL, 0, 0));
+        bool changed = pick != s->cur;
+        if (pick >= 0) SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
+        NotifyParent(hwnd, CBN_SELENDOK);
+        ShowDropDown(hwnd, s, false);
+        if (changed) NotifyParent(hwnd, CBN_SELCHANGE);
+      }
+      return 0;
+    case CB_GETDROPPEDSTATE:
+      return s && s->dropped ? TRUE : FALSE;
     case CB_ADDSTRING: lb = LB_ADDSTRING; break;
     case CB_INSERTSTRING: lb = LB_INSERTSTRING; break;
     case CB_DELETESTRING: lb = LB_DELETESTRING; break;
@@ -300,11 +353,14 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return i;
     }
     case CB_SHOWDROPDOWN:
+      ShowDropDown(hwnd, s, wParam != 0);
+      return TRUE;
     case CB_LIMITTEXT:
     case CB_SETEDITSEL:
       return TRUE;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
+      ShowDropDown(hwnd, s, s->dropped == nullptr);
       return 0;
     case WM_KEYDOWN: {
       int n = static_cast<int>(s->items.size());

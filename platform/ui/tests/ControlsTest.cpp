@@ -92,6 +92,42 @@ TEST_F(ControlsTest, ClickingPlacesTheCaretAndDraggingSelects) {
   EXPECT_EQ(b, 11);
 }
 
+TEST_F(ControlsTest, ComboBoxesOpenTheirListAndTakeTheClickedItem) {
+  struct Parent : CWnd {
+    std::vector<UINT> codes;
+    BOOL OnCommand(WPARAM w, LPARAM) override {
+      codes.push_back(HIWORD(w));
+      return TRUE;
+    }
+  } parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(500, 100, 800, 400), nullptr, 0));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 160, 34), &parent, 7));
+  combo.AddString(L"红");
+  combo.AddString(L"绿");
+  combo.AddString(L"蓝");
+  ktn::ui::Click(ktn::ui::ScreenPoint(combo, 20, 10));
+  ktn::ui::PumpMessages();
+  ASSERT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  CRect box;
+  combo.GetWindowRect(&box);
+  HDC mem = CreateCompatibleDC(nullptr);
+  SelectObject(mem, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm;
+  GetTextMetricsW(mem, &tm);
+  DeleteDC(mem);
+  int row = tm.tmHeight + 2;  // the list's row height
+  ktn::ui::Click(CPoint(box.left + 20, box.bottom + 1 + row + row / 2));  // the second row of the open list
+  ktn::ui::PumpMessages();
+  EXPECT_FALSE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  CString text;
+  combo.GetWindowText(text);
+  EXPECT_EQ(text, L"绿");
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+  parent.DestroyWindow();
+}
+
 TEST_F(ControlsTest, OtherThreadsSendAndPostToTheWindowsThread) {
   struct Counter : CWnd {
     std::atomic<int> sent{0}, posted{0};
