@@ -78,6 +78,33 @@ TEST_F(DialogTest, EscapeCancelsAndNobodyAnsweringCancelsToo) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST_F(DialogTest, TabMovesTheFocusAlongTheTabStops) {
+  NameDialog dlg(&owner);
+  std::vector<int> focus;
+  int step = 0;
+  ktn::ui::SetModalResponder([&](HWND) {
+    switch (step++) {
+      case 0:
+        focus.push_back(::GetDlgCtrlID(::GetFocus()));
+        ktn::ui::PressKey(VK_TAB);
+        return true;
+      case 1:
+        focus.push_back(::GetDlgCtrlID(::GetFocus()));
+        ktn::ui::KeyDown(VK_SHIFT);
+        ktn::ui::PressKey(VK_TAB);
+        ktn::ui::KeyUp(VK_SHIFT);
+        return true;
+      case 2:
+        focus.push_back(::GetDlgCtrlID(::GetFocus()));
+        ktn::ui::PressKey(VK_ESCAPE);
+        return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(focus, (std::vector<int>{kName, IDOK, kName}));
+}
+
 struct CountDialog : CDialog {
   explicit CountDialog(CWnd* owner) : CDialog(kDialog, owner) {}
   CEdit m_edit;
