@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -90,6 +91,22 @@ HttpRequest::HttpRequest(std::string method, std::string url)
     : HttpRequest(std::move(method), std::move(url), Options()) {}
 
 HttpRequest::~HttpRequest() = default;
+
+std::string HttpRequest::AddressOf(bool secure, const std::string& server, int port, const std::string& object) {
+  std::string url = secure ? "https://" : "http://";
+  url += server + ":" + std::to_string(port);
+  for (unsigned char c : object) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      url += buf;
+    } else {
+      url += static_cast<char>(c);
+    }
+  }
+  return url;
+}
 
 void HttpRequest::AddHeader(const std::string& line) { m_headers.push_back(line); }
 

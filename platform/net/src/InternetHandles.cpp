@@ -80,22 +80,6 @@ bool Fail(DWORD error) {
 
 std::string Utf8(LPCWSTR text) { return text ? CodePage::ToUtf8(text) : std::string(); }
 
-// Percent-encodes what an address may not hold as it stands.
-std::string EncodePath(const std::string& path) {
-  std::string out;
-  for (unsigned char c : path) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR, DWORD) {
@@ -148,8 +132,7 @@ BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LP
     options.proxyPassword = session->proxyPassword;
     options.userAgent = session->agent;
   }
-  std::string url = (h->secure ? "https://" : "http://") + h->parent->server + ":" +
-                    std::to_string(h->parent->port) + EncodePath(h->object);
+  std::string url = ktn::HttpRequest::AddressOf(h->secure, h->parent->server, h->parent->port, h->object);
   auto request = std::make_shared<ktn::HttpRequest>(h->method, url, options);
   if (headers) {
     std::wstring text = headersLength == static_cast<DWORD>(-1) ? std::wstring(headers)

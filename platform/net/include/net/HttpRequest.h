@@ -28,6 +28,10 @@ class HttpRequest {
     std::string userAgent;
   };
 
+  // The address of an object (UTF-8, from its leading '/') on a server; what
+  // an address may not hold as it stands is percent-encoded.
+  static std::string AddressOf(bool secure, const std::string& server, int port, const std::string& object);
+
   HttpRequest(std::string method, std::string url, Options options);
   HttpRequest(std::string method, std::string url);
   ~HttpRequest();
