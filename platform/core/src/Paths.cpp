@@ -19,6 +19,10 @@ std::string DataHome() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
 void MakeFolders(const std::string& path) {
   std::string level;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -28,10 +32,6 @@ void MakeFolders(const std::string& path) {
     }
   }
 }
-
-bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-}  // namespace
 
 std::string DriveRoot(wchar_t letter) {
   char up = static_cast<char>(letter >= L'a' && letter <= L'z' ? letter - 32 : letter);

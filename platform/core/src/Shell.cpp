@@ -37,11 +37,6 @@ std::string BaseName(const std::string& native) {
   return native.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
 }
 
-void MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0777);
-}
-
 const wchar_t* Reason(int code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -180,12 +175,12 @@ class Operation {
         std::string dst;
         if (single && !targetIsFolder) {
           dst = target;
-          MakeFolders(ktn::paths::Parent(target));
+          ktn::paths::MakeFolders(ktn::paths::Parent(target));
         } else if (single && targetIsFolder && IsSame(item.native, target)) {
           return Error(DE_SAMEFILE, item.text);
         } else {
           if (!targetIsFolder) {
-            MakeFolders(target);
+            ktn::paths::MakeFolders(target);
             targetIsFolder = true;
           }
           dst = target + "/" + BaseName(item.native);

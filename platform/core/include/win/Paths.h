@@ -46,6 +46,8 @@ KTN_API DWORD ErrorFromErrno(int err, const std::string& native);
 KTN_API bool IsReadOnly(const std::string& native);
 // True when files may be created in or removed from the folder.
 KTN_API bool IsWritableFolder(const std::string& native);
+// Creates a system folder and the folders on the way to it (those that exist stay).
+KTN_API void MakeFolders(const std::string& native);
 // The folder part of a system path ("." when it has none).
 KTN_API std::string Parent(const std::string& native);
 // The system path of the running program, and its folder; empty when unknown.
