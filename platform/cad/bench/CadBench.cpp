@@ -3,7 +3,7 @@
 //                        data (default 100000), then lets python3-ezdxf read and save the same
 //                        file in the same run, and prints both times and peak memories.
 //   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
-//                        "ns/entity" is the time per entity of the drawing.
+//                        "per_entity" is the time per entity of the drawing.
 //   CadBench --ssget-scaling   the same selection at 10k, 100k, 1M in one table: time and
 //                        instructions per entity (instructions from the hardware counter, or
 //                        counted by valgrind's callgrind where the counter is not available),
@@ -292,9 +292,8 @@ void BM_SSGetX(benchmark::State& state) {
   }
   acutRelRb(filter);
   state.SetComplexityN(state.range(0));
-  state.counters["ns/entity"] =
-      benchmark::Counter((double)state.range(0) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["per_entity"] = benchmark::Counter(
+      (double)state.range(0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   acDocManager->closeAll();
 }
 BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -308,5 +307,6 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  std::printf("(time and instructions per entity side by side: CadBench --ssget-scaling)\n");
   return 0;
 }

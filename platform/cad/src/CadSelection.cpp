@@ -24,10 +24,21 @@ void forEachEntity(bool allSpaces, F&& f) {
   for (AcDbObjectId sid : spaces) {
     auto* space = sid.isValid() ? AcDbBlockTableRecord::cast(sid.stub()->object) : nullptr;
     if (!space) continue;
-    for (const auto& id : space->entityIds()) {
-      AcDbStub* s = id.stub();
+    // Entities live apart from each other in memory: ask for the slots and objects a few
+    // entities ahead, so that a large drawing does not wait on memory for each entity in turn.
+    const std::vector<AcDbObjectId>& ids = space->entityIds();
+    const size_t n = ids.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+      if (i + 8 < n)
+        if (AcDbStub* ahead = ids[i + 8].stub()) {
+          // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
+          __builtin_prefetch(ahead->object);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) + 63);
+        }
+      AcDbStub* s = ids[i].stub();
       if (!s || !s->object || s->erased) continue;
-      f(id, static_cast<AcDbEntity*>(s->object));
+      f(ids[i], static_cast<AcDbEntity*>(s->object));
     }
   }
 }
