@@ -57,6 +57,11 @@ TEST(WildcardMatch, PatternTable) {
   for (const auto& c : cases)
     EXPECT_EQ(acutWcMatch(c.text, c.pattern), c.hit ? RTNORM : RTERROR)
         << "text " << c.text << " pattern " << c.pattern;
+  // Many "*" over a long name that almost matches: answered, not tried every way there is.
+  std::wstring longName(200, L'A'), manyStars;
+  for (int k = 0; k < 12; ++k) manyStars += L"*A";
+  EXPECT_EQ(acutWcMatch(longName.c_str(), (manyStars + L"*B").c_str()), RTERROR);
+  EXPECT_EQ(acutWcMatch((longName + L"B").c_str(), (manyStars + L"*B").c_str()), RTNORM);
   EXPECT_EQ(acutWcMatch(nullptr, L"*"), RTERROR);
   EXPECT_EQ(acutWcMatch(L"A", nullptr), RTERROR);
 }
