@@ -42,6 +42,7 @@ public:
   BOOL OnBeforeExchange() override;
 
   BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) override;
+  const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) override;
   CXTPPropExchange* GetSection(LPCTSTR pszSection) override;
   BOOL IsSectionExists(LPCTSTR pszSection) override;
   CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) override;
@@ -63,12 +64,13 @@ public:
 private:
   CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
-  BOOL LoadFromBytes(std::string&& bytes);
+  // Compact form: the attribute of that name, null when missing.
+  pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
+  BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
-  // The attribute read last: records are read in the order they are written,
-  // so the next one read is usually the one after it.
+  // The attribute read last (see FindStoredAttribute).
   pugi::xml_attribute_struct* m_lastAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
@@ -83,4 +85,5 @@ public:
 private:
   CXTPPropExchangeXMLNode* m_pOwner;
   CString m_strSection;
+  std::string m_strSectionUtf8;  // as the document holds names
 };
