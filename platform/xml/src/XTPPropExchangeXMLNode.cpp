@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -50,7 +52,15 @@ bool DeclaresChineseCodePage(const char* data, size_t size) {
          rest.find("gb18030") != std::string::npos;
 }
 
-pugi::xml_node Node(pugi::xml_node_struct* p) { return pugi::xml_node(p); }
+// pugixml's handles hold nothing but the pointer to their data; converting
+// them without the library's out-of-line constructors and accessors keeps
+// the lookups of large catalogues cheap.
+static_assert(std::is_trivially_copyable_v<pugi::xml_node> && sizeof(pugi::xml_node) == sizeof(void*));
+static_assert(std::is_trivially_copyable_v<pugi::xml_attribute> && sizeof(pugi::xml_attribute) == sizeof(void*));
+pugi::xml_node Node(pugi::xml_node_struct* p) { return std::bit_cast<pugi::xml_node>(p); }
+pugi::xml_node_struct* Raw(pugi::xml_node n) { return std::bit_cast<pugi::xml_node_struct*>(n); }
+pugi::xml_attribute Attribute(pugi::xml_attribute_struct* p) { return std::bit_cast<pugi::xml_attribute>(p); }
+pugi::xml_attribute_struct* Raw(pugi::xml_attribute a) { return std::bit_cast<pugi::xml_attribute_struct*>(a); }
 
 // The whole text content of an element: its text and that of all elements
 // below it, in document order.
@@ -68,14 +78,16 @@ void AppendText(pugi::xml_node n, std::string& out) {
 class Utf8Name {
 public:
   explicit Utf8Name(LPCTSTR wide) {
-    for (size_t i = 0; i < sizeof m_short; ++i) {
-      const wchar_t w = wide[i];
-      if (w >= 0x80) break;
+    size_t i = 0;
+    for (; i + 1 < sizeof m_short; ++i) {
+      const unsigned w = static_cast<unsigned>(wide[i]);
+      if (w - 1u >= 0x7Fu) break;  // the end, or not ASCII
       m_short[i] = static_cast<char>(w);
-      if (w == 0) {
-        m_text = m_short;
-        return;
-      }
+    }
+    if (wide[i] == 0) {
+      m_short[i] = 0;
+      m_text = m_short;
+      return;
     }
     m_long = pugi::as_utf8(wide);
     m_text = m_long.c_str();
@@ -94,57 +106,69 @@ private:
 // The first child element of that name, or after n the next sibling element.
 pugi::xml_node FirstChild(pugi::xml_node n, const char* name) {
   pugi::xml_node c = n.child(name);
-  while (c && c.type() != pugi::node_element) c = c.next_sibling(name);
+  while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
   return c;
 }
 
 pugi::xml_node NextSibling(pugi::xml_node n, const char* name) {
   pugi::xml_node c = n.next_sibling(name);
-  while (c && c.type() != pugi::node_element) c = c.next_sibling(name);
+  while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
   return c;
 }
 
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
-// it holds a backslash, unescaped. The characters are decoded in chunks on
-// the stack, so the variable grows to its exact length at most once for
-// common values and keeps its buffer when it already has room.
+// it holds a backslash, unescaped. Short values are decoded on the stack, so
+// the variable grows to its exact length at most once and keeps its buffer
+// when it already has room.
 void ReadValue(const char* utf8, CString& value) {
   std::wstring& text = value.str();
-  text.clear();
+  const size_t length = std::strlen(utf8);
   wchar_t chunk[256];
-  size_t n = 0;
-  bool backslash = false;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
-    if (n == sizeof chunk / sizeof chunk[0]) {
-      text.append(chunk, n);
-      n = 0;
-    }
-    unsigned c = *p;
+  wchar_t* out = chunk;
+  if (length > sizeof chunk / sizeof chunk[0]) {
+    text.resize(length);  // never more characters than bytes
+    out = text.data();
+  }
+  wchar_t* const begin = out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  const unsigned char* const end = p + length;
+  while (p < end) {
+    const unsigned c = *p;
     if (c < 0x80) {
-      backslash |= c == '\\';
-      chunk[n++] = static_cast<wchar_t>(c);
+      *out++ = static_cast<wchar_t>(c);
+      ++p;
       continue;
     }
     if ((c & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
       // Three bytes: the Chinese characters.
-      chunk[n++] = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
-      p += 2;
+      *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+      p += 3;
       continue;
     }
     // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
+    // A sequence cut short stops at the terminating zero.
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
     unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
     int i = 1;
     for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
     if (extra < 0 || i <= extra || cp > 0x10FFFF) {
-      chunk[n++] = static_cast<wchar_t>(0xFFFD);
+      *out++ = static_cast<wchar_t>(0xFFFD);
+      ++p;
       continue;
     }
-    chunk[n++] = static_cast<wchar_t>(cp);
-    p += extra;
+    *out++ = static_cast<wchar_t>(cp);
+    p += extra + 1;
   }
-  text.append(chunk, n);
-  if (backslash) text = XmlValueEscape::Unescape(text);
+  const size_t count = static_cast<size_t>(out - begin);
+  if (begin != chunk) {
+    text.resize(count);
+  } else if (count <= text.capacity()) {
+    text.assign(chunk, count);
+  } else {
+    std::wstring fitted(chunk, count);
+    text.swap(fitted);
+  }
+  if (std::memchr(utf8, '\\', length) != nullptr) text = XmlValueEscape::Unescape(text);
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -294,7 +318,7 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     if (m_bCompactMode) {
       pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
       if (!a) return FALSE;
-      ReadValue(pugi::xml_attribute(a).value(), strValue);
+      ReadValue(Attribute(a).value(), strValue);
       return TRUE;
     }
     pugi::xml_node c = FirstChild(node, Utf8Name(pszPropName).c_str());
@@ -324,13 +348,12 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
 }
 
 pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
-  const Utf8Name name(pszPropName);
-  // Records are read in the order they are written, so the attribute after
-  // the one read last is usually the one asked for.
-  pugi::xml_attribute a = pugi::xml_attribute(m_lastAttribute).next_attribute();
-  if (!a || std::strcmp(a.name(), name.c_str()) != 0) a = Node(m_node).attribute(name.c_str());
-  if (a) m_lastAttribute = a.internal_object();
-  return a.internal_object();
+  // Records are read in the order they are written, so the search starts
+  // after the attribute read last and wraps round to the first.
+  pugi::xml_attribute hint = Attribute(m_nextAttribute);
+  pugi::xml_attribute_struct* found = Raw(Node(m_node).attribute(Utf8Name(pszPropName).c_str(), hint));
+  if (found) m_nextAttribute = Raw(hint);
+  return found;
 }
 
 const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
@@ -339,7 +362,7 @@ const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::stri
   if (m_bCompactMode) {
     pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
     if (!a) return nullptr;
-    text = pugi::xml_attribute(a).value();
+    text = Attribute(a).value();
     if (std::strchr(text, '\\') == nullptr) return text;
     strBuffer = text;
   } else {
@@ -421,13 +444,13 @@ POSITION CXTPPropExchangeXMLNode::CXMLEnumerator::GetPosition(DWORD) {
 CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos) {
   pugi::xml_node item;
   if (m_pOwner->m_bLoading) {
-    item = pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(pos));
-    pugi::xml_node next = item ? NextSibling(item, m_strSectionUtf8.c_str()) : pugi::xml_node();
-    pos = reinterpret_cast<POSITION>(next.internal_object());
+    item = Node(reinterpret_cast<pugi::xml_node_struct*>(pos));
+    pugi::xml_node next = pos ? NextSibling(item, m_strSectionUtf8.c_str()) : pugi::xml_node();
+    pos = reinterpret_cast<POSITION>(Raw(next));
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);
     if (node) item = node.append_child(m_strSectionUtf8.c_str());
   }
-  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, item.internal_object(),
-                                     m_pOwner->m_bCompactMode, m_strSection);
+  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
+                                     m_strSection);
 }

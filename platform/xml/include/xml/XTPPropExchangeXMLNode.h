@@ -70,8 +70,8 @@ private:
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
-  // The attribute read last (see FindStoredAttribute).
-  pugi::xml_attribute_struct* m_lastAttribute = nullptr;
+  // The attribute after the one read last (see FindStoredAttribute).
+  pugi::xml_attribute_struct* m_nextAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
 };
