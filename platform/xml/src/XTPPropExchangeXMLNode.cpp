@@ -218,6 +218,7 @@ CString CXTPPropExchangeXMLNode::GetSectionName() const {
 
 size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); }
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
+unsigned int CXTPPropExchangeXMLNode::GetParseOptions() { return kParseFlags; }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size) {
   m_doc.reset();

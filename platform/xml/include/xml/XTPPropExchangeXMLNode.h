@@ -58,6 +58,9 @@ public:
 
   static size_t GetMaxFileSize();
   static void SetMaxFileSize(size_t nBytes);
+  // The pugixml parse options documents are read with, for tools that
+  // compare a load with a bare parse of the same file.
+  static unsigned int GetParseOptions();
 
   class CXMLEnumerator;
 
