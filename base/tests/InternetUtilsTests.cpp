@@ -87,17 +87,21 @@ TEST_F(InternetUtilsTest, FailedDownloadsKeepTheLocalFile) {
       {"empty", m_web->Url("/list.xml"), {ktn::Fault::EmptyBody, 0, 1},
        L"从服务器下载到的文件 " + std::wstring(Wide(target)) + L".tmp 长度为0。"},
       {"cut short", m_web->Url("/list.xml"), {ktn::Fault::DropAt, 20000, 1}, L"未知错误，可能网络连接不正确。"},
+      {"stalled", m_web->Url("/list.xml"), {ktn::Fault::StallAt, 20000, 1}, L"未知错误，可能网络连接不正确。"},
       {"bad address", "127.0.0.1/list.xml", {}, L"URL地址 127.0.0.1/list.xml 解析失败。"},
       {"no server", "http://127.0.0.1:1/list.xml", {}, L"未知错误，可能网络连接不正确。"},
   };
   for (const Case& c : cases) {
     WriteAll(target, "good local copy");
+    if (c.fault.kind == ktn::Fault::StallAt) ::setenv("KTN_HTTP_STALL_SECONDS", "1", 1);
     m_web->SetFault("/list.xml", c.fault);
     wchar_t error[260] = L"";
     EXPECT_EQ(InternetUtils::Download(CString(c.url), Wide(target), error), 0) << c.what;
     EXPECT_EQ(std::wstring(error), c.expected) << c.what;
     EXPECT_EQ(ReadAll(target), "good local copy") << c.what;
     EXPECT_FALSE(fs::exists(target.string() + ".tmp")) << c.what;
+    m_web->ReleaseStalls();
+    ::unsetenv("KTN_HTTP_STALL_SECONDS");
   }
   // A missing file is not created by a failure.
   fs::remove(target);
@@ -123,6 +127,28 @@ TEST_F(InternetUtilsTest, RepeatDownloadTriesAndReportsEachFailure) {
   EXPECT_EQ(InternetUtils::RepeatDownload(Url("/flaky.xml"), Wide(Local("flaky.xml")), 3, error), 1);
   EXPECT_EQ(std::wstring(error).rfind(L"第 1 次下载文件失败。", 0), 0u);
   EXPECT_EQ(ReadAll(Local("flaky.xml")), "data");
+}
+
+// The catalogue's icon workers download from several threads at once; the
+// first download of the process also makes the network-state object.
+TEST_F(InternetUtilsTest, DownloadsFromSeveralThreads) {
+  CSingleton<CInternetStateQuery>::GetSingleton().Release();
+  const int kThreads = 6;
+  for (int i = 0; i < kThreads; ++i) WriteAll(m_dir / "content" / ("i" + std::to_string(i)), std::string(20000 + i, 'a' + i));
+  std::vector<std::thread> threads;
+  std::vector<int> results(kThreads, -1);
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      wchar_t error[260];
+      std::string name = "i" + std::to_string(i);
+      results[i] = InternetUtils::RepeatDownload(Url("/" + name), Wide(Local(name)), 2, error);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], 1) << i;
+    EXPECT_EQ(ReadAll(Local("i" + std::to_string(i))), std::string(20000 + i, 'a' + i)) << i;
+  }
 }
 
 TEST_F(InternetUtilsTest, UploadSendsTheWholeFile) {

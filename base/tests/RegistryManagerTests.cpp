@@ -63,6 +63,27 @@ TEST_F(RegistryManagerTest, RootsAndCurrentPath) {
   EXPECT_EQ(reg.GetRootKey(), HKEY_CURRENT_USER);
 }
 
+// Keys of a hive that may not be written (the machine's, for an ordinary user)
+// exist and read, since reading asks only for read rights.
+TEST_F(RegistryManagerTest, ReadsFromAHiveThatMayNotBeWritten) {
+  CRegistryManager writer;
+  writer.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_EQ(writer.CreateKey(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestranBenchset"), 1);
+  ASSERT_EQ(writer.WriteString(L"InstallLocation", L"C:\\Kestran\\"), 1);
+  fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write, fs::perm_options::remove);
+  CRegistryManager reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  const wchar_t* path = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestranBenchset";
+  EXPECT_EQ(reg.KeyExists(path), 1);
+  EXPECT_EQ(reg.SetKey(path, 0), 1);
+  EXPECT_EQ(reg.ValueExists(L"InstallLocation"), 1);
+  EXPECT_EQ(reg.GetValueCount(), 1);
+  EXPECT_EQ(reg.GetSubKeyCount(), 0);
+  EXPECT_EQ(reg.ReadString(L"InstallLocation", L""), CString(L"C:\\Kestran\\"));
+  EXPECT_EQ(reg.WriteString(L"InstallLocation", L"D:\\"), 0);
+  fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(RegistryManagerTest, StringsUpTo254Characters) {
   CRegistryManager reg;
   ASSERT_EQ(reg.CreateKey(L"Software\\Kestran\\测试"), 1);

@@ -129,6 +129,8 @@ LONG OpenOrCreate(HKEY hKey, LPCWSTR subKey, REGSAM sam, PHKEY result, LPDWORD d
   OpenKey key;
   key.hive = parent.hive;
   key.access = sam & ~(KEY_WOW64_32KEY | KEY_WOW64_64KEY);
+  const REGSAM writeRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+  if ((key.access & writeRights) && parent.hive->IsReadOnly()) return ERROR_ACCESS_DENIED;
   auto walk = [&](RegistryNode& root, bool& changed) -> LONG {
     RegistryNode* node = Find(root, parent.path);
     if (!node) return ERROR_KEY_DELETED;

@@ -379,13 +379,25 @@ std::shared_ptr<RegistryHive> RegistryHive::ForFile(const std::string& file) {
   return hive;
 }
 
+bool RegistryHive::IsReadOnly() const {
+  struct stat st;
+  return ::stat(m_file.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
 LONG RegistryHive::Lock(bool exclusive) {
+  if (m_lockFd >= 0 && m_lockPid != ::getpid()) {
+    // Inherited through fork: the lock would be shared with the parent.
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    m_known = false;
+  }
   if (m_lockFd < 0) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ec);
     std::string lockFile = m_file + ".lock";
     m_lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lockFd < 0) return ERROR_ACCESS_DENIED;
+    m_lockPid = ::getpid();
   }
   while (::flock(m_lockFd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
     if (errno != EINTR) return ERROR_ACCESS_DENIED;
@@ -425,6 +437,7 @@ LONG RegistryHive::Save() {
   std::string text = Format(m_root);
   std::string temp = m_file + ".tmp." + std::to_string(::getpid());
   FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f) ::fchmod(::fileno(f), 0600);
   if (!f) return ERROR_CANTWRITE;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;

@@ -57,6 +57,7 @@ class RegistryHive {
   template <class Fn>
   LONG Write(Fn fn) {
     std::lock_guard<std::mutex> guard(m_mutex);
+    if (IsReadOnly()) return ERROR_ACCESS_DENIED;
     LONG rc = Lock(true);
     if (rc != ERROR_SUCCESS) return rc;
     rc = Refresh();
@@ -76,6 +77,10 @@ class RegistryHive {
 
   static std::wstring Fold(const std::wstring& name);
 
+  // A hive file without its owner's write bit is read-only to every process,
+  // as the machine's hive is to an ordinary user.
+  bool IsReadOnly() const;
+
  private:
   LONG Lock(bool exclusive);
   void Unlock();
@@ -85,6 +90,7 @@ class RegistryHive {
   std::string m_file;
   std::mutex m_mutex;
   int m_lockFd = -1;
+  pid_t m_lockPid = 0;  // a child process opens the lock file again
   bool m_known = false;  // the tree matches the file state below
   bool m_exists = false;
   ino_t m_ino = 0;

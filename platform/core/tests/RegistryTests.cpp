@@ -100,6 +100,32 @@ TEST_F(RegistryTest, ReadOnlyHandleRefusesWrites) {
   EXPECT_EQ(SetText(reinterpret_cast<HKEY>(0x1234), L"x", L"y"), ERROR_INVALID_HANDLE);
 }
 
+// A hive that may not be written (the machine's, for an ordinary user) opens to
+// read, and refuses every right to change it.
+TEST_F(RegistryTest, ReadOnlyHiveOpensOnlyToRead) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(SetText(key, L"Path", L"C:\\x"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vendor", 0, KEY_ALL_ACCESS, &key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SetText(HKEY_LOCAL_MACHINE, L"AtRoot", L"x"), ERROR_ACCESS_DENIED);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vendor", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(key, L"Path"), L"C:\\x");
+  RegCloseKey(key);
+  // Other hives stay writable.
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(RegistryTest, QueryBufferProtocol) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),

@@ -1,3 +1,4 @@
+#include <win/Process.h>
 #include <win/Thread.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,21 @@ TEST(ThreadTest, EventsAutoAndManualReset) {
   SetEvent(a);
   EXPECT_EQ(WaitForSingleObject(b, 0), static_cast<DWORD>(WAIT_OBJECT_0));
   for (HANDLE h : {autoEvent, manual, a, b}) CloseHandle(h);
+}
+
+// A wait on several handles takes processes (objects of the handle table that
+// are not threads, events or mutexes) along with our own.
+TEST(ThreadTest, WaitOnAProcessAndAnEvent) {
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE process = ktn::process::Start({L"", L"/bin/sh", {L"-c", L"exit 3"}, L""});
+  ASSERT_NE(process, nullptr);
+  HANDLE both[2] = {never, process};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, 3u);
+  CloseHandle(process);
+  CloseHandle(never);
 }
 
 TEST(ThreadTest, CriticalSectionsExcludeAndNest) {

@@ -2,6 +2,8 @@
 
 #include "DownloadTask.h"
 
+#include <net/NetSettings.h>
+
 #include <win/CodePage.h>
 #include <win/Paths.h>
 
@@ -64,7 +66,7 @@ DWORD StartTask(const std::string& target, const std::string& url, long& taskId)
 }  // namespace
 
 int XLInitDownloadEngine() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  ktn::net::StartTransport();
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> lock(e.mutex);
   e.started = true;

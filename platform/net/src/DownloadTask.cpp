@@ -200,6 +200,7 @@ bool DownloadTask::WriteState() {
 }
 
 void DownloadTask::Start() {
+  std::lock_guard<std::mutex> join(m_threadMutex);
   if (m_thread.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -215,6 +216,7 @@ void DownloadTask::Stop() {
     m_stop = true;
   }
   m_wake.notify_all();
+  std::lock_guard<std::mutex> join(m_threadMutex);  // callers on several threads join once
   if (m_thread.joinable()) m_thread.join();
 }
 
@@ -301,6 +303,7 @@ DownloadTask::Attempt DownloadTask::Once() {
 
   DownloadTaskTransfer t{this, file, offset};
   t.stallMs = StallSecondsSetting() * 1000LL;
+  net::StartTransport();
   CURL* c = curl_easy_init();
   char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());

@@ -43,6 +43,7 @@ class DownloadTask {
   std::string m_taskFile;
   std::string m_stateFile;
   std::thread m_thread;
+  std::mutex m_threadMutex;  // starting and joining the worker
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;

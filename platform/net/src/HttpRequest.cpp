@@ -43,10 +43,6 @@ long long NowMs() {
       .count();
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -62,8 +58,8 @@ struct HttpRequestCallbacks {
       self->m_replyHeaders.clear();
     } else if (line.empty()) {
       bool interim = self->m_status >= 100 && self->m_status < 200;
-      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location") &&
-                      self->m_redirects < MaxRedirectsOf(self);
+      // A redirect goes on (or fails at the limit), so its reply is not the final one.
+      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location");
       if (followed) ++self->m_redirects;
       if (!interim && !followed) self->m_headersDone = true;
     } else {
@@ -84,7 +80,6 @@ struct HttpRequestCallbacks {
     self->m_lastDataMs = NowMs();
     return size * count;
   }
-  static long MaxRedirectsOf(HttpRequest*) { return net::MaxRedirects(); }
 };
 
 HttpRequest::HttpRequest(std::string method, std::string url, Options options)
@@ -114,11 +109,20 @@ int64_t HttpRequest::ContentLength() const {
   }
 }
 
+void HttpRequest::Abort() {
+  m_aborted = true;
+  std::lock_guard<std::mutex> lock(m_implMutex);
+  if (m_impl && m_impl->multi) curl_multi_wakeup(m_impl->multi);
+}
+
 bool HttpRequest::Start() {
-  GlobalInit();
-  m_impl = std::make_unique<Impl>();
+  net::StartTransport();
+  {
+    std::lock_guard<std::mutex> lock(m_implMutex);
+    m_impl = std::make_unique<Impl>();
+    m_impl->multi = curl_multi_init();
+  }
   CURL* c = m_impl->easy = curl_easy_init();
-  m_impl->multi = curl_multi_init();
   if (!c || !m_impl->multi) {
     m_error = "out of memory";
     return false;
@@ -152,6 +156,13 @@ bool HttpRequest::Start() {
   } else if (m_method != "GET") {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, m_method.c_str());
   }
+  if (!m_options.proxy.empty()) {
+    curl_easy_setopt(c, CURLOPT_PROXY, m_options.proxy.c_str());
+    if (!m_options.proxyUser.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, m_options.proxyUser.c_str());
+    if (!m_options.proxyPassword.empty())
+      curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, m_options.proxyPassword.c_str());
+  }
+  if (!m_options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, m_options.userAgent.c_str());
   for (const auto& h : m_headers) m_impl->headers = curl_slist_append(m_impl->headers, h.c_str());
   if (m_impl->headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, m_impl->headers);
   curl_multi_add_handle(m_impl->multi, c);
@@ -162,6 +173,12 @@ bool HttpRequest::Drive(bool untilHeaders) {
   for (;;) {
     if (untilHeaders ? m_headersDone : m_bufferPos < m_buffer.size()) return true;
     if (m_done || m_failed) return !m_failed;
+    if (m_aborted) {
+      m_failed = true;
+      m_errorCode = CURLE_ABORTED_BY_CALLBACK;
+      m_error = "operation cancelled";
+      continue;
+    }
     int running = 0;
     curl_multi_perform(m_impl->multi, &running);
     int left = 0;
@@ -195,6 +212,12 @@ bool HttpRequest::Drive(bool untilHeaders) {
 
 bool HttpRequest::Send() {
   if (m_impl) return false;
+  if (m_aborted) {
+    m_failed = true;
+    m_errorCode = CURLE_ABORTED_BY_CALLBACK;
+    m_error = "operation cancelled";
+    return false;
+  }
   if (!Start()) return false;
   if (!Drive(true)) return false;
   return m_status > 0;
@@ -233,6 +256,7 @@ HttpRequest::ErrorKind HttpRequest::Kind() const {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE: return Certificate;
+    case CURLE_ABORTED_BY_CALLBACK: return Cancelled;
     default: return Other;
   }
 }

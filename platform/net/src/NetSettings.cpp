@@ -1,6 +1,9 @@
 #include <net/NetSettings.h>
 
+#include <curl/curl.h>
+
 #include <cstdlib>
+#include <mutex>
 
 namespace ktn::net {
 namespace {
@@ -24,5 +27,10 @@ std::string CheckUrl() { return Text("KTN_NETWORK_CHECK_URL"); }
 long StallSeconds() { return Number("KTN_HTTP_STALL_SECONDS", 30, 1); }
 long MaxRedirects() { return Number("KTN_HTTP_MAX_REDIRECTS", 5, 0); }
 std::string CaFile() { return Text("KTN_HTTP_CA_FILE"); }
+
+void StartTransport() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 }  // namespace ktn::net

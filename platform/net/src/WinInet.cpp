@@ -9,6 +9,7 @@ namespace {
 
 // A TCP connection (and TLS handshake for https) to the server of url.
 bool Probe(const std::string& url) {
+  ktn::net::StartTransport();
   CURL* c = curl_easy_init();
   if (!c) return false;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());

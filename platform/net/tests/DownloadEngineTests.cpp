@@ -12,7 +12,6 @@ class DownloadEngineTest : public ServedFolder {
  protected:
   void SetUp() override {
     ServedFolder::SetUp();
-    ::setenv("KTN_DOWNLOAD_STALL_SECONDS", "1", 1);
     ASSERT_TRUE(XLInitDownloadEngine());
   }
   void TearDown() override {
@@ -93,6 +92,7 @@ TEST_F(DownloadEngineTest, ResumesAfterADroppedConnection) {
 TEST_F(DownloadEngineTest, StalledTaskFailsThenResumesFromItsTaskFile) {
   std::string data = Serve("slow.bin", 400000);
   m_web->SetFault("/slow.bin", {ktn::Fault::StallAt, 100000, -1});
+  ::setenv("KTN_DOWNLOAD_STALL_SECONDS", "1", 1);
   fs::path target = m_local / "slow.bin";
   WriteAll(target, "good");
   long id = Download("/slow.bin", target);
@@ -104,6 +104,7 @@ TEST_F(DownloadEngineTest, StalledTaskFailsThenResumesFromItsTaskFile) {
   EXPECT_EQ(fs::file_size(target.string() + ".td"), 100000u);
 
   m_web->ClearFaults();
+  ::unsetenv("KTN_DOWNLOAD_STALL_SECONDS");
   long again = 0;
   ASSERT_EQ(XLContinueTaskFromTdFile((Wide(target) + L".td").c_str(), again), 0u);
   EXPECT_EQ(Wait(again), XL_STATUS_FINISHED);
@@ -168,6 +169,29 @@ TEST_F(DownloadEngineTest, SeveralTasksFromSeveralThreads) {
     EXPECT_EQ(results[i], XL_STATUS_FINISHED) << i;
     EXPECT_EQ(ReadAll(m_local / ("f" + std::to_string(i))), data[i]) << i;
   }
+}
+
+TEST_F(DownloadEngineTest, PausedTaskGoesOnWhereItStopped) {
+  std::string data = Serve("pause.bin", 300000);
+  m_web->SetFault("/pause.bin", {ktn::Fault::StallAt, 120000, 1});
+  fs::path target = m_local / "pause.bin";
+  long id = Download("/pause.bin", target);
+  // Wait until the first part is in, then pause in the stall.
+  long status = -1;
+  ULONGLONG total = 0, done = 0;
+  while (XLQueryTaskInfo(id, status, total, done) == 0 && done < 120000) std::this_thread::yield();
+  long before = 0;
+  EXPECT_EQ(XLPauseTask(id, before), 0u);
+  EXPECT_EQ(before, XL_STATUS_DOWNLOADING);
+  EXPECT_EQ(XLQueryTaskInfo(id, status, total, done), 0u);
+  EXPECT_EQ(status, XL_STATUS_PAUSED);
+  EXPECT_EQ(done, 120000u);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(XLContinueTask(id), 0u);
+  EXPECT_EQ(Wait(id), XL_STATUS_FINISHED);
+  XLStopTask(id);
+  EXPECT_EQ(ReadAll(target), data);
+  EXPECT_EQ(m_web->Requests().back().range, "bytes=120000-");
 }
 
 TEST_F(DownloadEngineTest, RefusalsAndErrorTexts) {

@@ -154,6 +154,51 @@ TEST_F(HttpTest, UrlDownloadToFileReplacesOnlyWithACompleteFile) {
   EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
+TEST_F(HttpTest, RedirectsAreFollowedUpToTheLimit) {
+  std::string data = Serve("moved.bin", 1000);
+  m_web->SetFault("/old.bin", {ktn::Fault::Redirect, 0, -1, "/moved.bin"});
+  ktn::HttpRequest one("GET", m_web->Url("/old.bin"));
+  ASSERT_TRUE(one.Send());
+  EXPECT_EQ(one.Status(), 200);
+  std::string got(2000, '\0');
+  got.resize(static_cast<size_t>(one.Read(got.data(), got.size())));
+  EXPECT_EQ(got, data);
+
+  // A loop ends at the limit with an error, not with a reply.
+  ::setenv("KTN_HTTP_MAX_REDIRECTS", "3", 1);
+  m_web->SetFault("/loop", {ktn::Fault::Redirect, 0, -1, "/loop"});
+  ktn::HttpRequest loop("GET", m_web->Url("/loop"));
+  EXPECT_FALSE(loop.Send());
+  EXPECT_EQ(loop.Kind(), ktn::HttpRequest::TooManyRedirects);
+  EXPECT_EQ(m_web->CountRequests("/loop"), 4);
+  ::unsetenv("KTN_HTTP_MAX_REDIRECTS");
+  // Only to web addresses.
+  m_web->SetFault("/away", {ktn::Fault::Redirect, 0, -1, "file:///etc/passwd"});
+  ktn::HttpRequest away("GET", m_web->Url("/away"));
+  EXPECT_FALSE(away.Send());
+}
+
+// HTTPS certificates are verified: a server whose certificate no authority we
+// trust signed is refused, and accepted once its authority is configured.
+TEST_F(HttpTest, HttpsCertificatesAreVerified) {
+  fs::path cert = m_dir / "cert.pem", key = m_dir / "key.pem";
+  std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
+                    "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
+  Serve("secure.bin", 3000);
+  ktn::WebService tls(m_content.string(), cert.string(), key.string());
+  ASSERT_TRUE(tls.Start());
+  ktn::HttpRequest refused("GET", tls.Url("/secure.bin"));
+  EXPECT_FALSE(refused.Send());
+  EXPECT_EQ(refused.Kind(), ktn::HttpRequest::Certificate);
+  ::setenv("KTN_HTTP_CA_FILE", cert.c_str(), 1);
+  ktn::HttpRequest trusted("GET", tls.Url("/secure.bin"));
+  EXPECT_TRUE(trusted.Send());
+  EXPECT_EQ(trusted.Status(), 200);
+  ::unsetenv("KTN_HTTP_CA_FILE");
+}
+
 TEST_F(HttpTest, NetworkChecksProbeTheConfiguredAddress) {
   DWORD flags = 0;
   ::unsetenv("KTN_NETWORK_CHECK_URL");

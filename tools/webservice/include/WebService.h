@@ -34,13 +34,15 @@ struct Fault {
     DropAt,       // the body stops at the file offset and the connection closes
     StallAt,      // the body stops at the file offset and nothing more comes
                   // until the service stops or ReleaseStalls
+    Redirect,     // 302 to the fault's target path
   };
   Kind kind = None;
   uint64_t offset = 0;
   int times = -1;  // requests it applies to; -1 every one
+  std::string target;  // of a redirect
 
-  // "404", "500", "empty", "drop:OFFSET", "stall:OFFSET", each optionally
-  // followed by "*TIMES". False when the text is not one of them.
+  // "404", "500", "empty", "drop:OFFSET", "stall:OFFSET", "redirect:PATH", each
+  // optionally followed by "*TIMES". False when the text is not one of them.
   static bool Parse(const std::string& text, Fault& fault);
 };
 
@@ -53,6 +55,8 @@ struct WebRequest {
 class WebService {
  public:
   explicit WebService(std::string root);
+  // Over HTTPS with the given certificate and key (PEM files).
+  WebService(std::string root, std::string certFile, std::string keyFile);
   ~WebService();
   WebService(const WebService&) = delete;
   WebService& operator=(const WebService&) = delete;
@@ -61,7 +65,7 @@ class WebService {
   bool Start(int port = 0);
   void Stop();
   int Port() const { return m_port; }
-  // "http://127.0.0.1:PORT" + path.
+  // "http://127.0.0.1:PORT" + path ("https://" over HTTPS).
   std::string Url(const std::string& path) const;
   std::wstring Url(const std::wstring& path) const;
 
@@ -81,6 +85,7 @@ class WebService {
   void WaitStalled(unsigned generation);
 
   std::string m_root;
+  std::string m_certFile, m_keyFile;
   std::unique_ptr<httplib::Server> m_server;
   std::thread m_thread;
   int m_port = 0;

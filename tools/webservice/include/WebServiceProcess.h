@@ -18,7 +18,7 @@ class WebServiceProcess {
   WebServiceProcess& operator=(const WebServiceProcess&) = delete;
 
   // Starts program (the path of ktn-webservice) serving root on a free port,
-  // with faults as "PATH=SPEC" texts; false when it does not come up.
+  // with faults as "PATH=FAULT" texts; false when it does not come up.
   bool Start(const std::string& program, const std::string& root, const std::vector<std::string>& faults = {});
   void Stop();
   int Port() const { return m_port; }

@@ -1,9 +1,9 @@
 // ktn-webservice: serves a folder over HTTP on 127.0.0.1 for the demo and for
 // tests that run it as a separate process.
 //
-//   ktn-webservice --root DIR [--port N] [--fault PATH=SPEC]... [--until-stdin-closes]
+//   ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]
 //
-// SPEC is "404", "500", "empty", "drop:OFFSET" or "stall:OFFSET", optionally
+// FAULT is "404", "500", "empty", "drop:OFFSET", "stall:OFFSET" or "redirect:PATH", optionally
 // followed by "*TIMES". The first line written is "PORT <n>"; the service runs
 // until it is interrupted (or, with --until-stdin-closes, its standard input
 // closes: so a parent that dies takes it along).
@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--until-stdin-closes") {
       untilStdinCloses = true;
     } else if (arg == "--fault" && i + 1 < argc) {
-      std::string spec = argv[++i];
-      size_t eq = spec.find('=');
+      std::string form = argv[++i];
+      size_t eq = form.find('=');
       ktn::Fault fault;
-      if (eq == std::string::npos || !ktn::Fault::Parse(spec.substr(eq + 1), fault)) {
-        std::fprintf(stderr, "ktn-webservice: bad fault \"%s\"\n", spec.c_str());
+      if (eq == std::string::npos || !ktn::Fault::Parse(form.substr(eq + 1), fault)) {
+        std::fprintf(stderr, "ktn-webservice: bad fault \"%s\"\n", form.c_str());
         return 2;
       }
-      faults.emplace_back(spec.substr(0, eq), fault);
+      faults.emplace_back(form.substr(0, eq), fault);
     } else {
-      std::fprintf(stderr, "usage: ktn-webservice --root DIR [--port N] [--fault PATH=SPEC]... [--until-stdin-closes]\n");
+      std::fprintf(stderr, "usage: ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]\n");
       return 2;
     }
   }

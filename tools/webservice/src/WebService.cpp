@@ -27,25 +27,28 @@ std::string FileFor(const std::string& root, const std::string& path) {
 
 bool Fault::Parse(const std::string& text, Fault& fault) {
   fault = Fault();
-  std::string spec = text;
-  size_t star = spec.find('*');
+  std::string form = text;
+  size_t star = form.find('*');
   try {
     if (star != std::string::npos) {
-      fault.times = std::stoi(spec.substr(star + 1));
-      spec = spec.substr(0, star);
+      fault.times = std::stoi(form.substr(star + 1));
+      form = form.substr(0, star);
     }
-    if (spec == "404") {
+    if (form == "404") {
       fault.kind = NotFound;
-    } else if (spec == "500") {
+    } else if (form == "500") {
       fault.kind = ServerError;
-    } else if (spec == "empty") {
+    } else if (form == "empty") {
       fault.kind = EmptyBody;
-    } else if (spec.rfind("drop:", 0) == 0) {
+    } else if (form.rfind("drop:", 0) == 0) {
       fault.kind = DropAt;
-      fault.offset = std::stoull(spec.substr(5));
-    } else if (spec.rfind("stall:", 0) == 0) {
+      fault.offset = std::stoull(form.substr(5));
+    } else if (form.rfind("redirect:", 0) == 0) {
+      fault.kind = Redirect;
+      fault.target = form.substr(9);
+    } else if (form.rfind("stall:", 0) == 0) {
       fault.kind = StallAt;
-      fault.offset = std::stoull(spec.substr(6));
+      fault.offset = std::stoull(form.substr(6));
     } else {
       return false;
     }
@@ -57,12 +60,21 @@ bool Fault::Parse(const std::string& text, Fault& fault) {
 
 WebService::WebService(std::string root) : m_root(std::move(root)) {}
 
+WebService::WebService(std::string root, std::string certFile, std::string keyFile)
+    : m_root(std::move(root)), m_certFile(std::move(certFile)), m_keyFile(std::move(keyFile)) {}
+
 WebService::~WebService() { Stop(); }
 
 bool WebService::Start(int port) {
   if (m_server) return false;
   m_stopping = false;
-  m_server = std::make_unique<httplib::Server>();
+  if (m_certFile.empty()) {
+    m_server = std::make_unique<httplib::Server>();
+  } else {
+    auto tls = std::make_unique<httplib::SSLServer>(m_certFile.c_str(), m_keyFile.c_str());
+    if (!tls->is_valid()) return false;
+    m_server = std::move(tls);
+  }
   m_server->set_keep_alive_max_count(100);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     Serve(req.method, req.path, req.get_header_value("Range"), const_cast<httplib::Request*>(&req), &res);
@@ -99,12 +111,12 @@ void WebService::Stop() {
 }
 
 std::string WebService::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  return (m_certFile.empty() ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(m_port) + path;
 }
 
 std::wstring WebService::Url(const std::wstring& path) const {
   std::wstring port = std::to_wstring(m_port);
-  return L"http://127.0.0.1:" + port + path;
+  return (m_certFile.empty() ? L"http" : L"https") + std::wstring(L"://127.0.0.1:") + port + path;
 }
 
 void WebService::SetFault(const std::string& path, Fault fault) {
@@ -182,6 +194,10 @@ void WebService::Serve(const std::string& method, const std::string& path, const
     case Fault::ServerError:
       res.status = 500;
       res.set_content("server error", "text/plain");
+      return;
+    case Fault::Redirect:
+      res.status = 302;
+      res.set_header("Location", fault.target);
       return;
     case Fault::EmptyBody:
       res.status = 200;

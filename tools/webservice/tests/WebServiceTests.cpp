@@ -59,27 +59,27 @@ TEST_F(WebServiceTest, FaultsApplyForTheirCount) {
   ASSERT_TRUE(web.Start());
   httplib::Client client("127.0.0.1", web.Port());
   struct Case {
-    const char* spec;
+    const char* form;
     int status;     // 0: the transfer fails
     size_t length;  // of the body when it does not fail
   };
   const Case cases[] = {{"404", 404, 9}, {"500", 500, 12}, {"empty", 200, 0}, {"drop:100", 0, 0}};
   for (const Case& c : cases) {
     ktn::Fault fault;
-    ASSERT_TRUE(ktn::Fault::Parse(std::string(c.spec) + "*1", fault)) << c.spec;
+    ASSERT_TRUE(ktn::Fault::Parse(std::string(c.form) + "*1", fault)) << c.form;
     web.SetFault("/file.bin", fault);
     auto res = client.Get("/file.bin");
     if (c.status == 0) {
-      EXPECT_FALSE(res) << c.spec;
+      EXPECT_FALSE(res) << c.form;
     } else {
-      ASSERT_TRUE(res) << c.spec;
-      EXPECT_EQ(res->status, c.status) << c.spec;
-      EXPECT_EQ(res->body.size(), c.length) << c.spec;
+      ASSERT_TRUE(res) << c.form;
+      EXPECT_EQ(res->status, c.status) << c.form;
+      EXPECT_EQ(res->body.size(), c.length) << c.form;
     }
     // Used up: the next request is served.
     auto next = client.Get("/file.bin");
-    ASSERT_TRUE(next) << c.spec;
-    EXPECT_EQ(next->body, m_content) << c.spec;
+    ASSERT_TRUE(next) << c.form;
+    EXPECT_EQ(next->body, m_content) << c.form;
   }
   ktn::Fault bad;
   EXPECT_FALSE(ktn::Fault::Parse("drop:x", bad));

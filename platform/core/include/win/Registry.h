@@ -33,8 +33,11 @@
 // name order, values in the order they were first written.
 //
 // Access rights are checked on handles: a key opened with KEY_READ refuses writes
-// with ERROR_ACCESS_DENIED. The store itself has no owners: every process of the
-// user may change every hive.
+// with ERROR_ACCESS_DENIED. A hive whose file lacks its owner's write bit is
+// read-only (as the machine's hive is to an ordinary user): opening a key of it
+// with any write right, and every change, gives ERROR_ACCESS_DENIED, while
+// opening to read works. Otherwise every process of the user may change every
+// hive.
 #pragma once
 
 #include <win/Types.h>

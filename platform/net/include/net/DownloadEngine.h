@@ -15,6 +15,9 @@
 // address (4xx). Stopped or failed tasks keep their task files, so they can be
 // resumed later.
 //
+// The state file is text: "KTN-TASK 1", then "url=", "total=" (the file's length,
+// -1 while unknown) and "validator=" (the reply's ETag or Last-Modified) lines.
+//
 // Every function may be called from any thread; each task runs on a thread of
 // its own.
 #pragma once

@@ -4,7 +4,9 @@
 // that receives nothing for the stall time fails.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,10 @@ class HttpRequest {
     long connectTimeoutMs = 0;  // 0: libcurl's own
     int connectRetries = 0;     // further attempts when the connection fails
     long stallSeconds = -1;     // -1: the setting
+    std::string proxy;          // "host:port", empty for none
+    std::string proxyUser;
+    std::string proxyPassword;
+    std::string userAgent;
   };
 
   HttpRequest(std::string method, std::string url, Options options);
@@ -39,11 +45,14 @@ class HttpRequest {
   // Up to size body bytes: the count, 0 at the end of a complete body, -1 when
   // the transfer failed (a body cut short included).
   long Read(void* buffer, size_t size);
+  // Ends the exchange from any thread: a Send or Read in progress, or the next
+  // one, fails at once ("operation cancelled").
+  void Abort();
   const std::string& Error() const { return m_error; }
   // The transport's code of the failure (0 when none): see ErrorKind.
   int ErrorCode() const { return m_errorCode; }
   enum ErrorKind { Other, Timeout, NameNotResolved, CannotConnect, ConnectionAborted, BadReply, TooManyRedirects,
-                   Certificate };
+                   Certificate, Cancelled };
   ErrorKind Kind() const;
 
  private:
@@ -57,6 +66,8 @@ class HttpRequest {
   std::vector<std::string> m_headers;
   std::vector<char> m_body;
   std::unique_ptr<Impl> m_impl;
+  std::atomic<bool> m_aborted{false};
+  std::mutex m_implMutex;  // guards the wake-up of an abort against m_impl changing
   int m_status = 0;
   std::map<std::string, std::string> m_replyHeaders;  // folded names
   bool m_headersDone = false;

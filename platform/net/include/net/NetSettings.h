@@ -19,4 +19,7 @@ long StallSeconds();
 long MaxRedirects();
 std::string CaFile();
 
+// Starts libcurl once per process, whichever thread asks first.
+void StartTransport();
+
 }  // namespace ktn::net

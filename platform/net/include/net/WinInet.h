@@ -1,6 +1,7 @@
-// The internet functions and constants the suite uses: the connection state,
-// the connection check, and IsNetworkAlive of the system event notification
-// service. The checks probe the address of the setting KTN_NETWORK_CHECK_URL
+// The internet functions and constants the suite uses: the handle-based HTTP
+// calls (InternetOpen, InternetConnect, HttpOpenRequest, HttpSendRequest,
+// InternetReadFile, HttpQueryInfo...), the connection state, the connection
+// check, and IsNetworkAlive of the system event notification service. The checks probe the address of the setting KTN_NETWORK_CHECK_URL
 // (see <net/NetSettings.h>) with a TCP connection of at most 2 seconds; without
 // that setting the network counts as there (LAN) and nothing is probed.
 #pragma once
@@ -46,10 +47,20 @@ typedef WORD INTERNET_PORT;
 #define NETWORK_ALIVE_AOL 0x00000004
 #define NETWORK_ALIVE_INTERNET 0x00000008
 
+#define INTERNET_SERVICE_FTP 1
+#define INTERNET_SERVICE_GOPHER 2
+#define INTERNET_SERVICE_HTTP 3
+
+#define INTERNET_OPTION_PROXY_USERNAME 43
+#define INTERNET_OPTION_PROXY_PASSWORD 44
+#define INTERNET_OPTION_USER_AGENT 41
+
 #define HTTP_QUERY_CONTENT_TYPE 1
 #define HTTP_QUERY_CONTENT_LENGTH 5
 #define HTTP_QUERY_STATUS_CODE 19
 #define HTTP_QUERY_LAST_MODIFIED 11
+#define HTTP_QUERY_RAW_HEADERS_CRLF 22
+#define HTTP_QUERY_SERVER 37
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000
 
 #define HTTP_STATUS_OK 200
@@ -68,8 +79,83 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_CANNOT_CONNECT 12029
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030
 #define ERROR_INTERNET_SEC_INVALID_CERT 12169
+#define ERROR_HTTP_HEADER_NOT_FOUND 12150
 #define ERROR_HTTP_INVALID_SERVER_RESPONSE 12152
 #define ERROR_HTTP_REDIRECT_FAILED 12156
+
+typedef void* HINTERNET;
+typedef HINTERNET* LPHINTERNET;
+
+enum INTERNET_SCHEME {
+  INTERNET_SCHEME_UNKNOWN = -1,
+  INTERNET_SCHEME_DEFAULT = 0,
+  INTERNET_SCHEME_FTP = 1,
+  INTERNET_SCHEME_GOPHER = 2,
+  INTERNET_SCHEME_HTTP = 3,
+  INTERNET_SCHEME_HTTPS = 4,
+  INTERNET_SCHEME_FILE = 5,
+};
+
+struct URL_COMPONENTSW {
+  DWORD dwStructSize;
+  LPWSTR lpszScheme;
+  DWORD dwSchemeLength;
+  INTERNET_SCHEME nScheme;
+  LPWSTR lpszHostName;
+  DWORD dwHostNameLength;
+  INTERNET_PORT nPort;
+  LPWSTR lpszUserName;
+  DWORD dwUserNameLength;
+  LPWSTR lpszPassword;
+  DWORD dwPasswordLength;
+  LPWSTR lpszUrlPath;
+  DWORD dwUrlPathLength;
+  LPWSTR lpszExtraInfo;
+  DWORD dwExtraInfoLength;
+};
+typedef URL_COMPONENTSW* LPURL_COMPONENTSW;
+
+// The handles: a session (InternetOpen) holds connections (InternetConnect, to a
+// server and port; nothing is sent yet), which hold requests (HttpOpenRequest).
+// HttpSendRequest sends a request and waits for the reply's headers;
+// InternetReadFile then reads the body (FALSE when the transfer fails, a body
+// cut short included; TRUE with 0 bytes at its end). Closing a handle, from any
+// thread, makes a send or read in progress on it (or on a request below it)
+// fail at once with ERROR_INTERNET_OPERATION_CANCELLED. Failures set the last
+// error to an ERROR_INTERNET_ code.
+KTN_API HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
+KTN_API HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT serverPort, LPCWSTR userName,
+                                   LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR context);
+// INTERNET_FLAG_SECURE (or the port 443) speaks HTTPS.
+KTN_API HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version,
+                                   LPCWSTR referrer, LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context);
+// headers: "Name: value" lines separated by "\r\n"; headersLength -1 when
+// the text ends with a NUL.
+KTN_API BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
+                              DWORD optionalLength);
+KTN_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
+// A text in the buffer (lengths in bytes: too small gives
+// ERROR_INSUFFICIENT_BUFFER and the size needed with its NUL; on success the
+// size without it), or with HTTP_QUERY_FLAG_NUMBER a DWORD. A header the reply
+// lacks gives ERROR_HTTP_HEADER_NOT_FOUND.
+KTN_API BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+// Connect time-out and retries (DWORD), proxy user name and password (text).
+KTN_API BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
+KTN_API BOOL InternetCloseHandle(HINTERNET internet);
+// Splits an address. A part asked for with a buffer and its length (characters)
+// is copied there; with a null pointer and a non-zero length the pointer and
+// length of the part within url are given. Without the extra-info part asked
+// for, the query stays with the path.
+KTN_API BOOL InternetCrackUrlW(LPCWSTR url, DWORD urlLength, DWORD flags, LPURL_COMPONENTSW components);
+
+#define InternetOpen InternetOpenW
+#define InternetConnect InternetConnectW
+#define HttpOpenRequest HttpOpenRequestW
+#define HttpSendRequest HttpSendRequestW
+#define HttpQueryInfo HttpQueryInfoW
+#define InternetSetOption InternetSetOptionW
+#define InternetCrackUrl InternetCrackUrlW
+typedef URL_COMPONENTSW URL_COMPONENTS;
 
 // TRUE with the flags of the connection (LAN) when the network is there;
 // FALSE with INTERNET_CONNECTION_OFFLINE when the probe fails.

@@ -1,0 +1,222 @@
+#include "MoxSpecKitPackNode.h"
+
+#include <office/Com.h>
+#include <xml/XTPPropExchangeSection.h>
+#include <xml/XTPPropExchangeXMLNode.h>
+
+#include "CatalogUtils.h"
+#include "DebugUtils.h"
+#include "FileUtils.h"
+#include "MD5.h"
+#include "StringUtils.h"
+#include "ZipUtils.h"
+
+namespace {
+
+const wchar_t kContentsFile[] = L"PackageContents.xml";
+
+// Holds the named mutex of one package while its contents step runs: the
+// host's menu application and the desktop client may run it at once.
+class CPackageContentsLock {
+ public:
+  explicit CPackageContentsLock(const CString& strPackage) {
+    CString strKey(strPackage);
+    strKey.Replace(L'/', L'\\');
+    strKey.MakeLower();
+    CMD5 md5;
+    md5.Update(strKey.ToUtf8());
+    CString strName = L"KtnKitPackContents-" + md5.ToCString();
+    m_hMutex = CreateMutexW(nullptr, FALSE, strName);
+    if (m_hMutex) WaitForSingleObject(m_hMutex, INFINITE);
+  }
+  ~CPackageContentsLock() {
+    if (!m_hMutex) return;
+    ReleaseMutex(m_hMutex);
+    CloseHandle(m_hMutex);
+  }
+  CPackageContentsLock(const CPackageContentsLock&) = delete;
+  CPackageContentsLock& operator=(const CPackageContentsLock&) = delete;
+
+ private:
+  HANDLE m_hMutex = nullptr;
+};
+
+bool IsMenuFileGiven(const CMenuFileItem& item) { return !item.m_strURL.IsEmpty() || !item.m_strXmlFile.IsEmpty(); }
+
+}  // namespace
+
+CMoxSpecKitPackNode::CMoxSpecKitPackNode() { SetInstallType(OV::InstallType_ACADPlugin); }
+
+CMoxSpecKitPackNode::CMoxSpecKitPackNode(const CMoxSpecKitPackNode& other) : CSpecKitPackNode(other) {
+  CopyData(other);
+}
+
+CMoxSpecKitPackNode& CMoxSpecKitPackNode::operator=(const CMoxSpecKitPackNode& other) {
+  if (this != &other) {
+    CSpecKitPackNode::operator=(other);
+    CopyData(other);
+  }
+  return *this;
+}
+
+CMoxSpecKitPackNode::~CMoxSpecKitPackNode() {
+  // The worker may be in this class's post-download step: stop it before the
+  // contents fields go.
+  StopDownload();
+}
+
+void CMoxSpecKitPackNode::CopyData(const CMoxSpecKitPackNode& other) {
+  CExternalFilesNode files = other.GetExternalFilesNode();
+  CMenuFileItem menu = other.GetMenuFileItem();
+  CInitAppInfo init = other.GetInitAppInfo();
+  CUnloadAppInfo unload = other.GetUnloadAppInfo();
+  CSingleLock lock(&m_lock, TRUE);
+  m_externalFiles = files;
+  m_menuFile = menu;
+  m_initApp = init;
+  m_unloadApp = unload;
+}
+
+CExternalFilesNode CMoxSpecKitPackNode::GetExternalFilesNode() const {
+  CSingleLock lock(&m_lock, TRUE);
+  return m_externalFiles;
+}
+
+void CMoxSpecKitPackNode::SetExternalFilesNode(const CExternalFilesNode& node) {
+  CSingleLock lock(&m_lock, TRUE);
+  m_externalFiles = node;
+}
+
+CMenuFileItem CMoxSpecKitPackNode::GetMenuFileItem() const {
+  CSingleLock lock(&m_lock, TRUE);
+  return m_menuFile;
+}
+
+void CMoxSpecKitPackNode::SetMenuFileItem(const CMenuFileItem& item) {
+  CSingleLock lock(&m_lock, TRUE);
+  m_menuFile = item;
+}
+
+CInitAppInfo CMoxSpecKitPackNode::GetInitAppInfo() const {
+  CSingleLock lock(&m_lock, TRUE);
+  return m_initApp;
+}
+
+void CMoxSpecKitPackNode::SetInitAppInfo(const CInitAppInfo& info) {
+  CSingleLock lock(&m_lock, TRUE);
+  m_initApp = info;
+}
+
+CUnloadAppInfo CMoxSpecKitPackNode::GetUnloadAppInfo() const {
+  CSingleLock lock(&m_lock, TRUE);
+  return m_unloadApp;
+}
+
+void CMoxSpecKitPackNode::SetUnloadAppInfo(const CUnloadAppInfo& info) {
+  CSingleLock lock(&m_lock, TRUE);
+  m_unloadApp = info;
+}
+
+void CMoxSpecKitPackNode::ExchangeMoxMembers(CXTPPropExchange* pPX, int bLoading) {
+  if (!bLoading || pPX->IsSectionExists(L"ExternalFiles")) {
+    CXTPPropExchangeSection sec(pPX->GetSection(L"ExternalFiles"));
+    m_externalFiles.ExchangeMembers(sec, bLoading);
+  }
+  if (!bLoading || pPX->IsSectionExists(L"MenuFile")) {
+    CXTPPropExchangeSection sec(pPX->GetSection(L"MenuFile"));
+    m_menuFile.ExchangeMembers(sec, bLoading);
+  }
+  if (!bLoading || pPX->IsSectionExists(L"InitApp")) {
+    CXTPPropExchangeSection sec(pPX->GetSection(L"InitApp"));
+    m_initApp.ExchangeMembers(sec, bLoading);
+  }
+  if (!bLoading || pPX->IsSectionExists(L"UnloadApp")) {
+    CXTPPropExchangeSection sec(pPX->GetSection(L"UnloadApp"));
+    m_unloadApp.ExchangeMembers(sec, bLoading);
+  }
+}
+
+void CMoxSpecKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
+  CSpecKitPackNode::ExchangeMembers(sec, bLoading);
+  if (bLoading) {
+    InitExternalDatas();
+  } else {
+    CSingleLock lock(&m_lock, TRUE);
+    ExchangeMoxMembers(sec, bLoading);
+  }
+}
+
+bool CMoxSpecKitPackNode::InitExternalDatas() {
+  CString strPackage = GetLocalDownloadFileName();
+  if (strPackage.IsEmpty() || !FileUtils::IsExist(strPackage)) {
+    DebugUtils::DebugPrintf(L"解压缩文件 %s 失败.\n", strPackage.GetString());
+    return false;
+  }
+  CPackageContentsLock contentsLock(strPackage);
+  return RunContentsStep();
+}
+
+bool CMoxSpecKitPackNode::RunContentsStep() {
+  CString strPackage = GetLocalDownloadFileName();
+  if (!IsKitPackDownloaded()) {
+    DebugUtils::DebugPrintf(L"文件 %s 的MD5校验失败.\n", strPackage.GetString());
+    return false;
+  }
+  CString strUnpacked = CatalogUtils::GetTempDir() + FileUtils::GetFileTitle(strPackage);
+  if (FileUtils::IsExist(strUnpacked)) FileUtils::DeleteTree(strUnpacked);
+  CStringArray arrNames;
+  if (ZipUtils::ExtractZipToDir(strPackage, arrNames, strUnpacked) != 0) {
+    DebugUtils::DebugPrintf(L"解压缩文件 %s 失败.\n", strPackage.GetString());
+    return false;
+  }
+  int nIndex = -1;
+  if (!StringUtils::IsStringInArray(kContentsFile, arrNames, nIndex, false) || nIndex < 0) {
+    DebugUtils::DebugPrintf(L"读取配置文件 %s 失败.\n", kContentsFile);
+    return false;
+  }
+  // The archive's own spelling of the name is the one on disk.
+  CString strContents;
+  strContents.Format(L"%s\\%s", strUnpacked.GetString(), arrNames[nIndex].GetString());
+
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"KitPack");
+  if (!px.LoadFromFile(strContents)) {
+    DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
+    return false;
+  }
+  if (!px.OnBeforeExchange()) {
+    DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
+    return false;
+  }
+  px.SetCompactMode(TRUE);
+  {
+    CSingleLock lock(&m_lock, TRUE);
+    ExchangeMoxMembers(&px, TRUE);
+  }
+
+  strUnpacked += L"\\";
+  CExternalFilesNode files = GetExternalFilesNode();
+  CMenuFileItem menu = GetMenuFileItem();
+  const bool bMenu = IsMenuFileGiven(menu);
+  // Every file taken from the package must match its listed MD5 before any of
+  // them is copied.
+  if (!files.VerifySources(strUnpacked) || (bMenu && !menu.VerifySource(strUnpacked))) {
+    DebugUtils::DebugPrintf(L"配置文件 %s 中的文件与其MD5不符.\n", strContents.GetString());
+    return false;
+  }
+  if (!files.DownloadFiles(strUnpacked)) {
+    DebugUtils::DebugPrintf(L"下载配置文件 %s 对应的扩展程序文件失败.\n", strContents.GetString());
+    return false;
+  }
+  if (bMenu && !menu.DownloadMenuFile(strUnpacked, nullptr)) {
+    DebugUtils::DebugPrintf(L"下载配置文件 %s 对应的菜单文件失败.\n", strContents.GetString());
+    return false;
+  }
+  return CSpecKitPackNode::InitExternalDatas();
+}
+
+bool CMoxSpecKitPackNode::AfterDownloadKitPackSuccessed() {
+  if (FAILED(CoInitialize(nullptr))) return false;
+  bool bDone = InitExternalDatas() && CSpecKitPackNode::AfterDownloadKitPackSuccessed();
+  CoUninitialize();
+  return bDone;
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "CatalogUtils.h"
+#include "KitPackCfgData.h"
+#include "KitPackTestSupport.h"
+#include "KitPackUtils.h"
+#include "LocalKitPackNode.h"
+
+using namespace KitPackTest;
+
+namespace {
+
+TEST(KitPackStatusWords, WordAndEnableFlagOfEveryState) {
+  struct Row {
+    int status;
+    const wchar_t* word;
+    int enabled;
+  };
+  const Row rows[] = {
+      {-1, L"未定义", 0},   {0, L"下载", 1},      {1, L"正在下载", 0}, {2, L"安装", 1},
+      {3, L"正在安装", 0},  {4, L"已安装", 0},    {5, L"安装失败", 1}, {6, L"打开", 1},
+      {7, L"打开失败", 1},  {8, L"加载", 1},      {9, L"正在加载", 0}, {10, L"加载失败", 1},
+      {11, L"重新安装", 1}, {12, L"升级安装", 1}, {13, L"", 1},        {-2, L"", 1},
+  };
+  for (const Row& row : rows) {
+    auto status = static_cast<OV::DownloadStatus>(row.status);
+    EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(status), row.word) << row.status;
+    EXPECT_EQ(KitPackUtils::GetDownloadStatusEnableFlag(status), row.enabled) << row.status;
+  }
+}
+
+TEST(KitPackNames, OnlyNamesThatStayInTheirFolderPass) {
+  struct Row {
+    const wchar_t* name;
+    bool bareFile;
+    bool relative;
+  };
+  const Row rows[] = {
+      {L"ArchTools.zip", true, true},
+      {L"建筑工具包.zip", true, true},
+      {L"sys17\\ArchTools.arx", false, true},
+      {L"sys/ArchTools.lsp", false, true},
+      {L"", false, false},
+      {L"..", false, false},
+      {L".", false, false},
+      {L"sys\\\\a.lsp", false, false},
+      {L"..\\evil.zip", false, false},
+      {L"sys\\..\\..\\evil.arx", false, false},
+      {L"\\etc\\passwd", false, false},
+      {L"/etc/passwd", false, false},
+      {L"C:\\Windows\\evil.dll", false, false},
+      {L"C:evil.dll", false, false},
+      {L"\\\\server\\share\\evil.dll", false, false},
+      {L"a..b.zip", true, true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CatalogUtils::IsSafeRelativeName(row.name), row.bareFile) << CString(row.name).ToUtf8();
+    EXPECT_EQ(CatalogUtils::IsSafeRelativeName(row.name, true), row.relative) << CString(row.name).ToUtf8();
+  }
+}
+
+class KitPackFolderTest : public InstallTest {};
+
+TEST_F(KitPackFolderTest, DownloadFolderOfEachInstallTypeIsMade) {
+  struct Row {
+    int type;
+    const char* folder;
+  };
+  const Row rows[] = {
+      {0, "Download/ACADPlugin"}, {1, "Download/Install"}, {2, "Download/Data"}, {5, "Download"}, {-1, "Download"}};
+  for (const Row& row : rows) {
+    CString dir = KitPackUtils::GetDownloadDir(static_cast<OV::InstallType>(row.type));
+    EXPECT_EQ(dir, WinPath(root / row.folder, true)) << row.type;
+    EXPECT_TRUE(fs::is_directory(root / row.folder)) << row.type;
+  }
+}
+
+TEST_F(KitPackFolderTest, InstalledStateFollowsTheRecordAndTheUninstallEntries) {
+  fs::path cfgFile = root / "sys/platform/KitPackCfg.xml";
+  CKitPackCfgData cfg;
+  ASSERT_TRUE(cfg.LoadFromFile(WinPath(cfgFile), error)) << error;
+  CLocalKitPackNode installer;
+  installer.SetName(L"钢筋计算器");
+  installer.SetVersion(L"1.2");
+  installer.SetId(202);
+  installer.SetInstallType(OV::InstallType_Install);
+  installer.SetFreeFlag(static_cast<OV::FreeFlag>(0));
+  installer.SetKeyName(L"KtnRebarCalc");
+  installer.SetTagItems({CTagItem(L"结构", 1)});
+  ASSERT_TRUE(cfg.AddKitPackNode(L"结构", installer));
+
+  auto status = [&](int id, OV::InstallType type) { return KitPackUtils::GetInstalledStatus(id, type, &cfg); };
+  EXPECT_EQ(status(202, OV::InstallType_Install), OV::DownloadStatus_Install) << "no uninstall entry";
+  EXPECT_EQ(status(999, OV::InstallType_Install), OV::DownloadStatus_Install) << "not recorded";
+  EXPECT_EQ(status(202, OV::InstallType_ACADPlugin), OV::DownloadStatus_Load);
+  EXPECT_EQ(status(202, OV::InstallType_Data), OV::DownloadStatus_Open);
+  EXPECT_EQ(status(202, static_cast<OV::InstallType>(5)), OV::DownloadStatus_Undefined);
+
+  struct Row {
+    const wchar_t* installed;
+    OV::DownloadStatus expected;
+  };
+  const Row rows[] = {{L"1.1", OV::DownloadStatus_Upgrade},
+                      {L"1.2", OV::DownloadStatus_Reinstall},
+                      {L"1.3", OV::DownloadStatus_Reinstall},
+                      {L"1.1.9.9", OV::DownloadStatus_Upgrade}};
+  for (const Row& row : rows) {
+    WriteUninstallEntry(L"ktnrebarcalc", L"钢筋计算器", row.installed);
+    EXPECT_EQ(status(202, OV::InstallType_Install), row.expected) << CString(row.installed).ToUtf8();
+    EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(installer, &cfg), KitPackUtils::GetDownloadStatusStr(row.expected));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Free functions over the host's drawing database: selection and pick-first, highlighting,
+// visibility, redrawing, erasing, adding entities and creating objects.
+#pragma once
+
+#include <win/Platform.h>
+
+#include "cad/AcApDocManager.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcEd.h"
+
+namespace AcDbUtils {
+
+AFX_EXT_CLASS bool Select(AcDbObjectId id);
+AFX_EXT_CLASS bool Select(const AcDbObjectIdArray& ids);
+AFX_EXT_CLASS bool AsAdsName(const AcDbObjectIdArray& ids, ads_name ss);
+AFX_EXT_CLASS bool AsObjIdArray(const ads_name ss, AcDbObjectIdArray& ids);
+AFX_EXT_CLASS bool GetPickSetIds(AcDbObjectIdArray& ids);
+
+AFX_EXT_CLASS bool Highlight(AcDbObjectId id, const AcDbFullSubentPath& path = AcDbFullSubentPath(),
+                             int highlightAll = 0);
+AFX_EXT_CLASS bool Highlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path = AcDbFullSubentPath(),
+                             int highlightAll = 0);
+AFX_EXT_CLASS bool UnHighlight(AcDbObjectId id, const AcDbFullSubentPath& path = AcDbFullSubentPath(),
+                               int highlightAll = 0);
+AFX_EXT_CLASS bool UnHighlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path = AcDbFullSubentPath(),
+                               int highlightAll = 0);
+AFX_EXT_CLASS bool Visible(AcDbObjectId id, bool visible);
+AFX_EXT_CLASS bool IsVisible(AcDbObjectId id, bool& visible);
+AFX_EXT_CLASS bool Redraw(AcDbObjectId id);
+AFX_EXT_CLASS bool Redraw(const AcDbObjectIdArray& ids);
+AFX_EXT_CLASS bool FlushAcadGraphicsQueue();
+
+AFX_EXT_CLASS bool Erase(AcDbObjectId id);
+AFX_EXT_CLASS int Erase(const AcDbObjectIdArray& ids);
+
+AFX_EXT_CLASS Acad::ErrorStatus Append(AcDbEntity* ent, AcDbObjectId& newId, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS AcDbBlockTableRecord* OpenCurrentSpaceBlock(AcDb::OpenMode mode, AcDbDatabase* db);
+AFX_EXT_CLASS AcDbObjectId GetCurrentSpaceBlockId(AcDbDatabase* db);
+AFX_EXT_CLASS Acad::ErrorStatus AddToCurrentSpace(AcDbEntity* ent, AcDbDatabase* db);
+AFX_EXT_CLASS Acad::ErrorStatus AddToCurrentSpace(AcDbEntity* ent);
+AFX_EXT_CLASS Acad::ErrorStatus AddToCurrentSpaceAndClose(AcDbEntity* ent, AcDbDatabase* db);
+AFX_EXT_CLASS Acad::ErrorStatus AddToCurrentSpaceAndClose(AcDbEntity* ent);
+AFX_EXT_CLASS Acad::ErrorStatus AddToCurrentSpaceAndClose(const AcDbVoidPtrArray& ents, AcDbObjectIdArray& newIds);
+
+AFX_EXT_CLASS AcDbBlockReference* CreateBlockReference(AcDbObjectId blockId, const AcGeMatrix3d& xform);
+AFX_EXT_CLASS AcDbBlockReference* CreateBlockReference(AcDbObjectId blockId, const AcGePoint3d& position,
+                                                       double rotation);
+AFX_EXT_CLASS AcDbPolyline* CreatePline(const AcDbExtents& ext);
+AFX_EXT_CLASS AcRxObject* CreateClass(LPCTSTR className);
+
+// The last diagnostic line ("!file@line: status"), printed or not.
+AFX_EXT_CLASS CString LastDiagnostic();
+
+}  // namespace AcDbUtils

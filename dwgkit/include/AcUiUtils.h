@@ -1,0 +1,69 @@
+// Free editor functions of the library: the working environment and undo marks, system
+// variables, result-buffer chains, the command line, modules, undo groups, view corners and
+// the user's selections.
+#pragma once
+
+#include <win/Platform.h>
+
+#include "cad/AcDbDatabase.h"
+#include "cad/AcEd.h"
+
+namespace AcUiUtils {
+
+// Working environment (the library's snapshot must exist, that is, the library is loaded).
+AFX_EXT_CLASS void Set0();
+AFX_EXT_CLASS void Set1();
+AFX_EXT_CLASS int ClearUNDO();
+AFX_EXT_CLASS void UndoM();
+AFX_EXT_CLASS void UndoB();
+
+// System variables.
+AFX_EXT_CLASS int SetCADVar(LPCTSTR name, int value);
+AFX_EXT_CLASS int SetCADVar(LPCTSTR name, double value);
+AFX_EXT_CLASS int SetCADVar(LPCTSTR name, LPCTSTR value);
+AFX_EXT_CLASS int SetCADVar(LPCTSTR name, double* const point);
+AFX_EXT_CLASS int SetCADVar(LPCTSTR name, AcGePoint3d point);
+AFX_EXT_CLASS int GetCADVar(LPCTSTR name, int& value);
+AFX_EXT_CLASS int GetCADVar(LPCTSTR name, double& value);
+AFX_EXT_CLASS int GetCADVar(LPCTSTR name, double (&point)[3]);
+AFX_EXT_CLASS int GetCADVar(LPCTSTR name, AcGePoint3d& point);
+AFX_EXT_CLASS int GetCADVar(LPCTSTR name, CString& value);
+AFX_EXT_CLASS int GetCADIntVar(LPCTSTR name);
+AFX_EXT_CLASS double GetCADDblVar(LPCTSTR name);
+AFX_EXT_CLASS AcGePoint3d GetCADPtVar(LPCTSTR name);
+AFX_EXT_CLASS CString GetCADStrVar(LPCTSTR name);
+
+// Result-buffer chains.
+AFX_EXT_CLASS resbuf* GetRbXDXF(resbuf* chain, int code);
+AFX_EXT_CLASS bool GetRbXDXF(resbuf* chain, int code, resbuf*& found);
+AFX_EXT_CLASS short GetRbXDXFIndex(resbuf* chain, short code);
+AFX_EXT_CLASS resbuf* AppendRb(resbuf*& head, resbuf* tail);
+
+// Command line.
+AFX_EXT_CLASS Acad::ErrorStatus RunCommand(LPCTSTR command);
+AFX_EXT_CLASS Acad::ErrorStatus VirtualKeyEx(LPCTSTR text, bool activate, bool wrapUpInactiveDoc, bool echo);
+AFX_EXT_CLASS Acad::ErrorStatus VirtualKey(LPCTSTR text, bool activate, bool wrapUpInactiveDoc, bool echo);
+AFX_EXT_CLASS Acad::ErrorStatus VirtualReturn();
+AFX_EXT_CLASS Acad::ErrorStatus VirtualEscape();
+AFX_EXT_CLASS int EndCommand();
+
+// Modules.
+AFX_EXT_CLASS bool IsModuleLoaded(LPCTSTR name);
+AFX_EXT_CLASS bool UnloadModule(LPCTSTR name);
+AFX_EXT_CLASS int LoadModule(LPCTSTR path);
+
+// Undo groups around a run of host commands.
+AFX_EXT_CLASS void UndoMGS();
+AFX_EXT_CLASS void UndoMGE();
+
+// Corners of the current view (three reals each).
+AFX_EXT_CLASS void GetScreenLBRT(double* const lowerLeft, double* const upperRight);
+
+// The user's selections.
+AFX_EXT_CLASS bool UserSelectEntities(LPCTSTR prompt, AcDbObjectIdArray& ids, const resbuf* filter = nullptr);
+AFX_EXT_CLASS bool UserSelectSingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filter = nullptr);
+AFX_EXT_CLASS bool UserSelectSingleText(LPCTSTR prompt, CString& text, AcDbObjectId& id);
+AFX_EXT_CLASS bool UserSelectSingleText(LPCTSTR prompt, CString& text);
+AFX_EXT_CLASS bool SelectEntities(const AcDbObjectIdArray& ids);
+
+}  // namespace AcUiUtils

@@ -1,0 +1,118 @@
+#include "AcUiUtils.h"
+#include "DwgkitFixture.h"
+
+using namespace AcUiUtils;
+
+TEST_F(DwgkitTest, VariablesOfEveryKindAndUnknownOnes) {
+  EXPECT_EQ(GetCADIntVar(L"NOSUCH"), -1);
+  EXPECT_EQ(GetCADDblVar(L"NOSUCH"), -1.0);
+  EXPECT_EQ(GetCADStrVar(L"NOSUCH"), CString(L""));
+  EXPECT_TRUE(GetCADPtVar(L"NOSUCH").isEqualTo(AcGePoint3d::kOrigin));
+  int keep = 77;
+  EXPECT_EQ(GetCADVar(L"NOSUCH", keep), RTERROR);
+  EXPECT_EQ(keep, 77) << "the caller's value is left alone";
+  EXPECT_EQ(GetCADVar(L"CLAYER", keep), RTNORM);
+  EXPECT_EQ(keep, 77) << "a text variable is not read as a number";
+  EXPECT_EQ(SetCADVar(L"pickbox", 70000), RTNORM);
+  EXPECT_EQ(GetCADIntVar(L"PICKBOX"), (int)(short)70000) << "narrowed to 16 bits";
+  EXPECT_EQ(SetCADVar(L"VIEWCTR", AcGePoint3d(1, 2, 3)), RTNORM);
+  EXPECT_TRUE(GetCADPtVar(L"viewctr").isEqualTo(AcGePoint3d(1, 2, 3)));
+}
+
+TEST_F(DwgkitTest, ResultBufferChains) {
+  EXPECT_EQ(GetRbXDXFIndex(nullptr, 8), RTERROR);
+  resbuf* list = acutBuildList(RTDXF0, L"LINE", 8, L"墙", 62, 1, 0);
+  EXPECT_EQ(GetRbXDXFIndex(list, 0), 0);
+  EXPECT_EQ(GetRbXDXFIndex(list, 62), 2);
+  resbuf* found = nullptr;
+  EXPECT_TRUE(GetRbXDXF(list, 8, found));
+  EXPECT_STREQ(found->resval.rstring, L"墙");
+  EXPECT_FALSE(GetRbXDXF(list, 10, found));
+  EXPECT_EQ(found, nullptr);
+  resbuf* head = nullptr;
+  EXPECT_EQ(AppendRb(head, list), list);
+  EXPECT_EQ(head, list);
+  resbuf* more = acutBuildList(40, 1.0, 0);
+  AppendRb(head, more);
+  EXPECT_EQ(GetRbXDXFIndex(head, 40), 3);
+  acutRelRb(head);
+}
+
+TEST_F(DwgkitTest, RunCommandQueuesTextWithEscapesWhenACommandIsActive) {
+  CadHost& h = CadHost::instance();
+  ASSERT_EQ(RunCommand(L""), Acad::eOk);
+  EXPECT_EQ(h.typedQueue(), L" ");
+  h.clearTyped();
+  static Acad::ErrorStatus inner;
+  acedRegCmds()->addCommand(L"T", L"INNER", L"INNER", 0, [] { inner = RunCommand(L"KTN_QKTC"); });
+  script(L"INNER\n");
+  EXPECT_EQ(inner, Acad::eOk);
+  acedRegCmds()->removeGroup(L"T");
+  acDocManager->closeAll();
+  h.clearTyped();
+  EXPECT_EQ(RunCommand(L"LINE"), Acad::eNotApplicable) << "no drawing";
+  EXPECT_EQ(h.typedQueue(), L"");
+  EXPECT_EQ(VirtualKey(L"P", true, false, false), Acad::eNoDocument);
+}
+
+TEST_F(DwgkitTest, RunCommandFromInsideACommandCancelsItFirst) {
+  CadHost& h = CadHost::instance();
+  static std::wstring queued;
+  acedRegCmds()->addCommand(L"T", L"INNER", L"INNER", 0, [] {
+    RunCommand(L"KTN_QKTC");
+    queued = CadHost::instance().typedQueue();
+    CadHost::instance().clearTyped();
+  });
+  script(L"INNER\n");
+  EXPECT_EQ(queued, L"\x1b\x1b\x1bKTN_QKTC ");
+  acedRegCmds()->removeGroup(L"T");
+  (void)h;
+}
+
+TEST_F(DwgkitTest, LoadModuleSendsLispAsOneStringEveryTime) {
+  CadHost& h = CadHost::instance();
+  EXPECT_EQ(LoadModule(L"C:\\Kit\\sys\\AUTOLOAD.LSP"), 2);
+  EXPECT_EQ(h.typedQueue(), L"(load \"C:/Kit/sys/AUTOLOAD.LSP\") ");
+  EXPECT_EQ(LoadModule(L"C:\\Kit\\sys\\AUTOLOAD.LSP"), 2) << "a LISP file never counts as loaded";
+  h.clearTyped();
+  // A quote in the path must not end the LISP string.
+  EXPECT_EQ(LoadModule(L"D:\\a\"b\\x.lsp"), 2);
+  EXPECT_EQ(h.typedQueue(), L"(load \"D:/a\\\"b/x.lsp\") ");
+  h.runCommandLoop();
+  ASSERT_FALSE(h.lispLog().empty());
+  EXPECT_EQ(h.lispLog().back(), L"(load \"D:/a\\\"b/x.lsp\")") << "read back as one expression";
+  EXPECT_EQ(LoadModule(L"NoSuch.arx"), 0);
+  EXPECT_TRUE(IsModuleLoaded(L"DWGKIT.arx"));
+  EXPECT_FALSE(IsModuleLoaded(L"Dwgkit"));
+}
+
+TEST_F(DwgkitTest, EndCommandWithNothingActiveSendsNothing) {
+  CommandLog log;
+  EXPECT_EQ(EndCommand(), RTNORM);
+  EXPECT_TRUE(log.names.empty());
+}
+
+TEST_F(DwgkitTest, ScreenCornersFromTheView) {
+  SetCADVar(L"VIEWSIZE", 100.0);
+  SetCADVar(L"VIEWCTR", AcGePoint3d(50, 40, 2));
+  SetCADVar(L"VSMIN", AcGePoint3d(0, 0, 0));
+  SetCADVar(L"VSMAX", AcGePoint3d(200, 100, 0));
+  double ll[3], ur[3];
+  GetScreenLBRT(ll, ur);
+  EXPECT_NEAR(ll[0], -50, 1e-9);
+  EXPECT_NEAR(ll[1], -10, 1e-9);
+  EXPECT_NEAR(ur[0], 150, 1e-9);
+  EXPECT_NEAR(ur[1], 90, 1e-9);
+  EXPECT_EQ(ll[2], 2);
+  EXPECT_EQ(ur[2], 2);
+}
+
+TEST_F(DwgkitTest, UndoGroupAroundCommands) {
+  script(L"UNDO A ON\n");
+  UndoMGS();
+  EXPECT_EQ(GetCADIntVar(L"CMDECHO"), 0);
+  EXPECT_EQ(GetCADIntVar(L"UNDOCTL") & 8, 8);
+  script(L"LINE 0,0 5,5\n\nLINE 0,0 6,6\n\n");
+  UndoMGE();
+  EXPECT_EQ(GetCADIntVar(L"UNDOCTL") & 8, 0);
+}

@@ -1,0 +1,130 @@
+#include "CadHostProgram.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <win/CodePage.h>
+
+#include "cad/AcRxDynamicLinker.h"
+#include "cad/CadHostRegistry.h"
+#include "cad/CadHost.h"
+
+bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    auto value = [&](std::wstring& out) {
+      if (i + 1 >= args.size()) {
+        error = L"选项 " + a + L" 缺少参数";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::wstring v;
+    if (a == L"-s" || a == L"--script") {
+      if (!value(o.script)) return false;
+    } else if (a == L"-o" || a == L"--save") {
+      if (!value(o.saveAs)) return false;
+    } else if (a == L"-p" || a == L"--support") {
+      if (!value(v)) return false;
+      size_t pos = 0;
+      while (pos <= v.size()) {
+        size_t semi = v.find(L';', pos);
+        std::wstring one = v.substr(pos, semi == std::wstring::npos ? std::wstring::npos : semi - pos);
+        if (!one.empty()) o.support.push_back(one);
+        if (semi == std::wstring::npos) break;
+        pos = semi + 1;
+      }
+    } else if (a == L"-l" || a == L"--load") {
+      if (!value(v)) return false;
+      o.load.push_back(v);
+    } else if (a == L"-i" || a == L"--interactive") {
+      o.interactive = true;
+    } else if (a == L"-h" || a == L"--help") {
+      o.help = true;
+    } else if (!a.empty() && a[0] == L'-') {
+      error = L"未知选项: " + a;
+      return false;
+    } else if (o.drawing.empty()) {
+      o.drawing = a;
+    } else {
+      error = L"只能打开一个图形: " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::wstring CadHostProgram::Usage() {
+  return L"用法: cadhost [选项] [图形.dxf]\n"
+         L"  -s, --script 文件     运行脚本（每行或每个词一个回答）\n"
+         L"  -o, --save 文件       结束时把图形保存为 DXF (R2000)\n"
+         L"  -p, --support 目录;…  加在支持路径前面的目录\n"
+         L"  -l, --load 应用程序   启动时加载的应用程序 (.arx)\n"
+         L"  -i, --interactive     脚本之后继续读终端\n";
+}
+
+int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
+  CadHost& h = CadHost::instance();
+  h.setEchoFile(stdout);
+  // The host presents itself in the registry store as an installed product; its profile gives
+  // the support path, its Applications key the applications to load at start.
+  if (!CadHostRegistry::Register(programFolder, {programFolder}))
+    h.print(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
+  for (const auto& s : o.support) h.supportPath().push_back(s);
+  for (const auto& s : CadHostRegistry::SupportPath()) h.supportPath().push_back(s);
+  h.supportPath().push_back(programFolder);
+
+  if (h.openDrawing(o.drawing) != Acad::eOk) {
+    std::fputs("\n", stdout);
+    return 2;
+  }
+  std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
+  apps.insert(apps.end(), o.load.begin(), o.load.end());
+  for (const auto& app : apps)
+    if (!acrxLoadModule(app.c_str(), true)) h.print(L"\n");
+  h.reportCommandLine();
+
+  bool terminal = o.script.empty() || o.interactive;
+  if (!o.script.empty()) {
+    std::wstring path = o.script;
+    for (wchar_t& c : path)
+      if (c == L'\\') c = L'/';
+    std::ifstream in(CodePage::ToUtf8(path), std::ios::binary);
+    if (!in) {
+      h.print(L"\n找不到脚本文件: " + o.script + L"\n");
+      acrxDynamicLinker->unloadAll();
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::wstring text = CodePage::DecodeText(ss.str());
+    if (!text.empty() && text.back() != L'\n') text += L'\n';
+    h.queueScript(text);
+  }
+  if (terminal) {
+    h.setInputProvider([](std::wstring& more) {
+      std::string line;
+      if (!std::getline(std::cin, line)) return false;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      more = CodePage::DecodeText(line) + L"\n";
+      return true;
+    });
+  }
+  h.runCommandLoop();
+
+  int code = 0;
+  if (!o.saveAs.empty()) {
+    AcApDocument* doc = curDoc();
+    if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
+      h.print(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
+      code = 3;
+    }
+  }
+  acrxDynamicLinker->unloadAll();
+  acDocManager->closeAll();
+  return code;
+}

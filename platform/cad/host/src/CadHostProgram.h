@@ -1,0 +1,24 @@
+// The host program: its options, start-up (drawing, applications, the command line), the
+// run of a script or of the terminal, and the end (save, unload).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CadHostProgram {
+ public:
+  struct Options {
+    std::wstring drawing;             // empty: a new drawing
+    std::wstring script;              // empty: the terminal
+    std::wstring saveAs;              // where the drawing is saved at the end; empty: not saved
+    std::vector<std::wstring> support;  // in front of the support path
+    std::vector<std::wstring> load;   // applications loaded at start
+    bool interactive = false;         // read the terminal after the script
+    bool help = false;
+  };
+  // Parses the arguments; false with a message for a bad one.
+  static bool ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error);
+  static std::wstring Usage();
+  // Runs the host; the process exit code.
+  static int Run(const Options& o, const std::wstring& programFolder);
+};

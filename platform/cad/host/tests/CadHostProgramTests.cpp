@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "CadHostProgram.h"
+#include "cad/CadHostRegistry.h"
+#include <win/CodePage.h>
+#include <win/Registry.h>
+
+namespace {
+std::string run(const std::string& args, int* status) {
+  std::string cmd = std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+// A folder of the test's own, with the registry store inside it (never the user's).
+std::string dir(const std::string& name) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
+  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
+  if (std::system(c.c_str()) != 0) return "/tmp";
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  return d;
+}
+std::wstring text(HKEY root, const std::wstring& path, const wchar_t* name) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return L"<missing>";
+  wchar_t buf[1024] = {0};
+  DWORD type = 0, bytes = sizeof buf;
+  RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
+  RegCloseKey(k);
+  return buf;
+}
+void setText(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& v) {
+  HKEY k = nullptr;
+  RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), (DWORD)((v.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+}
+}  // namespace
+
+TEST(CadHostProgram, Arguments) {
+  CadHostProgram::Options o;
+  std::wstring error;
+  ASSERT_TRUE(CadHostProgram::ParseArguments({L"-s", L"a.scr", L"-p", L"x;y", L"-l", L"A.arx", L"plan.dxf"}, o, error));
+  EXPECT_EQ(o.script, L"a.scr");
+  EXPECT_EQ(o.support, (std::vector<std::wstring>{L"x", L"y"}));
+  EXPECT_EQ(o.load, (std::vector<std::wstring>{L"A.arx"}));
+  EXPECT_EQ(o.drawing, L"plan.dxf");
+  EXPECT_FALSE(CadHostProgram::ParseArguments({L"-s"}, o, error));
+  EXPECT_FALSE(CadHostProgram::ParseArguments({L"--bogus"}, o, error));
+  EXPECT_NE(error.find(L"--bogus"), std::wstring::npos);
+}
+
+TEST(CadHostProgram, ScriptDrawsAndSavesAndTheTerminalEndsCleanly) {
+  std::string d = dir("draw");
+  std::ofstream(d + "/draw.scr") << "LINE 0,0 100,0 100,50\n\n-LAYER M 墙体\n\nLINE 0,0 0,10\n\n";
+  int status = 0;
+  std::string out = run("-s " + d + "/draw.scr -o " + d + "/out.dxf", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("命令: LINE"), std::string::npos) << out;
+  std::ifstream f(d + "/out.dxf");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string dxf = ss.str();
+  EXPECT_NE(dxf.find("AC1015"), std::string::npos);
+  size_t lines = 0;
+  for (size_t p = 0; (p = dxf.find("\nLINE\n", p)) != std::string::npos; ++p) ++lines;
+  EXPECT_EQ(lines, 3u);
+  // Reopened, the drawing is there; without a script the terminal (here empty) ends the run.
+  out = run(d + "/out.dxf", &status);
+  EXPECT_EQ(status, 0) << out;
+  out = run(d + "/missing.dxf", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("找不到图形文件"), std::string::npos) << out;
+}
+
+TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) {
+  std::string d = dir("registry-run");
+  std::ofstream(d + "/none.scr") << "\n";
+  int status = 0;
+  std::string out = run("-s " + d + "/none.scr", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::wstring product = CadHostRegistry::ProductPath();
+  std::wstring bin = CodePage::FromUtf8(std::string(KTN_BINARY_DIR) + "/bin");
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, product, L"ProductName"), L"AutoCAD 2009");
+  EXPECT_EQ(text(HKEY_LOCAL_MACHINE, product, L"AcadLocation"), bin);
+  std::wstring profile = text(HKEY_CURRENT_USER, product + L"\\Profiles", nullptr);
+  EXPECT_EQ(profile, L"<<未命名配置>>");
+  std::wstring general = product + L"\\Profiles\\" + profile + L"\\General";
+  EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L";");
+
+  // A user's support path is kept; an application registered to load at start is loaded by bare name.
+  setText(HKEY_CURRENT_USER, general, L"ACAD", bin + L"/cadtest;" + bin + L";");
+  std::wstring app = product + L"\\Applications\\TestApp";
+  setText(HKEY_LOCAL_MACHINE, app, L"LOADER", L"CadTestAppA.arx");
+  HKEY k = nullptr;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, app.c_str(), 0, KEY_ALL_ACCESS, &k);
+  DWORD two = 2;
+  RegSetValueExW(k, L"LOADCTRLS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
+  RegCloseKey(k);
+  std::ofstream(d + "/hello.scr") << "HELLOA\n";
+  out = run("-s " + d + "/hello.scr", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("INIT A"), std::string::npos) << out;
+  EXPECT_NE(out.find("HELLO A"), std::string::npos) << out;
+  EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
+}
+
+namespace {
+std::string python(const std::string& script, int* status) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/py-" + std::to_string(getpid());
+  if (std::system(("mkdir -p '" + d + "'").c_str()) != 0) return "";
+  std::ofstream(d + "/s.py") << script;
+  FILE* p = popen(("/usr/bin/python3 '" + d + "/s.py' 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+}  // namespace
+
+// Both directions through the host program: ezdxf writes, cadhost opens, edits and saves,
+// ezdxf reads back what it wrote and what was added.
+TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
+  std::string d = dir("ezdxf");
+  int status = 0;
+  std::string out = python(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "doc.layers.add('轴线', color=5)\n"
+      "doc.appids.add('KTN')\n"
+      "blk = doc.blocks.new('柱')\n"
+      "blk.add_circle((0, 0), 2)\n"
+      "msp = doc.modelspace()\n"
+      "l = msp.add_line((0, 0), (10, 0), dxfattribs={'layer': '轴线'})\n"
+      "l.set_xdata('KTN', [(1000, '轴'), (1040, 1.25), (1070, 3)])\n"
+      "msp.add_blockref('柱', (3, 3))\n"
+      "msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], close=True)\n"
+      "g = doc.groups.new('G1')\n"
+      "g.extend([l])\n"
+      "doc.saveas('" + d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/edit.scr") << "-LAYER M 新层\n\nLINE 0,20 30,20\n\n";
+  out = run(d + "/in.dxf -s " + d + "/edit.scr -o " + d + "/out.dxf", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = python(
+      "import ezdxf, collections\n"
+      "doc = ezdxf.readfile('" + d + "/out.dxf')\n"
+      "msp = doc.modelspace()\n"
+      "print('KINDS', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
+      "print('LAYERS', '轴线' in doc.layers, doc.layers.get('轴线').color, '新层' in doc.layers)\n"
+      "print('BLOCK', '柱' in doc.blocks, len(doc.blocks.get('柱')))\n"
+      "lines = msp.query('LINE')\n"
+      "axis = [e for e in lines if e.dxf.layer == '轴线'][0]\n"
+      "print('XDATA', [(t.code, t.value) for t in axis.get_xdata('KTN')])\n"
+      "print('NEW', [e.dxf.layer for e in lines if e.dxf.layer != '轴线'])\n"
+      "print('GROUP', [(n, len(g)) for n, g in doc.groups])\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("KINDS [('INSERT', 1), ('LINE', 2), ('LWPOLYLINE', 1)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYERS True 5 True"), std::string::npos) << out;
+  EXPECT_NE(out.find("BLOCK True 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("XDATA [(1000, '轴'), (1040, 1.25), (1070, 3)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("NEW ['新层']"), std::string::npos) << out;
+  EXPECT_NE(out.find("GROUP [('G1', 1)]"), std::string::npos) << out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The curve protocol: parameters, points, distances, lengths, areas and closest points.
+#include "AcDbEntity.h"
+#include "AcGePlane.h"
+
+class AcDbCurve : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbCurve)
+  virtual bool isClosed() const { return false; }
+  virtual bool isPeriodic() const { return false; }
+  virtual bool isPlanar() const { return true; }
+  virtual Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const;
+  virtual Acad::ErrorStatus getStartParam(double& p) const;
+  virtual Acad::ErrorStatus getEndParam(double& p) const;
+  virtual Acad::ErrorStatus getStartPoint(AcGePoint3d& p) const;
+  virtual Acad::ErrorStatus getEndPoint(AcGePoint3d& p) const;
+  virtual Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const;
+  virtual Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const;
+  virtual Acad::ErrorStatus getDistAtParam(double param, double& dist) const;
+  virtual Acad::ErrorStatus getParamAtDist(double dist, double& param) const;
+  virtual Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& p, double& dist) const;
+  virtual Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& p) const;
+  virtual Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& d) const;
+  virtual Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& p, AcGeVector3d& d) const;
+  virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& closest,
+                                              bool extend = false) const;
+  virtual Acad::ErrorStatus getArea(double& area) const { return Acad::eNotApplicable; }
+  virtual Acad::ErrorStatus getOffsetCurves(double, AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+  virtual Acad::ErrorStatus reverseCurve() { return Acad::eNotApplicable; }
+  // The curve as a chain of line and arc pieces in world coordinates (the common ground of the protocol).
+  struct Piece {
+    bool arc = false;
+    AcGePoint3d start, end;
+    AcGePoint3d center;  // arcs
+    double radius = 0, startAngle = 0, endAngle = 0;  // arcs, anticlockwise about the normal
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    double length() const;
+    AcGePoint3d pointAt(double t) const;  // t from 0 to 1
+    AcGeVector3d derivAt(double t) const;
+    double closestT(const AcGePoint3d& p) const;
+  };
+  virtual void pieces(std::vector<Piece>& out) const {}
+  // Parameter of a point on piece i at fraction t, and back.
+  virtual double pieceToParam(int i, double t) const { return i + t; }
+  virtual void paramToPiece(double param, int& i, double& t) const;
+  Acad::ErrorStatus getPieceAt(double param, Piece& piece, double& t) const;
+};

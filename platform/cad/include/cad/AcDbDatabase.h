@@ -1,0 +1,150 @@
+#pragma once
+// The drawing database: the storage of objects by id and handle, the symbol tables, the
+// named-object dictionary, header variables and the undo record. Reading and writing
+// drawings is done by the DXF reader and writer over it.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include "AcDbDictionary.h"
+#include "AcDbEntity.h"
+#include "AcDbSymbolTables.h"
+#include "CadUndoLog.h"
+
+class AcDbDatabase {
+ public:
+  explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+  ~AcDbDatabase();
+  AcDbDatabase(const AcDbDatabase&) = delete;
+  AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+  AcDbObjectId blockTableId() const { return m_blockTable; }
+  AcDbObjectId layerTableId() const { return m_layerTable; }
+  AcDbObjectId linetypeTableId() const { return m_ltypeTable; }
+  AcDbObjectId textStyleTableId() const { return m_styleTable; }
+  AcDbObjectId dimStyleTableId() const { return m_dimstyleTable; }
+  AcDbObjectId regAppTableId() const { return m_appidTable; }
+  AcDbObjectId viewTableId() const { return m_viewTable; }
+  AcDbObjectId viewportTableId() const { return m_vportTable; }
+  AcDbObjectId namedObjectsDictionaryId() const { return m_nod; }
+  AcDbObjectId groupDictionaryId() const;
+
+  Acad::ErrorStatus getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getDimStyleTable(AcDbDimStyleTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getViewTable(AcDbViewTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getViewportTable(AcDbViewportTable*& t, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& t, AcDb::OpenMode mode) { return getBlockTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& t, AcDb::OpenMode mode) { return getLayerTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode) { return getLinetypeTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode) { return getTextStyleTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& t, AcDb::OpenMode mode) { return getRegAppTable(t, mode); }
+  Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
+
+  AcDbObjectId modelSpaceId() const;
+  AcDbObjectId paperSpaceId() const;
+  AcDbObjectId currentSpaceId() const;
+  bool tileMode() const;
+
+  AcDbObjectId clayer() const;
+  Acad::ErrorStatus setClayer(AcDbObjectId id);
+  AcDbObjectId celtype() const;
+  Acad::ErrorStatus setCeltype(AcDbObjectId id);
+  AcDbObjectId textstyle() const;
+  Acad::ErrorStatus setTextstyle(AcDbObjectId id);
+  AcDbObjectId dimstyle() const;
+  AcCmColor cecolor() const;
+  Acad::ErrorStatus setCecolor(const AcCmColor& c);
+  AcDbObjectId byLayerLinetype() const;
+  AcDbObjectId byBlockLinetype() const;
+  AcDbObjectId continuousLinetype() const;
+  AcDbObjectId layerZero() const;
+
+  // Header variables by name without the "$", upper case; each a chain of DXF group values.
+  const resbuf* headerVar(const std::wstring& name) const;
+  void setHeaderVar(const std::wstring& name, resbuf* adoptValue);
+  const std::map<std::wstring, CadRbChain>& headerVars() const { return m_header; }
+  double headerReal(const std::wstring& name, double dflt = 0) const;
+  int headerInt(const std::wstring& name, int dflt = 0) const;
+  std::wstring headerText(const std::wstring& name, const std::wstring& dflt = L"") const;
+  AcGePoint3d headerPoint(const std::wstring& name) const;
+
+  // Objects by handle. createIfNotFound makes a slot for a handle a drawing refers to before it is read.
+  Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& h,
+                                    Adesk::UInt32 xRefId = 0);
+  // Adds a new object with the next handle (or the given one); the object stays open for write.
+  Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
+  Acad::ErrorStatus addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle h, bool leaveOpen);
+  AcDbHandle handseed() const { return m_nextHandle; }
+  void setHandseed(AcDbHandle h) {
+    if (m_nextHandle < h) m_nextHandle = h;
+  }
+  size_t numSlots() const { return m_stubs.size(); }
+  template <class F>
+  void forEachSlot(F f) const {
+    for (const auto& s : m_stubs) f(const_cast<AcDbStub*>(&s));
+  }
+
+  // Files. A drawing is read from DXF; a binary DWG file is refused with lastError().
+  Acad::ErrorStatus readDwgFile(const ACHAR* fileName);
+  Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+  Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
+  Acad::ErrorStatus saveAs(const ACHAR* fileName);
+  Acad::ErrorStatus save();
+  const ACHAR* filename() const { return m_file.c_str(); }
+  Acad::ErrorStatus getFilename(const ACHAR*& f) const {
+    f = m_file.c_str();
+    return Acad::eOk;
+  }
+  void setFilename(const std::wstring& f) { m_file = f; }
+  const std::wstring& lastError() const { return m_error; }
+  void setLastError(const std::wstring& e) { m_error = e; }
+
+  CadUndoLog& undoLog() { return m_undo; }
+  // The next number of an anonymous group name ("*A1", ...).
+  int nextAnonGroupNumber() { return ++m_anonGroups; }
+
+  // Storage side (reader and default drawing).
+  void setTableIds(AcDbObjectId block, AcDbObjectId layer, AcDbObjectId ltype, AcDbObjectId style,
+                   AcDbObjectId dimstyle, AcDbObjectId appid, AcDbObjectId view, AcDbObjectId vport);
+  void setNamedObjectsDictionaryId(AcDbObjectId id) { m_nod = id; }
+  // Creates the missing tables, records and dictionaries every drawing needs.
+  void ensureDefaults();
+  // Empties the database (before reading a drawing into it).
+  void clearAll();
+
+ private:
+  AcDbStub* newStub(AcDbHandle h);
+  AcDbObjectId lookup(AcDbObjectId table, const ACHAR* name) const;
+  std::deque<AcDbStub> m_stubs;
+  std::unordered_map<uint64_t, AcDbStub*> m_byHandle;
+  AcDbHandle m_nextHandle{1};
+  AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
+      m_vportTable, m_nod;
+  std::map<std::wstring, CadRbChain> m_header;
+  std::wstring m_file, m_error;
+  CadUndoLog m_undo;
+  int m_anonGroups = 0;
+};
+
+// The host services a library asks for: the working database.
+class AcDbHostApplicationServices {
+ public:
+  AcDbDatabase* workingDatabase() const { return m_db; }
+  void setWorkingDatabase(AcDbDatabase* db) { m_db = db; }
+
+ private:
+  AcDbDatabase* m_db = nullptr;
+};
+AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// Entity names (ads_name) and ids.
+Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id);
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
+// Registers an application name for extended data; false when it existed already.
+bool acdbRegApp(const ACHAR* appName, AcDbDatabase* db = nullptr);

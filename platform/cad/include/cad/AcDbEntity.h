@@ -1,0 +1,92 @@
+#pragma once
+// Entities: what every drawable object has (layer, colour, line type, line weight, visibility)
+// and the protocol every kind answers (transform, extents, explode).
+#include "AcDbObject.h"
+#include "AcGeMatrix3d.h"
+
+class AcCmColor {
+ public:
+  AcCmColor() = default;
+  Adesk::UInt16 colorIndex() const { return m_index; }
+  Acad::ErrorStatus setColorIndex(Adesk::UInt16 i) {
+    m_index = i;
+    return Acad::eOk;
+  }
+  bool isByLayer() const { return m_index == 256; }
+  bool isByBlock() const { return m_index == 0; }
+  void setByLayer() { m_index = 256; }
+  void setByBlock() { m_index = 0; }
+  bool operator==(const AcCmColor& o) const { return m_index == o.m_index; }
+
+ private:
+  Adesk::UInt16 m_index = 256;
+};
+
+class AcDbExtents {
+ public:
+  AcDbExtents();
+  AcDbExtents(const AcGePoint3d& minPt, const AcGePoint3d& maxPt) : m_min(minPt), m_max(maxPt) {}
+  AcGePoint3d minPoint() const { return m_min; }
+  AcGePoint3d maxPoint() const { return m_max; }
+  Acad::ErrorStatus set(const AcGePoint3d& minPt, const AcGePoint3d& maxPt);
+  void addPoint(const AcGePoint3d& p);
+  void addExt(const AcDbExtents& e);
+  bool isValid() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
+
+ private:
+  AcGePoint3d m_min, m_max;
+};
+
+class AcDbEntity : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbEntity)
+  AcDbObjectId blockId() const { return ownerId(); }
+
+  // The layer's name, a copy the caller frees with acad_free.
+  ACHAR* layer() const;
+  AcDbObjectId layerId() const { return m_layer; }
+  Acad::ErrorStatus setLayer(const ACHAR* name, bool doSubents = true);
+  Acad::ErrorStatus setLayer(AcDbObjectId id, bool doSubents = true);
+  Adesk::UInt16 colorIndex() const { return m_color.colorIndex(); }
+  Acad::ErrorStatus setColorIndex(Adesk::UInt16 c, bool doSubents = true);
+  AcCmColor color() const { return m_color; }
+  Acad::ErrorStatus setColor(const AcCmColor& c, bool doSubents = true);
+  ACHAR* linetype() const;
+  AcDbObjectId linetypeId() const { return m_linetype; }
+  Acad::ErrorStatus setLinetype(const ACHAR* name, bool doSubents = true);
+  Acad::ErrorStatus setLinetype(AcDbObjectId id, bool doSubents = true);
+  double linetypeScale() const { return m_ltscale; }
+  Acad::ErrorStatus setLinetypeScale(double s, bool doSubents = true);
+  AcDb::LineWeight lineWeight() const { return m_lw; }
+  Acad::ErrorStatus setLineWeight(AcDb::LineWeight w, bool doSubents = true);
+  AcDb::Visibility visibility() const { return m_visible; }
+  Acad::ErrorStatus setVisibility(AcDb::Visibility v, bool doSubents = true);
+  // Layer, colour, line type and the rest from the database's current settings.
+  void setDatabaseDefaults(AcDbDatabase* db = nullptr);
+  Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
+
+  virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
+  virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& ent) const;
+  virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
+  // New entities, not in a database, that together draw like this one.
+  virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
+
+  Acad::ErrorStatus highlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
+  Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(),
+                                bool highlightAll = false) const;
+  bool isHighlighted() const;
+  Acad::ErrorStatus draw();
+  void recordGraphicsModified(bool setModified = true) {}
+
+ private:
+  AcDbObjectId m_layer, m_linetype;
+  AcCmColor m_color;
+  double m_ltscale = 1.0;
+  AcDb::LineWeight m_lw = AcDb::kLnWtByLayer;
+  AcDb::Visibility m_visible = AcDb::kVisible;
+};
+
+// Opens an entity; refuses other objects (eNotThatKindOfClass).
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);

@@ -1,0 +1,119 @@
+#pragma once
+// The base of every database object: identity, ownership, the open protocol, extended data
+// and the extension dictionary.
+#include "AcDbObjectId.h"
+#include "AcRxObject.h"
+#include "CadRbChain.h"
+
+class AcDbObject : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbObject)
+  AcDbObject() = default;
+  ~AcDbObject() override = default;
+
+  AcDbObjectId objectId() const { return AcDbObjectId(m_stub); }
+  AcDbObjectId ownerId() const { return m_owner; }
+  Acad::ErrorStatus setOwnerId(AcDbObjectId id) {
+    m_owner = id;
+    return Acad::eOk;
+  }
+  AcDbDatabase* database() const { return m_stub ? m_stub->db : nullptr; }
+  AcDbHandle getDbHandle() const { return m_stub ? m_stub->handle : AcDbHandle(); }
+  void getAcDbHandle(AcDbHandle& h) const { h = getDbHandle(); }
+
+  bool isReadEnabled() const { return !m_stub || m_stub->readers > 0 || m_stub->writer; }
+  bool isWriteEnabled() const { return !m_stub || m_stub->writer; }
+  bool isNotifyEnabled() const { return false; }
+  bool isErased() const { return m_stub && m_stub->erased; }
+  bool isNewObject() const { return m_stub == nullptr; }
+  Acad::ErrorStatus close();
+  Acad::ErrorStatus upgradeOpen();
+  Acad::ErrorStatus downgradeOpen();
+  Acad::ErrorStatus erase(bool erasing = true);
+
+  // Extended data: without an application name, all of it (1001 groups and their items).
+  resbuf* xData(const ACHAR* regappName = nullptr) const;
+  // Replaces the data of every application named in the chain; an application with no items is removed.
+  Acad::ErrorStatus setXData(const resbuf* xdata);
+  const CadRbChain& xDataChain() const { return m_xdata; }
+  void setXDataChain(const CadRbChain& c) { m_xdata = c; }
+
+  AcDbObjectId extensionDictionary() const { return m_xdict; }
+  Acad::ErrorStatus createExtensionDictionary();
+  Acad::ErrorStatus releaseExtensionDictionary();
+  void setExtensionDictionaryId(AcDbObjectId id) { m_xdict = id; }
+
+  // A copy that is not in any database.
+  AcRxObject* clone() const override;
+  // An exact copy of the state, slot included (undo keeps these).
+  virtual AcDbObject* duplicate() const = 0;
+  // Ids this object refers to and owns (kept alive by erase and clone): its children.
+  virtual void ownedIds(AcDbObjectIdArray&) const {}
+
+  // The storage slot (database side only).
+  AcDbStub* stub() const { return m_stub; }
+  void attachStub(AcDbStub* s) { m_stub = s; }
+
+ private:
+  AcDbStub* m_stub = nullptr;
+  AcDbObjectId m_owner;
+  AcDbObjectId m_xdict;
+  CadRbChain m_xdata;
+};
+
+#define ACDB_DUPLICATE(Cls) \
+  AcDbObject* duplicate() const override { return new Cls(*this); }
+
+// Open an object by id. Refusals: null or unknown id, erased (unless openErased), already open
+// for write, open for read when write is asked, an entity on a locked layer for write.
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+  obj = nullptr;
+  AcDbObject* o = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbObject(o, id, mode, openErased);
+  if (es != Acad::eOk) return es;
+  obj = T::cast(o);
+  if (!obj) {
+    o->close();
+    return Acad::eNotThatKindOfClass;
+  }
+  return Acad::eOk;
+}
+
+// Opens in its constructor and closes in its destructor.
+template <class T>
+class AcDbObjectPointer {
+ public:
+  AcDbObjectPointer() = default;
+  AcDbObjectPointer(AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+    m_status = acdbOpenObject(m_obj, id, mode, openErased);
+  }
+  AcDbObjectPointer(const AcDbObjectPointer&) = delete;
+  AcDbObjectPointer& operator=(const AcDbObjectPointer&) = delete;
+  ~AcDbObjectPointer() {
+    if (m_obj) m_obj->close();
+  }
+  Acad::ErrorStatus openStatus() const { return m_status; }
+  Acad::ErrorStatus open(AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+    if (m_obj) m_obj->close();
+    m_obj = nullptr;
+    return m_status = acdbOpenObject(m_obj, id, mode, openErased);
+  }
+  Acad::ErrorStatus close() {
+    if (!m_obj) return Acad::eNullEntityPointer;
+    Acad::ErrorStatus es = m_obj->close();
+    m_obj = nullptr;
+    return es;
+  }
+  T* object() const { return m_obj; }
+  T* operator->() const { return m_obj; }
+  operator T*() const { return m_obj; }
+
+ private:
+  T* m_obj = nullptr;
+  Acad::ErrorStatus m_status = Acad::eNullObjectId;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// Object ids and handles. An id names one storage slot of a database; the slot holds the
+// object, its handle, its erased flag and who has it open.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include "AcGePoint3d.h"
+#include "AcadErrors.h"
+
+class AcDbDatabase;
+class AcDbObject;
+
+class AcDbHandle {
+ public:
+  AcDbHandle() = default;
+  AcDbHandle(uint64_t v) : m_v(v) {}
+  explicit AcDbHandle(const ACHAR* hex);
+  bool isNull() const { return m_v == 0; }
+  uint64_t value() const { return m_v; }
+  // Upper-case hexadecimal without leading zeros, as drawings store handles.
+  void getIntoAsciiBuffer(ACHAR* buf, size_t len = 17) const;
+  std::wstring text() const;
+  AcDbHandle& operator++() {
+    ++m_v;
+    return *this;
+  }
+  bool operator==(const AcDbHandle& o) const { return m_v == o.m_v; }
+  bool operator!=(const AcDbHandle& o) const { return m_v != o.m_v; }
+  bool operator<(const AcDbHandle& o) const { return m_v < o.m_v; }
+
+ private:
+  uint64_t m_v = 0;
+};
+
+// One storage slot. Owned by its database; never moves.
+struct AcDbStub {
+  AcDbDatabase* db = nullptr;
+  AcDbHandle handle;
+  AcDbObject* object = nullptr;  // owned
+  bool erased = false;
+  int readers = 0;
+  bool writer = false;
+};
+
+class AcDbObjectId {
+ public:
+  AcDbObjectId() = default;
+  explicit AcDbObjectId(AcDbStub* s) : m_stub(s) {}
+  static const AcDbObjectId kNull;
+
+  bool isNull() const { return m_stub == nullptr; }
+  bool isValid() const { return m_stub != nullptr && m_stub->object != nullptr; }
+  bool isErased() const { return m_stub && m_stub->erased; }
+  AcDbDatabase* database() const { return m_stub ? m_stub->db : nullptr; }
+  AcDbHandle handle() const { return m_stub ? m_stub->handle : AcDbHandle(); }
+  AcDbObjectId& setNull() {
+    m_stub = nullptr;
+    return *this;
+  }
+  Adesk::IntPtr asOldId() const { return reinterpret_cast<Adesk::IntPtr>(m_stub); }
+  AcDbObjectId& setFromOldId(Adesk::IntPtr v) {
+    m_stub = reinterpret_cast<AcDbStub*>(v);
+    return *this;
+  }
+  AcDbStub* stub() const { return m_stub; }
+  bool operator==(const AcDbObjectId& o) const { return m_stub == o.m_stub; }
+  bool operator!=(const AcDbObjectId& o) const { return m_stub != o.m_stub; }
+  bool operator<(const AcDbObjectId& o) const { return m_stub < o.m_stub; }
+  bool operator!() const { return isNull(); }
+
+ private:
+  AcDbStub* m_stub = nullptr;
+};
+
+typedef AcArray<AcDbObjectId> AcDbObjectIdArray;
+
+template <>
+struct std::hash<AcDbObjectId> {
+  size_t operator()(const AcDbObjectId& id) const noexcept { return std::hash<void*>()(id.stub()); }
+};
+
+namespace AcDb {
+enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+enum Visibility { kVisible = 0, kInvisible = 1 };
+enum LineWeight {
+  kLnWt000 = 0, kLnWt005 = 5, kLnWt009 = 9, kLnWt013 = 13, kLnWt015 = 15, kLnWt018 = 18, kLnWt020 = 20,
+  kLnWt025 = 25, kLnWt030 = 30, kLnWt035 = 35, kLnWt040 = 40, kLnWt050 = 50, kLnWt053 = 53, kLnWt060 = 60,
+  kLnWt070 = 70, kLnWt080 = 80, kLnWt090 = 90, kLnWt100 = 100, kLnWt106 = 106, kLnWt120 = 120,
+  kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211,
+  kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3
+};
+enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
+enum TextHorzMode { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+enum DuplicateRecordCloning { kDrcNotApplicable = 0, kDrcIgnore = 1, kDrcReplace = 2 };
+}  // namespace AcDb
+
+struct AcDbFullSubentPath {
+  AcDbObjectIdArray objectIds;
+  int subentType = 0;
+  int subentIndex = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Tolerances of geometric comparisons, and the process-wide default.
+
+class AcGeTol {
+ public:
+  AcGeTol() = default;
+  double equalPoint() const { return m_point; }
+  double equalVector() const { return m_vector; }
+  void setEqualPoint(double v) { m_point = v; }
+  void setEqualVector(double v) { m_vector = v; }
+
+ private:
+  double m_point = 1e-10;
+  double m_vector = 1e-12;
+};
+
+struct AcGeContext {
+  static AcGeTol gTol;
+};

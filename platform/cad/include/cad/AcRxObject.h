@@ -1,0 +1,80 @@
+#pragma once
+// Run-time classes: every host object knows its class descriptor, which knows its parent,
+// so callers test kinds with isKindOf and narrow pointers with cast.
+#include <map>
+#include <string>
+#include "AcadErrors.h"
+
+class AcRxObject;
+typedef AcRxObject* (*AcRxConstructor)();
+
+class AcRxClass;
+
+class AcRxObject {
+ public:
+  virtual ~AcRxObject() = default;
+  static AcRxClass* desc();
+  virtual AcRxClass* isA() const;
+  bool isKindOf(const AcRxClass* c) const;
+  static AcRxObject* cast(const AcRxObject* p) { return const_cast<AcRxObject*>(p); }
+  virtual AcRxObject* clone() const { return nullptr; }
+};
+
+class AcRxClass : public AcRxObject {
+ public:
+  AcRxClass(const ACHAR* name, AcRxClass* parent, AcRxConstructor ctor, const ACHAR* dxfName = L"");
+  static AcRxClass* desc();
+  AcRxClass* isA() const override;
+  static AcRxClass* cast(const AcRxObject* p) {
+    return p && p->isKindOf(desc()) ? static_cast<AcRxClass*>(const_cast<AcRxObject*>(p)) : nullptr;
+  }
+  const ACHAR* name() const { return m_name.c_str(); }
+  const ACHAR* dxfName() const { return m_dxf.c_str(); }
+  AcRxClass* myParent() const { return m_parent; }
+  bool isDerivedFrom(const AcRxClass* other) const;
+  AcRxObject* create() const { return m_ctor ? m_ctor() : nullptr; }
+
+ private:
+  std::wstring m_name, m_dxf;
+  AcRxClass* m_parent;
+  AcRxConstructor m_ctor;
+};
+
+// A dictionary of named run-time objects ("ClassDictionary", "DynamicLinker", ...).
+class AcRxDictionary : public AcRxObject {
+ public:
+  static AcRxClass* desc();
+  AcRxClass* isA() const override;
+  static AcRxDictionary* cast(const AcRxObject* p) {
+    return p && p->isKindOf(desc()) ? static_cast<AcRxDictionary*>(const_cast<AcRxObject*>(p)) : nullptr;
+  }
+  AcRxObject* at(const ACHAR* key) const;
+  AcRxObject* atPut(const ACHAR* key, AcRxObject* value);  // returns the previous entry
+  AcRxObject* remove(const ACHAR* key);
+  int numEntries() const { return (int)m_map.size(); }
+
+ private:
+  std::map<std::wstring, AcRxObject*> m_map;
+};
+
+// The process-wide registry of the host.
+AcRxDictionary* acrxSysRegistry();
+AcRxDictionary* acrxClassDictionary();
+
+#define ACRX_DECLARE_MEMBERS(Cls)                                                              \
+  static AcRxClass* desc();                                                                    \
+  AcRxClass* isA() const override;                                                             \
+  static Cls* cast(const AcRxObject* p) {                                                      \
+    return p && p->isKindOf(desc()) ? static_cast<Cls*>(const_cast<AcRxObject*>(p)) : nullptr; \
+  }
+
+#define ACRX_DEFINE_MEMBERS_EX(Cls, Parent, Ctor, Dxf)                     \
+  AcRxClass* Cls::desc() {                                                 \
+    static AcRxClass* c = new AcRxClass(L## #Cls, Parent::desc(), Ctor, Dxf); \
+    return c;                                                              \
+  }                                                                        \
+  AcRxClass* Cls::isA() const { return desc(); }
+
+#define ACRX_DEFINE_MEMBERS(Cls, Parent) ACRX_DEFINE_MEMBERS_EX(Cls, Parent, nullptr, L"")
+#define ACRX_DXF_DEFINE_MEMBERS(Cls, Parent, Dxf) \
+  ACRX_DEFINE_MEMBERS_EX(Cls, Parent, []() -> AcRxObject* { return new Cls(); }, Dxf)

@@ -1,0 +1,20 @@
+#pragma once
+// Geometry shared by the entity kinds: angles, bulge segments, extents of arcs.
+#include <vector>
+#include "AcDbCurves.h"
+
+namespace CadGeometry {
+// An angle in [0, 2 pi).
+double normalizeAngle(double a);
+// The angle of a point about a centre, in the plane frame of the normal.
+double angleInPlane(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p);
+void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const AcGeVector3d& normal, double r, double sa,
+                   double ea);
+void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p);
+// Signed area enclosed by vertices with bulges (closing segment included), as a positive number.
+double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v);
+void bulgePieces(const std::vector<AcDbPolyline::Vertex>& v, bool closed, double elevation, const AcGeVector3d& normal,
+                 std::vector<AcDbCurve::Piece>& out);
+// A new line or arc drawing the piece.
+AcDbCurve* pieceToCurve(const AcDbCurve::Piece& p);
+}  // namespace CadGeometry

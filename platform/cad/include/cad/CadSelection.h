@@ -1,0 +1,29 @@
+#pragma once
+// Selection: filters in the host's list form, the interactive selection prompt, fixed modes.
+#include <string>
+#include <vector>
+#include "AcDbDatabase.h"
+
+namespace CadSelection {
+// True when the entity passes the filter list (null or empty: every entity).
+bool matches(const AcDbEntity* ent, const resbuf* filter);
+// Entities of the current space (all spaces for "X") that pass the filter.
+std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces);
+std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing, const resbuf* filter);
+std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& pts, bool crossing, bool fence,
+                                  const resbuf* filter);
+struct Options {
+  std::wstring addPrompt = L"选择对象: ";
+  std::wstring removePrompt = L"删除对象: ";
+  bool single = false;
+  bool duplicates = false;
+  bool rejectLocked = false;
+  bool keywords = false;  // keywords go to the keyword callback
+  std::wstring keywordList;
+  bool other = false;  // unknown input goes to the other callback
+};
+// The interactive prompt. RTNORM with what was chosen (possibly nothing), RTCAN on cancel.
+int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out);
+// Parses "x,y[,z]" (or "@dx,dy" from the last point).
+bool parsePoint(const std::wstring& text, AcGePoint3d& out);
+}  // namespace CadSelection

@@ -1,0 +1,113 @@
+#include "cad/AcApDocManager.h"
+
+#include "cad/CadHost.h"
+
+AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName)
+    : m_db(std::move(db)), m_file(fileName) {}
+
+const ACHAR* AcApDocument::docTitle() const {
+  size_t s = m_file.find_last_of(L"/\\");
+  m_title = s == std::wstring::npos ? m_file : m_file.substr(s + 1);
+  return m_title.c_str();
+}
+
+bool AcApDocument::isQuiescent() const { return CadHost::instance().cmdActive() == 0; }
+
+AcApDocManager* acDocManagerPtr() {
+  static AcApDocManager m;
+  return &m;
+}
+AcApDocument* curDoc() { return acDocManager->curDocument(); }
+
+AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const {
+  std::vector<AcApDocument*> v;
+  for (const auto& d : m_docs) v.push_back(d.get());
+  return new AcApDocumentIterator(v);
+}
+
+AcApDocument* AcApDocManager::document(const AcDbDatabase* db) const {
+  for (const auto& d : m_docs)
+    if (d->database() == db) return d.get();
+  return nullptr;
+}
+
+Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc, AcAp::DocLockMode, bool) {
+  if (doc && !document(doc->database())) return Acad::eInvalidInput;
+  m_current = doc;
+  acdbHostApplicationServices()->setWorkingDatabase(doc ? doc->database() : nullptr);
+  for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) {
+    r->documentBecameCurrent(doc);
+    r->documentActivated(doc);
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode mode, const ACHAR* globalCmd,
+                                               const ACHAR*, bool) {
+  if (!doc) return Acad::eNoDocument;
+  if (!document(doc->database())) return Acad::eInvalidInput;
+  AcAp::DocLockMode before = doc->myLockMode();
+  doc->lock(mode);
+  for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors))
+    r->documentLockModeChanged(doc, before, mode, mode, globalCmd ? globalCmd : L"");
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc) {
+  if (!doc || !document(doc->database())) return Acad::eNoDocument;
+  AcAp::DocLockMode before = doc->myLockMode();
+  if (!doc->unlock()) return Acad::eLockViolation;
+  for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors))
+    r->documentLockModeChanged(doc, before, doc->myLockMode(), doc->myLockMode(), L"");
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* text, bool activate, bool,
+                                                      bool echoString) {
+  if (!doc || !document(doc->database())) return Acad::eNoDocument;
+  if (!text) return Acad::eInvalidInput;
+  if (doc != m_current && activate) setCurDocument(doc);
+  CadHost::instance().queueTyped(text);
+  return Acad::eOk;
+}
+
+void AcApDocManager::addReactor(AcApDocManagerReactor* r) {
+  if (r && std::find(m_reactors.begin(), m_reactors.end(), r) == m_reactors.end()) m_reactors.push_back(r);
+}
+void AcApDocManager::removeReactor(AcApDocManagerReactor* r) { std::erase(m_reactors, r); }
+
+AcApDocument* AcApDocManager::newDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName) {
+  m_docs.push_back(std::make_unique<AcApDocument>(std::move(db), fileName));
+  AcApDocument* doc = m_docs.back().get();
+  for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentCreated(doc);
+  return doc;
+}
+
+Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcApDocument** out) {
+  auto db = std::make_unique<AcDbDatabase>(fileName.empty());
+  if (!fileName.empty()) {
+    Acad::ErrorStatus es = db->readDwgFile(fileName.c_str());
+    if (es != Acad::eOk) {
+      CadHost::instance().print(L"\n" + db->lastError() + L"\n");
+      return es;
+    }
+  }
+  AcApDocument* doc = newDocument(std::move(db), fileName.empty() ? L"Drawing1.dwg" : fileName);
+  if (out) *out = doc;
+  return Acad::eOk;
+}
+
+void AcApDocManager::closeDocument(AcApDocument* doc) {
+  for (size_t i = 0; i < m_docs.size(); ++i)
+    if (m_docs[i].get() == doc) {
+      for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(doc);
+      if (m_current == doc) setCurDocument(nullptr);
+      m_docs.erase(m_docs.begin() + i);
+      if (!m_current && !m_docs.empty()) setCurDocument(m_docs.back().get());
+      return;
+    }
+}
+
+void AcApDocManager::closeAll() {
+  while (!m_docs.empty()) closeDocument(m_docs.back().get());
+}

@@ -1,0 +1,412 @@
+#include "cad/AcDbDatabase.h"
+
+#include <cwchar>
+
+#include "cad/CadDxfReader.h"
+#include "cad/CadDxfWriter.h"
+
+AcDbHostApplicationServices* acdbHostApplicationServices() {
+  static AcDbHostApplicationServices s;
+  return &s;
+}
+
+namespace {
+resbuf* rbText(int code, const ACHAR* s) {
+  resbuf* r = acutNewRb(code);
+  cadSetRbString(r, s);
+  return r;
+}
+resbuf* rbShort(int code, int v) {
+  resbuf* r = acutNewRb(code);
+  r->resval.rint = (short)v;
+  return r;
+}
+resbuf* rbReal(int code, double v) {
+  resbuf* r = acutNewRb(code);
+  r->resval.rreal = v;
+  return r;
+}
+resbuf* rbPoint(int code, double x, double y, double z) {
+  resbuf* r = acutNewRb(code);
+  r->resval.rpoint[0] = x;
+  r->resval.rpoint[1] = y;
+  r->resval.rpoint[2] = z;
+  return r;
+}
+
+template <class Rec>
+AcDbObjectId addRecord(AcDbDatabase* db, AcDbObjectId table, const ACHAR* name, Rec* rec) {
+  AcDbSymbolTable* t = nullptr;
+  AcDbObjectId id;
+  if (acdbOpenObject(t, table, AcDb::kForWrite) != Acad::eOk) {
+    delete rec;
+    return id;
+  }
+  rec->setName(name);
+  if (t->getAt(name, id) == Acad::eOk) {
+    delete rec;
+  } else if (t->add(id, rec) == Acad::eOk) {
+    rec->close();
+  } else {
+    delete rec;
+  }
+  t->close();
+  return id;
+}
+
+template <class Table>
+AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
+  AcDbObjectId id;
+  auto* t = new Table();
+  db->addAcDbObject(id, t);
+  t->close();
+  return id;
+}
+}  // namespace
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
+  if (buildDefaultDrawing) ensureDefaults();
+}
+
+AcDbDatabase::~AcDbDatabase() {
+  if (acdbHostApplicationServices()->workingDatabase() == this)
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  m_undo.clear();
+  for (auto& s : m_stubs) {
+    delete s.object;
+    s.object = nullptr;
+  }
+}
+
+void AcDbDatabase::clearAll() {
+  m_undo.clear();
+  for (auto& s : m_stubs) delete s.object;
+  m_stubs.clear();
+  m_byHandle.clear();
+  m_nextHandle = AcDbHandle(1);
+  m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =
+      m_vportTable = m_nod = AcDbObjectId();
+  m_header.clear();
+}
+
+void AcDbDatabase::setTableIds(AcDbObjectId block, AcDbObjectId layer, AcDbObjectId ltype, AcDbObjectId style,
+                               AcDbObjectId dimstyle, AcDbObjectId appid, AcDbObjectId view, AcDbObjectId vport) {
+  m_blockTable = block;
+  m_layerTable = layer;
+  m_ltypeTable = ltype;
+  m_styleTable = style;
+  m_dimstyleTable = dimstyle;
+  m_appidTable = appid;
+  m_viewTable = view;
+  m_vportTable = vport;
+}
+
+void AcDbDatabase::ensureDefaults() {
+  bool undoWas = m_undo.enabled();
+  if (m_blockTable.isNull()) m_blockTable = addTable<AcDbBlockTable>(this, m_nod);
+  if (m_layerTable.isNull()) m_layerTable = addTable<AcDbLayerTable>(this, m_nod);
+  if (m_ltypeTable.isNull()) m_ltypeTable = addTable<AcDbLinetypeTable>(this, m_nod);
+  if (m_styleTable.isNull()) m_styleTable = addTable<AcDbTextStyleTable>(this, m_nod);
+  if (m_dimstyleTable.isNull()) m_dimstyleTable = addTable<AcDbDimStyleTable>(this, m_nod);
+  if (m_appidTable.isNull()) m_appidTable = addTable<AcDbRegAppTable>(this, m_nod);
+  if (m_viewTable.isNull()) m_viewTable = addTable<AcDbViewTable>(this, m_nod);
+  if (m_vportTable.isNull()) m_vportTable = addTable<AcDbViewportTable>(this, m_nod);
+  if (m_nod.isNull()) {
+    auto* d = new AcDbDictionary();
+    addAcDbObject(m_nod, d);
+    d->close();
+  }
+  AcDbDictionary* nod = nullptr;
+  if (acdbOpenObject(nod, m_nod, AcDb::kForWrite) == Acad::eOk) {
+    if (!nod->has(L"ACAD_GROUP")) {
+      auto* g = new AcDbDictionary();
+      AcDbObjectId gid;
+      if (nod->setAt(L"ACAD_GROUP", g, gid) == Acad::eOk)
+        g->close();
+      else
+        delete g;
+    }
+    nod->close();
+  }
+  addRecord(this, m_ltypeTable, L"ByBlock", new AcDbLinetypeTableRecord());
+  addRecord(this, m_ltypeTable, L"ByLayer", new AcDbLinetypeTableRecord());
+  AcDbObjectId cont = addRecord(this, m_ltypeTable, L"Continuous", new AcDbLinetypeTableRecord());
+  if (auto* rec = cont.isValid() ? AcDbLinetypeTableRecord::cast(cont.stub()->object) : nullptr)
+    if (std::wstring(rec->comments()).empty()) rec->setComments(L"Solid line");
+  AcDbObjectId zero = addRecord(this, m_layerTable, L"0", new AcDbLayerTableRecord());
+  if (auto* l = zero.isValid() ? AcDbLayerTableRecord::cast(zero.stub()->object) : nullptr)
+    if (l->linetypeObjectId().isNull()) l->setLinetypeObjectId(cont);
+  addRecord(this, m_styleTable, L"Standard", new AcDbTextStyleTableRecord());
+  addRecord(this, m_dimstyleTable, L"Standard", new AcDbDimStyleTableRecord());
+  addRecord(this, m_appidTable, L"ACAD", new AcDbRegAppTableRecord());
+  addRecord(this, m_vportTable, L"*Active", new AcDbViewportTableRecord());
+  addRecord(this, m_blockTable, ACDB_MODEL_SPACE, new AcDbBlockTableRecord());
+  addRecord(this, m_blockTable, ACDB_PAPER_SPACE, new AcDbBlockTableRecord());
+
+  auto dflt = [&](const wchar_t* name, resbuf* v) {
+    if (m_header.count(name))
+      acutRelRb(v);
+    else
+      m_header[name] = CadRbChain(v);
+  };
+  dflt(L"ACADVER", rbText(1, L"AC1015"));
+  dflt(L"DWGCODEPAGE", rbText(3, L"ANSI_936"));
+  dflt(L"INSBASE", rbPoint(10, 0, 0, 0));
+  dflt(L"EXTMIN", rbPoint(10, 1e20, 1e20, 1e20));
+  dflt(L"EXTMAX", rbPoint(10, -1e20, -1e20, -1e20));
+  dflt(L"LIMMIN", rbPoint(10, 0, 0, 0));
+  dflt(L"LIMMAX", rbPoint(10, 420, 297, 0));
+  dflt(L"CLAYER", rbText(8, L"0"));
+  dflt(L"CELTYPE", rbText(6, L"ByLayer"));
+  dflt(L"CECOLOR", rbShort(62, 256));
+  dflt(L"TEXTSTYLE", rbText(7, L"Standard"));
+  dflt(L"DIMSTYLE", rbText(2, L"Standard"));
+  dflt(L"TEXTSIZE", rbReal(40, 2.5));
+  dflt(L"ELEVATION", rbReal(38, 0));
+  dflt(L"THICKNESS", rbReal(39, 0));
+  dflt(L"ANGBASE", rbReal(50, 0));
+  dflt(L"ANGDIR", rbShort(70, 0));
+  dflt(L"FILLETRAD", rbReal(40, 0));
+  dflt(L"PLINEWID", rbReal(40, 0));
+  dflt(L"TILEMODE", rbShort(70, 1));
+  dflt(L"LTSCALE", rbReal(40, 1));
+  dflt(L"PDMODE", rbShort(70, 0));
+  dflt(L"INSUNITS", rbShort(70, 4));
+  dflt(L"MEASUREMENT", rbShort(70, 1));
+  m_undo.setEnabled(undoWas);
+}
+
+AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
+  m_stubs.emplace_back();
+  AcDbStub* s = &m_stubs.back();
+  s->db = this;
+  s->handle = h;
+  m_byHandle[h.value()] = s;
+  if (!(h < m_nextHandle)) m_nextHandle = AcDbHandle(h.value() + 1);
+  return s;
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool create, const AcDbHandle& h, Adesk::UInt32) {
+  id.setNull();
+  if (h.isNull()) return Acad::eNullHandle;
+  auto it = m_byHandle.find(h.value());
+  if (it != m_byHandle.end()) {
+    id = AcDbObjectId(it->second);
+    return Acad::eOk;
+  }
+  if (!create) return Acad::eUnknownHandle;
+  id = AcDbObjectId(newStub(h));
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj) {
+  return addAcDbObjectWithHandle(id, obj, AcDbHandle(), true);
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle h,
+                                                        bool leaveOpen) {
+  id.setNull();
+  if (!obj) return Acad::eNullEntityPointer;
+  if (!obj->isNewObject()) return Acad::eAlreadyInDb;
+  AcDbStub* s = nullptr;
+  if (h.isNull()) {
+    s = newStub(m_nextHandle);
+  } else {
+    auto it = m_byHandle.find(h.value());
+    if (it != m_byHandle.end()) {
+      if (it->second->object) return Acad::eHandleExists;
+      s = it->second;
+    } else {
+      s = newStub(h);
+    }
+  }
+  s->object = obj;
+  obj->attachStub(s);
+  s->writer = leaveOpen;
+  m_undo.recordCreated(s);
+  id = AcDbObjectId(s);
+  return Acad::eOk;
+}
+
+AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+  AcDbStub* s = m_nod.stub();
+  auto* d = s ? AcDbDictionary::cast(s->object) : nullptr;
+  AcDbObjectId id;
+  if (d) d->getAt(L"ACAD_GROUP", id);
+  return id;
+}
+
+#define GET_TABLE(Fn, Type, member)                                          \
+  Acad::ErrorStatus AcDbDatabase::Fn(Type*& t, AcDb::OpenMode mode) {        \
+    return acdbOpenObject(t, member, mode);                                  \
+  }
+GET_TABLE(getBlockTable, AcDbBlockTable, m_blockTable)
+GET_TABLE(getLayerTable, AcDbLayerTable, m_layerTable)
+GET_TABLE(getLinetypeTable, AcDbLinetypeTable, m_ltypeTable)
+GET_TABLE(getTextStyleTable, AcDbTextStyleTable, m_styleTable)
+GET_TABLE(getDimStyleTable, AcDbDimStyleTable, m_dimstyleTable)
+GET_TABLE(getRegAppTable, AcDbRegAppTable, m_appidTable)
+GET_TABLE(getViewTable, AcDbViewTable, m_viewTable)
+GET_TABLE(getViewportTable, AcDbViewportTable, m_vportTable)
+GET_TABLE(getNamedObjectsDictionary, AcDbDictionary, m_nod)
+
+Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& d, AcDb::OpenMode mode) {
+  return acdbOpenObject(d, groupDictionaryId(), mode);
+}
+
+AcDbObjectId AcDbDatabase::lookup(AcDbObjectId table, const ACHAR* name) const {
+  AcDbStub* s = table.stub();
+  auto* t = s ? AcDbSymbolTable::cast(s->object) : nullptr;
+  AcDbObjectId id;
+  if (t) t->getAt(name, id);
+  return id;
+}
+
+AcDbObjectId AcDbDatabase::modelSpaceId() const { return lookup(m_blockTable, ACDB_MODEL_SPACE); }
+AcDbObjectId AcDbDatabase::paperSpaceId() const { return lookup(m_blockTable, ACDB_PAPER_SPACE); }
+bool AcDbDatabase::tileMode() const { return headerInt(L"TILEMODE", 1) != 0; }
+AcDbObjectId AcDbDatabase::currentSpaceId() const { return tileMode() ? modelSpaceId() : paperSpaceId(); }
+
+AcDbObjectId AcDbDatabase::clayer() const {
+  AcDbObjectId id = lookup(m_layerTable, headerText(L"CLAYER", L"0").c_str());
+  return id.isNull() ? layerZero() : id;
+}
+AcDbObjectId AcDbDatabase::layerZero() const { return lookup(m_layerTable, L"0"); }
+
+static std::wstring recordName(AcDbObjectId id) {
+  auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
+  return r ? r->name() : L"";
+}
+
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId id) {
+  auto* l = id.isValid() && !id.isErased() ? AcDbLayerTableRecord::cast(id.stub()->object) : nullptr;
+  if (!l || id.database() != this) return Acad::eInvalidLayer;
+  if (l->isFrozen()) return Acad::eInvalidLayer;
+  setHeaderVar(L"CLAYER", rbText(8, l->name().c_str()));
+  return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::celtype() const {
+  AcDbObjectId id = lookup(m_ltypeTable, headerText(L"CELTYPE", L"ByLayer").c_str());
+  return id.isNull() ? byLayerLinetype() : id;
+}
+Acad::ErrorStatus AcDbDatabase::setCeltype(AcDbObjectId id) {
+  if (!id.isValid() || !AcDbLinetypeTableRecord::cast(id.stub()->object)) return Acad::eInvalidInput;
+  setHeaderVar(L"CELTYPE", rbText(6, recordName(id).c_str()));
+  return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::textstyle() const {
+  AcDbObjectId id = lookup(m_styleTable, headerText(L"TEXTSTYLE", L"Standard").c_str());
+  return id.isNull() ? lookup(m_styleTable, L"Standard") : id;
+}
+Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) {
+  if (!id.isValid() || !AcDbTextStyleTableRecord::cast(id.stub()->object)) return Acad::eInvalidInput;
+  setHeaderVar(L"TEXTSTYLE", rbText(7, recordName(id).c_str()));
+  return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::dimstyle() const { return lookup(m_dimstyleTable, headerText(L"DIMSTYLE", L"Standard").c_str()); }
+AcCmColor AcDbDatabase::cecolor() const {
+  AcCmColor c;
+  c.setColorIndex((Adesk::UInt16)headerInt(L"CECOLOR", 256));
+  return c;
+}
+Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& c) {
+  setHeaderVar(L"CECOLOR", rbShort(62, c.colorIndex()));
+  return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::byLayerLinetype() const { return lookup(m_ltypeTable, L"ByLayer"); }
+AcDbObjectId AcDbDatabase::byBlockLinetype() const { return lookup(m_ltypeTable, L"ByBlock"); }
+AcDbObjectId AcDbDatabase::continuousLinetype() const { return lookup(m_ltypeTable, L"Continuous"); }
+
+const resbuf* AcDbDatabase::headerVar(const std::wstring& name) const {
+  auto it = m_header.find(cadUpper(name));
+  return it == m_header.end() ? nullptr : it->second.head();
+}
+void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) { m_header[cadUpper(name)] = CadRbChain(v); }
+double AcDbDatabase::headerReal(const std::wstring& name, double dflt) const {
+  const resbuf* r = headerVar(name);
+  if (!r) return dflt;
+  CadValueKind k = cadValueKind(r->restype);
+  if (k == CadValueKind::Real) return r->resval.rreal;
+  if (k == CadValueKind::Short) return r->resval.rint;
+  return dflt;
+}
+int AcDbDatabase::headerInt(const std::wstring& name, int dflt) const {
+  const resbuf* r = headerVar(name);
+  if (!r) return dflt;
+  CadValueKind k = cadValueKind(r->restype);
+  if (k == CadValueKind::Short) return r->resval.rint;
+  if (k == CadValueKind::Long) return r->resval.rlong;
+  return dflt;
+}
+std::wstring AcDbDatabase::headerText(const std::wstring& name, const std::wstring& dflt) const {
+  const resbuf* r = headerVar(name);
+  if (!r || cadValueKind(r->restype) != CadValueKind::String || !r->resval.rstring) return dflt;
+  return r->resval.rstring;
+}
+AcGePoint3d AcDbDatabase::headerPoint(const std::wstring& name) const {
+  const resbuf* r = headerVar(name);
+  if (!r || cadValueKind(r->restype) != CadValueKind::Point) return AcGePoint3d();
+  return AcGePoint3d(r->resval.rpoint[0], r->resval.rpoint[1], r->resval.rpoint[2]);
+}
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName) { return dxfIn(fileName); }
+
+Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
+  CadDxfReader reader(this);
+  Acad::ErrorStatus es = reader.readFile(fileName);
+  m_error = reader.error();
+  if (es == Acad::eOk) m_file = fileName;
+  return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int precision) {
+  CadDxfWriter writer(this);
+  Acad::ErrorStatus es = writer.writeFile(fileName, precision);
+  m_error = writer.error();
+  return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
+  Acad::ErrorStatus es = dxfOut(fileName);
+  if (es == Acad::eOk) m_file = fileName;
+  return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::save() {
+  if (m_file.empty()) return Acad::eNoInputFiles;
+  return dxfOut(m_file.c_str());
+}
+
+Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id) {
+  name[0] = name[1] = 0;
+  if (id.isNull()) return Acad::eNullObjectId;
+  name[0] = id.asOldId();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
+  id.setNull();
+  if (!name || name[0] == 0) return Acad::eNullObjectId;
+  id.setFromOldId(name[0]);
+  return Acad::eOk;
+}
+
+bool acdbRegApp(const ACHAR* app, AcDbDatabase* db) {
+  if (!db) db = acdbHostApplicationServices()->workingDatabase();
+  if (!db || !app || !*app) return false;
+  AcDbRegAppTable* t = nullptr;
+  if (db->getRegAppTable(t, AcDb::kForWrite) != Acad::eOk) return false;
+  bool added = false;
+  if (!t->has(app)) {
+    auto* r = new AcDbRegAppTableRecord();
+    r->setName(app);
+    if (t->add(r) == Acad::eOk) {
+      r->close();
+      added = true;
+    } else {
+      delete r;
+    }
+  }
+  t->close();
+  return added;
+}

@@ -1,0 +1,209 @@
+#include "cad/AcDbDictionary.h"
+
+#include <cwchar>
+
+#include "cad/AcDbDatabase.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
+ACRX_DXF_DEFINE_MEMBERS(AcDbGroup, AcDbObject, L"GROUP")
+ACRX_DXF_DEFINE_MEMBERS(AcDbXrecord, AcDbObject, L"XRECORD")
+
+int AcDbDictionary::find(const ACHAR* key) const {
+  if (!key) return -1;
+  std::wstring k = key;
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (cadNameEqual(m_entries[i].key, k) && !m_entries[i].id.isErased()) return (int)i;
+  return -1;
+}
+
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
+  int i = find(key);
+  if (i < 0) {
+    id.setNull();
+    return Acad::eKeyNotFound;
+  }
+  id = m_entries[i].id;
+  return Acad::eOk;
+}
+
+bool AcDbDictionary::has(const ACHAR* key) const { return find(key) >= 0; }
+bool AcDbDictionary::has(AcDbObjectId id) const {
+  for (const auto& e : m_entries)
+    if (e.id == id && !id.isErased()) return true;
+  return false;
+}
+
+Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcDbObjectId& id) {
+  id.setNull();
+  if (!obj) return Acad::eNullEntityPointer;
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  AcDbDatabase* db = database();
+  if (!db) return Acad::eNotInDatabase;
+  std::wstring key = keyIn ? keyIn : L"";
+  if (key.empty()) return Acad::eInvalidKey;
+  if (auto* g = AcDbGroup::cast(obj); g && (key == L"*" || cadNameEqual(key, L"*A"))) {
+    do {
+      key = L"*A" + std::to_wstring(db->nextAnonGroupNumber());
+    } while (has(key.c_str()));
+    g->setAnonymousFlag(true);
+  }
+  if (obj->isNewObject()) {
+    Acad::ErrorStatus es = db->addAcDbObject(id, obj);
+    if (es != Acad::eOk) return es;
+  } else {
+    id = obj->objectId();
+  }
+  obj->setOwnerId(objectId());
+  int at = find(key.c_str());
+  if (at >= 0) {
+    AcDbObject* old = nullptr;
+    if (m_entries[at].id != id && acdbOpenObject(old, m_entries[at].id, AcDb::kForWrite) == Acad::eOk) {
+      old->erase();
+      old->close();
+    }
+    m_entries[at].id = id;
+    return Acad::eOk;
+  }
+  // Keep the entries ordered by key without regard to case.
+  std::wstring ukey = cadUpper(key);
+  size_t pos = 0;
+  while (pos < m_entries.size() && cadUpper(m_entries[pos].key) < ukey) ++pos;
+  m_entries.insert(m_entries.begin() + pos, Entry{key, id});
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key) {
+  AcDbObjectId id;
+  return remove(key, id);
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& id) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  int i = find(key);
+  if (i < 0) return Acad::eKeyNotFound;
+  id = m_entries[i].id;
+  m_entries.erase(m_entries.begin() + i);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i].id == id) {
+      m_entries.erase(m_entries.begin() + i);
+      return Acad::eOk;
+    }
+  return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& key) const {
+  for (const auto& e : m_entries)
+    if (e.id == id) {
+      key = e.key;
+      return Acad::eOk;
+    }
+  return Acad::eKeyNotFound;
+}
+
+AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
+  std::vector<Entry> live;
+  for (const auto& e : m_entries)
+    if (!e.id.isErased() && e.id.isValid()) live.push_back(e);
+  return new AcDbDictionaryIterator(std::move(live));
+}
+
+void AcDbDictionary::ownedIds(AcDbObjectIdArray& ids) const {
+  for (const auto& e : m_entries) ids.append(e.id);
+}
+
+const ACHAR* AcDbGroup::name() const {
+  AcDbStub* os = ownerId().stub();
+  auto* d = os ? AcDbDictionary::cast(os->object) : nullptr;
+  if (!d) return L"";
+  for (const auto& e : d->entries())
+    if (e.id == objectId()) return e.key.c_str();
+  return L"";
+}
+
+Acad::ErrorStatus AcDbGroup::getName(ACHAR*& n) const {
+  n = acad_strdup(name());
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::setName(const ACHAR* newName) {
+  if (!newName || !*newName) return Acad::eInvalidInput;
+  AcDbDictionary* d = nullptr;
+  Acad::ErrorStatus es = acdbOpenObject(d, ownerId(), AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  if (d->has(newName)) {
+    d->close();
+    return Acad::eDuplicateKey;
+  }
+  std::wstring old = name();
+  AcDbObjectId id;
+  d->remove(old.c_str(), id);
+  d->setAt(newName, this, id);
+  d->close();
+  m_anonymous = false;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  if (id.isNull() || !id.isValid()) return Acad::eNullObjectId;
+  if (id.isErased()) return Acad::eWasErased;
+  if (has(id)) return Acad::eAlreadyInDb;
+  m_ids.push_back(id);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::append(const AcDbObjectIdArray& ids) {
+  for (const auto& id : ids) {
+    Acad::ErrorStatus es = append(id);
+    if (es != Acad::eOk) return es;
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::remove(AcDbObjectId id) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  for (size_t i = 0; i < m_ids.size(); ++i)
+    if (m_ids[i] == id) {
+      m_ids.erase(m_ids.begin() + i);
+      return Acad::eOk;
+    }
+  return Acad::eInvalidInput;
+}
+
+bool AcDbGroup::has(const AcDbObjectId& id) const {
+  for (const auto& x : m_ids)
+    if (x == id) return true;
+  return false;
+}
+
+Adesk::UInt32 AcDbGroup::allEntityIds(AcDbObjectIdArray& ids) const {
+  Adesk::UInt32 n = 0;
+  for (const auto& x : m_ids)
+    if (!x.isErased()) {
+      ids.append(x);
+      ++n;
+    }
+  return n;
+}
+
+Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** pp, AcDbDatabase*) const {
+  if (!pp) return Acad::eInvalidInput;
+  *pp = m_data.copy();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& rb, AcDbDatabase*) { return setFromRbChain(&rb); }
+
+Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf* rb) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  for (const resbuf* r = rb; r; r = r->rbnext)
+    if (r->restype < 1 || r->restype >= 1000 || cadValueKind(r->restype) == CadValueKind::None)
+      return Acad::eInvalidInput;
+  m_data.reset(cadCopyRbChain(rb));
+  return Acad::eOk;
+}

@@ -1,0 +1,218 @@
+#include "cad/AcDbObject.h"
+
+#include <cwchar>
+
+#include "cad/AcDbDatabase.h"
+
+ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
+
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+  obj = nullptr;
+  AcDbStub* s = id.stub();
+  if (!s) return Acad::eNullObjectId;
+  if (!s->object) return Acad::eUnknownHandle;
+  if (s->erased && !openErased) return Acad::eWasErased;
+  if (mode == AcDb::kForWrite) {
+    if (s->writer) return Acad::eWasOpenedForWrite;
+    if (s->readers > 0) return Acad::eWasOpenedForRead;
+    if (auto* ent = AcDbEntity::cast(s->object)) {
+      AcDbStub* ls = ent->layerId().stub();
+      if (ls && ls->object) {
+        auto* layer = AcDbLayerTableRecord::cast(ls->object);
+        if (layer && layer->isLocked()) return Acad::eOnLockedLayer;
+      }
+    }
+    if (s->db) s->db->undoLog().recordChange(s);
+    s->writer = true;
+  } else {
+    if (s->writer) return Acad::eWasOpenedForWrite;
+    if (s->readers >= 256) return Acad::eAtMaxReaders;
+    ++s->readers;
+  }
+  obj = s->object;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+  return acdbOpenAcDbObject(obj, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbObject::close() {
+  if (!m_stub) return Acad::eNotInDatabase;
+  if (m_stub->writer) {
+    m_stub->writer = false;
+    return Acad::eOk;
+  }
+  if (m_stub->readers > 0) {
+    --m_stub->readers;
+    return Acad::eOk;
+  }
+  return Acad::eNotOpenForRead;
+}
+
+Acad::ErrorStatus AcDbObject::upgradeOpen() {
+  if (!m_stub) return Acad::eOk;
+  if (m_stub->writer) return Acad::eWasOpenedForWrite;
+  if (m_stub->readers != 1) return m_stub->readers > 1 ? Acad::eWasOpenedForRead : Acad::eNotOpenForRead;
+  if (auto* ent = AcDbEntity::cast(this)) {
+    AcDbStub* ls = ent->layerId().stub();
+    auto* layer = ls ? AcDbLayerTableRecord::cast(ls->object) : nullptr;
+    if (layer && layer->isLocked()) return Acad::eOnLockedLayer;
+  }
+  if (m_stub->db) m_stub->db->undoLog().recordChange(m_stub);
+  m_stub->readers = 0;
+  m_stub->writer = true;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::downgradeOpen() {
+  if (!m_stub) return Acad::eOk;
+  if (!m_stub->writer) return Acad::eNotOpenForWrite;
+  m_stub->writer = false;
+  m_stub->readers = 1;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::erase(bool erasing) {
+  if (!m_stub) return Acad::eNotInDatabase;
+  if (!m_stub->writer) return Acad::eNotOpenForWrite;
+  if (m_stub->erased == erasing) return erasing ? Acad::eWasErased : Acad::eOk;
+  m_stub->erased = erasing;
+  // Owned children (attributes, table records) go with their owner.
+  AcDbObjectIdArray kids;
+  ownedIds(kids);
+  for (const AcDbObjectId& k : kids) {
+    AcDbStub* ks = k.stub();
+    if (!ks || !ks->object || ks->erased == erasing) continue;
+    if (m_stub->db) m_stub->db->undoLog().recordChange(ks);
+    ks->erased = erasing;
+  }
+  return Acad::eOk;
+}
+
+resbuf* AcDbObject::xData(const ACHAR* app) const {
+  if (!app || !*app) return m_xdata.copy();
+  resbuf *head = nullptr, *tail = nullptr;
+  bool in = false;
+  for (const resbuf* r = m_xdata.head(); r; r = r->rbnext) {
+    if (r->restype == 1001) {
+      in = cadNameEqual(r->resval.rstring ? r->resval.rstring : L"", app);
+      if (!in && head) break;
+    }
+    if (!in) continue;
+    resbuf tmp = *r;
+    tmp.rbnext = nullptr;
+    resbuf* c = cadCopyRbChain(&tmp);
+    if (tail)
+      tail->rbnext = c;
+    else
+      head = c;
+    tail = c;
+  }
+  return head;
+}
+
+Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  if (!xdata) return Acad::eOk;
+  if (xdata->restype != 1001) return Acad::eBadDxfSequence;
+  // Every item must be of the extended-data codes, and every application registered.
+  AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+  for (const resbuf* r = xdata; r; r = r->rbnext) {
+    if (r->restype < 1000 || r->restype > 1071) return Acad::eInvalidInput;
+    if (r->restype == 1001 && db) {
+      AcDbRegAppTable* t = nullptr;
+      bool ok = false;
+      AcDbStub* ts = db->regAppTableId().stub();
+      if (ts && (t = AcDbRegAppTable::cast(ts->object))) ok = t->has(r->resval.rstring);
+      if (!ok) return Acad::eRegappIdNotFound;
+    }
+  }
+  // Split the current data into applications, replace those named, keep the order.
+  struct App {
+    std::wstring name;
+    resbuf* items;
+  };
+  std::vector<App> apps;
+  auto split = [](const resbuf* chain, std::vector<App>& out) {
+    for (const resbuf* r = chain; r; r = r->rbnext) {
+      resbuf tmp = *r;
+      tmp.rbnext = nullptr;
+      resbuf* c = cadCopyRbChain(&tmp);
+      if (r->restype == 1001) {
+        out.push_back({r->resval.rstring ? r->resval.rstring : L"", c});
+      } else if (!out.empty()) {
+        resbuf* t = out.back().items;
+        while (t->rbnext) t = t->rbnext;
+        t->rbnext = c;
+      } else {
+        acutRelRb(c);
+      }
+    }
+  };
+  split(m_xdata.head(), apps);
+  std::vector<App> incoming;
+  split(xdata, incoming);
+  for (App& in : incoming) {
+    bool placed = false;
+    for (App& a : apps)
+      if (cadNameEqual(a.name, in.name)) {
+        acutRelRb(a.items);
+        a.items = in.items;
+        placed = true;
+        break;
+      }
+    if (!placed) apps.push_back(in);
+  }
+  CadRbChain result;
+  for (App& a : apps) {
+    if (!a.items->rbnext) {  // an application without items is removed
+      acutRelRb(a.items);
+      continue;
+    }
+    result.append(a.items);
+  }
+  m_xdata = result;  // a copy: kept in one block
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
+  if (!m_stub) return Acad::eNotInDatabase;
+  if (!m_stub->writer) return Acad::eNotOpenForWrite;
+  if (!m_xdict.isNull() && !m_xdict.isErased()) return Acad::eAlreadyInDb;
+  auto* d = new AcDbDictionary();
+  d->setTreatElementsAsHard(true);
+  AcDbObjectId id;
+  Acad::ErrorStatus es = m_stub->db->addAcDbObject(id, d);
+  if (es != Acad::eOk) {
+    delete d;
+    return es;
+  }
+  d->setOwnerId(objectId());
+  d->close();
+  m_xdict = id;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::releaseExtensionDictionary() {
+  if (m_xdict.isNull()) return Acad::eOk;
+  AcDbDictionary* d = nullptr;
+  Acad::ErrorStatus es = acdbOpenObject(d, m_xdict, AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  if (d->numEntries() > 0) {
+    d->close();
+    return Acad::eInvalidContext;
+  }
+  d->erase();
+  d->close();
+  m_xdict.setNull();
+  return Acad::eOk;
+}
+
+AcRxObject* AcDbObject::clone() const {
+  AcDbObject* c = duplicate();
+  c->m_stub = nullptr;
+  c->m_owner.setNull();
+  c->m_xdict.setNull();
+  return c;
+}

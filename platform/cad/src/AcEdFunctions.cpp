@@ -1,0 +1,758 @@
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <win/String.h>
+
+#include "cad/AcEd.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadHost.h"
+#include "cad/CadSelection.h"
+
+bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
+
+namespace {
+CadHost& host() { return CadHost::instance(); }
+
+// The answers of an acedCommand argument list (from the command name on).
+std::deque<CadAnswer> answersOf(const resbuf* rb) {
+  std::deque<CadAnswer> out;
+  for (; rb; rb = rb->rbnext) {
+    CadAnswer a;
+    switch (rb->restype) {
+      case RTSTR:
+        a.kind = CadAnswer::Text;
+        a.text = rb->resval.rstring ? rb->resval.rstring : L"";
+        if (a.text == L"\\") a.kind = CadAnswer::Pause;
+        break;
+      case RTPOINT:
+      case RT3DPOINT:
+        a.kind = CadAnswer::Point;
+        a.pt[0] = rb->resval.rpoint[0];
+        a.pt[1] = rb->resval.rpoint[1];
+        a.pt[2] = rb->restype == RTPOINT ? 0 : rb->resval.rpoint[2];
+        break;
+      case RTREAL:
+      case RTANG:
+        a.kind = CadAnswer::Real;
+        a.real = rb->resval.rreal;
+        a.text = std::to_wstring(a.real);
+        break;
+      case RTSHORT:
+        a.kind = CadAnswer::Int;
+        a.integer = rb->resval.rint;
+        a.text = std::to_wstring(a.integer);
+        break;
+      case RTLONG:
+        a.kind = CadAnswer::Int;
+        a.integer = rb->resval.rlong;
+        a.text = std::to_wstring(a.integer);
+        break;
+      case RTENAME:
+        a.kind = CadAnswer::Name;
+        a.name[0] = rb->resval.rlname[0];
+        a.name[1] = rb->resval.rlname[1];
+        break;
+      case RTPICKS:
+        a.kind = CadAnswer::Picks;
+        a.name[0] = rb->resval.rlname[0];
+        a.name[1] = rb->resval.rlname[1];
+        break;
+      case RTNONE:
+        return out;
+      default:
+        continue;
+    }
+    out.push_back(a);
+  }
+  return out;
+}
+
+// Reads an answer for a prompt with keywords: RTNORM with the text, RTKWORD, RTNONE (empty), RTCAN.
+int readWithKeywords(const std::wstring& promptText, CadAnswer& a, int& flags, std::wstring& keywords,
+                     bool spaces = true) {
+  a = host().prompt(promptText, spaces);
+  if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) return RTCAN;
+  if (a.kind == CadAnswer::Text) {
+    if (a.text.empty()) return RTNONE;
+    std::wstring kw;
+    if (!keywords.empty() && cadMatchKeyword(a.text, keywords, kw)) {
+      host().lastInput() = kw;
+      return RTKWORD;
+    }
+  }
+  return RTNORM;
+}
+
+template <class Parse>
+int getValue(const ACHAR* prompt, const wchar_t* errorText, Parse parse) {
+  int flags = host().takeInitFlags();
+  std::wstring keywords = host().takeKeywords();
+  while (true) {
+    CadAnswer a;
+    int r = readWithKeywords(prompt ? prompt : L"", a, flags, keywords);
+    if (r == RTCAN || r == RTKWORD) return r;
+    if (r == RTNONE) {
+      if (flags & RSG_NONULL) {
+        host().print(std::wstring(errorText) + L"\n");
+        continue;
+      }
+      return RTNONE;
+    }
+    int v = parse(a, flags);
+    if (v == RTNORM) return RTNORM;
+    host().print(std::wstring(errorText) + L"\n");
+  }
+}
+
+bool asPoint(const CadAnswer& a, AcGePoint3d& p) {
+  if (a.kind == CadAnswer::Point) {
+    p = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
+    return true;
+  }
+  return a.kind == CadAnswer::Text && CadSelection::parsePoint(a.text, p);
+}
+
+bool asNumber(const CadAnswer& a, double& d) {
+  if (a.kind == CadAnswer::Real) {
+    d = a.real;
+    return true;
+  }
+  if (a.kind == CadAnswer::Int) {
+    d = (double)a.integer;
+    return true;
+  }
+  if (a.kind != CadAnswer::Text || a.text.empty()) return false;
+  wchar_t* end = nullptr;
+  d = std::wcstod(a.text.c_str(), &end);
+  return end && !*end;
+}
+
+void copyOut(ACHAR* result, const std::wstring& s) {
+  if (!result) return;
+  size_t n = std::min<size_t>(s.size(), 2048);
+  std::wmemcpy(result, s.c_str(), n);
+  result[n] = 0;
+}
+
+AcDbDatabase* wdb() { return acdbHostApplicationServices()->workingDatabase(); }
+}  // namespace
+
+int acutPrintf(const ACHAR* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = acutPrintfV(format, ap);
+  va_end(ap);
+  return n;
+}
+
+int acutPrintfV(const ACHAR* format, va_list args) {
+  if (!format) return 0;
+  std::vector<wchar_t> buf(4096);
+  va_list copy;
+  va_copy(copy, args);
+  int n = KtnFormatV(buf.data(), buf.size(), format, copy);
+  va_end(copy);
+  if (n >= (int)buf.size()) {
+    buf.resize(n + 1);
+    va_copy(copy, args);
+    n = KtnFormatV(buf.data(), buf.size(), format, copy);
+    va_end(copy);
+  }
+  if (n < 0) return n;
+  host().print(std::wstring(buf.data(), n));
+  return n;
+}
+
+int acedPrompt(const ACHAR* text) {
+  host().print(text ? text : L"");
+  return RTNORM;
+}
+
+int acedCmd(const resbuf* args) {
+  std::deque<CadAnswer> answers = answersOf(args);
+  if (answers.empty()) return RTNORM;
+  CadAnswer first = answers.front();
+  answers.pop_front();
+  if (first.kind == CadAnswer::Pause) {
+    CadAnswer a = host().nextAnswer(true);
+    if (a.kind != CadAnswer::Text) return RTCAN;
+    first = a;
+  }
+  if (first.kind != CadAnswer::Text) return RTERROR;
+  if (first.text.empty()) return RTNORM;
+  int r = host().runCommand(first.text, std::move(answers));
+  return r == RTCAN ? RTCAN : (r == RTNORM ? RTNORM : RTERROR);
+}
+
+int acedCommand(int rtype, ...) {
+  va_list ap;
+  va_start(ap, rtype);
+  resbuf *head = nullptr, *tail = nullptr;
+  while (rtype != RTNONE && rtype != 0) {
+    resbuf* rb = acutNewRb(rtype);
+    switch (rtype) {
+      case RTSTR:
+        rb->resval.rstring = acad_strdup(va_arg(ap, const ACHAR*));
+        break;
+      case RTREAL:
+      case RTANG:
+        rb->resval.rreal = va_arg(ap, double);
+        break;
+      case RTSHORT:
+        rb->resval.rint = (short)va_arg(ap, int);
+        break;
+      case RTLONG:
+        rb->resval.rlong = va_arg(ap, Adesk::Int32);
+        break;
+      case RTPOINT:
+      case RT3DPOINT: {
+        const double* p = va_arg(ap, const double*);
+        for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = (i < 2 || rtype == RT3DPOINT) ? p[i] : 0;
+        break;
+      }
+      case RTENAME:
+      case RTPICKS: {
+        const Adesk::LongPtr* n = va_arg(ap, const Adesk::LongPtr*);
+        rb->resval.rlname[0] = n[0];
+        rb->resval.rlname[1] = n[1];
+        break;
+      }
+      default:
+        break;
+    }
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
+    tail = rb;
+    rtype = va_arg(ap, int);
+  }
+  va_end(ap);
+  int r = acedCmd(head);
+  acutRelRb(head);
+  return r;
+}
+
+int acedGetFunCode() { return host().funCode(); }
+
+int acedInitGet(int flags, const ACHAR* keywords) {
+  host().initGet(flags, keywords ? keywords : L"");
+  return RTNORM;
+}
+
+int acedGetInput(ACHAR* result) {
+  copyOut(result, host().lastInput());
+  return RTNORM;
+}
+
+int acedGetKword(const ACHAR* prompt, ACHAR* result) {
+  int flags = host().takeInitFlags();
+  std::wstring keywords = host().takeKeywords();
+  while (true) {
+    CadAnswer a;
+    int r = readWithKeywords(prompt ? prompt : L"", a, flags, keywords);
+    if (r == RTCAN) return r;
+    if (r == RTKWORD) {
+      copyOut(result, host().lastInput());
+      return RTNORM;
+    }
+    if (r == RTNONE && !(flags & RSG_NONULL)) {
+      copyOut(result, L"");
+      return RTNONE;
+    }
+    host().print(L"无效选项关键字。\n");
+  }
+}
+
+int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result) {
+  host().takeInitFlags();
+  host().takeKeywords();
+  CadAnswer a = host().prompt(prompt ? prompt : L"", !cronly);
+  if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) return RTCAN;
+  std::wstring s = a.kind == CadAnswer::Text ? a.text : L"";
+  if (s.size() > 132 && !cronly) {
+    copyOut(result, s.substr(0, 132));
+    return RTINPUTTRUNCATED;
+  }
+  copyOut(result, s);
+  return RTNORM;
+}
+
+int acedGetInt(const ACHAR* prompt, int* result) {
+  return getValue(prompt, L"需要整数值。", [&](const CadAnswer& a, int flags) {
+    double d;
+    if (!asNumber(a, d) || d != std::floor(d) || d < -32768 || d > 32767) return RTERROR;
+    if ((flags & RSG_NOZERO) && d == 0) return RTERROR;
+    if ((flags & RSG_NONEG) && d < 0) return RTERROR;
+    if (result) *result = (int)d;
+    return RTNORM;
+  });
+}
+
+int acedGetReal(const ACHAR* prompt, ads_real* result) {
+  return getValue(prompt, L"需要数值。", [&](const CadAnswer& a, int flags) {
+    double d;
+    if (!asNumber(a, d)) return RTERROR;
+    if ((flags & RSG_NOZERO) && d == 0) return RTERROR;
+    if ((flags & RSG_NONEG) && d < 0) return RTERROR;
+    if (result) *result = d;
+    return RTNORM;
+  });
+}
+
+int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
+  return getValue(prompt, L"点无效。", [&](const CadAnswer& a, int) {
+    AcGePoint3d p;
+    if (!asPoint(a, p)) return RTERROR;
+    if (result) {
+      result[0] = p.x;
+      result[1] = p.y;
+      result[2] = p.z;
+    }
+    host().lastPoint() = p;
+    return RTNORM;
+  });
+}
+
+int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result) {
+  return acedGetPoint(base, prompt, result);
+}
+
+int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
+  return getValue(prompt, L"需要数值距离或两点。", [&](const CadAnswer& a, int flags) {
+    double d;
+    AcGePoint3d p;
+    if (asNumber(a, d)) {
+    } else if (asPoint(a, p)) {
+      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : host().lastPoint();
+      d = b.distanceTo(p);
+    } else {
+      return RTERROR;
+    }
+    if ((flags & RSG_NOZERO) && d == 0) return RTERROR;
+    if ((flags & RSG_NONEG) && d < 0) return RTERROR;
+    if (result) *result = d;
+    return RTNORM;
+  });
+}
+
+int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
+  return getValue(prompt, L"需要数值角度或两点。", [&](const CadAnswer& a, int) {
+    double d;
+    AcGePoint3d p;
+    if (asNumber(a, d)) {
+      d = d * M_PI / 180.0;  // typed angles are in degrees
+    } else if (asPoint(a, p)) {
+      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : host().lastPoint();
+      d = std::atan2(p.y - b.y, p.x - b.x);
+    } else {
+      return RTERROR;
+    }
+    if (result) *result = d;
+    return RTNORM;
+  });
+}
+
+int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
+  int flags = host().takeInitFlags();
+  std::wstring keywords = host().takeKeywords();
+  while (true) {
+    CadAnswer a;
+    int r = readWithKeywords(prompt ? prompt : L"\n选择对象: ", a, flags, keywords);
+    if (r == RTCAN || r == RTKWORD) return r;
+    if (r == RTNONE) return RTERROR;
+    AcDbObjectId id;
+    AcGePoint3d p;
+    if (a.kind == CadAnswer::Name) {
+      acdbGetObjectId(id, a.name);
+    } else if (asPoint(a, p)) {
+      auto ids = host().pickAt(p);
+      if (!ids.empty()) id = ids[0];
+    } else if (a.kind == CadAnswer::Text && !a.text.empty() && a.text[0] == L'#' && wdb()) {
+      wdb()->getAcDbObjectId(id, false, AcDbHandle(a.text.c_str() + 1));
+      if (id.isValid()) {
+        AcDbExtents e;
+        if (auto* ent = AcDbEntity::cast(id.stub()->object); ent && ent->getGeomExtents(e) == Acad::eOk)
+          p = e.minPoint();
+      }
+    }
+    if (id.isValid() && !id.isErased() && AcDbEntity::cast(id.stub()->object)) {
+      acdbGetAdsName(entity, id);
+      if (picked) {
+        picked[0] = p.x;
+        picked[1] = p.y;
+        picked[2] = p.z;
+      }
+      return RTNORM;
+    }
+    host().print(L"未选择对象。\n");
+  }
+}
+
+// ---- selection sets
+int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
+  if (!ss) return RTERROR;
+  ss[0] = ss[1] = 0;
+  std::wstring mode = modeIn ? modeIn : L"";
+  // Leading "_" (international names) and the "+", "." and "-" modifiers.
+  CadSelection::Options o;
+  std::wstring fixed;
+  size_t i = 0;
+  while (i < mode.size()) {
+    wchar_t c = mode[i];
+    if (c == L'_' || c == L'+' || c == L'.' || c == L'-' || c == L'#') {
+      ++i;
+      continue;
+    }
+    if (c == L':' && i + 1 < mode.size()) {
+      wchar_t m = (wchar_t)std::towupper(mode[i + 1]);
+      if (m == L'S') o.single = true;
+      if (m == L'D') o.duplicates = true;
+      if (m == L'L') o.rejectLocked = true;
+      if (m == L'K') o.keywords = true;
+      if (m == L'?') o.other = true;
+      if (m == L'$' && pt1) {
+        auto* prompts = static_cast<const ACHAR* const*>(pt1);
+        if (prompts[0]) o.addPrompt = prompts[0];
+        if (prompts[1]) o.removePrompt = prompts[1];
+      }
+      i += 2;
+      continue;
+    }
+    if (c == L'L' && i > 0 && mode[i - 1] == L'+') {  // "+L": single with last
+      ++i;
+      continue;
+    }
+    fixed += (wchar_t)std::towupper(c);
+    ++i;
+  }
+  if (o.keywords && pt2 && (mode.find(L":K") != std::wstring::npos || mode.find(L":k") != std::wstring::npos))
+    o.keywordList = static_cast<const ACHAR*>(pt2);
+  CadHost& h = host();
+  std::vector<AcDbObjectId> ids;
+  int result = RTNORM;
+  auto pointOf = [](const void* p) {
+    const double* d = static_cast<const double*>(p);
+    return AcGePoint3d(d[0], d[1], d[2]);
+  };
+  auto listPoints = [](const void* p) {
+    std::vector<AcGePoint3d> pts;
+    for (auto* rb = static_cast<const resbuf*>(p); rb; rb = rb->rbnext)
+      if (rb->restype == RT3DPOINT || rb->restype == RTPOINT)
+        pts.emplace_back(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->restype == RTPOINT ? 0 : rb->resval.rpoint[2]);
+    return pts;
+  };
+  if (fixed.empty()) {
+    if (pt1 && mode.find(L":$") == std::wstring::npos) {
+      ids = CadSelection::window(pointOf(pt1), pointOf(pt1), true, filter);
+      std::vector<AcDbObjectId> picked = h.pickAt(pointOf(pt1));
+      ids.clear();
+      for (const auto& id : picked)
+        if (CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter)) ids.push_back(id);
+      if (ids.empty()) result = RTERROR;
+    } else {
+      result = CadSelection::interactive(o, filter, ids);
+    }
+  } else if (fixed == L"X" || fixed == L"A") {
+    ids = CadSelection::all(filter, fixed == L"X");
+  } else if (fixed == L"W" || fixed == L"C") {
+    if (!pt1 || !pt2) return RTERROR;
+    ids = CadSelection::window(pointOf(pt1), pointOf(pt2), fixed == L"C", filter);
+  } else if (fixed == L"B") {
+    if (!pt1 || !pt2) return RTERROR;
+    ids = CadSelection::window(pointOf(pt1), pointOf(pt2), pointOf(pt2).x < pointOf(pt1).x, filter);
+  } else if (fixed == L"CP" || fixed == L"WP" || fixed == L"F") {
+    ids = CadSelection::polygon(listPoints(pt1), fixed == L"CP", fixed == L"F", filter);
+  } else if (fixed == L"P" || fixed == L"I") {
+    for (const auto& id : fixed == L"P" ? h.previousSelection() : h.pickFirst())
+      if (id.isValid() && !id.isErased() && CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter))
+        ids.push_back(id);
+  } else if (fixed == L"L") {
+    auto everything = CadSelection::all(nullptr, false);
+    if (!everything.empty() && CadSelection::matches(AcDbEntity::cast(everything.back().stub()->object), filter))
+      ids.push_back(everything.back());
+  } else {
+    return RTERROR;
+  }
+  if (result != RTNORM) return result;
+  if (ids.empty() && !fixed.empty()) return RTERROR;
+  if (o.rejectLocked) {
+    std::vector<AcDbObjectId> keep;
+    for (const auto& id : ids) {
+      auto* e = AcDbEntity::cast(id.stub()->object);
+      auto* l = e && e->layerId().isValid() ? AcDbLayerTableRecord::cast(e->layerId().stub()->object) : nullptr;
+      if (!l || !l->isLocked()) keep.push_back(id);
+    }
+    ids.swap(keep);
+  }
+  ss[0] = h.newSet(ids);
+  ss[1] = 0x5353;
+  if (!ids.empty()) h.previousSelection() = ids;
+  return RTNORM;
+}
+
+int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result) {
+  CadHost& h = host();
+  if (!ss || ss[0] == 0) {
+    if (!result) return RTERROR;
+    std::vector<AcDbObjectId> ids;
+    if (ename && ename[0]) {
+      AcDbObjectId id;
+      acdbGetObjectId(id, ename);
+      if (!id.isValid()) return RTERROR;
+      ids.push_back(id);
+    }
+    result[0] = h.newSet(ids);
+    result[1] = 0x5353;
+    return RTNORM;
+  }
+  auto* s = h.set(ss);
+  if (!s) return RTERROR;
+  if (ename && ename[0]) {
+    AcDbObjectId id;
+    acdbGetObjectId(id, ename);
+    if (!id.isValid()) return RTERROR;
+    if (std::find(s->begin(), s->end(), id) == s->end()) s->push_back(id);
+  }
+  if (result && result != ss) ads_name_set(ss, result);
+  return RTNORM;
+}
+
+int acedSSDel(const ads_name ename, const ads_name ss) {
+  auto* s = host().set(ss);
+  if (!s || !ename) return RTERROR;
+  AcDbObjectId id;
+  acdbGetObjectId(id, ename);
+  auto it = std::find(s->begin(), s->end(), id);
+  if (it == s->end()) return RTERROR;
+  s->erase(it);
+  return RTNORM;
+}
+
+int acedSSFree(const ads_name ss) { return host().freeSet(ss) ? RTNORM : RTERROR; }
+
+int acedSSLength(const ads_name ss, Adesk::Int32* len) {
+  auto* s = host().set(ss);
+  if (!s || !len) return RTERROR;
+  *len = (Adesk::Int32)s->size();
+  return RTNORM;
+}
+
+int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entity) {
+  auto* s = host().set(ss);
+  if (!s || i < 0 || i >= (Adesk::Int32)s->size() || !entity) return RTERROR;
+  acdbGetAdsName(entity, (*s)[i]);
+  return RTNORM;
+}
+
+int acedSSMemb(const ads_name ename, const ads_name ss) {
+  auto* s = host().set(ss);
+  if (!s || !ename) return RTERROR;
+  AcDbObjectId id;
+  acdbGetObjectId(id, ename);
+  return std::find(s->begin(), s->end(), id) != s->end() ? RTNORM : RTERROR;
+}
+
+int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i, unsigned int) {
+  if (!rbpp) return RTERROR;
+  *rbpp = nullptr;
+  auto* s = host().set(ss);
+  if (!s || i < 0 || i >= (Adesk::Int32)s->size()) return RTERROR;
+  // (selection method, entity name, picked flag, marker): a non-interactive pick.
+  ads_name en;
+  acdbGetAdsName(en, (*s)[i]);
+  resbuf* list = acutBuildList(RTSHORT, 0, RTENAME, en, RTSHORT, 0, RTSHORT, 0, 0);
+  *rbpp = list;
+  return RTNORM;
+}
+
+int acedSSSetFirst(const ads_name pset, const ads_name) {
+  CadHost& h = host();
+  h.pickFirst().clear();
+  if (!pset || pset[0] == 0) return RTNORM;
+  auto* s = h.set(pset);
+  if (!s) return RTERROR;
+  h.pickFirst() = *s;
+  return RTNORM;
+}
+
+int acedSSGetFirst(resbuf** gset, resbuf** pset) {
+  CadHost& h = host();
+  if (gset) *gset = nullptr;
+  if (pset) {
+    *pset = nullptr;
+    std::vector<AcDbObjectId> live;
+    for (const auto& id : h.pickFirst())
+      if (id.isValid() && !id.isErased()) live.push_back(id);
+    if (!live.empty()) {
+      resbuf* rb = acutNewRb(RTPICKS);
+      rb->resval.rlname[0] = h.newSet(live);
+      rb->resval.rlname[1] = 0x5353;
+      *pset = rb;
+    }
+  }
+  return RTNORM;
+}
+
+int acedSSSetKwordCallbackPtr(CadSSKwordCallback cb) {
+  host().kwordCallback() = cb;
+  return RTNORM;
+}
+int acedSSGetKwordCallbackPtr(CadSSKwordCallback* cb) {
+  if (cb) *cb = host().kwordCallback();
+  return RTNORM;
+}
+int acedSSSetOtherCallbackPtr(CadSSKwordCallback cb) {
+  host().otherCallback() = cb;
+  return RTNORM;
+}
+int acedSSGetOtherCallbackPtr(CadSSKwordCallback* cb) {
+  if (cb) *cb = host().otherCallback();
+  return RTNORM;
+}
+
+int acedRedraw(const ads_name, int) { return RTNORM; }
+int acedUpdateDisplay() { return RTNORM; }
+
+int acedGetVar(const ACHAR* name, resbuf* result) { return name ? host().getVar(name, result) : RTERROR; }
+int acedSetVar(const ACHAR* name, const resbuf* value) { return name ? host().setVar(name, value) : RTERROR; }
+
+// ---- entity lists and tables
+resbuf* acdbEntGet(const ads_name ent) {
+  AcDbObjectId id;
+  if (!ent || acdbGetObjectId(id, ent) != Acad::eOk || !id.isValid() || id.isErased()) return nullptr;
+  auto* e = AcDbEntity::cast(id.stub()->object);
+  if (!e) return nullptr;
+  ads_name en;
+  acdbGetAdsName(en, id);
+  ACHAR* layer = e->layer();
+  resbuf* list = acutBuildList(-1, en, RTDXF0, e->isA()->dxfName(), 5, id.handle().text().c_str(), 8, layer, 62,
+                               (int)e->colorIndex(), 0);
+  acad_free(layer);
+  return list;
+}
+
+int acdbEntLast(ads_name result) {
+  auto ids = CadSelection::all(nullptr, true);
+  if (ids.empty() || !result) return RTERROR;
+  acdbGetAdsName(result, ids.back());
+  return RTNORM;
+}
+
+int acdbEntNext(const ads_name ent, ads_name result) {
+  auto ids = CadSelection::all(nullptr, true);
+  if (!result || ids.empty()) return RTERROR;
+  if (!ent || ent[0] == 0) {
+    acdbGetAdsName(result, ids.front());
+    return RTNORM;
+  }
+  AcDbObjectId id;
+  acdbGetObjectId(id, ent);
+  auto it = std::find(ids.begin(), ids.end(), id);
+  if (it == ids.end() || ++it == ids.end()) return RTERROR;
+  acdbGetAdsName(result, *it);
+  return RTNORM;
+}
+
+int acdbEntDel(const ads_name ent) {
+  AcDbObjectId id;
+  acdbGetObjectId(id, ent);
+  AcDbObject* o = nullptr;
+  if (acdbOpenObject(o, id, AcDb::kForWrite, true) != Acad::eOk) return RTERROR;
+  o->erase(!id.isErased());
+  o->close();
+  return RTNORM;
+}
+
+static resbuf* tableEntry(const std::wstring& table, AcDbObjectId rec) {
+  auto* r = AcDbSymbolTableRecord::cast(rec.stub()->object);
+  resbuf* list = acutBuildList(RTDXF0, table.c_str(), 2, r->name().c_str(), 70, (int)r->flags(), 0);
+  if (auto* l = AcDbLayerTableRecord::cast(r)) {
+    resbuf* t = list->rbnext->rbnext;
+    t->resval.rint = (short)((l->isFrozen() ? 1 : 0) | (l->isLocked() ? 4 : 0));
+    auto* lt = l->linetypeObjectId().isValid() ? AcDbSymbolTableRecord::cast(l->linetypeObjectId().stub()->object)
+                                               : nullptr;
+    t->rbnext = acutBuildList(62, l->isOff() ? -l->colorIndex() : l->colorIndex(), 6,
+                              lt ? lt->name().c_str() : L"Continuous", 0);
+  }
+  return list;
+}
+
+static AcDbObjectId tableOf(const std::wstring& t) {
+  AcDbDatabase* d = wdb();
+  if (!d) return AcDbObjectId();
+  std::wstring u = cadUpper(t);
+  if (u == L"LAYER") return d->layerTableId();
+  if (u == L"LTYPE") return d->linetypeTableId();
+  if (u == L"STYLE") return d->textStyleTableId();
+  if (u == L"BLOCK") return d->blockTableId();
+  if (u == L"DIMSTYLE") return d->dimStyleTableId();
+  if (u == L"APPID") return d->regAppTableId();
+  if (u == L"VIEW") return d->viewTableId();
+  if (u == L"VPORT") return d->viewportTableId();
+  return AcDbObjectId();
+}
+
+resbuf* acdbTblSearch(const ACHAR* table, const ACHAR* symbol, int) {
+  if (!table || !symbol) return nullptr;
+  AcDbObjectId tid = tableOf(table);
+  auto* t = tid.isValid() ? AcDbSymbolTable::cast(tid.stub()->object) : nullptr;
+  AcDbObjectId rec;
+  if (!t || t->getAt(symbol, rec) != Acad::eOk) return nullptr;
+  return tableEntry(cadUpper(table), rec);
+}
+
+resbuf* acdbTblNext(const ACHAR* table, int rewind) {
+  static std::wstring s_table;
+  static size_t s_pos = 0;
+  if (!table) return nullptr;
+  if (rewind || cadUpper(table) != s_table) {
+    s_table = cadUpper(table);
+    s_pos = 0;
+  }
+  AcDbObjectId tid = tableOf(table);
+  auto* t = tid.isValid() ? AcDbSymbolTable::cast(tid.stub()->object) : nullptr;
+  if (!t) return nullptr;
+  while (s_pos < t->recordIds().size()) {
+    AcDbObjectId id = t->recordIds()[s_pos++];
+    if (id.isValid() && !id.isErased()) return tableEntry(s_table, id);
+  }
+  return nullptr;
+}
+
+void acutPolar(const ads_point pt, ads_real angle, ads_real dist, ads_point result) {
+  result[0] = pt[0] + dist * std::cos(angle);
+  result[1] = pt[1] + dist * std::sin(angle);
+  result[2] = pt[2];
+}
+ads_real acutDistance(const ads_point a, const ads_point b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+ads_real acutAngle(const ads_point a, const ads_point b) {
+  double r = std::atan2(b[1] - a[1], b[0] - a[0]);
+  return r < 0 ? r + 2 * M_PI : r;
+}
+
+// ---- editor reactors and windows
+AcRxClass* AcEditor::desc() {
+  static AcRxClass* c = new AcRxClass(L"AcEditor", AcRxObject::desc(), nullptr);
+  return c;
+}
+AcRxClass* AcEditor::isA() const { return desc(); }
+void AcEditor::addReactor(AcEditorReactor* r) {
+  auto& v = host().editorReactors();
+  if (r && std::find(v.begin(), v.end(), r) == v.end()) v.push_back(r);
+}
+void AcEditor::removeReactor(AcEditorReactor* r) {
+  auto& v = host().editorReactors();
+  v.erase(std::remove(v.begin(), v.end(), r), v.end());
+}
+AcEditor* acedEditorPtr() { return host().editor(); }
+
+namespace {
+int s_mainWnd, s_docWnd;
+}
+HWND adsw_acadMainWnd() { return reinterpret_cast<HWND>(&s_mainWnd); }
+HWND adsw_acadDocWnd() { return curDoc() ? reinterpret_cast<HWND>(&s_docWnd) : nullptr; }
+HWND acedGetAcadDwgView() { return adsw_acadDocWnd(); }
+HWND acedGetAcadFrameWnd() { return adsw_acadMainWnd(); }

@@ -1,0 +1,188 @@
+#include "cad/AcResbuf.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+CadValueKind cadValueKind(int c) {
+  switch (c) {
+    case RTREAL:
+    case RTANG:
+      return CadValueKind::Real;
+    case RTPOINT:
+    case RT3DPOINT:
+      return CadValueKind::Point;
+    case RTSHORT:
+      return CadValueKind::Short;
+    case RTLONG:
+      return CadValueKind::Long;
+    case RTSTR:
+      return CadValueKind::String;
+    case RTENAME:
+    case RTPICKS:
+      return CadValueKind::Name;
+    case RTDXF0:
+      return CadValueKind::String;
+    default:
+      break;
+  }
+  if (c >= 5000) return CadValueKind::None;
+  if (c == -1 || c == -2) return CadValueKind::Name;
+  if (c == -4 || c == -3) return CadValueKind::String;
+  if (c < 0) return CadValueKind::None;
+  if (c <= 9) return CadValueKind::String;
+  if (c <= 18) return CadValueKind::Point;
+  if (c <= 39) return CadValueKind::Real;
+  if (c <= 59) return CadValueKind::Real;
+  if (c <= 79) return CadValueKind::Short;
+  if (c >= 90 && c <= 99) return CadValueKind::Long;
+  if (c >= 100 && c <= 105) return CadValueKind::String;
+  if (c >= 110 && c <= 112) return CadValueKind::Point;
+  if (c >= 113 && c <= 139) return CadValueKind::Real;
+  if (c >= 140 && c <= 149) return CadValueKind::Real;
+  if (c >= 160 && c <= 169) return CadValueKind::Int64;
+  if (c >= 170 && c <= 179) return CadValueKind::Short;
+  if (c == 210) return CadValueKind::Point;
+  if (c >= 211 && c <= 239) return CadValueKind::Real;
+  if (c >= 270 && c <= 299) return CadValueKind::Short;
+  if (c >= 300 && c <= 309) return CadValueKind::String;
+  if (c >= 310 && c <= 319) return CadValueKind::Binary;
+  if (c >= 320 && c <= 329) return CadValueKind::String;
+  if (c >= 330 && c <= 369) return CadValueKind::Name;
+  if (c >= 370 && c <= 389) return CadValueKind::Short;
+  if (c >= 390 && c <= 399) return CadValueKind::Name;
+  if (c >= 400 && c <= 409) return CadValueKind::Short;
+  if (c >= 410 && c <= 419) return CadValueKind::String;
+  if (c >= 420 && c <= 429) return CadValueKind::Long;
+  if (c >= 430 && c <= 439) return CadValueKind::String;
+  if (c >= 440 && c <= 459) return CadValueKind::Long;
+  if (c >= 460 && c <= 469) return CadValueKind::Real;
+  if (c >= 470 && c <= 481) return CadValueKind::String;
+  if (c == 999) return CadValueKind::String;
+  if (c == 1004) return CadValueKind::Binary;
+  if (c >= 1000 && c <= 1009) return CadValueKind::String;
+  if (c >= 1010 && c <= 1013) return CadValueKind::Point;
+  if (c >= 1014 && c <= 1039) return CadValueKind::Real;
+  if (c >= 1040 && c <= 1059) return CadValueKind::Real;
+  if (c >= 1060 && c <= 1070) return CadValueKind::Short;
+  if (c == 1071) return CadValueKind::Long;
+  return CadValueKind::None;
+}
+
+resbuf* acutNewRb(int type) {
+  auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+  if (rb) rb->restype = (short)type;
+  return rb;
+}
+
+static void freeValue(resbuf* rb) {
+  CadValueKind k = cadValueKind(rb->restype);
+  if (k == CadValueKind::String) std::free(rb->resval.rstring);
+  if (k == CadValueKind::Binary) std::free(rb->resval.rbinary.buf);
+}
+
+int acutRelRb(resbuf* rb) {
+  while (rb) {
+    resbuf* next = rb->rbnext;
+    freeValue(rb);
+    std::free(rb);
+    rb = next;
+  }
+  return RTNORM;
+}
+
+ACHAR* acad_strdup(const ACHAR* s) {
+  if (!s) return nullptr;
+  size_t n = std::wcslen(s) + 1;
+  auto* p = static_cast<ACHAR*>(std::malloc(n * sizeof(ACHAR)));
+  if (p) std::wmemcpy(p, s, n);
+  return p;
+}
+void acad_free(void* p) { std::free(p); }
+
+void cadSetRbString(resbuf* rb, const ACHAR* text) {
+  std::free(rb->resval.rstring);
+  rb->resval.rstring = acad_strdup(text ? text : L"");
+}
+
+resbuf* acutBuildList(int type, ...) {
+  va_list ap;
+  va_start(ap, type);
+  resbuf *head = nullptr, *tail = nullptr;
+  while (type != 0 && type != RTNONE) {
+    int code = type == RTDXF0 ? 0 : type;
+    resbuf* rb = acutNewRb(code);
+    if (!rb) {
+      acutRelRb(head);
+      va_end(ap);
+      return nullptr;
+    }
+    switch (type == RTDXF0 ? CadValueKind::String : cadValueKind(type)) {
+      case CadValueKind::Real:
+        rb->resval.rreal = va_arg(ap, double);
+        break;
+      case CadValueKind::Point: {
+        const double* p = va_arg(ap, const double*);
+        for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p[i];
+        break;
+      }
+      case CadValueKind::Short:
+        rb->resval.rint = (short)va_arg(ap, int);
+        break;
+      case CadValueKind::Long:
+        rb->resval.rlong = va_arg(ap, Adesk::Int32);
+        break;
+      case CadValueKind::Int64:
+        rb->resval.mnInt64 = va_arg(ap, Adesk::Int64);
+        break;
+      case CadValueKind::String:
+        rb->resval.rstring = acad_strdup(va_arg(ap, const ACHAR*));
+        break;
+      case CadValueKind::Name: {
+        const Adesk::LongPtr* n = va_arg(ap, const Adesk::LongPtr*);
+        rb->resval.rlname[0] = n[0];
+        rb->resval.rlname[1] = n[1];
+        break;
+      }
+      case CadValueKind::Binary:
+      case CadValueKind::None:
+        break;
+    }
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
+    tail = rb;
+    type = va_arg(ap, int);
+  }
+  va_end(ap);
+  return head;
+}
+
+resbuf* cadCopyRbChain(const resbuf* rb) {
+  resbuf *head = nullptr, *tail = nullptr;
+  for (; rb; rb = rb->rbnext) {
+    resbuf* c = acutNewRb(rb->restype);
+    c->resval = rb->resval;
+    CadValueKind k = cadValueKind(rb->restype);
+    if (k == CadValueKind::String) c->resval.rstring = acad_strdup(rb->resval.rstring);
+    if (k == CadValueKind::Binary) {
+      short n = rb->resval.rbinary.clen;
+      c->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
+      if (n > 0) std::memcpy(c->resval.rbinary.buf, rb->resval.rbinary.buf, n);
+    }
+    if (tail)
+      tail->rbnext = c;
+    else
+      head = c;
+    tail = c;
+  }
+  return head;
+}
+
+int cadRbLength(const resbuf* rb) {
+  int n = 0;
+  for (; rb; rb = rb->rbnext) ++n;
+  return n;
+}

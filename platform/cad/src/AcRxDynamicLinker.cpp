@@ -1,0 +1,212 @@
+#include "cad/AcRxDynamicLinker.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <win/CodePage.h>
+
+#include "cad/AcDbSymbolTable.h"
+#include "cad/CadHost.h"
+
+namespace {
+std::string utf8(const std::wstring& w) {
+  std::wstring p = w;
+  for (wchar_t& c : p)
+    if (c == L'\\') c = L'/';
+  return CodePage::ToUtf8(p);
+}
+bool isFile(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::wstring baseName(const std::wstring& p) {
+  size_t s = p.find_last_of(L"/\\");
+  return s == std::wstring::npos ? p : p.substr(s + 1);
+}
+void* s_resource = nullptr;
+}  // namespace
+
+AcRxClass* AcRxDynamicLinker::desc() {
+  static AcRxClass* c = new AcRxClass(L"AcRxDynamicLinker", AcRxObject::desc(), nullptr);
+  return c;
+}
+AcRxClass* AcRxDynamicLinker::isA() const { return desc(); }
+
+AcRxDynamicLinker* acrxDynamicLinkerPtr() {
+  static AcRxDynamicLinker* d = [] {
+    auto* l = new AcRxDynamicLinker();
+    acrxSysRegistry()->atPut(L"DynamicLinker", l);
+    return l;
+  }();
+  return d;
+}
+namespace {
+const bool s_registered = acrxDynamicLinkerPtr() != nullptr;
+}
+
+std::vector<std::wstring> AcRxDynamicLinker::supportPath() const { return CadHost::instance().supportPath(); }
+
+std::wstring AcRxDynamicLinker::resolve(const std::wstring& fileName) const {
+  if (fileName.empty()) return L"";
+  bool hasDir = fileName.find_first_of(L"/\\") != std::wstring::npos;
+  std::vector<std::wstring> dirs;
+  if (hasDir)
+    dirs.push_back(L"");
+  else
+    dirs = supportPath();
+  for (const auto& dirIn : dirs) {
+    std::wstring dir = dirIn;
+    if (!dir.empty() && dir.back() != L'/' && dir.back() != L'\\') dir += L'/';
+    std::wstring full = dir + fileName;
+    if (isFile(utf8(full))) return full;
+    // Names are matched without case when the exact one is missing.
+    std::wstring folder = hasDir ? fileName.substr(0, fileName.find_last_of(L"/\\") + 1) : dir;
+    std::wstring want = baseName(fileName);
+    DIR* d = opendir(utf8(folder.empty() ? L"." : folder).c_str());
+    if (!d) continue;
+    std::wstring found;
+    while (dirent* e = readdir(d)) {
+      std::wstring n = CodePage::FromUtf8(e->d_name);
+      if (cadNameEqual(n, want)) {
+        found = folder + n;
+        break;
+      }
+    }
+    closedir(d);
+    if (!found.empty()) return found;
+  }
+  return L"";
+}
+
+CadModule* AcRxDynamicLinker::find(const std::wstring& nameOrPath) const {
+  std::wstring b = baseName(nameOrPath);
+  for (auto* m : m_modules)
+    if (cadNameEqual(m->name, b) || cadNameEqual(m->path, nameOrPath)) return m;
+  return nullptr;
+}
+
+bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
+  m_error.clear();
+  if (!fileName || !*fileName) return false;
+  std::wstring path = resolve(fileName);
+  CadHost& h = CadHost::instance();
+  if (path.empty()) {
+    m_error = std::wstring(L"找不到应用程序 ") + fileName;
+    if (printIt) h.print(L"\n" + m_error);
+    return false;
+  }
+  if (find(path)) return true;
+  void* handle = dlopen(utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    m_error = std::wstring(L"无法加载应用程序 ") + fileName + L": " + CodePage::FromUtf8(dlerror());
+    if (printIt) h.print(L"\n" + m_error);
+    return false;
+  }
+  auto entry = reinterpret_cast<CadEntryPoint>(dlsym(handle, "acrxEntryPoint"));
+  if (!entry) {
+    dlclose(handle);
+    m_error = std::wstring(L"应用程序没有入口 acrxEntryPoint: ") + fileName;
+    if (printIt) h.print(L"\n" + m_error);
+    return false;
+  }
+  auto* m = new CadModule();
+  m->name = baseName(path);
+  m->path = path;
+  m->handle = handle;
+  m->entry = entry;
+  m_modules.push_back(m);
+  pushModule(m);
+  AcRx::AppRetCode rc = entry(AcRx::kInitAppMsg, m);
+  popModule();
+  if (rc != AcRx::kRetOK) {
+    acedRegCmds()->removeModule(m);
+    m_modules.pop_back();
+    dlclose(handle);
+    delete m;
+    m_error = std::wstring(L"应用程序初始化失败: ") + fileName;
+    if (printIt) h.print(L"\n" + m_error);
+    return false;
+  }
+  if (printIt) h.print(L"\n" + m->name + L" 已成功加载。");
+  return true;
+}
+
+bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool) {
+  if (!fileName) return false;
+  CadModule* m = find(fileName);
+  if (!m || !m->unlocked) return false;
+  pushModule(m);
+  AcRx::AppRetCode rc = m->entry(AcRx::kUnloadAppMsg, m);
+  popModule();
+  if (rc != AcRx::kRetOK) return false;
+  // Whatever the module left registered goes with it; others' commands of a shared group stay.
+  acedRegCmds()->removeModule(m);
+  std::erase(m_modules, m);
+  dlclose(m->handle);
+  delete m;
+  return true;
+}
+
+bool AcRxDynamicLinker::unlockApplication(void* appId) {
+  for (auto* m : m_modules)
+    if (m == appId) return m->unlocked = true;
+  return false;
+}
+bool AcRxDynamicLinker::lockApplication(void* appId) {
+  for (auto* m : m_modules)
+    if (m == appId) {
+      m->unlocked = false;
+      return true;
+    }
+  return false;
+}
+bool AcRxDynamicLinker::isApplicationLocked(const ACHAR* name) const {
+  CadModule* m = name ? find(name) : nullptr;
+  return m && !m->unlocked;
+}
+bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
+  for (auto* m : m_modules)
+    if (m == appId) return m->mdiAware = true;
+  return false;
+}
+bool AcRxDynamicLinker::registerAppNotMDIAware(void* appId) {
+  for (auto* m : m_modules)
+    if (m == appId) {
+      m->mdiAware = false;
+      return true;
+    }
+  return false;
+}
+
+void AcRxDynamicLinker::unloadAll() {
+  while (!m_modules.empty()) {
+    CadModule* m = m_modules.back();
+    m->unlocked = true;
+    std::wstring n = m->name;
+    if (!unloadModule(n.c_str())) {
+      acedRegCmds()->removeModule(m);
+      m_modules.pop_back();
+      delete m;
+    }
+  }
+}
+
+bool acrxLoadModule(const ACHAR* moduleName, bool printIt, bool asCmd) {
+  return acrxDynamicLinker->loadModule(moduleName, printIt, asCmd);
+}
+bool acrxUnloadModule(const ACHAR* moduleName, bool asCmd) { return acrxDynamicLinker->unloadModule(moduleName, asCmd); }
+bool acrxUnlockApplication(void* appId) { return acrxDynamicLinker->unlockApplication(appId); }
+bool acrxRegisterAppMDIAware(void* appId) { return acrxDynamicLinker->registerAppMDIAware(appId); }
+
+AcDbVoidPtrArray* acrxLoadedApps() {
+  auto* a = new AcDbVoidPtrArray();
+  for (auto* m : acrxDynamicLinker->modules()) a->append(acad_strdup(m->name.c_str()));
+  return a;
+}
+
+void* acedGetCurrentResourceHandle() { return s_resource; }
+void acedSetCurrentResourceHandle(void* h) { s_resource = h; }
+CAcModuleResourceOverride::CAcModuleResourceOverride(void* moduleHandle) : m_previous(s_resource) {
+  if (moduleHandle) s_resource = moduleHandle;
+}
+CAcModuleResourceOverride::~CAcModuleResourceOverride() { s_resource = m_previous; }

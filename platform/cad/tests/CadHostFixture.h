@@ -1,0 +1,33 @@
+#pragma once
+// A host with one new drawing, the command line captured, input from the test.
+#include <gtest/gtest.h>
+
+#include "CadTestUtil.h"
+#include "cad/AcRxDynamicLinker.h"
+#include "cad/CadHost.h"
+
+class CadHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CadHost::instance().resetSession();
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    db = acdbHostApplicationServices()->workingDatabase();
+    CadHost::instance().supportPath() = {cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin/cadtest")};
+  }
+  void TearDown() override {
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    CadHost::instance().resetSession();
+  }
+  // Runs a script to its end and gives the command line.
+  std::wstring script(const std::wstring& text) {
+    CadHost& h = CadHost::instance();
+    h.clearTranscript();
+    h.queueScript(text);
+    h.runCommandLoop();
+    return h.transcript();
+  }
+  static bool contains(const std::wstring& s, const std::wstring& part) { return s.find(part) != std::wstring::npos; }
+  AcDbDatabase* db = nullptr;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Small helpers shared by the stand-in's tests.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include "cad/AcDbDatabase.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadDxfReader.h"
+#include <win/CodePage.h>
+
+namespace cadtest {
+
+// A fresh folder under the build tree for one test's files.
+inline std::string tempDir(const std::string& name) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cad/" + name;
+  std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
+  if (std::system(cmd.c_str()) != 0) return "/tmp";
+  return d;
+}
+
+inline std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Appends an entity to model space and closes it.
+inline AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
+  AcDbBlockTableRecord* ms = nullptr;
+  AcDbObjectId id;
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
+  ms->appendAcDbEntity(id, e);
+  ms->close();
+  e->close();
+  return id;
+}
+
+inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 7) {
+  AcDbLayerTable* t = nullptr;
+  db.getLayerTable(t, AcDb::kForWrite);
+  auto* r = new AcDbLayerTableRecord();
+  r->setName(name);
+  r->setColorIndex((Adesk::Int16)color);
+  AcDbObjectId id;
+  t->add(id, r);
+  r->close();
+  t->close();
+  return id;
+}
+
+// Runs /usr/bin/python3 with a script; returns its standard output.
+inline std::string python(const std::string& script, int* status = nullptr) {
+  static int calls = 0;
+  std::string file = tempDir("py-" + std::to_string(getpid()) + "-" + std::to_string(++calls)) + "/s.py";
+  FILE* f = std::fopen(file.c_str(), "w");
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  FILE* p = popen(("/usr/bin/python3 '" + file + "' 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = pclose(p);
+  if (status) *status = st;
+  return out;
+}
+
+}  // namespace cadtest

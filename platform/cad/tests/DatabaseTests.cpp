@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "CadTestUtil.h"
+
+using namespace cadtest;
+
+TEST(Database, DefaultDrawingHasTablesAndSpaces) {
+  AcDbDatabase db;
+  EXPECT_FALSE(db.modelSpaceId().isNull());
+  EXPECT_FALSE(db.paperSpaceId().isNull());
+  EXPECT_EQ(db.currentSpaceId(), db.modelSpaceId());
+  EXPECT_FALSE(db.groupDictionaryId().isNull());
+  AcDbLayerTable* lt = nullptr;
+  ASSERT_EQ(db.getLayerTable(lt), Acad::eOk);
+  EXPECT_TRUE(lt->has(L"0"));
+  lt->close();
+  EXPECT_EQ(db.clayer(), db.layerZero());
+}
+
+TEST(Database, OpenModesAndRefusals) {
+  AcDbDatabase db;
+  AcDbObjectId id = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  AcDbObject *a = nullptr, *b = nullptr;
+  ASSERT_EQ(acdbOpenObject(a, id, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForWrite), Acad::eWasOpenedForRead);
+  a->close();
+  EXPECT_EQ(a->upgradeOpen(), Acad::eOk);
+  EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eWasOpenedForWrite);
+  EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForWrite), Acad::eWasOpenedForWrite);
+  EXPECT_EQ(a->erase(), Acad::eOk);
+  a->close();
+  EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eWasErased);
+  ASSERT_EQ(acdbOpenObject(b, id, AcDb::kForRead, true), Acad::eOk);
+  b->close();
+  EXPECT_EQ(acdbOpenObject(b, AcDbObjectId(), AcDb::kForRead), Acad::eNullObjectId);
+
+  // Write access to an entity on a locked layer is refused; reading is not.
+  AcDbObjectId locked = addLayer(db, L"锁定层");
+  AcDbObjectId onLocked = add(db, new AcDbPoint(AcGePoint3d(1, 1, 0)));
+  AcDbEntity* e = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(e, onLocked, AcDb::kForWrite), Acad::eOk);
+  e->setLayer(locked);
+  e->close();
+  AcDbLayerTableRecord* l = nullptr;
+  ASSERT_EQ(acdbOpenObject(l, locked, AcDb::kForWrite), Acad::eOk);
+  l->setIsLocked(true);
+  l->close();
+  EXPECT_EQ(acdbOpenAcDbEntity(e, onLocked, AcDb::kForWrite), Acad::eOnLockedLayer);
+  ASSERT_EQ(acdbOpenAcDbEntity(e, onLocked, AcDb::kForRead), Acad::eOk);
+  e->close();
+  // A table record is not an entity.
+  EXPECT_EQ(acdbOpenAcDbEntity(e, locked, AcDb::kForRead), Acad::eNotThatKindOfClass);
+  EXPECT_EQ(acdbOpenObject(l, locked, AcDb::kForRead), Acad::eOk) << "the refused open left it closed";
+  l->close();
+}
+
+TEST(Database, KindsThroughClassDescriptors) {
+  AcDbPolyline pl;
+  EXPECT_TRUE(pl.isKindOf(AcDbCurve::desc()));
+  EXPECT_TRUE(pl.isKindOf(AcDbEntity::desc()));
+  EXPECT_FALSE(pl.isKindOf(AcDbLine::desc()));
+  EXPECT_EQ(AcDbCurve::cast(&pl), &pl);
+  EXPECT_EQ(AcDbLine::cast(&pl), nullptr);
+  auto* dict = AcRxDictionary::cast(acrxSysRegistry()->at(L"ClassDictionary"));
+  ASSERT_NE(dict, nullptr);
+  auto* cls = static_cast<AcRxClass*>(dict->at(L"AcDbCircle"));
+  ASSERT_NE(cls, nullptr);
+  AcRxObject* o = cls->create();
+  EXPECT_TRUE(o->isKindOf(AcDbCircle::desc()));
+  delete o;
+}
+
+TEST(Database, ExtendedDataNeedsRegisteredAppAndReplacesPerApp) {
+  AcDbDatabase db;
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  AcDbObjectId id = add(db, new AcDbPoint());
+  AcDbEntity* e = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+  resbuf* xd = acutBuildList(1001, L"KTN_APP", 1000, L"构件", 1070, 3, 1040, 2.5, 0);
+  EXPECT_EQ(e->setXData(xd), Acad::eRegappIdNotFound);
+  EXPECT_TRUE(acdbRegApp(L"KTN_APP"));
+  EXPECT_FALSE(acdbRegApp(L"ktn_app")) << "names compare without case";
+  acdbRegApp(L"OTHER");
+  EXPECT_EQ(e->setXData(xd), Acad::eOk);
+  acutRelRb(xd);
+  xd = acutBuildList(1001, L"OTHER", 1071, 77, 0);
+  e->setXData(xd);
+  acutRelRb(xd);
+  xd = acutBuildList(1001, L"KTN_APP", 1000, L"新", 0);
+  e->setXData(xd);
+  acutRelRb(xd);
+  resbuf* got = e->xData(L"KTN_APP");
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->restype, 1001);
+  ASSERT_NE(got->rbnext, nullptr);
+  EXPECT_STREQ(got->rbnext->resval.rstring, L"新");
+  EXPECT_EQ(got->rbnext->rbnext, nullptr);
+  acutRelRb(got);
+  // An application named without items is removed; the other stays.
+  xd = acutBuildList(1001, L"KTN_APP", 0);
+  e->setXData(xd);
+  acutRelRb(xd);
+  EXPECT_EQ(e->xData(L"KTN_APP"), nullptr);
+  got = e->xData(L"OTHER");
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->rbnext->resval.rlong, 77);
+  acutRelRb(got);
+  e->close();
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST(Database, GroupsDictionariesAndXrecords) {
+  AcDbDatabase db;
+  AcDbObjectId a = add(db, new AcDbPoint()), b = add(db, new AcDbPoint());
+  AcDbDictionary* groups = nullptr;
+  ASSERT_EQ(db.getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+  auto* g = new AcDbGroup(L"说明");
+  AcDbObjectId gid;
+  ASSERT_EQ(groups->setAt(L"*", g, gid), Acad::eOk);
+  EXPECT_TRUE(g->isAnonymous());
+  EXPECT_STREQ(g->name(), L"*A1");
+  g->append(a);
+  g->append(b);
+  EXPECT_EQ(g->append(a), Acad::eAlreadyInDb);
+  EXPECT_EQ(g->numEntities(), 2u);
+  g->close();
+  groups->close();
+
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, a, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(obj->createExtensionDictionary(), Acad::eOk);
+  AcDbObjectId xdict = obj->extensionDictionary();
+  obj->close();
+  AcDbDictionary* d = nullptr;
+  ASSERT_EQ(acdbOpenObject(d, xdict, AcDb::kForWrite), Acad::eOk);
+  auto* x = new AcDbXrecord();
+  resbuf* data = acutBuildList(1, L"数据", 40, 1.5, 0);
+  ASSERT_EQ(x->setFromRbChain(data), Acad::eOk);
+  acutRelRb(data);
+  AcDbObjectId xid;
+  d->setAt(L"KTN", x, xid);
+  x->close();
+  d->close();
+  AcDbXrecord* xr = nullptr;
+  ASSERT_EQ(acdbOpenObject(xr, xid, AcDb::kForRead), Acad::eOk);
+  resbuf* back = nullptr;
+  xr->rbChain(&back);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back->resval.rstring, L"数据");
+  EXPECT_DOUBLE_EQ(back->rbnext->resval.rreal, 1.5);
+  acutRelRb(back);
+  xr->close();
+}
+
+TEST(Database, UndoBackToMarkRestoresStates) {
+  AcDbDatabase db;
+  CadUndoLog& undo = db.undoLog();
+  AcDbObjectId keep = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  undo.setMark();
+  undo.beginGroup(L"MOVE");
+  AcDbEntity* e = nullptr;
+  acdbOpenAcDbEntity(e, keep, AcDb::kForWrite);
+  e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
+  e->close();
+  undo.endGroup();
+  undo.beginGroup(L"LINE");
+  AcDbObjectId made = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0)));
+  undo.endGroup();
+  EXPECT_EQ(undo.markCount(), 1);
+  std::wstring names;
+  EXPECT_TRUE(undo.backToMark(&names));
+  EXPECT_EQ(names, L"LINE MOVE");
+  EXPECT_TRUE(made.isErased());
+  AcDbLine* l = nullptr;
+  ASSERT_EQ(acdbOpenObject(l, keep, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(l->startPoint(), AcGePoint3d(0, 0, 0));
+  l->close();
+  EXPECT_EQ(undo.markCount(), 0);
+}
