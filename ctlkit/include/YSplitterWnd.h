@@ -1,0 +1,36 @@
+// CYSplitterWnd: a static control of a dialog made into a bar that the user
+// drags up and down; the panes registered on either side follow it.
+#pragma once
+
+#include <ui/Wnd.h>
+#include <win/Collections.h>
+
+#ifndef WM_SPLITTER_MOVED
+#define WM_SPLITTER_MOVED (WM_USER + 1000)
+#endif
+
+class KTN_API CYSplitterWnd : public CWnd {
+ public:
+  CYSplitterWnd();
+  ~CYSplitterWnd() override;
+
+  // Makes the parent's control with that id the bar; FALSE when there is no such control.
+  BOOL BindWithControl(CWnd* parent, DWORD ctrlId);
+  void Unbind();
+  BOOL AttachAsAbovePane(DWORD ctrlId);
+  BOOL AttachAsBelowPane(DWORD ctrlId);
+  BOOL DetachAllPanes();
+  void SetMinHeight(int above, int below);
+  void RecalcLayout();
+
+ protected:
+  BOOL GetMouseClipRect(LPRECT clip, CPoint point);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+
+  CWnd* m_pParent = nullptr;
+  CDWordArray m_arrAbovePanes;
+  CDWordArray m_arrBelowPanes;
+  int m_nMinAbove = 0;
+  int m_nMinBelow = 0;
+};

@@ -1,0 +1,13 @@
+// CClientDC: a device context on a window's client area.
+#pragma once
+
+#include <ui/DC.h>
+
+class KTN_API CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* wnd);
+  ~CClientDC() override;
+
+ protected:
+  HWND m_hWnd;
+};

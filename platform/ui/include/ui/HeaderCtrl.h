@@ -1,0 +1,9 @@
+// CHeaderCtrl: the header of a list view.
+#pragma once
+
+#include <ui/Wnd.h>
+
+class KTN_API CHeaderCtrl : public CWnd {
+ public:
+  int GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
+};

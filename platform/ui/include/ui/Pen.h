@@ -1,0 +1,13 @@
+// CPen: a pen owned by the framework.
+#pragma once
+
+#include <ui/GdiObject.h>
+
+class KTN_API CPen : public CGdiObject {
+ public:
+  CPen() = default;
+  CPen(int style, int width, COLORREF c) { CreatePen(style, width, c); }
+  operator HPEN() const { return static_cast<HPEN>(m_hObject); }
+  BOOL CreatePen(int style, int width, COLORREF c) { return Attach(::CreatePen(style, width, c)); }
+  int GetLogPen(LOGPEN* lp) const { return ::GetObjectW(m_hObject, sizeof(LOGPEN), lp); }
+};

@@ -1,0 +1,68 @@
+// The notification area ("tray"): icons that programs add, change and remove,
+// each reporting the mouse to its window with the program's callback message.
+// The icons are kept by the window system; tests and the demo read them and
+// click them through the calls in ktn::ui.
+#pragma once
+
+#include <ui/WinUser.h>
+
+#include <string>
+#include <vector>
+
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+#define NIM_SETFOCUS 0x00000003
+#define NIM_SETVERSION 0x00000004
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+#define NIF_STATE 0x00000008
+#define NIF_INFO 0x00000010
+#define NIIF_NONE 0x00000000
+#define NIIF_INFO 0x00000001
+#define NIIF_WARNING 0x00000002
+#define NIIF_ERROR 0x00000003
+
+struct NOTIFYICONDATAW {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  HICON hIcon;
+  WCHAR szTip[128];
+  DWORD dwState;
+  DWORD dwStateMask;
+  WCHAR szInfo[256];
+  UINT uVersion;
+  WCHAR szInfoTitle[64];
+  DWORD dwInfoFlags;
+};
+typedef NOTIFYICONDATAW NOTIFYICONDATA;
+
+KTN_API BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data);
+#define Shell_NotifyIcon Shell_NotifyIconW
+
+namespace ktn::ui {
+
+struct TrayIcon {
+  HWND hwnd;
+  UINT id;
+  UINT callbackMessage;
+  HICON icon;
+  std::wstring tip;
+  std::wstring balloonTitle;  // the last balloon shown
+  std::wstring balloonText;
+};
+
+KTN_API std::vector<TrayIcon> TrayIcons();
+// What a click on an icon does: the icon's window receives the callback
+// message with the icon's id and the mouse message (WM_LBUTTONUP, WM_RBUTTONUP,
+// WM_LBUTTONDBLCLK...). False when there is no such icon.
+KTN_API bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouseMessage);
+// The taskbar restarting: every top-level window hears the registered message
+// "TaskbarCreated" and the icons are gone until added again.
+KTN_API void RestartTaskbar();
+
+}  // namespace ktn::ui

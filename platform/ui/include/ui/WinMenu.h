@@ -1,0 +1,62 @@
+// Menus: bars and pop-up menus with their items, loaded from the module's
+// resources or built in code. A pop-up menu tracked while nobody is at the
+// screen is answered by the menu responder.
+#pragma once
+
+#include <ui/WinUser.h>
+
+#include <functional>
+
+#define MF_INSERT 0x00000000L
+#define MF_CHANGE 0x00000080L
+#define MF_APPEND 0x00000100L
+#define MF_DELETE 0x00000200L
+#define MF_REMOVE 0x00001000L
+#define MF_BYCOMMAND 0x00000000L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define MF_ENABLED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_UNCHECKED 0x00000000L
+#define MF_CHECKED 0x00000008L
+#define MF_STRING 0x00000000L
+#define MF_POPUP 0x00000010L
+#define MF_OWNERDRAW 0x00000100L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+
+KTN_API HMENU CreateMenu();
+KTN_API HMENU CreatePopupMenu();
+KTN_API BOOL DestroyMenu(HMENU menu);
+KTN_API BOOL IsMenu(HMENU menu);
+KTN_API HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
+KTN_API BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_API BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_API BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+KTN_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+KTN_API int GetMenuItemCount(HMENU menu);
+KTN_API UINT GetMenuItemID(HMENU menu, int position);
+KTN_API HMENU GetSubMenu(HMENU menu, int position);
+KTN_API int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
+KTN_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+KTN_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+KTN_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+KTN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+KTN_API BOOL SetMenu(HWND hwnd, HMENU menu);
+KTN_API HMENU GetMenu(HWND hwnd);
+
+#define LoadMenu LoadMenuW
+#define AppendMenu AppendMenuW
+#define InsertMenu InsertMenuW
+#define ModifyMenu ModifyMenuW
+#define GetMenuString GetMenuStringW
+
+namespace ktn::ui {
+// Chooses the command of a tracked pop-up menu (0: the menu is dismissed).
+// Without a responder every tracked menu is dismissed.
+KTN_API void SetMenuResponder(std::function<UINT(HMENU menu, POINT at)> responder);
+}  // namespace ktn::ui

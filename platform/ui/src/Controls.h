@@ -1,0 +1,52 @@
+// The built-in window classes and helpers their window procedures share.
+#pragma once
+
+#include <ui/CommCtrl.h>
+#include <win/String.h>
+#include <ui/WinGdi.h>
+
+#include <string>
+
+namespace ktn::ui::detail {
+
+void RegisterControlClasses();
+
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ToolTipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+
+// A control's own state object, kept in its window's extra bytes.
+template <class T>
+T* StateOf(HWND hwnd) {
+  return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, 0));
+}
+template <class T>
+T* CreateState(HWND hwnd) {
+  T* s = new T;
+  SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+  return s;
+}
+template <class T>
+void DestroyState(HWND hwnd) {
+  delete StateOf<T>(hwnd);
+  SetWindowLongPtrW(hwnd, 0, 0);
+}
+
+// WM_COMMAND notification to the parent.
+void NotifyParent(HWND hwnd, UINT code);
+// The colour message to the parent; the brush to fill with (the default when the parent gives none).
+HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg);
+// Selects the control's font into the DC; returns the previous font.
+HGDIOBJ UseControlFont(HWND hwnd, HDC dc);
+std::wstring WindowText(HWND hwnd);
+
+}  // namespace ktn::ui::detail

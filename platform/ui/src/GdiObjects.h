@@ -1,0 +1,118 @@
+// The drawing objects behind GDI handles and the device context's state.
+// Every surface is a Cairo ARGB32 image kept opaque, so a pixel is 0xFFRRGGBB.
+#pragma once
+
+#include <ui/WinGdi.h>
+#include <ui/WinUser.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <vector>
+
+namespace ktn::ui::detail {
+
+enum class GdiKind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP, Region = OBJ_REGION, Dc = OBJ_DC };
+
+struct GdiObj {
+  explicit GdiObj(GdiKind k) : kind(k) {}
+  virtual ~GdiObj() = default;
+  GdiKind kind;
+  bool stock = false;
+};
+
+struct PenObj : GdiObj {
+  PenObj() : GdiObj(GdiKind::Pen) {}
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct BrushObj : GdiObj {
+  BrushObj() : GdiObj(GdiKind::Brush) {}
+  ~BrushObj() override;
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  cairo_surface_t* pattern = nullptr;  // copy of the pattern bitmap
+  bool monoPattern = false;
+};
+
+struct FontObj : GdiObj {
+  FontObj() : GdiObj(GdiKind::Font) {}
+  LOGFONTW lf{};
+};
+
+struct BitmapObj : GdiObj {
+  BitmapObj() : GdiObj(GdiKind::Bitmap) {}
+  ~BitmapObj() override;
+  int width = 0;
+  int height = 0;
+  int bpp = 32;  // 1 for monochrome
+  cairo_surface_t* surface = nullptr;
+  HDC selectedInto = nullptr;
+};
+
+struct RegionObj : GdiObj {
+  RegionObj() : GdiObj(GdiKind::Region) {}
+  ~RegionObj() override;
+  cairo_region_t* region = nullptr;
+};
+
+struct DcState {
+  HGDIOBJ pen, brush, font, bitmap;
+  COLORREF text, bk;
+  int bkMode, rop2, stretch;
+  UINT align;
+  POINT viewport, windowOrg, pos, brushOrg;
+  cairo_region_t* clip;
+};
+
+struct DcObj : GdiObj {
+  DcObj() : GdiObj(GdiKind::Dc) {}
+  ~DcObj() override;
+  HWND hwnd = nullptr;
+  bool memory = false;
+  cairo_surface_t* windowSurface = nullptr;  // a window's surface (not owned)
+  POINT base{};                              // device offset of the window's origin
+  RECT limit{};                              // device area a window DC may touch
+  bool hasLimit = false;
+  cairo_region_t* clip = nullptr;  // device coordinates; null means no clip region
+  HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, bitmap = nullptr;
+  COLORREF text = 0, bk = 0xFFFFFF;
+  int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretch = BLACKONWHITE;
+  UINT align = 0;
+  POINT viewport{}, windowOrg{}, pos{}, brushOrg{};
+  std::vector<DcState> saved;
+};
+
+GdiObj* GetGdi(HGDIOBJ h);
+template <class T>
+T* GetAs(HGDIOBJ h, GdiKind k) {
+  GdiObj* o = GetGdi(h);
+  return o && o->kind == k ? static_cast<T*>(o) : nullptr;
+}
+inline DcObj* GetDc(HDC h) { return GetAs<DcObj>(h, GdiKind::Dc); }
+inline BitmapObj* GetBitmapObj(HGDIOBJ h) { return GetAs<BitmapObj>(h, GdiKind::Bitmap); }
+inline BrushObj* GetBrush(HGDIOBJ h) { return GetAs<BrushObj>(h, GdiKind::Brush); }
+HGDIOBJ Register(GdiObj* o);
+
+// The surface a DC draws on (null when nothing can be drawn) and its device
+// clip: the window's area, the clip region and the surface bounds together.
+cairo_surface_t* TargetOf(DcObj* dc);
+cairo_region_t* EffectiveClip(DcObj* dc);  // caller destroys
+POINT DeviceOffset(DcObj* dc);             // logical (0,0) in device pixels
+// A Cairo context on the DC's surface with the clip and offset applied.
+cairo_t* CairoFor(DcObj* dc);
+void SetSourceColor(cairo_t* cr, COLORREF c);
+inline uint32_t ToPixel(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+bool IsMonoTarget(DcObj* dc);
+// Fills the DC's area with a brush honouring the raster operation (PatBlt).
+void FillWithBrush(DcObj* dc, const RECT& logical, HBRUSH brush, DWORD rop);
+
+// Window surfaces (one per top-level window).
+cairo_surface_t* WindowSurface(HWND top);
+HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea);
+
+}  // namespace ktn::ui::detail

@@ -1,0 +1,605 @@
+// Focus, activation, capture, the cursor, hover tracking, key states and the
+// translation of raw input into window messages.
+#include <ui/Input.h>
+
+#include "MessageQueue.h"
+
+#include <ui/WinHook.h>
+#include "WindowHooks.h"
+#include "WindowTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+using namespace ktn::ui::detail;
+
+namespace {
+
+struct InputState {
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  POINT cursor{400, 300};
+  bool clipped = false;
+  RECT clip{};
+  HCURSOR cursorShape = nullptr;
+  BYTE keys[256] = {};
+  // double clicks
+  HWND lastDownWnd = nullptr;
+  UINT lastDownMsg = 0;
+  uint64_t lastDownTime = 0;
+  POINT lastDownPt{};
+  // tracking
+  HWND leaveTrack = nullptr;
+  HWND hoverTrack = nullptr;
+  DWORD hoverTime = 400;
+  uint64_t hoverStart = 0;
+  POINT hoverPt{};
+  bool hoverPending = false;
+  std::wstring clipboard;
+  bool clipboardOpen = false;
+};
+InputState& S() {
+  static InputState* s = new InputState;
+  return *s;
+}
+std::atomic<int> g_beeps{0};
+
+WPARAM KeyFlags() {
+  WPARAM f = 0;
+  if (S().keys[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
+  if (S().keys[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
+  if (S().keys[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
+  if (S().keys[VK_SHIFT] & 0x80) f |= MK_SHIFT;
+  if (S().keys[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+  return f;
+}
+
+// The deepest visible window under the point that does not call itself transparent.
+HWND HitWindow(HWND h, POINT pt) {
+  std::vector<HWND> kids;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(h);
+    if (!w) return nullptr;
+    kids = w->children;
+  }
+  POINT o = ClientOriginOnScreen(h);
+  RECT c;
+  GetClientRect(h, &c);
+  OffsetRect(&c, o.x, o.y);
+  if (PtInRect(&c, pt)) {
+    for (HWND k : kids) {
+      if (!IsWindowVisible(k)) continue;
+      RECT r = WindowRectOnScreen(k);
+      if (!PtInRect(&r, pt)) continue;
+      if (SendMessageW(k, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTTRANSPARENT) continue;
+      if (HWND deeper = HitWindow(k, pt)) return deeper;
+    }
+  }
+  return h;
+}
+
+UINT NcMessage(UINT msg) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN:
+      return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP:
+      return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK:
+      return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN:
+      return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP:
+      return WM_NCRBUTTONUP;
+  }
+  return msg;
+}
+
+void PostLeave(HWND h) {
+  if (IsWindow(h)) PostMessageW(h, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace
+
+namespace ktn::ui::detail {
+
+void LeaveWindowInput(HWND hwnd) {
+  InputState& s = S();
+  if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) ReleaseCapture();
+  if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
+    HWND parent = GetAncestor(hwnd, GA_PARENT);
+    SetFocus(parent && IsWindowVisible(parent) ? parent : nullptr);
+  }
+  if (s.active == hwnd) {
+    HWND next = nullptr;
+    Window* w = Find(hwnd);
+    if (w && w->owner && IsWindowVisible(w->owner) && IsWindowEnabled(w->owner)) next = w->owner;
+    if (!next)
+      for (HWND h : TopLevelWindows())
+        if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h)) {
+          next = h;
+          break;
+        }
+    if (next)
+      SetActiveWindow(next);
+    else {
+      s.active = nullptr;
+      SendMessageW(hwnd, WM_NCACTIVATE, FALSE, 0);
+      SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+  }
+  if (s.leaveTrack == hwnd) s.leaveTrack = nullptr;
+  if (s.hoverTrack == hwnd) s.hoverTrack = nullptr;
+}
+
+void ForgetWindowInput(HWND hwnd) {
+  InputState& s = S();
+  if (s.focus == hwnd) s.focus = nullptr;
+  if (s.active == hwnd) s.active = nullptr;
+  if (s.capture == hwnd) s.capture = nullptr;
+  if (s.leaveTrack == hwnd) s.leaveTrack = nullptr;
+  if (s.hoverTrack == hwnd) s.hoverTrack = nullptr;
+  if (s.lastDownWnd == hwnd) s.lastDownWnd = nullptr;
+}
+
+void CheckHover() {
+  InputState& s = S();
+  if (!s.hoverTrack || !s.hoverPending) return;
+  if (Now() - s.hoverStart < s.hoverTime) return;
+  s.hoverPending = false;
+  HWND h = s.hoverTrack;
+  s.hoverTrack = nullptr;
+  POINT p = s.cursor;
+  ScreenToClient(h, &p);
+  PostMessageW(h, WM_MOUSEHOVER, KeyFlags(), MAKELPARAM(p.x, p.y));
+}
+
+bool TranslateRawInput(const RawInput& in, MSG& out) {
+  InputState& s = S();
+  DWORD now = static_cast<DWORD>(Now());
+  if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP || in.kind == WM_CHAR) {
+    if (in.kind == WM_KEYDOWN) s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+    if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target) return false;
+    LPARAM lp = 1;
+    if (in.kind == WM_KEYUP) lp |= 0xC0000000;
+    out = MSG{target, in.kind, in.wParam, lp, now, s.cursor};
+    return true;
+  }
+  // mouse
+  POINT pt = in.pt;
+  if (s.clipped) {
+    pt.x = std::min(std::max(pt.x, s.clip.left), s.clip.right - 1);
+    pt.y = std::min(std::max(pt.y, s.clip.top), s.clip.bottom - 1);
+  }
+  s.cursor = pt;
+  UINT msg = in.kind;
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      s.keys[VK_LBUTTON] |= 0x80;
+      break;
+    case WM_LBUTTONUP:
+      s.keys[VK_LBUTTON] &= ~0x80;
+      break;
+    case WM_RBUTTONDOWN:
+      s.keys[VK_RBUTTON] |= 0x80;
+      break;
+    case WM_RBUTTONUP:
+      s.keys[VK_RBUTTON] &= ~0x80;
+      break;
+    case WM_MBUTTONDOWN:
+      s.keys[VK_MBUTTON] |= 0x80;
+      break;
+    case WM_MBUTTONUP:
+      s.keys[VK_MBUTTON] &= ~0x80;
+      break;
+  }
+  if (msg == WM_MOUSEWHEEL) {
+    HWND target = s.focus ? s.focus : WindowFromPoint(pt);
+    if (!target) return false;
+    out = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(), static_cast<WORD>(static_cast<short>(in.wParam))),
+              MAKELPARAM(pt.x, pt.y), now, pt};
+    return true;
+  }
+  HWND target = s.capture;
+  LRESULT hit = HTCLIENT;
+  if (!target) {
+    target = WindowFromPoint(pt);
+    if (!target) {
+      if (s.leaveTrack) {
+        PostLeave(s.leaveTrack);
+        s.leaveTrack = nullptr;
+      }
+      return false;
+    }
+    hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  }
+  if (!IsWindow(target)) return false;
+  bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+  // a disabled window, or one under a modal loop, only beeps
+  HWND top = TopLevelOf(target);
+  if (!s.capture && (!IsWindowEnabled(target) || !IsWindowEnabled(top))) {
+    if (down) MessageBeep(0);
+    return false;
+  }
+  if (!s.capture) SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
+  if (down && top && s.active != top) {
+    LRESULT ma = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
+    if (ma != 3 /*MA_NOACTIVATE*/ && ma != 4) SetActiveWindow(top);
+    if (ma == 4 /*MA_NOACTIVATEANDEAT*/ || ma == 2 /*MA_ACTIVATEANDEAT*/) return false;
+  }
+  if (!IsWindow(target)) return false;
+  // leave tracking
+  if (s.leaveTrack && (s.leaveTrack != target || hit != HTCLIENT)) {
+    PostLeave(s.leaveTrack);
+    s.leaveTrack = nullptr;
+  }
+  if (s.hoverTrack) {
+    if (s.hoverTrack != target) {
+      s.hoverTrack = nullptr;
+    } else if (std::abs(pt.x - s.hoverPt.x) > 2 || std::abs(pt.y - s.hoverPt.y) > 2) {
+      s.hoverPt = pt;
+      s.hoverStart = Now();
+    }
+  }
+  // double clicks
+  if (down) {
+    Window* w = Find(target);
+    bool dbl = w && (w->cls->style & CS_DBLCLKS) && s.lastDownWnd == target && s.lastDownMsg == msg &&
+               Now() - s.lastDownTime <= GetDoubleClickTime() &&
+               std::abs(pt.x - s.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+               std::abs(pt.y - s.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (dbl) {
+      msg += 2;  // WM_xBUTTONDBLCLK
+      s.lastDownWnd = nullptr;
+    } else {
+      s.lastDownWnd = target;
+      s.lastDownMsg = msg;
+      s.lastDownTime = Now();
+      s.lastDownPt = pt;
+    }
+  }
+  if (hit == HTCLIENT) {
+    POINT c = pt;
+    ScreenToClient(target, &c);
+    out = MSG{target, msg, KeyFlags(), MAKELPARAM(c.x, c.y), now, pt};
+  } else {
+    out = MSG{target, NcMessage(msg), static_cast<WPARAM>(hit), MAKELPARAM(pt.x, pt.y), now, pt};
+  }
+  return true;
+}
+
+}  // namespace ktn::ui::detail
+
+HWND WindowFromPoint(POINT pt) {
+  for (HWND h : TopLevelWindows()) {
+    if (!IsWindowVisible(h)) continue;
+    RECT r = WindowRectOnScreen(h);
+    if (!PtInRect(&r, pt)) continue;
+    return HitWindow(h, pt);
+  }
+  return nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT cp) {
+  std::vector<HWND> kids;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(parent);
+    if (!w) return nullptr;
+    kids = w->children;
+  }
+  RECT c;
+  GetClientRect(parent, &c);
+  if (!PtInRect(&c, cp)) return nullptr;
+  for (HWND k : kids) {
+    std::lock_guard g(TreeLock());
+    Window* kw = Find(k);
+    if (kw && PtInRect(&kw->rect, cp)) return k;
+  }
+  return parent;
+}
+
+HWND SetFocus(HWND hwnd) {
+  InputState& s = S();
+  HWND old = s.focus;
+  if (hwnd && !IsWindow(hwnd)) return nullptr;
+  if (hwnd == old) return old;
+  if (RunHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old))) return nullptr;
+  if (hwnd) {
+    HWND top = TopLevelOf(hwnd);
+    if (top != s.active) {
+      SetActiveWindow(top);
+      if (s.focus == hwnd) return old;
+      old = s.focus;
+    }
+  }
+  s.focus = hwnd;
+  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd && IsWindow(hwnd) && s.focus == hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus() { return S().focus; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  InputState& s = S();
+  HWND top = hwnd ? TopLevelOf(hwnd) : nullptr;
+  HWND old = s.active;
+  if (top == old) return old;
+  if (top && RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(top), 0)) return nullptr;
+  s.active = top;
+  if (old && IsWindow(old)) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
+  }
+  if (s.focus && old && (s.focus == old || IsChild(old, s.focus))) {
+    HWND f = s.focus;
+    s.focus = nullptr;
+    if (IsWindow(f)) SendMessageW(f, WM_KILLFOCUS, 0, 0);
+  }
+  if (top && IsWindow(top)) {
+    {
+      std::lock_guard g(TreeLock());
+      auto& tl = TopLevelList();
+      auto it = std::find(tl.begin(), tl.end(), top);
+      if (it != tl.end()) {
+        tl.erase(it);
+        tl.insert(tl.begin(), top);
+      }
+    }
+    SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(top)), reinterpret_cast<LPARAM>(old));
+  }
+  return old;
+}
+
+HWND GetActiveWindow() { return S().active; }
+BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != hwnd || S().active == TopLevelOf(hwnd); }
+HWND GetForegroundWindow() { return S().active; }
+
+HWND SetCapture(HWND hwnd) {
+  InputState& s = S();
+  HWND old = s.capture;
+  if (!IsWindow(hwnd)) return old;
+  s.capture = hwnd;
+  if (old && old != hwnd && IsWindow(old))
+    SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  InputState& s = S();
+  HWND old = s.capture;
+  s.capture = nullptr;
+  if (old && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return S().capture; }
+
+BOOL ClipCursor(const RECT* r) {
+  InputState& s = S();
+  if (!r) {
+    s.clipped = false;
+    return TRUE;
+  }
+  s.clipped = true;
+  s.clip = *r;
+  s.cursor.x = std::min(std::max(s.cursor.x, s.clip.left), s.clip.right - 1);
+  s.cursor.y = std::min(std::max(s.cursor.y, s.clip.top), s.clip.bottom - 1);
+  return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT r) {
+  if (!r) return FALSE;
+  InputState& s = S();
+  *r = s.clipped ? s.clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT p) {
+  if (!p) return FALSE;
+  *p = S().cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  InputState& s = S();
+  s.cursor = POINT{x, y};
+  if (s.clipped) ClipCursor(&s.clip);
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR c) {
+  HCURSOR old = S().cursorShape;
+  S().cursorShape = c;
+  return old;
+}
+HCURSOR GetCursor() { return S().cursorShape; }
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
+  if (!t || t->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  InputState& s = S();
+  if (t->dwFlags & TME_QUERY) {
+    t->dwFlags = 0;
+    t->hwndTrack = s.leaveTrack ? s.leaveTrack : s.hoverTrack;
+    if (s.leaveTrack) t->dwFlags |= TME_LEAVE;
+    if (s.hoverTrack) t->dwFlags |= TME_HOVER;
+    t->dwHoverTime = s.hoverTime;
+    return TRUE;
+  }
+  if (!IsWindow(t->hwndTrack)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (t->dwFlags & TME_CANCEL) {
+    if ((t->dwFlags & TME_LEAVE) && s.leaveTrack == t->hwndTrack) s.leaveTrack = nullptr;
+    if ((t->dwFlags & TME_HOVER) && s.hoverTrack == t->hwndTrack) s.hoverTrack = nullptr;
+    return TRUE;
+  }
+  HWND under = WindowFromPoint(s.cursor);
+  if (t->dwFlags & TME_LEAVE) {
+    if (under != t->hwndTrack)
+      PostLeave(t->hwndTrack);  // the mouse is not over it: the leave comes at once
+    else
+      s.leaveTrack = t->hwndTrack;
+  }
+  if (t->dwFlags & TME_HOVER) {
+    s.hoverTrack = t->hwndTrack;
+    s.hoverTime = t->dwHoverTime == HOVER_DEFAULT ? 400 : t->dwHoverTime;
+    s.hoverStart = Now();
+    s.hoverPt = s.cursor;
+    s.hoverPending = true;
+  }
+  return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+  BYTE k = S().keys[vk & 0xFF];
+  SHORT r = 0;
+  if (k & 0x80) r |= static_cast<SHORT>(0x8000);
+  if (k & 1) r |= 1;
+  return r;
+}
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk) & static_cast<SHORT>(0x8000); }
+UINT GetDoubleClickTime() { return 500; }
+BOOL MessageBeep(UINT) {
+  ++g_beeps;
+  return TRUE;
+}
+
+BOOL OpenClipboard(HWND) {
+  if (S().clipboardOpen) return FALSE;
+  S().clipboardOpen = true;
+  return TRUE;
+}
+BOOL CloseClipboard() {
+  S().clipboardOpen = false;
+  return TRUE;
+}
+BOOL EmptyClipboard() {
+  S().clipboard.clear();
+  return TRUE;
+}
+BOOL IsClipboardFormatAvailable(UINT f) {
+  return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty();
+}
+
+BOOL TranslateMessage(const MSG* m) {
+  if (!m || m->message != WM_KEYDOWN) return FALSE;
+  UINT vk = static_cast<UINT>(m->wParam);
+  bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  wchar_t ch = 0;
+  if (vk >= 'A' && vk <= 'Z')
+    ch = ctrl ? static_cast<wchar_t>(vk - 'A' + 1) : static_cast<wchar_t>(shift ? vk : vk + 32);
+  else if (vk >= '0' && vk <= '9' && !ctrl)
+    ch = shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);
+  else if (vk == VK_SPACE)
+    ch = L' ';
+  else if (vk == VK_BACK)
+    ch = 8;
+  else if (vk == VK_RETURN)
+    ch = 13;
+  else if (vk == VK_ESCAPE)
+    ch = 27;
+  else if (vk == VK_TAB)
+    ch = 9;
+  else if (vk == VK_OEM_MINUS)
+    ch = shift ? L'_' : L'-';
+  else if (vk == VK_OEM_PLUS)
+    ch = shift ? L'+' : L'=';
+  else if (vk == VK_OEM_PERIOD)
+    ch = shift ? L'>' : L'.';
+  else if (vk == VK_OEM_COMMA)
+    ch = shift ? L'<' : L',';
+  if (!ch) return FALSE;
+  ThreadQueue& q = CurrentQueue();
+  std::lock_guard g(q.m);
+  q.posted.push_front(MSG{m->hwnd, WM_CHAR, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
+  return TRUE;
+}
+
+namespace ktn::ui {
+
+void MouseMove(POINT p) { PostRawInput(RawInput{WM_MOUSEMOVE, p, 0}); }
+void MouseDown(POINT p, UINT button) {
+  UINT m = button == VK_RBUTTON ? WM_RBUTTONDOWN : button == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  PostRawInput(RawInput{m, p, 0});
+}
+void MouseUp(POINT p, UINT button) {
+  UINT m = button == VK_RBUTTON ? WM_RBUTTONUP : button == VK_MBUTTON ? WM_MBUTTONUP : WM_LBUTTONUP;
+  PostRawInput(RawInput{m, p, 0});
+}
+void Click(POINT p, UINT button) {
+  MouseMove(p);
+  MouseDown(p, button);
+  MouseUp(p, button);
+}
+void Wheel(POINT p, int delta) { PostRawInput(RawInput{WM_MOUSEWHEEL, p, static_cast<WPARAM>(delta)}); }
+void KeyDown(UINT vk) { PostRawInput(RawInput{WM_KEYDOWN, {}, vk}); }
+void KeyUp(UINT vk) { PostRawInput(RawInput{WM_KEYUP, {}, vk}); }
+void PressKey(UINT vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+void TypeText(const wchar_t* text) {
+  for (const wchar_t* p = text; p && *p; ++p) {
+    wchar_t c = *p;
+    UINT vk = 0;
+    bool shift = false;
+    if (c >= L'a' && c <= L'z') vk = c - 32;
+    else if (c >= L'A' && c <= L'Z') vk = c, shift = true;
+    else if (c >= L'0' && c <= L'9') vk = c;
+    else if (c == L' ') vk = VK_SPACE;
+    else if (c == L'-') vk = VK_OEM_MINUS;
+    else if (c == L'.') vk = VK_OEM_PERIOD;
+    else if (c == L'+') vk = VK_OEM_PLUS, shift = true;
+    if (vk) {
+      if (shift) KeyDown(VK_SHIFT);
+      PressKey(vk);
+      if (shift) KeyUp(VK_SHIFT);
+    } else {
+      PostRawInput(RawInput{WM_CHAR, {}, static_cast<WPARAM>(c)});
+    }
+  }
+}
+
+POINT ScreenPoint(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+int PumpMessages() {
+  int n = 0;
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));  // leave it for the loop that owns it
+      break;
+    }
+    ++n;
+    auto hook = GetPreTranslateHook();
+    if (hook && hook(&m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  return n;
+}
+
+int BeepCount() { return g_beeps.load(); }
+void SetClipboardText(const std::wstring& t) { S().clipboard = t; }
+std::wstring GetClipboardText() { return S().clipboard; }
+
+}  // namespace ktn::ui

@@ -1,0 +1,68 @@
+// One message queue per thread: sent messages from other threads, posted
+// messages, raw input waiting to be turned into window messages, the quit
+// request and the thread's timers.
+#pragma once
+
+#include <ui/WinUser.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ktn::ui::detail {
+
+struct RawInput {
+  UINT kind = 0;  // a mouse message (screen point) or WM_KEYDOWN / WM_KEYUP / WM_CHAR
+  POINT pt{};
+  WPARAM wParam = 0;  // key code, character or wheel delta
+};
+
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  bool abandoned = false;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  uint64_t due;
+};
+
+struct ThreadQueue {
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread::id thread;
+  DWORD threadId = 0;
+  std::deque<MSG> posted;
+  std::deque<RawInput> input;
+  std::deque<SentMessage*> sent;
+  bool quit = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  MSG last{};
+};
+
+ThreadQueue& CurrentQueue();
+ThreadQueue* QueueOfThread(std::thread::id id);
+uint64_t Now();  // milliseconds of the stand-in clock
+void PostRawInput(const RawInput& in);
+// Turns one raw input into the message to deliver; false when it produced none.
+bool TranslateRawInput(const RawInput& in, MSG& out);
+// Hover tracking check run by the queue; may post WM_MOUSEHOVER.
+void CheckHover();
+// Dispatch through the MFC pre-translation hook when one is installed.
+using PreTranslateHook = bool (*)(MSG*);
+void SetPreTranslateHook(PreTranslateHook hook);
+PreTranslateHook GetPreTranslateHook();
+
+}  // namespace ktn::ui::detail

@@ -1,0 +1,359 @@
+// Invalid areas, painting, window device contexts, the surfaces of top-level
+// windows and snapshots.
+#include <ui/Snapshot.h>
+
+#include "GdiObjects.h"
+#include "WindowHooks.h"
+#include "WindowTable.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+
+using namespace ktn::ui::detail;
+
+namespace {
+
+std::mutex g_surfLock;
+std::map<HWND, cairo_surface_t*>& Surfaces() {
+  static auto* m = new std::map<HWND, cairo_surface_t*>;
+  return *m;
+}
+
+void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
+  std::vector<HWND> kids;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return;
+    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT r = client;
+    if (rc) IntersectRect(&r, rc, &client);
+    if (IsRectEmpty(&r) && !(rc == nullptr)) return;
+    if (w->needPaint)
+      UnionRect(&w->invalid, &w->invalid, &r);
+    else
+      w->invalid = r;
+    w->needPaint = true;
+    if (erase) w->needErase = true;
+    if (children) kids = w->children;
+  }
+  for (HWND k : kids) {
+    RECT kr;
+    {
+      std::lock_guard g(TreeLock());
+      Window* kw = Find(k);
+      if (!kw || !(kw->style & WS_VISIBLE)) continue;
+      kr = kw->rect;
+    }
+    if (rc) {
+      RECT tmp;
+      if (!IntersectRect(&tmp, &kr, rc)) continue;
+    }
+    MarkInvalid(k, nullptr, true, true);
+  }
+}
+
+}  // namespace
+
+namespace ktn::ui::detail {
+
+cairo_surface_t* WindowSurface(HWND top) {
+  RECT r = WindowRectOnScreen(top);
+  int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
+  std::lock_guard g(g_surfLock);
+  cairo_surface_t*& s = Surfaces()[top];
+  if (s && (cairo_image_surface_get_width(s) != w || cairo_image_surface_get_height(s) != h)) {
+    cairo_surface_destroy(s);
+    s = nullptr;
+  }
+  if (!s) {
+    s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    SetSourceColor(cr, GetSysColor(COLOR_3DFACE));
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  return s;
+}
+
+void WindowResized(HWND hwnd) {
+  if (!IsWindow(hwnd)) return;
+  if (TopLevelOf(hwnd) == hwnd) WindowSurface(hwnd);
+}
+
+void InvalidateWindowArea(HWND hwnd, const RECT* inParent) {
+  HWND parent = GetAncestor(hwnd, GA_PARENT);
+  if (parent && inParent) {
+    POINT off{0, 0};
+    {
+      std::lock_guard g(TreeLock());
+      // the rectangle is in the parent's client coordinates already
+    }
+    RECT r = *inParent;
+    OffsetRect(&r, off.x, off.y);
+    MarkInvalid(parent, &r, true, false);
+  }
+}
+
+HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea) {
+  HWND top = TopLevelOf(hwnd);
+  if (!top) return nullptr;
+  cairo_surface_t* surf = WindowSurface(top);
+  RECT topRect = WindowRectOnScreen(top);
+  auto* dc = new DcObj;
+  dc->hwnd = hwnd;
+  dc->windowSurface = surf;
+  dc->pen = GetStockObject(BLACK_PEN);
+  dc->brush = GetStockObject(WHITE_BRUSH);
+  dc->font = GetStockObject(SYSTEM_FONT);
+  RECT area;
+  if (client) {
+    POINT o = ClientOriginOnScreen(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    area = RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
+  } else {
+    area = WindowRectOnScreen(hwnd);
+  }
+  dc->base = POINT{area.left - topRect.left, area.top - topRect.top};
+  // the ancestors' client areas limit what a window may touch
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  for (HWND p = w ? w->parent : nullptr; p;) {
+    POINT o = ClientOriginOnScreen(p);
+    RECT c;
+    GetClientRect(p, &c);
+    OffsetRect(&c, o.x, o.y);
+    IntersectRect(&area, &area, &c);
+    Window* pw = Find(p);
+    p = pw ? pw->parent : nullptr;
+  }
+  if (paintArea) {
+    RECT pa = *paintArea;
+    OffsetRect(&pa, dc->base.x + topRect.left, dc->base.y + topRect.top);
+    IntersectRect(&area, &area, &pa);
+  }
+  OffsetRect(&area, -topRect.left, -topRect.top);
+  dc->limit = area;
+  dc->hasLimit = true;
+  if (w && (w->style & WS_CLIPCHILDREN) && client) {
+    cairo_rectangle_int_t all{area.left, area.top, std::max<int>(area.right - area.left, 0),
+                              std::max<int>(area.bottom - area.top, 0)};
+    dc->clip = cairo_region_create_rectangle(&all);
+    for (HWND k : w->children) {
+      Window* kw = Find(k);
+      if (!kw || !(kw->style & WS_VISIBLE) || (kw->exStyle & WS_EX_TRANSPARENT)) continue;
+      RECT kr = WindowRectOnScreen(k);
+      cairo_rectangle_int_t x{kr.left - topRect.left, kr.top - topRect.top, kr.right - kr.left, kr.bottom - kr.top};
+      cairo_region_subtract_rectangle(dc->clip, &x);
+    }
+  }
+  if (w && w->region) {
+    if (RegionObj* r = GetAs<RegionObj>(w->region, GdiKind::Region)) {
+      RECT wr = WindowRectOnScreen(hwnd);
+      cairo_region_t* reg = cairo_region_copy(r->region);
+      cairo_region_translate(reg, wr.left - topRect.left, wr.top - topRect.top);
+      if (dc->clip) {
+        cairo_region_intersect(dc->clip, reg);
+        cairo_region_destroy(reg);
+      } else {
+        dc->clip = reg;
+      }
+    }
+  }
+  return static_cast<HDC>(Register(dc));
+}
+
+}  // namespace ktn::ui::detail
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase) {
+  if (!IsWindow(hwnd)) return FALSE;
+  MarkInvalid(hwnd, rc, erase != FALSE, true);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  w->needPaint = false;
+  w->needErase = false;
+  w->invalid = RECT{};
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
+  if (!IsWindow(hwnd)) return FALSE;
+  RECT box;
+  if (rgn && GetRgnBox(rgn, &box) != ERROR) rc = &box;
+  if (flags & RDW_INVALIDATE) MarkInvalid(hwnd, rc, (flags & RDW_ERASE) != 0, !(flags & RDW_NOCHILDREN));
+  if (flags & RDW_VALIDATE) ValidateRect(hwnd, rc);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    std::function<void(HWND)> update = [&](HWND h) {
+      UpdateWindow(h);
+      if (!(flags & RDW_ALLCHILDREN)) return;
+      std::vector<HWND> kids;
+      {
+        std::lock_guard g(TreeLock());
+        if (Window* w = Find(h)) kids = w->children;
+      }
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) update(*it);
+    };
+    update(hwnd);
+  }
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  bool need;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    need = w->needPaint;
+  }
+  if (need) SendMessageW(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (rc) *rc = w->needPaint ? w->invalid : RECT{};
+  return w->needPaint;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  if (!ps) return nullptr;
+  RECT inv;
+  bool erase;
+  DWORD style, exStyle;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    inv = w->needPaint ? w->invalid : RECT{};
+    erase = w->needErase;
+    w->needPaint = false;
+    w->needErase = false;
+    w->invalid = RECT{};
+    style = w->style;
+    exStyle = w->exStyle;
+  }
+  RECT in = FrameInsets(style, exStyle);
+  if (erase && (in.left || in.top)) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  if (!(style & WS_CLIPCHILDREN) && !IsRectEmpty(&inv)) {
+    // What the parent paints covers its children there: they paint again after it.
+    std::vector<HWND> kids;
+    {
+      std::lock_guard g(TreeLock());
+      if (Window* w = Find(hwnd)) kids = w->children;
+    }
+    for (HWND k : kids) {
+      RECT kr, tmp;
+      {
+        std::lock_guard g(TreeLock());
+        Window* kw = Find(k);
+        if (!kw || !(kw->style & WS_VISIBLE)) continue;
+        kr = kw->rect;
+      }
+      if (IntersectRect(&tmp, &kr, &inv)) MarkInvalid(k, nullptr, true, true);
+    }
+  }
+  HDC dc = MakeWindowDc(hwnd, true, &inv);
+  *ps = PAINTSTRUCT{};
+  ps->hdc = dc;
+  ps->rcPaint = inv;
+  ps->fErase = TRUE;
+  if (erase) ps->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (ps && ps->hdc) DeleteDC(ps->hdc);
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd) {
+    // the screen: a memory surface the size of the screen is enough for measuring
+    return CreateCompatibleDC(nullptr);
+  }
+  if (!IsWindow(hwnd)) return nullptr;
+  return MakeWindowDc(hwnd, true, nullptr);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (!IsWindow(hwnd)) return nullptr;
+  return MakeWindowDc(hwnd, false, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+
+namespace ktn::ui {
+
+namespace {
+void PaintTree(HWND h, bool root) {
+  if (!root && !IsWindowVisible(h)) {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+  }
+  MarkInvalid(h, nullptr, true, false);
+  SendMessageW(h, WM_PAINT, 0, 0);
+  std::vector<HWND> kids;
+  {
+    std::lock_guard g(TreeLock());
+    if (Window* w = Find(h)) kids = w->children;
+  }
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) PaintTree(*it, false);
+}
+}  // namespace
+
+bool snapshot(HWND hwnd, const char* file) {
+  if (!IsWindow(hwnd) || !file) return false;
+  HWND top = TopLevelOf(hwnd);
+  PaintTree(top == hwnd ? hwnd : hwnd, true);
+  cairo_surface_t* s = WindowSurface(top);
+  RECT tr = WindowRectOnScreen(top), wr = WindowRectOnScreen(hwnd);
+  int w = std::max<int>(wr.right - wr.left, 1), h = std::max<int>(wr.bottom - wr.top, 1);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_surface(cr, s, tr.left - wr.left, tr.top - wr.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(out, file) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
+}
+
+COLORREF PixelOf(HWND hwnd, int x, int y) {
+  HWND top = TopLevelOf(hwnd);
+  if (!top) return CLR_INVALID;
+  cairo_surface_t* s = WindowSurface(top);
+  RECT tr = WindowRectOnScreen(top);
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  p.x -= tr.left;
+  p.y -= tr.top;
+  if (p.x < 0 || p.y < 0 || p.x >= cairo_image_surface_get_width(s) || p.y >= cairo_image_surface_get_height(s))
+    return CLR_INVALID;
+  cairo_surface_flush(s);
+  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + p.y * cairo_image_surface_get_stride(s));
+  return FromPixel(row[p.x]);
+}
+
+}  // namespace ktn::ui
+
+namespace ktn::ui::detail {
+void DropWindowSurface(HWND hwnd) {
+  std::lock_guard g(g_surfLock);
+  auto it = Surfaces().find(hwnd);
+  if (it != Surfaces().end()) {
+    cairo_surface_destroy(it->second);
+    Surfaces().erase(it);
+  }
+}
+}  // namespace ktn::ui::detail

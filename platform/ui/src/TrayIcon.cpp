@@ -1,0 +1,86 @@
+#include <ui/TrayIcon.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+std::vector<ktn::ui::TrayIcon>& Icons() {
+  static auto* v = new std::vector<ktn::ui::TrayIcon>;
+  return *v;
+}
+
+}  // namespace
+
+BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* d) {
+  if (!d || !IsWindow(d->hWnd)) return FALSE;
+  std::lock_guard g(g_lock);
+  auto& icons = Icons();
+  auto it = std::find_if(icons.begin(), icons.end(), [&](const ktn::ui::TrayIcon& i) { return i.hwnd == d->hWnd && i.id == d->uID; });
+  switch (message) {
+    case NIM_ADD:
+      if (it != icons.end()) return FALSE;
+      icons.push_back(ktn::ui::TrayIcon{d->hWnd, d->uID, 0, nullptr, L"", L"", L""});
+      it = icons.end() - 1;
+      break;
+    case NIM_MODIFY:
+      if (it == icons.end()) return FALSE;
+      break;
+    case NIM_DELETE:
+      if (it == icons.end()) return FALSE;
+      icons.erase(it);
+      return TRUE;
+    case NIM_SETFOCUS:
+    case NIM_SETVERSION:
+      return it != icons.end();
+    default:
+      return FALSE;
+  }
+  if (d->uFlags & NIF_MESSAGE) it->callbackMessage = d->uCallbackMessage;
+  if (d->uFlags & NIF_ICON) it->icon = d->hIcon;
+  if (d->uFlags & NIF_TIP) it->tip = d->szTip;
+  if (d->uFlags & NIF_INFO) {
+    it->balloonTitle = d->szInfoTitle;
+    it->balloonText = d->szInfo;
+  }
+  return TRUE;
+}
+
+namespace ktn::ui {
+
+std::vector<TrayIcon> TrayIcons() {
+  std::lock_guard g(g_lock);
+  auto& icons = Icons();
+  icons.erase(std::remove_if(icons.begin(), icons.end(), [](const TrayIcon& i) { return !IsWindow(i.hwnd); }), icons.end());
+  return icons;
+}
+
+bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouseMessage) {
+  UINT callback = 0;
+  {
+    std::lock_guard g(g_lock);
+    auto& icons = Icons();
+    auto it = std::find_if(icons.begin(), icons.end(), [&](const TrayIcon& i) { return i.hwnd == hwnd && i.id == id; });
+    if (it == icons.end() || !IsWindow(hwnd)) return false;
+    callback = it->callbackMessage;
+  }
+  if (callback) PostMessageW(hwnd, callback, id, mouseMessage);
+  return true;
+}
+
+void RestartTaskbar() {
+  {
+    std::lock_guard g(g_lock);
+    Icons().clear();
+  }
+  UINT msg = RegisterWindowMessageW(L"TaskbarCreated");
+  HWND h = GetTopWindow(nullptr);
+  while (h) {
+    HWND next = GetWindow(h, GW_HWNDNEXT);
+    PostMessageW(h, msg, 0, 0);
+    h = next;
+  }
+}
+
+}  // namespace ktn::ui

@@ -1,0 +1,84 @@
+// Storage of the window system: registered classes and the windows themselves,
+// found by handle. Handles are small numbers that are never reused, so a stale
+// handle is recognised as "not a window".
+#pragma once
+
+#include <ui/WinUser.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ktn::ui::detail {
+
+struct WindowClass {
+  std::wstring name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows only
+  HWND owner = nullptr;   // top-level windows only
+  std::vector<HWND> children;  // Z order, topmost first
+  RECT rect{};  // window rectangle in the parent's client coordinates (screen for top-level)
+  RECT client{};  // client rectangle relative to the window rectangle's top-left corner
+  std::wstring text;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<unsigned char> extra;
+  std::vector<std::pair<std::wstring, HANDLE>> props;
+  std::thread::id thread;
+  bool destroying = false;
+  bool minimized = false;
+  bool maximized = false;
+  RECT normalRect{};  // restored position while minimised or maximised
+  // painting
+  bool needPaint = false;
+  bool needErase = false;
+  RECT invalid{};
+  HRGN region = nullptr;
+  HICON iconBig = nullptr;
+  HICON iconSmall = nullptr;
+  HFONT font = nullptr;
+};
+
+// The one lock of the window tree. Never held while a window procedure runs.
+std::recursive_mutex& TreeLock();
+
+Window* Find(HWND hwnd);           // null for a handle that is not a window
+HWND Add(std::unique_ptr<Window> w);
+void Remove(HWND hwnd);
+std::vector<HWND> TopLevelWindows();  // Z order, topmost first
+std::vector<HWND>& TopLevelList();     // the same, for callers that hold the lock
+
+std::shared_ptr<WindowClass> FindClass(const std::wstring& name);
+void RegisterBuiltinClass(const WindowClass& cls);
+void EnsureBuiltinClasses();
+
+// Coordinates.
+POINT ClientOriginOnScreen(HWND hwnd);
+RECT WindowRectOnScreen(HWND hwnd);
+HWND TopLevelOf(HWND hwnd);
+bool IsVisibleChain(HWND hwnd);
+void ComputeClientRect(HWND hwnd);  // asks the window (WM_NCCALCSIZE) for its client area
+
+// Default non-client metrics by style.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+bool EqualNoCase(const std::wstring& a, const std::wstring& b);
+
+}  // namespace ktn::ui::detail

@@ -1,0 +1,118 @@
+// GDI+ drawing into device contexts: images with source rectangles and
+// interpolation, alpha, texture brushes and strings.
+#include <gtest/gtest.h>
+
+#include <ui/Afxwin.h>
+#include <ui/GdiPlus.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace Gdiplus;
+
+namespace {
+
+// A 2 x 2 picture: red, green / blue, white.
+Bitmap* Quad() {
+  auto* b = new Bitmap(2, 2);
+  b->SetPixel(0, 0, Color(255, 0, 0));
+  b->SetPixel(1, 0, Color(0, 255, 0));
+  b->SetPixel(0, 1, Color(0, 0, 255));
+  b->SetPixel(1, 1, Color(255, 255, 255));
+  return b;
+}
+
+class GdiPlusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateBitmap(16, 16, 1, 32, nullptr);
+    dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(0, 0, 0));
+  }
+  CDC dc;
+  CBitmap bmp;
+};
+
+TEST_F(GdiPlusTest, SourceRectanglesScaleWithNearestNeighbour) {
+  std::unique_ptr<Bitmap> img(Quad());
+  Graphics g(dc.m_hDC);
+  g.SetInterpolationMode(InterpolationModeNearestNeighbor);
+  ASSERT_EQ(g.DrawImage(img.get(), Rect(0, 0, 4, 4), 0, 0, 2, 2, UnitPixel), Ok);
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(3, 0), RGB(0, 255, 0));
+  EXPECT_EQ(dc.GetPixel(1, 3), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(3, 3), RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(4, 4), RGB(0, 0, 0));  // nothing outside the destination
+  // only the right column of the picture, stretched over 2 x 4
+  ASSERT_EQ(g.DrawImage(img.get(), Rect(8, 0, 2, 4), 1, 0, 1, 2, UnitPixel), Ok);
+  EXPECT_EQ(dc.GetPixel(8, 0), RGB(0, 255, 0));
+  EXPECT_EQ(dc.GetPixel(9, 3), RGB(255, 255, 255));
+}
+
+TEST_F(GdiPlusTest, TranslucentColoursBlendAndTexturesTile) {
+  Graphics g(dc.m_hDC);
+  SolidBrush blue(Color(0, 0, 255));
+  g.FillRectangle(&blue, 0, 0, 16, 16);
+  SolidBrush halfRed(Color(128, 255, 0, 0));
+  g.FillRectangle(&halfRed, 0, 0, 4, 4);
+  COLORREF c = dc.GetPixel(1, 1);
+  EXPECT_NEAR(GetRValue(c), 128, 2);
+  EXPECT_NEAR(GetBValue(c), 127, 2);
+  std::unique_ptr<Bitmap> img(Quad());
+  TextureBrush tiles(img.get());
+  g.FillRectangle(&tiles, 0, 8, 8, 8);
+  EXPECT_EQ(dc.GetPixel(2, 8), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(5, 9), RGB(255, 255, 255));
+}
+
+TEST_F(GdiPlusTest, StringsAreDrawnAndMeasured) {
+  CBitmap wide;
+  wide.CreateBitmap(200, 40, 1, 32, nullptr);
+  dc.SelectObject(&wide);
+  dc.FillSolidRect(0, 0, 200, 40, RGB(255, 255, 255));
+  Graphics g(dc.m_hDC);
+  LOGFONTW lf{};
+  lf.lfHeight = -14;
+  Font font(dc.m_hDC, &lf);
+  EXPECT_EQ(font.PixelSize(), 14.0f);
+  SolidBrush black(Color(0, 0, 0));
+  StringFormat centred;
+  centred.SetAlignment(StringAlignmentCenter);
+  centred.SetLineAlignment(StringAlignmentCenter);
+  ASSERT_EQ(g.DrawString(L"套件管理", -1, &font, RectF(0, 0, 200, 40), &centred, &black), Ok);
+  int dark = 0, leftDark = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (GetRValue(dc.GetPixel(x, y)) < 128) {
+        ++dark;
+        if (x < 50) ++leftDark;
+      }
+  EXPECT_GT(dark, 50);
+  EXPECT_EQ(leftDark, 0);  // centred text leaves the left quarter blank
+  RectF one, two;
+  g.MeasureString(L"套件", -1, &font, PointF(0, 0), &one);
+  g.MeasureString(L"套件管理", -1, &font, PointF(0, 0), &two);
+  EXPECT_GT(two.Width, one.Width * 1.5f);
+  EXPECT_GE(two.Height, 14.0f);
+}
+
+TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {
+  std::unique_ptr<Image> missing(Image::FromFile(L"/no/such/picture.png"));
+  EXPECT_EQ(missing->GetLastStatus(), FileNotFound);
+  const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                               1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               10, 20, 30, 0};
+  auto path = std::filesystem::temp_directory_path() / ("ktn-gdiplus-" + std::to_string(::getpid()) + ".bmp");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  Bitmap pic(path.wstring().c_str());
+  ASSERT_EQ(pic.GetLastStatus(), Ok);
+  EXPECT_EQ(pic.GetWidth(), 1u);
+  Color c;
+  pic.GetPixel(0, 0, &c);
+  EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// A dialog with Chinese labels, an edit box, a list view and a tree view,
+// painted and written to a PNG; the pixels prove text and frames were drawn.
+#include <gtest/gtest.h>
+
+#include <ui/Afxwin.h>
+#include <ui/Input.h>
+#include <ui/Snapshot.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr UINT kDialog = 5100;
+enum : int { kLabel = 10, kEdit = 11, kList = 12, kTree = 13, kOk = IDOK };
+
+const ktn::ui::ModuleResources& Templates() {
+  static const ktn::ui::ModuleResources r{
+      {{kDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 20, 20, 260, 170, L"构件设置", nullptr, 9,
+        {{L"Static", L"构件名称：", kLabel, WS_VISIBLE, 0, 7, 9, 50, 10},
+         {L"Edit", L"混凝土墙", kEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 60, 7, 120, 14},
+         {L"SysListView32", L"", kList, WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 7, 28, 120, 110},
+         {L"SysTreeView32", L"", kTree, WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 133, 28, 120, 110},
+         {L"Button", L"确定", kOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 203, 147, 50, 14}}}},
+      {},
+      {},
+      {},
+      {}};
+  return r;
+}
+
+// How many pixels of the rectangle differ from the colour.
+int CountOther(HWND hwnd, const CRect& r, COLORREF background) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (ktn::ui::PixelOf(hwnd, x, y) != background) ++n;
+  return n;
+}
+
+TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
+  static CWinApp app(L"RenderTests");
+  ktn::ui::RegisterModuleResources(reinterpret_cast<HINSTANCE>(0x5100), &Templates());
+  CDialog dlg(kDialog);
+  ASSERT_TRUE(dlg.Create(kDialog));
+  CListCtrl list;
+  ASSERT_TRUE(list.SubclassDlgItem(kList, &dlg));
+  list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES);
+  list.InsertColumn(0, L"构件", LVCFMT_LEFT, 90);
+  list.InsertColumn(1, L"数量", LVCFMT_LEFT, 60);
+  const wchar_t* rows[][2] = {{L"墙", L"12.5"}, {L"柱", L"8"}, {L"梁", L"30"}};
+  for (int i = 0; i < 3; ++i) {
+    list.InsertItem(i, rows[i][0]);
+    list.SetItemText(i, 1, rows[i][1]);
+  }
+  list.SetCheck(1);
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.SubclassDlgItem(kTree, &dlg));
+  HTREEITEM root = tree.InsertItem(L"建筑");
+  tree.InsertItem(L"墙体", root);
+  tree.InsertItem(L"门窗", root);
+  tree.InsertItem(L"结构");
+  tree.Expand(root, TVE_EXPAND);
+  ktn::ui::PumpMessages();
+
+  std::filesystem::path out = std::filesystem::path(KTN_BINARY_DIR) / "snapshots";
+  std::filesystem::create_directories(out);
+  std::string file = (out / "chinese-dialog.png").string();
+  ASSERT_TRUE(ktn::ui::snapshot(dlg, file.c_str()));
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  HBITMAP png = ktn::ui::DecodeImage(bytes.data(), bytes.size());
+  ASSERT_NE(png, nullptr);
+  BITMAP bm{};
+  GetObjectW(png, sizeof bm, &bm);
+  CRect wr;
+  dlg.GetWindowRect(&wr);
+  EXPECT_EQ(bm.bmWidth, wr.Width());
+  EXPECT_EQ(bm.bmHeight, wr.Height());
+  DeleteObject(png);
+
+  // text of the label, the edit, the list rows and the tree items left dark pixels
+  auto rectOf = [&](int id) {
+    CRect r;
+    dlg.GetDlgItem(id)->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    return r;
+  };
+  CRect label = rectOf(kLabel);
+  EXPECT_GT(CountOther(dlg, label, GetSysColor(COLOR_3DFACE)), 20);
+  CRect edit = rectOf(kEdit);
+  edit.DeflateRect(2, 2);
+  EXPECT_GT(CountOther(dlg, edit, GetSysColor(COLOR_WINDOW)), 20);
+  CRect listRows = rectOf(kList);
+  listRows.DeflateRect(2, 2);
+  listRows.top += 30;
+  EXPECT_GT(CountOther(dlg, listRows, GetSysColor(COLOR_WINDOW)), 60);
+  CRect treeBox = rectOf(kTree);
+  treeBox.DeflateRect(2, 2);
+  EXPECT_GT(CountOther(dlg, treeBox, GetSysColor(COLOR_WINDOW)), 60);
+  // the borders of the edit and the list are drawn: a frame line differs from the dialog face
+  CRect e = rectOf(kEdit);
+  EXPECT_NE(ktn::ui::PixelOf(dlg, e.left, (e.top + e.bottom) / 2), GetSysColor(COLOR_3DFACE));
+  CRect l = rectOf(kList);
+  EXPECT_NE(ktn::ui::PixelOf(dlg, (l.left + l.right) / 2, l.bottom - 1), GetSysColor(COLOR_3DFACE));
+  dlg.DestroyWindow();
+}
+
+}  // namespace
