@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "CompInfoData.h"
 #include "TopToolbarData.h"
+#include <xml/XTPPropExchangeXMLNode.h>
 
 namespace fs = std::filesystem;
 
@@ -89,10 +91,13 @@ int main() {
   all.push_back(compInfo);
 
   const int runs = 10;
-  auto bareParse = [](const std::vector<fs::path>& files) {
+  // The bare parse reads each file with the parse options the catalogue
+  // load uses, so both sides build the same document.
+  const unsigned options = CXTPPropExchangeXMLNode::GetParseOptions();
+  auto bareParse = [options](const std::vector<fs::path>& files) {
     for (const fs::path& f : files) {
       pugi::xml_document doc;
-      doc.load_file(f.c_str());
+      doc.load_file(f.c_str(), options);
     }
   };
   bool ok = true;
@@ -104,10 +109,10 @@ int main() {
     TCHAR error[260] = {0};
     ok = CTopToolbarData::GetSingleton().LoadFromFile(CString(toolbarFiles.front().c_str()), error) && ok;
   };
-  // A bare parse pays for fresh memory pages until the allocator holds
-  // freed memory to reuse; a catalogue load always runs on reused memory
-  // after its first run. Both bare figures are printed; the ratio is taken
-  // against the lower one.
+  // Parsing the files one after another, the parser's buffers come from
+  // fresh memory pages each time; taken in turns with the loads, both sides
+  // run on memory the allocator already holds. The ratio is taken on the
+  // latter; the former is printed for reference only.
   const double bareFresh = Best([&] { bareParse(all); }, runs);
   double bareComp = 1e30, bareBar = 1e30, ourComp = 1e30, ourBar = 1e30;
   for (int round = 0; round < runs; ++round) {
@@ -118,18 +123,27 @@ int main() {
   }
   const double bare = bareComp + bareBar;
   const double ours = ourComp + ourBar;
-  std::printf("component catalogue: bare parse %.1f ms, load %.1f ms (%.2fx)\n", bareComp, ourComp, ourComp / bareComp);
-  std::printf("top tool bar:        bare parse %.1f ms, load %.1f ms (%.2fx)\n", bareBar, ourBar, ourBar / bareBar);
+  uintmax_t compBytes = fs::file_size(compInfo), barBytes = 0;
+  for (const fs::path& f : toolbarFiles) barBytes += fs::file_size(f);
+  std::printf("Catalogue load against a bare pugixml parse of the same files (parse options 0x%x),\n"
+              "each the best of %d warm runs, the two taken in turns:\n",
+              options, runs);
+  char label[3][64];
+  std::snprintf(label[0], sizeof label[0], "component catalogue, 1 file, %.1f MB", compBytes / 1e6);
+  std::snprintf(label[1], sizeof label[1], "top tool bar, %zu files, %.1f MB", toolbarFiles.size(), barBytes / 1e6);
+  std::snprintf(label[2], sizeof label[2], "both");
+  std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms (%.2fx)\n", label[0], bareComp, ourComp, ourComp / bareComp);
+  std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms (%.2fx)\n", label[1], bareBar, ourBar, ourBar / bareBar);
+  std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms\n", label[2], bare, ours);
+  std::printf("ratio load / bare parse: %.2f (target: at most 3)\n", ours / bare);
+  std::printf("for reference, a bare parse of all files in a row, on fresh memory pages: %.1f ms\n", bareFresh);
   std::vector<CCompTypeNode> types;
   CCompInfoData::GetSingleton().GetAllCompTypeNodes(types);
   std::vector<CTopMenuNode> menus;
   CTopToolbarData::GetSingleton().GetButtonNode(0, menus);
-  std::printf("component types: %zu with %d components each; buttons: %d with %zu menus each\n", types.size(),
+  std::printf("loaded: component types: %zu with %d components each; buttons: %d with %zu menus each\n", types.size(),
               types.empty() ? 0 : types.front().GetNodeCount(), CTopToolbarData::GetSingleton().GetButtonNodeCount(),
               menus.size());
-  std::printf("bare pugixml parse: %.1f ms (on fresh memory: %.1f ms)\n", bare, bareFresh);
-  std::printf("catalogue load:     %.1f ms\n", ours);
-  std::printf("ratio: %.2f (target at most 3); against a parse on fresh memory: %.2f\n", ours / bare, ours / bareFresh);
   CCompInfoData::GetSingleton().Release();
   CTopToolbarData::GetSingleton().Release();
   fs::remove_all(dir);

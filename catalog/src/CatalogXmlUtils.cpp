@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <string>
+#include <type_traits>
 
 namespace CatalogXmlUtils {
 
@@ -35,20 +36,22 @@ bool PrepareForWrite(CXTPPropExchangeXMLNode& px) {
 
 namespace {
 
-const wchar_t* SkipBlanks(const wchar_t* p) {
-  while (*p == L' ' || *p == L'\t' || *p == L'\n' || *p == L'\r' || *p == L'\v' || *p == L'\f') ++p;
+// The number conversions work on wide text and, for values read from a
+// catalogue, straight on the UTF-8 text of the file.
+template <typename Ch>
+const Ch* SkipBlanks(const Ch* p) {
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
   return p;
 }
 
-}  // namespace
-
-int ToInt(const CString& text) {
-  const wchar_t* p = SkipBlanks(text.GetString());
+template <typename Ch>
+int ParseInt(const Ch* p) {
+  p = SkipBlanks(p);
   bool negative = false;
-  if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
   long long value = 0;
-  for (; *p >= L'0' && *p <= L'9'; ++p) {
-    value = value * 10 + (*p - L'0');
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
     if (value > 2147483648LL) value = 2147483648LL;  // saturates like C's conversion
   }
   if (negative) value = -value;
@@ -56,18 +59,45 @@ int ToInt(const CString& text) {
   return static_cast<int>(value);
 }
 
-double ToDouble(const CString& text) {
-  const wchar_t* p = SkipBlanks(text.GetString());
+template <typename Ch>
+double ParseDouble(const Ch* p) {
+  p = SkipBlanks(p);
   bool negative = false;
-  if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  // Plain decimals of up to 15 digits, the usual widths and sizes: the
+  // digits make an exact integer and the power of ten is exact, so the one
+  // division rounds exactly as the full conversion below does.
+  {
+    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const Ch* q = p;
+    long long digits = 0;
+    int count = 0, decimals = 0;
+    for (; *q >= '0' && *q <= '9' && count < 16; ++q, ++count) digits = digits * 10 + (*q - '0');
+    if (*q == '.') {
+      for (++q; *q >= '0' && *q <= '9' && count < 16; ++q, ++count, ++decimals) digits = digits * 10 + (*q - '0');
+    }
+    if (count > 0 && count <= 15 && !(*q >= '0' && *q <= '9') && *q != 'e' && *q != 'E') {
+      const double value = static_cast<double>(digits) / kPow10[decimals];
+      return negative ? -value : value;
+    }
+  }
+  // Only ASCII can belong to a number: a byte of a UTF-8 sequence and a wide
+  // character past ASCII both end it.
   char buf[128];
   size_t n = 0;
-  for (; *p && *p < 0x80 && n + 1 < sizeof buf; ++p) buf[n++] = static_cast<char>(*p);
+  for (; *p && static_cast<std::make_unsigned_t<Ch>>(*p) < 0x80 && n + 1 < sizeof buf; ++p)
+    buf[n++] = static_cast<char>(*p);
   double value = 0;
   auto r = std::from_chars(buf, buf + n, value);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0;
   return negative ? -value : value;
 }
+
+}  // namespace
+
+int ToInt(const CString& text) { return ParseInt(text.GetString()); }
+
+double ToDouble(const CString& text) { return ParseDouble(text.GetString()); }
 
 CString FromInt(int value) { return CString(std::to_wstring(value)); }
 
@@ -80,12 +110,12 @@ CString FromDouble(double value) {
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
 void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
-  CString text;
   if (pPX->IsLoading()) {
-    PX_String(pPX, pszName, text);
-    value = ToInt(text);
+    std::string buffer;
+    const char* text = pPX->FindPropUtf8(pszName, buffer);
+    value = text ? ParseInt(text) : 0;
   } else {
-    text = FromInt(value);
+    CString text = FromInt(value);
     PX_String(pPX, pszName, text);
   }
 }
@@ -98,12 +128,12 @@ void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value) {
 }
 
 void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value) {
-  CString text;
   if (pPX->IsLoading()) {
-    PX_String(pPX, pszName, text);
-    value = ToDouble(text);
+    std::string buffer;
+    const char* text = pPX->FindPropUtf8(pszName, buffer);
+    value = text ? ParseDouble(text) : 0;
   } else {
-    text = FromDouble(value);
+    CString text = FromDouble(value);
     PX_String(pPX, pszName, text);
   }
 }

@@ -1,6 +1,8 @@
 #include "CompTypeNode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "CatalogXmlUtils.h"
@@ -11,10 +13,24 @@ namespace {
 // Names compare without regard to ASCII case.
 inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
+// A hash that names differing only in ASCII case share: setting bit 5 of
+// every character maps A-Z to a-z (and a few other characters onto each
+// other, which only costs an extra comparison). Two characters at a time.
 size_t FoldedHash(const CString& name) {
-  size_t h = 14695981039346656037ULL;
-  for (wchar_t c : name.str()) h = (h ^ static_cast<size_t>(FoldAscii(c))) * 1099511628211ULL;
-  return h;
+  const std::wstring& text = name.str();
+  static_assert(sizeof(wchar_t) == 4, "two characters to a 64-bit word");
+  const size_t n = text.size();
+  const wchar_t* p = text.data();
+  std::uint64_t h = 14695981039346656037ULL ^ n;
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    std::uint64_t pair;
+    std::memcpy(&pair, p + i, sizeof pair);
+    h = (h ^ (pair | 0x0000002000000020ULL)) * 1099511628211ULL;
+    h ^= h >> 29;
+  }
+  if (i < n) h = (h ^ (static_cast<std::uint64_t>(p[i]) | 0x20)) * 1099511628211ULL;
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 bool SameFolded(const CString& a, const CString& b) {

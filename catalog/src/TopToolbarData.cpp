@@ -80,14 +80,14 @@ void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& pa
   CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(L"MenuItem"));
   for (POSITION pos = pEnum->GetPosition(); pos;) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
-    CTopMenuNode node;
+    // Read straight into the new last item: only its parent's list grows.
+    CTopMenuNode& node = parent.m_vecChildNodes.emplace_back();
     ExchangeText(sec, L"Text", node.m_strText);
     ExchangeText(sec, L"Command", node.m_strCommand);
     ExchangeText(sec, L"IconURL", node.m_strIconURL);
     ExchangeText(sec, L"Icon", node.m_strIcon);
     ExchangeText(sec, L"ToolTips", node.m_strToolTips);
     AddItemsToMenuNode(sec, node);
-    parent.AddChild(std::move(node));
   }
 }
 

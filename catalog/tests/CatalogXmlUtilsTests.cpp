@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
+#include <string>
 
 #include "CatalogXmlUtils.h"
 
@@ -32,6 +34,50 @@ TEST(CatalogXmlUtils, NumbersIgnoreTheLocale) {
   EXPECT_EQ(CatalogXmlUtils::FromInt(-12), L"-12");
 
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(CatalogXmlUtils, NumbersReadFromACatalogueAsFromText) {
+  // Numbers of a record are read straight from the stored text; they must
+  // come out exactly as the conversion of the same text as a value.
+  const char* stored[] = {"0.25",    "0.1",       "0.3",        "2.675",         "123456789012345", "1234567890123456",
+                          "0.000001", "3.14159265358979", "-0",  "5.",            ".5",              "-.5e1",
+                          "1.5e2",   "1E3",       " 42",        "+-5",           "--5",             "7x",
+                          "",        "abc",       "99999999999", "-99999999999", "\\t8",           "9\\n",
+                          "1.7976931348623157e309", "0x10", "4.9e-324", "1.23456789012345678901234567890"};
+  std::string xml = "<R>";
+  for (size_t i = 0; i < sizeof stored / sizeof stored[0]; ++i)
+    xml += "<I V=\"" + std::string(stored[i]) + "\"/>";
+  xml += "<I/></R>";
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(px.LoadFromString(CString(xml.c_str())));
+  ASSERT_TRUE(px.OnBeforeExchange());
+  px.SetCompactMode(TRUE);
+  CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"I"));
+  size_t n = 0;
+  for (POSITION pos = pEnum->GetPosition(); pos; ++n) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    CString text;
+    const bool present = PX_String(sec, L"V", text) != FALSE;
+    int i = -1;
+    double d = -1;
+    UINT u = 1;
+    CatalogXmlUtils::ExchangeInt(sec, L"V", i);
+    CatalogXmlUtils::ExchangeDouble(sec, L"V", d);
+    CatalogXmlUtils::ExchangeUInt(sec, L"V", u);
+    const char* label = n < sizeof stored / sizeof stored[0] ? stored[n] : "(missing)";
+    EXPECT_EQ(present, n < sizeof stored / sizeof stored[0]) << label;
+    EXPECT_EQ(i, CatalogXmlUtils::ToInt(text)) << label;
+    EXPECT_EQ(u, static_cast<UINT>(CatalogXmlUtils::ToInt(text))) << label;
+    // Bit for bit, so that a value saved back is written the same.
+    const double expected = CatalogXmlUtils::ToDouble(text);
+    EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << label << ": " << d << " vs " << expected;
+  }
+  EXPECT_EQ(n, sizeof stored / sizeof stored[0] + 1);
+  // A few anchors, so that both sides cannot be wrong together.
+  EXPECT_EQ(CatalogXmlUtils::ToDouble(L"2.675"), 2.675);
+  EXPECT_EQ(CatalogXmlUtils::ToDouble(L"-.5e1"), -5.0);
+  EXPECT_EQ(CatalogXmlUtils::ToInt(L"\t8"), 8);
+  EXPECT_EQ(CatalogXmlUtils::ToDouble(L"+-5"), -5.0);
 }
 
 TEST(CatalogXmlUtils, ErrorTextIsCutToTheBuffer) {

@@ -84,6 +84,38 @@ TEST_F(CompInfoTest, ReadsMissingNumbersAsZeroAndDropsBadItems) {
   EXPECT_EQ(layer, L"墙") << "the first node of a type answers";
 }
 
+TEST_F(CompInfoTest, RepeatedNamesInALargeTypeAreDroppedOnlyWhenEqualIgnoringCase) {
+  // Enough components to grow the loader's name table several times; twins
+  // differing in ASCII case are dropped, names that merely look alike are
+  // kept.
+  std::string items;
+  int expected = 0;
+  for (int i = 0; i < 300; ++i) {
+    items += "<Item Name=\"Wall" + std::to_string(i) + "墙\" LayerColor=\"" + std::to_string(i % 255 + 1) + "\"/>";
+    ++expected;
+    if (i % 7 == 0) items += "<Item Name=\"wALL" + std::to_string(i) + "墙\" LayerColor=\"9\"/>";
+  }
+  const char* alike[][2] = {{"a@", "a`"}, {"x[1]", "x{1}"}, {"墙A", "墙Ａ"}, {"Ab", "Abc"}, {"1 ", "1"}};
+  for (auto& pair : alike) {
+    items += std::string("<Item Name=\"") + pair[0] + "\"/><Item Name=\"" + pair[1] + "\"/>";
+    expected += 2;
+  }
+  items += "<Item Name=\"AB\"/><Item Name=\"X[1]\"/>";  // twins of names above
+  ASSERT_TRUE(LoadText("<SettingInfo><CompType LayerName=\"墙\" Type=\"1\" LayerColor=\"3\">" + items +
+                       "</CompType></SettingInfo>"));
+  CCompTypeNode type;
+  ASSERT_TRUE(Data().GetCompTypeNode(KTN::CompTypeLine, type));
+  EXPECT_EQ(type.GetNodeCount(), expected);
+  COneCompNode item;
+  ASSERT_TRUE(type.FindNode(L"WALL0墙", item));
+  EXPECT_EQ(item.GetName(), L"Wall0墙") << "the first of the twins is kept";
+  EXPECT_EQ(item.GetLayerColor(), 1u);
+  ASSERT_TRUE(type.FindNode(L"a`", item));
+  EXPECT_EQ(item.GetName(), L"a`");
+  ASSERT_TRUE(type.FindNode(L"x{1}", item));
+  EXPECT_EQ(item.GetName(), L"x{1}");
+}
+
 TEST_F(CompInfoTest, LayerNamesAndColours) {
   CCompTypeNode wall = WallType();
   ASSERT_TRUE(wall.AddNode(COneCompNode(L"Ext", 5, 0.24)));

@@ -1,5 +1,15 @@
 #include <xml/XTPPropExchange.h>
 
+#include <pugixml.hpp>
+
+const char* CXTPPropExchange::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
+  if (!m_bLoading || pszPropName == nullptr || *pszPropName == 0) return nullptr;
+  CString text;
+  if (!ExchangeProp(pszPropName, text)) return nullptr;
+  strBuffer = pugi::as_utf8(text.GetString());
+  return strBuffer.c_str();
+}
+
 BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue) {
   if (pPX == nullptr) return FALSE;
   return pPX->ExchangeProp(pszPropName, strValue);

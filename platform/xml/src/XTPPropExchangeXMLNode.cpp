@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -50,7 +52,15 @@ bool DeclaresChineseCodePage(const char* data, size_t size) {
          rest.find("gb18030") != std::string::npos;
 }
 
-pugi::xml_node Node(pugi::xml_node_struct* p) { return pugi::xml_node(p); }
+// pugixml's handles hold nothing but the pointer to their data; converting
+// them without the library's out-of-line constructors and accessors keeps
+// the lookups of large catalogues cheap.
+static_assert(std::is_trivially_copyable_v<pugi::xml_node> && sizeof(pugi::xml_node) == sizeof(void*));
+static_assert(std::is_trivially_copyable_v<pugi::xml_attribute> && sizeof(pugi::xml_attribute) == sizeof(void*));
+pugi::xml_node Node(pugi::xml_node_struct* p) { return std::bit_cast<pugi::xml_node>(p); }
+pugi::xml_node_struct* Raw(pugi::xml_node n) { return std::bit_cast<pugi::xml_node_struct*>(n); }
+pugi::xml_attribute Attribute(pugi::xml_attribute_struct* p) { return std::bit_cast<pugi::xml_attribute>(p); }
+pugi::xml_attribute_struct* Raw(pugi::xml_attribute a) { return std::bit_cast<pugi::xml_attribute_struct*>(a); }
 
 // The whole text content of an element: its text and that of all elements
 // below it, in document order.
@@ -63,65 +73,102 @@ void AppendText(pugi::xml_node n, std::string& out) {
   }
 }
 
-// Whether a UTF-8 name equals a wide one, without converting either.
-bool SameName(const char* utf8, LPCTSTR wide) {
-  for (;; ++utf8, ++wide) {
-    const wchar_t w = *wide;
-    const unsigned char c = static_cast<unsigned char>(*utf8);
-    if (w >= 0x80 || c >= 0x80) return pugi::as_wide(utf8) == wide;
-    if (w != c) return false;
-    if (w == 0) return true;
+// A name asked for by the suite, in UTF-8 as the document holds its names.
+// Names are short and ASCII nearly always, and then stay on the stack.
+class Utf8Name {
+public:
+  explicit Utf8Name(LPCTSTR wide) {
+    size_t i = 0;
+    for (; i + 1 < sizeof m_short; ++i) {
+      const unsigned w = static_cast<unsigned>(wide[i]);
+      if (w - 1u >= 0x7Fu) break;  // the end, or not ASCII
+      m_short[i] = static_cast<char>(w);
+    }
+    if (wide[i] == 0) {
+      m_short[i] = 0;
+      m_text = m_short;
+      return;
+    }
+    m_long = pugi::as_utf8(wide);
+    m_text = m_long.c_str();
   }
+  Utf8Name(const Utf8Name&) = delete;
+  Utf8Name& operator=(const Utf8Name&) = delete;
+
+  const char* c_str() const { return m_text; }
+
+private:
+  char m_short[64];
+  std::string m_long;
+  const char* m_text;
+};
+
+// The first child element of that name, or after n the next sibling element.
+pugi::xml_node FirstChild(pugi::xml_node n, const char* name) {
+  pugi::xml_node c = n.child(name);
+  while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
+  return c;
 }
 
-pugi::xml_node FirstChild(pugi::xml_node n, LPCTSTR name) {
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
-  return pugi::xml_node();
-}
-
-pugi::xml_node NextSibling(pugi::xml_node n, LPCTSTR name) {
-  for (pugi::xml_node c = n.next_sibling(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && SameName(c.name(), name)) return c;
-  return pugi::xml_node();
-}
-
-pugi::xml_attribute FindAttribute(pugi::xml_node n, LPCTSTR name) {
-  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-    if (SameName(a.name(), name)) return a;
-  return pugi::xml_attribute();
+pugi::xml_node NextSibling(pugi::xml_node n, const char* name) {
+  pugi::xml_node c = n.next_sibling(name);
+  while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
+  return c;
 }
 
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
-// it holds a backslash, unescaped.
+// it holds a backslash, unescaped. Short values are decoded on the stack, so
+// the variable grows to its exact length at most once and keeps its buffer
+// when it already has room.
 void ReadValue(const char* utf8, CString& value) {
+  std::wstring& text = value.str();
   const size_t length = std::strlen(utf8);
-  std::wstring& text = value.str();  // reuses the variable's buffer
-  text.resize(length);               // never more characters than bytes
-  wchar_t* out = text.data();
-  bool backslash = false;
+  wchar_t chunk[256];
+  wchar_t* out = chunk;
+  if (length > sizeof chunk / sizeof chunk[0]) {
+    text.resize(length);  // never more characters than bytes
+    out = text.data();
+  }
+  wchar_t* const begin = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  for (; *p; ++p) {
-    unsigned c = *p;
+  const unsigned char* const end = p + length;
+  while (p < end) {
+    const unsigned c = *p;
     if (c < 0x80) {
-      backslash |= c == '\\';
       *out++ = static_cast<wchar_t>(c);
+      ++p;
+      continue;
+    }
+    if ((c & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      // Three bytes: the Chinese characters.
+      *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+      p += 3;
       continue;
     }
     // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
+    // A sequence cut short stops at the terminating zero.
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
     unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
     int i = 1;
     for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
     if (extra < 0 || i <= extra || cp > 0x10FFFF) {
       *out++ = static_cast<wchar_t>(0xFFFD);
+      ++p;
       continue;
     }
     *out++ = static_cast<wchar_t>(cp);
-    p += extra;
+    p += extra + 1;
   }
-  text.resize(static_cast<size_t>(out - text.data()));
-  if (backslash) text = XmlValueEscape::Unescape(text);
+  const size_t count = static_cast<size_t>(out - begin);
+  if (begin != chunk) {
+    text.resize(count);
+  } else if (count <= text.capacity()) {
+    text.assign(chunk, count);
+  } else {
+    std::wstring fitted(chunk, count);
+    text.swap(fitted);
+  }
+  if (std::memchr(utf8, '\\', length) != nullptr) text = XmlValueEscape::Unescape(text);
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -171,27 +218,29 @@ CString CXTPPropExchangeXMLNode::GetSectionName() const {
 
 size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); }
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
+unsigned int CXTPPropExchangeXMLNode::GetParseOptions() { return kParseFlags; }
 
-BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::string&& bytes) {
+BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size) {
   m_doc.reset();
   m_node = nullptr;
-  if (bytes.size() > GetMaxFileSize()) return FALSE;
+  if (size > GetMaxFileSize()) return FALSE;
   // The document is parsed in place, so it keeps the bytes it was read from.
   struct Parsed {
     pugi::xml_document doc;
-    std::string bytes;
+    std::unique_ptr<char[]> bytes;
   };
   auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
-  if (DeclaresChineseCodePage(bytes.data(), bytes.size()) && CodePage::Decode(CP_GBK, bytes, wide)) {
+  if (DeclaresChineseCodePage(bytes.get(), size) && CodePage::Decode(CP_GBK, std::string_view(bytes.get(), size), wide)) {
     // Hand-written catalogues may be saved in the Chinese code page.
-    parsed->bytes = CodePage::ToUtf8(wide);
-  } else {
-    parsed->bytes = std::move(bytes);
+    const std::string utf8 = CodePage::ToUtf8(wide);
+    size = utf8.size();
+    bytes.reset(new char[size]);
+    std::memcpy(bytes.get(), utf8.data(), size);
   }
+  parsed->bytes = std::move(bytes);
   const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
-  pugi::xml_parse_result r =
-      parsed->doc.load_buffer_inplace(parsed->bytes.data(), parsed->bytes.size(), kParseFlags, encoding);
+  pugi::xml_parse_result r = parsed->doc.load_buffer_inplace(parsed->bytes.get(), size, kParseFlags, encoding);
   if (!r) return FALSE;
   for (pugi::xml_node n : parsed->doc.children())
     if (n.type() == pugi::node_doctype) return FALSE;  // no DTD, no entities
@@ -210,11 +259,13 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   if (static_cast<unsigned long long>(st.st_size) > GetMaxFileSize()) return FALSE;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return FALSE;
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const size_t size = static_cast<size_t>(st.st_size);
+  // Left uninitialised: the read fills it or the load fails.
+  std::unique_ptr<char[]> bytes(new char[size > 0 ? size : 1]);
+  const bool read = std::fread(bytes.get(), 1, size, f) == size;
   std::fclose(f);
   if (!read) return FALSE;
-  return LoadFromBytes(std::move(bytes));
+  return LoadFromBytes(std::move(bytes), size);
 }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
@@ -266,18 +317,12 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     }
     if (!node) return FALSE;
     if (m_bCompactMode) {
-      pugi::xml_attribute a;
-      pugi::xml_attribute next = pugi::xml_attribute(m_lastAttribute).next_attribute();
-      if (next && SameName(next.name(), pszPropName))
-        a = next;
-      else
-        a = FindAttribute(node, pszPropName);
+      pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
       if (!a) return FALSE;
-      m_lastAttribute = a.internal_object();
-      ReadValue(a.value(), strValue);
+      ReadValue(Attribute(a).value(), strValue);
       return TRUE;
     }
-    pugi::xml_node c = FirstChild(node, pszPropName);
+    pugi::xml_node c = FirstChild(node, Utf8Name(pszPropName).c_str());
     if (!c) return FALSE;
     std::string text;
     AppendText(c, text);
@@ -297,18 +342,47 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
     if (!a) a = node.append_attribute(name.c_str());
     return a.set_value(value.c_str()) ? TRUE : FALSE;
   }
-  pugi::xml_node c = FirstChild(node, pszPropName);
+  pugi::xml_node c = FirstChild(node, name.c_str());
   if (!c) c = node.append_child(name.c_str());
   SetText(c, value);
   return TRUE;
+}
+
+pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
+  // Records are read in the order they are written, so the search starts
+  // after the attribute read last and wraps round to the first.
+  pugi::xml_attribute hint = Attribute(m_nextAttribute);
+  pugi::xml_attribute_struct* found = Raw(Node(m_node).attribute(Utf8Name(pszPropName).c_str(), hint));
+  if (found) m_nextAttribute = Raw(hint);
+  return found;
+}
+
+const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
+  if (!m_bLoading || !m_node || pszPropName == nullptr || *pszPropName == 0) return nullptr;
+  const char* text;
+  if (m_bCompactMode) {
+    pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
+    if (!a) return nullptr;
+    text = Attribute(a).value();
+    if (std::strchr(text, '\\') == nullptr) return text;
+    strBuffer = text;
+  } else {
+    pugi::xml_node c = FirstChild(Node(m_node), Utf8Name(pszPropName).c_str());
+    if (!c) return nullptr;
+    strBuffer.clear();
+    AppendText(c, strBuffer);
+  }
+  XmlValueEscape::UnescapeUtf8(strBuffer);
+  return strBuffer.c_str();
 }
 
 CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
   pugi::xml_node node = Node(m_node);
   pugi::xml_node c;
   if (node && pszSection && *pszSection) {
-    c = FirstChild(node, pszSection);
-    if (!c && !m_bLoading) c = node.append_child(ToUtf8(pszSection).c_str());
+    const Utf8Name name(pszSection);
+    c = FirstChild(node, name.c_str());
+    if (!c && !m_bLoading) c = node.append_child(name.c_str());
   }
   return new CXTPPropExchangeXMLNode(m_bLoading, m_doc, c.internal_object(), m_bCompactMode, pszSection);
 }
@@ -316,7 +390,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
 BOOL CXTPPropExchangeXMLNode::IsSectionExists(LPCTSTR pszSection) {
   pugi::xml_node node = Node(m_node);
   if (!node || pszSection == nullptr) return FALSE;
-  return FirstChild(node, pszSection) ? TRUE : FALSE;
+  return FirstChild(node, Utf8Name(pszSection).c_str()) ? TRUE : FALSE;
 }
 
 CXTPPropExchangeEnumerator* CXTPPropExchangeXMLNode::GetEnumerator(LPCTSTR pszSection) {
@@ -358,26 +432,26 @@ BOOL CXTPPropExchangeXMLNode::SaveToFile(LPCTSTR lpszFileName, BOOL bFormatted) 
 // ---- list enumerator ------------------------------------------------------
 
 CXTPPropExchangeXMLNode::CXMLEnumerator::CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection)
-    : m_pOwner(pOwner), m_strSection(lpszSection ? lpszSection : L"") {}
+    : m_pOwner(pOwner), m_strSection(lpszSection ? lpszSection : L""), m_strSectionUtf8(ToUtf8(m_strSection)) {}
 
 POSITION CXTPPropExchangeXMLNode::CXMLEnumerator::GetPosition(DWORD) {
   pugi::xml_node node = Node(m_pOwner->m_node);
   if (!node || m_strSection.IsEmpty()) return nullptr;
   if (!m_pOwner->m_bLoading) return WritePosition();
-  pugi::xml_node c = FirstChild(node, m_strSection);
+  pugi::xml_node c = FirstChild(node, m_strSectionUtf8.c_str());
   return reinterpret_cast<POSITION>(c.internal_object());
 }
 
 CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos) {
   pugi::xml_node item;
   if (m_pOwner->m_bLoading) {
-    item = pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(pos));
-    pugi::xml_node next = item ? NextSibling(item, m_strSection) : pugi::xml_node();
-    pos = reinterpret_cast<POSITION>(next.internal_object());
+    item = Node(reinterpret_cast<pugi::xml_node_struct*>(pos));
+    pugi::xml_node next = pos ? NextSibling(item, m_strSectionUtf8.c_str()) : pugi::xml_node();
+    pos = reinterpret_cast<POSITION>(Raw(next));
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);
-    if (node) item = node.append_child(ToUtf8(m_strSection).c_str());
+    if (node) item = node.append_child(m_strSectionUtf8.c_str());
   }
-  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, item.internal_object(),
-                                     m_pOwner->m_bCompactMode, m_strSection);
+  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
+                                     m_strSection);
 }

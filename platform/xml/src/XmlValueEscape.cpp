@@ -38,4 +38,22 @@ std::wstring Unescape(const std::wstring& value) {
   return out;
 }
 
+void UnescapeUtf8(std::string& value) {
+  size_t out = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      switch (value[i + 1]) {
+        case '\\': ++i; break;
+        case 'n': c = '\n'; ++i; break;
+        case 'r': c = '\r'; ++i; break;
+        case 't': c = '\t'; ++i; break;
+        default: break;
+      }
+    }
+    value[out++] = c;
+  }
+  value.resize(out);
+}
+
 }  // namespace XmlValueEscape

@@ -14,4 +14,8 @@ std::wstring Escape(const std::wstring& value);
 // backslash stays as it is.
 std::wstring Unescape(const std::wstring& value);
 
+// The same on UTF-8 text (the escapes are single bytes, which never occur
+// inside a multi-byte character), in place.
+void UnescapeUtf8(std::string& value);
+
 }  // namespace XmlValueEscape

@@ -267,6 +267,103 @@ TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
   EXPECT_EQ(name, L"墙体");
 }
 
+TEST_F(XmlExchangeTest, ReadsValuesInAnyOrderLengthAndScript) {
+  // Values are looked up from the one after the last read, so reading out
+  // of the written order must wrap round; names need not be ASCII.
+  const std::string longValue = [] {
+    std::string v;
+    for (int i = 0; i < 300; ++i) v += "墙a";
+    return v;
+  }();
+  WriteBytes(dir / "any.xml", "<R A=\"1\" B=\"2\" C=\"3\" 名称=\"墙体\" Long=\"" + longValue +
+                                 "\" Ascii=\"" + std::string(256, 'x') + "\" Bad=\"a\xFF" "b\xE5\xA2\">"
+                                 "<列表 值=\"x\"/><列表 值=\"y\"/></R>");
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(px.LoadFromFile(Path("any.xml")));
+  ASSERT_TRUE(px.OnBeforeExchange());
+  px.SetCompactMode(TRUE);
+  CString v;
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+  } reads[] = {{L"C", L"3"}, {L"A", L"1"}, {L"B", L"2"}, {L"C", L"3"}, {L"A", L"1"}, {L"名称", L"墙体"}, {L"B", L"2"}};
+  for (const auto& r : reads) {
+    EXPECT_TRUE(PX_String(&px, r.name, v)) << r.name;
+    EXPECT_EQ(v, CString(r.value)) << r.name;
+  }
+  EXPECT_FALSE(PX_String(&px, L"D", v));
+  EXPECT_FALSE(PX_String(&px, L"名", v));
+
+  // Longer than a short value, reusing the variable's buffer, and back.
+  EXPECT_TRUE(PX_String(&px, L"Long", v));
+  EXPECT_EQ(v.GetLength(), 600);
+  EXPECT_EQ(v.Left(4), L"墙a墙a");
+  EXPECT_TRUE(PX_String(&px, L"Ascii", v));
+  EXPECT_EQ(v, CString(L'x', 256));
+  EXPECT_TRUE(PX_String(&px, L"A", v));
+  EXPECT_EQ(v, L"1");
+  // A malformed or cut sequence reads as U+FFFD per byte, never past the value.
+  EXPECT_TRUE(PX_String(&px, L"Bad", v));
+  EXPECT_EQ(v, L"a\uFFFDb\uFFFD\uFFFD");
+
+  EXPECT_TRUE(px.IsSectionExists(L"列表"));
+  CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"列表"));
+  CString seen;
+  for (POSITION pos = pEnum->GetPosition(); pos;) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    PX_String(sec, L"值", v);
+    seen += v;
+  }
+  EXPECT_EQ(seen, L"xy");
+}
+
+TEST_F(XmlExchangeTest, ValuesForNumbersAsStoredText) {
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(px, "<R N=\"0.25\" Tab=\"\\t7\" Wide=\"宽3\"><N>1<b>2</b>3</N><Tab>\\\\x</Tab></R>"));
+  std::string buffer = "old";
+  // Expanded form: the element's whole text, unescaped.
+  const char* text = px.FindPropUtf8(L"N", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "123");
+  text = px.FindPropUtf8(L"Tab", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "\\x");
+
+  px.SetCompactMode(TRUE);
+  text = px.FindPropUtf8(L"N", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "0.25");
+  text = px.FindPropUtf8(L"Tab", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "\t7");
+  text = px.FindPropUtf8(L"Wide", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "宽3");
+  EXPECT_EQ(px.FindPropUtf8(L"Missing", buffer), nullptr);
+  EXPECT_EQ(px.FindPropUtf8(nullptr, buffer), nullptr);
+
+  CXTPPropExchangeXMLNode out(FALSE, nullptr, L"R");
+  ASSERT_TRUE(out.OnBeforeExchange());
+  EXPECT_EQ(out.FindPropUtf8(L"CompactMode", buffer), nullptr) << "nothing to read while writing";
+
+  // An exchange of another kind hands out what ExchangeProp reads.
+  struct Fixed : CXTPPropExchange {
+    Fixed() : CXTPPropExchange(TRUE) {}
+    BOOL ExchangeProp(LPCTSTR name, CString& value) override {
+      if (CString(name) != L"K") return FALSE;
+      value = L"值\t";
+      return TRUE;
+    }
+    CXTPPropExchange* GetSection(LPCTSTR) override { return nullptr; }
+    BOOL IsSectionExists(LPCTSTR) override { return FALSE; }
+    CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR) override { return nullptr; }
+  } fixed;
+  text = fixed.FindPropUtf8(L"K", buffer);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "值\t");
+  EXPECT_EQ(fixed.FindPropUtf8(L"Other", buffer), nullptr);
+}
+
 TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {
   WriteBytes(dir / "cat.xml", "old content");
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"R");

@@ -3,6 +3,8 @@
 // text, sub-sections and lists of records.
 #pragma once
 
+#include <string>
+
 #include <win/Platform.h>
 
 class CXTPPropExchangeEnumerator;
@@ -27,6 +29,14 @@ public:
   // own text. Reading a missing named value leaves the variable untouched and
   // returns FALSE; a missing element reads as empty text.
   virtual BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) = 0;
+
+  // Reading only: the text of a named value in UTF-8, otherwise as
+  // ExchangeProp hands it out (escaping undone), for values that are read as
+  // numbers without a detour through wide text. The result points into the
+  // document, or into strBuffer when the text had to be changed or joined;
+  // it stays valid while both do. Null when the value is missing or the
+  // exchange writes.
+  virtual const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer);
 
   // The first child element of that name (created when writing). The caller
   // owns the result; wrap it in a CXTPPropExchangeSection.

@@ -42,6 +42,7 @@ public:
   BOOL OnBeforeExchange() override;
 
   BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) override;
+  const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) override;
   CXTPPropExchange* GetSection(LPCTSTR pszSection) override;
   BOOL IsSectionExists(LPCTSTR pszSection) override;
   CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) override;
@@ -57,19 +58,23 @@ public:
 
   static size_t GetMaxFileSize();
   static void SetMaxFileSize(size_t nBytes);
+  // The pugixml parse options documents are read with, for tools that
+  // compare a load with a bare parse of the same file.
+  static unsigned int GetParseOptions();
 
   class CXMLEnumerator;
 
 private:
   CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
-  BOOL LoadFromBytes(std::string&& bytes);
+  // Compact form: the attribute of that name, null when missing.
+  pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
+  BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
-  // The attribute read last: records are read in the order they are written,
-  // so the next one read is usually the one after it.
-  pugi::xml_attribute_struct* m_lastAttribute = nullptr;
+  // The attribute after the one read last (see FindStoredAttribute).
+  pugi::xml_attribute_struct* m_nextAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
 };
@@ -83,4 +88,5 @@ public:
 private:
   CXTPPropExchangeXMLNode* m_pOwner;
   CString m_strSection;
+  std::string m_strSectionUtf8;  // as the document holds names
 };
