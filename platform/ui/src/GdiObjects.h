@@ -5,12 +5,22 @@
 #include <ui/WinGdi.h>
 #include <ui/WinUser.h>
 
+#include <win/CodePage.h>
+
 #include <cairo.h>
 
+#include <cwchar>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ktn::ui::detail {
+
+// The UTF-8 form of a text to draw or measure; a negative count runs to the terminator.
+inline std::string TextUtf8(LPCWSTR text, int count) {
+  if (!text) return {};
+  return CodePage::ToUtf8(count < 0 ? std::wstring_view(text) : std::wstring_view(text, static_cast<size_t>(count)));
+}
 
 enum class GdiKind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP, Region = OBJ_REGION, Dc = OBJ_DC };
 

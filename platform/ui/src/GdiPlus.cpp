@@ -2,6 +2,8 @@
 #include <ui/GdiPlus.h>
 #include <ui/Resources.h>
 
+#include <win/Paths.h>
+
 #include "GdiObjects.h"
 #include "Images.h"
 
@@ -18,49 +20,6 @@ namespace {
 
 cairo_surface_t* S(const Image* img) { return img ? static_cast<cairo_surface_t*>(img->Surface()) : nullptr; }
 cairo_t* C(void* p) { return static_cast<cairo_t*>(p); }
-
-std::string Utf8(const WCHAR* text, int count) {
-  std::string out;
-  if (!text) return out;
-  if (count < 0) count = static_cast<int>(wcslen(text));
-  for (int i = 0; i < count; ++i) {
-    uint32_t c = static_cast<uint32_t>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string FilePath(const WCHAR* name) {
-  std::wstring w = name ? name : L"";
-  for (auto& c : w)
-    if (c == L'\\') c = L'/';
-  return Utf8(w.c_str(), static_cast<int>(w.size()));
-}
-
-cairo_surface_t* SurfaceOf(const ktn::ui::detail::Image& img) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-  cairo_surface_flush(s);
-  auto* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      uint32_t p = img.argb[static_cast<size_t>(y) * img.width + x];
-      uint32_t a = p >> 24;
-      uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
 
 void SetColor(cairo_t* cr, const Color& c) {
   cairo_set_source_rgba(cr, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
@@ -94,7 +53,7 @@ PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int len
   if (font->GetStyle() & FontStyleItalic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
-  std::string u = Utf8(text, length);
+  std::string u = ktn::ui::detail::TextUtf8(text, length);
   pango_layout_set_text(layout, u.c_str(), -1);
   return layout;
 }
@@ -122,7 +81,7 @@ void GdiplusShutdown(ULONG_PTR) {}
 // ---- images ---------------------------------------------------------------------------
 
 Image::Image(const WCHAR* fileName, BOOL) {
-  std::ifstream in(FilePath(fileName), std::ios::binary);
+  std::ifstream in(ktn::paths::Native(fileName ? fileName : L""), std::ios::binary);
   if (!in) {
     m_status = FileNotFound;
     return;
@@ -133,7 +92,7 @@ Image::Image(const WCHAR* fileName, BOOL) {
     m_status = UnknownImageFormat;
     return;
   }
-  m_surface = SurfaceOf(img);
+  m_surface = ktn::ui::detail::PremultipliedSurface(img);
 }
 
 Image::~Image() {
@@ -175,7 +134,7 @@ Bitmap::Bitmap(const void* data, size_t size) {
     m_status = UnknownImageFormat;
     return;
   }
-  m_surface = SurfaceOf(img);
+  m_surface = ktn::ui::detail::PremultipliedSurface(img);
 }
 
 Bitmap::Bitmap(HBITMAP bitmap, HPALETTE) {

@@ -15,32 +15,6 @@ namespace {
 
 constexpr const char* kFace = "WenQuanYi Micro Hei";
 
-std::string Utf8(LPCWSTR text, int count) {
-  if (!text) return {};
-  if (count < 0) count = static_cast<int>(wcslen(text));
-  std::string out;
-  out.reserve(count * 3);
-  for (int i = 0; i < count; ++i) {
-    uint32_t c = static_cast<uint32_t>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 LOGFONTW FontOf(DcObj* dc) {
   FontObj* f = GetAs<FontObj>(dc->font, GdiKind::Font);
   if (!f) f = GetAs<FontObj>(GetStockObject(DEFAULT_GUI_FONT), GdiKind::Font);
@@ -138,7 +112,7 @@ BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, LPSIZE size) {
     return TRUE;
   }
   Layout l(nullptr, lf);
-  std::string u = Utf8(text, count);
+  std::string u = TextUtf8(text, count);
   pango_layout_set_text(l.layout, u.c_str(), -1);
   *size = l.Size();
   return TRUE;
@@ -190,7 +164,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR te
   }
   if (text && count) {
     Layout l(cr, FontOf(dc));
-    std::string u = Utf8(text, static_cast<int>(count));
+    std::string u = TextUtf8(text, static_cast<int>(count));
     pango_layout_set_text(l.layout, u.c_str(), -1);
     SIZE sz = l.Size();
     UINT a = dc->align;
@@ -220,7 +194,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   bool calc = (format & DT_CALCRECT) != 0;
   cairo_t* cr = calc ? nullptr : CairoFor(dc);
   Layout l(cr, lf);
-  std::string u = Utf8(s.c_str(), static_cast<int>(s.size()));
+  std::string u = TextUtf8(s.c_str(), static_cast<int>(s.size()));
   if (format & DT_SINGLELINE)
     for (auto& c : u)
       if (c == '\n' || c == '\r') c = ' ';

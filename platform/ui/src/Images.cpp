@@ -173,6 +173,22 @@ bool DecodeImageBytes(const unsigned char* d, size_t size, Image& out, POINT* ho
   return false;
 }
 
+cairo_surface_t* PremultipliedSurface(const Image& img) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+  cairo_surface_flush(s);
+  auto* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t p = img.argb[static_cast<size_t>(y) * img.width + x];
+      uint32_t a = p >> 24;
+      uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
 HBITMAP BitmapFromImage(const Image& img) {
   HBITMAP bmp = CreateBitmap(img.width, img.height, 1, 32, nullptr);
   BitmapObj* b = GetBitmapObj(bmp);

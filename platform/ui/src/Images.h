@@ -18,6 +18,8 @@ struct Image {
 
 bool DecodeImageBytes(const unsigned char* data, size_t size, Image& out, POINT* hotspot);
 HBITMAP BitmapFromImage(const Image& img);
+// A new Cairo surface holding the image with its alpha premultiplied.
+cairo_surface_t* PremultipliedSurface(const Image& img);
 
 // An icon or cursor: a premultiplied ARGB surface and its hot spot.
 struct IconObj {

@@ -2,6 +2,7 @@
 #include <ui/ResourceData.h>
 
 #include <win/Module.h>
+#include <win/Paths.h>
 
 #include <cstring>
 #include <fstream>
@@ -31,24 +32,11 @@ struct Elf64Section {
   uint64_t addralign, entsize;
 };
 
-std::string Utf8Path(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) {
-    uint32_t u = static_cast<uint32_t>(c == L'\\' ? L'/' : c);
-    if (u < 0x80) s += static_cast<char>(u);
-    else if (u < 0x800) s += static_cast<char>(0xC0 | (u >> 6)), s += static_cast<char>(0x80 | (u & 0x3F));
-    else
-      s += static_cast<char>(0xE0 | (u >> 12)), s += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-          s += static_cast<char>(0x80 | (u & 0x3F));
-  }
-  return s;
-}
-
 }  // namespace
 
 std::vector<DataResource_> ReadDataResources(const std::wstring& moduleFile) {
   std::vector<DataResource_> out;
-  std::ifstream f(Utf8Path(moduleFile), std::ios::binary);
+  std::ifstream f(ktn::paths::Native(moduleFile), std::ios::binary);
   if (!f) return out;
   Elf64Header h{};
   if (!ReadAt(f, 0, h) || std::memcmp(h.ident, "\x7F" "ELF", 4) != 0 || h.ident[4] != 2) return out;

@@ -53,22 +53,6 @@ HICON NewIcon(cairo_surface_t* s, POINT hot, bool shared, int systemId) {
   return reinterpret_cast<HICON>(ic);
 }
 
-cairo_surface_t* SurfaceFromImage(const Image& img) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-  cairo_surface_flush(s);
-  auto* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      uint32_t p = img.argb[static_cast<size_t>(y) * img.width + x];
-      uint32_t a = p >> 24;
-      uint32_t r = ((p >> 16) & 0xFF) * a / 255, gg = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = (a << 24) | (r << 16) | (gg << 8) | b;
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-
 // The stand-in's own pictures of the system cursors and icons: a small arrow or a square.
 cairo_surface_t* SystemPicture(int id, int size) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
@@ -110,7 +94,7 @@ HICON LoadIconLike(HINSTANCE module, LPCWSTR name, bool cursor) {
     Image img;
     POINT hot{};
     if (!DecodeImageBytes(d->data, d->size, img, &hot)) return nullptr;
-    h = NewIcon(SurfaceFromImage(img), hot, true, 0);
+    h = NewIcon(PremultipliedSurface(img), hot, true, 0);
   }
   std::lock_guard g(R().m);
   cache[{module, id}] = h;
@@ -190,7 +174,7 @@ HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hot) {
       uint32_t p = reinterpret_cast<uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
       img.argb[static_cast<size_t>(y) * img.width + x] = p == key ? p : (p | 0xFF000000u);
     }
-  return NewIcon(SurfaceFromImage(img), hot, false, 0);
+  return NewIcon(PremultipliedSurface(img), hot, false, 0);
 }
 
 }  // namespace ktn::ui
