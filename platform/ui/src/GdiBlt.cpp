@@ -133,6 +133,22 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
   return TRUE;
 }
 
+// The target's pixel at a logical point, flushed for reading or writing;
+// null when the DC has no target or the point is clipped away.
+uint32_t* PixelAt(DcObj* d, int x, int y) {
+  cairo_surface_t* s = TargetOf(d);
+  if (!s) return nullptr;
+  POINT o = DeviceOffset(d);
+  x += o.x;
+  y += o.y;
+  cairo_region_t* clip = EffectiveClip(d);
+  bool inside = cairo_region_contains_point(clip, x, y);
+  cairo_region_destroy(clip);
+  if (!inside) return nullptr;
+  cairo_surface_flush(s);
+  return Row(s, y) + x;
+}
+
 }  // namespace
 
 namespace ktn::ui::detail {
@@ -202,34 +218,16 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
 }
 
 COLORREF GetPixel(HDC h, int x, int y) {
-  DcObj* d = GetDc(h);
-  cairo_surface_t* s = TargetOf(d);
-  if (!s) return CLR_INVALID;
-  POINT o = DeviceOffset(d);
-  x += o.x;
-  y += o.y;
-  cairo_region_t* clip = EffectiveClip(d);
-  bool inside = cairo_region_contains_point(clip, x, y);
-  cairo_region_destroy(clip);
-  if (!inside) return CLR_INVALID;
-  cairo_surface_flush(s);
-  return FromPixel(Row(s, y)[x]);
+  uint32_t* p = PixelAt(GetDc(h), x, y);
+  return p ? FromPixel(*p) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
   DcObj* d = GetDc(h);
-  cairo_surface_t* s = TargetOf(d);
-  if (!s) return CLR_INVALID;
-  POINT o = DeviceOffset(d);
-  x += o.x;
-  y += o.y;
-  cairo_region_t* clip = EffectiveClip(d);
-  bool inside = cairo_region_contains_point(clip, x, y);
-  cairo_region_destroy(clip);
-  if (!inside) return CLR_INVALID;
-  cairo_surface_flush(s);
-  Row(s, y)[x] = IsMonoTarget(d) ? MonoOf(c) : ToPixel(c);
-  cairo_surface_mark_dirty(s);
+  uint32_t* p = PixelAt(d, x, y);
+  if (!p) return CLR_INVALID;
+  *p = IsMonoTarget(d) ? MonoOf(c) : ToPixel(c);
+  cairo_surface_mark_dirty(TargetOf(d));
   return c;
 }
 
