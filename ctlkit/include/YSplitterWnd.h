@@ -5,6 +5,10 @@
 #include <ui/Wnd.h>
 #include <win/Collections.h>
 
+namespace SplitterBar {
+struct Panes;
+}
+
 #ifndef WM_SPLITTER_MOVED
 #define WM_SPLITTER_MOVED (WM_USER + 1000)
 #endif
@@ -33,4 +37,7 @@ class KTN_API CYSplitterWnd : public CWnd {
   CDWordArray m_arrBelowPanes;
   int m_nMinAbove = 0;
   int m_nMinBelow = 0;
+
+ private:
+  SplitterBar::Panes Panes() const;
 };
