@@ -113,6 +113,18 @@ TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {
   pic.GetPixel(0, 0, &c);
   EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));
   std::filesystem::remove(path);
+
+  // A suite path with a drive letter, backslashes and a Chinese folder name.
+  auto drive = std::filesystem::temp_directory_path() / ("ktn-gdiplus-drive-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(drive / u8"图标");
+  std::ofstream(drive / u8"图标" / "pic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  ::setenv("KTN_DRIVE_Q", drive.c_str(), 1);
+  Bitmap onDrive(L"Q:\\图标\\pic.bmp");
+  ::unsetenv("KTN_DRIVE_Q");
+  std::filesystem::remove_all(drive);
+  ASSERT_EQ(onDrive.GetLastStatus(), Ok);
+  onDrive.GetPixel(0, 0, &c);
+  EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));
 }
 
 }  // namespace
