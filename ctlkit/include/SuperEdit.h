@@ -181,4 +181,9 @@ class KTN_API CSuperEdit : public CEdit {
   BOOL m_bTipEnabled = FALSE;
   BOOL m_bTipTextSet = FALSE;
   CToolTipCtrl m_ToolTip;
+
+ private:
+  // The number shortcuts: a character set, the values and the tip, all checks on.
+  void SetNumberInput(int charSet, double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip,
+                      LPCWSTR tipText);
 };

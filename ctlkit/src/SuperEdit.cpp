@@ -198,34 +198,27 @@ COLORREF CSuperEdit::GetBrushColour(int state) const {
 
 // ---- shortcuts ------------------------------------------------------------------------
 
-void CSuperEdit::SetInputFloat(double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
-  SetValidCharSet(vveFloat);
+void CSuperEdit::SetNumberInput(int charSet, double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip,
+                                LPCWSTR tipText) {
+  SetValidCharSet(charSet);
   m_bDisableValidation = FALSE;
   m_bRangeCheck = m_bLengthCheck = m_bValueCheck = TRUE;
   m_bEmptyValid = emptyValid;
   SetAllValue(def, minValue, maxValue);
   m_bTipEnabled = tip;
   SetTipText(tipText);
+}
+
+void CSuperEdit::SetInputFloat(double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
+  SetNumberInput(vveFloat, def, minValue, maxValue, emptyValid, tip, tipText);
 }
 
 void CSuperEdit::SetInputSInt(int def, int minValue, int maxValue, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
-  SetValidCharSet(vveSigned);
-  m_bDisableValidation = FALSE;
-  m_bRangeCheck = m_bLengthCheck = m_bValueCheck = TRUE;
-  m_bEmptyValid = emptyValid;
-  SetAllValue(def, minValue, maxValue);
-  m_bTipEnabled = tip;
-  SetTipText(tipText);
+  SetNumberInput(vveSigned, def, minValue, maxValue, emptyValid, tip, tipText);
 }
 
 void CSuperEdit::SetInputInt(int def, int minValue, int maxValue, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
-  SetValidCharSet(vveUnsigned);
-  m_bDisableValidation = FALSE;
-  m_bRangeCheck = m_bLengthCheck = m_bValueCheck = TRUE;
-  m_bEmptyValid = emptyValid;
-  SetAllValue(def, minValue, maxValue);
-  m_bTipEnabled = tip;
-  SetTipText(tipText);
+  SetNumberInput(vveUnsigned, def, minValue, maxValue, emptyValid, tip, tipText);
 }
 
 void CSuperEdit::SetInputFloatSim(double def, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
