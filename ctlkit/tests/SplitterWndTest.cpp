@@ -102,6 +102,14 @@ TEST_F(SplitterTest, TheBarStaysWithinTheMinimumDistances) {
   EXPECT_EQ(Rect(kBar).left, 10);
   Drag(kBar, {CPoint(1000, 0)});
   EXPECT_EQ(Rect(kBar).right, 290);
+
+  CYSplitterWnd hbar;
+  ASSERT_TRUE(hbar.BindWithControl(&host, kHBar));
+  Drag(kHBar, {CPoint(0, -1000)});
+  EXPECT_EQ(Rect(kHBar).top, 10);
+  Drag(kHBar, {CPoint(0, 1000)});
+  EXPECT_EQ(Rect(kHBar).bottom, 190);
+  EXPECT_EQ(Rect(kHBar).left, 0);
 }
 
 TEST_F(SplitterTest, ALeftPaneKeepsTheBarAwayFromItsLeftEdge) {
