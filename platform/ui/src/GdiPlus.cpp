@@ -25,6 +25,13 @@ void SetColor(cairo_t* cr, const Color& c) {
   cairo_set_source_rgba(cr, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
 }
 
+// The pen's colour and width; lines stay crisp unless the graphics smooths them.
+void SetPen(cairo_t* cr, const Pen* pen, SmoothingMode smoothing) {
+  SetColor(cr, pen->GetColor());
+  cairo_set_line_width(cr, pen->GetWidth());
+  if (smoothing != SmoothingModeAntiAlias && smoothing != SmoothingModeHighQuality) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+}
+
 bool SetBrush(cairo_t* cr, const Brush* brush) {
   if (auto* s = dynamic_cast<const SolidBrush*>(brush)) {
     Color c;
@@ -324,9 +331,7 @@ Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
   if (!m_cairo || !pen) return InvalidParameter;
   cairo_t* cr = C(m_cairo);
   cairo_save(cr);
-  SetColor(cr, pen->GetColor());
-  cairo_set_line_width(cr, pen->GetWidth());
-  if (m_smoothing != SmoothingModeAntiAlias && m_smoothing != SmoothingModeHighQuality) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetPen(cr, pen, m_smoothing);
   cairo_rectangle(cr, x + 0.5, y + 0.5, w, h);
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -337,9 +342,7 @@ Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
   if (!m_cairo || !pen) return InvalidParameter;
   cairo_t* cr = C(m_cairo);
   cairo_save(cr);
-  SetColor(cr, pen->GetColor());
-  cairo_set_line_width(cr, pen->GetWidth());
-  if (m_smoothing != SmoothingModeAntiAlias && m_smoothing != SmoothingModeHighQuality) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetPen(cr, pen, m_smoothing);
   cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
   cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
   cairo_stroke(cr);
