@@ -3,6 +3,16 @@
 #include <ui/PaintDC.h>
 #include <ui/WinApp.h>
 
+namespace {
+
+// The size gripper's square in the bottom-right corner of a rectangle.
+CRect GripperOf(const CRect& r) {
+  return CRect(r.right - ::GetSystemMetrics(SM_CXHSCROLL), r.bottom - ::GetSystemMetrics(SM_CYVSCROLL), r.right,
+               r.bottom);
+}
+
+}  // namespace
+
 CResizingDialog::CResizingDialog(UINT nIDTemplate, CWnd* pParent)
     : CDialog(nIDTemplate, pParent), m_nTemplateId(nIDTemplate) {}
 
@@ -92,8 +102,7 @@ void CResizingDialog::OnPaint() {
   if (!m_bShowGripper) return;
   CRect client;
   GetClientRect(&client);
-  CRect grip(client.right - ::GetSystemMetrics(SM_CXHSCROLL), client.bottom - ::GetSystemMetrics(SM_CYVSCROLL),
-             client.right, client.bottom);
+  CRect grip = GripperOf(client);
   m_rcGripper = grip;
   dc.DrawFrameControl(&grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
@@ -103,9 +112,7 @@ LRESULT CResizingDialog::OnNcHitTest(CPoint point) {
   if (hit != HTCLIENT || !m_bShowGripper) return hit;
   CRect r;
   GetWindowRect(&r);
-  CRect corner(r.right - ::GetSystemMetrics(SM_CXHSCROLL), r.bottom - ::GetSystemMetrics(SM_CYVSCROLL), r.right,
-               r.bottom);
-  return corner.PtInRect(point) ? HTBOTTOMRIGHT : hit;
+  return GripperOf(r).PtInRect(point) ? HTBOTTOMRIGHT : hit;
 }
 
 void CResizingDialog::OnDestroy() {
