@@ -315,7 +315,7 @@ void PaintTree(HWND h, bool root) {
 bool snapshot(HWND hwnd, const char* file) {
   if (!IsWindow(hwnd) || !file) return false;
   HWND top = TopLevelOf(hwnd);
-  PaintTree(top == hwnd ? hwnd : hwnd, true);
+  PaintTree(hwnd, true);
   cairo_surface_t* s = WindowSurface(top);
   RECT tr = WindowRectOnScreen(top), wr = WindowRectOnScreen(hwnd);
   int w = std::max<int>(wr.right - wr.left, 1), h = std::max<int>(wr.bottom - wr.top, 1);
