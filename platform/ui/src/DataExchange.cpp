@@ -3,7 +3,11 @@
 #include <ui/CommCtrl.h>
 #include <ui/Wnd.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cwchar>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -13,6 +17,22 @@ CString TextOf(HWND h) {
   GetWindowTextW(h, s.data(), n + 1);
   s.resize(wcslen(s.c_str()));
   return CString(s);
+}
+
+// Tells the user what is wrong with the last control's input and ends the exchange.
+void Refuse(CDataExchange* dx, const wchar_t* message) {
+  MessageBoxW(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+// Whether a parsed number stands in the member as typed: no overflow of the
+// parse itself, and (for whole numbers) within the member's type.
+template <class T, class V>
+bool Fits(V v) {
+  if constexpr (std::is_integral_v<T>)
+    return errno != ERANGE && std::in_range<T>(v);
+  else
+    return !(errno == ERANGE && std::isinf(v));
 }
 
 template <class T, class Parse>
@@ -27,11 +47,9 @@ void Number(CDataExchange* dx, int id, T& value, const wchar_t* format, const wc
   CString s = TextOf(h);
   s.Trim();
   wchar_t* end = nullptr;
+  errno = 0;
   auto v = parse(s, &end);
-  if (s.IsEmpty() || !end || *end) {
-    MessageBoxW(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, error, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    dx->Fail();
-  }
+  if (s.IsEmpty() || !end || *end || !Fits<T>(v)) Refuse(dx, error);
   value = static_cast<T>(v);
 }
 
@@ -121,16 +139,14 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString msg;
   msg.Format(L"请输入 %d 和 %d 之间的整数。", minValue, maxValue);
-  MessageBoxW(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, msg, nullptr, MB_OK | MB_ICONEXCLAMATION);
-  dx->Fail();
+  Refuse(dx, msg);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString msg;
   msg.Format(L"请输入 %g 和 %g 之间的数。", minValue, maxValue);
-  MessageBoxW(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, msg, nullptr, MB_OK | MB_ICONEXCLAMATION);
-  dx->Fail();
+  Refuse(dx, msg);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
@@ -138,8 +154,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     if (value.GetLength() <= maxChars) return;
     CString msg;
     msg.Format(L"输入的内容不能超过 %d 个字符。", maxChars);
-    MessageBoxW(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, msg, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    dx->Fail();
+      Refuse(dx, msg);
   } else if (dx->m_hWndLastControl) {
     SendMessageW(dx->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
   }

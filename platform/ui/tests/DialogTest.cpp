@@ -135,10 +135,15 @@ TEST_F(DialogTest, DataExchangeFillsControlsAndRefusesBadInput) {
         return true;
       case 1:
         dlg.m_edit.SetSel(0, -1);
-        ktn::ui::TypeText(L"120");
+        ktn::ui::TypeText(L"4294967308");  // 2^32 + 12: too large for the member, not 12
         ktn::ui::PressKey(VK_RETURN);
         return true;
       case 2:
+        dlg.m_edit.SetSel(0, -1);
+        ktn::ui::TypeText(L"120");
+        ktn::ui::PressKey(VK_RETURN);
+        return true;
+      case 3:
         dlg.m_edit.SetSel(0, -1);
         ktn::ui::TypeText(L"12");
         ktn::ui::PressKey(VK_RETURN);
@@ -149,9 +154,10 @@ TEST_F(DialogTest, DataExchangeFillsControlsAndRefusesBadInput) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(shown, L"3");
   EXPECT_EQ(dlg.m_count, 12);
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], L"请输入一个整数。");
-  EXPECT_EQ(messages[1], L"请输入 1 和 99 之间的整数。");
+  EXPECT_EQ(messages[1], L"请输入一个整数。");
+  EXPECT_EQ(messages[2], L"请输入 1 和 99 之间的整数。");
 }
 
 }  // namespace
