@@ -62,6 +62,15 @@ HGDIOBJ UseControlFont(HWND hwnd, HDC dc) {
   return SelectObject(dc, f);
 }
 
+int ControlFontHeight(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  UseControlFont(hwnd, dc);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc, &tm);
+  ReleaseDC(hwnd, dc);
+  return tm.tmHeight;
+}
+
 std::wstring WindowText(HWND hwnd) {
   int n = GetWindowTextLengthW(hwnd);
   std::wstring s(static_cast<size_t>(n) + 1, L'\0');

@@ -32,14 +32,7 @@ struct ListViewState {
   HIMAGELIST lists[3] = {};
 };
 
-int RowHeight(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  UseControlFont(hwnd, dc);
-  TEXTMETRICW tm;
-  GetTextMetricsW(dc, &tm);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight + 4;
-}
+int RowHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 4; }
 
 void NotifyChanged(HWND hwnd, int item, UINT oldState, UINT newState, LPARAM data) {
   NMLISTVIEW nm{};

@@ -177,13 +177,10 @@ void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
   }
 }
 
+int ItemHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 2; }
+
 int ItemAt(HWND hwnd, ListState* s, int y) {
-  HDC dc = GetDC(hwnd);
-  UseControlFont(hwnd, dc);
-  TEXTMETRICW tm;
-  GetTextMetricsW(dc, &tm);
-  ReleaseDC(hwnd, dc);
-  int i = s->top + y / (tm.tmHeight + 2);
+  int i = s->top + y / ItemHeight(hwnd);
   return i < static_cast<int>(s->items.size()) ? i : -1;
 }
 
@@ -220,14 +217,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case 0x01A1: {  // LB_GETITEMHEIGHT
-      HDC dc = GetDC(hwnd);
-      UseControlFont(hwnd, dc);
-      TEXTMETRICW tm;
-      GetTextMetricsW(dc, &tm);
-      ReleaseDC(hwnd, dc);
-      return tm.tmHeight + 2;
-    }
+    case 0x01A1:  // LB_GETITEMHEIGHT
+      return ItemHeight(hwnd);
     case 0x01A9: {  // LB_ITEMFROMPOINT
       int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
       return i < 0 ? MAKELONG(static_cast<WORD>(s->items.size()), 1) : MAKELONG(i, 0);

@@ -111,14 +111,7 @@ BOOL Expand(HWND hwnd, Node* n, UINT code) {
   return TRUE;
 }
 
-int RowHeight(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  UseControlFont(hwnd, dc);
-  TEXTMETRICW tm;
-  GetTextMetricsW(dc, &tm);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight + 4;
-}
+int RowHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 4; }
 
 void Paint(HWND hwnd, TreeState* s) {
   PAINTSTRUCT ps;

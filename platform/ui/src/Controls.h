@@ -47,6 +47,8 @@ void NotifyParent(HWND hwnd, UINT code);
 HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg);
 // Selects the control's font into the DC; returns the previous font.
 HGDIOBJ UseControlFont(HWND hwnd, HDC dc);
+// The height of a line of text in the control's font.
+int ControlFontHeight(HWND hwnd);
 std::wstring WindowText(HWND hwnd);
 
 }  // namespace ktn::ui::detail
