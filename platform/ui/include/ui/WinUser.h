@@ -3,6 +3,8 @@
 // against; the window system behind them is headless.
 #pragma once
 
+#include <win/MessageBox.h>  // message boxes and their answers (IDOK ... IDNO)
+#include <win/Process.h>     // show states (SW_...)
 #include <win/Thread.h>
 #include <win/Types.h>
 
@@ -275,20 +277,6 @@ DECLARE_HANDLE(HDWP);
 #define HWND_DESKTOP ((HWND)0)
 #define HWND_MESSAGE ((HWND)-3)
 
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
-
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1
 #define GW_HWNDNEXT 2
@@ -408,13 +396,6 @@ DECLARE_HANDLE(HDWP);
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 
 // Dialog codes
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
 #define IDCLOSE 8
 #define IDHELP 9
 #define DS_SETFONT 0x40L
