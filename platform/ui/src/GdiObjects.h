@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+typedef struct _PangoFontDescription PangoFontDescription;
+
 namespace ktn::ui::detail {
+
+// The face every font is drawn with (the CJK face installed with the stand-in)
+// at a pixel size of its em square; the caller frees the description.
+PangoFontDescription* DescribeFace(double pixelSize, bool bold, bool italic);
 
 // The UTF-8 form of a text to draw or measure; a negative count runs to the terminator.
 inline std::string TextUtf8(LPCWSTR text, int count) {

@@ -53,11 +53,8 @@ bool SetBrush(cairo_t* cr, const Brush* brush) {
 
 PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int length) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, "WenQuanYi Micro Hei");
-  pango_font_description_set_absolute_size(d, font->PixelSize() * PANGO_SCALE);
-  if (font->GetStyle() & FontStyleBold) pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
-  if (font->GetStyle() & FontStyleItalic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
+  PangoFontDescription* d = ktn::ui::detail::DescribeFace(font->PixelSize(), (font->GetStyle() & FontStyleBold) != 0,
+                                                         (font->GetStyle() & FontStyleItalic) != 0);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
   std::string u = ktn::ui::detail::TextUtf8(text, length);

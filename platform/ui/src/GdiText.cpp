@@ -11,9 +11,16 @@
 
 using namespace ktn::ui::detail;
 
-namespace {
+PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold, bool italic) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, "WenQuanYi Micro Hei");
+  pango_font_description_set_absolute_size(d, pixelSize * PANGO_SCALE);
+  pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  if (italic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
+  return d;
+}
 
-constexpr const char* kFace = "WenQuanYi Micro Hei";
+namespace {
 
 LOGFONTW FontOf(DcObj* dc) {
   FontObj* f = GetAs<FontObj>(dc->font, GdiKind::Font);
@@ -30,12 +37,7 @@ int PixelSize(const LOGFONTW& lf) {
 }
 
 PangoFontDescription* Describe(const LOGFONTW& lf) {
-  PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, kFace);
-  pango_font_description_set_absolute_size(d, PixelSize(lf) * PANGO_SCALE);
-  pango_font_description_set_weight(d, lf.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  if (lf.lfItalic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
-  return d;
+  return DescribeFace(PixelSize(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0);
 }
 
 struct Layout {
