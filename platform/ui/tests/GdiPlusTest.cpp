@@ -5,9 +5,9 @@
 #include <ui/Afxwin.h>
 #include <ui/GdiPlus.h>
 
-#include <cstdio>
+#include "TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
 
 using namespace Gdiplus;
 
@@ -101,27 +101,25 @@ TEST_F(GdiPlusTest, StringsAreDrawnAndMeasured) {
 TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {
   std::unique_ptr<Image> missing(Image::FromFile(L"/no/such/picture.png"));
   EXPECT_EQ(missing->GetLastStatus(), FileNotFound);
-  const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                               1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               10, 20, 30, 0};
-  auto path = std::filesystem::temp_directory_path() / ("ktn-gdiplus-" + std::to_string(::getpid()) + ".bmp");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
-  Bitmap pic(path.wstring().c_str());
+  const char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                      1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      10, 20, 30, 0};
+  const std::string picture(bmp, sizeof bmp);
+  auto folder = ktntest::ScratchPath("ktn-gdiplus");
+  ktntest::WriteAll(folder / "pic.bmp", picture);
+  Bitmap pic((folder / "pic.bmp").wstring().c_str());
   ASSERT_EQ(pic.GetLastStatus(), Ok);
   EXPECT_EQ(pic.GetWidth(), 1u);
   Color c;
   pic.GetPixel(0, 0, &c);
   EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));
-  std::filesystem::remove(path);
 
   // A suite path with a drive letter, backslashes and a Chinese folder name.
-  auto drive = std::filesystem::temp_directory_path() / ("ktn-gdiplus-drive-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(drive / u8"图标");
-  std::ofstream(drive / u8"图标" / "pic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
-  ::setenv("KTN_DRIVE_Q", drive.c_str(), 1);
+  ktntest::WriteAll(folder / u8"图标" / "pic.bmp", picture);
+  ::setenv("KTN_DRIVE_Q", folder.c_str(), 1);
   Bitmap onDrive(L"Q:\\图标\\pic.bmp");
   ::unsetenv("KTN_DRIVE_Q");
-  std::filesystem::remove_all(drive);
+  std::filesystem::remove_all(folder);
   ASSERT_EQ(onDrive.GetLastStatus(), Ok);
   onDrive.GetPixel(0, 0, &c);
   EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));

@@ -6,10 +6,9 @@
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
 
+#include "TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -70,9 +69,8 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   std::string file = (out / "chinese-dialog.png").string();
   ASSERT_TRUE(ktn::ui::snapshot(dlg, file.c_str()));
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  HBITMAP png = ktn::ui::DecodeImage(bytes.data(), bytes.size());
+  std::string bytes = ktntest::ReadAll(file);
+  HBITMAP png = ktn::ui::DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   ASSERT_NE(png, nullptr);
   BITMAP bm{};
   GetObjectW(png, sizeof bm, &bm);
