@@ -6,54 +6,15 @@
 #include <ui/Wnd.h>
 #include <ui/WindowDC.h>
 
-#include <map>
-#include <memory>
-#include <mutex>
+#include "TemporaryWrappers.h"
 
-namespace {
-std::mutex g_lock;
-// Temporary wrappers handed out by FromHandle; they never own their handle.
-template <class T, class H>
-T* Temporary(H h) {
-  static auto* m = new std::map<H, std::unique_ptr<T>>;
-  std::lock_guard g(g_lock);
-  auto& slot = (*m)[h];
-  if (!slot) {
-    slot = std::make_unique<T>();
-    slot->Attach(h);
-  }
-  return slot.get();
-}
-}  // namespace
+using ktn::ui::detail::TemporaryWrapper;
+using ktn::ui::detail::Unowned;
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
-  if (!h) return nullptr;
-  struct Temp : CGdiObject {
-    ~Temp() override { Detach(); }
-  };
-  return Temporary<Temp>(h);
-}
-CBitmap* CBitmap::FromHandle(HBITMAP h) {
-  if (!h) return nullptr;
-  struct Temp : CBitmap {
-    ~Temp() override { Detach(); }
-  };
-  return Temporary<Temp>(h);
-}
-CBrush* CBrush::FromHandle(HBRUSH h) {
-  if (!h) return nullptr;
-  struct Temp : CBrush {
-    ~Temp() override { Detach(); }
-  };
-  return Temporary<Temp>(h);
-}
-CFont* CFont::FromHandle(HFONT h) {
-  if (!h) return nullptr;
-  struct Temp : CFont {
-    ~Temp() override { Detach(); }
-  };
-  return Temporary<Temp>(h);
-}
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) { return h ? TemporaryWrapper<Unowned<CGdiObject>>(h) : nullptr; }
+CBitmap* CBitmap::FromHandle(HBITMAP h) { return h ? TemporaryWrapper<Unowned<CBitmap>>(h) : nullptr; }
+CBrush* CBrush::FromHandle(HBRUSH h) { return h ? TemporaryWrapper<Unowned<CBrush>>(h) : nullptr; }
+CFont* CFont::FromHandle(HFONT h) { return h ? TemporaryWrapper<Unowned<CFont>>(h) : nullptr; }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int w, int h) {
   return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, w, h));
@@ -77,10 +38,7 @@ CDC::~CDC() {
   if (m_owned && m_hDC) ::DeleteDC(m_hDC);
 }
 
-CDC* CDC::FromHandle(HDC h) {
-  if (!h) return nullptr;
-  return Temporary<CDC>(h);
-}
+CDC* CDC::FromHandle(HDC h) { return h ? TemporaryWrapper<CDC>(h) : nullptr; }
 
 BOOL CDC::Attach(HDC h) {
   if (!h) return FALSE;

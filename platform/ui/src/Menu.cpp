@@ -3,24 +3,10 @@
 #include <ui/Resources.h>
 #include <ui/WinApp.h>
 
-#include <map>
-#include <memory>
-#include <mutex>
+#include "TemporaryWrappers.h"
 
 CMenu* CMenu::FromHandle(HMENU menu) {
-  if (!menu) return nullptr;
-  struct Temp : CMenu {
-    ~Temp() override { Detach(); }
-  };
-  static std::mutex m;
-  static auto* temps = new std::map<HMENU, std::unique_ptr<Temp>>;
-  std::lock_guard g(m);
-  auto& slot = (*temps)[menu];
-  if (!slot) {
-    slot = std::make_unique<Temp>();
-    slot->Attach(menu);
-  }
-  return slot.get();
+  return menu ? ktn::ui::detail::TemporaryWrapper<ktn::ui::detail::Unowned<CMenu>>(menu) : nullptr;
 }
 
 BOOL CMenu::LoadMenuW(UINT id) {
