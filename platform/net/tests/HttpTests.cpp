@@ -178,14 +178,19 @@ TEST_F(HttpTest, RedirectsAreFollowedUpToTheLimit) {
   EXPECT_FALSE(away.Send());
 }
 
+// A self-signed certificate for 127.0.0.1; false without openssl.
+bool MakeCertificate(const fs::path& cert, const fs::path& key) {
+  std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
+                    "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
 // HTTPS certificates are verified: a server whose certificate no authority we
 // trust signed is refused, and accepted once its authority is configured.
 TEST_F(HttpTest, HttpsCertificatesAreVerified) {
   fs::path cert = m_dir / "cert.pem", key = m_dir / "key.pem";
-  std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
-                    "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
+  if (!MakeCertificate(cert, key)) GTEST_SKIP() << "no openssl to make a certificate";
   Serve("secure.bin", 3000);
   ktn::WebService tls(m_content.string(), cert.string(), key.string());
   ASSERT_TRUE(tls.Start());
@@ -218,6 +223,28 @@ TEST_F(HttpTest, NetworkChecksProbeTheConfiguredAddress) {
   EXPECT_FALSE(InternetGetConnectedState(&flags, 0));
   EXPECT_EQ(flags, static_cast<DWORD>(INTERNET_CONNECTION_OFFLINE));
   EXPECT_FALSE(InternetCheckConnectionW(std::wstring(closed.begin(), closed.end()).c_str(), 0, 0));
+  ::unsetenv("KTN_NETWORK_CHECK_URL");
+}
+
+// An https check address is verified like every transfer: refused while its
+// authority is unknown, reachable once the configured authority file has it.
+TEST_F(HttpTest, HttpsNetworkCheckTrustsTheConfiguredAuthority) {
+  fs::path cert = m_dir / "cert.pem", key = m_dir / "key.pem";
+  if (!MakeCertificate(cert, key)) GTEST_SKIP() << "no openssl to make a certificate";
+  ktn::WebService tls(m_content.string(), cert.string(), key.string());
+  ASSERT_TRUE(tls.Start());
+  std::wstring url = tls.Url(std::wstring(L"/"));
+  ::setenv("KTN_NETWORK_CHECK_URL", CodePage::ToUtf8(url).c_str(), 1);
+  DWORD flags = 0;
+  EXPECT_FALSE(IsNetworkAlive(&flags));
+  EXPECT_FALSE(InternetCheckConnectionW(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0));
+
+  ::setenv("KTN_HTTP_CA_FILE", cert.c_str(), 1);
+  EXPECT_TRUE(IsNetworkAlive(&flags));
+  EXPECT_EQ(flags, static_cast<DWORD>(NETWORK_ALIVE_LAN));
+  EXPECT_TRUE(InternetGetConnectedState(&flags, 0));
+  EXPECT_TRUE(InternetCheckConnectionW(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0));
+  ::unsetenv("KTN_HTTP_CA_FILE");
   ::unsetenv("KTN_NETWORK_CHECK_URL");
 }
 
