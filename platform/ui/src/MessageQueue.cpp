@@ -45,6 +45,22 @@ bool WindowMatches(HWND filter, HWND h) {
   if (!filter) return true;
   return h == filter || IsChild(filter, h);
 }
+
+// What a call to a window needs, copied under the tree lock: the window may be
+// destroyed by another thread as soon as the lock is let go, so nothing of it
+// is touched afterwards.
+struct CallTarget {
+  WNDPROC proc = nullptr;
+  std::thread::id thread;
+};
+bool LookUpTarget(HWND hwnd, CallTarget& out) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  if (!w) return false;
+  out.proc = w->proc;
+  out.thread = w->thread;
+  return true;
+}
 }  // namespace
 
 void SetPreTranslateHook(PreTranslateHook hook) { g_hook = hook; }
@@ -93,13 +109,13 @@ void ProcessSent(ThreadQueue& q) {
     }
     ++t_inSend;
     LRESULT r = 0;
-    if (Window* w = Find(s->hwnd)) {
-      WNDPROC p = w->proc;
-      r = CallWindowProcW(p, s->hwnd, s->message, s->wParam, s->lParam);
-    }
+    CallTarget t;
+    bool delivered = LookUpTarget(s->hwnd, t);
+    if (delivered) r = CallWindowProcW(t.proc, s->hwnd, s->message, s->wParam, s->lParam);
     --t_inSend;
     std::lock_guard g(q.m);
     s->result = r;
+    s->delivered = delivered;
     s->done = true;
     if (s->abandoned) delete s;
     q.cv.notify_all();
@@ -220,24 +236,41 @@ using namespace ktn::ui::detail;
 
 BOOL InSendMessage() { return t_inSend > 0; }
 
+namespace {
+
+// A message sent to a window of the calling thread: the call-window hooks see
+// it before and after the window procedure, whichever way it was sent.
+// False when a hook destroyed the window before its procedure could run.
+bool CallOnThisThread(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+  if (!HasHooks(WH_CALLWNDPROC) && !HasHooks(WH_CALLWNDPROCRET)) {
+    r = CallWindowProcW(proc, hwnd, message, wParam, lParam);
+    return true;
+  }
+  CWPSTRUCT cwp{lParam, wParam, message, hwnd};
+  RunHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+  CallTarget t;  // a hook may have destroyed the window or subclassed it
+  r = 0;
+  if (!LookUpTarget(hwnd, t)) return false;
+  r = CallWindowProcW(t.proc, hwnd, message, wParam, lParam);
+  CWPRETSTRUCT ret{r, lParam, wParam, message, hwnd};
+  RunHooks(WH_CALLWNDPROCRET, HC_ACTION, 0, reinterpret_cast<LPARAM>(&ret));
+  return true;
+}
+
+}  // namespace
+
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* w = Find(hwnd);
-  if (!w) {
+  CallTarget w;
+  if (!LookUpTarget(hwnd, w)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (w->thread == std::this_thread::get_id()) {
-    if (!HasHooks(WH_CALLWNDPROC) && !HasHooks(WH_CALLWNDPROCRET)) return CallWindowProcW(w->proc, hwnd, message, wParam, lParam);
-    CWPSTRUCT cwp{lParam, wParam, message, hwnd};
-    RunHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
-    Window* target = Find(hwnd);
-    if (!target) return 0;
-    LRESULT r = CallWindowProcW(target->proc, hwnd, message, wParam, lParam);
-    CWPRETSTRUCT ret{r, lParam, wParam, message, hwnd};
-    RunHooks(WH_CALLWNDPROCRET, HC_ACTION, 0, reinterpret_cast<LPARAM>(&ret));
+  if (w.thread == std::this_thread::get_id()) {
+    LRESULT r;
+    CallOnThisThread(hwnd, w.proc, message, wParam, lParam, r);
     return r;
   }
-  ThreadQueue* target = QueueOfThread(w->thread);
+  ThreadQueue* target = QueueOfThread(w.thread);
   if (!target) return 0;
   SentMessage s{hwnd, message, wParam, lParam};
   {
@@ -256,29 +289,34 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ProcessSent(me);
     if (!IsWindow(hwnd)) {
       std::lock_guard g(target->m);
-      if (!s.done) {
-        auto& v = target->sent;
-        v.erase(std::remove(v.begin(), v.end(), &s), v.end());
+      if (s.done) return s.result;
+      auto& v = target->sent;
+      if (auto it = std::find(v.begin(), v.end(), &s); it != v.end()) {
+        v.erase(it);  // never reached the window
         return 0;
       }
-      return s.result;
+      // The receiving thread is running it and still writes the result here.
     }
   }
 }
 
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             PDWORD_PTR result) {
-  Window* w = Find(hwnd);
-  if (!w) {
+  CallTarget w;
+  if (!LookUpTarget(hwnd, w)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (w->thread == std::this_thread::get_id()) {
-    LRESULT r = CallWindowProcW(w->proc, hwnd, message, wParam, lParam);
+  if (w.thread == std::this_thread::get_id()) {
+    LRESULT r;
+    if (!CallOnThisThread(hwnd, w.proc, message, wParam, lParam, r)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
     if (result) *result = static_cast<DWORD_PTR>(r);
     return 1;
   }
-  ThreadQueue* target = QueueOfThread(w->thread);
+  ThreadQueue* target = QueueOfThread(w.thread);
   if (!target) return 0;
   auto* s = new SentMessage{hwnd, message, wParam, lParam};
   {
@@ -300,8 +338,13 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     SetLastError(ERROR_TIMEOUT);
     return 0;
   }
-  if (result) *result = static_cast<DWORD_PTR>(s->result);
+  bool delivered = s->delivered;
+  if (delivered && result) *result = static_cast<DWORD_PTR>(s->result);
   delete s;
+  if (!delivered) {
+    SetLastError(ERROR_INVALID_HANDLE);  // the window went away before the message reached it
+    return 0;
+  }
   return 1;
 }
 
@@ -310,12 +353,12 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) {
     q = &CurrentQueue();
   } else {
-    Window* w = Find(hwnd);
-    if (!w) {
+    CallTarget w;
+    if (!LookUpTarget(hwnd, w)) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    q = QueueOfThread(w->thread);
+    q = QueueOfThread(w.thread);
   }
   if (!q) return FALSE;
   POINT pt;
@@ -395,9 +438,9 @@ LRESULT DispatchMessageW(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  Window* w = Find(msg->hwnd);
-  if (!w) return 0;
-  LRESULT r = CallWindowProcW(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  CallTarget w;
+  if (!LookUpTarget(msg->hwnd, w)) return 0;
+  LRESULT r = CallWindowProcW(w.proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
   if (msg->message == WM_PAINT) {
     // A window procedure that ignored the paint leaves it validated, as the system does.
     std::lock_guard g(TreeLock());
@@ -437,9 +480,9 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   ThreadQueue* q = &CurrentQueue();
   if (hwnd) {
-    Window* w = Find(hwnd);
-    if (!w) return 0;
-    q = QueueOfThread(w->thread);
+    CallTarget w;
+    if (!LookUpTarget(hwnd, w)) return 0;
+    q = QueueOfThread(w.thread);
     if (!q) return 0;
   }
   std::lock_guard g(q->m);
@@ -466,7 +509,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   ThreadQueue* q = &CurrentQueue();
   if (hwnd) {
-    if (Window* w = Find(hwnd)) q = QueueOfThread(w->thread);
+    if (CallTarget w; LookUpTarget(hwnd, w)) q = QueueOfThread(w.thread);
     if (!q) return FALSE;
   }
   std::lock_guard g(q->m);

@@ -27,6 +27,7 @@ struct SentMessage {
   LPARAM lParam;
   LRESULT result = 0;
   bool done = false;
+  bool delivered = false;  // the window still existed and its procedure ran
   bool abandoned = false;
 };
 

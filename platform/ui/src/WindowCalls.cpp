@@ -99,6 +99,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w->instance = instance;
   w->text = windowName ? windowName : L"";
   w->thread = std::this_thread::get_id();
+  CurrentQueue();  // the thread has a queue from its first window on, so others can send to it at once
   w->extra.assign(static_cast<size_t>(std::max(cls->wndExtra, 0)), 0);
   if (style & WS_CHILD) {
     w->parent = parent;
