@@ -147,12 +147,16 @@ void ReadValue(const char* utf8, CString& value) {
   wchar_t* const begin = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* const end = p + length;
+  bool escaped = false;  // a backslash seen: escaping to undo
   while (p < end) {
     if (end - p >= 8) {
       // Runs of ASCII eight bytes at a time.
       std::uint64_t block;
       std::memcpy(&block, p, sizeof block);
       if ((block & 0x8080808080808080ULL) == 0) {
+        // A backslash among the eight: a byte of block ^ "\\\\..." is zero.
+        const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
+        escaped |= ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
         for (int k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(p[k]);
         out += 8;
         p += 8;
@@ -161,6 +165,7 @@ void ReadValue(const char* utf8, CString& value) {
     }
     const unsigned c = *p;
     if (c < 0x80) {
+      escaped |= c == '\\';
       *out++ = static_cast<wchar_t>(c);
       ++p;
       continue;
@@ -194,7 +199,7 @@ void ReadValue(const char* utf8, CString& value) {
     std::wstring fitted(chunk, count);
     text.swap(fitted);
   }
-  if (std::memchr(utf8, '\\', length) != nullptr) text = XmlValueEscape::Unescape(text);
+  if (escaped) text = XmlValueEscape::Unescape(text);
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -426,7 +431,10 @@ const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::stri
     pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
     if (!a) return nullptr;
     text = Attribute(a).value();
-    if (std::strchr(text, '\\') == nullptr) return text;
+    // Numbers mostly: a few characters, scanned here rather than by a call.
+    const char* p = text;
+    while (*p && *p != '\\') ++p;
+    if (*p == 0) return text;
     strBuffer = text;
   } else {
     pugi::xml_node c = FirstChild(Node(m_node), Utf8Name(pszPropName).c_str());
