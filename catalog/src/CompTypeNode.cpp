@@ -144,9 +144,13 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
     size_t used = 0;
     for (POSITION pos = pEnum->GetPosition(); pos;) {
       CXTPPropExchangeSection item(pEnum->GetNext(pos));
-      COneCompNode node;
+      // Read straight into the new last component; taken back when dropped.
+      COneCompNode& node = m_vecNodes.emplace_back();
       node.ExchangeMembers(item, 1);
-      if (!node.IsValid()) continue;
+      if (!node.IsValid()) {
+        m_vecNodes.pop_back();
+        continue;
+      }
       if (2 * (used + 1) > table.size()) {
         std::vector<int> bigger(table.size() * 2, -1);
         for (int index : table) {
@@ -167,10 +171,12 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
           break;
         }
       }
-      if (repeated) continue;
-      table[slot] = static_cast<int>(m_vecNodes.size());
+      if (repeated) {
+        m_vecNodes.pop_back();
+        continue;
+      }
+      table[slot] = static_cast<int>(m_vecNodes.size() - 1);
       hashes.push_back(hash);
-      m_vecNodes.push_back(std::move(node));
       ++used;
     }
     return;
