@@ -16,6 +16,9 @@
 #include <vector>
 
 #include <pugixml.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <win/Paths.h>
 
 #include "XmlFormatter.h"
@@ -131,6 +134,21 @@ pugi::xml_node NextSibling(pugi::xml_node n, const char* name) {
   return c;
 }
 
+// Eight ASCII bytes as eight wide characters.
+inline void Widen8(const unsigned char* p, wchar_t* out) {
+#if defined(__SSE2__)
+  if constexpr (sizeof(wchar_t) == 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(halves, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(halves, zero));
+    return;
+  }
+#endif
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(p[k]);
+}
+
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
 // it holds a backslash, unescaped. Short values are decoded on the stack, so
 // the variable grows to its exact length at most once and keeps its buffer
@@ -157,7 +175,7 @@ void ReadValue(const char* utf8, CString& value) {
         // A backslash among the eight: a byte of block ^ "\\\\..." is zero.
         const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
         escaped |= ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
-        for (int k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(p[k]);
+        Widen8(p, out);
         out += 8;
         p += 8;
         continue;
