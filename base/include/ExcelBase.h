@@ -93,6 +93,8 @@ public:
 protected:
     Excel::Range Cell(long row, long column) const;
     void ReleaseReferences();
+    // The references into the open workbook (the workbook itself included).
+    void ReleaseWorkbookReferences();
 
     Excel::_Application m_app;
     Excel::Workbooks m_books;

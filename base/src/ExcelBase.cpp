@@ -192,13 +192,7 @@ void CExcelBase::CloseWorkBook()
         return;
     m_book.Close();
     // Nothing of the closed workbook is used again.
-    m_interior.ReleaseDispatch();
-    m_border.ReleaseDispatch();
-    m_borders.ReleaseDispatch();
-    m_range.ReleaseDispatch();
-    m_sheet.ReleaseDispatch();
-    m_sheets.ReleaseDispatch();
-    m_book.ReleaseDispatch();
+    ReleaseWorkbookReferences();
 }
 
 void CExcelBase::Save(CString path, bool overwrite)
@@ -220,7 +214,7 @@ void CExcelBase::ExitExcel()
     }
 }
 
-void CExcelBase::ReleaseReferences()
+void CExcelBase::ReleaseWorkbookReferences()
 {
     m_interior.ReleaseDispatch();
     m_border.ReleaseDispatch();
@@ -229,6 +223,11 @@ void CExcelBase::ReleaseReferences()
     m_sheet.ReleaseDispatch();
     m_sheets.ReleaseDispatch();
     m_book.ReleaseDispatch();
+}
+
+void CExcelBase::ReleaseReferences()
+{
+    ReleaseWorkbookReferences();
     m_books.ReleaseDispatch();
     m_app.ReleaseDispatch();
 }

@@ -47,7 +47,23 @@ struct OpenTransfer {
     if (connection) connection->Close();
     if (session) session->Close();
   }
+  // The connection to the server and the request on it, over the session.
+  void Open(int verb, DWORD service, const CString& server, const CString& object, INTERNET_PORT port) {
+    connection.reset(service == AFX_INET_SERVICE_HTTPS ? session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
+                                                       : session->GetHttpConnection(server, port));
+    file.reset(connection->OpenRequest(verb, object, nullptr, 1, nullptr, nullptr, INTERNET_FLAG_EXISTING_CONNECT));
+  }
 };
+
+// Splits an http or https address; otherwise false, with the error text.
+bool ParseHttpUrl(const CString& url, DWORD& service, CString& server, CString& object, INTERNET_PORT& port,
+                  LPTSTR error) {
+  if (AfxParseURL(url, service, server, object, port) &&
+      (service == AFX_INET_SERVICE_HTTP || service == AFX_INET_SERVICE_HTTPS))
+    return true;
+  SetError(error, Formatted(L"URL地址 %s 解析失败。", static_cast<LPCTSTR>(url)));
+  return false;
+}
 
 }  // namespace
 
@@ -71,16 +87,8 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
-    if (!AfxParseURL(url, service, server, object, port) ||
-        (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
-      SetError(lpszError, Formatted(L"URL地址 %s 解析失败。", static_cast<LPCTSTR>(url)));
-      return 0;
-    }
-    t.connection.reset(service == AFX_INET_SERVICE_HTTPS
-                           ? t.session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
-                           : t.session->GetHttpConnection(server, port));
-    t.file.reset(t.connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
-                                           INTERNET_FLAG_EXISTING_CONNECT));
+    if (!ParseHttpUrl(url, service, server, object, port, lpszError)) return 0;
+    t.Open(CHttpConnection::HTTP_VERB_GET, service, server, object, port);
     if (!t.file->SendRequest()) {
       SetError(lpszError, Formatted(L"网络请求 Server=%s Object=%s 发送失败。", static_cast<LPCTSTR>(server),
                                     static_cast<LPCTSTR>(object)));
@@ -163,11 +171,7 @@ int UploadFile(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
-    if (!AfxParseURL(url, service, server, object, port) ||
-        (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
-      SetError(lpszError, Formatted(L"URL地址 %s 解析失败。", static_cast<LPCTSTR>(url)));
-      return 0;
-    }
+    if (!ParseHttpUrl(url, service, server, object, port, lpszError)) return 0;
     if (!in.Open(localFile, CFile::modeRead | CFile::shareDenyNone)) {
       SetError(lpszError, Formatted(L"本地文件 %s 打开失败。", static_cast<LPCTSTR>(localFile)));
       return 0;
@@ -183,11 +187,7 @@ int UploadFile(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     body.resize(got);
     t.session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
     t.session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
-    t.connection.reset(service == AFX_INET_SERVICE_HTTPS
-                           ? t.session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
-                           : t.session->GetHttpConnection(server, port));
-    t.file.reset(t.connection->OpenRequest(CHttpConnection::HTTP_VERB_POST, object, nullptr, 1, nullptr, nullptr,
-                                           INTERNET_FLAG_EXISTING_CONNECT));
+    t.Open(CHttpConnection::HTTP_VERB_POST, service, server, object, port);
     if (!t.file->SendRequest(nullptr, 0, body.data(), static_cast<DWORD>(body.size()))) {
       SetError(lpszError, Formatted(L"网络请求 Server=%s Object=%s 发送失败。", static_cast<LPCTSTR>(server),
                                     static_cast<LPCTSTR>(object)));

@@ -11,26 +11,13 @@
 #include <win/Process.h>
 
 #include "ExcelBase.h"
+#include "TestCommands.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-std::string RunPython(const std::string& script)
-{
-    fs::path file = fs::path(KTN_BINARY_DIR) / "test-output" / "excelbase" /
-                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".py");
-    std::ofstream(file) << script;
-    std::string out;
-    FILE* pipe = popen(("/usr/bin/python3 " + file.string() + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return "popen failed";
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using ktntest::RunPython;
 
 class ExcelBaseTest : public ::testing::Test
 {

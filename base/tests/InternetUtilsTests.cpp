@@ -2,77 +2,49 @@
 #include "InternetUtils.h"
 #include "XLEngine.h"
 
-#include "WebService.h"
+#include "NetTestSupport.h"
+#include "TestFiles.h"
 
 #include <net/WinInet.h>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
+using ktntest::ReadAll;
+using ktntest::WriteAll;
 
 CString Wide(const fs::path& path) { return CString(path.string()); }
 
-class InternetUtilsTest : public ::testing::Test {
+class InternetUtilsTest : public nettest::ServedFolder {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ktn-iu-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "content");
-    fs::create_directories(m_dir / "local");
-    m_web = std::make_unique<ktn::WebService>((m_dir / "content").string());
-    ASSERT_TRUE(m_web->Start());
-  }
-  void TearDown() override {
-    m_web->Stop();
-    fs::remove_all(m_dir);
-  }
   CString Url(const std::string& path) const { return CString(m_web->Url(path)); }
-  fs::path Local(const std::string& name) const { return m_dir / "local" / name; }
-
-  fs::path m_dir;
-  std::unique_ptr<ktn::WebService> m_web;
+  fs::path Local(const std::string& name) const { return m_local / name; }
 };
 
 TEST_F(InternetUtilsTest, DownloadGetsTheFileThroughATemporaryFile) {
   std::string data(30000, 'x');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
-  WriteAll(m_dir / "content" / "icons" / "图标.png", data);
+  WriteAll(m_content / "icons" / "图标.png", data);
   wchar_t error[260] = L"";
   fs::path target = Local("新建/图标.png");
   EXPECT_EQ(InternetUtils::Download(Url("/icons/%E5%9B%BE%E6%A0%87.png"), Wide(target), error), 1) << error;
   EXPECT_EQ(ReadAll(target), data);
   EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
   // The folder form: trailing backslashes of the folder are cut.
-  CString folder = Wide(m_dir / "local" / "二") + L"\\\\";
+  CString folder = Wide(m_local / "二") + L"\\\\";
   EXPECT_EQ(InternetUtils::Download(Url("/icons/%E5%9B%BE%E6%A0%87.png"), folder, L"a.png", error), 1) << error;
-  EXPECT_EQ(ReadAll(m_dir / "local" / "二" / "a.png"), data);
+  EXPECT_EQ(ReadAll(m_local / "二" / "a.png"), data);
 }
 
 // Every failure leaves an existing local file as it was, and no temporary file.
 TEST_F(InternetUtilsTest, FailedDownloadsKeepTheLocalFile) {
-  WriteAll(m_dir / "content" / "list.xml", std::string(50000, 'n'));
+  WriteAll(m_content / "list.xml", std::string(50000, 'n'));
   fs::path target = Local("list.xml");
   struct Case {
     const char* what;
@@ -122,7 +94,7 @@ TEST_F(InternetUtilsTest, RepeatDownloadTriesAndReportsEachFailure) {
                   static_cast<LPCTSTR>(Url("/missing.xml")));
   EXPECT_EQ(CString(error), expected);
   // A later success still leaves the text of the failed try.
-  WriteAll(m_dir / "content" / "flaky.xml", "data");
+  WriteAll(m_content / "flaky.xml", "data");
   m_web->SetFault("/flaky.xml", {ktn::Fault::ServerError, 0, 1});
   EXPECT_EQ(InternetUtils::RepeatDownload(Url("/flaky.xml"), Wide(Local("flaky.xml")), 3, error), 1);
   EXPECT_EQ(std::wstring(error).rfind(L"第 1 次下载文件失败。", 0), 0u);
@@ -134,7 +106,7 @@ TEST_F(InternetUtilsTest, RepeatDownloadTriesAndReportsEachFailure) {
 TEST_F(InternetUtilsTest, DownloadsFromSeveralThreads) {
   CSingleton<CInternetStateQuery>::GetSingleton().Release();
   const int kThreads = 6;
-  for (int i = 0; i < kThreads; ++i) WriteAll(m_dir / "content" / ("i" + std::to_string(i)), std::string(20000 + i, 'a' + i));
+  for (int i = 0; i < kThreads; ++i) WriteAll(m_content / ("i" + std::to_string(i)), std::string(20000 + i, 'a' + i));
   std::vector<std::thread> threads;
   std::vector<int> results(kThreads, -1);
   for (int i = 0; i < kThreads; ++i) {
@@ -216,7 +188,7 @@ TEST_F(InternetUtilsTest, GotoUrlOpensOnlyWebAddresses) {
 }
 
 TEST_F(InternetUtilsTest, DownloadEngineThroughXLEngine) {
-  WriteAll(m_dir / "content" / "setup.exe", std::string(120000, 's'));
+  WriteAll(m_content / "setup.exe", std::string(120000, 's'));
   ASSERT_TRUE(XLEngine::InitDownloadEngine());
   long id = 0;
   CString target = Wide(Local("setup.exe"));

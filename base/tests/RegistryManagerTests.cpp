@@ -1,5 +1,7 @@
 #include "RegistryManager.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,8 +17,7 @@ namespace fs = std::filesystem;
 class RegistryManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ktn-regmgr-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = ktntest::ScratchPath("ktn-regmgr");
     fs::remove_all(m_dir);
     ::setenv("KTN_REGISTRY_DIR", m_dir.c_str(), 1);
   }

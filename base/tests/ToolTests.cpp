@@ -1,5 +1,6 @@
 // The base helpers end to end: the ktnbase program on a small install folder
 // with GBK ini and text files, on its own drive C:.
+#include "TestCommands.h"
 #include "TestFolder.h"
 
 #include <cstdio>
@@ -21,12 +22,8 @@ class Tool : public TestFolder {
     std::string cmd = Quote(KTN_BINARY_DIR "/bin/ktnbase");
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>" + Quote(root + "/stderr.txt");
-    FILE* p = popen(cmd.c_str(), "r");
-    out.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
+    int status = 0;
+    out = ktntest::RunCommand(cmd, &status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };

@@ -1,5 +1,7 @@
 #include "ZipUtils.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <minizip/zip.h>
@@ -15,17 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
+using ktntest::ReadAll;
+using ktntest::WriteAll;
 
 CString Wide(const fs::path& path) { return CString(path.string()); }
 
@@ -63,8 +56,7 @@ void MakeArchive(const fs::path& path, const std::vector<RawEntry>& entries) {
 class ZipUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ktn-zip-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = ktntest::ScratchPath("ktn-zip");
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

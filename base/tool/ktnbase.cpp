@@ -18,10 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,29 +31,21 @@ int Usage() {
 
 int TraceView(int count) {
   std::string path = ktn::trace::SocketPath();
-  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof addr.sun_path) return 1;
-  std::strcpy(addr.sun_path, path.c_str());
-  unlink(path.c_str());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int viewer = ktn::trace::Listen();
+  if (viewer < 0) {
     std::fprintf(stderr, "无法监听 %s\n", path.c_str());
-    close(fd);
     return 1;
   }
   std::fprintf(stderr, "等待调试信息: %s\n", path.c_str());
-  std::vector<char> buffer(70000);
   for (int n = 0; count <= 0 || n < count; ++n) {
-    ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
-    if (got < 4) continue;
-    std::string text(buffer.data() + 4, static_cast<size_t>(got) - 4);
+    DWORD tag = 0;
+    std::string text;
+    if (!ktn::trace::Receive(viewer, tag, text)) continue;
     std::printf("%s", CodePage::ToUtf8(CodePage::FromAnsi(text)).c_str());
     if (text.empty() || text.back() != '\n') std::printf("\n");
     std::fflush(stdout);
   }
-  close(fd);
-  unlink(path.c_str());
+  ktn::trace::StopListening(viewer);
   return 0;
 }
 

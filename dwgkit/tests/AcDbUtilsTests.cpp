@@ -106,8 +106,8 @@ TEST_F(DwgkitTest, VisibilityHighlightAndDiagnostics) {
   EXPECT_TRUE(AcDbUtils::UnHighlight(id));
   AcDbUtils::Erase(id);
   EXPECT_FALSE(AcDbUtils::Highlight(id));
-  EXPECT_TRUE(has((LPCTSTR)AcDbUtils::LastDiagnostic(), L"!AcDbFunction.cpp@"));
-  EXPECT_TRUE(has((LPCTSTR)AcDbUtils::LastDiagnostic(), L": eWasErased"));
+  EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L"!AcDbFunction.cpp@"));
+  EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L": eWasErased"));
   EXPECT_FALSE(AcDbUtils::IsVisible(id, visible));
   EXPECT_TRUE(AcDbUtils::FlushAcadGraphicsQueue());
   EXPECT_EQ(curDoc()->transactionManager()->flushCount(), 1);

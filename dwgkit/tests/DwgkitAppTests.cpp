@@ -8,11 +8,11 @@ TEST_F(DwgkitTest, BannerCommandsAndTransparency) {
   EXPECT_EQ(out(), L"") << "loading prints nothing by itself";
   EXPECT_NE(GetOVCadVar(), nullptr);
   std::wstring t = script(L"Dwgkit ADSTest\n");
-  EXPECT_TRUE(has(t, L"\nDwgkit loaded.")) ;
-  EXPECT_TRUE(has(t, L"\nADS=16"));
+  EXPECT_TRUE(contains(t, L"\nDwgkit loaded.")) ;
+  EXPECT_TRUE(contains(t, L"\nADS=16"));
   // Both run inside another command's prompt.
   t = script(L"-LAYER 'Dwgkit\n\n");
-  EXPECT_TRUE(has(t, L"Dwgkit loaded."));
+  EXPECT_TRUE(contains(t, L"Dwgkit loaded."));
   const CadCommand* c = acedRegCmds()->lookupGlobalCmd(L"ADSTest");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->group, L"OV");

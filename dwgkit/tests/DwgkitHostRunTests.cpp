@@ -1,6 +1,8 @@
 // The host program runs a script that loads Dwgkit.arx by bare name along the support path.
 #include <gtest/gtest.h>
 
+#include "TestCommands.h"
+
 #include <cstdio>
 #include <fstream>
 #include <win/CodePage.h>
@@ -26,12 +28,9 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
                                    "KTN_PICKWALLS ALL\n\n"
                                    "KTN_PICKMODE 50,100 m\n";
   std::string cmd = bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << out;
+  int status = 0;
+  std::string out = ktntest::RunCommand(cmd, &status);
+  ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("\nDwgkit loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("\nADS=16"), std::string::npos) << out;
   EXPECT_NE(out.find("没有选中对象,请重选!"), std::string::npos) << out;

@@ -22,8 +22,8 @@ TEST_F(DwgkitTest, UserSelectEntitiesAsksAgainUntilSomethingIsChosen) {
   ASSERT_TRUE(UserSelectEntities(L"\n选择墙:", ids));
   ASSERT_EQ(ids.length(), 1);
   EXPECT_EQ(ids[0], a);
-  EXPECT_TRUE(has(out(), L"没有选中对象,请重选!"));
-  EXPECT_TRUE(has(out(), L"\n选择墙:"));
+  EXPECT_TRUE(contains(out(), L"没有选中对象,请重选!"));
+  EXPECT_TRUE(contains(out(), L"\n选择墙:"));
   answers(L"\x1b");
   EXPECT_FALSE(UserSelectEntities(L"\n选择墙:", ids));
 }
@@ -35,7 +35,7 @@ TEST_F(DwgkitTest, UserSelectSingleEntityAndText) {
   answers(L"W -1,-1 11,21 #" + b.handle().text() + L"\n");
   ASSERT_TRUE(UserSelectSingleEntity(L"\n选择一条线:", id));
   EXPECT_EQ(id, b);
-  EXPECT_TRUE(has(out(), L"只能选择一个对象!"));
+  EXPECT_TRUE(contains(out(), L"只能选择一个对象!"));
 
   AcDbObjectId empty = add(new AcDbText(AcGePoint3d(100, 0, 0), L"", AcDbObjectId(), 5));
   AcDbObjectId full = add(new AcDbText(AcGePoint3d(200, 0, 0), L"一层", AcDbObjectId(), 5));
@@ -44,7 +44,7 @@ TEST_F(DwgkitTest, UserSelectSingleEntityAndText) {
   ASSERT_TRUE(UserSelectSingleText(L"\n选择文字:", text, id));
   EXPECT_EQ(text, CString(L"一层"));
   EXPECT_EQ(id, full);
-  EXPECT_TRUE(has(out(), L"选择的文字内容为空!"));
+  EXPECT_TRUE(contains(out(), L"选择的文字内容为空!"));
   // Only texts pass the filter: picking a line gives nothing, the text then counts.
   answers(L"5,20\n#" + full.handle().text() + L"\n");
   ASSERT_TRUE(UserSelectSingleText(L"\n选择文字:", text));
@@ -87,10 +87,10 @@ TEST_F(DwgkitTest, MoxSSGetModesPromptsAndKeywords) {
     CMoxSSGet s;
     answers(L"\n");
     s.UserSelect(nullptr, L"", nullptr);
-    EXPECT_TRUE(has(out(), L"\n选择实体:"));
+    EXPECT_TRUE(contains(out(), L"\n选择实体:"));
     answers(L"R\n\n");
     s.UserSelect(nullptr, L"", nullptr);
-    EXPECT_TRUE(has(out(), L"\n删除实体:"));
+    EXPECT_TRUE(contains(out(), L"\n删除实体:"));
   }
   {
     CMoxSSGet s;

@@ -2,15 +2,28 @@
 //   CadBench --dxf [N]   reads and writes a generated drawing of N mixed entities with extended
 //                        data (default 100000), then lets python3-ezdxf read and save the same
 //                        file in the same run, and prints both times and peak memories.
-//   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M.
+//   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
+//                        "per_entity" is the time per entity of the drawing.
+//   CadBench --ssget-scaling   the same selection at 10k, 100k, 1M in one table: time and
+//                        instructions per entity (instructions from the hardware counter, or
+//                        counted by valgrind's callgrind where the counter is not available),
+//                        and the drawing's memory per entity. Instructions per entity that stay
+//                        flat while the time per entity rises point at the memory hierarchy:
+//                        a large drawing no longer fits in the caches.
+//   CadBench --ssget-once N   one selection over N entities (what callgrind counts).
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,14 +152,138 @@ int dxfBench(int n) {
   return 0;
 }
 
-void BM_SSGetX(benchmark::State& state) {
-  CadHost& h = CadHost::instance();
+// ---- selection scaling: time and instructions per entity
+const wchar_t* kTypes = L"LINE,CIRCLE";
+const wchar_t* kLayers = L"墙*";
+
+// A new drawing of n entities as the working one.
+AcDbDatabase* selectionDrawing(int n) {
   acDocManager->closeAll();
-  h.openDrawing(L"");
+  CadHost::instance().openDrawing(L"");
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   db->undoLog().setEnabled(false);
-  generate(*db, (int)state.range(0));
-  resbuf* filter = acutBuildList(RTDXF0, L"LINE,CIRCLE", 8, L"墙*", 0);
+  generate(*db, n);
+  return db;
+}
+
+int selectOnce(const resbuf* filter) {
+  ads_name ss;
+  int r = acedSSGet(L"X", nullptr, nullptr, filter, ss);
+  Adesk::Int32 len = 0;
+  if (r == RTNORM) {
+    acedSSLength(ss, &len);
+    acedSSFree(ss);
+  }
+  return len;
+}
+
+long residentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The hardware instruction counter of this process (user side), when the machine gives one.
+struct InstructionCounter {
+  int fd = -1;
+  InstructionCounter() {
+    perf_event_attr a{};
+    a.type = PERF_TYPE_HARDWARE;
+    a.size = sizeof a;
+    a.config = PERF_COUNT_HW_INSTRUCTIONS;
+    a.disabled = 1;
+    a.exclude_kernel = 1;
+    a.exclude_hv = 1;
+    fd = (int)syscall(SYS_perf_event_open, &a, 0, -1, -1, 0);
+  }
+  ~InstructionCounter() {
+    if (fd >= 0) close(fd);
+  }
+  bool available() const { return fd >= 0; }
+  void start() {
+    ioctl(fd, PERF_EVENT_IOC_RESET, 0);
+    ioctl(fd, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  long long stop() {
+    ioctl(fd, PERF_EVENT_IOC_DISABLE, 0);
+    long long v = 0;
+    return read(fd, &v, sizeof v) == (ssize_t)sizeof v ? v : -1;
+  }
+};
+
+// Instructions of one selection over n entities, counted by callgrind in a child run; -1 without valgrind.
+long long callgrindInstructions(int n) {
+  if (access("/usr/bin/valgrind", X_OK) != 0) return -1;
+  std::string out = "/tmp/ktn-cadbench-cg-" + std::to_string(getpid()) + "-" + std::to_string(n);
+  double seconds = 0;
+  long kb = 0;
+  if (!measure({"/usr/bin/valgrind", "-q", "--tool=callgrind", "--toggle-collect=acedSSGet*",
+                "--callgrind-out-file=" + out, self(), "--ssget-once", std::to_string(n)},
+               seconds, kb))
+    return -1;
+  long long total = -1;
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::atoll(line.c_str() + line.find(':') + 1);
+  std::remove(out.c_str());
+  return total;
+}
+
+int ssgetOnce(int n) {
+  selectionDrawing(n);
+  resbuf* filter = acutBuildList(RTDXF0, kTypes, 8, kLayers, 0);
+  int found = selectOnce(filter);
+  acutRelRb(filter);
+  acDocManager->closeAll();
+  return found > 0 ? 0 : 1;
+}
+
+int ssgetScaling() {
+  const int sizes[] = {10000, 100000, 1000000};
+  InstructionCounter counter;
+  std::printf("acedSSGet \"X\" with (0 . \"LINE,CIRCLE\") (8 . \"墙*\") over mixed entities with extended data\n");
+  std::printf("instructions: %s\n\n", counter.available() ? "hardware counter" : "callgrind (no hardware counter here)");
+  std::printf("%10s %9s %12s %10s %14s %12s\n", "entities", "selected", "ms/select", "ns/entity", "instr/entity",
+              "KB/entity");
+  for (int n : sizes) {
+    long before = residentKb();
+    selectionDrawing(n);
+    double kbPerEntity = (double)(residentKb() - before) / n;
+    resbuf* filter = acutBuildList(RTDXF0, kTypes, 8, kLayers, 0);
+    int found = selectOnce(filter);  // warm
+    // The best of a few runs: the least disturbed by other work on the machine.
+    double best = 1e9;
+    long long instr = -1;
+    int runs = std::max(3, 2000000 / n);
+    for (int k = 0; k < runs; ++k) {
+      if (counter.available()) counter.start();
+      auto t0 = std::chrono::steady_clock::now();
+      selectOnce(filter);
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (counter.available()) instr = counter.stop();
+      best = std::min(best, s);
+    }
+    acutRelRb(filter);
+    acDocManager->closeAll();
+    if (!counter.available()) instr = callgrindInstructions(n);
+    char instrText[32] = "-";
+    if (instr > 0) std::snprintf(instrText, sizeof instrText, "%.0f", (double)instr / n);
+    std::printf("%10d %9d %12.3f %10.1f %14s %12.2f\n", n, found, best * 1e3, best * 1e9 / n, instrText,
+                kbPerEntity);
+    std::fflush(stdout);
+  }
+  std::printf("\nFlat instructions per entity with a rising time per entity: the cost is the memory\n"
+              "hierarchy (the drawing outgrows the caches), not more work per entity.\n");
+  return 0;
+}
+
+void BM_SSGetX(benchmark::State& state) {
+  selectionDrawing((int)state.range(0));
+  resbuf* filter = acutBuildList(RTDXF0, kTypes, 8, kLayers, 0);
   for (auto _ : state) {
     ads_name ss;
     int r = acedSSGet(L"X", nullptr, nullptr, filter, ss);
@@ -155,6 +292,8 @@ void BM_SSGetX(benchmark::State& state) {
   }
   acutRelRb(filter);
   state.SetComplexityN(state.range(0));
+  state.counters["per_entity"] = benchmark::Counter(
+      (double)state.range(0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   acDocManager->closeAll();
 }
 BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -164,7 +303,10 @@ BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--read-write") == 0) return readWrite(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--dxf") == 0) return dxfBench(argc >= 3 ? std::atoi(argv[2]) : 100000);
+  if (argc == 3 && std::strcmp(argv[1], "--ssget-once") == 0) return ssgetOnce(std::atoi(argv[2]));
+  if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  std::printf("(time and instructions per entity side by side: CadBench --ssget-scaling)\n");
   return 0;
 }

@@ -187,47 +187,11 @@ int acedCmd(const resbuf* args) {
 int acedCommand(int rtype, ...) {
   va_list ap;
   va_start(ap, rtype);
-  resbuf *head = nullptr, *tail = nullptr;
-  while (rtype != RTNONE && rtype != 0) {
-    resbuf* rb = acutNewRb(rtype);
-    switch (rtype) {
-      case RTSTR:
-        rb->resval.rstring = acad_strdup(va_arg(ap, const ACHAR*));
-        break;
-      case RTREAL:
-      case RTANG:
-        rb->resval.rreal = va_arg(ap, double);
-        break;
-      case RTSHORT:
-        rb->resval.rint = (short)va_arg(ap, int);
-        break;
-      case RTLONG:
-        rb->resval.rlong = va_arg(ap, Adesk::Int32);
-        break;
-      case RTPOINT:
-      case RT3DPOINT: {
-        const double* p = va_arg(ap, const double*);
-        for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = (i < 2 || rtype == RT3DPOINT) ? p[i] : 0;
-        break;
-      }
-      case RTENAME:
-      case RTPICKS: {
-        const Adesk::LongPtr* n = va_arg(ap, const Adesk::LongPtr*);
-        rb->resval.rlname[0] = n[0];
-        rb->resval.rlname[1] = n[1];
-        break;
-      }
-      default:
-        break;
-    }
-    if (tail)
-      tail->rbnext = rb;
-    else
-      head = rb;
-    tail = rb;
-    rtype = va_arg(ap, int);
-  }
+  resbuf* head = cadBuildListV(rtype, ap);
   va_end(ap);
+  // A 2D point's elevation is not the caller's.
+  for (resbuf* rb = head; rb; rb = rb->rbnext)
+    if (rb->restype == RTPOINT) rb->resval.rpoint[2] = 0;
   int r = acedCmd(head);
   acutRelRb(head);
   return r;

@@ -106,16 +106,13 @@ void cadSetRbString(resbuf* rb, const ACHAR* text) {
   rb->resval.rstring = acad_strdup(text ? text : L"");
 }
 
-resbuf* acutBuildList(int type, ...) {
-  va_list ap;
-  va_start(ap, type);
+resbuf* cadBuildListV(int type, va_list ap) {
   resbuf *head = nullptr, *tail = nullptr;
   while (type != 0 && type != RTNONE) {
     int code = type == RTDXF0 ? 0 : type;
     resbuf* rb = acutNewRb(code);
     if (!rb) {
       acutRelRb(head);
-      va_end(ap);
       return nullptr;
     }
     switch (type == RTDXF0 ? CadValueKind::String : cadValueKind(type)) {
@@ -156,6 +153,13 @@ resbuf* acutBuildList(int type, ...) {
     tail = rb;
     type = va_arg(ap, int);
   }
+  return head;
+}
+
+resbuf* acutBuildList(int type, ...) {
+  va_list ap;
+  va_start(ap, type);
+  resbuf* head = cadBuildListV(type, ap);
   va_end(ap);
   return head;
 }

@@ -1,188 +1,21 @@
 #include "cad/CadSelection.h"
 
 #include <cmath>
-#include <cwctype>
+#include <cwchar>
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
+#include "cad/CadSelectionFilter.h"
+#include "cad/CadSelectionPattern.h"
 
 namespace {
 
 std::wstring upper(std::wstring s) { return cadUpper(s); }
 
-bool wcOne(const std::wstring& s, size_t si, const std::wstring& p, size_t pi) {
-  while (pi < p.size()) {
-    wchar_t c = p[pi];
-    if (c == L'*') {
-      for (size_t k = si; k <= s.size(); ++k)
-        if (wcOne(s, k, p, pi + 1)) return true;
-      return false;
-    }
-    if (si >= s.size()) return false;
-    wchar_t x = s[si];
-    if (c == L'`' && pi + 1 < p.size()) {
-      if (x != p[pi + 1]) return false;
-      pi += 2;
-      ++si;
-      continue;
-    }
-    if (c == L'?') {
-    } else if (c == L'#') {
-      if (!std::iswdigit(x)) return false;
-    } else if (c == L'@') {
-      if (!std::iswalpha(x) && x < 0x80) return false;
-    } else if (c == L'.') {
-      if (std::iswalnum(x)) return false;
-    } else if (c == L'[') {
-      size_t close = p.find(L']', pi + 2);
-      if (close == std::wstring::npos) return false;
-      bool neg = p[pi + 1] == L'~';
-      bool hit = false;
-      for (size_t k = pi + 1 + (neg ? 1 : 0); k < close; ++k) {
-        if (k + 2 < close && p[k + 1] == L'-') {
-          hit |= x >= p[k] && x <= p[k + 2];
-          k += 2;
-        } else {
-          hit |= x == p[k];
-        }
-      }
-      if (hit == neg) return false;
-      pi = close + 1;
-      ++si;
-      continue;
-    } else if (c != x) {
-      return false;
-    }
-    ++pi;
-    ++si;
-  }
-  return si == s.size();
-}
-
-std::wstring nameOf(AcDbObjectId id) {
-  auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
-  return r ? r->name() : L"";
-}
-
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// One filter item against the entity, with an optional relational operator for numbers.
-bool itemMatches(const AcDbEntity* e, const resbuf* item, const std::wstring& op) {
-  auto text = [&](const std::wstring& v) {
-    return acutWcMatch(v.c_str(), item->resval.rstring ? item->resval.rstring : L"") == RTNORM;
-  };
-  auto num = [&](double v, double f) {
-    if (op.empty() || op == L"=") return v == f;
-    if (op == L"!=" || op == L"/=" || op == L"<>") return v != f;
-    if (op == L"<") return v < f;
-    if (op == L"<=") return v <= f;
-    if (op == L">") return v > f;
-    if (op == L">=") return v >= f;
-    if (op == L"*") return true;
-    return false;
-  };
-  switch (item->restype) {
-    case 0:
-      return text(e->isA()->dxfName());
-    case 8:
-      return text(nameOf(e->layerId()));
-    case 6:
-      return text(nameOf(e->linetypeId()).empty() ? L"BYLAYER" : nameOf(e->linetypeId()));
-    case 62:
-      return num(e->colorIndex(), item->resval.rint);
-    case 370:
-      return num(e->lineWeight(), item->resval.rint);
-    case 60:
-      return num(e->visibility() == AcDb::kInvisible ? 1 : 0, item->resval.rint);
-    case 2:
-      if (auto* r = AcDbBlockReference::cast(e)) return text(nameOf(r->blockTableRecord()));
-      return false;
-    case 1:
-      if (auto* t = AcDbText::cast(e)) return text(t->textStringConst());
-      if (auto* m = AcDbMText::cast(e)) return text(m->contentsConst());
-      return false;
-    case 7:
-      if (auto* t = AcDbText::cast(e)) return text(nameOf(t->textStyle()));
-      return false;
-    case 67: {
-      AcDbDatabase* d = e->database();
-      bool paper = d && e->ownerId() == d->paperSpaceId();
-      return num(paper ? 1 : 0, item->resval.rint);
-    }
-    case 40:
-      if (auto* c = AcDbCircle::cast(e)) return num(c->radius(), item->resval.rreal);
-      if (auto* a = AcDbArc::cast(e)) return num(a->radius(), item->resval.rreal);
-      if (auto* t = AcDbText::cast(e)) return num(t->height(), item->resval.rreal);
-      return false;
-    case 70:
-      if (auto* p = AcDbPolyline::cast(e)) return num(p->isClosed() ? 1 : 0, item->resval.rint);
-      return false;
-    case -3: {
-      // Extended data of the named applications (all must be present).
-      for (const resbuf* a = item->rbnext; a && a->restype == 1001; a = a->rbnext) {
-        resbuf* x = e->xData(a->resval.rstring);
-        if (!x) return false;
-        acutRelRb(x);
-      }
-      if (!item->rbnext || item->rbnext->restype != 1001) {
-        resbuf* x = e->xData();
-        bool any = x != nullptr;
-        acutRelRb(x);
-        return any;
-      }
-      return true;
-    }
-    default:
-      return true;  // groups the stand-in does not know do not restrict
-  }
-}
-
-// Evaluates a run of filter items up to the end or a closing operator; an implicit AND.
-bool evalSeq(const AcDbEntity* e, const resbuf*& rb, const std::wstring& logic) {
-  std::vector<bool> results;
-  while (rb) {
-    if (rb->restype == -4) {
-      std::wstring op = upper(rb->resval.rstring ? rb->resval.rstring : L"");
-      if (op == L"AND>" || op == L"OR>" || op == L"XOR>" || op == L"NOT>") {
-        rb = rb->rbnext;
-        break;
-      }
-      if (op == L"<AND" || op == L"<OR" || op == L"<XOR" || op == L"<NOT") {
-        rb = rb->rbnext;
-        bool r = evalSeq(e, rb, op.substr(1));
-        results.push_back(r);
-        continue;
-      }
-      // A relational operator for the next item.
-      const resbuf* item = rb->rbnext;
-      if (!item) break;
-      results.push_back(itemMatches(e, item, op));
-      rb = item->rbnext;
-      continue;
-    }
-    if (rb->restype == -3) {
-      const resbuf* item = rb;
-      results.push_back(itemMatches(e, item, L""));
-      rb = rb->rbnext;
-      while (rb && rb->restype == 1001) rb = rb->rbnext;
-      continue;
-    }
-    results.push_back(itemMatches(e, rb, L""));
-    rb = rb->rbnext;
-  }
-  if (logic == L"OR") {
-    for (bool b : results)
-      if (b) return true;
-    return false;
-  }
-  if (logic == L"XOR") return results.size() == 2 && results[0] != results[1];
-  if (logic == L"NOT") return !(results.empty() ? true : results[0]);
-  for (bool b : results)
-    if (!b) return false;
-  return true;
-}
-
-void forEachEntity(bool allSpaces, const std::function<void(AcDbObjectId, AcDbEntity*)>& f) {
+template <typename F>
+void forEachEntity(bool allSpaces, F&& f) {
   AcDbDatabase* d = db();
   if (!d) return;
   std::vector<AcDbObjectId> spaces;
@@ -191,10 +24,21 @@ void forEachEntity(bool allSpaces, const std::function<void(AcDbObjectId, AcDbEn
   for (AcDbObjectId sid : spaces) {
     auto* space = sid.isValid() ? AcDbBlockTableRecord::cast(sid.stub()->object) : nullptr;
     if (!space) continue;
-    for (const auto& id : space->entityIds()) {
-      AcDbStub* s = id.stub();
+    // Entities live apart from each other in memory: ask for the slots and objects a few
+    // entities ahead, so that a large drawing does not wait on memory for each entity in turn.
+    const std::vector<AcDbObjectId>& ids = space->entityIds();
+    const size_t n = ids.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+      if (i + 8 < n)
+        if (AcDbStub* ahead = ids[i + 8].stub()) {
+          // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
+          __builtin_prefetch(ahead->object);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) + 63);
+        }
+      AcDbStub* s = ids[i].stub();
       if (!s || !s->object || s->erased) continue;
-      f(id, static_cast<AcDbEntity*>(s->object));
+      f(ids[i], static_cast<AcDbEntity*>(s->object));
     }
   }
 }
@@ -271,42 +115,21 @@ bool matchKeyword(const std::wstring& input, const std::wstring& list, std::wstr
 
 int acutWcMatch(const ACHAR* string, const ACHAR* pattern) {
   if (!string || !pattern) return RTERROR;
-  std::wstring s = upper(string), p = upper(pattern);
-  size_t pos = 0;
-  while (true) {
-    size_t comma = std::wstring::npos;
-    for (size_t k = pos; k < p.size(); ++k) {
-      if (p[k] == L'`') {
-        ++k;
-        continue;
-      }
-      if (p[k] == L',') {
-        comma = k;
-        break;
-      }
-    }
-    std::wstring one = p.substr(pos, comma == std::wstring::npos ? std::wstring::npos : comma - pos);
-    bool neg = !one.empty() && one[0] == L'~';
-    bool hit = wcOne(s, 0, neg ? one.substr(1) : one, 0);
-    if (hit != neg) return RTNORM;
-    if (comma == std::wstring::npos) break;
-    pos = comma + 1;
-  }
-  return RTERROR;
+  return CadSelectionPattern(pattern).matches(string, std::wcslen(string)) ? RTNORM : RTERROR;
 }
 
 namespace CadSelection {
 
 bool matches(const AcDbEntity* ent, const resbuf* filter) {
   if (!filter) return true;
-  const resbuf* rb = filter;
-  return evalSeq(ent, rb, L"AND");
+  return CadSelectionFilter(filter).matches(ent);
 }
 
 std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
   std::vector<AcDbObjectId> out;
+  CadSelectionFilter f(filter);
   forEachEntity(allSpaces, [&](AcDbObjectId id, AcDbEntity* e) {
-    if (matches(e, filter)) out.push_back(id);
+    if (f.matches(e)) out.push_back(id);
   });
   return out;
 }
@@ -316,9 +139,10 @@ std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, boo
   std::vector<AcGePoint3d> box = {AcGePoint3d(x0, y0, 0), AcGePoint3d(x1, y0, 0), AcGePoint3d(x1, y1, 0),
                                   AcGePoint3d(x0, y1, 0)};
   std::vector<AcDbObjectId> out;
+  CadSelectionFilter f(filter);
   forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
     AcDbExtents ext;
-    if (e->getGeomExtents(ext) != Acad::eOk || !matches(e, filter)) return;
+    if (e->getGeomExtents(ext) != Acad::eOk || !f.matches(e)) return;
     AcGePoint3d mn = ext.minPoint(), mx = ext.maxPoint();
     bool inside = mn.x >= x0 && mx.x <= x1 && mn.y >= y0 && mx.y <= y1;
     if (inside) {
@@ -349,8 +173,9 @@ std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& poly, bool cro
                                   const resbuf* filter) {
   std::vector<AcDbObjectId> out;
   if (poly.size() < (fence ? 2u : 3u)) return out;
+  CadSelectionFilter f(filter);
   forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
-    if (!matches(e, filter)) return;
+    if (!f.matches(e)) return;
     std::vector<AcGePoint3d> pts = outline(e);
     if (pts.empty()) return;
     bool allIn = !fence, anyIn = false, cross = false;
@@ -398,9 +223,10 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   bool removing = false;
   auto addIds = [&](const std::vector<AcDbObjectId>& ids) {
     int found = 0, added = 0;
+    CadSelectionFilter f(filter);
     for (const auto& id : ids) {
       auto* e = AcDbEntity::cast(id.stub()->object);
-      if (!e || !matches(e, filter)) continue;
+      if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
       ++found;
       auto it = std::find(out.begin(), out.end(), id);

@@ -1,9 +1,7 @@
 #pragma once
 // Small helpers shared by the stand-in's tests.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadDxfReader.h"
@@ -43,23 +41,6 @@ inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 
   r->close();
   t->close();
   return id;
-}
-
-// Runs /usr/bin/python3 with a script; returns its standard output.
-inline std::string python(const std::string& script, int* status = nullptr) {
-  static int calls = 0;
-  std::string file = tempDir("py-" + std::to_string(getpid()) + "-" + std::to_string(++calls)) + "/s.py";
-  FILE* f = std::fopen(file.c_str(), "w");
-  std::fputs(script.c_str(), f);
-  std::fclose(f);
-  FILE* p = popen(("/usr/bin/python3 '" + file + "' 2>&1").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  if (status) *status = st;
-  return out;
 }
 
 }  // namespace cadtest

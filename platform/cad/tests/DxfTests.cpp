@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CadTestUtil.h"
+#include "TestCommands.h"
 
 using namespace cadtest;
 
@@ -210,7 +211,7 @@ TEST(Dxf, EzdxfReadsWhatWeWrite) {
   std::string file = dir + "/ours.dxf";
   ASSERT_EQ(db.saveAs(wide(file).c_str()), Acad::eOk);
   int status = 0;
-  std::string out = python(
+  std::string out = ktntest::RunPython(
       "import ezdxf, collections\n"
       "doc = ezdxf.readfile('" + file + "')\n"
       "msp = doc.modelspace()\n"
@@ -246,7 +247,7 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
   std::string dir = tempDir("dxf-ezdxf-out");
   std::string file = dir + "/theirs.dxf";
   int status = 0;
-  std::string out = python(
+  std::string out = ktntest::RunPython(
       "import ezdxf\n"
       "doc = ezdxf.new('R2010')\n"
       "doc.layers.add('轴线', color=5)\n"
@@ -325,7 +326,7 @@ TEST(Dxf, ReadsR12WithoutHandlesOrBlockRecords) {
   std::string dir = tempDir("dxf-r12");
   std::string file = dir + "/r12.dxf";
   int status = 0;
-  std::string out = python(
+  std::string out = ktntest::RunPython(
       "import ezdxf\n"
       "doc = ezdxf.new('R12')\n"
       "doc.layers.add('WALL', color=2)\n"

@@ -43,58 +43,47 @@ Iconv& WideToGbk() {
   return cd;
 }
 
-// Decodes GBK; an invalid byte becomes '?' unless strict, when it fails.
-bool DecodeGbk(std::string_view bytes, std::wstring& out, bool strict) {
-  out.clear();
-  Iconv& cd = GbkToWide();
+// Runs a whole text through a converter into out. An input unit (unitBytes
+// long) that does not convert becomes the replacement, unless strict, when
+// the conversion fails.
+template <class Out>
+bool Convert(Iconv& cd, const char* data, size_t bytes, size_t unitBytes, typename Out::value_type replacement,
+             Out& out, bool strict) {
   if (!cd.ok()) return false;
   iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-  out.reserve(bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  wchar_t buf[1024];
+  char* in = const_cast<char*>(data);
+  size_t inLeft = bytes;
+  typename Out::value_type buf[1024];
   while (inLeft > 0) {
     char* o = reinterpret_cast<char*>(buf);
     size_t oLeft = sizeof buf;
     size_t r = iconv(cd.get(), &in, &inLeft, &o, &oLeft);
-    out.append(buf, (sizeof buf - oLeft) / sizeof(wchar_t));
+    out.append(buf, (sizeof buf - oLeft) / sizeof buf[0]);
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
       if (strict) return false;
-      // EILSEQ or EINVAL (cut-off sequence): skip one byte.
-      out += L'?';
-      ++in;
-      --inLeft;
+      // EILSEQ or EINVAL (cut-off sequence): skip one unit.
+      out += replacement;
+      in += unitBytes;
+      inLeft -= unitBytes;
       iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
   }
   return true;
 }
 
+// Decodes GBK; an invalid byte becomes '?' unless strict, when it fails.
+bool DecodeGbk(std::string_view bytes, std::wstring& out, bool strict) {
+  out.clear();
+  out.reserve(bytes.size());
+  return Convert(GbkToWide(), bytes.data(), bytes.size(), 1, L'?', out, strict);
+}
+
 bool EncodeGbk(std::wstring_view text, std::string& out, bool strict) {
   out.clear();
-  Iconv& cd = WideToGbk();
-  if (!cd.ok()) return false;
-  iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   out.reserve(text.size() * 2);
-  char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data()));
-  size_t inLeft = text.size() * sizeof(wchar_t);
-  char buf[2048];
-  while (inLeft > 0) {
-    char* o = buf;
-    size_t oLeft = sizeof buf;
-    size_t r = iconv(cd.get(), &in, &inLeft, &o, &oLeft);
-    out.append(buf, sizeof buf - oLeft);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      if (strict) return false;
-      out += '?';
-      in += sizeof(wchar_t);
-      inLeft -= sizeof(wchar_t);
-      iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return true;
+  return Convert(WideToGbk(), reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
+                 sizeof(wchar_t), '?', out, strict);
 }
 
 // UTF-8 decoding; returns false on the first malformed sequence when strict,

@@ -374,14 +374,10 @@ bool CopyTreeNative(const std::string& src, const std::string& dst) {
   if (lstat(src.c_str(), &st) != 0) return Fail(errno, src);
   if (!S_ISDIR(st.st_mode)) return CopyContent(src, dst, st.st_mode);
   if (mkdir(dst.c_str(), st.st_mode & 07777) != 0 && errno != EEXIST) return Fail(errno, dst);
-  DIR* dir = opendir(src.c_str());
-  if (!dir) return Fail(errno, src);
+  std::vector<std::string> names;
+  if (!FolderEntries(src, names)) return Fail(errno, src);
   bool ok = true;
-  while (dirent* d = readdir(dir)) {
-    if (!strcmp(d->d_name, ".") || !strcmp(d->d_name, "..")) continue;
-    ok = CopyTreeNative(src + "/" + d->d_name, dst + "/" + d->d_name) && ok;
-  }
-  closedir(dir);
+  for (const std::string& name : names) ok = CopyTreeNative(src + "/" + name, dst + "/" + name) && ok;
   return ok;
 }
 
@@ -389,15 +385,20 @@ bool RemoveTreeNative(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return false;
+  std::vector<std::string> names;
+  if (!FolderEntries(path, names)) return false;
   bool ok = true;
-  while (dirent* d = readdir(dir)) {
-    if (!strcmp(d->d_name, ".") || !strcmp(d->d_name, "..")) continue;
-    ok = RemoveTreeNative(path + "/" + d->d_name) && ok;
-  }
-  closedir(dir);
+  for (const std::string& name : names) ok = RemoveTreeNative(path + "/" + name) && ok;
   return rmdir(path.c_str()) == 0 && ok;
+}
+
+bool FolderEntries(const std::string& native, std::vector<std::string>& names) {
+  DIR* dir = opendir(native.c_str());
+  if (!dir) return false;
+  while (dirent* d = readdir(dir))
+    if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) names.emplace_back(d->d_name);
+  closedir(dir);
+  return true;
 }
 
 bool MoveNative(const std::string& src, const std::string& dst, bool replace) {

@@ -1,6 +1,7 @@
 #include <win/MessageBox.h>
 
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include <cstdio>
 #include <mutex>
@@ -49,10 +50,8 @@ CString GetAppName() {
     std::lock_guard<std::mutex> guard(g_lock);
     if (!g_appName.IsEmpty()) return g_appName;
   }
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return CString();
-  std::string path(buf, static_cast<size_t>(n));
+  std::string path = paths::SelfPath();
+  if (path.empty()) return CString();
   std::string name = path.substr(path.rfind('/') + 1);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);

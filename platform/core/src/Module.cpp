@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string SelfFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::string();
-  std::string path(buf, static_cast<size_t>(n));
-  return path.substr(0, path.rfind('/'));
-}
-
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -60,7 +52,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
       if (IsFile(path) && (handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
     }
   } else {
-    std::vector<std::string> folders{SelfFolder(), "."};
+    std::vector<std::string> folders{ktn::paths::SelfFolder(), "."};
     for (const std::string& n : Candidates(name)) {
       for (const std::string& folder : folders) {
         std::string path = folder + "/" + n;
@@ -112,7 +104,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   } else {
     for (const std::string& n : Candidates(text)) {
       tries.push_back(n);
-      tries.push_back(SelfFolder() + "/" + n);
+      tries.push_back(ktn::paths::SelfFolder() + "/" + n);
     }
   }
   for (const std::string& t : tries) {
@@ -130,9 +122,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
   std::string path;
   if (!module || module == GetModuleHandleW(nullptr)) {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) path.assign(buf, static_cast<size_t>(n));
+    path = ktn::paths::SelfPath();
   } else {
     link_map* map = nullptr;
     if (dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;

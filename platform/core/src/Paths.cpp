@@ -19,6 +19,10 @@ std::string DataHome() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
 void MakeFolders(const std::string& path) {
   std::string level;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -28,10 +32,6 @@ void MakeFolders(const std::string& path) {
     }
   }
 }
-
-bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-}  // namespace
 
 std::string DriveRoot(wchar_t letter) {
   char up = static_cast<char>(letter >= L'a' && letter <= L'z' ? letter - 32 : letter);
@@ -109,6 +109,17 @@ DWORD CheckName(std::wstring_view path, bool allowWildcards) {
     }
   }
   return ERROR_SUCCESS;
+}
+
+std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string SelfFolder() {
+  std::string path = SelfPath();
+  return path.substr(0, path.rfind('/'));
 }
 
 std::string Parent(const std::string& native) {

@@ -118,14 +118,6 @@ bool IsProgram(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string SelfFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::string();
-  std::string path(buf, static_cast<size_t>(n));
-  return path.substr(0, path.rfind('/'));
-}
-
 }  // namespace
 
 namespace ktn::process {
@@ -206,7 +198,7 @@ std::string FindProgram(const std::wstring& program) {
       continue;
     }
     std::string utf8 = CodePage::ToUtf8(name);
-    std::vector<std::string> folders{SelfFolder(), "."};
+    std::vector<std::string> folders{ktn::paths::SelfFolder(), "."};
     if (const char* path = std::getenv("PATH")) {
       std::string p(path);
       size_t start = 0;

@@ -94,6 +94,31 @@ std::wstring Join(const std::wstring& base, const std::wstring& name) {
 
 bool Allowed(const OpenKey& key, REGSAM right) { return (key.access & right) == right; }
 
+// The open key behind a handle, when it was opened with the rights asked for.
+LONG Open(HKEY hKey, REGSAM rights, OpenKey& key) {
+  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+  return Allowed(key, rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// Runs read on the node of an open key under the hive's lock; a key deleted
+// since it was opened has no node.
+template <class Fn>
+LONG ReadNode(const OpenKey& key, Fn read) {
+  return key.hive->Read([&](RegistryNode& root) -> LONG {
+    RegistryNode* node = Find(root, key.path);
+    return node ? read(node) : static_cast<LONG>(ERROR_KEY_DELETED);
+  });
+}
+
+// The same for a change; write sets changed when the hive is to be saved.
+template <class Fn>
+LONG WriteNode(const OpenKey& key, Fn write) {
+  return key.hive->Write([&](RegistryNode& root, bool& changed) -> LONG {
+    RegistryNode* node = Find(root, key.path);
+    return node ? write(node, changed) : static_cast<LONG>(ERROR_KEY_DELETED);
+  });
+}
+
 // Copies data into a caller's buffer with the registry's size protocol.
 LONG GiveData(const std::vector<BYTE>& bytes, LPBYTE data, LPDWORD cbData) {
   if (!cbData) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
@@ -199,12 +224,9 @@ LSTATUS RegFlushKey(HKEY hKey) {
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD cbData) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (LONG rc = Open(hKey, KEY_QUERY_VALUE, key)) return rc;
   std::wstring name = valueName ? valueName : L"";
-  return key.hive->Read([&](RegistryNode& root) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return ReadNode(key, [&](RegistryNode* node) -> LONG {
     RegistryValue* v = node->Value(name);
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type;
@@ -214,13 +236,10 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR valueName, LPDWORD, LPDWORD type, LP
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (LONG rc = Open(hKey, KEY_SET_VALUE, key)) return rc;
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   std::wstring name = valueName ? valueName : L"";
-  return key.hive->Write([&](RegistryNode& root, bool& changed) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return WriteNode(key, [&](RegistryNode* node, bool& changed) -> LONG {
     RegistryValue* v = node->Value(name);
     if (!v) {
       node->values.push_back(RegistryValue{name, 0, {}});
@@ -235,12 +254,9 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD, DWORD type, const BY
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR valueName) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (LONG rc = Open(hKey, KEY_SET_VALUE, key)) return rc;
   std::wstring folded = RegistryHive::Fold(valueName ? valueName : L"");
-  return key.hive->Write([&](RegistryNode& root, bool& changed) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return WriteNode(key, [&](RegistryNode* node, bool& changed) -> LONG {
     for (auto it = node->values.begin(); it != node->values.end(); ++it) {
       if (RegistryHive::Fold(it->name) == folded) {
         node->values.erase(it);
@@ -254,12 +270,10 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR valueName) {
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+  if (LONG rc = Open(hKey, 0, key)) return rc;
   std::vector<std::wstring> parts = Split(subKey);
   if (parts.empty()) return ERROR_ACCESS_DENIED;  // a key cannot delete itself this way
-  return key.hive->Write([&](RegistryNode& root, bool& changed) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return WriteNode(key, [&](RegistryNode* node, bool& changed) -> LONG {
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
       node = node->Child(parts[i]);
       if (!node) return ERROR_FILE_NOT_FOUND;
@@ -276,11 +290,8 @@ LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey) {
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD, LPWSTR keyClass,
                       LPDWORD cchClass, PFILETIME lastWriteTime) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  return key.hive->Read([&](RegistryNode& root) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  if (LONG rc = Open(hKey, KEY_ENUMERATE_SUB_KEYS, key)) return rc;
+  return ReadNode(key, [&](RegistryNode* node) -> LONG {
     if (index >= node->children.size()) return ERROR_NO_MORE_ITEMS;
     auto it = node->children.begin();
     std::advance(it, index);
@@ -300,11 +311,8 @@ LSTATUS RegEnumKeyW(HKEY hKey, DWORD index, LPWSTR name, DWORD cchName) {
 LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD, LPDWORD type,
                       LPBYTE data, LPDWORD cbData) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return key.hive->Read([&](RegistryNode& root) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  if (LONG rc = Open(hKey, KEY_QUERY_VALUE, key)) return rc;
+  return ReadNode(key, [&](RegistryNode* node) -> LONG {
     if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
     const RegistryValue& v = node->values[index];
     LONG rc = GiveName(v.name, valueName, cchValueName);
@@ -318,11 +326,8 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD, 
                          LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
                          LPDWORD maxValueLen, LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
   OpenKey key;
-  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(key, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return key.hive->Read([&](RegistryNode& root) -> LONG {
-    RegistryNode* node = Find(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  if (LONG rc = Open(hKey, KEY_QUERY_VALUE, key)) return rc;
+  return ReadNode(key, [&](RegistryNode* node) -> LONG {
     DWORD maxKey = 0, maxName = 0, maxData = 0;
     for (const auto& [folded, child] : node->children) maxKey = std::max<DWORD>(maxKey, child->name.size());
     for (const auto& v : node->values) {

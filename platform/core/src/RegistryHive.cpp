@@ -1,5 +1,6 @@
 #include "RegistryHive.h"
 
+#include <win/CodePage.h>
 #include <win/Registry.h>
 
 #include <cerrno>
@@ -15,74 +16,12 @@
 namespace ktn {
 namespace {
 
-// UTF-8 of wide text (wchar_t holds whole code points here); invalid code
-// points become U+FFFD.
-void AppendUtf8(std::string& out, wchar_t wc) {
-  uint32_t c = static_cast<uint32_t>(wc);
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
+// UTF-8 of one character (an invalid code point becomes U+FFFD).
+void AppendUtf8(std::string& out, wchar_t c) {
+  if (static_cast<uint32_t>(c) < 0x80)
     out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::wstring FromUtf8(const std::string& s) {
-  std::wstring out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    uint32_t c;
-    int more;
-    if (b < 0x80) {
-      c = b;
-      more = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      more = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      more = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      more = 3;
-    } else {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    if (i + more >= s.size()) {
-      out += L'\xFFFD';
-      break;
-    }
-    bool ok = true;
-    for (int k = 1; k <= more; ++k) {
-      unsigned char n = static_cast<unsigned char>(s[i + k]);
-      if ((n & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(c);
-    i += more + 1;
-  }
-  return out;
+  else
+    out += CodePage::ToUtf8(std::wstring_view(&c, 1));
 }
 
 const char kHex[] = "0123456789abcdef";
@@ -125,7 +64,7 @@ bool ReadQuoted(const std::string& line, size_t& pos, std::wstring& text) {
   text.clear();
   size_t i = pos + 1;
   auto flush = [&] {
-    text += FromUtf8(raw);
+    text += CodePage::FromUtf8(raw);
     raw.clear();
   };
   while (i < line.size()) {
@@ -187,7 +126,7 @@ std::wstring UnescapePath(const std::string& text) {
   std::wstring out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out += FromUtf8(raw);
+      out += CodePage::FromUtf8(raw);
       raw.clear();
       out += static_cast<wchar_t>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
       i += 2;
@@ -195,7 +134,7 @@ std::wstring UnescapePath(const std::string& text) {
       raw += text[i];
     }
   }
-  out += FromUtf8(raw);
+  out += CodePage::FromUtf8(raw);
   return out;
 }
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +35,6 @@ std::string BaseName(const std::string& native) {
   while (end > 1 && native[end - 1] == '/') --end;
   size_t slash = native.rfind('/', end - 1);
   return native.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
-}
-
-void MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0777);
 }
 
 const wchar_t* Reason(int code) {
@@ -181,12 +175,12 @@ class Operation {
         std::string dst;
         if (single && !targetIsFolder) {
           dst = target;
-          MakeFolders(ktn::paths::Parent(target));
+          ktn::paths::MakeFolders(ktn::paths::Parent(target));
         } else if (single && targetIsFolder && IsSame(item.native, target)) {
           return Error(DE_SAMEFILE, item.text);
         } else {
           if (!targetIsFolder) {
-            MakeFolders(target);
+            ktn::paths::MakeFolders(target);
             targetIsFolder = true;
           }
           dst = target + "/" + BaseName(item.native);
@@ -253,12 +247,8 @@ class Operation {
       if (exists && !S_ISDIR(dt.st_mode)) return Error(ERROR_ALREADY_EXISTS, text);
       if (!exists && mkdir(dst.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
         return Error(static_cast<int>(ktn::paths::ErrorFromErrno(errno, dst)), text);
-      DIR* dir = opendir(src.c_str());
-      if (!dir) return Error(ERROR_ACCESS_DENIED, text);
       std::vector<std::string> names;
-      while (dirent* d = readdir(dir))
-        if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) names.push_back(d->d_name);
-      closedir(dir);
+      if (!ktn::paths::FolderEntries(src, names)) return Error(ERROR_ACCESS_DENIED, text);
       for (const std::string& name : names) {
         int r = CopyItem(src + "/" + name, dst + "/" + name, text + L"\\" + CodePage::FromUtf8(name));
         if (r) return r;
@@ -290,12 +280,8 @@ class Operation {
     if (S_ISDIR(st.st_mode) != S_ISDIR(dt.st_mode)) return Error(ERROR_ALREADY_EXISTS, text);
     if (S_ISDIR(st.st_mode)) {
       // Both are folders: move the content in, then drop the emptied source.
-      DIR* dir = opendir(src.c_str());
-      if (!dir) return Error(ERROR_ACCESS_DENIED, text);
       std::vector<std::string> names;
-      while (dirent* d = readdir(dir))
-        if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) names.push_back(d->d_name);
-      closedir(dir);
+      if (!ktn::paths::FolderEntries(src, names)) return Error(ERROR_ACCESS_DENIED, text);
       for (const std::string& name : names) {
         int r = MoveItem(src + "/" + name, dst + "/" + name, text + L"\\" + CodePage::FromUtf8(name));
         if (r) return r;

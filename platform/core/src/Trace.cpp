@@ -68,6 +68,36 @@ bool Send(DWORD tag, const void* payload, size_t bytes) {
   return n == static_cast<ssize_t>(datagram.size());
 }
 
+int Listen() {
+  sockaddr_un addr;
+  if (!Address(addr)) return -1;
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  unlink(addr.sun_path);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool Receive(int viewer, DWORD& tag, std::string& payload) {
+  // A datagram holds at most a 64 KiB payload.
+  std::string buffer(70000, '\0');
+  ssize_t got = recv(viewer, buffer.data(), buffer.size(), 0);
+  if (got < 4) return false;
+  tag = 0;
+  for (int i = 0; i < 4; ++i) tag |= static_cast<DWORD>(static_cast<unsigned char>(buffer[i])) << (8 * i);
+  payload.assign(buffer, 4, static_cast<size_t>(got) - 4);
+  return true;
+}
+
+void StopListening(int viewer) {
+  if (viewer >= 0) close(viewer);
+  sockaddr_un addr;
+  if (Address(addr)) unlink(addr.sun_path);
+}
+
 CaptureHook SetCaptureHook(CaptureHook hook) {
   std::lock_guard<std::mutex> guard(g_lock);
   CaptureHook previous = std::move(g_hook);

@@ -136,6 +136,39 @@ TEST_F(Process, TraceGoesToAListeningViewerElseIsDropped) {
   EXPECT_EQ(std::vector<std::string>{"ab"}, captured);
 }
 
+// The viewer's end reads back tag and payload, replaces a socket file left
+// behind, passes over a datagram too short for a tag, and removes its socket.
+TEST_F(Process, TraceViewerReceivesMessagesAndRemovesItsSocket) {
+  int stale = ktn::trace::Listen();
+  ASSERT_GE(stale, 0);
+  close(stale);
+  int viewer = ktn::trace::Listen();
+  ASSERT_GE(viewer, 0);
+  EXPECT_TRUE(ktn::trace::Send(0x6E697774, "\xB5\xDA" "2\xB2\xE3", 5));
+  EXPECT_TRUE(ktn::trace::Send(7, "", 0));
+  int raw = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  strcpy(addr.sun_path, ktn::trace::SocketPath().c_str());
+  ASSERT_EQ(3, sendto(raw, "abc", 3, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+  close(raw);
+
+  DWORD tag = 0;
+  std::string payload;
+  ASSERT_TRUE(ktn::trace::Receive(viewer, tag, payload));
+  EXPECT_EQ(0x6E697774u, tag);
+  EXPECT_EQ("\xB5\xDA" "2\xB2\xE3", payload);
+  ASSERT_TRUE(ktn::trace::Receive(viewer, tag, payload));
+  EXPECT_EQ(7u, tag);
+  EXPECT_EQ("", payload);
+  EXPECT_FALSE(ktn::trace::Receive(viewer, tag, payload));
+
+  ktn::trace::StopListening(viewer);
+  EXPECT_FALSE(Exists(ktn::trace::SocketPath()));
+  EXPECT_FALSE(ktn::trace::ViewerPresent());
+  EXPECT_FALSE(ktn::trace::Send(1, "x", 1));
+}
+
 TEST(Clock, ManualModeStandsStillAndAdvancesByHand) {
   ktn::clock::SetManual(true);
   ULONGLONG start = GetTickCount64();

@@ -1,5 +1,7 @@
 #include <win/Registry.h>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,8 +22,7 @@ namespace fs = std::filesystem;
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ktn-reg-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = ktntest::ScratchPath("ktn-reg");
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     ::setenv("KTN_REGISTRY_DIR", m_dir.c_str(), 1);

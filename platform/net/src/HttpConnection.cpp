@@ -1,5 +1,6 @@
 #include <net/HttpConnection.h>
 #include <net/HttpFile.h>
+#include <net/HttpRequest.h>
 
 #include <win/CodePage.h>
 
@@ -21,20 +22,8 @@ CHttpFile* CHttpConnection::OpenRequest(LPCTSTR verb, LPCTSTR objectName, LPCTST
                                         LPCTSTR, DWORD) {
   CString object = objectName && *objectName ? CString(objectName) : CString(L"/");
   if (object[0] != L'/') object = L"/" + object;
-  std::string url = m_bSecure ? "https://" : "http://";
-  url += CodePage::ToUtf8(m_strServer.str());
-  url += ":" + std::to_string(m_nPort);
-  // Characters an address may not hold as they stand are sent percent-encoded.
-  for (unsigned char c : CodePage::ToUtf8(object.str())) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      url += buf;
-    } else {
-      url += static_cast<char>(c);
-    }
-  }
+  std::string url = ktn::HttpRequest::AddressOf(m_bSecure, CodePage::ToUtf8(m_strServer.str()), m_nPort,
+                                                CodePage::ToUtf8(object.str()));
   DWORD timeout = m_pSession ? m_pSession->m_dwConnectTimeout : 0;
   DWORD retries = m_pSession ? m_pSession->m_dwConnectRetries : 0;
   return new CHttpFile(CodePage::ToUtf8(verb ? verb : L"GET"), url, context, timeout, retries);

@@ -3,23 +3,6 @@
 
 #include <win/CodePage.h>
 
-namespace {
-
-DWORD InternetErrorOf(const ktn::HttpRequest& request) {
-  switch (request.Kind()) {
-    case ktn::HttpRequest::Timeout: return ERROR_INTERNET_TIMEOUT;
-    case ktn::HttpRequest::NameNotResolved: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case ktn::HttpRequest::CannotConnect: return ERROR_INTERNET_CANNOT_CONNECT;
-    case ktn::HttpRequest::ConnectionAborted: return ERROR_INTERNET_CONNECTION_ABORTED;
-    case ktn::HttpRequest::BadReply: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    case ktn::HttpRequest::TooManyRedirects: return ERROR_HTTP_REDIRECT_FAILED;
-    case ktn::HttpRequest::Certificate: return ERROR_INTERNET_SEC_INVALID_CERT;
-    default: return ERROR_INTERNET_INTERNAL_ERROR;
-  }
-}
-
-}  // namespace
-
 CHttpFile::CHttpFile(const std::string& method, const std::string& url, DWORD_PTR context, DWORD connectTimeoutMs,
                      DWORD connectRetries)
     : m_method(method),
@@ -49,21 +32,13 @@ BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD headersLength, LPVOID optiona
   m_request = std::make_unique<ktn::HttpRequest>(m_method, m_url, options);
   std::string all = m_extraHeaders;
   if (headers && headersLength) all += CodePage::ToUtf8(std::wstring(headers, headersLength));
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) m_request->AddHeader(line);
-    start = end + 1;
-  }
+  m_request->AddHeaders(all);
   if (optional && optionalLength) {
     const char* bytes = static_cast<const char*>(optional);
     m_request->SetBody(std::vector<char>(bytes, bytes + optionalLength));
   }
   if (!m_request->Send()) {
-    DWORD error = InternetErrorOf(*m_request);
+    DWORD error = m_request->InternetError();
     CString detail(m_request->Error());
     m_request.reset();
     AfxThrowInternetException(m_dwContext, error, detail);
@@ -99,7 +74,7 @@ BOOL CHttpFile::QueryInfo(DWORD infoLevel, DWORD& value) const {
 UINT CHttpFile::Read(void* buffer, UINT count) {
   if (!m_request) AfxThrowInternetException(m_dwContext, ERROR_INTERNET_INCORRECT_HANDLE_STATE);
   long n = m_request->Read(buffer, count);
-  if (n < 0) AfxThrowInternetException(m_dwContext, InternetErrorOf(*m_request), CString(m_request->Error()));
+  if (n < 0) AfxThrowInternetException(m_dwContext, m_request->InternetError(), CString(m_request->Error()));
   return static_cast<UINT>(n);
 }
 

@@ -1,9 +1,11 @@
 #include <net/HttpRequest.h>
 #include <net/NetSettings.h>
+#include <net/WinInet.h>
 
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -90,7 +92,35 @@ HttpRequest::HttpRequest(std::string method, std::string url)
 
 HttpRequest::~HttpRequest() = default;
 
+std::string HttpRequest::AddressOf(bool secure, const std::string& server, int port, const std::string& object) {
+  std::string url = secure ? "https://" : "http://";
+  url += server + ":" + std::to_string(port);
+  for (unsigned char c : object) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      url += buf;
+    } else {
+      url += static_cast<char>(c);
+    }
+  }
+  return url;
+}
+
 void HttpRequest::AddHeader(const std::string& line) { m_headers.push_back(line); }
+
+void HttpRequest::AddHeaders(const std::string& block) {
+  size_t start = 0;
+  while (start < block.size()) {
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos) end = block.size();
+    std::string line = block.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) AddHeader(line);
+    start = end + 1;
+  }
+}
 
 void HttpRequest::SetBody(std::vector<char> body) { m_body = std::move(body); }
 
@@ -128,15 +158,7 @@ bool HttpRequest::Start() {
     return false;
   }
   curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, net::MaxRedirects());
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  std::string ca = net::CaFile();
-  if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  net::SetUpTransfer(c);
   if (m_options.connectTimeoutMs > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
   long stall = m_options.stallSeconds > 0 ? m_options.stallSeconds : net::StallSeconds();
   m_stallMs = stall * 1000;
@@ -258,6 +280,20 @@ HttpRequest::ErrorKind HttpRequest::Kind() const {
     case CURLE_SSL_CACERT_BADFILE: return Certificate;
     case CURLE_ABORTED_BY_CALLBACK: return Cancelled;
     default: return Other;
+  }
+}
+
+DWORD HttpRequest::InternetError() const {
+  switch (Kind()) {
+    case Timeout: return ERROR_INTERNET_TIMEOUT;
+    case NameNotResolved: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CannotConnect: return ERROR_INTERNET_CANNOT_CONNECT;
+    case ConnectionAborted: return ERROR_INTERNET_CONNECTION_ABORTED;
+    case BadReply: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case TooManyRedirects: return ERROR_HTTP_REDIRECT_FAILED;
+    case Certificate: return ERROR_INTERNET_SEC_INVALID_CERT;
+    case Cancelled: return ERROR_INTERNET_OPERATION_CANCELLED;
+    default: return ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
 

@@ -78,37 +78,7 @@ bool Fail(DWORD error) {
   return false;
 }
 
-DWORD InternetErrorOf(const ktn::HttpRequest& request) {
-  switch (request.Kind()) {
-    case ktn::HttpRequest::Timeout: return ERROR_INTERNET_TIMEOUT;
-    case ktn::HttpRequest::NameNotResolved: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case ktn::HttpRequest::CannotConnect: return ERROR_INTERNET_CANNOT_CONNECT;
-    case ktn::HttpRequest::ConnectionAborted: return ERROR_INTERNET_CONNECTION_ABORTED;
-    case ktn::HttpRequest::BadReply: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    case ktn::HttpRequest::TooManyRedirects: return ERROR_HTTP_REDIRECT_FAILED;
-    case ktn::HttpRequest::Certificate: return ERROR_INTERNET_SEC_INVALID_CERT;
-    case ktn::HttpRequest::Cancelled: return ERROR_INTERNET_OPERATION_CANCELLED;
-    default: return ERROR_INTERNET_INTERNAL_ERROR;
-  }
-}
-
 std::string Utf8(LPCWSTR text) { return text ? CodePage::ToUtf8(text) : std::string(); }
-
-// Percent-encodes what an address may not hold as it stands.
-std::string EncodePath(const std::string& path) {
-  std::string out;
-  for (unsigned char c : path) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -162,22 +132,12 @@ BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LP
     options.proxyPassword = session->proxyPassword;
     options.userAgent = session->agent;
   }
-  std::string url = (h->secure ? "https://" : "http://") + h->parent->server + ":" +
-                    std::to_string(h->parent->port) + EncodePath(h->object);
+  std::string url = ktn::HttpRequest::AddressOf(h->secure, h->parent->server, h->parent->port, h->object);
   auto request = std::make_shared<ktn::HttpRequest>(h->method, url, options);
   if (headers) {
     std::wstring text = headersLength == static_cast<DWORD>(-1) ? std::wstring(headers)
                                                                 : std::wstring(headers, headersLength);
-    std::string all = CodePage::ToUtf8(text);
-    size_t start = 0;
-    while (start < all.size()) {
-      size_t end = all.find('\n', start);
-      if (end == std::string::npos) end = all.size();
-      std::string line = all.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) request->AddHeader(line);
-      start = end + 1;
-    }
+    request->AddHeaders(CodePage::ToUtf8(text));
   }
   if (optional && optionalLength) {
     const char* bytes = static_cast<const char*>(optional);
@@ -191,7 +151,7 @@ BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LP
   }
   // Closed meanwhile: the handle is gone from the table.
   if (!Find(handle, InternetHandle::Request)) request->Abort();
-  if (!request->Send()) return Fail(InternetErrorOf(*request));
+  if (!request->Send()) return Fail(request->InternetError());
   return TRUE;
 }
 
@@ -206,7 +166,7 @@ BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD bytesToRead, LPDWOR
   }
   if (!request || !buffer || !bytesRead) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
   long n = request->Read(buffer, bytesToRead);
-  if (n < 0) return Fail(InternetErrorOf(*request));
+  if (n < 0) return Fail(request->InternetError());
   *bytesRead = static_cast<DWORD>(n);
   return TRUE;
 }

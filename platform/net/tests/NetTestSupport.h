@@ -2,6 +2,7 @@
 // folder.
 #pragma once
 
+#include "TestFiles.h"
 #include "WebService.h"
 
 #include <win/CodePage.h>
@@ -33,24 +34,13 @@ inline std::string Bytes(size_t size, unsigned seed) {
 // The wide text of a system path (UTF-8 whatever the locale).
 inline std::wstring Wide(const fs::path& path) { return CodePage::FromUtf8(path.string()); }
 
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteAll(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
+using ktntest::ReadAll;
+using ktntest::WriteAll;
 
 class ServedFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("ktn-net-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = ktntest::ScratchPath("ktn-net");
     fs::remove_all(m_dir);
     m_content = m_dir / "content";
     m_local = m_dir / "local";

@@ -9,6 +9,8 @@
 #include <office/Excel.h>
 #include <office/XlsxReader.h>
 
+#include "TestCommands.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -33,19 +35,7 @@ std::wstring W(const fs::path& p)
     return CString(p.string()).str();
 }
 
-std::string RunPython(const std::string& script)
-{
-    std::string command = "/usr/bin/python3 -c '" + script + "' 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "popen failed";
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using ktntest::RunPython;
 
 TEST(ExcelAutomation, NeedsComAndTheProgramsIdentifier)
 {

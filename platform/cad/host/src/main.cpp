@@ -1,9 +1,7 @@
 // cadhost: the CAD host program.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "CadHostProgram.h"
 
@@ -20,9 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(CodePage::ToUtf8(CadHostProgram::Usage()).c_str(), stdout);
     return 0;
   }
-  char self[PATH_MAX] = {0};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string folder = n > 0 ? std::string(self, n) : std::string(".");
-  folder = folder.substr(0, folder.find_last_of('/'));
-  return CadHostProgram::Run(o, CodePage::FromUtf8(folder));
+  std::wstring folder = CodePage::FromUtf8(ktn::paths::SelfFolder());
+  return CadHostProgram::Run(o, folder.empty() ? std::wstring(L".") : folder);
 }

@@ -6,20 +6,14 @@
 #include <unistd.h>
 
 #include "CadHostProgram.h"
+#include "TestCommands.h"
 #include "cad/CadHostRegistry.h"
 #include <win/CodePage.h>
 #include <win/Registry.h>
 
 namespace {
 std::string run(const std::string& args, int* status) {
-  std::string cmd = std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
+  return ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1", status);
 }
 // A folder of the test's own, with the registry store inside it (never the user's).
 std::string dir(const std::string& name) {
@@ -114,27 +108,12 @@ TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) 
   EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
 }
 
-namespace {
-std::string python(const std::string& script, int* status) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/py-" + std::to_string(getpid());
-  if (std::system(("mkdir -p '" + d + "'").c_str()) != 0) return "";
-  std::ofstream(d + "/s.py") << script;
-  FILE* p = popen(("/usr/bin/python3 '" + d + "/s.py' 2>&1").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
-}  // namespace
-
 // Both directions through the host program: ezdxf writes, cadhost opens, edits and saves,
 // ezdxf reads back what it wrote and what was added.
 TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
   std::string d = dir("ezdxf");
   int status = 0;
-  std::string out = python(
+  std::string out = ktntest::RunPython(
       "import ezdxf\n"
       "doc = ezdxf.new('R2013')\n"
       "doc.layers.add('轴线', color=5)\n"
@@ -154,7 +133,7 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
   std::ofstream(d + "/edit.scr") << "-LAYER M 新层\n\nLINE 0,20 30,20\n\n";
   out = run(d + "/in.dxf -s " + d + "/edit.scr -o " + d + "/out.dxf", &status);
   ASSERT_EQ(status, 0) << out;
-  out = python(
+  out = ktntest::RunPython(
       "import ezdxf, collections\n"
       "doc = ezdxf.readfile('" + d + "/out.dxf')\n"
       "msp = doc.modelspace()\n"

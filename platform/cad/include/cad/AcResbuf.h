@@ -2,6 +2,8 @@
 // Result-buffer chains: allocation, release, building, copying, and the value kind of a type code.
 #include "AdsCodes.h"
 
+#include <cstdarg>
+
 enum class CadValueKind { None, Real, Point, Short, Long, Int64, String, Name, Binary };
 
 // The value kind a type code carries: an RT* code of the editor or a DXF group code.
@@ -12,6 +14,8 @@ int acutRelRb(resbuf* rb);
 // Builds a chain from (type, value) pairs ended by 0 (or RTNONE). Strings are copied.
 // RTDXF0 stands for group code 0.
 resbuf* acutBuildList(int type, ...);
+// The same over an argument list, for calls that take such pairs themselves.
+resbuf* cadBuildListV(int type, va_list ap);
 // A deep copy of a chain.
 resbuf* cadCopyRbChain(const resbuf* rb);
 // Sets the text of a buffer (the previous text is freed).

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ktn::paths {
 
@@ -45,8 +46,13 @@ KTN_API DWORD ErrorFromErrno(int err, const std::string& native);
 KTN_API bool IsReadOnly(const std::string& native);
 // True when files may be created in or removed from the folder.
 KTN_API bool IsWritableFolder(const std::string& native);
+// Creates a system folder and the folders on the way to it (those that exist stay).
+KTN_API void MakeFolders(const std::string& native);
 // The folder part of a system path ("." when it has none).
 KTN_API std::string Parent(const std::string& native);
+// The system path of the running program, and its folder; empty when unknown.
+KTN_API std::string SelfPath();
+KTN_API std::string SelfFolder();
 
 // Whole-tree helpers on system paths (for the shell's file operations).
 // MoveNative renames, or copies and removes across file systems; an existing
@@ -54,5 +60,8 @@ KTN_API std::string Parent(const std::string& native);
 KTN_API bool MoveNative(const std::string& src, const std::string& dst, bool replace);
 KTN_API bool CopyTreeNative(const std::string& src, const std::string& dst);
 KTN_API bool RemoveTreeNative(const std::string& path);
+// The names in a folder but "." and "..", in the system's order; false (errno
+// set) when the folder cannot be read.
+KTN_API bool FolderEntries(const std::string& native, std::vector<std::string>& names);
 
 }  // namespace ktn::paths

@@ -21,6 +21,14 @@ KTN_API bool ViewerPresent();
 // Sends one message; true when the viewer (or the capture hook) took it.
 KTN_API bool Send(DWORD tag, const void* payload, size_t bytes);
 
+// The viewer's end. Listen binds the socket path (a socket file left behind is
+// replaced) and gives the viewer, or -1. Receive waits for the next message;
+// false for a datagram too short to hold a tag. StopListening closes the
+// viewer and removes the socket file.
+KTN_API int Listen();
+KTN_API bool Receive(int viewer, DWORD& tag, std::string& payload);
+KTN_API void StopListening(int viewer);
+
 using CaptureHook = std::function<void(DWORD tag, const std::string& payload)>;
 // While a hook is installed, messages go to it and not to the socket.
 KTN_API CaptureHook SetCaptureHook(CaptureHook hook);

@@ -4,6 +4,8 @@
 // that receives nothing for the stall time fails.
 #pragma once
 
+#include <win/Types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +28,10 @@ class HttpRequest {
     std::string userAgent;
   };
 
+  // The address of an object (UTF-8, from its leading '/') on a server; what
+  // an address may not hold as it stands is percent-encoded.
+  static std::string AddressOf(bool secure, const std::string& server, int port, const std::string& object);
+
   HttpRequest(std::string method, std::string url, Options options);
   HttpRequest(std::string method, std::string url);
   ~HttpRequest();
@@ -33,6 +39,9 @@ class HttpRequest {
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   void AddHeader(const std::string& line);
+  // Each line of a block of header lines (CR LF or LF ends a line; blank lines
+  // are skipped).
+  void AddHeaders(const std::string& block);
   void SetBody(std::vector<char> body);
 
   // False when no reply came (the error text says why).
@@ -54,6 +63,9 @@ class HttpRequest {
   enum ErrorKind { Other, Timeout, NameNotResolved, CannotConnect, ConnectionAborted, BadReply, TooManyRedirects,
                    Certificate, Cancelled };
   ErrorKind Kind() const;
+  // The internet error code (ERROR_INTERNET_..., ERROR_HTTP_...) that stands
+  // for the failure.
+  DWORD InternetError() const;
 
  private:
   struct Impl;

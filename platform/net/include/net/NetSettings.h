@@ -22,4 +22,9 @@ std::string CaFile();
 // Starts libcurl once per process, whichever thread asks first.
 void StartTransport();
 
+// The options every transfer shares, on a libcurl easy handle: no signals,
+// HTTP and HTTPS only (redirects too, followed up to MaxRedirects), the
+// server's certificate and name verified (against CaFile when set).
+void SetUpTransfer(void* easy);
+
 }  // namespace ktn::net
