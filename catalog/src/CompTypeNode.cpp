@@ -1,6 +1,7 @@
 #include "CompTypeNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,21 +16,25 @@ inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_c
 
 // A hash that names differing only in ASCII case share: setting bit 5 of
 // every character maps A-Z to a-z (and a few other characters onto each
-// other, which only costs an extra comparison). Two characters at a time.
+// other, which only costs an extra comparison). Four characters at a time.
 size_t FoldedHash(const CString& name) {
   const std::wstring& text = name.str();
   static_assert(sizeof(wchar_t) == 4, "two characters to a 64-bit word");
+  constexpr std::uint64_t kFold = 0x0000002000000020ULL;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
   const size_t n = text.size();
   const wchar_t* p = text.data();
   std::uint64_t h = 14695981039346656037ULL ^ n;
   size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    std::uint64_t pair;
-    std::memcpy(&pair, p + i, sizeof pair);
-    h = (h ^ (pair | 0x0000002000000020ULL)) * 1099511628211ULL;
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i + 2, sizeof b);
+    // Two words folded into one product: a rotation keeps them apart.
+    h = (h ^ (a | kFold) ^ std::rotl(b | kFold, 21)) * kMul;
     h ^= h >> 29;
   }
-  if (i < n) h = (h ^ (static_cast<std::uint64_t>(p[i]) | 0x20)) * 1099511628211ULL;
+  for (; i < n; ++i) h = (h ^ (static_cast<std::uint64_t>(p[i]) | 0x20)) * 1099511628211ULL;
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
@@ -139,9 +144,13 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
     size_t used = 0;
     for (POSITION pos = pEnum->GetPosition(); pos;) {
       CXTPPropExchangeSection item(pEnum->GetNext(pos));
-      COneCompNode node;
+      // Read straight into the new last component; taken back when dropped.
+      COneCompNode& node = m_vecNodes.emplace_back();
       node.ExchangeMembers(item, 1);
-      if (!node.IsValid()) continue;
+      if (!node.IsValid()) {
+        m_vecNodes.pop_back();
+        continue;
+      }
       if (2 * (used + 1) > table.size()) {
         std::vector<int> bigger(table.size() * 2, -1);
         for (int index : table) {
@@ -162,10 +171,12 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
           break;
         }
       }
-      if (repeated) continue;
-      table[slot] = static_cast<int>(m_vecNodes.size());
+      if (repeated) {
+        m_vecNodes.pop_back();
+        continue;
+      }
+      table[slot] = static_cast<int>(m_vecNodes.size() - 1);
       hashes.push_back(hash);
-      m_vecNodes.push_back(std::move(node));
       ++used;
     }
     return;

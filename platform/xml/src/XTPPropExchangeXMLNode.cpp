@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include <pugixml.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <win/Paths.h>
 
 #include "XmlFormatter.h"
@@ -103,6 +107,20 @@ private:
   const char* m_text;
 };
 
+enum class NameMatch { Same, Different, NotAscii };
+
+// Compares a name of the document (UTF-8) with a name asked for by the suite
+// without converting either. Names are ASCII nearly always; NotAscii leaves
+// the rest to a comparison in UTF-8.
+NameMatch CompareName(const char* stored, const wchar_t* wide) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(stored);
+  for (;; ++s, ++wide) {
+    const unsigned w = static_cast<unsigned>(*wide);
+    if (w != *s) return (w >= 0x80 && *s >= 0x80) ? NameMatch::NotAscii : NameMatch::Different;
+    if (w == 0) return NameMatch::Same;
+  }
+}
+
 // The first child element of that name, or after n the next sibling element.
 pugi::xml_node FirstChild(pugi::xml_node n, const char* name) {
   pugi::xml_node c = n.child(name);
@@ -114,6 +132,21 @@ pugi::xml_node NextSibling(pugi::xml_node n, const char* name) {
   pugi::xml_node c = n.next_sibling(name);
   while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
   return c;
+}
+
+// Eight ASCII bytes as eight wide characters.
+inline void Widen8(const unsigned char* p, wchar_t* out) {
+#if defined(__SSE2__)
+  if constexpr (sizeof(wchar_t) == 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(halves, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(halves, zero));
+    return;
+  }
+#endif
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(p[k]);
 }
 
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
@@ -132,9 +165,25 @@ void ReadValue(const char* utf8, CString& value) {
   wchar_t* const begin = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* const end = p + length;
+  bool escaped = false;  // a backslash seen: escaping to undo
   while (p < end) {
+    if (end - p >= 8) {
+      // Runs of ASCII eight bytes at a time.
+      std::uint64_t block;
+      std::memcpy(&block, p, sizeof block);
+      if ((block & 0x8080808080808080ULL) == 0) {
+        // A backslash among the eight: a byte of block ^ "\\\\..." is zero.
+        const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
+        escaped |= ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+        Widen8(p, out);
+        out += 8;
+        p += 8;
+        continue;
+      }
+    }
     const unsigned c = *p;
     if (c < 0x80) {
+      escaped |= c == '\\';
       *out++ = static_cast<wchar_t>(c);
       ++p;
       continue;
@@ -168,7 +217,7 @@ void ReadValue(const char* utf8, CString& value) {
     std::wstring fitted(chunk, count);
     text.swap(fitted);
   }
-  if (std::memchr(utf8, '\\', length) != nullptr) text = XmlValueEscape::Unescape(text);
+  if (escaped) text = XmlValueEscape::Unescape(text);
 }
 
 void SetText(pugi::xml_node n, const std::string& text) {
@@ -210,6 +259,23 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<
 }
 
 CXTPPropExchangeXMLNode::~CXTPPropExchangeXMLNode() = default;
+
+void CXTPPropExchangeXMLNode::Release() {
+  if (m_pEnumerator) {
+    m_pEnumerator->m_bSpareOut = false;  // kept for the enumerator's next record
+    return;
+  }
+  delete this;
+}
+
+void CXTPPropExchangeXMLNode::Reuse(const CXTPPropExchangeXMLNode& owner, pugi::xml_node_struct* node,
+                                    const CString& strSection) {
+  if (m_doc != owner.m_doc) m_doc = owner.m_doc;
+  m_node = node;
+  m_nextAttribute = nullptr;
+  m_bCompactMode = owner.m_bCompactMode;
+  if (!node) m_strSectionName = strSection;
+}
 
 CString CXTPPropExchangeXMLNode::GetSectionName() const {
   if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
@@ -351,10 +417,29 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
 pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
   // Records are read in the order they are written, so the search starts
   // after the attribute read last and wraps round to the first.
-  pugi::xml_attribute hint = Attribute(m_nextAttribute);
-  pugi::xml_attribute_struct* found = Raw(Node(m_node).attribute(Utf8Name(pszPropName).c_str(), hint));
-  if (found) m_nextAttribute = Raw(hint);
-  return found;
+  const pugi::xml_node node = Node(m_node);
+  const pugi::xml_attribute start = Attribute(m_nextAttribute);
+  for (int pass = 0; pass < 2; ++pass) {
+    pugi::xml_attribute a = pass == 0 ? start : node.first_attribute();
+    const pugi::xml_attribute_struct* const stop = pass == 0 ? nullptr : Raw(start);
+    for (; Raw(a) != stop; a = a.next_attribute()) {
+      switch (CompareName(a.name(), pszPropName)) {
+        case NameMatch::Same:
+          m_nextAttribute = Raw(a.next_attribute());
+          return Raw(a);
+        case NameMatch::Different:
+          break;
+        case NameMatch::NotAscii: {
+          // A name past ASCII: compared in UTF-8.
+          pugi::xml_attribute hint = start;
+          pugi::xml_attribute_struct* found = Raw(node.attribute(Utf8Name(pszPropName).c_str(), hint));
+          if (found) m_nextAttribute = Raw(hint);
+          return found;
+        }
+      }
+    }
+  }
+  return nullptr;
 }
 
 const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
@@ -364,7 +449,10 @@ const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::stri
     pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
     if (!a) return nullptr;
     text = Attribute(a).value();
-    if (std::strchr(text, '\\') == nullptr) return text;
+    // Numbers mostly: a few characters, scanned here rather than by a call.
+    const char* p = text;
+    while (*p && *p != '\\') ++p;
+    if (*p == 0) return text;
     strBuffer = text;
   } else {
     pugi::xml_node c = FirstChild(Node(m_node), Utf8Name(pszPropName).c_str());
@@ -442,6 +530,14 @@ POSITION CXTPPropExchangeXMLNode::CXMLEnumerator::GetPosition(DWORD) {
   return reinterpret_cast<POSITION>(c.internal_object());
 }
 
+CXTPPropExchangeXMLNode::CXMLEnumerator::~CXMLEnumerator() {
+  if (m_pSpare == nullptr) return;
+  if (m_bSpareOut)
+    m_pSpare->m_pEnumerator = nullptr;  // the caller still holds it and ends it
+  else
+    delete m_pSpare;
+}
+
 CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos) {
   pugi::xml_node item;
   if (m_pOwner->m_bLoading) {
@@ -452,6 +548,18 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
     pugi::xml_node node = Node(m_pOwner->m_node);
     if (node) item = node.append_child(m_strSectionUtf8.c_str());
   }
-  return new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
-                                     m_strSection);
+  if (m_pSpare && !m_bSpareOut) {
+    // The caller ended the record before: its object serves again.
+    m_pSpare->Reuse(*m_pOwner, Raw(item), m_strSection);
+    m_bSpareOut = true;
+    return m_pSpare;
+  }
+  auto* p = new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
+                                        m_strSection);
+  if (m_pSpare == nullptr) {
+    m_pSpare = p;
+    p->m_pEnumerator = this;
+    m_bSpareOut = true;
+  }
+  return p;
 }

@@ -139,6 +139,9 @@ TEST_F(XmlExchangeTest, UnescapesHandWrittenValues) {
       {"C:\\\\dir\\\\", L"C:\\dir\\"},
       {"single\\q", L"single\\q"},  // unknown escapes stay
       {"trailing\\", L"trailing\\"},
+      // Backslashes inside and at the end of long runs of ASCII.
+      {"D:\\\\projects\\\\x", L"D:\\projects\\x"},
+      {"工程abcdefgh\\tabcdefg\\", L"工程abcdefgh\tabcdefg\\"},
   };
   for (const Case& c : cases) {
     CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
@@ -203,6 +206,68 @@ TEST_F(XmlExchangeTest, ListsAreDirectChildrenInDocumentOrder) {
     seen += n + L",";
   }
   EXPECT_EQ(seen, L"1,2,3,");
+}
+
+TEST_F(XmlExchangeTest, ListRecordsReadOnlyTheirOwnValues) {
+  // Records of one list with other values, in another order or missing:
+  // each reads only what its own element holds, also when the caller holds
+  // two records at once or keeps one after the list has ended.
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(px, "<R><I N=\"1\" M=\"a\"/><I M=\"b\"/><I M=\"c\" N=\"3\"/><I N=\"4\">t4</I></R>"));
+  px.SetCompactMode(TRUE);
+  CString seen;
+  {
+    CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"I"));
+    for (POSITION pos = pEnum->GetPosition(); pos;) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      CString n = L"-", m = L"-";
+      PX_String(sec, L"M", m);
+      PX_String(sec, L"N", n);
+      seen += n + m + L",";
+      sec->SetCompactMode(FALSE);  // a record's own setting, not the next one's
+    }
+  }
+  EXPECT_EQ(seen, L"1a,-b,3c,4-,");
+
+  std::unique_ptr<CXTPPropExchangeSection> kept;
+  {
+    CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"I"));
+    POSITION pos = pEnum->GetPosition();
+    CXTPPropExchangeSection first(pEnum->GetNext(pos));
+    CXTPPropExchangeSection second(pEnum->GetNext(pos));
+    kept = std::make_unique<CXTPPropExchangeSection>(pEnum->GetNext(pos));
+    CString v;
+    EXPECT_TRUE(PX_String(first, L"M", v));
+    EXPECT_EQ(v, L"a");
+    EXPECT_TRUE(PX_String(second, L"M", v));
+    EXPECT_EQ(v, L"b");
+    EXPECT_FALSE(PX_String(second, L"N", v));
+  }
+  CString v;
+  EXPECT_TRUE(PX_String(*kept, L"N", v));
+  EXPECT_EQ(v, L"3");
+  kept.reset();
+
+  // Writing: every record is a new element, whether or not the caller
+  // ended the one before.
+  CXTPPropExchangeXMLNode out(FALSE, nullptr, L"R");
+  ASSERT_TRUE(out.OnBeforeExchange());
+  out.SetCompactMode(TRUE);
+  {
+    CXTPPropExchangeEnumeratorPtr pEnum(out.GetEnumerator(L"I"));
+    POSITION pos = pEnum->GetPosition(3);
+    CXTPPropExchangeSection held(pEnum->GetNext(pos));
+    for (const wchar_t* name : {L"x", L"y"}) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      CString n = name;
+      PX_String(sec, L"N", n);
+    }
+    CString n = L"first";
+    PX_String(held, L"N", n);
+  }
+  EXPECT_EQ(out.GetXML(FALSE),
+            L"<?xml version=\"1.0\" encoding=\"UTF-8\"?><R CompactMode=\"1\"><I N=\"first\"/><I N=\"x\"/>"
+            L"<I N=\"y\"/></R>");
 }
 
 TEST_F(XmlExchangeTest, ExpandedModeKeepsValuesInChildElements) {

@@ -39,7 +39,8 @@ public:
   virtual const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer);
 
   // The first child element of that name (created when writing). The caller
-  // owns the result; wrap it in a CXTPPropExchangeSection.
+  // owns the result; wrap it in a CXTPPropExchangeSection, which ends it
+  // through Release.
   virtual CXTPPropExchange* GetSection(LPCTSTR pszSection) = 0;
 
   // Whether a child element of that name exists (reading) or has been
@@ -48,6 +49,11 @@ public:
 
   // The records of a list by their element name. The caller owns the result.
   virtual CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) = 0;
+
+  // Ends a section or list item handed out by an exchange. An enumerator may
+  // keep the object of the record ended last for its next record, so a list
+  // of thousands of records does not cost an object each.
+  virtual void Release() { delete this; }
 
 protected:
   explicit CXTPPropExchange(BOOL bLoading) : m_bLoading(bLoading) {}

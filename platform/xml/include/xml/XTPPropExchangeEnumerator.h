@@ -20,7 +20,8 @@ public:
   // Reading: the first record, or null when the list is empty. The count is
   // only a hint of the number of records to be written.
   virtual POSITION GetPosition(DWORD dwCount = 0) = 0;
-  // The record at pos (the caller owns it); pos moves to the next record.
+  // The record at pos (the caller owns it and ends it through Release, as
+  // CXTPPropExchangeSection does); pos moves to the next record.
   virtual CXTPPropExchange* GetNext(POSITION& pos) = 0;
 };
 

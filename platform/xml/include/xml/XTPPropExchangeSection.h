@@ -18,5 +18,8 @@ public:
   CXTPPropExchange& operator*() const { return *m_pPX; }
 
 private:
-  std::unique_ptr<CXTPPropExchange> m_pPX;
+  struct Ender {
+    void operator()(CXTPPropExchange* p) const { p->Release(); }
+  };
+  std::unique_ptr<CXTPPropExchange, Ender> m_pPX;
 };

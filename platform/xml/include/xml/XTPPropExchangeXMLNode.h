@@ -46,6 +46,7 @@ public:
   CXTPPropExchange* GetSection(LPCTSTR pszSection) override;
   BOOL IsSectionExists(LPCTSTR pszSection) override;
   CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) override;
+  void Release() override;
 
   // Writes the document (formatted as described above). FALSE when the file
   // could not be written; the old file is then left as it was.
@@ -67,6 +68,8 @@ public:
 private:
   CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
+  // Points a list item kept by its enumerator at the next record.
+  void Reuse(const CXTPPropExchangeXMLNode& owner, pugi::xml_node_struct* node, const CString& strSection);
   // Compact form: the attribute of that name, null when missing.
   pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
   BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
@@ -77,16 +80,27 @@ private:
   pugi::xml_attribute_struct* m_nextAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
+  // The enumerator a list item goes back to when released; null for objects
+  // that are deleted then.
+  CXMLEnumerator* m_pEnumerator = nullptr;
 };
 
 class KTN_API CXTPPropExchangeXMLNode::CXMLEnumerator : public CXTPPropExchangeEnumerator {
 public:
   CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection);
+  ~CXMLEnumerator() override;
+  CXMLEnumerator(const CXMLEnumerator&) = delete;
+  CXMLEnumerator& operator=(const CXMLEnumerator&) = delete;
   POSITION GetPosition(DWORD dwCount = 0) override;
   CXTPPropExchange* GetNext(POSITION& pos) override;
 
 private:
+  friend class CXTPPropExchangeXMLNode;
   CXTPPropExchangeXMLNode* m_pOwner;
+  // The item handed out for the records, reused while the caller ends each
+  // record before asking for the next; m_bSpareOut while the caller holds it.
+  CXTPPropExchangeXMLNode* m_pSpare = nullptr;
+  bool m_bSpareOut = false;
   CString m_strSection;
   std::string m_strSectionUtf8;  // as the document holds names
 };
