@@ -3,6 +3,7 @@
 #pragma once
 
 #include <win/Platform.h>
+#include <ui/ExtensionModule.h>
 
 #include "cad/AcRxArxApp.h"
 
@@ -26,3 +27,6 @@ class AFX_EXT_CLASS CDwgkitApp : public AcRxArxApp {
 
 // Handed every message of the host by the application module's acrxEntryPoint.
 extern "C" AFX_EXT_CLASS AcRx::AppRetCode DwgkitEntryPoint(AcRx::AppMsgCode msg, void* pkt);
+
+// The library as an extension module of the framework, initialised when the loader attaches it.
+extern AFX_EXT_CLASS AFX_EXTENSION_MODULE DwgkitDLL;

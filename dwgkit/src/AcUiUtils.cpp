@@ -1,5 +1,7 @@
 #include "AcUiUtils.h"
 
+#include <ui/FrameWnd.h>
+
 #include <cwchar>
 
 #include "AutoFreeSelEnt.h"
@@ -241,16 +243,26 @@ Acad::ErrorStatus RunCommand(LPCTSTR commandText) {
   if (acedGetVar(L"cmdactive", &rb) == RTNORM && rb.restype == RTSHORT && rb.resval.rint != 0)
     text = CString(L"\x1b\x1b\x1b") + text;
   text += L" ";
+  CWnd* frame = acedGetAcadFrame();
+  if (frame) frame->SetFocus();
   AcApDocument* doc = acDocManager->curDocument();
   if (!doc) return Acad::eNotApplicable;
-  return acDocManager->sendStringToExecute(doc, text, true, false, false);
+  Acad::ErrorStatus es = acDocManager->sendStringToExecute(doc, text, true, false, false);
+  if (frame) frame->SetFocus();
+  return es;
 }
 
 Acad::ErrorStatus VirtualKeyEx(LPCTSTR text, bool activate, bool wrapUp, bool echo) {
   CLanguageAssis keyboard;
+  // The view takes the keystrokes; the window that had the focus gets it back afterwards.
+  CWnd* view = acedGetAcadDwgView();
+  HWND previous = ::GetFocus();
+  if (view) view->SetFocus();
   AcApDocument* doc = acDocManager->curDocument();
   if (!doc) return Acad::eNoDocument;
-  return acDocManager->sendStringToExecute(doc, text ? text : L"", activate, wrapUp, echo);
+  Acad::ErrorStatus es = acDocManager->sendStringToExecute(doc, text ? text : L"", activate, wrapUp, echo);
+  if (previous && ::IsWindow(previous)) ::SetFocus(previous);
+  return es;
 }
 
 Acad::ErrorStatus VirtualKey(LPCTSTR text, bool activate, bool wrapUp, bool echo) {

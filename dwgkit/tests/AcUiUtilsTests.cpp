@@ -1,3 +1,9 @@
+#include <ui/Edit.h>
+#include <ui/FrameWnd.h>
+#include <ui/WinHook.h>
+
+#include <vector>
+
 #include "AcUiUtils.h"
 #include "DwgkitFixture.h"
 
@@ -115,4 +121,111 @@ TEST_F(DwgkitTest, UndoGroupAroundCommands) {
   script(L"LINE 0,0 5,5\n\nLINE 0,0 6,6\n\n");
   UndoMGE();
   EXPECT_EQ(GetCADIntVar(L"UNDOCTL") & 8, 0);
+}
+
+// ---- keyboard focus around text sent to the command line
+namespace {
+std::vector<HWND> g_focusLog;
+LRESULT CALLBACK LogFocus(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_SETFOCUS) g_focusLog.push_back(reinterpret_cast<HWND>(wParam));
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A dialog of the suite with an edit box that has the focus, and a record of every focus change.
+class FocusTest : public DwgkitTest {
+ protected:
+  void SetUp() override {
+    DwgkitTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(acedGetAcadFrame(), nullptr);
+    ASSERT_NE(acedGetAcadDwgView(), nullptr);
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"对话框", WS_POPUP | WS_VISIBLE, RECT{100, 100, 400, 300}, nullptr, 0));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 200, 32}, &dialog, 1001));
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.GetSafeHwnd());
+    g_focusLog.clear();
+    hook = SetWindowsHookEx(WH_CBT, LogFocus, nullptr, 0);
+  }
+  void TearDown() override {
+    if (hook) UnhookWindowsHookEx(hook);
+    dialog.DestroyWindow();
+    DwgkitTest::TearDown();
+  }
+  HWND frame() const { return acedGetAcadFrame()->GetSafeHwnd(); }
+  HWND view() const { return acedGetAcadDwgView()->GetSafeHwnd(); }
+  // Every focus change since the log was cleared went to this window (and there was one).
+  static bool onlyTo(HWND w) {
+    if (g_focusLog.empty()) return false;
+    for (HWND f : g_focusLog)
+      if (f != w) return false;
+    return true;
+  }
+  CWnd dialog;
+  CEdit edit;
+  HHOOK hook = nullptr;
+};
+}  // namespace
+
+TEST_F(FocusTest, RunCommandLeavesTheFocusOnTheMainFrame) {
+  CadHost& h = CadHost::instance();
+  EXPECT_EQ(RunCommand(L"LINE"), Acad::eOk);
+  EXPECT_EQ(h.typedQueue(), L"LINE ");
+  EXPECT_EQ(::GetFocus(), frame());
+  EXPECT_TRUE(onlyTo(frame())) << "the focus goes to the frame and nowhere else";
+
+  // From the drawing view as well.
+  ::SetFocus(view());
+  g_focusLog.clear();
+  EXPECT_EQ(RunCommand(L"CIRCLE"), Acad::eOk);
+  EXPECT_EQ(::GetFocus(), frame());
+  EXPECT_TRUE(onlyTo(frame()));
+
+  // No drawing: nothing is sent and the focus stays where it was.
+  edit.SetFocus();
+  h.clearTyped();
+  acDocManager->closeAll();
+  g_focusLog.clear();
+  EXPECT_EQ(RunCommand(L"LINE"), Acad::eNotApplicable);
+  EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
+  EXPECT_TRUE(g_focusLog.empty());
+  EXPECT_EQ(h.typedQueue(), L"");
+}
+
+TEST_F(FocusTest, VirtualKeysGoThroughTheDrawingViewAndGiveTheFocusBack) {
+  CadHost& h = CadHost::instance();
+  EXPECT_EQ(VirtualKey(L"P", true, false, false), Acad::eOk);
+  EXPECT_EQ(h.typedQueue(), L"P\n");
+  ASSERT_FALSE(g_focusLog.empty());
+  EXPECT_EQ(g_focusLog.front(), view()) << "the view takes the focus first";
+  EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << "the edit box of the dialog has the focus again";
+
+  // No window had the focus: the view keeps it.
+  h.clearTyped();
+  ::SetFocus(nullptr);
+  g_focusLog.clear();
+  EXPECT_EQ(VirtualReturn(), Acad::eOk);
+  ASSERT_FALSE(g_focusLog.empty());
+  EXPECT_EQ(g_focusLog.front(), view());
+  EXPECT_EQ(::GetFocus(), view());
+
+  // A second drawing: its own view takes the keys.
+  HWND first = view();
+  ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+  ASSERT_NE(view(), first);
+  edit.SetFocus();
+  g_focusLog.clear();
+  EXPECT_EQ(VirtualEscape(), Acad::eOk);
+  ASSERT_FALSE(g_focusLog.empty());
+  EXPECT_EQ(g_focusLog.front(), view());
+  EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
+
+  // No drawing: no view, nothing sent, the focus left alone.
+  acDocManager->closeAll();
+  h.clearTyped();
+  g_focusLog.clear();
+  EXPECT_EQ(VirtualKeyEx(L"X", true, false, false), Acad::eNoDocument);
+  EXPECT_EQ(acedGetAcadDwgView(), nullptr);
+  EXPECT_TRUE(g_focusLog.empty());
+  EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
+  EXPECT_EQ(h.typedQueue(), L"");
 }

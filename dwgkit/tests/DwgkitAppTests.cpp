@@ -1,6 +1,7 @@
 #include "AcUiUtils.h"
 #include "DwgkitFixture.h"
 #include "ToOVCadVar.h"
+#include "DwgkitApp.h"
 
 using namespace AcUiUtils;
 
@@ -98,4 +99,17 @@ TEST_F(DwgkitTest, Set1MakesPpComUsableAndCurrent) {
     acutRelRb(r);
     EXPECT_EQ(GetCADStrVar(L"CLAYER"), CString(L"PP-COM"));
   }
+}
+
+TEST_F(DwgkitTest, AttachingTheLibraryInitialisesItOnceAsAnExtensionModule) {
+  HMODULE library = ktn::ModuleOfAddress(reinterpret_cast<const void*>(&DwgkitEntryPoint));
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(cadInitAcUiDLLCount(), 1) << "the host's user-interface classes are set up once per process";
+  EXPECT_TRUE(DwgkitDLL.bInitialized);
+  EXPECT_EQ(DwgkitDLL.hModule, library);
+  EXPECT_EQ(CDwgkitApp::Instance().m_hdllInstance, static_cast<void*>(library));
+  // Loading and unloading the application module over the library does not attach it again.
+  ASSERT_TRUE(acrxDynamicLinker->unloadModule(L"Dwgkit.arx"));
+  ASSERT_TRUE(acrxLoadModule(L"Dwgkit.arx", false));
+  EXPECT_EQ(cadInitAcUiDLLCount(), 1);
 }

@@ -1,6 +1,7 @@
 #include "cad/AcApDocManager.h"
 
 #include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
 
 AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName)
     : m_db(std::move(db)), m_file(fileName) {}
@@ -79,6 +80,7 @@ void AcApDocManager::removeReactor(AcApDocManagerReactor* r) { std::erase(m_reac
 AcApDocument* AcApDocManager::newDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName) {
   m_docs.push_back(std::make_unique<AcApDocument>(std::move(db), fileName));
   AcApDocument* doc = m_docs.back().get();
+  CadHostWindows::documentCreated(doc);
   for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentCreated(doc);
   return doc;
 }
@@ -102,6 +104,7 @@ void AcApDocManager::closeDocument(AcApDocument* doc) {
     if (m_docs[i].get() == doc) {
       for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(doc);
       if (m_current == doc) setCurDocument(nullptr);
+      CadHostWindows::documentDestroyed(doc);
       m_docs.erase(m_docs.begin() + i);
       if (!m_current && !m_docs.empty()) setCurDocument(m_docs.back().get());
       return;

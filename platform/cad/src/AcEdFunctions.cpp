@@ -1,11 +1,14 @@
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <cwchar>
+#include <ui/FrameWnd.h>
 #include <win/String.h>
 
 #include "cad/AcEd.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
 #include "cad/CadSelection.h"
 
 bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
@@ -713,10 +716,20 @@ void AcEditor::removeReactor(AcEditorReactor* r) {
 }
 AcEditor* acedEditorPtr() { return host().editor(); }
 
-namespace {
-int s_mainWnd, s_docWnd;
+CFrameWnd* acedGetAcadFrame() { return CadHostWindows::frame(); }
+CWnd* acedGetAcadDwgView() { return CadHostWindows::viewOf(curDoc()); }
+HWND adsw_acadMainWnd() {
+  CFrameWnd* f = acedGetAcadFrame();
+  return f ? f->GetSafeHwnd() : nullptr;
 }
-HWND adsw_acadMainWnd() { return reinterpret_cast<HWND>(&s_mainWnd); }
-HWND adsw_acadDocWnd() { return curDoc() ? reinterpret_cast<HWND>(&s_docWnd) : nullptr; }
-HWND acedGetAcadDwgView() { return adsw_acadDocWnd(); }
+HWND adsw_acadDocWnd() {
+  CWnd* v = acedGetAcadDwgView();
+  return v ? v->GetSafeHwnd() : nullptr;
+}
 HWND acedGetAcadFrameWnd() { return adsw_acadMainWnd(); }
+
+namespace {
+std::atomic<int> s_initAcUiDLL{0};
+}
+void InitAcUiDLL() { ++s_initAcUiDLL; }
+int cadInitAcUiDLLCount() { return s_initAcUiDLL; }

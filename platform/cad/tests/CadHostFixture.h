@@ -5,12 +5,14 @@
 #include "CadTestUtil.h"
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
 
 class CadHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CadHost::instance().resetSession();
     acDocManager->closeAll();
+    CadHostWindows::create();
     ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
     db = acdbHostApplicationServices()->workingDatabase();
     CadHost::instance().supportPath() = {cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin/cadtest")};
@@ -18,6 +20,7 @@ class CadHostTest : public ::testing::Test {
   void TearDown() override {
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
+    CadHostWindows::destroy();
     CadHost::instance().resetSession();
   }
   // Runs a script to its end and gives the command line.

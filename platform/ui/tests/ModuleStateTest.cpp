@@ -21,3 +21,25 @@ TEST(ModuleState, ManageStateMakesTheCallersModuleCurrentForTheScope) {
 }
 
 }  // namespace
+
+#include <ui/ExtensionModule.h>
+
+namespace {
+
+TEST(ModuleState, ExtensionModuleRecordsItsLibraryUntilItEnds) {
+  AFX_EXTENSION_MODULE ext;
+  EXPECT_FALSE(AfxInitExtensionModule(ext, nullptr));
+  EXPECT_FALSE(ext.bInitialized);
+  HINSTANCE self = ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Probe));
+  ASSERT_TRUE(AfxInitExtensionModule(ext, self));
+  EXPECT_TRUE(ext.bInitialized);
+  EXPECT_EQ(ext.hModule, self);
+  EXPECT_EQ(ext.hResource, self);
+  EXPECT_TRUE(AfxInitExtensionModule(ext, reinterpret_cast<HINSTANCE>(0x7777)));
+  EXPECT_EQ(ext.hModule, self) << "initialising again keeps the first module";
+  AfxTermExtensionModule(ext);
+  EXPECT_FALSE(ext.bInitialized);
+  EXPECT_EQ(ext.hModule, nullptr);
+}
+
+}  // namespace

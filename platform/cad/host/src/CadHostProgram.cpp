@@ -11,6 +11,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHostRegistry.h"
 #include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
 
 bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -70,6 +71,7 @@ std::wstring CadHostProgram::Usage() {
 int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   CadHost& h = CadHost::instance();
   h.setEchoFile(stdout);
+  CadHostWindows::Scope windows;
   // The host presents itself in the registry store as an installed product; its profile gives
   // the support path, its Applications key the applications to load at start.
   if (!CadHostRegistry::Register(programFolder, {programFolder}))

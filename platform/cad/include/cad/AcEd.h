@@ -91,9 +91,17 @@ class AcEditor : public AcRxObject {
 AcEditor* acedEditorPtr();
 #define acedEditor acedEditorPtr()
 
-// Windows of the host. Headless: tokens that are not null while a drawing is open.
+// Windows of the host (headless): the main frame and the drawing view of the current document.
+// Null while the host has no windows; the view also while no drawing is open.
 #include <win/Types.h>
+class CFrameWnd;
+class CWnd;
 HWND adsw_acadMainWnd();
 HWND adsw_acadDocWnd();
-HWND acedGetAcadDwgView();
+CWnd* acedGetAcadDwgView();
+CFrameWnd* acedGetAcadFrame();
 HWND acedGetAcadFrameWnd();
+// Called once by a library of the host's user-interface classes when it is attached.
+void InitAcUiDLL();
+// How often InitAcUiDLL was called in this process.
+int cadInitAcUiDLLCount();

@@ -38,3 +38,26 @@ KTN_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
 #define LoadLibrary LoadLibraryW
 #define GetModuleHandle GetModuleHandleW
 #define GetModuleFileName GetModuleFileNameW
+
+// A library's entry point for the loader: called with DLL_PROCESS_ATTACH when the library is
+// loaded into the process and with DLL_PROCESS_DETACH when it leaves it. A library names its
+// entry point once in one of its source files with KTN_DLL_ENTRY_POINT(DllMain).
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+namespace ktn {
+class DllEntryPoint {
+ public:
+  using Function = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+  explicit DllEntryPoint(Function f) : m_function(f), m_module(ModuleOfAddress(reinterpret_cast<const void*>(f))) {
+    m_function(m_module, DLL_PROCESS_ATTACH, nullptr);
+  }
+  ~DllEntryPoint() { m_function(m_module, DLL_PROCESS_DETACH, nullptr); }
+  DllEntryPoint(const DllEntryPoint&) = delete;
+  DllEntryPoint& operator=(const DllEntryPoint&) = delete;
+
+ private:
+  Function m_function;
+  HMODULE m_module;
+};
+}  // namespace ktn
+#define KTN_DLL_ENTRY_POINT(function) static ::ktn::DllEntryPoint ktnDllEntryPoint_(&function)
