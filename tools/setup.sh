@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libminizip-dev libpng-dev libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev
   libsqlite3-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-wqy-microhei
   nlohmann-json3-dev libcpp-httplib-dev python3-ezdxf python3-openpyxl
-  curl unzip zip openssl ca-certificates
+  curl unzip zip openssl ca-certificates locales
 )
 
 missing=()
@@ -22,6 +22,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests that prove numbers ignore the process locale need a locale with a
+# decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || echo "note: no de_DE.UTF-8 locale; the locale tests will be skipped"
 fi
 
 build="${KTN_BUILD_DIR:-$top/build}"

@@ -12,7 +12,7 @@ TEST(CatalogXmlUtils, NumbersIgnoreTheLocale) {
   // A locale with a decimal comma must change nothing.
   const char* old = std::setlocale(LC_ALL, nullptr);
   std::string saved = old ? old : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
 
   struct {
     const wchar_t* text;
