@@ -35,6 +35,9 @@ KTN_API CString FromDouble(double value);
 
 // Record values, read (pPX loading) or written. A missing number reads as 0.
 KTN_API void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
+// As ExchangeText, but a missing value reads as empty text, so a record read
+// over one held before keeps nothing of it (only the text's buffer).
+KTN_API void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
 KTN_API void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value);
 KTN_API void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value);
 KTN_API void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value);

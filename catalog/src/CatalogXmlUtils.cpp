@@ -109,6 +109,10 @@ CString FromDouble(double value) {
 
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
+void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) {
+  if (!pPX->ExchangeProp(pszName, value) && pPX->IsLoading()) value.Empty();
+}
+
 void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
   if (pPX->IsLoading()) {
     std::string buffer;

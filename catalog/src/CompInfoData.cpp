@@ -21,12 +21,13 @@ const TypeName kTypeNames[] = {
 }  // namespace
 
 bool CCompInfoData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
-  m_vecNodes.clear();
   m_strFileName = pszFileName ? pszFileName : L"";
   m_bLoadFailed = true;
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  switch (OpenForRead(px, m_strFileName)) {
+  const OpenResult opened = OpenForRead(px, m_strFileName);
+  if (opened != OpenResult::Ok) m_vecNodes.clear();
+  switch (opened) {
     case OpenResult::CannotLoad:
       SetErrorText(pszError, L"加载构件信息 %s 文件出错！", m_strFileName.GetString());
       return false;
@@ -41,13 +42,16 @@ bool CCompInfoData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   m_eUnitType = static_cast<KTN::UnitType>(unit);
   ExchangeUInt(&px, L"Prec", m_nPrec);
 
+  // The types held before are read over in place (see
+  // CCompTypeNode::ExchangeMembers), so a reload reuses their storage.
+  size_t count = 0;
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"CompType"));
-  for (POSITION pos = pEnum->GetPosition(); pos;) {
+  for (POSITION pos = pEnum->GetPosition(); pos; ++count) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
-    CCompTypeNode node;
-    node.ExchangeMembers(sec, 1);
-    m_vecNodes.push_back(std::move(node));
+    if (count == m_vecNodes.size()) m_vecNodes.emplace_back();
+    m_vecNodes[count].ExchangeMembers(sec, 1);
   }
+  m_vecNodes.erase(m_vecNodes.begin() + static_cast<std::ptrdiff_t>(count), m_vecNodes.end());
   m_bLoadFailed = false;
   return true;
 }

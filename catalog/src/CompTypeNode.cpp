@@ -126,8 +126,8 @@ UINT CCompTypeNode::CalcLayerColor(const CString& name) const {
 }
 
 void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) {
-  if (nLoading) m_vecNodes.clear();
-  CatalogXmlUtils::ExchangeText(sec, L"LayerName", m_strLayerName);
+  // A missing layer name reads as empty, a missing number as 0.
+  CatalogXmlUtils::ExchangeRecordText(sec, L"LayerName", m_strLayerName);
   int type = static_cast<int>(m_eType);
   CatalogXmlUtils::ExchangeInt(sec, L"Type", type);
   m_eType = static_cast<KTN::CompType>(type);
@@ -136,22 +136,25 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
 
   CXTPPropExchangeEnumeratorPtr pEnum(sec->GetEnumerator(L"Item"));
   if (nLoading) {
+    // The components read so far are the first `count`; the components held
+    // before are read over in place, so reading a catalogue again reuses
+    // their text buffers, and what is left of them goes at the end.
     // AddNode's rules (an empty or repeated name is dropped). The names kept
     // so far are found again through a small open-addressing table, so that
     // large catalogues load quickly.
+    size_t count = 0;
     std::vector<size_t> hashes;
-    std::vector<int> table(64, -1);
-    size_t used = 0;
+    hashes.reserve(m_vecNodes.size());
+    size_t tableSize = 64;
+    while (tableSize < 2 * m_vecNodes.size()) tableSize *= 2;
+    std::vector<int> table(tableSize, -1);
     for (POSITION pos = pEnum->GetPosition(); pos;) {
       CXTPPropExchangeSection item(pEnum->GetNext(pos));
-      // Read straight into the new last component; taken back when dropped.
-      COneCompNode& node = m_vecNodes.emplace_back();
+      if (count == m_vecNodes.size()) m_vecNodes.emplace_back();
+      COneCompNode& node = m_vecNodes[count];
       node.ExchangeMembers(item, 1);
-      if (!node.IsValid()) {
-        m_vecNodes.pop_back();
-        continue;
-      }
-      if (2 * (used + 1) > table.size()) {
+      if (!node.IsValid()) continue;  // its place serves the next component
+      if (2 * (count + 1) > table.size()) {
         std::vector<int> bigger(table.size() * 2, -1);
         for (int index : table) {
           if (index < 0) continue;
@@ -171,14 +174,12 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
           break;
         }
       }
-      if (repeated) {
-        m_vecNodes.pop_back();
-        continue;
-      }
-      table[slot] = static_cast<int>(m_vecNodes.size() - 1);
+      if (repeated) continue;
+      table[slot] = static_cast<int>(count);
       hashes.push_back(hash);
-      ++used;
+      ++count;
     }
+    m_vecNodes.erase(m_vecNodes.begin() + static_cast<std::ptrdiff_t>(count), m_vecNodes.end());
     return;
   }
   POSITION pos = pEnum->GetPosition(static_cast<DWORD>(m_vecNodes.size()));

@@ -12,11 +12,12 @@ void CTopButtonNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading)
 
 void CTopButtonNode::ExchangeMembers(CXTPPropExchange* pPX, int nLoading) {
   (void)nLoading;  // the exchange knows its direction
-  ExchangeText(pPX, L"Name", m_strName);
-  ExchangeText(pPX, L"XmlFile", m_strXmlFile);
-  ExchangeText(pPX, L"IconURL", m_strIconURL);
-  ExchangeText(pPX, L"Icon", m_strIcon);
-  ExchangeText(pPX, L"ToolTips", m_strToolTips);
+  // Missing texts read as empty (a record may be read over another).
+  ExchangeRecordText(pPX, L"Name", m_strName);
+  ExchangeRecordText(pPX, L"XmlFile", m_strXmlFile);
+  ExchangeRecordText(pPX, L"IconURL", m_strIconURL);
+  ExchangeRecordText(pPX, L"Icon", m_strIcon);
+  ExchangeRecordText(pPX, L"ToolTips", m_strToolTips);
   ExchangeFlag(pPX, L"EnableClose", m_bEnableClose);
   ExchangeFlag(pPX, L"ShowSideToolbar", m_bShowSideToolbar);
 }

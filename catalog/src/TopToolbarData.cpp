@@ -20,7 +20,6 @@ const wchar_t kRoot[] = L"SettingInfo";
 // ---- loading and saving -------------------------------------------------
 
 bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
-  m_vecButtons.clear();
   m_vecRemoved.clear();
   m_strToolbarName.Empty();
   m_strImagePath.Empty();
@@ -28,7 +27,9 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   m_strFileName = pszFileName ? pszFileName : L"";
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, kRoot);
-  switch (OpenForRead(px, m_strFileName)) {
+  const OpenResult opened = OpenForRead(px, m_strFileName);
+  if (opened != OpenResult::Ok) m_vecButtons.clear();
+  switch (opened) {
     case OpenResult::CannotLoad:
       SetErrorText(pszError, L"加载顶部工具条Xml文件出错！");
       return false;
@@ -41,11 +42,15 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   ExchangeText(&px, L"ToolbarName", m_strToolbarName);
   ExchangeText(&px, L"ImagePath", m_strImagePath);
 
+  // The buttons held before are read over in place, so that a reload reuses
+  // their storage; the first `count` are the buttons loaded so far.
+  size_t count = 0;
   const CString folder = GetXmlFilePath();
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"MenuClass"));
   for (POSITION pos = pEnum->GetPosition(); pos;) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
-    ButtonEntry entry;
+    if (count == m_vecButtons.size()) m_vecButtons.emplace_back();
+    ButtonEntry& entry = m_vecButtons[count];
     entry.button.ExchangeMembers(sec, 1);
     CString removed;
     PX_String(sec, L"Removed", removed);
@@ -56,8 +61,9 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
     // A menu file named outside the catalogue's folder is treated as one
     // that cannot be loaded.
     if (!CatalogUtils::IsSafeRelativeName(entry.button.m_strXmlFile)) continue;
-    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry)) m_vecButtons.push_back(std::move(entry));
+    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry)) ++count;
   }
+  m_vecButtons.erase(m_vecButtons.begin() + static_cast<std::ptrdiff_t>(count), m_vecButtons.end());
   m_bLoaded = true;
   return true;
 }
@@ -65,30 +71,39 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
 bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry) const {
   CXTPPropExchangeXMLNode px(TRUE, nullptr, kRoot);
   if (OpenForRead(px, fileName) != OpenResult::Ok) return false;
-  ExchangeText(&px, L"SpecName", entry.strSpecName);
-  entry.menus.clear();
-  if (!px.IsSectionExists(L"MenuInfo")) return true;
+  ExchangeRecordText(&px, L"SpecName", entry.strSpecName);
+  if (!px.IsSectionExists(L"MenuInfo")) {
+    entry.menus.clear();
+    return true;
+  }
   CXTPPropExchangeSection menuInfo(px.GetSection(L"MenuInfo"));
   CTopMenuNode top;
+  top.m_vecChildNodes.swap(entry.menus);  // read over in place
   AddItemsToMenuNode(menuInfo, top);
-  entry.menus = std::move(top.m_vecChildNodes);
+  entry.menus.swap(top.m_vecChildNodes);
   return true;
 }
 
 void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent) {
-  if (!pPX->IsSectionExists(L"MenuItem")) return;  // most items have no sub-items
-  CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(L"MenuItem"));
-  for (POSITION pos = pEnum->GetPosition(); pos;) {
-    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
-    // Read straight into the new last item: only its parent's list grows.
-    CTopMenuNode& node = parent.m_vecChildNodes.emplace_back();
-    ExchangeText(sec, L"Text", node.m_strText);
-    ExchangeText(sec, L"Command", node.m_strCommand);
-    ExchangeText(sec, L"IconURL", node.m_strIconURL);
-    ExchangeText(sec, L"Icon", node.m_strIcon);
-    ExchangeText(sec, L"ToolTips", node.m_strToolTips);
-    AddItemsToMenuNode(sec, node);
+  std::vector<CTopMenuNode>& items = parent.m_vecChildNodes;
+  size_t count = 0;
+  if (pPX->IsSectionExists(L"MenuItem")) {  // most items have no sub-items
+    CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(L"MenuItem"));
+    for (POSITION pos = pEnum->GetPosition(); pos; ++count) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      // The items held before are read over in place, reusing their text
+      // buffers.
+      if (count == items.size()) items.emplace_back();
+      CTopMenuNode& node = items[count];
+      ExchangeRecordText(sec, L"Text", node.m_strText);
+      ExchangeRecordText(sec, L"Command", node.m_strCommand);
+      ExchangeRecordText(sec, L"IconURL", node.m_strIconURL);
+      ExchangeRecordText(sec, L"Icon", node.m_strIcon);
+      ExchangeRecordText(sec, L"ToolTips", node.m_strToolTips);
+      AddItemsToMenuNode(sec, node);
+    }
   }
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
 }
 
 bool CTopToolbarData::SaveToFile(LPCTSTR pszFileName, LPTSTR pszError) {

@@ -116,6 +116,75 @@ TEST_F(CompInfoTest, RepeatedNamesInALargeTypeAreDroppedOnlyWhenEqualIgnoringCas
   EXPECT_EQ(item.GetName(), L"x{1}");
 }
 
+// Everything a loaded catalogue holds, one line per type and component.
+std::wstring Describe(const CCompInfoData& data) {
+  std::wstring out;
+  std::vector<CCompTypeNode> types;
+  data.GetAllCompTypeNodes(types);
+  for (const CCompTypeNode& t : types) {
+    CString line;
+    line.Format(L"type %d [%s] %u %g\n", static_cast<int>(t.GetType()), t.GetLayerName().GetString(),
+                t.GetLayerColor(), t.GetWidth());
+    out += line.GetString();
+    std::vector<COneCompNode> nodes;
+    t.GetNodes(nodes);
+    for (const COneCompNode& n : nodes) {
+      line.Format(L"  [%s] %u %g\n", n.GetName().GetString(), n.GetLayerColor(), n.GetWidth());
+      out += line.GetString();
+    }
+  }
+  return out;
+}
+
+TEST_F(CompInfoTest, ALoadOverAnotherCatalogueKeepsNothingOfIt) {
+  // The first catalogue has more types and components, longer and shorter
+  // names and every value; the second leaves values out, repeats and drops.
+  std::string first = "<SettingInfo Unit=\"1\" Prec=\"2\">";
+  for (int t = 0; t < 3; ++t) {
+    first += "<CompType LayerName=\"第一层名称很长很长很长很长" + std::to_string(t) + "\" Type=\"" + std::to_string(t) +
+             "\" LayerColor=\"9\" Width=\"0.5\">";
+    for (int i = 0; i < 40; ++i)
+      first += "<Item Name=\"旧构件" + std::to_string(i) + " 1200*2400 带很长的说明文字\" LayerColor=\"" +
+               std::to_string(1 + i) + "\" Width=\"0." + std::to_string(i + 1) + "\"/>";
+    first += "</CompType>";
+  }
+  first += "</SettingInfo>";
+  const std::string second =
+      "<SettingInfo>"
+      "<CompType Type=\"2\">"
+      "<Item Name=\"B\"/><Item LayerColor=\"5\"/><Item Name=\"墙\" LayerColor=\"3\" Width=\"0.2\"/>"
+      "<Item Name=\"b\" LayerColor=\"8\"/><Item Name=\"旧构件1 1200*2400 带很长的说明文字\"/></CompType>"
+      "<CompType LayerName=\"x\" Type=\"1\" LayerColor=\"4\" Width=\"0.1\"/>"
+      "</SettingInfo>";
+
+  folder.Write("Second.xml", Xml(second));
+  CCompInfoData fresh;
+  ASSERT_TRUE(fresh.LoadFromFile(folder.Path("Second.xml"), error)) << error;
+  const std::wstring expected = Describe(fresh);
+  ASSERT_EQ(expected,
+            L"type 2 [] 0 0\n  [B] 0 0\n  [墙] 3 0.2\n  [旧构件1 1200*2400 带很长的说明文字] 0 0\n"
+            L"type 1 [x] 4 0.1\n");
+
+  ASSERT_TRUE(LoadText(first)) << error;
+  ASSERT_EQ(Describe(Data()).size() > expected.size(), true);
+  ASSERT_TRUE(Data().LoadFromFile(folder.Path("Second.xml"), error)) << error;
+  EXPECT_EQ(Describe(Data()), expected);
+  EXPECT_EQ(Data().GetUnitType(), fresh.GetUnitType());
+  EXPECT_EQ(Data().GetPrec(), 0u);
+
+  // And back: the larger catalogue grows out of the smaller one unchanged.
+  CCompInfoData freshFirst;
+  folder.Write("First.xml", Xml(first));
+  ASSERT_TRUE(freshFirst.LoadFromFile(folder.Path("First.xml"), error)) << error;
+  ASSERT_TRUE(Data().LoadFromFile(folder.Path("First.xml"), error)) << error;
+  EXPECT_EQ(Describe(Data()), Describe(freshFirst));
+
+  // A failed load leaves nothing behind either.
+  folder.Write("Broken.xml", "<SettingInfo><CompType");
+  EXPECT_FALSE(Data().LoadFromFile(folder.Path("Broken.xml"), error));
+  EXPECT_EQ(Describe(Data()), L"");
+}
+
 TEST_F(CompInfoTest, LayerNamesAndColours) {
   CCompTypeNode wall = WallType();
   ASSERT_TRUE(wall.AddNode(COneCompNode(L"Ext", 5, 0.24)));

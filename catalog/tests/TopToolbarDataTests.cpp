@@ -120,6 +120,89 @@ TEST_F(TopToolbarTest, ButtonsWhoseMenuFileCannotBeUsedDisappear) {
   EXPECT_EQ(saved.find("Outside"), std::string::npos);
 }
 
+// Everything the loaded tool bar holds, one line per button and menu item.
+void DescribeMenus(const std::vector<CTopMenuNode>& menus, const std::wstring& indent, std::wstring& out) {
+  for (const CTopMenuNode& m : menus) {
+    out += indent + L"[" + m.m_strText.GetString() + L"|" + m.m_strCommand.GetString() + L"|" +
+           m.m_strIconURL.GetString() + L"|" + m.m_strIcon.GetString() + L"|" + m.m_strToolTips.GetString() + L"]\n";
+    std::vector<CTopMenuNode> children;
+    m.GetChildNodes(children);
+    DescribeMenus(children, indent + L"  ", out);
+  }
+}
+
+std::wstring Describe(const CTopToolbarData& bar) {
+  std::wstring out = L"bar [" + std::wstring(bar.GetToolbarName().GetString()) + L"]\n";
+  for (int i = 0; i < bar.GetButtonNodeCount(); ++i) {
+    CTopButtonNode b;
+    bar.GetButtonNode(i, b);
+    CString spec = L"-";
+    bar.GetButtonSpecName(i, spec);
+    out += L"button [" + std::wstring(b.m_strName.GetString()) + L"|" + b.m_strXmlFile.GetString() + L"|" +
+           b.m_strIconURL.GetString() + L"|" + b.m_strIcon.GetString() + L"|" + b.m_strToolTips.GetString() + L"|" +
+           (b.m_bEnableClose ? L"1" : L"0") + (b.m_bShowSideToolbar ? L"1" : L"0") + L"] " + spec.GetString() + L"\n";
+    std::vector<CTopMenuNode> menus;
+    bar.GetButtonNode(i, menus);
+    DescribeMenus(menus, L"  ", out);
+  }
+  return out;
+}
+
+TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
+  // The first tool bar: every value, nested menus, long texts.
+  std::string buttons;
+  for (const char* n : {"甲", "乙", "丙"}) {
+    buttons += Button(n, " IconURL=\"http://127.0.0.1/很长的图标地址.png\" Icon=\"很长的图标.png\" ToolTips=\"很长的提示文字\" "
+                         "EnableClose=\"0\" ShowSideToolbar=\"1\"");
+    std::string menus = "<MenuInfo>";
+    for (int g = 0; g < 3; ++g) {
+      menus += "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
+      for (int i = 0; i < 4; ++i)
+        menus += "<MenuItem Text=\"命令" + std::to_string(i) + "\" Command=\"C\" IconURL=\"http://h/i.png\" Icon=\"i.png\" "
+                 "ToolTips=\"很长的说明文字\"/>";
+      menus += "</MenuItem>";
+    }
+    WriteMenu(std::string(n) + ".xml", "专业" + std::string(n), menus + "</MenuInfo>");
+  }
+  WriteBar(buttons);
+  ASSERT_TRUE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error)) << error;
+  const std::wstring first = Describe(Bar());
+
+  // The second: fewer buttons and items, values left out, a button whose
+  // menu file is missing in the middle, sub-items where there were none.
+  folder.Write("Second.xml", Xml("<SettingInfo CompactMode=\"1\">\r\n" + Button("乙") + Button("缺") +
+                                 "\t<MenuClass XmlFile=\"丁.xml\"/>\r\n" + "</SettingInfo>\r\n"));
+  folder.Write("乙.xml", Xml("<SettingInfo><MenuInfo><MenuItem Text=\"一\"/>"
+                            "<MenuItem Command=\"C2\"/></MenuInfo></SettingInfo>"));
+  folder.Write("丁.xml", Xml("<SettingInfo SpecName=\"\"><MenuInfo><MenuItem Text=\"甲\"><MenuItem Text=\"子\"><MenuItem "
+                            "Text=\"孙\"/></MenuItem></MenuItem></MenuInfo></SettingInfo>"));
+  CTopToolbarData fresh;
+  ASSERT_TRUE(fresh.LoadFromFile(folder.Path("Second.xml"), error)) << error;
+  const std::wstring expected = Describe(fresh);
+  ASSERT_EQ(expected,
+            L"bar []\n"
+            L"button [乙|乙.xml||||11] -\n  [一||||]\n  [|C2|||]\n"
+            L"button [|丁.xml||||11] -\n  [甲||||]\n    [子||||]\n      [孙||||]\n");
+
+  ASSERT_TRUE(Bar().LoadFromFile(folder.Path("Second.xml"), error)) << error;
+  EXPECT_EQ(Describe(Bar()), expected);
+
+  // And back to the first, rewritten as it was.
+  for (const char* n : {"乙"}) {
+    std::string menus = "<MenuInfo>";
+    for (int g = 0; g < 3; ++g) {
+      menus += "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
+      for (int i = 0; i < 4; ++i)
+        menus += "<MenuItem Text=\"命令" + std::to_string(i) + "\" Command=\"C\" IconURL=\"http://h/i.png\" Icon=\"i.png\" "
+                 "ToolTips=\"很长的说明文字\"/>";
+      menus += "</MenuItem>";
+    }
+    WriteMenu(std::string(n) + ".xml", "专业" + std::string(n), menus + "</MenuInfo>");
+  }
+  ASSERT_TRUE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error)) << error;
+  EXPECT_EQ(Describe(Bar()), first);
+}
+
 TEST_F(TopToolbarTest, LoadFailuresLeaveItEmptyAndRefuseToSave) {
   struct {
     const char* content;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -150,16 +151,19 @@ inline void Widen8(const unsigned char* p, wchar_t* out) {
 }
 
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
-// it holds a backslash, unescaped. Short values are decoded on the stack, so
-// the variable grows to its exact length at most once and keeps its buffer
-// when it already has room.
+// it holds a backslash, unescaped. A value decodes straight into the
+// variable when its buffer has room for as many characters as the text has
+// bytes (there are never more characters than bytes), which a variable read
+// over again mostly has; otherwise short values are decoded on the stack, so
+// the variable grows to its exact length at most once.
 void ReadValue(const char* utf8, CString& value) {
   std::wstring& text = value.str();
   const size_t length = std::strlen(utf8);
   wchar_t chunk[256];
   wchar_t* out = chunk;
-  if (length > sizeof chunk / sizeof chunk[0]) {
-    text.resize(length);  // never more characters than bytes
+  const bool inPlace = length <= text.capacity() || length > sizeof chunk / sizeof chunk[0];
+  if (inPlace) {
+    if (length > text.size()) text.resize(length);
     out = text.data();
   }
   wchar_t* const begin = out;
@@ -209,13 +213,16 @@ void ReadValue(const char* utf8, CString& value) {
     p += extra + 1;
   }
   const size_t count = static_cast<size_t>(out - begin);
-  if (begin != chunk) {
+  if (inPlace) {
     text.resize(count);
   } else if (count <= text.capacity()) {
-    text.assign(chunk, count);
+    // Mostly a text read over one of the same length (Chinese text has more
+    // bytes than characters, so it comes this way).
+    text.resize(count);
+    std::wmemcpy(text.data(), chunk, count);
   } else {
-    std::wstring fitted(chunk, count);
-    text.swap(fitted);
+    text.reserve(count);
+    text.assign(chunk, count);
   }
   if (escaped) text = XmlValueEscape::Unescape(text);
 }
