@@ -150,6 +150,29 @@ inline void Widen8(const unsigned char* p, wchar_t* out) {
   for (int k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(p[k]);
 }
 
+// One character of two to four bytes at p (its first byte is not ASCII),
+// written to out; returns where the next one starts. A malformed sequence
+// gives U+FFFD for its first byte; a sequence cut short stops at the
+// terminating zero.
+inline const unsigned char* DecodeSequence(const unsigned char* p, wchar_t*& out) {
+  const unsigned c = *p;
+  if ((c & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    // Three bytes: the Chinese characters.
+    *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+    return p + 3;
+  }
+  const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+  int i = 1;
+  for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+  if (extra < 0 || i <= extra || cp > 0x10FFFF) {
+    *out++ = static_cast<wchar_t>(0xFFFD);
+    return p + 1;
+  }
+  *out++ = static_cast<wchar_t>(cp);
+  return p + extra + 1;
+}
+
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
 // it holds a backslash, unescaped. A value decodes straight into the
 // variable when its buffer has room for as many characters as the text has
@@ -170,21 +193,30 @@ void ReadValue(const char* utf8, CString& value) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* const end = p + length;
   bool escaped = false;  // a backslash seen: escaping to undo
-  while (p < end) {
-    if (end - p >= 8) {
-      // Runs of ASCII eight bytes at a time.
-      std::uint64_t block;
-      std::memcpy(&block, p, sizeof block);
-      if ((block & 0x8080808080808080ULL) == 0) {
-        // A backslash among the eight: a byte of block ^ "\\\\..." is zero.
-        const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
-        escaped |= ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
-        Widen8(p, out);
-        out += 8;
-        p += 8;
-        continue;
-      }
+  // Eight bytes at a time while eight remain: the ASCII bytes that lead the
+  // eight are widened together (all eight are written, which the output has
+  // room for, as it has for one character per remaining byte), then one
+  // character of more bytes is decoded.
+  while (end - p >= 8) {
+    std::uint64_t block;
+    std::memcpy(&block, p, sizeof block);
+    const std::uint64_t high = block & 0x8080808080808080ULL;
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    const int ascii = high ? std::countr_zero(high) >> 3 : 8;
+    if (ascii > 0) {
+      // A backslash among them: a byte of block ^ "\\..." is zero.
+      const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
+      std::uint64_t zero = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+      if (ascii < 8) zero &= (std::uint64_t{1} << (8 * ascii)) - 1;
+      escaped |= zero != 0;
+      Widen8(p, out);
+      out += ascii;
+      p += ascii;
+      if (ascii == 8) continue;
     }
+    p = DecodeSequence(p, out);
+  }
+  while (p < end) {
     const unsigned c = *p;
     if (c < 0x80) {
       escaped |= c == '\\';
@@ -192,34 +224,18 @@ void ReadValue(const char* utf8, CString& value) {
       ++p;
       continue;
     }
-    if ((c & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      // Three bytes: the Chinese characters.
-      *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
-      p += 3;
-      continue;
-    }
-    // Two to four bytes; a malformed sequence gives U+FFFD for its first byte.
-    // A sequence cut short stops at the terminating zero.
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
-    int i = 1;
-    for (; extra > 0 && i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    if (extra < 0 || i <= extra || cp > 0x10FFFF) {
-      *out++ = static_cast<wchar_t>(0xFFFD);
-      ++p;
-      continue;
-    }
-    *out++ = static_cast<wchar_t>(cp);
-    p += extra + 1;
+    p = DecodeSequence(p, out);
   }
   const size_t count = static_cast<size_t>(out - begin);
+  // The string's own functions are calls into the C++ library: taken only
+  // when the length changes.
   if (inPlace) {
-    text.resize(count);
+    if (count != text.size()) text.resize(count);
   } else if (count <= text.capacity()) {
     // Mostly a text read over one of the same length (Chinese text has more
     // bytes than characters, so it comes this way).
-    text.resize(count);
-    std::wmemcpy(text.data(), chunk, count);
+    if (count != text.size()) text.resize(count);
+    std::memcpy(text.data(), chunk, count * sizeof(wchar_t));
   } else {
     text.reserve(count);
     text.assign(chunk, count);

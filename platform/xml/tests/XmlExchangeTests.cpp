@@ -332,6 +332,62 @@ TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
   EXPECT_EQ(name, L"墙体");
 }
 
+TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
+  // Values put together from pieces whose reading is known: ASCII, escapes,
+  // Chinese, two- and four-byte characters and malformed bytes, in every
+  // position relative to the decoder's blocks of bytes.
+  const struct {
+    const char* bytes;
+    const wchar_t* text;
+  } pieces[] = {
+      {"a", L"a"},           {"Zq7", L"Zq7"},         {"0123456789", L"0123456789"},
+      {"\\\\", L"\\"},       {"\\n", L"\n"},          {"\\t", L"\t"},
+      {"\\x", L"\\x"},       {"墙", L"墙"},           {"构件", L"构件"},
+      {"é", L"é"},           {"\xF0\x9F\x98\x80", L"\U0001F600"},
+      {"\xFF", L"\uFFFD"},   {"\xE5\xA2" "a", L"\uFFFD\uFFFDa"},
+      {"\x80", L"\uFFFD"},   {" 300*600 ", L" 300*600 "},
+  };
+  const int kPieces = sizeof pieces / sizeof pieces[0];
+  std::vector<std::wstring> expected;
+  std::string doc = "<R>";
+  unsigned seed = 12345;
+  for (int v = 0; v < 600; ++v) {
+    seed = seed * 1103515245u + 12345u;
+    const int count = static_cast<int>((seed >> 16) % 24);
+    std::string bytes;
+    std::wstring text;
+    for (int k = 0; k < count; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const auto& piece = pieces[(seed >> 16) % kPieces];
+      bytes += piece.bytes;
+      text += piece.text;
+    }
+    // Every backslash of the pieces escapes the character after it or
+    // stays ("\\x"), so joined pieces read as their readings joined.
+    doc += "<V v=\"" + bytes + "\"/>";
+    expected.push_back(text);
+  }
+  doc += "</R>";
+  WriteBytes(dir / "mix.xml", doc);
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(px.LoadFromFile(Path("mix.xml")));
+  ASSERT_TRUE(px.OnBeforeExchange());
+  px.SetCompactMode(TRUE);
+  CString reused;  // read over the value before, whatever its length
+  CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"V"));
+  size_t index = 0;
+  for (POSITION pos = pEnum->GetPosition(); pos; ++index) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    ASSERT_LT(index, expected.size());
+    CString fresh;
+    ASSERT_TRUE(PX_String(sec, L"v", fresh));
+    EXPECT_EQ(fresh.str(), expected[index]) << "value " << index;
+    ASSERT_TRUE(PX_String(sec, L"v", reused));
+    EXPECT_EQ(reused.str(), expected[index]) << "value " << index << " read over the one before";
+  }
+  EXPECT_EQ(index, expected.size());
+}
+
 TEST_F(XmlExchangeTest, ReadsValuesInAnyOrderLengthAndScript) {
   // Values are looked up from the one after the last read, so reading out
   // of the written order must wrap round; names need not be ASCII.
