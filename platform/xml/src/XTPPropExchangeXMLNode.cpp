@@ -129,12 +129,6 @@ pugi::xml_node FirstChild(pugi::xml_node n, const char* name) {
   return c;
 }
 
-pugi::xml_node NextSibling(pugi::xml_node n, const char* name) {
-  pugi::xml_node c = n.next_sibling(name);
-  while (Raw(c) && c.type() != pugi::node_element) c = c.next_sibling(name);
-  return c;
-}
-
 // Eight ASCII bytes as eight wide characters.
 inline void Widen8(const unsigned char* p, wchar_t* out) {
 #if defined(__SSE2__)
@@ -295,7 +289,7 @@ void CXTPPropExchangeXMLNode::Reuse(const CXTPPropExchangeXMLNode& owner, pugi::
                                     const CString& strSection) {
   if (m_doc != owner.m_doc) m_doc = owner.m_doc;
   m_node = node;
-  m_nextAttribute = nullptr;
+  m_lastAttribute = nullptr;
   m_bCompactMode = owner.m_bCompactMode;
   if (!node) m_strSectionName = strSection;
 }
@@ -439,16 +433,17 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
 
 pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
   // Records are read in the order they are written, so the search starts
-  // after the attribute read last and wraps round to the first.
+  // after the attribute found last and wraps round to the first.
   const pugi::xml_node node = Node(m_node);
-  const pugi::xml_attribute start = Attribute(m_nextAttribute);
+  const pugi::xml_attribute last = Attribute(m_lastAttribute);
+  const pugi::xml_attribute start = Raw(last) ? last.next_attribute() : node.first_attribute();
+  pugi::xml_attribute a = start;
+  const pugi::xml_attribute_struct* stop = nullptr;
   for (int pass = 0; pass < 2; ++pass) {
-    pugi::xml_attribute a = pass == 0 ? start : node.first_attribute();
-    const pugi::xml_attribute_struct* const stop = pass == 0 ? nullptr : Raw(start);
     for (; Raw(a) != stop; a = a.next_attribute()) {
       switch (CompareName(a.name(), pszPropName)) {
         case NameMatch::Same:
-          m_nextAttribute = Raw(a.next_attribute());
+          m_lastAttribute = Raw(a);
           return Raw(a);
         case NameMatch::Different:
           break;
@@ -456,11 +451,14 @@ pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR
           // A name past ASCII: compared in UTF-8.
           pugi::xml_attribute hint = start;
           pugi::xml_attribute_struct* found = Raw(node.attribute(Utf8Name(pszPropName).c_str(), hint));
-          if (found) m_nextAttribute = Raw(hint);
+          if (found) m_lastAttribute = found;
           return found;
         }
       }
     }
+    if (!Raw(last)) break;  // the search began at the first attribute
+    a = node.first_attribute();
+    stop = Raw(start);
   }
   return nullptr;
 }
@@ -565,7 +563,10 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
   pugi::xml_node item;
   if (m_pOwner->m_bLoading) {
     item = Node(reinterpret_cast<pugi::xml_node_struct*>(pos));
-    pugi::xml_node next = pos ? NextSibling(item, m_strSectionUtf8.c_str()) : pugi::xml_node();
+    // Elements are the only named nodes of a document read (processing
+    // instructions and declarations are not kept, a document type is
+    // refused), so the next node of the name is the next record.
+    pugi::xml_node next = pos ? item.next_sibling(m_strSectionUtf8.c_str()) : pugi::xml_node();
     pos = reinterpret_cast<POSITION>(Raw(next));
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);

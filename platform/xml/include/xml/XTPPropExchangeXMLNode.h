@@ -76,8 +76,8 @@ private:
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
-  // The attribute after the one read last (see FindStoredAttribute).
-  pugi::xml_attribute_struct* m_nextAttribute = nullptr;
+  // The attribute found last (see FindStoredAttribute).
+  pugi::xml_attribute_struct* m_lastAttribute = nullptr;
   CString m_strSectionName;
   BOOL m_bRoot;
   // The enumerator a list item goes back to when released; null for objects
