@@ -90,7 +90,7 @@ int main() {
   std::vector<fs::path> all = toolbarFiles;
   all.push_back(compInfo);
 
-  const int runs = 10;
+  const int runs = 30;
   // The bare parse reads each file with the parse options the catalogue
   // load uses, so both sides build the same document.
   const unsigned options = CXTPPropExchangeXMLNode::GetParseOptions();

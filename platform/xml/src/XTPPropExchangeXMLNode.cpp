@@ -210,6 +210,7 @@ void ReadValue(const char* utf8, CString& value) {
     }
     p = DecodeSequence(p, out);
   }
+  // The last bytes, fewer than eight.
   while (p < end) {
     const unsigned c = *p;
     if (c < 0x80) {
@@ -499,6 +500,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
 BOOL CXTPPropExchangeXMLNode::IsSectionExists(LPCTSTR pszSection) {
   pugi::xml_node node = Node(m_node);
   if (!node || pszSection == nullptr) return FALSE;
+  if (!node.first_child()) return FALSE;  // most records have nothing below them
   return FirstChild(node, Utf8Name(pszSection).c_str()) ? TRUE : FALSE;
 }
 
