@@ -286,15 +286,6 @@ void CXTPPropExchangeXMLNode::Release() {
   delete this;
 }
 
-void CXTPPropExchangeXMLNode::Reuse(const CXTPPropExchangeXMLNode& owner, pugi::xml_node_struct* node,
-                                    const CString& strSection) {
-  if (m_doc != owner.m_doc) m_doc = owner.m_doc;
-  m_node = node;
-  m_lastAttribute = nullptr;
-  m_bCompactMode = owner.m_bCompactMode;
-  if (!node) m_strSectionName = strSection;
-}
-
 CString CXTPPropExchangeXMLNode::GetSectionName() const {
   if (!m_bRoot && m_node) return FromUtf8(Node(m_node).name());
   return m_strSectionName;
@@ -434,10 +425,22 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
 
 pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
   // Records are read in the order they are written, so the search starts
-  // after the attribute found last and wraps round to the first.
+  // after the attribute found last (where the one asked for nearly always
+  // is) and wraps round to the first.
+  const pugi::xml_attribute last = Attribute(m_lastAttribute);
+  const pugi::xml_attribute start = Raw(last) ? last.next_attribute() : Node(m_node).first_attribute();
+  if (Raw(start) && CompareName(start.name(), pszPropName) == NameMatch::Same) {
+    m_lastAttribute = Raw(start);
+    return Raw(start);
+  }
+  return SearchStoredAttribute(pszPropName, Raw(start));
+}
+
+pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::SearchStoredAttribute(LPCTSTR pszPropName,
+                                                                           pugi::xml_attribute_struct* pStart) {
   const pugi::xml_node node = Node(m_node);
   const pugi::xml_attribute last = Attribute(m_lastAttribute);
-  const pugi::xml_attribute start = Raw(last) ? last.next_attribute() : node.first_attribute();
+  const pugi::xml_attribute start = Attribute(pStart);
   pugi::xml_attribute a = start;
   const pugi::xml_attribute_struct* stop = nullptr;
   for (int pass = 0; pass < 2; ++pass) {
@@ -562,23 +565,27 @@ CXTPPropExchangeXMLNode::CXMLEnumerator::~CXMLEnumerator() {
 }
 
 CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos) {
-  pugi::xml_node item;
+  pugi::xml_node item = Node(nullptr);
   if (m_pOwner->m_bLoading) {
     item = Node(reinterpret_cast<pugi::xml_node_struct*>(pos));
     // Elements are the only named nodes of a document read (processing
     // instructions and declarations are not kept, a document type is
     // refused), so the next node of the name is the next record.
-    pugi::xml_node next = pos ? item.next_sibling(m_strSectionUtf8.c_str()) : pugi::xml_node();
-    pos = reinterpret_cast<POSITION>(Raw(next));
+    pos = pos ? reinterpret_cast<POSITION>(Raw(item.next_sibling(m_strSectionUtf8.c_str()))) : nullptr;
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);
     if (node) item = node.append_child(m_strSectionUtf8.c_str());
   }
   if (m_pSpare && !m_bSpareOut) {
     // The caller ended the record before: its object serves again.
-    m_pSpare->Reuse(*m_pOwner, Raw(item), m_strSection);
+    CXTPPropExchangeXMLNode* p = m_pSpare;
+    if (p->m_doc != m_pOwner->m_doc) p->m_doc = m_pOwner->m_doc;
+    p->m_node = Raw(item);
+    p->m_lastAttribute = nullptr;
+    p->m_bCompactMode = m_pOwner->m_bCompactMode;
+    if (!p->m_node) p->m_strSectionName = m_strSection;
     m_bSpareOut = true;
-    return m_pSpare;
+    return p;
   }
   auto* p = new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
                                         m_strSection);

@@ -68,10 +68,11 @@ public:
 private:
   CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
-  // Points a list item kept by its enumerator at the next record.
-  void Reuse(const CXTPPropExchangeXMLNode& owner, pugi::xml_node_struct* node, const CString& strSection);
   // Compact form: the attribute of that name, null when missing.
   pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
+  // The whole search of FindStoredAttribute, from pStart (the attribute
+  // after the one found last, or the first) round to it.
+  pugi::xml_attribute_struct* SearchStoredAttribute(LPCTSTR pszPropName, pugi::xml_attribute_struct* pStart);
   BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
 
   std::shared_ptr<pugi::xml_document> m_doc;
