@@ -150,10 +150,7 @@ std::wstring Describe(const CTopToolbarData& bar) {
 
 TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
   // The first tool bar: every value, nested menus, long texts.
-  std::string buttons;
-  for (const char* n : {"甲", "乙", "丙"}) {
-    buttons += Button(n, " IconURL=\"http://127.0.0.1/很长的图标地址.png\" Icon=\"很长的图标.png\" ToolTips=\"很长的提示文字\" "
-                         "EnableClose=\"0\" ShowSideToolbar=\"1\"");
+  auto writeLongMenu = [this](const std::string& button) {
     std::string menus = "<MenuInfo>";
     for (int g = 0; g < 3; ++g) {
       menus += "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
@@ -162,7 +159,13 @@ TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
                  "ToolTips=\"很长的说明文字\"/>";
       menus += "</MenuItem>";
     }
-    WriteMenu(std::string(n) + ".xml", "专业" + std::string(n), menus + "</MenuInfo>");
+    WriteMenu(button + ".xml", "专业" + button, menus + "</MenuInfo>");
+  };
+  std::string buttons;
+  for (const char* n : {"甲", "乙", "丙"}) {
+    buttons += Button(n, " IconURL=\"http://127.0.0.1/很长的图标地址.png\" Icon=\"很长的图标.png\" ToolTips=\"很长的提示文字\" "
+                         "EnableClose=\"0\" ShowSideToolbar=\"1\"");
+    writeLongMenu(n);
   }
   WriteBar(buttons);
   ASSERT_TRUE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error)) << error;
@@ -188,17 +191,7 @@ TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
   EXPECT_EQ(Describe(Bar()), expected);
 
   // And back to the first, rewritten as it was.
-  for (const char* n : {"乙"}) {
-    std::string menus = "<MenuInfo>";
-    for (int g = 0; g < 3; ++g) {
-      menus += "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
-      for (int i = 0; i < 4; ++i)
-        menus += "<MenuItem Text=\"命令" + std::to_string(i) + "\" Command=\"C\" IconURL=\"http://h/i.png\" Icon=\"i.png\" "
-                 "ToolTips=\"很长的说明文字\"/>";
-      menus += "</MenuItem>";
-    }
-    WriteMenu(std::string(n) + ".xml", "专业" + std::string(n), menus + "</MenuInfo>");
-  }
+  writeLongMenu("乙");
   ASSERT_TRUE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error)) << error;
   EXPECT_EQ(Describe(Bar()), first);
 }
