@@ -95,6 +95,16 @@ void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& pa
       // buffers.
       if (count == items.size()) items.emplace_back();
       CTopMenuNode& node = items[count];
+      if (count + 1 < items.size()) {
+        // The texts of the next item are read over next: asked for now, they
+        // arrive from memory while this item is read.
+        const CTopMenuNode& next = items[count + 1];
+        __builtin_prefetch(next.m_strText.GetString(), 1);
+        __builtin_prefetch(next.m_strCommand.GetString(), 1);
+        __builtin_prefetch(next.m_strIconURL.GetString(), 1);
+        __builtin_prefetch(next.m_strIcon.GetString(), 1);
+        __builtin_prefetch(next.m_strToolTips.GetString(), 1);
+      }
       ExchangeRecordText(sec, L"Text", node.m_strText);
       ExchangeRecordText(sec, L"Command", node.m_strCommand);
       ExchangeRecordText(sec, L"IconURL", node.m_strIconURL);
