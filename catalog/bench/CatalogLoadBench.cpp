@@ -121,6 +121,15 @@ int main() {
     ourBar = std::min(ourBar, Best(loadBar, 1));
     bareBar = std::min(bareBar, Best([&] { bareParse(toolbarFiles); }, 1));
   }
+  // For reference: a load into empty catalogues (the first load of a
+  // process), whose every text is allocated; emptying is not timed.
+  double firstComp = 1e30, firstBar = 1e30;
+  for (int round = 0; round < runs; ++round) {
+    CCompInfoData::GetSingleton().Release();
+    firstComp = std::min(firstComp, Best(loadComp, 1));
+    CTopToolbarData::GetSingleton().Release();
+    firstBar = std::min(firstBar, Best(loadBar, 1));
+  }
   const double bare = bareComp + bareBar;
   const double ours = ourComp + ourBar;
   uintmax_t compBytes = fs::file_size(compInfo), barBytes = 0;
@@ -137,6 +146,8 @@ int main() {
   std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms\n", label[2], bare, ours);
   std::printf("ratio load / bare parse: %.2f (target: at most 3)\n", ours / bare);
   std::printf("for reference, a bare parse of all files in a row, on fresh memory pages: %.1f ms\n", bareFresh);
+  std::printf("for reference, a load into empty catalogues: %.1f ms (%.2fx the bare parse)\n", firstComp + firstBar,
+              (firstComp + firstBar) / bare);
   std::vector<CCompTypeNode> types;
   CCompInfoData::GetSingleton().GetAllCompTypeNodes(types);
   std::vector<CTopMenuNode> menus;
