@@ -121,8 +121,8 @@ int main() {
     ourBar = std::min(ourBar, Best(loadBar, 1));
     bareBar = std::min(bareBar, Best([&] { bareParse(toolbarFiles); }, 1));
   }
-  // For reference: a load into empty catalogues (the first load of a
-  // process), whose every text is allocated; emptying is not timed.
+  // For reference: a load into emptied catalogues, whose every text is
+  // allocated again (emptying them, untimed, has just freed the old ones).
   double firstComp = 1e30, firstBar = 1e30;
   for (int round = 0; round < runs; ++round) {
     CCompInfoData::GetSingleton().Release();
@@ -146,7 +146,7 @@ int main() {
   std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms\n", label[2], bare, ours);
   std::printf("ratio load / bare parse: %.2f (target: at most 3)\n", ours / bare);
   std::printf("for reference, a bare parse of all files in a row, on fresh memory pages: %.1f ms\n", bareFresh);
-  std::printf("for reference, a load into empty catalogues: %.1f ms (%.2fx the bare parse)\n", firstComp + firstBar,
+  std::printf("for reference, a load into emptied catalogues: %.1f ms (%.2fx the bare parse)\n", firstComp + firstBar,
               (firstComp + firstBar) / bare);
   std::vector<CCompTypeNode> types;
   CCompInfoData::GetSingleton().GetAllCompTypeNodes(types);
