@@ -381,6 +381,18 @@ BOOL CXTPPropExchangeXMLNode::OnBeforeExchange() {
 }
 
 BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValue) {
+  // Reading a named value of the compact form, the common case, first; the
+  // rest out of line.
+  if (m_bLoading && m_bCompactMode && m_node && pszPropName && *pszPropName) {
+    pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
+    if (!a) return FALSE;
+    ReadValue(Attribute(a).value(), strValue);
+    return TRUE;
+  }
+  return ExchangeOtherProp(pszPropName, strValue);
+}
+
+BOOL CXTPPropExchangeXMLNode::ExchangeOtherProp(LPCTSTR pszPropName, CString& strValue) {
   pugi::xml_node node = Node(m_node);
   const bool own = pszPropName == nullptr || *pszPropName == 0;
   if (m_bLoading) {
@@ -469,16 +481,22 @@ pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::SearchStoredAttribute(LPCTS
 
 const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
   if (!m_bLoading || !m_node || pszPropName == nullptr || *pszPropName == 0) return nullptr;
-  const char* text;
   if (m_bCompactMode) {
     pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
     if (!a) return nullptr;
-    text = Attribute(a).value();
+    const char* text = Attribute(a).value();
     // Numbers mostly: a few characters, scanned here rather than by a call.
     const char* p = text;
     while (*p && *p != '\\') ++p;
     if (*p == 0) return text;
-    strBuffer = text;
+  }
+  return FindOtherPropUtf8(pszPropName, strBuffer);
+}
+
+const char* CXTPPropExchangeXMLNode::FindOtherPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
+  if (m_bCompactMode) {
+    // Found before, and holding escapes.
+    strBuffer = Attribute(m_lastAttribute).value();
   } else {
     pugi::xml_node c = FirstChild(Node(m_node), Utf8Name(pszPropName).c_str());
     if (!c) return nullptr;

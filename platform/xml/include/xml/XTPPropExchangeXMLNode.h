@@ -70,6 +70,11 @@ private:
                           pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
   // Compact form: the attribute of that name, null when missing.
   pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
+  // ExchangeProp and FindPropUtf8 but for reading a plain named value of the
+  // compact form (FindOtherPropUtf8 also takes that value when it holds
+  // escapes: it is the attribute found last).
+  BOOL ExchangeOtherProp(LPCTSTR pszPropName, CString& strValue);
+  const char* FindOtherPropUtf8(LPCTSTR pszPropName, std::string& strBuffer);
   // The whole search of FindStoredAttribute, from pStart (the attribute
   // after the one found last, or the first) round to it.
   pugi::xml_attribute_struct* SearchStoredAttribute(LPCTSTR pszPropName, pugi::xml_attribute_struct* pStart);
