@@ -176,9 +176,12 @@ inline const unsigned char* DecodeSequence(const unsigned char* p, wchar_t*& out
 void ReadValue(const char* utf8, CString& value) {
   std::wstring& text = value.str();
   const size_t length = std::strlen(utf8);
-  wchar_t chunk[256];
+  // Room for eight characters more than the longest value decoded here (see
+  // the last bytes below).
+  constexpr size_t kChunk = 256;
+  wchar_t chunk[kChunk + 8];
   wchar_t* out = chunk;
-  const bool inPlace = length <= text.capacity() || length > sizeof chunk / sizeof chunk[0];
+  const bool inPlace = length <= text.capacity() || length > kChunk;
   if (inPlace) {
     if (length > text.size()) text.resize(length);
     out = text.data();
@@ -210,7 +213,26 @@ void ReadValue(const char* utf8, CString& value) {
     }
     p = DecodeSequence(p, out);
   }
-  // The last bytes, fewer than eight.
+  // The last bytes, fewer than eight: when the value has eight and the
+  // output room for eight more characters, the last eight bytes are taken
+  // at once, shifted so that those still to decode come first.
+  const size_t room = inPlace ? text.size() - static_cast<size_t>(out - begin) : kChunk + 8 - static_cast<size_t>(out - begin);
+  if (p < end && length >= 8 && room >= 8) {
+    const int tail = static_cast<int>(end - p);
+    std::uint64_t block;
+    std::memcpy(&block, end - 8, sizeof block);
+    block >>= 8 * (8 - tail);
+    if ((block & 0x8080808080808080ULL) == 0) {
+      const std::uint64_t x = block ^ 0x5C5C5C5C5C5C5C5CULL;
+      const std::uint64_t zero = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+      escaped |= (zero & ((std::uint64_t{1} << (8 * tail)) - 1)) != 0;
+      unsigned char bytes[8];
+      std::memcpy(bytes, &block, sizeof bytes);
+      Widen8(bytes, out);
+      out += tail;
+      p = end;
+    }
+  }
   while (p < end) {
     const unsigned c = *p;
     if (c < 0x80) {
