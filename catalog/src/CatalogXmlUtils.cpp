@@ -113,7 +113,9 @@ void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) 
   if (!pPX->ExchangeProp(pszName, value) && pPX->IsLoading()) value.Empty();
 }
 
-void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
+namespace {
+
+inline void ExchangeIntValue(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
   if (pPX->IsLoading()) {
     std::string buffer;
     const char* text = pPX->FindPropUtf8(pszName, buffer);
@@ -124,10 +126,14 @@ void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
   }
 }
 
+}  // namespace
+
+void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) { ExchangeIntValue(pPX, pszName, value); }
+
 void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value) {
   // Colour indexes and the like: written "%d", read as a signed decimal.
   int v = static_cast<int>(value);
-  ExchangeInt(pPX, pszName, v);
+  ExchangeIntValue(pPX, pszName, v);
   value = static_cast<UINT>(v);
 }
 
