@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -216,7 +215,8 @@ void ReadValue(const char* utf8, CString& value) {
   // The last bytes, fewer than eight: when the value has eight and the
   // output room for eight more characters, the last eight bytes are taken
   // at once, shifted so that those still to decode come first.
-  const size_t room = inPlace ? text.size() - static_cast<size_t>(out - begin) : kChunk + 8 - static_cast<size_t>(out - begin);
+  const size_t written = static_cast<size_t>(out - begin);
+  const size_t room = (inPlace ? text.size() : kChunk + 8) - written;
   if (p < end && length >= 8 && room >= 8) {
     const int tail = static_cast<int>(end - p);
     std::uint64_t block;
