@@ -98,12 +98,6 @@ void GetLocalTime(SYSTEMTIME* time) {
   FromTm(tm, static_cast<int>(ms % 1000), time);
 }
 
-void GetSystemTimeAsFileTime(FILETIME* time) {
-  if (!time) return;
-  long long ms = WallMs();
-  *time = ktn::FileTimeFromUnix(ms / 1000, static_cast<long>((ms % 1000) * 1000000));
-}
-
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system, FILETIME* file) {
   if (!system || !file || system->wMonth < 1 || system->wMonth > 12 || system->wDay < 1 || system->wDay > 31 ||
       system->wHour > 23 || system->wMinute > 59 || system->wSecond > 59 || system->wMilliseconds > 999) {
@@ -119,18 +113,6 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* system, FILETIME* file) {
   tm.tm_sec = system->wSecond;
   std::time_t secs = timegm(&tm);
   *file = ktn::FileTimeFromUnix(secs, system->wMilliseconds * 1000000L);
-  return TRUE;
-}
-
-BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system) {
-  if (!file || !system) return FALSE;
-  unsigned long long t = (static_cast<unsigned long long>(file->dwHighDateTime) << 32) | file->dwLowDateTime;
-  long long secs = static_cast<long long>(t / 10000000ULL) - 11644473600LL;
-  int ms = static_cast<int>((t / 10000ULL) % 1000);
-  std::time_t tt = static_cast<std::time_t>(secs);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  FromTm(tm, ms, system);
   return TRUE;
 }
 

@@ -485,30 +485,12 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name) 
   return 0;
 }
 
-DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
-  char buf[4096];
-  if (!getcwd(buf, sizeof buf)) return 0;
-  std::wstring wide = CodePage::FromUtf8(buf);
-  if (!buffer || size <= wide.size()) return static_cast<DWORD>(wide.size() + 1);
-  wcscpy(buffer, wide.c_str());
-  return static_cast<DWORD>(wide.size());
-}
-
-BOOL SetCurrentDirectoryW(LPCWSTR path) {
-  std::string native;
-  if (!MapPath(path, native)) return FALSE;
-  if (chdir(native.c_str()) != 0) return Fail(errno, native);
-  return TRUE;
-}
-
 BOOL PathIsFileSpecW(LPCWSTR path) {
   if (!path) return FALSE;
   for (; *path; ++path)
     if (*path == L'\\' || *path == L'/' || *path == L':') return FALSE;
   return TRUE;
 }
-
-BOOL PathFileExistsW(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext) {
   if (drive) *drive = 0;
@@ -536,22 +518,3 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
   if (fname) wcscpy(fname, name.substr(0, _MAX_FNAME - 1).c_str());
   if (ext) wcscpy(ext, e.substr(0, _MAX_EXT - 1).c_str());
 }
-
-void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* dir, const wchar_t* fname, const wchar_t* ext) {
-  std::wstring out;
-  if (drive && *drive) {
-    out += drive[0];
-    out += L':';
-  }
-  if (dir && *dir) {
-    out += dir;
-    if (out.back() != L'\\' && out.back() != L'/') out += L'\\';
-  }
-  if (fname) out += fname;
-  if (ext && *ext) {
-    if (*ext != L'.') out += L'.';
-    out += ext;
-  }
-  wcscpy(path, out.substr(0, MAX_PATH - 1).c_str());
-}
-

@@ -34,8 +34,3 @@ HKL LoadKeyboardLayoutW(LPCWSTR name, UINT flags) {
   // The layout handle carries the language in both words, as Windows' do.
   return reinterpret_cast<HKL>(static_cast<uintptr_t>((id & 0xFFFF) | ((id & 0xFFFF) << 16)));
 }
-
-HKL GetKeyboardLayout(DWORD) {
-  DWORD id = g_active.load();
-  return reinterpret_cast<HKL>(static_cast<uintptr_t>((id & 0xFFFF) | ((id & 0xFFFF) << 16)));
-}

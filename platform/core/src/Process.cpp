@@ -315,10 +315,3 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
   }
   return object->Terminate(exitCode) ? TRUE : FALSE;
 }
-
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
-
-DWORD GetProcessId(HANDLE process) {
-  auto object = ktn::LookupHandleAs<ProcessObject>(process);
-  return object ? object->Pid() : 0;
-}

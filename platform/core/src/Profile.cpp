@@ -306,7 +306,3 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
   }
   return CopyList(entries, buffer, size);
 }
-
-DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName) {
-  return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, fileName);
-}

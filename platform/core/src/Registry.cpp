@@ -198,14 +198,6 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM 
   return OpenOrCreate(hKey, subKey, samDesired, result, disposition, true);
 }
 
-LSTATUS RegOpenKeyW(HKEY hKey, LPCWSTR subKey, PHKEY result) {
-  return OpenOrCreate(hKey, subKey, KEY_ALL_ACCESS, result, nullptr, false);
-}
-
-LSTATUS RegCreateKeyW(HKEY hKey, LPCWSTR subKey, PHKEY result) {
-  return OpenOrCreate(hKey, subKey, KEY_ALL_ACCESS, result, nullptr, true);
-}
-
 LSTATUS RegCloseKey(HKEY hKey) {
   if (HiveName(hKey)) return ERROR_SUCCESS;
   auto* open = reinterpret_cast<OpenKey*>(hKey);
@@ -302,10 +294,6 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDW
     if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
     return ERROR_SUCCESS;
   });
-}
-
-LSTATUS RegEnumKeyW(HKEY hKey, DWORD index, LPWSTR name, DWORD cchName) {
-  return RegEnumKeyExW(hKey, index, name, &cchName, nullptr, nullptr, nullptr, nullptr);
 }
 
 LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD, LPDWORD type,

@@ -24,7 +24,3 @@ int _wstat(const wchar_t* path, struct _stat* status) {
   status->st_ctime = st.st_ctim.tv_sec;
   return 0;
 }
-
-int _wchmod(const wchar_t* path, int mode) {
-  return SetFileAttributesW(path, (mode & _S_IWRITE) ? 0 : FILE_ATTRIBUTE_READONLY) ? 0 : -1;
-}

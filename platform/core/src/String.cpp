@@ -581,18 +581,6 @@ int _wtoi(const wchar_t* text) {
   return static_cast<int>(v);
 }
 
-long _wtol(const wchar_t* text) { return _wtoi(text); }
-
-wchar_t* _wcsupr(wchar_t* text) {
-  for (wchar_t* p = text; p && *p; ++p) *p = KtnFoldUpper(*p);
-  return text;
-}
-
-wchar_t* _wcslwr(wchar_t* text) {
-  for (wchar_t* p = text; p && *p; ++p) *p = KtnFoldLower(*p);
-  return text;
-}
-
 int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
   if (!buffer || count == 0) return -1;
   std::wstring out;
@@ -613,14 +601,6 @@ int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
   return n;
 }
 
-int _stprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = KtnFormatV(buffer, count, format, args);
-  va_end(args);
-  return n;
-}
-
 int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
@@ -633,16 +613,4 @@ int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* 
   out.resize(std::min(out.size(), limit));
   std::wmemcpy(buffer, out.c_str(), out.size() + 1);
   return cut ? -1 : static_cast<int>(out.size());
-}
-
-int wsprintfW(wchar_t* buffer, const wchar_t* format, ...) {
-  // wsprintf writes at most 1024 characters.
-  va_list args;
-  va_start(args, format);
-  std::wstring out;
-  FormatInto(out, format, args);
-  va_end(args);
-  if (out.size() > 1024) out.resize(1024);
-  std::wmemcpy(buffer, out.c_str(), out.size() + 1);
-  return static_cast<int>(out.size());
 }

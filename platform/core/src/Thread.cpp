@@ -147,8 +147,6 @@ BOOL TerminateThread(HANDLE handle, DWORD) {
   return FALSE;
 }
 
-BOOL SetThreadPriority(HANDLE handle, int) { return ktn::LookupHandleAs<ThreadObject>(handle) ? TRUE : FALSE; }
-
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
   SetLastError(ERROR_SUCCESS);
   std::lock_guard<std::mutex> guard(g_namedMutex);

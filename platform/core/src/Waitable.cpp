@@ -60,16 +60,6 @@ DWORD Waitable::Wait(DWORD timeoutMs) {
 using ktn::KernelObject;
 using ktn::Waitable;
 
-BOOL DuplicateHandle(HANDLE, HANDLE source, HANDLE, HANDLE* target, DWORD, BOOL, DWORD) {
-  auto object = ktn::LookupHandle(source);
-  if (!object || !target) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  *target = ktn::RegisterHandle(object);
-  return TRUE;
-}
-
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
     SetLastError(ERROR_INVALID_PARAMETER);

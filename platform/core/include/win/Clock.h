@@ -13,9 +13,7 @@ KTN_API ULONGLONG GetTickCount64();
 KTN_API void Sleep(DWORD milliseconds);
 KTN_API void GetLocalTime(SYSTEMTIME* time);
 KTN_API void GetSystemTime(SYSTEMTIME* time);
-KTN_API void GetSystemTimeAsFileTime(FILETIME* time);
 KTN_API BOOL SystemTimeToFileTime(const SYSTEMTIME* system, FILETIME* file);
-KTN_API BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system);
 
 namespace ktn::clock {
 

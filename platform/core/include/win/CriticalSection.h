@@ -11,10 +11,8 @@ struct CRITICAL_SECTION {
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
 
 KTN_API void InitializeCriticalSection(LPCRITICAL_SECTION section);
-KTN_API BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spinCount);
 KTN_API void DeleteCriticalSection(LPCRITICAL_SECTION section);
 KTN_API void EnterCriticalSection(LPCRITICAL_SECTION section);
-KTN_API BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 KTN_API void LeaveCriticalSection(LPCRITICAL_SECTION section);
 
 class KTN_API CSyncObject {

@@ -68,18 +68,13 @@ KTN_API BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 KTN_API DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 // Creates an empty, new file "<folder>/<3 letters of prefix><hex>.tmp".
 KTN_API UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
-KTN_API DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
-KTN_API BOOL SetCurrentDirectoryW(LPCWSTR path);
 
 // Shell path helpers: true when the text has no folder part (no ':', '\' or '/').
 KTN_API BOOL PathIsFileSpecW(LPCWSTR path);
-KTN_API BOOL PathFileExistsW(LPCWSTR path);
 
 // The C run time's path splitter: drive "X:", folder with its trailing
 // separator, name, extension with its dot. Null outputs are skipped.
 KTN_API void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
-KTN_API void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* dir, const wchar_t* fname,
-                        const wchar_t* ext);
 
 // FILETIME from seconds since 1970 and back.
 namespace ktn {
@@ -99,9 +94,5 @@ KTN_API long long UnixFromFileTime(const FILETIME& time);
 #define MoveFileEx MoveFileExW
 #define GetTempPath GetTempPathW
 #define GetTempFileName GetTempFileNameW
-#define GetCurrentDirectory GetCurrentDirectoryW
-#define SetCurrentDirectory SetCurrentDirectoryW
 #define PathIsFileSpec PathIsFileSpecW
-#define PathFileExists PathFileExistsW
 #define _tsplitpath _wsplitpath
-#define _tmakepath _wmakepath

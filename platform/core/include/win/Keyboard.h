@@ -15,7 +15,6 @@ KTN_API BOOL GetKeyboardLayoutNameW(LPWSTR name);
 // Parses the hexadecimal name ("804" is "00000804"); with KLF_ACTIVATE the
 // layout becomes the active one. Null for a name that is no hexadecimal number.
 KTN_API HKL LoadKeyboardLayoutW(LPCWSTR name, UINT flags);
-KTN_API HKL GetKeyboardLayout(DWORD threadId);
 
 #define GetKeyboardLayoutName GetKeyboardLayoutNameW
 #define LoadKeyboardLayout LoadKeyboardLayoutW

@@ -77,8 +77,6 @@ KTN_API BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECUR
 // STILL_ACTIVE while the process runs; a process ended by a signal gives 128 + the signal.
 KTN_API BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 KTN_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
-KTN_API DWORD GetCurrentProcessId();
-KTN_API DWORD GetProcessId(HANDLE process);
 #define CreateProcess CreateProcessW
 
 namespace ktn::process {

@@ -22,11 +22,8 @@ KTN_API BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR va
 KTN_API UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);
 // Every "key=value" line of the section, NUL-separated, ending with two NULs.
 KTN_API DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName);
-// Every section name of the file.
-KTN_API DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName);
 
 #define GetPrivateProfileString GetPrivateProfileStringW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define GetPrivateProfileInt GetPrivateProfileIntW
 #define GetPrivateProfileSection GetPrivateProfileSectionW
-#define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW

@@ -140,10 +140,6 @@ KTN_API LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, L
                                  LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
                                  LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
                                  PFILETIME lastWriteTime);
-// Older forms the suite may call.
-KTN_API LSTATUS RegOpenKeyW(HKEY hKey, LPCWSTR subKey, PHKEY result);
-KTN_API LSTATUS RegCreateKeyW(HKEY hKey, LPCWSTR subKey, PHKEY result);
-KTN_API LSTATUS RegEnumKeyW(HKEY hKey, DWORD index, LPWSTR name, DWORD cchName);
 
 #define RegOpenKeyEx RegOpenKeyExW
 #define RegCreateKeyEx RegCreateKeyExW
@@ -154,6 +150,3 @@ KTN_API LSTATUS RegEnumKeyW(HKEY hKey, DWORD index, LPWSTR name, DWORD cchName);
 #define RegEnumKeyEx RegEnumKeyExW
 #define RegEnumValue RegEnumValueW
 #define RegQueryInfoKey RegQueryInfoKeyW
-#define RegOpenKey RegOpenKeyW
-#define RegCreateKey RegCreateKeyW
-#define RegEnumKey RegEnumKeyW

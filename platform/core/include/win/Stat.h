@@ -28,6 +28,5 @@ struct _stat {
 };
 // 0 and the status, or -1 when the path cannot be read.
 KTN_API int _wstat(const wchar_t* path, struct _stat* status);
-KTN_API int _wchmod(const wchar_t* path, int mode);
 
 #define _tstat _wstat

@@ -179,9 +179,6 @@ KTN_API int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
 KTN_API double _wtof(const wchar_t* text);
 KTN_API int _wtoi(const wchar_t* text);
 KTN_API long long _wtoi64(const wchar_t* text);
-KTN_API long _wtol(const wchar_t* text);
-KTN_API wchar_t* _wcsupr(wchar_t* text);
-KTN_API wchar_t* _wcslwr(wchar_t* text);
 #define _tcslen wcslen
 #define _tcscpy wcscpy
 #define _tcsncpy wcsncpy
@@ -195,7 +192,6 @@ KTN_API wchar_t* _wcslwr(wchar_t* text);
 #define _tcsstr wcsstr
 #define _tstof _wtof
 #define _ttoi _wtoi
-#define _ttol _wtol
 #define _tcstol wcstol
 #define _tcstoul wcstoul
 #define _tcstod wcstod
@@ -211,7 +207,3 @@ KTN_API wchar_t KtnFoldLower(wchar_t ch);
 KTN_API int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
 KTN_API int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
 KTN_API int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...);
-KTN_API int _stprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
-KTN_API int wsprintfW(wchar_t* buffer, const wchar_t* format, ...);
-#define wsprintf wsprintfW
-#define _stprintf wsprintfW

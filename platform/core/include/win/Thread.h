@@ -46,7 +46,6 @@ KTN_API DWORD ResumeThread(HANDLE thread);
 KTN_API BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 KTN_API BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 KTN_API DWORD GetCurrentThreadId();
-KTN_API BOOL SetThreadPriority(HANDLE thread, int priority);
 
 KTN_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
 KTN_API BOOL SetEvent(HANDLE event);

@@ -37,8 +37,6 @@ class KTN_API Waitable : public KernelObject {
 
 }  // namespace ktn
 
-KTN_API BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
-                             DWORD access, BOOL inherit, DWORD options);
 // WAIT_OBJECT_0 + the index of the first signalled object (with waitAll, once
 // all are signalled), WAIT_TIMEOUT or WAIT_FAILED with ERROR_INVALID_HANDLE.
 KTN_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
