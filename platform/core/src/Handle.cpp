@@ -47,7 +47,7 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
 }  // namespace ktn
 
 BOOL CloseHandle(HANDLE handle) {
-  std::shared_ptr<ktn::KernelObject> object;
+  std::shared_ptr<ktn::KernelObject> object;  // let go of once the table is unlocked
   {
     ktn::HandleTable& t = ktn::Table();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -59,8 +59,6 @@ BOOL CloseHandle(HANDLE handle) {
     object = std::move(it->second);
     t.objects.erase(it);
   }
-  // Another handle may still share the object; only the last one closes it.
-  if (object.use_count() == 1) object->OnClose();
   return TRUE;
 }
 

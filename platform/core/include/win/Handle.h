@@ -23,8 +23,6 @@ class KTN_API KernelObject {
   // Waits up to timeoutMs (INFINITE: without limit) for the object to be
   // signalled: WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
   virtual DWORD Wait(DWORD timeoutMs);
-  // Called when the last handle of the object is closed.
-  virtual void OnClose() {}
 };
 
 // Enters the object in the table and returns its new handle.
