@@ -12,16 +12,16 @@ namespace ktn::paths {
 
 namespace {
 
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
 std::string DataHome() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) return xdg;
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
-
-bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-}  // namespace
 
 void MakeFolders(const std::string& path) {
   std::string level;

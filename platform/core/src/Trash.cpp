@@ -43,17 +43,7 @@ std::string Absolute(const std::string& native) {
 
 }  // namespace
 
-std::string Folder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (xdg && *xdg) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-  }
-  return base + "/Trash";
-}
+std::string Folder() { return ktn::paths::DataHome() + "/Trash"; }
 
 bool Move(const std::string& nativeIn, std::string* trashedName) {
   std::string native = nativeIn;

@@ -28,6 +28,8 @@ KTN_API std::string Native(std::wstring_view path);
 KTN_API std::string DriveRoot(wchar_t letter);
 // The folder that holds UNC servers, without trailing '/'.
 KTN_API std::string UncRoot();
+// The user's data folder: $XDG_DATA_HOME, by default ~/.local/share.
+KTN_API std::string DataHome();
 // The text of a system path for the suite (UTF-8 to wide, unchanged otherwise).
 KTN_API std::wstring FromNative(const std::string& native);
 
