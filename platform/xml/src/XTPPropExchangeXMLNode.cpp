@@ -10,10 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include <pugixml.hpp>
 #if defined(__SSE2__)
@@ -260,6 +258,14 @@ void ReadValue(const char* utf8, CString& value) {
   if (escaped) text = XmlValueEscape::Unescape(text);
 }
 
+// Whether a parsed document may be read: it has a root element and declares
+// no document type (so no DTD and no entities).
+bool IsAcceptable(const pugi::xml_document& doc) {
+  for (pugi::xml_node n : doc.children())
+    if (n.type() == pugi::node_doctype) return false;
+  return static_cast<bool>(doc.document_element());
+}
+
 void SetText(pugi::xml_node n, const std::string& text) {
   // Replace the element's text, leaving its child elements alone.
   for (pugi::xml_node c = n.first_child(); c;) {
@@ -338,10 +344,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_
   parsed->bytes = std::move(bytes);
   const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
   pugi::xml_parse_result r = parsed->doc.load_buffer_inplace(parsed->bytes.get(), size, kParseFlags, encoding);
-  if (!r) return FALSE;
-  for (pugi::xml_node n : parsed->doc.children())
-    if (n.type() == pugi::node_doctype) return FALSE;  // no DTD, no entities
-  if (!parsed->doc.document_element()) return FALSE;
+  if (!r || !IsAcceptable(parsed->doc)) return FALSE;
   m_doc = std::shared_ptr<pugi::xml_document>(parsed, &parsed->doc);
   return TRUE;
 }
@@ -375,10 +378,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
   m_node = nullptr;
   if (text.size() > GetMaxFileSize()) return FALSE;
   pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-  if (!r) return FALSE;
-  for (pugi::xml_node n : doc->children())
-    if (n.type() == pugi::node_doctype) return FALSE;
-  if (!doc->document_element()) return FALSE;
+  if (!r || !IsAcceptable(*doc)) return FALSE;
   m_doc = std::move(doc);
   return TRUE;
 }
