@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -31,12 +29,7 @@ class RegistryTest : public ::testing::Test {
     ::unsetenv("KTN_REGISTRY_DIR");
     fs::remove_all(m_dir);
   }
-  std::string HiveText(const char* hive) {
-    std::ifstream in(m_dir / (std::string(hive) + ".hive"));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string HiveText(const char* hive) { return ktntest::ReadAll(m_dir / (std::string(hive) + ".hive")); }
   static LONG SetText(HKEY key, const wchar_t* name, const std::wstring& text, DWORD type = REG_SZ) {
     return RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

@@ -1,35 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <xml/XTPPropExchangeSection.h>
 #include <xml/XTPPropExchangeXMLNode.h>
 
+#include "TestFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using ktntest::ReadAll;
+using ktntest::WriteAll;
 
 class XmlExchangeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ktn-xml-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = ktntest::ScratchPath("ktn-xml");
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -83,8 +72,8 @@ TEST_F(XmlExchangeTest, WritesTheCatalogueLayoutByteForByte) {
     CXTPPropExchangeSection empty(group->GetSection(L"Empty"));
   }
   ASSERT_TRUE(px.SaveToFile(Path("out.xml")));
-  EXPECT_EQ(ReadBytes(dir / "out.xml"), ReadBytes(fs::path(KTN_SOURCE_DIR) / "platform/xml/tests/data/written.xml"));
-  EXPECT_EQ(px.GetXML(), CString(ReadBytes(dir / "out.xml").c_str()));
+  EXPECT_EQ(ReadAll(dir / "out.xml"), ReadAll(fs::path(KTN_SOURCE_DIR) / "platform/xml/tests/data/written.xml"));
+  EXPECT_EQ(px.GetXML(), CString(ReadAll(dir / "out.xml").c_str()));
 }
 
 TEST_F(XmlExchangeTest, ReadsBackWhatItWrote) {
@@ -288,11 +277,11 @@ TEST_F(XmlExchangeTest, ExpandedModeKeepsValuesInChildElements) {
 }
 
 TEST_F(XmlExchangeTest, RefusesWhatItCannotTrust) {
-  WriteBytes(dir / "broken.xml", "<R><unclosed></R>");
-  WriteBytes(dir / "other.xml", "<?xml version=\"1.0\"?><UpdateInfo/>");
-  WriteBytes(dir / "entity.xml",
-             "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R A=\"&x;\"/>");
-  WriteBytes(dir / "big.xml", "<R A=\"" + std::string(4096, 'x') + "\"/>");
+  WriteAll(dir / "broken.xml", "<R><unclosed></R>");
+  WriteAll(dir / "other.xml", "<?xml version=\"1.0\"?><UpdateInfo/>");
+  WriteAll(dir / "entity.xml",
+           "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R A=\"&x;\"/>");
+  WriteAll(dir / "big.xml", "<R A=\"" + std::string(4096, 'x') + "\"/>");
   fs::create_directories(dir / "folder.xml");
 
   struct Case {
@@ -321,7 +310,7 @@ TEST_F(XmlExchangeTest, RefusesWhatItCannotTrust) {
 
 TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
   // "<R Name="墙体"/>" in GBK, as a hand-edited catalogue may be saved.
-  WriteBytes(dir / "gbk.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?><R Name=\"\xC7\xBD\xCC\xE5\"/>");
+  WriteAll(dir / "gbk.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?><R Name=\"\xC7\xBD\xCC\xE5\"/>");
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
   CString p = CString(dir.string().c_str()) + L"\\gbk.xml";
   ASSERT_TRUE(px.LoadFromFile(p));
@@ -368,7 +357,7 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
     expected.push_back(text);
   }
   doc += "</R>";
-  WriteBytes(dir / "mix.xml", doc);
+  WriteAll(dir / "mix.xml", doc);
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
   ASSERT_TRUE(px.LoadFromFile(Path("mix.xml")));
   ASSERT_TRUE(px.OnBeforeExchange());
@@ -396,7 +385,7 @@ TEST_F(XmlExchangeTest, ReadsValuesInAnyOrderLengthAndScript) {
     for (int i = 0; i < 300; ++i) v += "墙a";
     return v;
   }();
-  WriteBytes(dir / "any.xml", "<R A=\"1\" B=\"2\" C=\"3\" 名称=\"墙体\" Long=\"" + longValue +
+  WriteAll(dir / "any.xml", "<R A=\"1\" B=\"2\" C=\"3\" 名称=\"墙体\" Long=\"" + longValue +
                                  "\" Ascii=\"" + std::string(256, 'x') + "\" Bad=\"a\xFF" "b\xE5\xA2\">"
                                  "<列表 值=\"x\"/><列表 值=\"y\"/></R>");
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
@@ -486,11 +475,11 @@ TEST_F(XmlExchangeTest, ValuesForNumbersAsStoredText) {
 }
 
 TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {
-  WriteBytes(dir / "cat.xml", "old content");
+  WriteAll(dir / "cat.xml", "old content");
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"R");
   ASSERT_TRUE(px.OnBeforeExchange());
   ASSERT_TRUE(px.SaveToFile(Path("cat.xml")));
-  EXPECT_EQ(ReadBytes(dir / "cat.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R CompactMode=\"1\"/>\r\n");
+  EXPECT_EQ(ReadAll(dir / "cat.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R CompactMode=\"1\"/>\r\n");
 
   fs::permissions(dir / "cat.xml", fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_FALSE(px.SaveToFile(Path("cat.xml"))) << "a read-only file is not replaced";
