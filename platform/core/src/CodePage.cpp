@@ -173,6 +173,17 @@ std::wstring FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
   return CodePage::FromUtf16(u);
 }
 
+// Appends text as UTF-16 bytes in the byte order asked for (the reverse of
+// FromUtf16Bytes).
+void AppendUtf16Bytes(std::string& out, std::wstring_view text, bool bigEndian) {
+  for (char16_t c : CodePage::ToUtf16(text)) {
+    const char low = static_cast<char>(c & 0xFF);
+    const char high = static_cast<char>(c >> 8);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+}
+
 UINT Resolve(UINT codePage) {
   if (codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_OEMCP) return CodePage::AnsiCodePage();
   return codePage;
@@ -285,15 +296,10 @@ bool Encode(UINT codePage, std::wstring_view text, std::string& out) {
       return true;
     case CP_GBK:
       return EncodeGbk(text, out, false);
-    case 1200: {
-      std::u16string u = ToUtf16(text);
+    case 1200:
       out.clear();
-      for (char16_t c : u) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-      }
+      AppendUtf16Bytes(out, text, false);
       return true;
-    }
     default:
       out.clear();
       return false;
@@ -350,17 +356,11 @@ std::string EncodeText(std::wstring_view text, TextEncoding encoding) {
       return "\xEF\xBB\xBF" + ToUtf8(text);
     case TextEncoding::Utf16Le:
       out = "\xFF\xFE";
-      for (char16_t c : ToUtf16(text)) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-      }
+      AppendUtf16Bytes(out, text, false);
       return out;
     case TextEncoding::Utf16Be:
       out = "\xFE\xFF";
-      for (char16_t c : ToUtf16(text)) {
-        out += static_cast<char>(c >> 8);
-        out += static_cast<char>(c & 0xFF);
-      }
+      AppendUtf16Bytes(out, text, true);
       return out;
   }
   return out;

@@ -63,6 +63,9 @@ TEST(CodePageTest, Win32ConversionCalls) {
   n = WideCharToMultiByte(CP_ACP, 0, L"中文", -1, narrow, 16, nullptr, nullptr);
   EXPECT_EQ(n, 5);
   EXPECT_EQ(std::string(narrow), kGbk);
+  // UTF-16 (code page 1200) is little-endian, characters past U+FFFF as pairs.
+  n = WideCharToMultiByte(1200, 0, L"中\U0001F600", -1, narrow, 16, nullptr, nullptr);
+  EXPECT_EQ(std::string(narrow, n), std::string("\x2D\x4E\x3D\xD8\x00\xDE\0\0", 8));
   EXPECT_EQ(std::string(CW2A(L"中文", CP_UTF8)), kUtf8);
   EXPECT_EQ(std::wstring(CA2W(kGbk.c_str())), L"中文");
 }
