@@ -23,20 +23,23 @@ BOOL CStdioFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* error) {
   return CFile::Open(fileName, openFlags, error);
 }
 
+void CStdioFile::ReadMore() {
+  char buf[8192];
+  ssize_t n;
+  do {
+    n = read(m_fd, buf, sizeof buf);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0)
+    m_eof = true;
+  else
+    m_pending.append(buf, static_cast<size_t>(n));
+}
+
 void CStdioFile::DetectEncoding() {
   if (m_detected) return;
   m_detected = true;
   // Look at up to 64 KiB ahead without losing it.
-  while (m_pending.size() < 65536 && !m_eof) {
-    char buf[8192];
-    ssize_t n = read(m_fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_eof = true;
-      break;
-    }
-    m_pending.append(buf, static_cast<size_t>(n));
-  }
+  while (m_pending.size() < 65536 && !m_eof) ReadMore();
   const std::string& p = m_pending;
   if (p.size() >= 3 && p.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     m_encoding = kUtf8;
@@ -82,14 +85,7 @@ bool CStdioFile::FillLine(std::wstring& line, bool& hadBreak) {
     }
     if (found != std::string::npos || m_eof) break;
     scanFrom = m_pending.size();
-    char buf[8192];
-    ssize_t n = read(m_fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_eof = true;
-      continue;
-    }
-    m_pending.append(buf, static_cast<size_t>(n));
+    ReadMore();
   }
   if (found == std::string::npos && m_pending.empty()) return false;
   size_t unit = wide ? 2 : 1;

@@ -177,6 +177,8 @@ TEST_F(FileSystem, StdioFileWritesGbkWithCrLfAndReadsEveryEncoding) {
       {"\xEF\xBB\xBF\xE5\xA2\x99\xE4\xBD\x93\nx", {L"墙体", L"x"}},
       {"\xE5\xA2\x99\xE4\xBD\x93\r\n", {L"墙体"}},
       {utf16, {L"墙", L"b"}},
+      // A first line longer than the look-ahead that decides the encoding.
+      {std::string(70000, 'a') + "\r\n\xC7\xBD\xCC\xE5\r\n", {std::wstring(70000, L'a'), L"墙体"}},
   };
   for (const Case& c : cases) {
     Write(OnC("r.txt"), c.bytes);

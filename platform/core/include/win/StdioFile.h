@@ -28,6 +28,9 @@ class KTN_API CStdioFile : public CFile {
  private:
   bool FillLine(std::wstring& line, bool& hadBreak);
   void DetectEncoding();
+  // Appends the next bytes of the file to m_pending, or sets m_eof at the end
+  // of the file or on an error.
+  void ReadMore();
 
   std::string m_pending;  // bytes read and not yet handed out
   bool m_eof = false;
