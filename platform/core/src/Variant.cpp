@@ -390,7 +390,7 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
   m_dt = whole >= 0 ? whole + frac : whole - frac;
 }
 
-bool COleDateTime::Split(int parts[7]) const {
+bool COleDateTime::Split(int parts[6]) const {
   if (m_status != valid) return false;
   double whole = std::trunc(m_dt);
   double frac = std::fabs(m_dt - whole);
@@ -408,42 +408,23 @@ bool COleDateTime::Split(int parts[7]) const {
   parts[3] = static_cast<int>(seconds / 3600);
   parts[4] = static_cast<int>(seconds / 60 % 60);
   parts[5] = static_cast<int>(seconds % 60);
-  long long dow = (day + kOleEpoch + 4) % 7;  // 1970-01-01 was a Thursday
-  parts[6] = static_cast<int>((dow + 7) % 7) + 1;
   return true;
 }
 
-int COleDateTime::GetYear() const {
-  int p[7];
-  return Split(p) ? p[0] : -1;
-}
-int COleDateTime::GetMonth() const {
-  int p[7];
-  return Split(p) ? p[1] : -1;
-}
-int COleDateTime::GetDay() const {
-  int p[7];
-  return Split(p) ? p[2] : -1;
-}
-int COleDateTime::GetHour() const {
-  int p[7];
-  return Split(p) ? p[3] : -1;
-}
-int COleDateTime::GetMinute() const {
-  int p[7];
-  return Split(p) ? p[4] : -1;
-}
-int COleDateTime::GetSecond() const {
-  int p[7];
-  return Split(p) ? p[5] : -1;
-}
-int COleDateTime::GetDayOfWeek() const {
-  int p[7];
-  return Split(p) ? p[6] : -1;
+int COleDateTime::Part(int index) const {
+  int p[6];
+  return Split(p) ? p[index] : -1;
 }
 
+int COleDateTime::GetYear() const { return Part(0); }
+int COleDateTime::GetMonth() const { return Part(1); }
+int COleDateTime::GetDay() const { return Part(2); }
+int COleDateTime::GetHour() const { return Part(3); }
+int COleDateTime::GetMinute() const { return Part(4); }
+int COleDateTime::GetSecond() const { return Part(5); }
+
 CString COleDateTime::Format(LPCWSTR format) const {
-  int p[7];
+  int p[6];
   if (!format || !Split(p)) return CString();
   CString out;
   for (const wchar_t* f = format; *f; ++f) {

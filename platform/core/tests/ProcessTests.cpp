@@ -255,9 +255,15 @@ TEST(Variants, DatesCurrencyAndDecimalsAsText) {
   EXPECT_EQ(1899, before.GetYear());
   EXPECT_EQ(29, before.GetDay());
   EXPECT_EQ(6, before.GetHour());
+  COleDateTime parts(2023, 3, 15, 18, 7, 9);
+  EXPECT_EQ(7, parts.GetMinute());
+  EXPECT_EQ(9, parts.GetSecond());
+  EXPECT_EQ(L"2023-03-15 18:07:09 %", parts.Format(L"%Y-%m-%d %H:%M:%S %%"));
   COleDateTime bad(1e9);
   EXPECT_EQ(COleDateTime::invalid, bad.GetStatus());
   EXPECT_EQ(-1, bad.GetYear());
+  EXPECT_EQ(-1, bad.GetSecond());
+  EXPECT_EQ(L"", bad.Format(L"%Y"));
   CY cy;
   cy.int64 = -123450;
   EXPECT_EQ(CString(L"-12.345"), COleCurrency(cy).Format());

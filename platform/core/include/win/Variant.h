@@ -193,11 +193,13 @@ class KTN_API COleDateTime {
   int GetHour() const;
   int GetMinute() const;
   int GetSecond() const;
-  int GetDayOfWeek() const;  // 1 Sunday .. 7 Saturday
   CString Format(LPCWSTR format) const;
   DATE m_dt = 0;
   DateTimeStatus m_status = valid;
 
  private:
-  bool Split(int parts[7]) const;
+  // Year, month, day, hour, minute and second; false when not valid.
+  bool Split(int parts[6]) const;
+  // One of those parts, -1 when not valid.
+  int Part(int index) const;
 };
