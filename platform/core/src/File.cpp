@@ -118,15 +118,6 @@ ULONGLONG CFile::GetLength() const {
   return static_cast<ULONGLONG>(st.st_size);
 }
 
-void CFile::SetLength(ULONGLONG length) {
-  if (m_fd < 0 || ftruncate(m_fd, static_cast<off_t>(length)) != 0)
-    CFileException::ThrowOsError(ERROR_ACCESS_DENIED, m_strFileName);
-}
-
-void CFile::Flush() {
-  if (m_fd >= 0) fsync(m_fd);
-}
-
 void CFile::Close() {
   if (m_fd >= 0) {
     int r = close(m_fd);
@@ -149,10 +140,6 @@ CString CFile::GetFileTitle() const {
   CString name = GetFileName();
   int dot = name.ReverseFind(L'.');
   return dot < 0 ? name : name.Left(dot);
-}
-
-void CFile::Rename(LPCWSTR oldName, LPCWSTR newName) {
-  if (!MoveFileW(oldName, newName)) ThrowLast(oldName);
 }
 
 void CFile::Remove(LPCWSTR fileName) {

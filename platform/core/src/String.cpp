@@ -294,12 +294,6 @@ CString CString::SpanIncluding(const wchar_t* charSet) const {
   return Left(static_cast<int>(i));
 }
 
-CString CString::SpanExcluding(const wchar_t* charSet) const {
-  size_t i = 0;
-  while (i < m_str.size() && !InSet(m_str[i], charSet)) ++i;
-  return Left(static_cast<int>(i));
-}
-
 int CString::Find(wchar_t ch, int start) const {
   if (start < 0) start = 0;
   if (start >= GetLength()) return -1;
@@ -333,11 +327,6 @@ CString& CString::MakeUpper() {
 
 CString& CString::MakeLower() {
   for (auto& c : m_str) c = KtnFoldLower(c);
-  return *this;
-}
-
-CString& CString::MakeReverse() {
-  std::reverse(m_str.begin(), m_str.end());
   return *this;
 }
 

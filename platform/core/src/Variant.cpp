@@ -326,7 +326,6 @@ _variant_t& _variant_t::operator=(const VARIANT& v) {
   return *this;
 }
 void _variant_t::Clear() { VariantClear(this); }
-void _variant_t::ChangeType(VARTYPE t, const _variant_t* src) { VariantChangeType(this, src ? src : this, 0, t); }
 _variant_t::operator double() const {
   double n = 0;
   return NumberOf(*this, n) ? n : 0.0;

@@ -32,7 +32,6 @@ class CArray {
     (void)growBy;
     m_data.resize(newSize > 0 ? static_cast<size_t>(newSize) : 0);
   }
-  void FreeExtra() { m_data.shrink_to_fit(); }
   void RemoveAll() { m_data.clear(); }
 
   const TYPE& GetAt(INT_PTR i) const {
@@ -47,10 +46,6 @@ class CArray {
     ASSERT(i >= 0 && i < GetSize());
     m_data[static_cast<size_t>(i)] = e;
   }
-  TYPE& ElementAt(INT_PTR i) { return GetAt(i); }
-  const TYPE& ElementAt(INT_PTR i) const { return GetAt(i); }
-  const TYPE* GetData() const { return m_data.data(); }
-  TYPE* GetData() { return m_data.data(); }
   const TYPE& operator[](INT_PTR i) const { return GetAt(i); }
   TYPE& operator[](INT_PTR i) { return GetAt(i); }
 
@@ -111,9 +106,6 @@ class CStringArray : public CArray<CString, const CString&> {
 
 typedef CArray<UINT, UINT> CUIntArray;
 typedef CArray<DWORD, DWORD> CDWordArray;
-typedef CArray<WORD, WORD> CWordArray;
-typedef CArray<BYTE, BYTE> CByteArray;
-typedef CArray<void*, void*> CPtrArray;
 
 // Hash of map keys as MFC's HashKey would see them.
 template <class KEY>
@@ -124,11 +116,6 @@ struct KtnMapHash {
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap {
  public:
-  struct CPair {
-    const KEY key;
-    VALUE value;
-  };
-
   CMap() = default;
   CMap(const CMap& other) { *this = other; }
   CMap& operator=(const CMap& other) {
@@ -149,14 +136,6 @@ class CMap {
     if (it == m_index.end()) return FALSE;
     value = it->second->value;
     return TRUE;
-  }
-  const CPair* PLookup(ARG_KEY key) const {
-    auto it = m_index.find(KEY(key));
-    return it == m_index.end() ? nullptr : reinterpret_cast<const CPair*>(&*it->second);
-  }
-  CPair* PLookup(ARG_KEY key) {
-    auto it = m_index.find(KEY(key));
-    return it == m_index.end() ? nullptr : reinterpret_cast<CPair*>(&*it->second);
   }
   VALUE& operator[](ARG_KEY key) {
     KEY k(key);
@@ -206,10 +185,6 @@ class CMap {
 };
 
 typedef CMap<CString, const wchar_t*, CString, const wchar_t*> CMapStringToString;
-typedef CMap<CString, const wchar_t*, void*, void*> CMapStringToPtr;
-typedef CMap<void*, void*, void*, void*> CMapPtrToPtr;
-typedef CMap<void*, void*, WORD, WORD> CMapPtrToWord;
-typedef CMap<WORD, WORD, void*, void*> CMapWordToPtr;
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CList {
@@ -371,4 +346,3 @@ class CList {
 };
 
 typedef CList<CString, const wchar_t*> CStringList;
-typedef CList<void*, void*> CPtrList;

@@ -42,12 +42,8 @@ class KTN_API CFile {
   virtual UINT Read(void* buffer, UINT count);
   virtual void Write(const void* buffer, UINT count);
   virtual ULONGLONG Seek(LONGLONG offset, UINT from);
-  void SeekToBegin() { Seek(0, begin); }
-  ULONGLONG SeekToEnd() { return Seek(0, end); }
   virtual ULONGLONG GetPosition() const;
   virtual ULONGLONG GetLength() const;
-  virtual void SetLength(ULONGLONG length);
-  virtual void Flush();
   virtual void Close();
   // Closes without throwing.
   virtual void Abort();
@@ -57,7 +53,6 @@ class KTN_API CFile {
   CString GetFileTitle() const;
   bool IsOpen() const { return m_fd >= 0; }
 
-  static void Rename(LPCWSTR oldName, LPCWSTR newName);
   static void Remove(LPCWSTR fileName);
 
  protected:

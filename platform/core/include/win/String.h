@@ -69,13 +69,10 @@ class KTN_API CString {
   void Append(const wchar_t* s, int n) {
     if (s && n > 0) m_str.append(s, n);
   }
-  void AppendChar(wchar_t ch) { m_str += ch; }
 
   // Comparisons. Without regard to case folds ASCII letters only.
   int Compare(const wchar_t* s) const;
   int CompareNoCase(const wchar_t* s) const;
-  int Collate(const wchar_t* s) const { return Compare(s); }
-  int CollateNoCase(const wchar_t* s) const { return CompareNoCase(s); }
 
   // Extraction. Counts and starts are clamped as MFC clamps them.
   CString Mid(int first) const;
@@ -83,7 +80,6 @@ class KTN_API CString {
   CString Left(int count) const;
   CString Right(int count) const;
   CString SpanIncluding(const wchar_t* charSet) const;
-  CString SpanExcluding(const wchar_t* charSet) const;
 
   // Searching: -1 when not found.
   int Find(wchar_t ch, int start = 0) const;
@@ -94,7 +90,6 @@ class KTN_API CString {
   // Changing in place.
   CString& MakeUpper();
   CString& MakeLower();
-  CString& MakeReverse();
   int Replace(wchar_t oldCh, wchar_t newCh);
   int Replace(const wchar_t* oldText, const wchar_t* newText);
   int Remove(wchar_t ch);
@@ -132,9 +127,6 @@ class KTN_API CString {
   wchar_t* GetBuffer(int minLength);
   wchar_t* GetBufferSetLength(int length);
   void ReleaseBuffer(int newLength = -1);
-  void ReleaseBufferSetLength(int newLength) { ReleaseBuffer(newLength); }
-  void Preallocate(int length) { m_str.reserve(length > 0 ? length : 0); }
-  void FreeExtra() { m_str.shrink_to_fit(); }
 
   // Loads a string resource through the module resource chain; false when
   // no module holds the id. Provided by the window system once it is linked.

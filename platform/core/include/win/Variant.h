@@ -157,7 +157,6 @@ class KTN_API _variant_t : public VARIANT {
   _variant_t& operator=(const VARIANT& v);
 
   void Clear();
-  void ChangeType(VARTYPE vt, const _variant_t* src = nullptr);
   // Conversions throw nothing: a value that does not convert gives 0 or empty.
   operator double() const;
   operator long() const;
