@@ -30,6 +30,15 @@ class ProcessObject : public ktn::KernelObject {
 
   DWORD Wait(DWORD timeoutMs) override {
     if (timeoutMs == INFINITE) {
+      {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (Reap(WNOHANG)) return WAIT_OBJECT_0;
+      }
+      // Waits for the end without the lock and without collecting the status,
+      // so other threads may read the exit code or end the process meanwhile.
+      siginfo_t info;
+      while (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+      }
       std::lock_guard<std::mutex> guard(m_lock);
       Reap(0);
       return WAIT_OBJECT_0;

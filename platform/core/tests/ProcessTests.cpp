@@ -4,6 +4,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using Process = TestFolder;
@@ -52,6 +54,23 @@ TEST_F(Process, RunsWaitsAndReadsExitCodes) {
   EXPECT_EQ(9u, code);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+
+  // A thread waiting for the process leaves it to the others meanwhile.
+  HANDLE waited = ktn::process::Start({L"", L"/bin/sh", {L"-c", L"exec sleep 60"}, L""});
+  ASSERT_NE(nullptr, waited);
+  std::atomic<bool> waiting{false};
+  std::thread waiter([&] {
+    waiting = true;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(waited, INFINITE));
+  });
+  while (!waiting) std::this_thread::yield();
+  EXPECT_TRUE(GetExitCodeProcess(waited, &code));
+  EXPECT_EQ(static_cast<DWORD>(STILL_ACTIVE), code);
+  EXPECT_TRUE(TerminateProcess(waited, 5));
+  waiter.join();
+  EXPECT_TRUE(GetExitCodeProcess(waited, &code));
+  EXPECT_EQ(5u, code);
+  CloseHandle(waited);
 
   wchar_t missing[] = L"C:\\no-such-program.exe";
   EXPECT_FALSE(CreateProcessW(nullptr, missing, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
