@@ -104,7 +104,22 @@ TEST_F(DwgkitTest, VisibilityHighlightAndDiagnostics) {
   EXPECT_TRUE(e->isHighlighted());
   e->close();
   EXPECT_TRUE(AcDbUtils::UnHighlight(id));
+  acdbOpenAcDbEntity(e, id, AcDb::kForRead);
+  EXPECT_FALSE(e->isHighlighted());
+  e->close();
+  // A list goes on past a member that fails, and says that one did.
+  AcDbObjectIdArray ids;
+  ids.append(add(new AcDbPoint(AcGePoint3d(1, 0, 0))));
+  ids.append(id);
   AcDbUtils::Erase(id);
+  EXPECT_FALSE(AcDbUtils::Highlight(ids));
+  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
+  EXPECT_TRUE(e->isHighlighted());
+  e->close();
+  EXPECT_FALSE(AcDbUtils::UnHighlight(ids));
+  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
+  EXPECT_FALSE(e->isHighlighted());
+  e->close();
   EXPECT_FALSE(AcDbUtils::Highlight(id));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L"!AcDbFunction.cpp@"));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L": eWasErased"));
