@@ -265,14 +265,11 @@ Acad::ErrorStatus AddToCurrentSpaceAndClose(const AcDbVoidPtrArray& ents, AcDbOb
     auto* e = AcDbEntity::cast(static_cast<AcRxObject*>(p));
     if (!e) continue;
     AcDbObjectId id;
-    if (Append(e, id) == Acad::eOk) {
-      e->downgradeOpen();
-      e->draw();
-      newIds.append(id);
-      e->close();
-    } else {
-      // Not added: it stays the caller's, as before the call.
-    }
+    if (Append(e, id) != Acad::eOk) continue;  // not added: it stays the caller's, as before the call
+    e->downgradeOpen();
+    e->draw();
+    newIds.append(id);
+    e->close();
   }
   return Acad::eOk;
 }

@@ -35,15 +35,23 @@ TEST_F(DwgkitTest, AppendAndCurrentSpace) {
   AcDbObjectId first;
   AcDbUtils::Append(again, first);
   again->close();
-  // A resident entity cannot be added twice: the helper deletes what it was given? No: only new ones.
+  // The new entities are added and closed; one already in the drawing cannot be added again
+  // and is left as it was.
   AcDbVoidPtrArray ents;
   ents.append(new AcDbLine());
+  ents.append(again);
   ents.append(new AcDbLine());
   AcDbObjectIdArray newIds;
+  newIds.append(first);
   EXPECT_EQ(AcDbUtils::AddToCurrentSpaceAndClose(ents, newIds), Acad::eOk);
-  EXPECT_EQ(newIds.length(), 2);
+  EXPECT_EQ(newIds.length(), 2) << "the array holds the new ids only";
+  EXPECT_NE(newIds[0], first);
+  EXPECT_NE(newIds[1], first);
   AcDbObject* o = nullptr;
   ASSERT_EQ(acdbOpenObject(o, newIds[1], AcDb::kForWrite), Acad::eOk) << "closed by the helper";
+  o->close();
+  ASSERT_EQ(acdbOpenObject(o, first, AcDb::kForWrite), Acad::eOk) << "the resident one is untouched";
+  EXPECT_FALSE(o->isErased());
   o->close();
 }
 
