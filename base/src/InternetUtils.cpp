@@ -115,7 +115,8 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     }
     out.Close();
     if (count > 0) {
-      if (FileUtils::CopyFile(tempFile, localFile, true)) {
+      // The complete temporary file takes the local file's place in one step.
+      if (MoveFileEx(tempFile, localFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
         result = 1;
       } else {
         SetError(lpszError, Formatted(L"从临时文件 %s 写入本地文件 %s 失败。", static_cast<LPCTSTR>(tempFile),
