@@ -116,5 +116,4 @@ private:
     std::wstring m_pszText;
     int m_nPos;
     std::unique_ptr<stuExprNode> m_pRoot;
-    int m_nFuncCount;
 };

@@ -108,7 +108,7 @@ struct CExpression::Value
 };
 
 CExpression::CExpression()
-    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0), m_nFuncCount(kFunctionCount)
+    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0)
 {
 }
 
@@ -326,7 +326,7 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseNumberOrName()
             ++m_nPos;
         std::wstring name = m_pszText.substr(start, m_nPos - start);
 
-        for (int i = m_nFuncCount - 1; i >= 0; --i) {
+        for (int i = kFunctionCount - 1; i >= 0; --i) {
             if (CompareNoCase(name, kFunctions[i].name) == 0)
                 return ParseFunction(kFunctions[i].id);
         }
