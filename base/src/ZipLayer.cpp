@@ -166,7 +166,7 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
   if (rc == UNZ_OK) rc = closed;
   // A read-only file of the same name is replaced like any other.
-  if (rc == UNZ_OK && FileUtils::IsExist(out)) FileUtils::RemoveReadOnlyAttribute(out);
+  if (rc == UNZ_OK) FileUtils::RemoveReadOnlyAttribute(out);
   if (rc == UNZ_OK && !MoveFileExW(partial, out, MOVEFILE_REPLACE_EXISTING))
     rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
   if (rc != UNZ_OK) DeleteFileW(partial);
