@@ -875,9 +875,9 @@ class Reader {
             break;
           }
         }
-        for (long long c = 0; c < count && k < r.size(); ++c) {
-          double x = 0, y = 0, bg = 0;
-          if (r[k].code == 10) x = real(r[k++].value());
+        // A vertex starts with its x; the count of a damaged file may claim more than follow.
+        for (long long c = 0; c < count && k < r.size() && r[k].code == 10; ++c) {
+          double x = real(r[k++].value()), y = 0, bg = 0;
           if (k < r.size() && r[k].code == 20) y = real(r[k++].value());
           if (hasBulge && k < r.size() && r[k].code == 42) bg = real(r[k++].value());
           v.append(AcGePoint2d(x, y));
