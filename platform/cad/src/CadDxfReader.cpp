@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbEntities.h"
 
@@ -1151,10 +1152,7 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
 }
 
 Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
-  std::wstring path = fileName ? fileName : L"";
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  FILE* f = std::fopen(CodePage::ToUtf8(path).c_str(), "rb");
+  FILE* f = std::fopen(ktn::paths::Native(fileName ? fileName : L"").c_str(), "rb");
   if (!f) {
     m_error = L"找不到图形文件: " + std::wstring(fileName ? fileName : L"");
     return Acad::eFileNotFound;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwctype>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbEntities.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -580,9 +581,7 @@ void CadHost::loadLisp(const std::wstring& expr) {
     print(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
     return;
   }
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  FILE* f = std::fopen(CodePage::ToUtf8(path).c_str(), "rb");
+  FILE* f = std::fopen(ktn::paths::Native(path).c_str(), "rb");
   if (!f) return;
   std::string bytes;
   char buf[4096];

@@ -385,3 +385,16 @@ TEST(Dxf, ReadsR12WithoutHandlesOrBlockRecords) {
   }
   ms->close();
 }
+
+TEST(Dxf, DrawingPathsWithADriveLetterMapToTheDrivesFolder) {
+  std::string dir = tempDir("dxf-drive");
+  ::setenv("KTN_DRIVE_Q", dir.c_str(), 1);
+  AcDbDatabase db;
+  buildSample(db);
+  EXPECT_EQ(db.saveAs(L"Q:\\图纸.dxf"), Acad::eOk);
+  EXPECT_TRUE(std::ifstream(dir + "/图纸.dxf").good());
+  AcDbDatabase back(false);
+  EXPECT_EQ(back.readDwgFile(L"q:/图纸.dxf"), Acad::eOk);
+  EXPECT_EQ(countKinds(back), countKinds(db));
+  ::unsetenv("KTN_DRIVE_Q");
+}
