@@ -443,7 +443,9 @@ int CadHost::setVar(const std::wstring& nameIn, const resbuf* v) {
     if (dv->type == RT3DPOINT) {
       if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
       resbuf* h = acutNewRb(10);
-      for (int k = 0; k < 3; ++k) h->resval.rpoint[k] = v->resval.rpoint[k];
+      h->resval.rpoint[0] = v->resval.rpoint[0];
+      h->resval.rpoint[1] = v->resval.rpoint[1];
+      h->resval.rpoint[2] = v->restype == RTPOINT ? 0 : v->resval.rpoint[2];
       db->setHeaderVar(u, h);
       return RTNORM;
     }
