@@ -287,9 +287,8 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
   AcGeVector3d n = (m * m_normal).normal();
   AcGeMatrix3d toE = AcGeMatrix3d::worldToPlane(n);
   double elev = m_elevation;
-  double det = m.det();
-  bool flip = det < 0;
-  double s = det != 0 ? std::cbrt(std::fabs(det)) : 1;  // the linear scale
+  bool flip = m.det() < 0;
+  double s = CadGeometry::linearScale(m);
   for (auto& v : m_v) {
     AcGePoint3d w = m * (toW * AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
     AcGePoint3d e = toE * w;
