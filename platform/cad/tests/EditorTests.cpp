@@ -143,6 +143,16 @@ TEST_F(CadHostTest, SystemVariablesKeepTheirTypes) {
     EXPECT_DOUBLE_EQ(rb.resval.rpoint[1], 6) << name;
     EXPECT_DOUBLE_EQ(rb.resval.rpoint[2], 0) << name;
   }
+  // The drawing's name and folder, from the current document's file.
+  std::wstring dir = wide(tempDir("sysvar-dwgname"));
+  ASSERT_EQ(db->saveAs((dir + L"/平面.dxf").c_str()), Acad::eOk);
+  ASSERT_EQ(CadHost::instance().openDrawing(dir + L"/平面.dxf"), Acad::eOk);
+  ASSERT_EQ(acedGetVar(L"DWGNAME", &rb), RTNORM);
+  EXPECT_STREQ(rb.resval.rstring, L"平面.dxf");
+  acad_free(rb.resval.rstring);
+  ASSERT_EQ(acedGetVar(L"DWGPREFIX", &rb), RTNORM);
+  EXPECT_EQ(std::wstring(rb.resval.rstring), dir + L"/");
+  acad_free(rb.resval.rstring);
 }
 
 TEST_F(CadHostTest, SelectionModesAndFilters) {
