@@ -38,15 +38,16 @@ class CCfgFileLock {
 bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_specialties.clear();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  if (!px.LoadFromFile(lpszFileName)) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pSpecs(px.GetEnumerator(L"Specialty"));
@@ -147,8 +148,7 @@ void CKitPackCfgData::MergeFromDisk(const CKitPackCfgData& disk) {
 
 bool CKitPackCfgData::WriteFile() const {
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"SettingInfo");
-  if (!px.OnBeforeExchange()) return false;
-  px.SetCompactMode(TRUE);
+  if (!CatalogXmlUtils::PrepareForWrite(px)) return false;
   CString strName = m_strName, strImagePath = m_strImagePath;
   PX_String(&px, L"Name", strName);
   PX_String(&px, L"ImagePath", strImagePath);

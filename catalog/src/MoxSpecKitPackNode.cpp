@@ -5,6 +5,7 @@
 #include <xml/XTPPropExchangeXMLNode.h>
 
 #include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
 #include "MD5.h"
@@ -179,15 +180,16 @@ bool CMoxSpecKitPackNode::RunContentsStep() {
   strContents.Format(L"%s\\%s", strUnpacked.GetString(), arrNames[nIndex].GetString());
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"KitPack");
-  if (!px.LoadFromFile(strContents)) {
-    DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, strContents)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   {
     CSingleLock lock(&m_lock, TRUE);
     ExchangeMoxMembers(&px, TRUE);
