@@ -5,35 +5,7 @@
 
 #include "CatalogXmlUtils.h"
 #include "FileUtils.h"
-#include "MD5.h"
-
-namespace {
-
-// The lock every process takes around reading back and replacing the file.
-class CCfgFileLock {
- public:
-  explicit CCfgFileLock(const CString& strFile) {
-    CString strKey(strFile);
-    strKey.Replace(L'/', L'\\');
-    strKey.MakeLower();
-    CMD5 md5;
-    md5.Update(strKey.ToUtf8());
-    m_hMutex = CreateMutexW(nullptr, FALSE, L"KtnKitPackCfg-" + md5.ToCString());
-    if (m_hMutex) WaitForSingleObject(m_hMutex, INFINITE);
-  }
-  ~CCfgFileLock() {
-    if (!m_hMutex) return;
-    ReleaseMutex(m_hMutex);
-    CloseHandle(m_hMutex);
-  }
-  CCfgFileLock(const CCfgFileLock&) = delete;
-  CCfgFileLock& operator=(const CCfgFileLock&) = delete;
-
- private:
-  HANDLE m_hMutex = nullptr;
-};
-
-}  // namespace
+#include "PathMutexLock.h"
 
 bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_specialties.clear();
@@ -180,7 +152,8 @@ bool CKitPackCfgData::Save(LPTSTR lpszError) {
                                   m_strFileName.GetString());
     return false;
   }
-  CCfgFileLock lock(m_strFileName);
+  // Every process takes this lock around reading back and replacing the file.
+  CPathMutexLock lock(L"KtnKitPackCfg-", m_strFileName);
   if (FileUtils::IsExist(m_strFileName)) {
     CKitPackCfgData disk;
     if (!disk.ReadFile(m_strFileName, nullptr)) {

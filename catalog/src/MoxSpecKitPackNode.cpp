@@ -8,39 +8,13 @@
 #include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
-#include "MD5.h"
+#include "PathMutexLock.h"
 #include "StringUtils.h"
 #include "ZipUtils.h"
 
 namespace {
 
 const wchar_t kContentsFile[] = L"PackageContents.xml";
-
-// Holds the named mutex of one package while its contents step runs: the
-// host's menu application and the desktop client may run it at once.
-class CPackageContentsLock {
- public:
-  explicit CPackageContentsLock(const CString& strPackage) {
-    CString strKey(strPackage);
-    strKey.Replace(L'/', L'\\');
-    strKey.MakeLower();
-    CMD5 md5;
-    md5.Update(strKey.ToUtf8());
-    CString strName = L"KtnKitPackContents-" + md5.ToCString();
-    m_hMutex = CreateMutexW(nullptr, FALSE, strName);
-    if (m_hMutex) WaitForSingleObject(m_hMutex, INFINITE);
-  }
-  ~CPackageContentsLock() {
-    if (!m_hMutex) return;
-    ReleaseMutex(m_hMutex);
-    CloseHandle(m_hMutex);
-  }
-  CPackageContentsLock(const CPackageContentsLock&) = delete;
-  CPackageContentsLock& operator=(const CPackageContentsLock&) = delete;
-
- private:
-  HANDLE m_hMutex = nullptr;
-};
 
 bool IsMenuFileGiven(const CMenuFileItem& item) { return !item.m_strURL.IsEmpty() || !item.m_strXmlFile.IsEmpty(); }
 
@@ -153,7 +127,9 @@ bool CMoxSpecKitPackNode::InitExternalDatas() {
     DebugUtils::DebugPrintf(L"解压缩文件 %s 失败.\n", strPackage.GetString());
     return false;
   }
-  CPackageContentsLock contentsLock(strPackage);
+  // The host's menu application and the desktop client may run the contents
+  // step of one package at once.
+  CPathMutexLock contentsLock(L"KtnKitPackContents-", strPackage);
   return RunContentsStep();
 }
 
