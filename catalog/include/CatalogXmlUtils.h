@@ -48,4 +48,15 @@ KTN_API void ExchangeFlag(CXTPPropExchange* pPX, LPCTSTR pszName, bool& value);
 // writing); a missing element reads as empty text.
 KTN_API void ExchangeElementText(CXTPPropExchange* pPX, LPCTSTR pszSection, CString& value);
 
+// A part of a record held in the first child element of that name, exchanged
+// by the part's own ExchangeMembers: always when writing (the element is
+// created), and on reading only when the element is there, so that a missing
+// element leaves the part as it was.
+template <typename Part>
+void ExchangeChildPart(CXTPPropExchange* pPX, LPCTSTR pszSection, Part& part, int bLoading) {
+  if (bLoading && !pPX->IsSectionExists(pszSection)) return;
+  CXTPPropExchangeSection sec(pPX->GetSection(pszSection));
+  part.ExchangeMembers(sec, bLoading);
+}
+
 }  // namespace CatalogXmlUtils

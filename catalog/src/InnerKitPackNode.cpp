@@ -31,10 +31,7 @@ void CInnerKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoadi
   m_installType = static_cast<OV::InstallType>(nInstallType);
   m_freeFlag = static_cast<OV::FreeFlag>(nFree);
 
-  if (!bLoading || sec->IsSectionExists(L"RuntimeRequirements")) {
-    CXTPPropExchangeSection secReq(sec->GetSection(L"RuntimeRequirements"));
-    m_runtimeRequirements.ExchangeMembers(secReq, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(sec, L"RuntimeRequirements", m_runtimeRequirements, bLoading);
   if (!bLoading || sec->IsSectionExists(L"Tags")) {
     CXTPPropExchangeSection secTags(sec->GetSection(L"Tags"));
     CXTPPropExchangeEnumeratorPtr pEnum(secTags->GetEnumerator(L"Tag"));

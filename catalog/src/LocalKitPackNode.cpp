@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "CatalogXmlUtils.h"
 #include "SpecKitPackNode.h"
 
 CLocalKitPackNode::CLocalKitPackNode() : m_pInner(new CInnerKitPackNode) {}
@@ -54,12 +55,6 @@ void CLocalKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoadi
   m_pInner->ExchangeMembers(sec, bLoading);
   CString strLoad = m_bLoad ? L"1" : L"0";
   if (PX_String(sec, L"Load", strLoad) && bLoading && !strLoad.IsEmpty()) m_bLoad = strLoad != L"0";
-  if (!bLoading || sec->IsSectionExists(L"InitApp")) {
-    CXTPPropExchangeSection secInit(sec->GetSection(L"InitApp"));
-    m_initApp.ExchangeMembers(secInit, bLoading);
-  }
-  if (!bLoading || sec->IsSectionExists(L"UnloadApp")) {
-    CXTPPropExchangeSection secUnload(sec->GetSection(L"UnloadApp"));
-    m_unloadApp.ExchangeMembers(secUnload, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(sec, L"InitApp", m_initApp, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(sec, L"UnloadApp", m_unloadApp, bLoading);
 }

@@ -93,22 +93,10 @@ void CMoxSpecKitPackNode::SetUnloadAppInfo(const CUnloadAppInfo& info) {
 }
 
 void CMoxSpecKitPackNode::ExchangeMoxMembers(CXTPPropExchange* pPX, int bLoading) {
-  if (!bLoading || pPX->IsSectionExists(L"ExternalFiles")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"ExternalFiles"));
-    m_externalFiles.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"MenuFile")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"MenuFile"));
-    m_menuFile.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"InitApp")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"InitApp"));
-    m_initApp.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"UnloadApp")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"UnloadApp"));
-    m_unloadApp.ExchangeMembers(sec, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"ExternalFiles", m_externalFiles, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"MenuFile", m_menuFile, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"InitApp", m_initApp, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"UnloadApp", m_unloadApp, bLoading);
 }
 
 void CMoxSpecKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
