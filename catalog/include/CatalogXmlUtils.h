@@ -8,6 +8,8 @@
 #include <xml/XTPPropExchangeSection.h>
 #include <xml/XTPPropExchangeXMLNode.h>
 
+#include <vector>
+
 namespace CatalogXmlUtils {
 
 // The size of the callers' error text buffers, in characters.
@@ -57,6 +59,29 @@ void ExchangeChildPart(CXTPPropExchange* pPX, LPCTSTR pszSection, Part& part, in
   if (bLoading && !pPX->IsSectionExists(pszSection)) return;
   CXTPPropExchangeSection sec(pPX->GetSection(pszSection));
   part.ExchangeMembers(sec, bLoading);
+}
+
+// A list of records, each a child element of that name exchanged by the
+// record's own ExchangeMembers: reading replaces the list with the elements
+// found, in their order; writing adds one element per record.
+template <typename Item>
+void ExchangeItems(CXTPPropExchange* pPX, LPCTSTR pszItem, std::vector<Item>& items, int bLoading) {
+  CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(pszItem));
+  if (bLoading) {
+    items.clear();
+    for (POSITION pos = pEnum->GetPosition(); pos;) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      Item item;
+      item.ExchangeMembers(sec, bLoading);
+      items.push_back(item);
+    }
+    return;
+  }
+  POSITION pos = pEnum->GetPosition(static_cast<DWORD>(items.size()));
+  for (Item& item : items) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    item.ExchangeMembers(sec, bLoading);
+  }
 }
 
 }  // namespace CatalogXmlUtils
