@@ -7,26 +7,6 @@
 #include "CatalogXmlUtils.h"
 #include "SpecKitPackNode.h"
 
-CLocalKitPackNode::CLocalKitPackNode() : m_pInner(new CInnerKitPackNode) {}
-
-CLocalKitPackNode::CLocalKitPackNode(const CLocalKitPackNode& other)
-    : m_bLoad(other.m_bLoad),
-      m_initApp(other.m_initApp),
-      m_unloadApp(other.m_unloadApp),
-      m_pInner(new CInnerKitPackNode(*other.m_pInner)) {}
-
-CLocalKitPackNode& CLocalKitPackNode::operator=(const CLocalKitPackNode& other) {
-  if (this != &other) {
-    m_bLoad = other.m_bLoad;
-    m_initApp = other.m_initApp;
-    m_unloadApp = other.m_unloadApp;
-    *m_pInner = *other.m_pInner;
-  }
-  return *this;
-}
-
-CLocalKitPackNode::~CLocalKitPackNode() { delete m_pInner; }
-
 CString CLocalKitPackNode::GetDisplaySize() const {
   long long n = wcstoll(m_pInner->m_strSize, nullptr, 10);
   if (n < 0) n = 0;
