@@ -109,6 +109,14 @@ TEST_F(KitPackFolderTest, InstalledStateFollowsTheRecordAndTheUninstallEntries) 
     EXPECT_EQ(status(202, OV::InstallType_Install), row.expected) << CString(row.installed).ToUtf8();
     EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(installer, &cfg), KitPackUtils::GetDownloadStatusStr(row.expected));
   }
+
+  // A user who may only read the machine's entries sees the same states.
+  const fs::path hive = folder / "registry" / "HKLM.hive";
+  ASSERT_TRUE(fs::exists(hive));
+  const fs::perms mode = fs::status(hive).permissions();
+  fs::permissions(hive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(status(202, OV::InstallType_Install), OV::DownloadStatus_Upgrade) << "read-only uninstall entries";
+  fs::permissions(hive, mode);
 }
 
 }  // namespace
