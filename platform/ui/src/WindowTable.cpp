@@ -2,7 +2,8 @@
 
 #include "Controls.h"
 
-#include <algorithm>
+#include <win/String.h>
+
 #include <unordered_map>
 
 namespace ktn::ui::detail {
@@ -27,7 +28,7 @@ std::wstring Upper(const std::wstring& s) {
 }
 }  // namespace
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return Upper(a) == Upper(b); }
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
 std::recursive_mutex& TreeLock() { return T().lock; }
 
@@ -50,8 +51,7 @@ HWND Add(std::unique_ptr<Window> w) {
 
 void Remove(HWND hwnd) {
   std::lock_guard g(T().lock);
-  auto& tl = T().topLevel;
-  tl.erase(std::remove(tl.begin(), tl.end(), hwnd), tl.end());
+  std::erase(T().topLevel, hwnd);
   T().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 
