@@ -43,6 +43,41 @@ TEST(WindowTree, ChildrenKeepCreationOrderAndDieWithTheirParent) {
   EXPECT_EQ(a.m_hWnd, nullptr);  // the object let go of its handle
 }
 
+TEST(WindowTree, SetParentMovesAWindowBetweenTheTopLevelAndAParent) {
+  CWnd top, child;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  EXPECT_EQ(::SetParent(child, top), nullptr);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), child.m_hWnd);
+  EXPECT_EQ(::GetTopWindow(nullptr), top.m_hWnd) << "no longer among the top-level windows";
+  EXPECT_EQ(::SetParent(child, nullptr), top.m_hWnd);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), nullptr);
+  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  child.DestroyWindow();
+  top.DestroyWindow();
+}
+
+TEST(WindowTree, PropertiesAreFoundByNameWithoutRegardToCase) {
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  auto h = [](uintptr_t v) { return reinterpret_cast<HANDLE>(v); };
+  EXPECT_TRUE(::SetPropW(w, L"Layer", h(1)));
+  EXPECT_TRUE(::SetPropW(w, L"LAYER", h(2)));  // the same property
+  EXPECT_TRUE(::SetPropW(w, MAKEINTRESOURCEW(7), h(3)));
+  EXPECT_EQ(::GetPropW(w, L"layer"), h(2));
+  EXPECT_EQ(::GetPropW(w, MAKEINTRESOURCEW(7)), h(3));
+  EXPECT_EQ(::GetPropW(w, L"other"), nullptr);
+  EXPECT_EQ(::RemovePropW(w, L"Layer"), h(2));
+  EXPECT_EQ(::GetPropW(w, L"Layer"), nullptr);
+  EXPECT_EQ(::RemovePropW(w, L"Layer"), nullptr);
+  EXPECT_EQ(::GetPropW(w, MAKEINTRESOURCEW(7)), h(3)) << "other properties stay";
+  HWND gone = w.m_hWnd;
+  w.DestroyWindow();
+  EXPECT_FALSE(::SetPropW(gone, L"Layer", h(1)));
+  EXPECT_EQ(::GetPropW(gone, MAKEINTRESOURCEW(7)), nullptr);
+}
+
 TEST(WindowTree, ZOrderFollowsSetWindowPosAmongSiblings) {
   CWnd top;
   ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
