@@ -23,6 +23,7 @@ std::function<bool(HWND)> g_responder;
 constexpr const wchar_t* kEnded = L"ktn.dialog.ended";
 constexpr const wchar_t* kResult = L"ktn.dialog.result";
 constexpr const wchar_t* kFocus = L"ktn.dialog.focus";
+constexpr const wchar_t* kFont = L"ktn.dialog.font";  // made from the template; the dialog owns it
 
 DLGPROC ProcOf(HWND hwnd) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrW(hwnd, DWLP_DLGPROC)); }
 
@@ -131,7 +132,9 @@ POINT BaseUnits(const DialogTemplate* tpl, HFONT* fontOut) {
 
 namespace ktn::ui::detail {
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT CallDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE && t_pendingProc) {
     SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(t_pendingProc));
     t_pendingProc = nullptr;
@@ -147,6 +150,16 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefDlg(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = CallDialogProc(hwnd, msg, wParam, lParam);
+  // The template's font goes with the dialog, whatever its procedure answered.
+  if (msg == WM_NCDESTROY)
+    if (HANDLE font = RemovePropW(hwnd, kFont)) DeleteObject(font);
+  return r;
 }
 
 }  // namespace ktn::ui::detail
@@ -184,7 +197,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
     return nullptr;
   }
   SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetPropW(dlg, L"ktn.dialog.font", font);
+  SetPropW(dlg, kFont, font);
   for (const DialogItemTemplate& it : tpl->items) {
     HWND c = CreateWindowExW(it.exStyle, it.className, it.text ? it.text : L"", it.style | WS_CHILD, dx(it.x),
                              dy(it.y), dx(it.cx), dy(it.cy), dlg,
@@ -226,11 +239,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
   }
   if (IsWindow(dlg)) result = reinterpret_cast<INT_PTR>(GetPropW(dlg, kResult));
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  if (IsWindow(dlg)) {
-    HFONT font = static_cast<HFONT>(RemovePropW(dlg, L"ktn.dialog.font"));
-    DestroyWindow(dlg);
-    if (font) DeleteObject(font);
-  }
+  if (IsWindow(dlg)) DestroyWindow(dlg);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
   return result;
 }

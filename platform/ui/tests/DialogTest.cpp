@@ -105,6 +105,39 @@ TEST_F(DialogTest, TabMovesTheFocusAlongTheTabStops) {
   EXPECT_EQ(focus, (std::vector<int>{kName, IDOK, kName}));
 }
 
+// The font a dialog makes from its template lives as long as the dialog,
+// modal or modeless, framework or plain.
+TEST_F(DialogTest, TheTemplateFontGoesWithTheDialog) {
+  auto fontOf = [](HWND dlg) { return reinterpret_cast<HFONT>(::SendMessageW(dlg, WM_GETFONT, 0, 0)); };
+  NameDialog modal(&owner);
+  HFONT modalFont = nullptr;
+  ktn::ui::SetModalResponder([&](HWND dlg) {
+    if (modalFont) return false;
+    modalFont = fontOf(dlg);
+    EXPECT_EQ(::GetObjectType(modalFont), static_cast<DWORD>(OBJ_FONT));
+    ktn::ui::PressKey(VK_ESCAPE);
+    return true;
+  });
+  EXPECT_EQ(modal.DoModal(), IDCANCEL);
+  ASSERT_NE(modalFont, nullptr);
+  EXPECT_EQ(::GetObjectType(modalFont), 0u);
+
+  NameDialog modeless(&owner);
+  ASSERT_TRUE(modeless.Create(kDialog, &owner));
+  HFONT font = fontOf(modeless.m_hWnd);
+  EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  modeless.DestroyWindow();
+  EXPECT_EQ(::GetObjectType(font), 0u);
+
+  HWND plain = ::CreateDialogParamW(reinterpret_cast<HINSTANCE>(0x5300), MAKEINTRESOURCEW(kDialog), owner.m_hWnd,
+                                    [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG || msg == WM_NCDESTROY; }, 0);
+  ASSERT_NE(plain, nullptr);
+  font = fontOf(plain);
+  EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  ::DestroyWindow(plain);
+  EXPECT_EQ(::GetObjectType(font), 0u);
+}
+
 struct CountDialog : CDialog {
   explicit CountDialog(CWnd* owner) : CDialog(kDialog, owner) {}
   CEdit m_edit;
