@@ -11,9 +11,11 @@
 #include "MessageQueue.h"
 #include "WindowHooks.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -299,8 +301,11 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* ok, BOOL isSigned) const {
   GetDlgItemText(id, s);
   s.Trim();
   wchar_t* end = nullptr;
-  long long v = isSigned ? wcstoll(s, &end, 10) : static_cast<long long>(wcstoull(s, &end, 10));
-  bool good = !s.IsEmpty() && end && *end == 0;
+  errno = 0;
+  long long v = wcstoll(s, &end, 10);
+  // the whole text is a number that the asked type holds
+  bool good = !s.IsEmpty() && end && *end == 0 && errno != ERANGE &&
+              (isSigned ? std::in_range<int>(v) : std::in_range<UINT>(v));
   if (ok) *ok = good;
   return good ? static_cast<UINT>(v) : 0;
 }

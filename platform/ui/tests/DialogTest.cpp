@@ -138,6 +138,37 @@ TEST_F(DialogTest, TheTemplateFontGoesWithTheDialog) {
   EXPECT_EQ(::GetObjectType(font), 0u);
 }
 
+TEST_F(DialogTest, GetDlgItemIntTranslatesOnlyNumbersTheTypeHolds) {
+  NameDialog dlg(&owner);
+  ASSERT_TRUE(dlg.Create(kDialog, &owner));
+  struct Case {
+    const wchar_t* text;
+    BOOL isSigned;
+    BOOL ok;
+    UINT value;
+  };
+  const Case cases[] = {
+      {L" 42 ", TRUE, TRUE, 42u},
+      {L"-7", TRUE, TRUE, static_cast<UINT>(-7)},
+      {L"2147483647", TRUE, TRUE, 2147483647u},
+      {L"2147483648", TRUE, FALSE, 0u},
+      {L"-2147483649", TRUE, FALSE, 0u},
+      {L"4294967295", FALSE, TRUE, 4294967295u},
+      {L"4294967308", FALSE, FALSE, 0u},  // 2^32 + 12, not 12
+      {L"-5", FALSE, FALSE, 0u},
+      {L"99999999999999999999", TRUE, FALSE, 0u},
+      {L"12a", TRUE, FALSE, 0u},
+      {L"", TRUE, FALSE, 0u},
+  };
+  for (const Case& c : cases) {
+    dlg.SetDlgItemText(kName, c.text);
+    BOOL ok = -1;
+    EXPECT_EQ(dlg.GetDlgItemInt(kName, &ok, c.isSigned), c.value) << CString(c.text).ToUtf8();
+    EXPECT_EQ(ok, c.ok) << CString(c.text).ToUtf8();
+  }
+  dlg.DestroyWindow();
+}
+
 struct CountDialog : CDialog {
   explicit CountDialog(CWnd* owner) : CDialog(kDialog, owner) {}
   CEdit m_edit;
