@@ -191,4 +191,32 @@ TEST(Input, DisabledWindowsBeepInsteadOfTakingClicks) {
   w.DestroyWindow();
 }
 
+TEST(Input, AClippedCursorStaysInsideItsRectangle) {
+  POINT before;
+  ::GetCursorPos(&before);
+  const RECT clip{100, 100, 200, 150};
+  ::SetCursorPos(10, 10);
+  ASSERT_TRUE(::ClipCursor(&clip));
+  POINT p;
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(100, 100)) << "the cursor moves into the rectangle at once";
+  ::SetCursorPos(500, 120);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(199, 120));
+  ktn::ui::MouseMove(POINT{150, 400});
+  ktn::ui::PumpMessages();
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(150, 149)) << "mouse input too";
+  RECT r;
+  ASSERT_TRUE(::GetClipCursor(&r));
+  EXPECT_EQ(CRect(r), CRect(clip));
+  ASSERT_TRUE(::ClipCursor(nullptr));
+  ::SetCursorPos(500, 400);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(500, 400));
+  ASSERT_TRUE(::GetClipCursor(&r));
+  EXPECT_EQ(CRect(r), CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+  ::SetCursorPos(before.x, before.y);
+}
+
 }  // namespace
