@@ -457,9 +457,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   static std::mutex m;
   static std::map<std::wstring, UINT> names;
   std::lock_guard g(m);
-  std::wstring key = name ? name : L"";
-  for (auto& c : key)
-    if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
+  std::wstring key = Upper(name ? name : L"");
   auto it = names.find(key);
   if (it != names.end()) return it->second;
   UINT id = 0xC000 + static_cast<UINT>(names.size());

@@ -20,13 +20,14 @@ Tables& T() {
   static Tables* t = new Tables;  // lives until exit; windows may outlive static destructors
   return *t;
 }
+}  // namespace
+
 std::wstring Upper(const std::wstring& s) {
   std::wstring r = s;
   for (auto& c : r)
     if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
   return r;
 }
-}  // namespace
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 

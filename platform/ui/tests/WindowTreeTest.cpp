@@ -126,6 +126,16 @@ TEST(Messages, PostedMessagesWaitForTheLoopSentOnesRunAtOnce) {
   r.DestroyWindow();
 }
 
+TEST(Messages, RegisteredNamesGiveOneMessageWhateverTheirCase) {
+  UINT a = RegisterWindowMessageW(L"KtnTestRefresh");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessageW(L"KTNTESTREFRESH"), a);
+  EXPECT_EQ(RegisterWindowMessageW(L"ktntestrefresh"), a);
+  UINT b = RegisterWindowMessageW(L"KtnTestReload");
+  EXPECT_GE(b, 0xC000u);
+  EXPECT_NE(b, a);
+}
+
 TEST(Messages, QuitEndsTheLoopWithItsCode) {
   PostQuitMessage(7);
   MSG m;
