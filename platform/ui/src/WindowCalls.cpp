@@ -13,7 +13,6 @@
 using namespace ktn::ui::detail;
 
 namespace ktn::ui::detail {
-void KillWindowTimers(HWND hwnd);
 namespace {
 CreateHook g_createHook = nullptr;
 }
