@@ -154,11 +154,10 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
   if (CWnd* w = FromHandlePermanent(hwnd)) return w;
   std::lock_guard g(g_mapLock);
   auto& t = Temporary();
-  // drop temporary objects of windows that are gone
+  if (auto it = t.find(hwnd); it != t.end()) return it->second.get();
+  // before making another, drop the temporary objects of windows that are gone
   for (auto it = t.begin(); it != t.end();) it = ::IsWindow(it->first) ? std::next(it) : t.erase(it);
-  auto& slot = t[hwnd];
-  if (!slot) slot = std::make_unique<CWnd>(hwnd);
-  return slot.get();
+  return t.emplace(hwnd, std::make_unique<CWnd>(hwnd)).first->second.get();
 }
 
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }

@@ -58,6 +58,28 @@ TEST(WindowTree, SetParentMovesAWindowBetweenTheTopLevelAndAParent) {
   top.DestroyWindow();
 }
 
+TEST(WindowTree, FromHandleWrapsAWindowOnceUntilAnObjectTakesItOver) {
+  HWND h = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  CWnd* temporary = CWnd::FromHandle(h);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(temporary->m_hWnd, h);
+  EXPECT_EQ(CWnd::FromHandle(h), temporary) << "one object per window";
+  CWnd owner;
+  ASSERT_TRUE(owner.Attach(h));
+  EXPECT_EQ(CWnd::FromHandle(h), &owner);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), &owner);
+  EXPECT_EQ(owner.Detach(), h);
+  CWnd* again = CWnd::FromHandle(h);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, &owner);
+  EXPECT_EQ(again->m_hWnd, h);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  ::DestroyWindow(h);
+  EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+}
+
 TEST(WindowTree, PropertiesAreFoundByNameWithoutRegardToCase) {
   CWnd w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
