@@ -1,5 +1,7 @@
 #include <office/OfficeFiles.h>
 
+#include <win/Paths.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,7 +12,7 @@ namespace office::OfficeFiles
 {
 std::string ToNative(const std::wstring& path)
 {
-    return CString(Normalized(path)).ToUtf8();
+    return ktn::paths::Native(path);
 }
 
 std::wstring Normalized(const std::wstring& path)

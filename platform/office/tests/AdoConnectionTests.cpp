@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include <office/AdoRecordset.h>
+#include <office/Application.h>
+
+#include <stdlib.h>
 
 namespace
 {
@@ -103,5 +106,38 @@ TEST_F(AdoConnectionTest, RecordsetReadsRowsAndFields)
     EXPECT_EQ(4, rs->GetFieldCount());
     rs->Close();
     EXPECT_THROW(rs->Open(L"select * from nowhere", cn, 0, 1, 1), _com_error);
+}
+
+// The suite names files with drive letters and backslashes; the database and
+// the workbook land where every other file call of the stand-in puts them.
+TEST_F(AdoConnectionTest, DrivePathsMapLikeEveryFileCall)
+{
+    struct DriveQ
+    {
+        explicit DriveQ(const fs::path& root) { ::setenv("KTN_DRIVE_Q", root.c_str(), 1); }
+        ~DriveQ() { ::unsetenv("KTN_DRIVE_Q"); }
+    } drive(m_dir);
+    fs::create_directories(m_dir / "工程");
+    ADODB::_ConnectionPtr cn;
+    cn.CreateInstance(L"ADODB.Connection");
+    cn->Open(L"Provider=SQLite;Data Source=Q:\\工程\\量.db", L"", L"", -1);
+    cn->Execute(L"create table t(a integer)", nullptr, ADODB::adExecuteNoRecords);
+    cn->Close();
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "工程" / "量.db"));
+    cn->Open(L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Q:\\工程\\量.db;", L"", L"", -1);
+    EXPECT_EQ(ADODB::adStateOpen, cn->GetState());
+    cn->Close();
+
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::Workbooks books = app.get_Workbooks();
+    Excel::_Workbook book = books.Add();
+    book.get_ActiveSheet().get_Cells().get_Item(1, 1).put_Value2(L"墙");
+    book.SaveAs(L"Q:\\工程\\表.xlsx");
+    book.Close();
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "工程" / "表.xlsx"));
+    Excel::_Workbook opened = books.Open(L"Q:\\工程\\表.xlsx");
+    EXPECT_EQ(CString(L"墙"), opened.get_ActiveSheet().get_Cells().get_Item(1, 1).get_Text());
+    app.Quit();
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // File names of the spreadsheet application and the database connection: the
-// suite's texts keep backslashes; the file system sees slashes and UTF-8.
+// suite's texts keep backslashes (and drive letters); the file system sees the
+// stand-in's system path of them (<win/Paths.h>).
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 namespace office::OfficeFiles
 {
+// The system path, as every file call of the stand-in maps it.
 KTN_API std::string ToNative(const std::wstring& path);
 // The path with slashes as separators, for comparing full names.
 KTN_API std::wstring Normalized(const std::wstring& path);
