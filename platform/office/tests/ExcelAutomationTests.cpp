@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <office/Application.h>
@@ -231,6 +232,59 @@ TEST(ExcelAutomation, CopyPasteDeleteAndUsedRange)
     sheet.get_UsedRange().Clear();
     EXPECT_EQ(1, sheet.get_UsedRange().get_Count());
     EXPECT_TRUE(cells.get_Item(1, 1).get_Text().IsEmpty());
+    app.Quit();
+}
+
+// A workbook file from elsewhere may name cells, columns and merged areas
+// anywhere: what lies outside the sheet is left out, and an area as large as
+// the sheet is read (and merged or cleared later) without visiting every cell.
+TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
+{
+    fs::path dir = TestDir("foreign");
+    fs::path file = dir / "foreign.xlsx";
+    std::string out = RunPython(
+        "import zipfile\n"
+        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w')\n"
+        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
+        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet>"
+        "<cols><col min=\"-2000000000\" max=\"2\" width=\"20\"/></cols><sheetData>"
+        "<row r=\"-5\" customHeight=\"1\" ht=\"30\"><c r=\"C1\" t=\"inlineStr\"><is><t>first</t></is></c></row>"
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>kept</t></is></c>"
+        "<c r=\"D2\"><v>7</v></c><c r=\"AAAAAAAAAAAAAAAA2\"><v>1</v></c>"
+        "<c r=\"E99999999999999999999\"><v>1</v></c></row></sheetData>"
+        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>')\n"
+        "z.close()\n"
+        "print('ok')\n");
+    ASSERT_EQ("ok\n", out);
+
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Open(W(file).c_str());
+    Excel::_Worksheet sheet = book.get_ActiveSheet();
+    Excel::Range cells = sheet.get_Cells();
+    EXPECT_EQ(CString(L"first"), cells.get_Item(1, 3).get_Text());
+    EXPECT_EQ(CString(L"kept"), cells.get_Item(2, 2).get_Text());
+    // D2 lies in the merged area: only its first cell keeps a value.
+    EXPECT_TRUE(cells.get_Item(2, 4).get_Text().IsEmpty());
+    EXPECT_TRUE(sheet.get_Range(L"C1:XFD1048576").get_MergeCells());
+    const office::SheetModel& model = sheet.Target();
+    EXPECT_EQ(2u, model.Cells().size());
+    EXPECT_EQ((std::map<long, double>{{1, 19.29}, {2, 19.29}}), model.ColumnWidths());
+    EXPECT_TRUE(model.RowHeights().empty());
+
+    // The whole sheet merged, and a whole column cleared, through automation calls.
+    cells.get_Item(1, 1).put_Value2(L"top");
+    cells.Merge();
+    EXPECT_EQ(1u, model.Cells().size());
+    EXPECT_EQ(CString(L"top"), cells.get_Item(1, 1).get_Text());
+    EXPECT_TRUE(cells.get_MergeCells());
+    cells.UnMerge();
+    cells.get_Item(1, 1).get_EntireColumn().ClearContents();
+    EXPECT_TRUE(model.Cells().empty());
     app.Quit();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     static constexpr double kDefaultRowHeight = 14.25;
 
     SheetModel(std::weak_ptr<WorkbookModel> book, std::wstring name);
+
+    // "B12" into row 12 and column 2 (letters in either case); false for any
+    // other text and for a cell outside the sheet.
+    static bool ParseCellReference(std::wstring_view text, long& row, long& col);
 
     std::shared_ptr<WorkbookModel> Book() const { return m_book.lock(); }
     const std::wstring& Name() const { return m_name; }
@@ -96,6 +101,9 @@ public:
 
 private:
     void Prune(long row, long col);
+    // Empties the values of the area's cells (but its first with keepFirst);
+    // only the cells there are are visited, so the area may be the whole sheet.
+    void EmptyArea(const CellRect& rect, bool keepFirst);
 
     std::weak_ptr<WorkbookModel> m_book;
     std::wstring m_name;
