@@ -31,8 +31,7 @@ void Apply(const office::BorderHandle& b, int style, COLORREF color)
 {
     const office::RangeHandle& h = b.range;
     office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
+    office::ExcelChecks::Formattable(h.rect);
     h.sheet->SetBorder(h.rect, b.index, style, color);
     h.sheet->Book()->SetSaved(false);
 }

@@ -18,8 +18,7 @@ office::CellFormat FirstFormat(const office::RangeHandle& h)
 void Change(const office::RangeHandle& h, const std::function<void(office::CellFormat&)>& change)
 {
     office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
+    office::ExcelChecks::Formattable(h.rect);
     h.sheet->FormatCells(h.rect, change);
     h.sheet->Book()->SetSaved(false);
 }

@@ -18,8 +18,7 @@ void Interior::put_Color(COLORREF color)
 {
     const office::RangeHandle& h = Target();
     office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
+    office::ExcelChecks::Formattable(h.rect);
     h.sheet->FormatCells(h.rect, [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
     h.sheet->Book()->SetSaved(false);
 }

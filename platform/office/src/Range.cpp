@@ -9,18 +9,9 @@ namespace Excel
 {
 namespace
 {
-// Formats are kept per cell; an area beyond this is refused rather than filled.
-const long long kMaxFormattedCells = 4000000;
-
 void Touch(office::SheetModel& sheet)
 {
     sheet.Book()->SetSaved(false);
-}
-
-void CheckFormattable(const office::CellRect& rect)
-{
-    if ((long long)rect.Rows() * rect.Cols() > kMaxFormattedCells)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
 }
 }  // namespace
 
@@ -110,7 +101,7 @@ void Range::put_Value2(const wchar_t* text)
 {
     office::SheetModel& sheet = Sheet();
     const office::CellRect& rect = Target().rect;
-    CheckFormattable(rect);
+    office::ExcelChecks::Formattable(rect);
     for (long r = rect.row1; r <= rect.row2; ++r)
         for (long c = rect.col1; c <= rect.col2; ++c)
             sheet.SetText(r, c, text ? text : L"");
@@ -121,7 +112,7 @@ void Range::put_Value2(double number)
 {
     office::SheetModel& sheet = Sheet();
     const office::CellRect& rect = Target().rect;
-    CheckFormattable(rect);
+    office::ExcelChecks::Formattable(rect);
     for (long r = rect.row1; r <= rect.row2; ++r)
         for (long c = rect.col1; c <= rect.col2; ++c)
             sheet.SetNumber(r, c, number);
@@ -175,7 +166,7 @@ long Range::get_HorizontalAlignment() const
 void Range::put_HorizontalAlignment(long value)
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.horizontalAlignment = int(value); });
     Touch(sheet);
 }
@@ -188,7 +179,7 @@ long Range::get_VerticalAlignment() const
 void Range::put_VerticalAlignment(long value)
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.verticalAlignment = int(value); });
     Touch(sheet);
 }
@@ -203,7 +194,7 @@ void Range::put_Orientation(long value)
     office::SheetModel& sheet = Sheet();
     if (!(value == -4128 || value == -4166 || value == -4171 || value == -4170 || (value >= -90 && value <= 90)))
         office::ExcelChecks::Refuse(L"无法设置文字方向。");
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.orientation = value == 0 ? -4128 : int(value); });
     Touch(sheet);
 }
@@ -216,7 +207,7 @@ CString Range::get_NumberFormat() const
 void Range::put_NumberFormat(const wchar_t* format)
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     std::wstring text = format && *format ? format : L"General";
     sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.numberFormat = text; });
     Touch(sheet);
@@ -286,7 +277,7 @@ void Range::Copy(const Range& destination)
     office::SheetModel& sheet = Sheet();
     const office::RangeHandle& to = destination.Handle();
     office::ExcelChecks::Sheet(*to.sheet);
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     office::RangeSnapshot snap = sheet.Snapshot(Target().rect);
     if (to.rect.row1 + snap.rows - 1 > office::SheetModel::kMaxRows ||
         to.rect.col1 + snap.cols - 1 > office::SheetModel::kMaxCols)
@@ -298,7 +289,7 @@ void Range::Copy(const Range& destination)
 void Range::Copy()
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.Book()->App()->Clipboard() = sheet.Snapshot(Target().rect);
 }
 
@@ -328,7 +319,7 @@ void Range::Clear()
 void Range::ClearContents()
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.ClearContents(Target().rect);
     Touch(sheet);
 }

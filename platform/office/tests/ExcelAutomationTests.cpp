@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -285,6 +286,37 @@ TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
     cells.UnMerge();
     cells.get_Item(1, 1).get_EntireColumn().ClearContents();
     EXPECT_TRUE(model.Cells().empty());
+    app.Quit();
+}
+
+// Formats and values are kept per cell: every call that would fill more cells
+// than the limit is refused, and the sheet stays as it was.
+TEST(ExcelAutomation, AreasBeyondTheCellLimitAreRefused)
+{
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Worksheet sheet = app.get_Workbooks().Add().get_ActiveSheet();
+    Excel::Range cells = sheet.get_Cells();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"value", [&] { cells.put_Value2(L"x"); }},
+        {"number format", [&] { cells.put_NumberFormat(L"0.00"); }},
+        {"alignment", [&] { cells.put_HorizontalAlignment(Excel::xlHAlignCenter); }},
+        {"font", [&] { cells.get_Font().put_Name(L"黑体"); }},
+        {"fill", [&] { cells.get_Interior().put_Color(0x00C0C0C0); }},
+        {"border", [&] { cells.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous); }},
+        {"clear contents", [&] { cells.ClearContents(); }},
+        {"copy", [&] { cells.Copy(); }},
+    };
+    for (const auto& [what, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << what << " of the whole sheet was not refused";
+        } catch (const _com_error& e) {
+            EXPECT_NE(-1, e.Description().Find(L"选定区域太大")) << what;
+        }
+    }
+    EXPECT_TRUE(sheet.Target().Cells().empty());
     app.Quit();
 }
 }  // namespace
