@@ -140,4 +140,41 @@ TEST_F(AdoConnectionTest, DrivePathsMapLikeEveryFileCall)
     EXPECT_EQ(CString(L"墙"), opened.get_ActiveSheet().get_Cells().get_Item(1, 1).get_Text());
     app.Quit();
 }
+
+// A smart pointer shares its object with its copies; a reference taken under
+// COM and released after the thread's last CoUninitialize is counted as the
+// caller's fault, one taken without COM is not.
+TEST_F(AdoConnectionTest, SmartPointerReleasesAreCountedAgainstCom)
+{
+    office::ComApartment::ResetDiagnostics();
+    ADODB::_ConnectionPtr empty;
+    try {
+        empty->GetState();
+        ADD_FAILURE() << "an empty pointer was called through";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_POINTER, e.Error());
+    }
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_EQ(nullptr, empty.GetInterfacePtr());
+
+    ADODB::_ConnectionPtr cn;
+    ASSERT_EQ(S_OK, cn.CreateInstance(L"ADODB.Connection"));
+    ADODB::_ConnectionPtr copy = cn;
+    EXPECT_EQ(cn.GetInterfacePtr(), copy.GetInterfacePtr());
+    copy.Release();
+    EXPECT_TRUE(copy == nullptr);
+    EXPECT_TRUE(bool(cn));
+    EXPECT_EQ(0, office::ComApartment::LateReleases());
+
+    CoUninitialize();
+    ADODB::_ConnectionPtr withoutCom(std::make_shared<ADODB::_Connection>());
+    withoutCom.Release();
+    EXPECT_EQ(0, office::ComApartment::LateReleases());
+    cn.Release();
+    EXPECT_EQ(1, office::ComApartment::LateReleases());
+    cn.Release();  // nothing left to release
+    EXPECT_EQ(1, office::ComApartment::LateReleases());
+    CoInitialize(nullptr);
+    office::ComApartment::ResetDiagnostics();
+}
 }  // namespace
