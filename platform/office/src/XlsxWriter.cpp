@@ -54,6 +54,21 @@ lxw_color_t FileColor(COLORREF color)
     return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
 }
 
+// The library's calls for each edge of a cell.
+struct EdgeSetters
+{
+    CellFormat::Edge edge;
+    void (*setStyle)(lxw_format*, uint8_t);
+    void (*setColor)(lxw_format*, lxw_color_t);
+};
+
+const EdgeSetters kEdges[] = {
+    {CellFormat::Left, format_set_left, format_set_left_color},
+    {CellFormat::Top, format_set_top, format_set_top_color},
+    {CellFormat::Bottom, format_set_bottom, format_set_bottom_color},
+    {CellFormat::Right, format_set_right, format_set_right_color},
+};
+
 std::string Utf8(const std::wstring& text)
 {
     return CString(text).ToUtf8();
@@ -97,25 +112,12 @@ public:
             format_set_pattern(format, LXW_PATTERN_SOLID);
             format_set_bg_color(format, FileColor(*f.interiorColor));
         }
-        const CellBorder& left = f.borders[CellFormat::Left];
-        const CellBorder& top = f.borders[CellFormat::Top];
-        const CellBorder& bottom = f.borders[CellFormat::Bottom];
-        const CellBorder& right = f.borders[CellFormat::Right];
-        if (uint8_t s = BorderStyle(left.lineStyle)) {
-            format_set_left(format, s);
-            format_set_left_color(format, FileColor(left.color));
-        }
-        if (uint8_t s = BorderStyle(top.lineStyle)) {
-            format_set_top(format, s);
-            format_set_top_color(format, FileColor(top.color));
-        }
-        if (uint8_t s = BorderStyle(bottom.lineStyle)) {
-            format_set_bottom(format, s);
-            format_set_bottom_color(format, FileColor(bottom.color));
-        }
-        if (uint8_t s = BorderStyle(right.lineStyle)) {
-            format_set_right(format, s);
-            format_set_right_color(format, FileColor(right.color));
+        for (const EdgeSetters& edge : kEdges) {
+            const CellBorder& line = f.borders[edge.edge];
+            if (uint8_t style = BorderStyle(line.lineStyle)) {
+                edge.setStyle(format, style);
+                edge.setColor(format, FileColor(line.color));
+            }
         }
         m_formats.emplace_back(f, format);
         return format;

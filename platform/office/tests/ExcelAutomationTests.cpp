@@ -148,6 +148,9 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     area.Merge();
     area.get_Interior().put_Color(0x00C0C0C0);
     area.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous);
+    area.get_Borders().get_Item(Excel::xlEdgeLeft).put_LineStyle(Excel::xlDash);
+    area.get_Borders().get_Item(Excel::xlEdgeBottom).put_LineStyle(Excel::xlDouble);
+    area.get_Borders().get_Item(Excel::xlEdgeRight).put_Color(0x000000FF);
     cells.get_Item(1, 3).get_EntireColumn().put_ColumnWidth(30);
     Excel::Range styled = cells.get_Item(5, 1);
     styled.put_Value2(2.0 / 3.0);
@@ -174,6 +177,12 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     EXPECT_TRUE(active.get_Range(L"C2:D3").get_MergeCells());
     EXPECT_EQ(0x00C0C0C0u, c.get_Item(3, 4).get_Interior().get_Color());
     EXPECT_EQ(Excel::xlContinuous, c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeTop).get_LineStyle());
+    EXPECT_EQ(Excel::xlDash, c.get_Item(3, 3).get_Borders().get_Item(Excel::xlEdgeLeft).get_LineStyle());
+    EXPECT_EQ(Excel::xlDouble, c.get_Item(3, 4).get_Borders().get_Item(Excel::xlEdgeBottom).get_LineStyle());
+    Excel::Border right = c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeRight);
+    EXPECT_EQ(Excel::xlContinuous, right.get_LineStyle());
+    EXPECT_EQ(0x000000FFu, right.get_Color());
+    EXPECT_EQ(Excel::xlLineStyleNone, c.get_Item(2, 3).get_Borders().get_Item(Excel::xlEdgeRight).get_LineStyle());
     EXPECT_EQ(30, c.get_Item(1, 3).get_ColumnWidth());
     EXPECT_EQ(Excel::xlLandscape, active.get_PageSetup().get_Orientation());
     Excel::Range back = c.get_Item(5, 1);
