@@ -24,15 +24,6 @@ long long NowMs() {
       .count();
 }
 
-long StallSecondsSetting() {
-  const char* text = std::getenv("KTN_DOWNLOAD_STALL_SECONDS");
-  if (text && *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > 0) return v;
-  }
-  return 60;
-}
-
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
@@ -63,7 +54,6 @@ struct DownloadTaskTransfer {
   bool restart = false;  // the reply belongs to another version: start over
   bool writeFailed = false;
   bool stalled = false;
-  long long stallMs = 60000;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
@@ -153,7 +143,7 @@ struct DownloadTaskTransfer {
   // Ends the attempt when the task is stopped or no byte came for the stall time.
   static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
-    if (NowMs() - t->task->m_lastProgressMs >= t->stallMs) {
+    if (NowMs() - t->task->m_lastProgressMs >= t->task->m_stallMs) {
       t->stalled = true;
       return 1;
     }
@@ -227,7 +217,7 @@ bool DownloadTask::Sleep(long ms) {
 }
 
 void DownloadTask::Run() {
-  const long long stallMs = StallSecondsSetting() * 1000LL;
+  m_stallMs = net::DownloadStallSeconds() * 1000LL;
   m_lastProgressMs = NowMs();
   int restarts = 0;
   for (;;) {
@@ -247,7 +237,7 @@ void DownloadTask::Run() {
         m_status = XL_STATUS_FAILED;
         return;
       case Attempt::Retry:
-        if (NowMs() - m_lastProgressMs >= stallMs) {
+        if (NowMs() - m_lastProgressMs >= m_stallMs) {
           if (m_error == 0) m_error = XL_ERROR_STALLED;
           m_status = XL_STATUS_FAILED;
           return;
@@ -302,7 +292,6 @@ DownloadTask::Attempt DownloadTask::Once() {
   std::setvbuf(file, fileBuffer.data(), _IOFBF, fileBuffer.size());
 
   DownloadTaskTransfer t{this, file, offset};
-  t.stallMs = StallSecondsSetting() * 1000LL;
   net::StartTransport();
   CURL* c = curl_easy_init();
   char errorText[CURL_ERROR_SIZE] = {};
