@@ -1,5 +1,7 @@
 #include "DownloadTask.h"
 
+#include "ReplyLine.h"
+
 #include <net/DownloadEngine.h>
 #include <net/NetSettings.h>
 
@@ -24,19 +26,6 @@ long long NowMs() {
       .count();
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 }  // namespace
 
 // The state of one attempt, shared with libcurl's callbacks.
@@ -57,19 +46,17 @@ struct DownloadTaskTransfer {
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
-    std::string line = Trim(std::string(data, size * count));
-    if (line.rfind("HTTP/", 0) == 0) {
-      size_t sp = line.find(' ');
-      t->status = sp == std::string::npos ? 0 : std::atol(line.c_str() + sp + 1);
+    net::ReplyLine line = net::ReplyLine::Parse(data, size * count);
+    if (line.kind == net::ReplyLine::Status) {
+      t->status = line.status;
       t->contentLength = t->rangeStart = t->rangeTotal = -1;
       t->etag.clear();
       t->lastModified.clear();
       return size * count;
     }
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) return size * count;
-    std::string name = Lower(Trim(line.substr(0, colon)));
-    std::string value = Trim(line.substr(colon + 1));
+    if (line.kind != net::ReplyLine::Field) return size * count;
+    const std::string& name = line.name;
+    const std::string& value = line.value;
     if (name == "content-length") {
       t->contentLength = std::atoll(value.c_str());
     } else if (name == "content-range") {  // bytes START-END/TOTAL
