@@ -23,8 +23,7 @@ office::CellBorder Current(const office::BorderHandle& b)
     case 12: edge = office::CellFormat::Bottom; break;
     default: break;
     }
-    const office::Cell* cell = h.sheet->Find(row, col);
-    return cell ? cell->format.borders[edge] : office::CellBorder();
+    return h.sheet->FormatAt(row, col).borders[edge];
 }
 
 void Apply(const office::BorderHandle& b, int style, COLORREF color)

@@ -8,11 +8,10 @@ namespace Excel
 {
 namespace
 {
-office::CellFormat FirstFormat(const office::RangeHandle& h)
+const office::CellFormat& FirstFormat(const office::RangeHandle& h)
 {
     office::ExcelChecks::Sheet(*h.sheet);
-    const office::Cell* cell = h.sheet->Find(h.rect.row1, h.rect.col1);
-    return cell ? cell->format : office::CellFormat();
+    return h.sheet->FormatAt(h.rect.row1, h.rect.col1);
 }
 
 void Change(const office::RangeHandle& h, const std::function<void(office::CellFormat&)>& change)

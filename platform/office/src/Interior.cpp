@@ -10,8 +10,7 @@ COLORREF Interior::get_Color() const
 {
     const office::RangeHandle& h = Target();
     office::ExcelChecks::Sheet(*h.sheet);
-    const office::Cell* cell = h.sheet->Find(h.rect.row1, h.rect.col1);
-    return cell && cell->format.interiorColor ? *cell->format.interiorColor : 0xFFFFFF;
+    return h.sheet->FormatAt(h.rect.row1, h.rect.col1).interiorColor.value_or(0xFFFFFF);
 }
 
 void Interior::put_Color(COLORREF color)

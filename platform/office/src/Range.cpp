@@ -148,19 +148,15 @@ BOOL Range::get_MergeCells() const
     return FALSE;
 }
 
-namespace
+const office::CellFormat& Range::FirstFormat() const
 {
-template <class Get>
-auto FirstFormat(const office::SheetModel& sheet, const office::CellRect& rect, Get get)
-{
-    const office::Cell* cell = sheet.Find(rect.row1, rect.col1);
-    return get(cell ? cell->format : office::CellFormat());
+    const office::CellRect& rect = Target().rect;
+    return Sheet().FormatAt(rect.row1, rect.col1);
 }
-}  // namespace
 
 long Range::get_HorizontalAlignment() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.horizontalAlignment); });
+    return FirstFormat().horizontalAlignment;
 }
 
 void Range::put_HorizontalAlignment(long value)
@@ -173,7 +169,7 @@ void Range::put_HorizontalAlignment(long value)
 
 long Range::get_VerticalAlignment() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.verticalAlignment); });
+    return FirstFormat().verticalAlignment;
 }
 
 void Range::put_VerticalAlignment(long value)
@@ -186,7 +182,7 @@ void Range::put_VerticalAlignment(long value)
 
 long Range::get_Orientation() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.orientation); });
+    return FirstFormat().orientation;
 }
 
 void Range::put_Orientation(long value)
@@ -201,7 +197,7 @@ void Range::put_Orientation(long value)
 
 CString Range::get_NumberFormat() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return CString(f.numberFormat); });
+    return CString(FirstFormat().numberFormat);
 }
 
 void Range::put_NumberFormat(const wchar_t* format)

@@ -88,6 +88,13 @@ const Cell* SheetModel::Find(long row, long col) const
     return it == m_cells.end() ? nullptr : &it->second;
 }
 
+const CellFormat& SheetModel::FormatAt(long row, long col) const
+{
+    static const CellFormat kDefault;
+    const Cell* cell = Find(row, col);
+    return cell ? cell->format : kDefault;
+}
+
 Cell& SheetModel::At(long row, long col)
 {
     return m_cells[{row, col}];

@@ -194,6 +194,16 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     EXPECT_EQ(14, back.get_Font().get_Size());
     EXPECT_EQ(0x000000FFu, back.get_Font().get_Color());
     EXPECT_EQ(30, back.get_RowHeight());
+    // A cell nothing was given to reads the default format.
+    Excel::Range plain = c.get_Item(9, 9);
+    EXPECT_EQ(0x00FFFFFFu, plain.get_Interior().get_Color());
+    EXPECT_EQ(CString(L"宋体"), plain.get_Font().get_Name());
+    EXPECT_EQ(11, plain.get_Font().get_Size());
+    EXPECT_EQ(CString(L"General"), plain.get_NumberFormat());
+    EXPECT_EQ(Excel::xlHAlignGeneral, plain.get_HorizontalAlignment());
+    EXPECT_EQ(Excel::xlVAlignBottom, plain.get_VerticalAlignment());
+    EXPECT_EQ(Excel::xlHorizontal, plain.get_Orientation());
+    EXPECT_EQ(Excel::xlLineStyleNone, plain.get_Borders().get_Item(Excel::xlEdgeBottom).get_LineStyle());
 
     // The same full path gives the open workbook; a second file of the same name
     // in another folder is refused rather than confused with it.

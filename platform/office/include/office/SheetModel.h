@@ -58,6 +58,8 @@ public:
     void SetName(const std::wstring& name) { m_name = name; }
 
     const Cell* Find(long row, long col) const;
+    // The format of a cell; the default format where no cell is kept.
+    const CellFormat& FormatAt(long row, long col) const;
     Cell& At(long row, long col);
     const std::map<std::pair<long, long>, Cell>& Cells() const { return m_cells; }
 
