@@ -138,6 +138,7 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
             Fail(CString(sqlite3_errmsg(db)));
         if (!stmt)
             break;  // only white space or a comment was left
+        const int changedBefore = sqlite3_total_changes(db);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -146,7 +147,10 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
             sqlite3_finalize(stmt);
             Fail(message);
         }
-        affected += sqlite3_changes(db);
+        // The count of the last change stays until the next one: a statement
+        // that changed no row (a query, a definition) adds nothing.
+        if (sqlite3_total_changes(db) != changedBefore)
+            affected += sqlite3_changes(db);
         sqlite3_finalize(stmt);
     }
     if (recordsAffected)

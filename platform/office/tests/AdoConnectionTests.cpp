@@ -63,6 +63,12 @@ TEST_F(AdoConnectionTest, ProvidersAndFiles)
     long affected = 0;
     cn->Execute(L"update t set a = 2", &affected, ADODB::adExecuteNoRecords);
     EXPECT_EQ(1, affected);
+    // Only the rows the statements change count; a query or a definition after
+    // a change adds nothing.
+    cn->Execute(L"insert into t values(3); insert into t select a from t; select * from t; create table u(b);"
+                L"update t set a = a where 0",
+                &affected, ADODB::adExecuteNoRecords);
+    EXPECT_EQ(3, affected);
 }
 
 TEST_F(AdoConnectionTest, RecordsetReadsRowsAndFields)
