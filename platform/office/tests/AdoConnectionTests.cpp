@@ -56,6 +56,14 @@ TEST_F(AdoConnectionTest, ProvidersAndFiles)
     cn->Execute(L"create table t(a integer); insert into t values(1);", nullptr, ADODB::adExecuteNoRecords);
     cn->Close();
     EXPECT_THROW(cn->Execute(L"select 1", nullptr, ADODB::adExecuteNoRecords), _com_error);
+    try {
+        cn->Close();
+        ADD_FAILURE() << "a closed connection was closed again";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(DISP_E_EXCEPTION, e.Error());
+        EXPECT_EQ(CString(L"对象关闭时，不允许操作。"), e.Description());
+        EXPECT_EQ(CString(L"Microsoft OLE DB Provider"), e.Source());
+    }
 
     // The file made through SQLite is a database the Jet string opens.
     std::wstring again = L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("made.db") + L";";
@@ -107,6 +115,13 @@ TEST_F(AdoConnectionTest, RecordsetReadsRowsAndFields)
     rs->Close();
 
     rs->Open(L"select * from wall where 0", cn, 0, 1, 1);
+    try {
+        rs->Open(L"select 1", cn, 0, 1, 1);
+        ADD_FAILURE() << "an open recordset was opened again";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(CString(L"对象打开时，不允许操作。"), e.Description());
+        EXPECT_EQ(CString(L"Microsoft OLE DB Provider"), e.Source());
+    }
     EXPECT_TRUE(rs->GetBOF());
     EXPECT_TRUE(rs->GetadoEOF());
     EXPECT_EQ(4, rs->GetFieldCount());
