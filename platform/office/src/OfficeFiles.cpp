@@ -15,13 +15,9 @@ std::string ToNative(const std::wstring& path)
     return ktn::paths::Native(path);
 }
 
-std::wstring Normalized(const std::wstring& path)
+bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    std::wstring out(path);
-    for (wchar_t& c : out)
-        if (c == L'\\')
-            c = L'/';
-    return out;
+    return ToNative(a) == ToNative(b);
 }
 
 std::wstring FileNamePart(const std::wstring& path)

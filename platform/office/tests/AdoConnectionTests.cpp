@@ -159,6 +159,12 @@ TEST_F(AdoConnectionTest, DrivePathsMapLikeEveryFileCall)
     EXPECT_TRUE(fs::is_regular_file(m_dir / "工程" / "表.xlsx"));
     Excel::_Workbook opened = books.Open(L"Q:\\工程\\表.xlsx");
     EXPECT_EQ(CString(L"墙"), opened.get_ActiveSheet().get_Cells().get_Item(1, 1).get_Text());
+    // Another spelling of the same file names the open workbook.
+    opened.get_ActiveSheet().get_Cells().get_Item(1, 1).put_Value2(L"柱");
+    Excel::_Workbook again = books.Open(L"q:/工程//表.xlsx");
+    EXPECT_EQ(1, books.get_Count());
+    EXPECT_EQ(CString(L"柱"), again.get_ActiveSheet().get_Cells().get_Item(1, 1).get_Text());
+    EXPECT_THROW(books.Add().SaveAs(L"q:\\工程\\表.xlsx"), _com_error);
     app.Quit();
 }
 

@@ -12,8 +12,8 @@ namespace office::OfficeFiles
 {
 // The system path, as every file call of the stand-in maps it.
 KTN_API std::string ToNative(const std::wstring& path);
-// The path with slashes as separators, for comparing full names.
-KTN_API std::wstring Normalized(const std::wstring& path);
+// Whether two path texts name the same file (their system paths are equal).
+KTN_API bool SamePath(const std::wstring& a, const std::wstring& b);
 // The part after the last separator.
 KTN_API std::wstring FileNamePart(const std::wstring& path);
 KTN_API bool Exists(const std::wstring& path);
