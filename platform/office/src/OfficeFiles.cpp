@@ -1,5 +1,6 @@
 #include <office/OfficeFiles.h>
 
+#include <win/FileSystem.h>
 #include <win/Paths.h>
 
 #include <cstdio>
@@ -34,13 +35,8 @@ bool Exists(const std::wstring& path)
 
 std::wstring TempFolder()
 {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        dir = "/tmp";
-    std::wstring text = CString(dir.string()).str();
-    if (text.empty() || text.back() != L'/')
-        text += L'/';
+    std::wstring text(GetTempPathW(0, nullptr), L'\0');
+    text.resize(GetTempPathW(DWORD(text.size()), text.data()));
     return text;
 }
 

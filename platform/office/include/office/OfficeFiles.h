@@ -17,7 +17,7 @@ KTN_API bool SamePath(const std::wstring& a, const std::wstring& b);
 // The part after the last separator.
 KTN_API std::wstring FileNamePart(const std::wstring& path);
 KTN_API bool Exists(const std::wstring& path);
-// The user's temporary folder, ending in a separator.
+// The stand-in's temporary folder (GetTempPath), ending in a separator.
 KTN_API std::wstring TempFolder();
 // Writes a file through a temporary file beside it, then puts it in place; a
 // failed write leaves an existing file as it was.
