@@ -3,6 +3,7 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
@@ -12,14 +13,6 @@ const office::CellFormat& FirstFormat(const office::RangeHandle& h)
 {
     office::ExcelChecks::Sheet(*h.sheet);
     return h.sheet->FormatAt(h.rect.row1, h.rect.col1);
-}
-
-void Change(const office::RangeHandle& h, const std::function<void(office::CellFormat&)>& change)
-{
-    office::ExcelChecks::Sheet(*h.sheet);
-    office::ExcelChecks::Formattable(h.rect);
-    h.sheet->FormatCells(h.rect, change);
-    h.sheet->Book()->SetSaved(false);
 }
 }  // namespace
 
@@ -31,7 +24,7 @@ CString Font::get_Name() const
 void Font::put_Name(const wchar_t* name)
 {
     std::wstring text = name ? name : L"";
-    Change(Target(), [&](office::CellFormat& f) { f.fontName = text; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontName = text; });
 }
 
 double Font::get_Size() const
@@ -43,7 +36,7 @@ void Font::put_Size(double size)
 {
     if (size < 1 || size > 409)
         office::ExcelChecks::Refuse(L"字号必须在 1 到 409 之间。");
-    Change(Target(), [&](office::CellFormat& f) { f.fontSize = size; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontSize = size; });
 }
 
 COLORREF Font::get_Color() const
@@ -53,6 +46,6 @@ COLORREF Font::get_Color() const
 
 void Font::put_Color(COLORREF color)
 {
-    Change(Target(), [&](office::CellFormat& f) { f.fontColor = color & 0xFFFFFF; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontColor = color & 0xFFFFFF; });
 }
 }  // namespace Excel

@@ -3,6 +3,7 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
@@ -15,10 +16,6 @@ COLORREF Interior::get_Color() const
 
 void Interior::put_Color(COLORREF color)
 {
-    const office::RangeHandle& h = Target();
-    office::ExcelChecks::Sheet(*h.sheet);
-    office::ExcelChecks::Formattable(h.rect);
-    h.sheet->FormatCells(h.rect, [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
-    h.sheet->Book()->SetSaved(false);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
 }
 }  // namespace Excel

@@ -4,6 +4,7 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
@@ -161,10 +162,7 @@ long Range::get_HorizontalAlignment() const
 
 void Range::put_HorizontalAlignment(long value)
 {
-    office::SheetModel& sheet = Sheet();
-    office::ExcelChecks::Formattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.horizontalAlignment = int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.horizontalAlignment = int(value); });
 }
 
 long Range::get_VerticalAlignment() const
@@ -174,10 +172,7 @@ long Range::get_VerticalAlignment() const
 
 void Range::put_VerticalAlignment(long value)
 {
-    office::SheetModel& sheet = Sheet();
-    office::ExcelChecks::Formattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.verticalAlignment = int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.verticalAlignment = int(value); });
 }
 
 long Range::get_Orientation() const
@@ -187,12 +182,10 @@ long Range::get_Orientation() const
 
 void Range::put_Orientation(long value)
 {
-    office::SheetModel& sheet = Sheet();
+    Sheet();
     if (!(value == -4128 || value == -4166 || value == -4171 || value == -4170 || (value >= -90 && value <= 90)))
         office::ExcelChecks::Refuse(L"无法设置文字方向。");
-    office::ExcelChecks::Formattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.orientation = value == 0 ? -4128 : int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.orientation = value == 0 ? -4128 : int(value); });
 }
 
 CString Range::get_NumberFormat() const
@@ -202,11 +195,8 @@ CString Range::get_NumberFormat() const
 
 void Range::put_NumberFormat(const wchar_t* format)
 {
-    office::SheetModel& sheet = Sheet();
-    office::ExcelChecks::Formattable(Target().rect);
     std::wstring text = format && *format ? format : L"General";
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.numberFormat = text; });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.numberFormat = text; });
 }
 
 Font Range::get_Font() const

@@ -338,4 +338,39 @@ TEST(ExcelAutomation, AreasBeyondTheCellLimitAreRefused)
     EXPECT_TRUE(sheet.Target().Cells().empty());
     app.Quit();
 }
+
+// Every change of a value or a format leaves the workbook unsaved until it is
+// saved again; a refused change leaves it as it was.
+TEST(ExcelAutomation, ChangesMarkTheWorkbookUnsaved)
+{
+    fs::path file = TestDir("unsaved") / "book.xlsx";
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Add();
+    Excel::_Worksheet sheet = book.get_ActiveSheet();
+    Excel::Range cell = sheet.get_Range(L"B2");
+    EXPECT_TRUE(book.get_Saved());
+    EXPECT_THROW(sheet.get_Cells().get_Font().put_Size(12), _com_error);
+    EXPECT_TRUE(book.get_Saved());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"value", [&] { cell.put_Value2(1.5); }},
+        {"number format", [&] { cell.put_NumberFormat(L"0.0"); }},
+        {"horizontal alignment", [&] { cell.put_HorizontalAlignment(Excel::xlHAlignLeft); }},
+        {"vertical alignment", [&] { cell.put_VerticalAlignment(Excel::xlVAlignCenter); }},
+        {"orientation", [&] { cell.put_Orientation(Excel::xlUpward); }},
+        {"font name", [&] { cell.get_Font().put_Name(L"黑体"); }},
+        {"font size", [&] { cell.get_Font().put_Size(9); }},
+        {"font colour", [&] { cell.get_Font().put_Color(0x00FF0000); }},
+        {"fill", [&] { cell.get_Interior().put_Color(0x0000FF00); }},
+        {"border", [&] { cell.get_Borders().put_LineStyle(Excel::xlDot); }},
+    };
+    for (const auto& [what, change] : changes) {
+        book.SaveAs(W(file).c_str());
+        ASSERT_TRUE(book.get_Saved()) << what;
+        change();
+        EXPECT_FALSE(book.get_Saved()) << what;
+    }
+    app.Quit();
+}
 }  // namespace
