@@ -1,5 +1,6 @@
 #include <office/XlsxWriter.h>
 
+#include <cmath>
 #include <map>
 
 #include <xlsxwriter.h>
@@ -135,6 +136,11 @@ lxw_error WriteCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cel
         // Texts stay texts: nothing written by the suite becomes a formula.
         return worksheet_write_string(ws, r, c, Utf8(cell.text).c_str(), format);
     case Cell::Number:
+        // The file holds finite numbers only: one that is not (a division by
+        // zero upstream) shows as the program's error text rather than making
+        // the whole file unreadable.
+        if (!std::isfinite(cell.number))
+            return worksheet_write_string(ws, r, c, "#NUM!", format);
         return worksheet_write_number(ws, r, c, cell.number, format);
     default:
         return format ? worksheet_write_blank(ws, r, c, format) : LXW_NO_ERROR;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,17 @@ TEST(ExcelAutomation, TextsStayTextsAndNumbersStayNumbers)
         "for r in range(1, 5): print(repr(ws.cell(r, 1).value), ws.cell(r, 1).data_type)\n"
         "print(ws[\"B3\"].value, ws[\"B3\"].number_format)\n");
     EXPECT_EQ("'=SUM(A2:A3)' s\n'0012' s\n2.5 n\n'墙-1' s\n3.14159 0.00\n", out);
+
+    // A number the file cannot hold (not finite) is written as the error text;
+    // the rest of the file stays readable.
+    cells.get_Item(6, 1).put_Value2(std::nan(""));
+    cells.get_Item(7, 1).put_Value2(-HUGE_VAL);
+    book.SaveAs(W(file).c_str());
+    out = RunPython(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook(\"" + file.string() + "\").active\n"
+        "print(ws['A3'].value, ws['A6'].value, ws['A7'].value)\n");
+    EXPECT_EQ("2.5 #NUM! #NUM!\n", out);
     app.Quit();
 }
 
