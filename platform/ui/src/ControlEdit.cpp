@@ -153,8 +153,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       if (!s) break;
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
-      std::wstring t = TextOf(hwnd);
-      if (static_cast<int>(t.size()) > s->limit && false) t.resize(static_cast<size_t>(s->limit));
       s->selStart = s->selEnd = 0;
       s->modified = false;
       s->canUndo = false;
