@@ -175,8 +175,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (a == -1) {
         s->selStart = s->selEnd;  // drop the selection
       } else {
+        // any other start or end outside the text stands for its end, as the system reads them unsigned
         if (b < 0 || b > len) b = len;
-        if (a > len) a = len;
+        if (a < 0 || a > len) a = len;
         s->selStart = a;
         s->selEnd = b;
       }
