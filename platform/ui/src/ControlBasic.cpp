@@ -48,6 +48,17 @@ void NotifyParent(HWND hwnd, UINT code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
+LRESULT SendNotify(HWND hwnd, NMHDR& hdr, UINT code) {
+  hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+  HWND parent = GetParent(hwnd);
+  return parent ? SendMessageW(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
+}
+
+LRESULT SendNotify(HWND hwnd, UINT code) {
+  NMHDR hdr{};
+  return SendNotify(hwnd, hdr, code);
+}
+
 HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg) {
   HWND parent = GetParent(hwnd);
   HBRUSH b = nullptr;

@@ -74,14 +74,13 @@ void Select(HWND hwnd, TreeState* s, Node* n) {
     for (Node* p = n->parent; p; p = p->parent) p->state |= TVIS_EXPANDED;
   }
   NMTREEVIEW nm{};
-  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_SELCHANGEDW};
   nm.itemOld.hItem = H(old);
   nm.itemOld.lParam = old ? old->data : 0;
   nm.itemNew.hItem = H(n);
   nm.itemNew.lParam = n ? n->data : 0;
   nm.itemNew.mask = nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
   InvalidateRect(hwnd, nullptr, TRUE);
-  SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  SendNotify(hwnd, nm.hdr, TVN_SELCHANGEDW);
 }
 
 bool HasButton(Node* n) { return !n->kids.empty() || n->children != 0; }
@@ -92,21 +91,18 @@ BOOL Expand(HWND hwnd, Node* n, UINT code) {
   bool want = code == TVE_TOGGLE ? !open : code == TVE_EXPAND;
   if (want == open) return TRUE;
   NMTREEVIEW nm{};
-  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_ITEMEXPANDINGW};
   nm.action = want ? TVE_EXPAND : TVE_COLLAPSE;
   nm.itemNew.hItem = H(n);
   nm.itemNew.lParam = n->data;
   nm.itemNew.state = n->state;
   nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
-  HWND parent = GetParent(hwnd);
-  if (parent && SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm))) return FALSE;
+  if (SendNotify(hwnd, nm.hdr, TVN_ITEMEXPANDINGW)) return FALSE;
   if (want)
     n->state |= TVIS_EXPANDED;
   else
     n->state &= ~TVIS_EXPANDED;
-  nm.hdr.code = TVN_ITEMEXPANDEDW;
   nm.itemNew.state = n->state;
-  if (parent) SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  SendNotify(hwnd, nm.hdr, TVN_ITEMEXPANDEDW);
   InvalidateRect(hwnd, nullptr, TRUE);
   return TRUE;
 }
@@ -336,17 +332,13 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
       if (s->caret && HasButton(s->caret)) Expand(hwnd, s->caret, TVE_TOGGLE);
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_DBLCLK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      SendNotify(hwnd, NM_DBLCLK);
       return 0;
-    }
-    case WM_RBUTTONDOWN: {
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_RCLICK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    case WM_RBUTTONDOWN:
+      SendNotify(hwnd, NM_RCLICK);
       return 0;
-    }
     case WM_KEYDOWN: {
       Node* c = s->caret;
       switch (wParam) {

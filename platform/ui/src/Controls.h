@@ -43,6 +43,11 @@ void DestroyState(HWND hwnd) {
 
 // WM_COMMAND notification to the parent.
 void NotifyParent(HWND hwnd, UINT code);
+// WM_NOTIFY to the parent: fills hdr, the head of the notification's structure, and
+// returns the parent's answer (0 without a parent).
+LRESULT SendNotify(HWND hwnd, NMHDR& hdr, UINT code);
+// A notification that is its header alone (NM_CLICK and the like).
+LRESULT SendNotify(HWND hwnd, UINT code);
 // The colour message to the parent; the brush to fill with (the default when the parent gives none).
 HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg);
 // Selects the control's font into the DC; returns the previous font.
