@@ -196,22 +196,24 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case TVM_DELETEITEM: {
       auto h = reinterpret_cast<HTREEITEM>(lParam);
+      // the parent hears that the selection goes while the selected item still exists
       if (!h || h == TVI_ROOT) {
+        Select(hwnd, s, nullptr);
         for (Node* k : std::vector<Node*>(s->root.kids)) Erase(s, k);
         s->root.kids.clear();
-        if (s->caret == nullptr) Select(hwnd, s, nullptr);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
       }
       Node* n = N(s, h);
       if (!n) return FALSE;
-      bool hadCaret = false;
       for (Node* c = s->caret; c; c = c->parent)
-        if (c == n) hadCaret = true;
+        if (c == n) {
+          Select(hwnd, s, nullptr);
+          break;
+        }
       auto& sib = Siblings(s, n);
       sib.erase(std::remove(sib.begin(), sib.end(), n), sib.end());
       Erase(s, n);
-      if (hadCaret) Select(hwnd, s, nullptr);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
