@@ -83,17 +83,9 @@ void WindowResized(HWND hwnd) {
 }
 
 void InvalidateWindowArea(HWND hwnd, const RECT* inParent) {
+  // the rectangle is in the parent's client coordinates already
   HWND parent = GetAncestor(hwnd, GA_PARENT);
-  if (parent && inParent) {
-    POINT off{0, 0};
-    {
-      std::lock_guard g(TreeLock());
-      // the rectangle is in the parent's client coordinates already
-    }
-    RECT r = *inParent;
-    OffsetRect(&r, off.x, off.y);
-    MarkInvalid(parent, &r, true, false);
-  }
+  if (parent && inParent) MarkInvalid(parent, inParent, true, false);
 }
 
 HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea) {
