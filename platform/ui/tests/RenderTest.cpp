@@ -107,4 +107,31 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   dlg.DestroyWindow();
 }
 
+TEST(Rendering, InvalidatingAParentReachesTheVisibleChildrenUnderTheArea) {
+  CWnd parent, inside, outside, hidden;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  ASSERT_TRUE(inside.Create(nullptr, L"", WS_VISIBLE, CRect(10, 10, 60, 60), &parent, 1));
+  ASSERT_TRUE(outside.Create(nullptr, L"", WS_VISIBLE, CRect(200, 100, 250, 150), &parent, 2));
+  ASSERT_TRUE(hidden.Create(nullptr, L"", 0, CRect(20, 20, 40, 40), &parent, 3));
+  ktn::ui::PumpMessages();
+  for (CWnd* w : {&parent, &inside, &outside, &hidden}) ValidateRect(*w, nullptr);
+  RECT area{0, 0, 100, 100};
+  InvalidateRect(parent, &area, TRUE);
+  RECT r{};
+  EXPECT_TRUE(GetUpdateRect(inside, &r, FALSE));
+  EXPECT_EQ(CRect(r), CRect(0, 0, 50, 50));  // the whole child, not just the part under the area
+  EXPECT_FALSE(GetUpdateRect(outside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(hidden, nullptr, FALSE));
+  // what the parent paints there covers the child: it paints again after the parent
+  ValidateRect(inside, nullptr);
+  PAINTSTRUCT ps;
+  ASSERT_NE(BeginPaint(parent, &ps), nullptr);
+  EXPECT_EQ(CRect(ps.rcPaint), CRect(area));
+  EndPaint(parent, &ps);
+  EXPECT_TRUE(GetUpdateRect(inside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(outside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(hidden, nullptr, FALSE));
+  parent.DestroyWindow();
+}
+
 }  // namespace
