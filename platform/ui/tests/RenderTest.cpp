@@ -107,6 +107,30 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   dlg.DestroyWindow();
 }
 
+TEST(Rendering, ThreeDimensionalFramesLightTheTopLeftAndShadeTheBottomRight) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  CDC dc;
+  dc.Attach(mem);
+  const COLORREF white = RGB(255, 255, 255), light = RGB(255, 0, 0), shade = RGB(0, 0, 255);
+  dc.FillSolidRect(0, 0, 10, 10, white);
+  dc.Draw3dRect(CRect(1, 1, 7, 7), light, shade);
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(GetPixel(mem, i, 1), light) << i;  // top
+    EXPECT_EQ(GetPixel(mem, 1, i), light) << i;  // left
+  }
+  for (int i = 1; i < 7; ++i) {
+    EXPECT_EQ(GetPixel(mem, 6, i), shade) << i;  // right, its top pixel included
+    EXPECT_EQ(GetPixel(mem, i, 6), shade) << i;  // bottom, its left pixel included
+  }
+  for (POINT p : {POINT{0, 0}, POINT{3, 3}, POINT{7, 7}, POINT{7, 1}, POINT{1, 7}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), white);
+  dc.Detach();
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
 TEST(Rendering, InvalidatingAParentReachesTheVisibleChildrenUnderTheArea) {
   CWnd parent, inside, outside, hidden;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
