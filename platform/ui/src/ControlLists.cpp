@@ -23,7 +23,6 @@ constexpr UINT kGetCheck = WM_USER + 0x7F2;
 struct ListState {
   std::vector<Entry> items;
   int cur = -1;
-  int top = 0;
   HWND dropped = nullptr;  // a combo box's open list
 };
 
@@ -160,8 +159,8 @@ void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
   int h = tm.tmHeight + 2;
   SetBkMode(dc, TRANSPARENT);
   COLORREF normal = GetTextColor(dc);
-  for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
-    int y = r.top + static_cast<int>(i - static_cast<size_t>(s->top)) * h;
+  for (size_t i = 0; i < s->items.size(); ++i) {
+    int y = r.top + static_cast<int>(i) * h;
     if (y >= r.bottom) break;
     RECT ir{r.left, y, r.right, y + h};
     bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
@@ -180,7 +179,7 @@ void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
 int ItemHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 2; }
 
 int ItemAt(HWND hwnd, ListState* s, int y) {
-  int i = s->top + y / ItemHeight(hwnd);
+  int i = y / ItemHeight(hwnd);
   return i < static_cast<int>(s->items.size()) ? i : -1;
 }
 
@@ -263,8 +262,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         TEXTMETRICW tm;
         GetTextMetricsW(dc, &tm);
         int h = tm.tmHeight + 2;
-        for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
-          int y = static_cast<int>(i - static_cast<size_t>(s->top)) * h;
+        for (size_t i = 0; i < s->items.size(); ++i) {
+          int y = static_cast<int>(i) * h;
           if (y >= r.bottom) break;
           bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
           DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(i), ODA_DRAWENTIRE,
