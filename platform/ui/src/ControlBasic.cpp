@@ -745,7 +745,7 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == HDM_GETITEMCOUNT) {
     // the list view that owns the header keeps the columns
-    return SendMessageW(GetParent(hwnd), WM_USER + 0x7F0, 0, 0);
+    return SendMessageW(GetParent(hwnd), kHeaderCount, 0, 0);
   }
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {

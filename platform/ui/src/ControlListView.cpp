@@ -11,8 +11,6 @@ namespace ktn::ui::detail {
 
 namespace {
 
-constexpr UINT kHeaderCount = WM_USER + 0x7F0;
-
 struct Column {
   std::wstring text;
   int width = 60;

@@ -16,10 +16,6 @@ struct Entry {
   int check = 0;  // the check state a check list box keeps per item
 };
 
-// Private messages of the check list box: the check state of an item.
-constexpr UINT kSetCheck = WM_USER + 0x7F1;
-constexpr UINT kGetCheck = WM_USER + 0x7F2;
-
 struct ListState {
   std::vector<Entry> items;
   int cur = -1;
@@ -216,9 +212,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case 0x01A1:  // LB_GETITEMHEIGHT
+    case LB_GETITEMHEIGHT:
       return ItemHeight(hwnd);
-    case 0x01A9: {  // LB_ITEMFROMPOINT
+    case LB_ITEMFROMPOINT: {
       int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
       return i < 0 ? MAKELONG(static_cast<WORD>(s->items.size()), 1) : MAKELONG(i, 0);
     }

@@ -24,6 +24,11 @@ LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
 
+// Messages the built-in controls and their classes pass among themselves.
+constexpr UINT kHeaderCount = WM_USER + 0x7F0;  // to a list view from its header: how many columns
+constexpr UINT kSetCheck = WM_USER + 0x7F1;     // to a list box: an item's check state (wParam item, lParam state)
+constexpr UINT kGetCheck = WM_USER + 0x7F2;     // to a list box: an item's check state (wParam item)
+
 // A control's own state object, kept in its window's extra bytes.
 template <class T>
 T* StateOf(HWND hwnd) {

@@ -27,7 +27,7 @@ TEST(CheckListBox, ClickingTheBoxTogglesAndTellsTheParent) {
   list.SetCheck(1, 1);
   EXPECT_EQ(list.GetCheck(0), 0);
   EXPECT_EQ(list.GetCheck(1), 1);
-  int h = static_cast<int>(list.SendMessage(0x01A1));
+  int h = static_cast<int>(list.SendMessage(LB_GETITEMHEIGHT));
   ktn::ui::Click(ktn::ui::ScreenPoint(list, 5, h / 2));  // the first item's box
   ktn::ui::PumpMessages();
   EXPECT_EQ(list.GetCheck(0), 1);
