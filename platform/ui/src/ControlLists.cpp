@@ -149,17 +149,25 @@ bool Common(HWND hwnd, ListState* s, UINT lbMsg, WPARAM wParam, LPARAM lParam, b
   return true;
 }
 
-void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
+// Paints the items that fit in r, one a row; the owner of an owner-drawn list draws each itself.
+void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus, bool ownerDraw) {
   TEXTMETRICW tm;
   GetTextMetricsW(dc, &tm);
   int h = tm.tmHeight + 2;
-  SetBkMode(dc, TRANSPARENT);
+  if (!ownerDraw) SetBkMode(dc, TRANSPARENT);
   COLORREF normal = GetTextColor(dc);
   for (size_t i = 0; i < s->items.size(); ++i) {
     int y = r.top + static_cast<int>(i) * h;
     if (y >= r.bottom) break;
     RECT ir{r.left, y, r.right, y + h};
     bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
+    if (ownerDraw) {
+      UINT id = static_cast<UINT>(GetDlgCtrlID(hwnd));
+      DRAWITEMSTRUCT dis{ODT_LISTBOX, id, static_cast<UINT>(i), ODA_DRAWENTIRE, sel ? static_cast<UINT>(ODS_SELECTED) : 0u,
+                         hwnd, dc, ir, static_cast<ULONG_PTR>(s->items[i].data)};
+      SendMessageW(GetParent(hwnd), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
     if (sel) {
       FillRect(dc, &ir, GetSysColorBrush(focus ? COLOR_HIGHLIGHT : COLOR_3DFACE));
       SetTextColor(dc, focus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal);
@@ -253,23 +261,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       GetClientRect(hwnd, &r);
       HGDIOBJ old = UseControlFont(hwnd, dc);
       FillRect(dc, &r, ParentColor(hwnd, dc, WM_CTLCOLORLISTBOX));
-      if (style & LBS_OWNERDRAWFIXED) {
-        // the owner draws each item
-        TEXTMETRICW tm;
-        GetTextMetricsW(dc, &tm);
-        int h = tm.tmHeight + 2;
-        for (size_t i = 0; i < s->items.size(); ++i) {
-          int y = static_cast<int>(i) * h;
-          if (y >= r.bottom) break;
-          bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
-          DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                             sel ? static_cast<UINT>(ODS_SELECTED) : 0u, hwnd, dc, RECT{0, y, r.right, y + h},
-                             static_cast<ULONG_PTR>(s->items[i].data)};
-          SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), reinterpret_cast<LPARAM>(&dis));
-        }
-      } else {
-        PaintItems(hwnd, s, dc, r, GetFocus() == hwnd);
-      }
+      PaintItems(hwnd, s, dc, r, GetFocus() == hwnd, (style & LBS_OWNERDRAWFIXED) != 0);
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);
       return 0;
