@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace ktn::ui::detail {
@@ -26,7 +27,7 @@ struct TreeState {
   Node root;
   Node* caret = nullptr;
   std::vector<std::unique_ptr<Node>> store;  // every node ever made; freed with the control
-  std::vector<Node*> live;
+  std::unordered_set<Node*> live;  // the items not deleted: every handle is checked against them
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
 };
@@ -36,14 +37,14 @@ HTREEITEM H(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
 Node* N(TreeState* s, HTREEITEM h) {
   if (!h || h == TVI_ROOT) return nullptr;
   auto* n = reinterpret_cast<Node*>(h);
-  return std::find(s->live.begin(), s->live.end(), n) != s->live.end() ? n : nullptr;
+  return s->live.count(n) ? n : nullptr;
 }
 
 std::vector<Node*>& Siblings(TreeState* s, Node* n) { return n->parent ? n->parent->kids : s->root.kids; }
 
 void Erase(TreeState* s, Node* n) {
   for (Node* k : std::vector<Node*>(n->kids)) Erase(s, k);
-  s->live.erase(std::remove(s->live.begin(), s->live.end(), n), s->live.end());
+  s->live.erase(n);
   if (s->caret == n) s->caret = nullptr;
 }
 
@@ -171,7 +172,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto node = std::make_unique<Node>();
       Node* n = node.get();
       s->store.push_back(std::move(node));
-      s->live.push_back(n);
+      s->live.insert(n);
       n->parent = parent;
       if ((is->item.mask & TVIF_TEXT) && is->item.pszText && is->item.pszText != LPSTR_TEXTCALLBACKW)
         n->text = is->item.pszText;

@@ -87,12 +87,16 @@ TEST_F(NavigationTest, DeletingTheSelectedItemTellsTheParentTheSelectionIsGone) 
   host.codes.clear();
   EXPECT_TRUE(tree.DeleteItem(other));  // not selected: nothing to tell
   EXPECT_TRUE(host.codes.empty());
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_FALSE(tree.DeleteItem(other));  // a deleted item's handle is refused
   EXPECT_TRUE(tree.DeleteItem(floor));  // the selected item's parent
   EXPECT_EQ(tree.GetSelectedItem(), nullptr);
   EXPECT_EQ(host.codes, std::vector<UINT>{TVN_SELCHANGED});
   EXPECT_EQ(host.selectedBefore, room);
   EXPECT_EQ(host.textBefore, L"房间");  // still there while the parent is told
   EXPECT_EQ(host.selectedAfter, nullptr);
+  EXPECT_EQ(tree.GetCount(), 0u);
+  EXPECT_FALSE(tree.SelectItem(room));  // so are those of the children deleted with it
   room = tree.InsertItem(L"房间");
   tree.InsertItem(L"走廊");
   tree.SelectItem(room);
