@@ -107,6 +107,40 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   dlg.DestroyWindow();
 }
 
+TEST(Rendering, FillsKeepToTheClipAndMonochromeBitmapsTakeBlackOrWhite) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RECT all{0, 0, 10, 10};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  IntersectClipRect(mem, 2, 2, 6, 6);
+  ExcludeClipRect(mem, 3, 3, 4, 4);
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  FillRect(mem, &all, red);
+  for (POINT p : {POINT{2, 2}, POINT{5, 5}, POINT{3, 5}, POINT{5, 3}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(200, 0, 0));
+  SelectClipRgn(mem, nullptr);
+  for (POINT p : {POINT{3, 3}, POINT{1, 1}, POINT{6, 6}, POINT{9, 0}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(255, 255, 255));
+  // a brush that is not a solid colour still fills through the raster operation
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+  SetBkColor(mem, RGB(0, 200, 0));
+  FillRect(mem, &all, hatch);
+  EXPECT_EQ(GetPixel(mem, 4, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 0, 0), RGB(0, 200, 0));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
+  SelectObject(mem, mono);
+  HBRUSH light = CreateSolidBrush(RGB(200, 200, 200));
+  RECT left{0, 0, 4, 8};
+  FillRect(mem, &left, light);
+  EXPECT_EQ(GetPixel(mem, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(mem, 5, 1), RGB(0, 0, 0));
+  SelectObject(mem, old);
+  DeleteObject(mono);
+  for (HBRUSH b : {red, hatch, light}) DeleteObject(b);
+  DeleteDC(mem);
+}
+
 TEST(Rendering, ThreeDimensionalFramesLightTheTopLeftAndShadeTheBottomRight) {
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
