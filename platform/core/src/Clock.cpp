@@ -190,3 +190,16 @@ void RemoveListener(int id) {
 }
 
 }  // namespace ktn::clock
+
+BOOL FileTimeToLocalFileTime(const FILETIME* file, FILETIME* local) {
+  if (!file || !local) return FALSE;
+  long long utc = ktn::UnixFromFileTime(*file);
+  std::time_t tt = static_cast<std::time_t>(utc);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  unsigned long long t = (static_cast<unsigned long long>(file->dwHighDateTime) << 32) | file->dwLowDateTime;
+  t += static_cast<unsigned long long>(static_cast<long long>(tm.tm_gmtoff) * 10000000LL);
+  local->dwLowDateTime = static_cast<DWORD>(t);
+  local->dwHighDateTime = static_cast<DWORD>(t >> 32);
+  return TRUE;
+}
