@@ -25,8 +25,8 @@ public:
     CExcelBase();
     // The copy shares the references and the operation range; the COM
     // initialisations stay with the object that made them.
-    CExcelBase(const CExcelBase& other);
-    CExcelBase& operator=(const CExcelBase& other);
+    CExcelBase(const CExcelBase& other) = default;
+    CExcelBase& operator=(const CExcelBase& other) = default;
     virtual ~CExcelBase();
 
     // Attaches to the running program or starts one (catches).
@@ -109,5 +109,14 @@ protected:
     long m_column1 = 0;
     long m_row2 = 0;
     long m_column2 = 0;
-    int m_comInits = 0;
+    // The COM initialisations this object made: a copy starts with none, and
+    // an assignment keeps the object's own.
+    struct ComInits
+    {
+        int count = 0;
+        ComInits() = default;
+        ComInits(const ComInits&) {}
+        ComInits& operator=(const ComInits&) { return *this; }
+    };
+    ComInits m_comInits;
 };

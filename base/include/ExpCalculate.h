@@ -38,9 +38,10 @@ public:
     CExpCalculate();
     explicit CExpCalculate(const CString& text);
     // The copy uses the source's values: values set or cleared through either
-    // object are seen by both.
-    CExpCalculate(const CExpCalculate& source);
-    CExpCalculate& operator=(const CExpCalculate& source);
+    // object are seen by both (the map is shared and lives as long as any
+    // object that uses it).
+    CExpCalculate(const CExpCalculate& source) = default;
+    CExpCalculate& operator=(const CExpCalculate& source) = default;
     ~CExpCalculate();
 
     void SetExpr(const CString& text);
@@ -81,7 +82,6 @@ private:
     CString m_szExpr;
     std::wstring m_szCalcedExpr;
     std::shared_ptr<ValueMap> m_pMapVarValue;
-    bool m_bNotOwnMap;
     bool m_bTooLong;
 
     static std::set<CStrCmp, CStrCmp> m_setKeyWord;

@@ -93,6 +93,8 @@ private:
     static void Rewrite(std::wstring& text);
     int Parse();
 
+    typedef std::unique_ptr<stuExprNode> (CExpression::*ParseLevel)();
+    std::unique_ptr<stuExprNode> ParseChain(ParseLevel next, const wchar_t* operators);
     std::unique_ptr<stuExprNode> ParseLogical();
     std::unique_ptr<stuExprNode> ParseCompare();
     std::unique_ptr<stuExprNode> ParseAdditive();
@@ -114,5 +116,4 @@ private:
     std::wstring m_pszText;
     int m_nPos;
     std::unique_ptr<stuExprNode> m_pRoot;
-    int m_nFuncCount;
 };

@@ -13,44 +13,6 @@ const wchar_t* const kProgId = L"Excel.Application";
 
 CExcelBase::CExcelBase() = default;
 
-CExcelBase::CExcelBase(const CExcelBase& other)
-    : m_app(other.m_app),
-      m_books(other.m_books),
-      m_book(other.m_book),
-      m_sheets(other.m_sheets),
-      m_sheet(other.m_sheet),
-      m_range(other.m_range),
-      m_borders(other.m_borders),
-      m_border(other.m_border),
-      m_interior(other.m_interior),
-      m_row1(other.m_row1),
-      m_column1(other.m_column1),
-      m_row2(other.m_row2),
-      m_column2(other.m_column2),
-      m_comInits(0)
-{
-}
-
-CExcelBase& CExcelBase::operator=(const CExcelBase& other)
-{
-    if (this != &other) {
-        m_app = other.m_app;
-        m_books = other.m_books;
-        m_book = other.m_book;
-        m_sheets = other.m_sheets;
-        m_sheet = other.m_sheet;
-        m_range = other.m_range;
-        m_borders = other.m_borders;
-        m_border = other.m_border;
-        m_interior = other.m_interior;
-        m_row1 = other.m_row1;
-        m_column1 = other.m_column1;
-        m_row2 = other.m_row2;
-        m_column2 = other.m_column2;
-    }
-    return *this;
-}
-
 CExcelBase::~CExcelBase()
 {
     Release();
@@ -61,7 +23,7 @@ bool CExcelBase::RunExcel(bool visible)
 {
     try {
         if (SUCCEEDED(CoInitialize(nullptr)))
-            ++m_comInits;
+            ++m_comInits.count;
         Excel::_Application app;
         if (FAILED(app.GetActiveObject(kProgId))) {
             if (!app.CreateDispatch(kProgId)) {
@@ -83,7 +45,7 @@ bool CExcelBase::GetActiveExcel(bool)
 {
     try {
         if (SUCCEEDED(CoInitialize(nullptr)))
-            ++m_comInits;
+            ++m_comInits.count;
         Excel::_Application app;
         if (FAILED(app.GetActiveObject(kProgId)))
             return false;
@@ -237,7 +199,7 @@ void CExcelBase::Release()
     try {
         // Every reference goes before COM is uninitialised on this thread.
         ReleaseReferences();
-        for (; m_comInits > 0; --m_comInits)
+        for (; m_comInits.count > 0; --m_comInits.count)
             CoUninitialize();
     } catch (_com_error&) {
         AfxMessageBox(L"未处理异常！");

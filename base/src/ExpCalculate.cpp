@@ -117,35 +117,13 @@ bool CStrCmp::operator()(const CStrCmp& a, const CStrCmp& b) const
 // ---- CExpCalculate -----------------------------------------------------------
 
 CExpCalculate::CExpCalculate()
-    : m_pMapVarValue(std::make_shared<ValueMap>()), m_bNotOwnMap(false), m_bTooLong(false)
+    : m_pMapVarValue(std::make_shared<ValueMap>()), m_bTooLong(false)
 {
 }
 
 CExpCalculate::CExpCalculate(const CString& text) : CExpCalculate()
 {
     SetExpr(text);
-}
-
-CExpCalculate::CExpCalculate(const CExpCalculate& source)
-    : m_szExpr(source.m_szExpr),
-      m_szCalcedExpr(source.m_szCalcedExpr),
-      m_pMapVarValue(source.m_pMapVarValue),
-      m_bNotOwnMap(true),
-      m_bTooLong(source.m_bTooLong)
-{
-}
-
-CExpCalculate& CExpCalculate::operator=(const CExpCalculate& source)
-{
-    if (this != &source) {
-        m_szExpr = source.m_szExpr;
-        m_szCalcedExpr = source.m_szCalcedExpr;
-        m_bTooLong = source.m_bTooLong;
-        // The map is shared: it lives as long as any object that uses it.
-        m_pMapVarValue = source.m_pMapVarValue;
-        m_bNotOwnMap = true;
-    }
-    return *this;
 }
 
 CExpCalculate::~CExpCalculate() = default;

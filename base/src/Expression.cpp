@@ -108,7 +108,7 @@ struct CExpression::Value
 };
 
 CExpression::CExpression()
-    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0), m_nFuncCount(kFunctionCount)
+    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0)
 {
 }
 
@@ -210,100 +210,54 @@ std::unique_ptr<CExpression::stuExprNode> MakeNumber(double value)
 }
 }  // namespace
 
-std::unique_ptr<CExpression::stuExprNode> CExpression::ParseLogical()
+// One level of left-associative operators: operands of the next level joined by
+// any of the level's operator characters, each of which is its node's kind.
+std::unique_ptr<CExpression::stuExprNode> CExpression::ParseChain(ParseLevel next, const wchar_t* operators)
 {
-    auto left = ParseCompare();
+    auto left = (this->*next)();
     if (!left)
         return nullptr;
-    while (Peek() == kAnd || Peek() == kOr) {
-        WORD op = Peek();
+    for (wchar_t op = Peek(); op != L'\0' && std::wcschr(operators, op); op = Peek()) {
         ++m_nPos;
-        auto right = ParseCompare();
+        auto right = (this->*next)();
         if (!right)
             return nullptr;
         left = MakeNode(op, std::move(left), std::move(right));
     }
     return left;
+}
+
+std::unique_ptr<CExpression::stuExprNode> CExpression::ParseLogical()
+{
+    static const wchar_t kOperators[] = {kAnd, kOr, L'\0'};
+    return ParseChain(&CExpression::ParseCompare, kOperators);
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParseCompare()
 {
-    auto left = ParseAdditive();
-    if (!left)
-        return nullptr;
-    for (;;) {
-        wchar_t c = Peek();
-        if (c != L'<' && c != L'>' && c != kGreaterEq && c != kLessEq && c != kNotEqual && c != kEqual)
-            return left;
-        ++m_nPos;
-        SkipBlanks();
-        auto right = ParseAdditive();
-        if (!right)
-            return nullptr;
-        left = MakeNode(c, std::move(left), std::move(right));
-    }
+    static const wchar_t kOperators[] = {L'<', L'>', kGreaterEq, kLessEq, kNotEqual, kEqual, L'\0'};
+    return ParseChain(&CExpression::ParseAdditive, kOperators);
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParseAdditive()
 {
-    auto left = ParseMultiplicative();
-    if (!left)
-        return nullptr;
-    while (Peek() == L'+' || Peek() == L'-') {
-        wchar_t op = Peek();
-        ++m_nPos;
-        auto right = ParseMultiplicative();
-        if (!right)
-            return nullptr;
-        left = MakeNode(op, std::move(left), std::move(right));
-    }
-    return left;
+    return ParseChain(&CExpression::ParseMultiplicative, L"+-");
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParseMultiplicative()
 {
-    auto left = ParsePower();
-    if (!left)
-        return nullptr;
-    while (Peek() == L'*' || Peek() == L'/') {
-        wchar_t op = Peek();
-        ++m_nPos;
-        auto right = ParsePower();
-        if (!right)
-            return nullptr;
-        left = MakeNode(op, std::move(left), std::move(right));
-    }
-    return left;
+    return ParseChain(&CExpression::ParsePower, L"*/");
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParsePower()
 {
-    auto left = ParseNot();
-    if (!left)
-        return nullptr;
-    while (Peek() == L'^') {
-        ++m_nPos;
-        auto right = ParseNot();
-        if (!right)
-            return nullptr;
-        left = MakeNode(L'^', std::move(left), std::move(right));
-    }
-    return left;
+    return ParseChain(&CExpression::ParseNot, L"^");
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParseNot()
 {
-    auto left = ParseUnary();
-    if (!left)
-        return nullptr;
-    while (Peek() == L'!') {
-        ++m_nPos;
-        auto right = ParseUnary();
-        if (!right)
-            return nullptr;
-        left = MakeNode(kNot, std::move(left), std::move(right));
-    }
-    return left;
+    static const wchar_t kOperators[] = {kNot, L'\0'};
+    return ParseChain(&CExpression::ParseUnary, kOperators);
 }
 
 std::unique_ptr<CExpression::stuExprNode> CExpression::ParseUnary()
@@ -372,7 +326,7 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseNumberOrName()
             ++m_nPos;
         std::wstring name = m_pszText.substr(start, m_nPos - start);
 
-        for (int i = m_nFuncCount - 1; i >= 0; --i) {
+        for (int i = kFunctionCount - 1; i >= 0; --i) {
             if (CompareNoCase(name, kFunctions[i].name) == 0)
                 return ParseFunction(kFunctions[i].id);
         }

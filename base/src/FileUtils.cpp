@@ -115,9 +115,8 @@ OV::FO_ErrorStatus ReadText(LPCTSTR lpszFile, CStringArray& arrLines, bool bSkip
   size_t start = 0;
   while (start < text.size()) {
     size_t nl = text.find(L'\n', start);
-    std::wstring raw = text.substr(start, nl == std::wstring::npos ? std::wstring::npos : nl - start);
+    std::wstring body = text.substr(start, nl == std::wstring::npos ? std::wstring::npos : nl - start);
     // The limit holds for the line's bytes in the file (without its line break).
-    std::wstring body = raw;
     if (!body.empty() && body.back() == L'\r') body.pop_back();
     size_t lineBytes = encoding == CodePage::TextEncoding::Utf8 || encoding == CodePage::TextEncoding::Utf8Bom
                            ? CodePage::ToUtf8(body).size()

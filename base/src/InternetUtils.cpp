@@ -47,6 +47,12 @@ struct OpenTransfer {
     if (connection) connection->Close();
     if (session) session->Close();
   }
+  // The session of the transfer: the connect timeout and one retry.
+  void OpenSession(DWORD connectTimeout) {
+    session = std::make_unique<CInternetSession>(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, connectTimeout);
+    session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
+  }
   // The connection to the server and the request on it, over the session.
   void Open(int verb, DWORD service, const CString& server, const CString& object, INTERNET_PORT port) {
     connection.reset(service == AFX_INET_SERVICE_HTTPS ? session->GetHttpConnection(server, INTERNET_FLAG_SECURE, port)
@@ -81,9 +87,7 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
   bool tempMade = false;
   int result = 0;
   try {
-    t.session = std::make_unique<CInternetSession>(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
-    t.session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 2000);
-    t.session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
+    t.OpenSession(2000);
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
@@ -115,7 +119,8 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     }
     out.Close();
     if (count > 0) {
-      if (FileUtils::CopyFile(tempFile, localFile, true)) {
+      // The complete temporary file takes the local file's place in one step.
+      if (MoveFileEx(tempFile, localFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
         result = 1;
       } else {
         SetError(lpszError, Formatted(L"从临时文件 %s 写入本地文件 %s 失败。", static_cast<LPCTSTR>(tempFile),
@@ -167,7 +172,7 @@ int UploadFile(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
   std::vector<char> body;
   int result = 0;
   try {
-    t.session = std::make_unique<CInternetSession>(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    t.OpenSession(5000);
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
@@ -185,8 +190,6 @@ int UploadFile(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     body.resize(static_cast<size_t>(length));
     UINT got = in.Read(body.data(), static_cast<UINT>(length));
     body.resize(got);
-    t.session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
-    t.session->SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
     t.Open(CHttpConnection::HTTP_VERB_POST, service, server, object, port);
     if (!t.file->SendRequest(nullptr, 0, body.data(), static_cast<DWORD>(body.size()))) {
       SetError(lpszError, Formatted(L"网络请求 Server=%s Object=%s 发送失败。", static_cast<LPCTSTR>(server),

@@ -8,7 +8,6 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
-#include <ctime>
 #include <vector>
 
 struct ZipLayer::ReaderTag {
@@ -49,18 +48,23 @@ CString DecodeName(const std::string& raw, uLong flag) {
   return name;
 }
 
+// The entry's date: the file's last change, else now, in local time.
 void DosTime(LPCTSTR path, zip_fileinfo& info) {
+  SYSTEMTIME local{};
   struct _stat st;
-  std::time_t when = std::time(nullptr);
-  if (path && _wstat(path, &st) == 0) when = st.st_mtime;
-  std::tm local{};
-  localtime_r(&when, &local);
-  info.tmz_date.tm_sec = local.tm_sec;
-  info.tmz_date.tm_min = local.tm_min;
-  info.tmz_date.tm_hour = local.tm_hour;
-  info.tmz_date.tm_mday = local.tm_mday;
-  info.tmz_date.tm_mon = local.tm_mon;
-  info.tmz_date.tm_year = local.tm_year + 1900 < 1980 ? 1980 : local.tm_year + 1900;
+  if (path && _wstat(path, &st) == 0) {
+    FILETIME changed = ktn::FileTimeFromUnix(st.st_mtime), localTime;
+    FileTimeToLocalFileTime(&changed, &localTime);
+    FileTimeToSystemTime(&localTime, &local);
+  } else {
+    GetLocalTime(&local);
+  }
+  info.tmz_date.tm_sec = local.wSecond;
+  info.tmz_date.tm_min = local.wMinute;
+  info.tmz_date.tm_hour = local.wHour;
+  info.tmz_date.tm_mday = local.wDay;
+  info.tmz_date.tm_mon = local.wMonth - 1;
+  info.tmz_date.tm_year = local.wYear < 1980 ? 1980 : local.wYear;
 }
 
 int OpenEntry(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR timeSource, DWORD attributes) {
@@ -162,7 +166,7 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
   if (rc == UNZ_OK) rc = closed;
   // A read-only file of the same name is replaced like any other.
-  if (rc == UNZ_OK && FileUtils::IsExist(out)) FileUtils::RemoveReadOnlyAttribute(out);
+  if (rc == UNZ_OK) FileUtils::RemoveReadOnlyAttribute(out);
   if (rc == UNZ_OK && !MoveFileExW(partial, out, MOVEFILE_REPLACE_EXISTING))
     rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
   if (rc != UNZ_OK) DeleteFileW(partial);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -115,6 +118,39 @@ TEST_F(ZipUtilsTest, DefaultFoldersAndTheArchiveItself) {
   WriteAll(m_dir / "junk.zip", "not an archive");
   EXPECT_NE(ZipUtils::ExtractZipToDir(Wide(m_dir / "junk.zip"), names, L""), 0u);
   EXPECT_EQ(names.GetSize(), 0);
+}
+
+// Each file entry carries the file's last change in local time; a folder entry
+// carries the time of packing.
+TEST_F(ZipUtilsTest, EntriesCarryTheFilesLocalTime) {
+  fs::path src = m_dir / "dated";
+  WriteAll(src / "old.txt", "old");
+  fs::create_directories(src / "sub");
+  const std::time_t when = 1262349296;  // 2010-01-01 12:34:56 UTC
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (src / "old.txt").c_str(), times, 0), 0);
+  std::tm expected{};
+  localtime_r(&when, &expected);
+  ASSERT_EQ(ZipUtils::CompressFilesToZip(Wide(src), L"dated.zip", Wide(m_dir)), 0u);
+
+  unzFile zip = unzOpen64((m_dir / "dated.zip").string().c_str());
+  ASSERT_NE(zip, nullptr);
+  ASSERT_EQ(unzLocateFile(zip, "old.txt", 0), UNZ_OK);
+  unz_file_info64 info{};
+  ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+  EXPECT_EQ(info.tmu_date.tm_year, static_cast<uInt>(expected.tm_year + 1900));
+  EXPECT_EQ(info.tmu_date.tm_mon, static_cast<uInt>(expected.tm_mon));
+  EXPECT_EQ(info.tmu_date.tm_mday, static_cast<uInt>(expected.tm_mday));
+  EXPECT_EQ(info.tmu_date.tm_hour, static_cast<uInt>(expected.tm_hour));
+  EXPECT_EQ(info.tmu_date.tm_min, static_cast<uInt>(expected.tm_min));
+  EXPECT_EQ(info.tmu_date.tm_sec, static_cast<uInt>(expected.tm_sec));
+  ASSERT_EQ(unzLocateFile(zip, "sub/", 0), UNZ_OK);
+  ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  EXPECT_GE(info.tmu_date.tm_year, 2020u);
+  EXPECT_LE(info.tmu_date.tm_year, static_cast<uInt>(now.wYear));
+  unzClose(zip);
 }
 
 // Read-only files already there are replaced; an entry that fails is a failure

@@ -8,6 +8,8 @@
 #include <xml/XTPPropExchangeSection.h>
 #include <xml/XTPPropExchangeXMLNode.h>
 
+#include <vector>
+
 namespace CatalogXmlUtils {
 
 // The size of the callers' error text buffers, in characters.
@@ -47,5 +49,39 @@ KTN_API void ExchangeFlag(CXTPPropExchange* pPX, LPCTSTR pszName, bool& value);
 // The whole text of the first child element of that name (created when
 // writing); a missing element reads as empty text.
 KTN_API void ExchangeElementText(CXTPPropExchange* pPX, LPCTSTR pszSection, CString& value);
+
+// A part of a record held in the first child element of that name, exchanged
+// by the part's own ExchangeMembers: always when writing (the element is
+// created), and on reading only when the element is there, so that a missing
+// element leaves the part as it was.
+template <typename Part>
+void ExchangeChildPart(CXTPPropExchange* pPX, LPCTSTR pszSection, Part& part, int bLoading) {
+  if (bLoading && !pPX->IsSectionExists(pszSection)) return;
+  CXTPPropExchangeSection sec(pPX->GetSection(pszSection));
+  part.ExchangeMembers(sec, bLoading);
+}
+
+// A list of records, each a child element of that name exchanged by the
+// record's own ExchangeMembers: reading replaces the list with the elements
+// found, in their order; writing adds one element per record.
+template <typename Item>
+void ExchangeItems(CXTPPropExchange* pPX, LPCTSTR pszItem, std::vector<Item>& items, int bLoading) {
+  CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(pszItem));
+  if (bLoading) {
+    items.clear();
+    for (POSITION pos = pEnum->GetPosition(); pos;) {
+      CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+      Item item;
+      item.ExchangeMembers(sec, bLoading);
+      items.push_back(item);
+    }
+    return;
+  }
+  POSITION pos = pEnum->GetPosition(static_cast<DWORD>(items.size()));
+  for (Item& item : items) {
+    CXTPPropExchangeSection sec(pEnum->GetNext(pos));
+    item.ExchangeMembers(sec, bLoading);
+  }
+}
 
 }  // namespace CatalogXmlUtils

@@ -35,7 +35,4 @@ class AFX_EXT_CLASS CExternalFileItem {
   CString m_strMD5;
   int m_nFileType = -1;
   CString m_strLocalFile;
-
- private:
-  bool VerifyMD5() const;
 };

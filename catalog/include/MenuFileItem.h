@@ -27,7 +27,4 @@ class AFX_EXT_CLASS CMenuFileItem {
   CString m_strURL;
   CString m_strMD5;
   CString m_strXmlFile;
-
- private:
-  bool VerifyMD5() const;
 };

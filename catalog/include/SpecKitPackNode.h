@@ -16,15 +16,15 @@
 
 #include "ExternalFilesNode.h"
 #include "InitAppInfo.h"
-#include "InnerKitPackNode.h"
 #include "KitPackDefine.h"
+#include "KitPackRecord.h"
 #include "MenuFileItem.h"
 #include "UnloadAppInfo.h"
 
 class CKitPackCfgData;
 class CXTPPropExchangeSection;
 
-class AFX_EXT_CLASS CSpecKitPackNode {
+class AFX_EXT_CLASS CSpecKitPackNode : public CKitPackRecord {
  public:
   CSpecKitPackNode();
   CSpecKitPackNode(const CSpecKitPackNode& other);
@@ -46,45 +46,12 @@ class AFX_EXT_CLASS CSpecKitPackNode {
   // The attribute IconURL, then the record fields.
   virtual void ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading);
 
-  // Record fields.
-  const CString& GetName() const { return m_pInner->m_strName; }
-  void SetName(LPCTSTR lpszName) { m_pInner->m_strName = lpszName; }
-  const CString& GetIconId() const { return m_pInner->m_strIconId; }
-  void SetIconId(LPCTSTR lpszIconId) { m_pInner->m_strIconId = lpszIconId; }
-  const CString& GetVersion() const { return m_pInner->m_strVersion; }
-  void SetVersion(LPCTSTR lpszVersion) { m_pInner->m_strVersion = lpszVersion; }
-  const CString& GetBrief() const { return m_pInner->m_strBrief; }
-  void SetBrief(LPCTSTR lpszBrief) { m_pInner->m_strBrief = lpszBrief; }
-  const CString& GetDownloadUrls() const { return m_pInner->m_strDownloadUrls; }
-  void SetDownloadUrls(LPCTSTR lpszUrls) { m_pInner->m_strDownloadUrls = lpszUrls; }
-  const CString& GetDownloadName() const { return m_pInner->m_strDownloadName; }
-  void SetDownloadName(LPCTSTR lpszName) { m_pInner->m_strDownloadName = lpszName; }
-  const CString& GetMD5() const { return m_pInner->m_strMD5; }
-  void SetMD5(LPCTSTR lpszMD5) { m_pInner->m_strMD5 = lpszMD5; }
-  const CString& GetKeyName() const { return m_pInner->m_strKeyName; }
-  void SetKeyName(LPCTSTR lpszKeyName) { m_pInner->SetKeyName(lpszKeyName); }
-  const CString& GetSize() const { return m_pInner->m_strSize; }
-  void SetSize(LPCTSTR lpszSize) { m_pInner->m_strSize = lpszSize; }
-  const CString& GetPublicTime() const { return m_pInner->m_strPublicTime; }
-  void SetPublicTime(LPCTSTR lpszTime) { m_pInner->m_strPublicTime = lpszTime; }
-  OV::InstallType GetInstallType() const { return m_pInner->m_installType; }
-  void SetInstallType(OV::InstallType type) { m_pInner->m_installType = type; }
-  int GetId() const { return m_pInner->m_nId; }
-  void SetId(int nId) { m_pInner->m_nId = nId; }
-  OV::FreeFlag GetFreeFlag() const { return m_pInner->m_freeFlag; }
-  void SetFreeFlag(OV::FreeFlag flag) { m_pInner->m_freeFlag = flag; }
-  const CRuntimeRequirementsInfo& GetRuntimeRequirementsInfo() const { return m_pInner->m_runtimeRequirements; }
-  void SetRuntimeRequirementsInfo(const CRuntimeRequirementsInfo& info) { m_pInner->m_runtimeRequirements = info; }
-  const std::vector<CTagItem>& GetTagItems() const { return m_pInner->m_tagItems; }
+  // Record fields beyond the common ones.
+  using CKitPackRecord::GetTagItems;
   int GetTagItems(std::vector<CTagItem>& items) const;
-  void SetTagItems(const std::vector<CTagItem>& items) { m_pInner->m_tagItems = items; }
   bool AddTagItem(const CTagItem& item) { return m_pInner->AddTagItem(item); }
   const CString& GetIconURL() const { return m_strIconURL; }
   void SetIconURL(LPCTSTR lpszUrl) { m_strIconURL = lpszUrl; }
-  CString GetIconLocalFile(LPCTSTR lpszFolder) const { return m_pInner->GetIconLocalFile(lpszFolder); }
-  CString GetFirstDownloadUrl() const { return m_pInner->GetFirstDownloadUrl(); }
-  CString GetLocalDownloadFileName() const { return m_pInner->GetLocalDownloadFileName(); }
-  bool IsValid() const { return m_pInner->IsValid(); }
   // The record fields as one block.
   const CInnerKitPackNode& GetInnerNode() const { return *m_pInner; }
 
@@ -123,7 +90,6 @@ class AFX_EXT_CLASS CSpecKitPackNode {
   void SetState(DWORD dwRet, enumTaskStatus status, double dPos);
 
   CString m_strIconURL;
-  CInnerKitPackNode* m_pInner;
   DWORD m_dwDownloadRet = 0x10000000;
   enumTaskStatus m_taskStatus = enumTaskStatus_None;
   double m_dDownloadPos = 0.0;

@@ -4,9 +4,6 @@
 
 #include <win/Platform.h>
 
-#include <map>
-#include <mutex>
-
 class AFX_EXT_CLASS CSpecialtyInfoNode {
  public:
   CSpecialtyInfoNode() = default;
@@ -31,8 +28,4 @@ class AFX_EXT_CLASS CSpecialtyInfoNode {
   CString m_strLocalFile;
   CString m_strIcon;
   int m_nSortOrder = 0;
-
- private:
-  static std::map<CString, bool>& SuccessFlags();
-  static std::mutex& SuccessFlagsLock();
 };

@@ -1,5 +1,7 @@
 #include "AppExternalFilesNode.h"
 
+#include "CatalogXmlUtils.h"
+
 int CAppExternalFilesNode::GetNodes(std::vector<CAppExternalFileItem>& nodes) const {
   nodes = m_vecNodes;
   return static_cast<int>(nodes.size());
@@ -21,20 +23,5 @@ bool CAppExternalFilesNode::FindNode(const CString& localFile, CAppExternalFileI
 }
 
 void CAppExternalFilesNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) {
-  CXTPPropExchangeEnumeratorPtr pEnum(sec->GetEnumerator(L"FileItem"));
-  if (nLoading) {
-    m_vecNodes.clear();
-    for (POSITION pos = pEnum->GetPosition(); pos;) {
-      CXTPPropExchangeSection item(pEnum->GetNext(pos));
-      CAppExternalFileItem node;
-      node.ExchangeMembers(item, 1);
-      m_vecNodes.push_back(node);
-    }
-    return;
-  }
-  POSITION pos = pEnum->GetPosition(static_cast<DWORD>(m_vecNodes.size()));
-  for (CAppExternalFileItem& node : m_vecNodes) {
-    CXTPPropExchangeSection item(pEnum->GetNext(pos));
-    node.ExchangeMembers(item, 0);
-  }
+  CatalogXmlUtils::ExchangeItems(sec, L"FileItem", m_vecNodes, nLoading);
 }

@@ -4,10 +4,8 @@
 
 #include "CatalogUtils.h"
 #include "CatalogXmlUtils.h"
-#include "DebugUtils.h"
-#include "FileUtils.h"
-#include "KitPackUtils.h"
 #include "KitPackXml.h"
+#include "PackageFile.h"
 
 CString CExternalFileItem::GetLocalFile() const {
   if (!CatalogUtils::IsSafeRelativeName(m_strLocalFile, true)) return CString();
@@ -15,37 +13,20 @@ CString CExternalFileItem::GetLocalFile() const {
 }
 
 CString CExternalFileItem::GetSourceFile(LPCTSTR lpszSrcFolder) const {
-  if (!CatalogUtils::IsSafeRelativeName(m_strURL, true)) return CString();
-  return CString(lpszSrcFolder) + m_strURL;
+  return PackageFile::SourceFile(lpszSrcFolder, m_strURL);
 }
 
-bool CExternalFileItem::VerifyMD5() const { return KitPackUtils::IsFileMD5(GetLocalFile(), m_strMD5); }
-
 bool CExternalFileItem::VerifySource(LPCTSTR lpszSrcFolder) const {
-  CString strSource = GetSourceFile(lpszSrcFolder);
-  return !strSource.IsEmpty() && KitPackUtils::IsFileMD5(strSource, m_strMD5);
+  return PackageFile::VerifySource(lpszSrcFolder, m_strURL, m_strMD5);
 }
 
 bool CExternalFileItem::DownloadExternalFile(LPCTSTR lpszSrcFolder, LPTSTR lpszError) const {
   CString strLocal = GetLocalFile();
-  CString strText;
   if (strLocal.IsEmpty()) {
-    strText.Format(L"扩展程序文件的本地路径 %s 无效。", m_strLocalFile.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"扩展程序文件的本地路径 %s 无效。", m_strLocalFile.GetString());
     return false;
   }
-  if (FileUtils::IsExist(strLocal) && VerifyMD5()) return true;
-  if (!VerifySource(lpszSrcFolder)) {
-    strText.Format(L"扩展程序文件 %s 与其MD5不符。", m_strURL.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
-  }
-  if (!FileUtils::CopyFile(GetSourceFile(lpszSrcFolder), strLocal, true)) {
-    strText.Format(L"复制扩展程序文件 %s 失败。", strLocal.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
-  }
-  return true;
+  return PackageFile::PutInPlace(lpszSrcFolder, m_strURL, m_strMD5, strLocal, L"扩展程序文件", lpszError);
 }
 
 void CExternalFileItem::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {

@@ -2,6 +2,7 @@
 
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 
 bool CExternalFilesNode::FindNode(LPCTSTR lpszLocalFile, CExternalFileItem& item) const {
@@ -43,23 +44,5 @@ bool CExternalFilesNode::DownloadFiles(LPCTSTR lpszSrcFolder) const {
 }
 
 void CExternalFilesNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
-  if (bLoading) {
-    m_items.clear();
-    CXTPPropExchangeEnumeratorPtr pEnum(sec->GetEnumerator(L"FileItem"));
-    POSITION pos = pEnum->GetPosition();
-    while (pos) {
-      CXTPPropExchangeSection secItem(pEnum->GetNext(pos));
-      CExternalFileItem item;
-      item.ExchangeMembers(secItem, bLoading);
-      m_items.push_back(item);
-    }
-    return;
-  }
-  if (m_items.empty()) return;
-  CXTPPropExchangeEnumeratorPtr pEnum(sec->GetEnumerator(L"FileItem"));
-  POSITION pos = pEnum->GetPosition(static_cast<DWORD>(m_items.size()));
-  for (CExternalFileItem& item : m_items) {
-    CXTPPropExchangeSection secItem(pEnum->GetNext(pos));
-    item.ExchangeMembers(secItem, bLoading);
-  }
+  CatalogXmlUtils::ExchangeItems(sec, L"FileItem", m_items, bLoading);
 }

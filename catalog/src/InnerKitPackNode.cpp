@@ -31,29 +31,10 @@ void CInnerKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoadi
   m_installType = static_cast<OV::InstallType>(nInstallType);
   m_freeFlag = static_cast<OV::FreeFlag>(nFree);
 
-  if (!bLoading || sec->IsSectionExists(L"RuntimeRequirements")) {
-    CXTPPropExchangeSection secReq(sec->GetSection(L"RuntimeRequirements"));
-    m_runtimeRequirements.ExchangeMembers(secReq, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(sec, L"RuntimeRequirements", m_runtimeRequirements, bLoading);
   if (!bLoading || sec->IsSectionExists(L"Tags")) {
     CXTPPropExchangeSection secTags(sec->GetSection(L"Tags"));
-    CXTPPropExchangeEnumeratorPtr pEnum(secTags->GetEnumerator(L"Tag"));
-    if (bLoading) {
-      m_tagItems.clear();
-      POSITION pos = pEnum->GetPosition();
-      while (pos) {
-        CXTPPropExchangeSection secTag(pEnum->GetNext(pos));
-        CTagItem item;
-        item.ExchangeMembers(secTag, bLoading);
-        m_tagItems.push_back(item);
-      }
-    } else {
-      POSITION pos = pEnum->GetPosition(static_cast<DWORD>(m_tagItems.size()));
-      for (CTagItem& item : m_tagItems) {
-        CXTPPropExchangeSection secTag(pEnum->GetNext(pos));
-        item.ExchangeMembers(secTag, bLoading);
-      }
-    }
+    CatalogXmlUtils::ExchangeItems(secTags, L"Tag", m_tagItems, bLoading);
   }
 }
 

@@ -29,7 +29,7 @@ CInstallInfoReader::CInstallInfoReader(bool bReadNow) {
 bool CInstallInfoReader::Init(LPTSTR) {
   m_vecItems.clear();
   HKEY hUninstall = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_ALL_ACCESS, &hUninstall) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &hUninstall) != ERROR_SUCCESS)
     return false;
   for (DWORD index = 0;; ++index) {
     WCHAR name[MAX_PATH] = {0};
@@ -41,7 +41,7 @@ bool CInstallInfoReader::Init(LPTSTR) {
     CString path;
     path.Format(L"%s\\%s", kUninstallKey, name);
     HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS) continue;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &hKey) != ERROR_SUCCESS) continue;
     CInstallInfoItem item;
     item.SetKeyName(name);
     item.SetDisplayName(ReadValue(hKey, L"DisplayName"));

@@ -5,48 +5,21 @@
 
 #include "CatalogXmlUtils.h"
 #include "FileUtils.h"
-#include "MD5.h"
-
-namespace {
-
-// The lock every process takes around reading back and replacing the file.
-class CCfgFileLock {
- public:
-  explicit CCfgFileLock(const CString& strFile) {
-    CString strKey(strFile);
-    strKey.Replace(L'/', L'\\');
-    strKey.MakeLower();
-    CMD5 md5;
-    md5.Update(strKey.ToUtf8());
-    m_hMutex = CreateMutexW(nullptr, FALSE, L"KtnKitPackCfg-" + md5.ToCString());
-    if (m_hMutex) WaitForSingleObject(m_hMutex, INFINITE);
-  }
-  ~CCfgFileLock() {
-    if (!m_hMutex) return;
-    ReleaseMutex(m_hMutex);
-    CloseHandle(m_hMutex);
-  }
-  CCfgFileLock(const CCfgFileLock&) = delete;
-  CCfgFileLock& operator=(const CCfgFileLock&) = delete;
-
- private:
-  HANDLE m_hMutex = nullptr;
-};
-
-}  // namespace
+#include "PathMutexLock.h"
 
 bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_specialties.clear();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  if (!px.LoadFromFile(lpszFileName)) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pSpecs(px.GetEnumerator(L"Specialty"));
@@ -147,8 +120,7 @@ void CKitPackCfgData::MergeFromDisk(const CKitPackCfgData& disk) {
 
 bool CKitPackCfgData::WriteFile() const {
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"SettingInfo");
-  if (!px.OnBeforeExchange()) return false;
-  px.SetCompactMode(TRUE);
+  if (!CatalogXmlUtils::PrepareForWrite(px)) return false;
   CString strName = m_strName, strImagePath = m_strImagePath;
   PX_String(&px, L"Name", strName);
   PX_String(&px, L"ImagePath", strImagePath);
@@ -180,7 +152,8 @@ bool CKitPackCfgData::Save(LPTSTR lpszError) {
                                   m_strFileName.GetString());
     return false;
   }
-  CCfgFileLock lock(m_strFileName);
+  // Every process takes this lock around reading back and replacing the file.
+  CPathMutexLock lock(L"KtnKitPackCfg-", m_strFileName);
   if (FileUtils::IsExist(m_strFileName)) {
     CKitPackCfgData disk;
     if (!disk.ReadFile(m_strFileName, nullptr)) {

@@ -4,27 +4,8 @@
 
 #include <cwchar>
 
+#include "CatalogXmlUtils.h"
 #include "SpecKitPackNode.h"
-
-CLocalKitPackNode::CLocalKitPackNode() : m_pInner(new CInnerKitPackNode) {}
-
-CLocalKitPackNode::CLocalKitPackNode(const CLocalKitPackNode& other)
-    : m_bLoad(other.m_bLoad),
-      m_initApp(other.m_initApp),
-      m_unloadApp(other.m_unloadApp),
-      m_pInner(new CInnerKitPackNode(*other.m_pInner)) {}
-
-CLocalKitPackNode& CLocalKitPackNode::operator=(const CLocalKitPackNode& other) {
-  if (this != &other) {
-    m_bLoad = other.m_bLoad;
-    m_initApp = other.m_initApp;
-    m_unloadApp = other.m_unloadApp;
-    *m_pInner = *other.m_pInner;
-  }
-  return *this;
-}
-
-CLocalKitPackNode::~CLocalKitPackNode() { delete m_pInner; }
 
 CString CLocalKitPackNode::GetDisplaySize() const {
   long long n = wcstoll(m_pInner->m_strSize, nullptr, 10);
@@ -54,12 +35,6 @@ void CLocalKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoadi
   m_pInner->ExchangeMembers(sec, bLoading);
   CString strLoad = m_bLoad ? L"1" : L"0";
   if (PX_String(sec, L"Load", strLoad) && bLoading && !strLoad.IsEmpty()) m_bLoad = strLoad != L"0";
-  if (!bLoading || sec->IsSectionExists(L"InitApp")) {
-    CXTPPropExchangeSection secInit(sec->GetSection(L"InitApp"));
-    m_initApp.ExchangeMembers(secInit, bLoading);
-  }
-  if (!bLoading || sec->IsSectionExists(L"UnloadApp")) {
-    CXTPPropExchangeSection secUnload(sec->GetSection(L"UnloadApp"));
-    m_unloadApp.ExchangeMembers(secUnload, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(sec, L"InitApp", m_initApp, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(sec, L"UnloadApp", m_unloadApp, bLoading);
 }

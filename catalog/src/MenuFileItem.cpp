@@ -4,8 +4,7 @@
 
 #include "CatalogUtils.h"
 #include "CatalogXmlUtils.h"
-#include "FileUtils.h"
-#include "KitPackUtils.h"
+#include "PackageFile.h"
 
 CString CMenuFileItem::GetLocalFile() const {
   if (!CatalogUtils::IsSafeRelativeName(m_strXmlFile)) return CString();
@@ -13,37 +12,20 @@ CString CMenuFileItem::GetLocalFile() const {
 }
 
 CString CMenuFileItem::GetSourceFile(LPCTSTR lpszSrcFolder) const {
-  if (!CatalogUtils::IsSafeRelativeName(m_strURL, true)) return CString();
-  return CString(lpszSrcFolder) + m_strURL;
+  return PackageFile::SourceFile(lpszSrcFolder, m_strURL);
 }
 
-bool CMenuFileItem::VerifyMD5() const { return KitPackUtils::IsFileMD5(GetLocalFile(), m_strMD5); }
-
 bool CMenuFileItem::VerifySource(LPCTSTR lpszSrcFolder) const {
-  CString strSource = GetSourceFile(lpszSrcFolder);
-  return !strSource.IsEmpty() && KitPackUtils::IsFileMD5(strSource, m_strMD5);
+  return PackageFile::VerifySource(lpszSrcFolder, m_strURL, m_strMD5);
 }
 
 bool CMenuFileItem::DownloadMenuFile(LPCTSTR lpszSrcFolder, LPTSTR lpszError) const {
   CString strLocal = GetLocalFile();
-  CString strText;
   if (strLocal.IsEmpty()) {
-    strText.Format(L"菜单文件名 %s 无效。", m_strXmlFile.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
+    CatalogXmlUtils::SetErrorText(lpszError, L"菜单文件名 %s 无效。", m_strXmlFile.GetString());
     return false;
   }
-  if (FileUtils::IsExist(strLocal) && VerifyMD5()) return true;
-  if (!VerifySource(lpszSrcFolder)) {
-    strText.Format(L"菜单文件 %s 与其MD5不符。", m_strURL.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
-  }
-  if (!FileUtils::CopyFile(GetSourceFile(lpszSrcFolder), strLocal, true)) {
-    strText.Format(L"复制菜单文件 %s 失败。", strLocal.GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
-  }
-  return true;
+  return PackageFile::PutInPlace(lpszSrcFolder, m_strURL, m_strMD5, strLocal, L"菜单文件", lpszError);
 }
 
 void CMenuFileItem::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {

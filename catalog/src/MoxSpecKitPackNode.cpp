@@ -5,41 +5,16 @@
 #include <xml/XTPPropExchangeXMLNode.h>
 
 #include "CatalogUtils.h"
+#include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
-#include "MD5.h"
+#include "PathMutexLock.h"
 #include "StringUtils.h"
 #include "ZipUtils.h"
 
 namespace {
 
 const wchar_t kContentsFile[] = L"PackageContents.xml";
-
-// Holds the named mutex of one package while its contents step runs: the
-// host's menu application and the desktop client may run it at once.
-class CPackageContentsLock {
- public:
-  explicit CPackageContentsLock(const CString& strPackage) {
-    CString strKey(strPackage);
-    strKey.Replace(L'/', L'\\');
-    strKey.MakeLower();
-    CMD5 md5;
-    md5.Update(strKey.ToUtf8());
-    CString strName = L"KtnKitPackContents-" + md5.ToCString();
-    m_hMutex = CreateMutexW(nullptr, FALSE, strName);
-    if (m_hMutex) WaitForSingleObject(m_hMutex, INFINITE);
-  }
-  ~CPackageContentsLock() {
-    if (!m_hMutex) return;
-    ReleaseMutex(m_hMutex);
-    CloseHandle(m_hMutex);
-  }
-  CPackageContentsLock(const CPackageContentsLock&) = delete;
-  CPackageContentsLock& operator=(const CPackageContentsLock&) = delete;
-
- private:
-  HANDLE m_hMutex = nullptr;
-};
 
 bool IsMenuFileGiven(const CMenuFileItem& item) { return !item.m_strURL.IsEmpty() || !item.m_strXmlFile.IsEmpty(); }
 
@@ -118,22 +93,10 @@ void CMoxSpecKitPackNode::SetUnloadAppInfo(const CUnloadAppInfo& info) {
 }
 
 void CMoxSpecKitPackNode::ExchangeMoxMembers(CXTPPropExchange* pPX, int bLoading) {
-  if (!bLoading || pPX->IsSectionExists(L"ExternalFiles")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"ExternalFiles"));
-    m_externalFiles.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"MenuFile")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"MenuFile"));
-    m_menuFile.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"InitApp")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"InitApp"));
-    m_initApp.ExchangeMembers(sec, bLoading);
-  }
-  if (!bLoading || pPX->IsSectionExists(L"UnloadApp")) {
-    CXTPPropExchangeSection sec(pPX->GetSection(L"UnloadApp"));
-    m_unloadApp.ExchangeMembers(sec, bLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"ExternalFiles", m_externalFiles, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"MenuFile", m_menuFile, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"InitApp", m_initApp, bLoading);
+  CatalogXmlUtils::ExchangeChildPart(pPX, L"UnloadApp", m_unloadApp, bLoading);
 }
 
 void CMoxSpecKitPackNode::ExchangeMembers(CXTPPropExchangeSection& sec, int bLoading) {
@@ -152,7 +115,9 @@ bool CMoxSpecKitPackNode::InitExternalDatas() {
     DebugUtils::DebugPrintf(L"解压缩文件 %s 失败.\n", strPackage.GetString());
     return false;
   }
-  CPackageContentsLock contentsLock(strPackage);
+  // The host's menu application and the desktop client may run the contents
+  // step of one package at once.
+  CPathMutexLock contentsLock(L"KtnKitPackContents-", strPackage);
   return RunContentsStep();
 }
 
@@ -179,15 +144,16 @@ bool CMoxSpecKitPackNode::RunContentsStep() {
   strContents.Format(L"%s\\%s", strUnpacked.GetString(), arrNames[nIndex].GetString());
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"KitPack");
-  if (!px.LoadFromFile(strContents)) {
-    DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, strContents)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   {
     CSingleLock lock(&m_lock, TRUE);
     ExchangeMoxMembers(&px, TRUE);

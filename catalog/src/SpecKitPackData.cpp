@@ -17,15 +17,16 @@ bool CSpecKitPackData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   ClearNodes();
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  if (!px.LoadFromFile(lpszFileName)) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   int nType = m_urlType;

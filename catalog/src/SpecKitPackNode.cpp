@@ -18,9 +18,9 @@ const DWORD kPollMilliseconds = 500;
 
 }  // namespace
 
-CSpecKitPackNode::CSpecKitPackNode() : m_pInner(new CInnerKitPackNode) {}
+CSpecKitPackNode::CSpecKitPackNode() = default;
 
-CSpecKitPackNode::CSpecKitPackNode(const CSpecKitPackNode& other) : m_pInner(new CInnerKitPackNode) { CopyData(other); }
+CSpecKitPackNode::CSpecKitPackNode(const CSpecKitPackNode& other) : CKitPackRecord() { CopyData(other); }
 
 CSpecKitPackNode& CSpecKitPackNode::operator=(const CSpecKitPackNode& other) {
   if (this != &other) {
@@ -33,7 +33,6 @@ CSpecKitPackNode& CSpecKitPackNode::operator=(const CSpecKitPackNode& other) {
 CSpecKitPackNode::~CSpecKitPackNode() {
   StopDownload();
   if (m_hCancel) CloseHandle(m_hCancel);
-  delete m_pInner;
 }
 
 void CSpecKitPackNode::CopyData(const CSpecKitPackNode& other) {

@@ -12,15 +12,16 @@ bool CSpecialtyInfoData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_nodes.clear();
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  if (!px.LoadFromFile(lpszFileName)) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"加载文件 %s 出错！", m_strFileName.GetString());
-    return false;
+  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
+    case CatalogXmlUtils::OpenResult::CannotLoad:
+      CatalogXmlUtils::SetErrorText(lpszError, L"加载文件 %s 出错！", m_strFileName.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::WrongRoot:
+      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
+      return false;
+    case CatalogXmlUtils::OpenResult::Ok:
+      break;
   }
-  if (!px.OnBeforeExchange()) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
-    return false;
-  }
-  px.SetCompactMode(TRUE);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Specialty"));

@@ -1,20 +1,27 @@
 #include "SpecialtyInfoNode.h"
 
+#include <set>
+
 #include "CatalogUtils.h"
 #include "CatalogXmlUtils.h"
 #include "InternetUtils.h"
 #include "KitPackUtils.h"
 #include "SpecialtyInfoData.h"
 
-std::map<CString, bool>& CSpecialtyInfoNode::SuccessFlags() {
-  static std::map<CString, bool> s_mapNameToSuccessFlag;
-  return s_mapNameToSuccessFlag;
+namespace {
+
+// The specialties whose catalogue this process has fetched, under their lock.
+std::set<CString>& FetchedNames() {
+  static std::set<CString> s_names;
+  return s_names;
 }
 
-std::mutex& CSpecialtyInfoNode::SuccessFlagsLock() {
-  static std::mutex s_lock;
+CCriticalSection& FetchedNamesLock() {
+  static CCriticalSection s_lock;
   return s_lock;
 }
+
+}  // namespace
 
 CString CSpecialtyInfoNode::GetXmlFile() const {
   if (!CatalogUtils::IsSafeRelativeName(m_strLocalFile)) return CString();
@@ -37,12 +44,11 @@ bool CSpecialtyInfoNode::DownloadXml(LPTSTR lpszError) const {
     return false;
   }
   {
-    std::lock_guard<std::mutex> lock(SuccessFlagsLock());
-    auto it = SuccessFlags().find(m_strName);
-    if (it != SuccessFlags().end() && it->second) return true;
+    CSingleLock lock(&FetchedNamesLock(), TRUE);
+    if (FetchedNames().count(m_strName)) return true;
   }
   if (InternetUtils::RepeatDownload(m_strURL, strFile, 5, lpszError) != 1) return false;
-  std::lock_guard<std::mutex> lock(SuccessFlagsLock());
-  SuccessFlags()[m_strName] = true;
+  CSingleLock lock(&FetchedNamesLock(), TRUE);
+  FetchedNames().insert(m_strName);
   return true;
 }

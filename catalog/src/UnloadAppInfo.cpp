@@ -7,8 +7,5 @@ void CUnloadAppInfo::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading)
     CXTPPropExchangeSection button(sec->GetSection(L"MenuClass"));
     CatalogXmlUtils::ExchangeText(button, L"Name", m_strButtonName);
   }
-  if (!nLoading || sec->IsSectionExists(L"ExternalFiles")) {
-    CXTPPropExchangeSection files(sec->GetSection(L"ExternalFiles"));
-    m_filesNode.ExchangeMembers(files, nLoading);
-  }
+  CatalogXmlUtils::ExchangeChildPart(sec, L"ExternalFiles", m_filesNode, nLoading);
 }

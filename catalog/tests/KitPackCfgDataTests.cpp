@@ -135,6 +135,7 @@ TEST(KitPackRecord, ValidityAndTags) {
     change.apply(copy);
     EXPECT_FALSE(copy.IsValid()) << change.what;
   }
+  EXPECT_TRUE(node.IsValid()) << "a change to a copy leaves the original as it was";
 
   CSpecKitPackNode pack;
   EXPECT_TRUE(pack.AddTagItem(CTagItem(L"Tag", 1)));
@@ -144,6 +145,16 @@ TEST(KitPackRecord, ValidityAndTags) {
   EXPECT_EQ(pack.GetKeyName(), L"");
   pack.SetName(L"NULL");
   EXPECT_EQ(pack.GetName(), L"NULL");
+
+  // A copy of a pack holds its own fields.
+  CSpecKitPackNode copied(pack);
+  copied.SetName(L"copy");
+  copied.SetTagItems({});
+  EXPECT_EQ(pack.GetName(), L"NULL");
+  EXPECT_EQ(pack.GetTagItems().size(), 2u);
+  copied = pack;
+  EXPECT_EQ(copied.GetName(), L"NULL");
+  EXPECT_EQ(copied.GetTagItems().size(), 2u);
 }
 
 TEST(KitPackRecord, DisplaySize) {

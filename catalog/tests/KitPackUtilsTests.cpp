@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "CatalogUtils.h"
+#include "ExternalFileItem.h"
 #include "KitPackCfgData.h"
 #include "KitPackTestSupport.h"
 #include "KitPackUtils.h"
 #include "LocalKitPackNode.h"
+#include "MenuFileItem.h"
 
 using namespace KitPackTest;
 
@@ -109,6 +111,56 @@ TEST_F(KitPackFolderTest, InstalledStateFollowsTheRecordAndTheUninstallEntries) 
     EXPECT_EQ(status(202, OV::InstallType_Install), row.expected) << CString(row.installed).ToUtf8();
     EXPECT_EQ(KitPackUtils::GetDownloadStatusStr(installer, &cfg), KitPackUtils::GetDownloadStatusStr(row.expected));
   }
+
+  // A user who may only read the machine's entries sees the same states.
+  const fs::path hive = folder / "registry" / "HKLM.hive";
+  ASSERT_TRUE(fs::exists(hive));
+  const fs::perms mode = fs::status(hive).permissions();
+  fs::permissions(hive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(status(202, OV::InstallType_Install), OV::DownloadStatus_Upgrade) << "read-only uninstall entries";
+  fs::permissions(hive, mode);
+}
+
+TEST_F(KitPackFolderTest, PackageFilesArePutInPlaceOnlyWhenTheyMatchTheirMD5) {
+  folder.Write("unpacked/a.lsp", "(princ)");
+  const CString srcFolder = WinPath(folder / "unpacked", true);
+  const CString md5 = KitPackUtils::GetFileMD5(WinPath(folder / "unpacked/a.lsp"));
+  ASSERT_EQ(md5.GetLength(), 32);
+
+  CExternalFileItem item;
+  item.m_strURL = L"a.lsp";
+  item.m_strMD5 = md5;
+  item.m_nFileType = 0;
+  item.m_strLocalFile = L"sys\\a.lsp";
+  ASSERT_TRUE(item.DownloadExternalFile(srcFolder, error)) << error;
+  EXPECT_EQ(ReadBytes(root / "External/sys/a.lsp"), "(princ)");
+  CExternalFileItem gone = item;
+  gone.m_strURL = L"missing.lsp";
+  EXPECT_TRUE(gone.DownloadExternalFile(srcFolder, error)) << "the copy in place matches already";
+
+  CExternalFileItem bad = item;
+  bad.m_strMD5 = L"0123456789abcdef0123456789abcdef";
+  bad.m_strLocalFile = L"sys\\b.lsp";
+  EXPECT_FALSE(bad.DownloadExternalFile(srcFolder, error));
+  EXPECT_STREQ(error, L"扩展程序文件 a.lsp 与其MD5不符。");
+  EXPECT_FALSE(fs::exists(root / "External/sys/b.lsp"));
+  bad.m_strLocalFile = L"..\\evil.lsp";
+  EXPECT_FALSE(bad.DownloadExternalFile(srcFolder, error));
+  EXPECT_STREQ(error, L"扩展程序文件的本地路径 ..\\evil.lsp 无效。");
+
+  CMenuFileItem menu;
+  menu.m_strURL = L"a.lsp";
+  menu.m_strMD5 = L"0123456789abcdef0123456789abcdef";
+  menu.m_strXmlFile = L"Menu_A.xml";
+  EXPECT_FALSE(menu.DownloadMenuFile(srcFolder, error));
+  EXPECT_STREQ(error, L"菜单文件 a.lsp 与其MD5不符。");
+  menu.m_strXmlFile = L"sub\\Menu_A.xml";
+  EXPECT_FALSE(menu.DownloadMenuFile(srcFolder, error));
+  EXPECT_STREQ(error, L"菜单文件名 sub\\Menu_A.xml 无效。");
+  menu.m_strXmlFile = L"Menu_A.xml";
+  menu.m_strMD5 = md5;
+  ASSERT_TRUE(menu.DownloadMenuFile(srcFolder, error)) << error;
+  EXPECT_EQ(ReadBytes(root / "sys/platform/Menu_A.xml"), "(princ)");
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ void RecalcLayout(CWnd& bar, const Panes& panes);
 BOOL GetMouseClipRect(CWnd& bar, const Panes& panes, LPRECT clip, CPoint point);
 // Sets the splitter cursor with that resource id.
 void SetCursor(UINT cursorId);
-// Drags the bar from `point` until the button is released: the outline follows
-// the mouse; Esc or a right click cancels. A completed move places the bar, lays
-// out the panes and sends WM_SPLITTER_MOVED with the distance and the bar's id.
+// Drags the bar from `point` until the button is released, Esc is pressed or the
+// right button clicked: the outline follows the mouse, and any of the three ends
+// the drag where the outline is. A move places the bar, lays out the panes and
+// sends WM_SPLITTER_MOVED with the distance and the bar's id.
 void Drag(CWnd& bar, const Panes& panes, CPoint point);
 
 }  // namespace SplitterBar

@@ -326,17 +326,10 @@ CBrush* CSuperEdit::CustomValidation(const CString& text) {
   }
   m_bParentAnswered = TRUE;
   m_nStateCode = static_cast<int>(answer);
-  switch (m_nStateCode) {
-    case vbEmpty: return &m_brPlain;
-    case vbValid: return &m_brValid;
-    case vbInvalid: return &m_brError;
-    case vbIncomplete:
-    case vbTooShort:
-    case vbTooLong:
-    case vbOutOfType: return &m_brWarning;
-    case vbCustom1: return &m_brCustom1;
-    case vbCustom2: return &m_brCustom2;
-  }
+  // The parent may answer any state but the ones of the limits and of a required text;
+  // those and unknown answers show plain.
+  bool parentState = m_nStateCode != vbEmptyRequired && m_nStateCode != vbBelowMin && m_nStateCode != vbAboveMax;
+  if (CBrush* brush = parentState ? BrushOf(m_nStateCode) : nullptr) return brush;
   if (m_nStateCode == vbEmptyRequired) m_bParentAnswered = FALSE;
   m_nStateCode = vbEmptyRequired;
   return &m_brPlain;

@@ -214,6 +214,34 @@ TEST_F(SuperEditTest, TheParentCanValidateAndItsCustomStatesCanCountAsValid) {
   EXPECT_EQ(Background(), ::GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(SuperEditTest, TheParentsAnswerSetsTheStateAndColour) {
+  edit.SetCustomValidation(TRUE);
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+  struct Case {
+    const wchar_t* text;
+    LRESULT answer;
+    int state;
+    COLORREF colour;
+  } cases[] = {
+      {L"甲", vbInvalid, vbInvalid, RGB(255, 0, 0)},
+      {L"乙", vbTooLong, vbTooLong, RGB(255, 255, 128)},
+      {L"丙", vbCustom2, vbCustom2, RGB(190, 190, 255)},
+      {L"丁", vbEmpty, vbEmpty, window},
+      // the states of the limits are not the parent's to give, nor an unknown one
+      {L"戊", vbBelowMin, vbEmptyRequired, window},
+      {L"己", vbAboveMax, vbEmptyRequired, window},
+      {L"庚", 42, vbEmptyRequired, window},
+      // answering "required" counts as no answer: the text is valid
+      {L"辛", vbEmptyRequired, vbValid, window},
+  };
+  for (const Case& c : cases) {
+    parent.answer = c.answer;
+    Set(c.text);
+    EXPECT_EQ(edit.GetStateCode(), c.state) << "answer " << c.answer;
+    EXPECT_EQ(Background(), c.colour) << "answer " << c.answer;
+  }
+}
+
 TEST_F(SuperEditTest, TheParentStillReceivesTextChanges) {
   int before = parent.changes;
   Type(L"ab");

@@ -19,37 +19,11 @@ class cadVar {
 
   // Reads every variable; one the host does not answer keeps its value.
   virtual void capture() {
-    readInt(L"ANGDIR", m_nAngDir);
-    readReal(L"ANGBASE", m_dAngBase);
-    readInt(L"BLIPMODE", m_nBlipMode);
-    readText(L"CECOLOR", m_strCeColor);
-    readText(L"CELTYPE", m_strCeLtype);
-    readText(L"CLAYER", m_strCLayer);
-    readInt(L"CMDECHO", m_nCmdEcho);
-    readInt(L"EDGEMODE", m_nEdgeMode);
-    readReal(L"ELEVATION", m_dElevation);
-    readReal(L"FILLETRAD", m_dFilletRad);
-    readReal(L"PLINEWID", m_dPlineWid);
-    readReal(L"SNAPANG", m_dSnapAng);
-    readReal(L"THICKNESS", m_dThickness);
-    readText(L"Textstyle", m_strTextStyle);
+    forEachVar([](const ACHAR* name, auto& field) { readVar(name, field); });
   }
   // Writes every field back, in the same order; the host's answers are not checked.
   virtual void restore() {
-    writeInt(L"ANGDIR", m_nAngDir);
-    writeReal(L"ANGBASE", m_dAngBase);
-    writeInt(L"BLIPMODE", m_nBlipMode);
-    writeText(L"CECOLOR", m_strCeColor);
-    writeText(L"CELTYPE", m_strCeLtype);
-    writeText(L"CLAYER", m_strCLayer);
-    writeInt(L"CMDECHO", m_nCmdEcho);
-    writeInt(L"EDGEMODE", m_nEdgeMode);
-    writeReal(L"ELEVATION", m_dElevation);
-    writeReal(L"FILLETRAD", m_dFilletRad);
-    writeReal(L"PLINEWID", m_dPlineWid);
-    writeReal(L"SNAPANG", m_dSnapAng);
-    writeReal(L"THICKNESS", m_dThickness);
-    writeText(L"Textstyle", m_strTextStyle);
+    forEachVar([](const ACHAR* name, auto& field) { writeVar(name, field); });
   }
 
   int m_nAngDir = 0;
@@ -68,15 +42,34 @@ class cadVar {
   CString m_strTextStyle;
 
  protected:
-  static void readInt(const ACHAR* name, int& field) {
+  // The variables of the snapshot and their fields, in the order they are read and written.
+  template <class F>
+  void forEachVar(F&& f) {
+    f(L"ANGDIR", m_nAngDir);
+    f(L"ANGBASE", m_dAngBase);
+    f(L"BLIPMODE", m_nBlipMode);
+    f(L"CECOLOR", m_strCeColor);
+    f(L"CELTYPE", m_strCeLtype);
+    f(L"CLAYER", m_strCLayer);
+    f(L"CMDECHO", m_nCmdEcho);
+    f(L"EDGEMODE", m_nEdgeMode);
+    f(L"ELEVATION", m_dElevation);
+    f(L"FILLETRAD", m_dFilletRad);
+    f(L"PLINEWID", m_dPlineWid);
+    f(L"SNAPANG", m_dSnapAng);
+    f(L"THICKNESS", m_dThickness);
+    f(L"Textstyle", m_strTextStyle);
+  }
+
+  static void readVar(const ACHAR* name, int& field) {
     resbuf rb = {};
     if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSHORT) field = rb.resval.rint;
   }
-  static void readReal(const ACHAR* name, double& field) {
+  static void readVar(const ACHAR* name, double& field) {
     resbuf rb = {};
     if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTREAL) field = rb.resval.rreal;
   }
-  static void readText(const ACHAR* name, CString& field) {
+  static void readVar(const ACHAR* name, CString& field) {
     resbuf rb = {};
     if (acedGetVar(name, &rb) != RTNORM) return;
     if (rb.restype == RTSTR) {
@@ -84,19 +77,19 @@ class cadVar {
       acad_free(rb.resval.rstring);
     }
   }
-  static void writeInt(const ACHAR* name, int v) {
+  static void writeVar(const ACHAR* name, int v) {
     resbuf rb = {};
     rb.restype = RTSHORT;
     rb.resval.rint = (short)v;
     acedSetVar(name, &rb);
   }
-  static void writeReal(const ACHAR* name, double v) {
+  static void writeVar(const ACHAR* name, double v) {
     resbuf rb = {};
     rb.restype = RTREAL;
     rb.resval.rreal = v;
     acedSetVar(name, &rb);
   }
-  static void writeText(const ACHAR* name, const CString& v) {
+  static void writeVar(const ACHAR* name, const CString& v) {
     ACHAR* buf = DwgkitVarTextBuffer();
     wcsncpy(buf, v, 1023);
     buf[1023] = 0;

@@ -83,42 +83,39 @@ bool GetPickSetIds(AcDbObjectIdArray& ids) {
 }
 
 // ---- highlighting, visibility, display
+namespace {
+// Highlights or unhighlights one entity; a failure leaves its diagnostic.
+bool setHighlight(AcDbObjectId id, const AcDbFullSubentPath& path, int highlightAll, bool on) {
+  AcDbEntity* e = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForRead);
+  if (es != Acad::eOk) {
+    DIAG(es);
+    return false;
+  }
+  es = on ? e->highlight(path, highlightAll != 0) : e->unhighlight(path, highlightAll != 0);
+  if (es != Acad::eOk) DIAG(es);
+  e->close();
+  return es == Acad::eOk;
+}
+
+bool setHighlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path, int highlightAll, bool on) {
+  bool all = true;
+  for (const AcDbObjectId& id : ids) all = setHighlight(id, path, highlightAll, on) && all;
+  return all;
+}
+}  // namespace
+
 bool Highlight(AcDbObjectId id, const AcDbFullSubentPath& path, int highlightAll) {
-  AcDbEntity* e = nullptr;
-  Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForRead);
-  if (es != Acad::eOk) {
-    DIAG(es);
-    return false;
-  }
-  es = e->highlight(path, highlightAll != 0);
-  if (es != Acad::eOk) DIAG(es);
-  e->close();
-  return es == Acad::eOk;
+  return setHighlight(id, path, highlightAll, true);
 }
-
 bool Highlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path, int highlightAll) {
-  bool all = true;
-  for (const AcDbObjectId& id : ids) all = Highlight(id, path, highlightAll) && all;
-  return all;
+  return setHighlight(ids, path, highlightAll, true);
 }
-
 bool UnHighlight(AcDbObjectId id, const AcDbFullSubentPath& path, int highlightAll) {
-  AcDbEntity* e = nullptr;
-  Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForRead);
-  if (es != Acad::eOk) {
-    DIAG(es);
-    return false;
-  }
-  es = e->unhighlight(path, highlightAll != 0);
-  if (es != Acad::eOk) DIAG(es);
-  e->close();
-  return es == Acad::eOk;
+  return setHighlight(id, path, highlightAll, false);
 }
-
 bool UnHighlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path, int highlightAll) {
-  bool all = true;
-  for (const AcDbObjectId& id : ids) all = UnHighlight(id, path, highlightAll) && all;
-  return all;
+  return setHighlight(ids, path, highlightAll, false);
 }
 
 bool Visible(AcDbObjectId id, bool visible) {
@@ -268,14 +265,11 @@ Acad::ErrorStatus AddToCurrentSpaceAndClose(const AcDbVoidPtrArray& ents, AcDbOb
     auto* e = AcDbEntity::cast(static_cast<AcRxObject*>(p));
     if (!e) continue;
     AcDbObjectId id;
-    if (Append(e, id) == Acad::eOk) {
-      e->downgradeOpen();
-      e->draw();
-      newIds.append(id);
-      e->close();
-    } else {
-      // Not added: it stays the caller's, as before the call.
-    }
+    if (Append(e, id) != Acad::eOk) continue;  // not added: it stays the caller's, as before the call
+    e->downgradeOpen();
+    e->draw();
+    newIds.append(id);
+    e->close();
   }
   return Acad::eOk;
 }

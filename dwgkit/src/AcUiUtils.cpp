@@ -239,9 +239,8 @@ resbuf* AppendRb(resbuf*& head, resbuf* tail) {
 Acad::ErrorStatus RunCommand(LPCTSTR commandText) {
   CString text = commandText ? commandText : L"";
   if (!adsw_acadDocWnd()) return Acad::eNotApplicable;
-  resbuf rb = {};
-  if (acedGetVar(L"cmdactive", &rb) == RTNORM && rb.restype == RTSHORT && rb.resval.rint != 0)
-    text = CString(L"\x1b\x1b\x1b") + text;
+  int active = 0;
+  if (GetCADVar(L"cmdactive", active) == RTNORM && active != 0) text = CString(L"\x1b\x1b\x1b") + text;
   text += L" ";
   CWnd* frame = acedGetAcadFrame();
   if (frame) frame->SetFocus();

@@ -1,5 +1,7 @@
 #include "AutoFreeSelEnt.h"
 
+#include "AcDbUtils.h"
+
 AutoFreeSelEnt::AutoFreeSelEnt() { m_ss[0] = m_ss[1] = 0; }
 
 AutoFreeSelEnt::AutoFreeSelEnt(const ads_name ss) {
@@ -9,11 +11,7 @@ AutoFreeSelEnt::AutoFreeSelEnt(const ads_name ss) {
 
 AutoFreeSelEnt::AutoFreeSelEnt(const AcDbObjectIdArray& ids) {
   m_ss[0] = m_ss[1] = 0;
-  acedSSAdd(nullptr, nullptr, m_ss);
-  for (const AcDbObjectId& id : ids) {
-    ads_name en;
-    if (acdbGetAdsName(en, id) == Acad::eOk) acedSSAdd(en, m_ss, m_ss);
-  }
+  AcDbUtils::AsAdsName(ids, m_ss);
 }
 
 AutoFreeSelEnt::~AutoFreeSelEnt() {

@@ -193,12 +193,7 @@ long CMoxSSGet::Length() const {
 }
 
 long CMoxSSGet::AsArray(AcDbObjectIdArray& ids) const {
-  if (!IsInitialized()) return 0;
-  Adesk::Int32 n = 0;
-  if (acedSSLength(m_ss, &n) != RTNORM) {
-    acutPrintf(L"\n选择集无效！");
-    return 0;
-  }
+  long n = Length();
   long added = 0;
   for (Adesk::Int32 i = 0; i < n; ++i) {
     ads_name en;

@@ -18,15 +18,15 @@ void toOVCadVar::restore() {
 }
 
 void toOVCadVar::applyWorkingValues() {
-  writeInt(L"CMDECHO", 0);
-  writeInt(L"BLIPMODE", 0);
-  writeInt(L"ANGDIR", 0);
-  writeInt(L"EDGEMODE", 0);
-  writeReal(L"ANGBASE", 0.0);
-  writeReal(L"SNAPANG", 0.0);
-  writeReal(L"THICKNESS", 0.0);
-  writeReal(L"ELEVATION", 0.0);
-  writeText(L"CELTYPE", L"BYLAYER");
-  writeText(L"CECOLOR", L"BYLAYER");
+  writeVar(L"CMDECHO", 0);
+  writeVar(L"BLIPMODE", 0);
+  writeVar(L"ANGDIR", 0);
+  writeVar(L"EDGEMODE", 0);
+  writeVar(L"ANGBASE", 0.0);
+  writeVar(L"SNAPANG", 0.0);
+  writeVar(L"THICKNESS", 0.0);
+  writeVar(L"ELEVATION", 0.0);
+  writeVar(L"CELTYPE", L"BYLAYER");
+  writeVar(L"CECOLOR", L"BYLAYER");
   m_bWorking = true;
 }

@@ -35,15 +35,23 @@ TEST_F(DwgkitTest, AppendAndCurrentSpace) {
   AcDbObjectId first;
   AcDbUtils::Append(again, first);
   again->close();
-  // A resident entity cannot be added twice: the helper deletes what it was given? No: only new ones.
+  // The new entities are added and closed; one already in the drawing cannot be added again
+  // and is left as it was.
   AcDbVoidPtrArray ents;
   ents.append(new AcDbLine());
+  ents.append(again);
   ents.append(new AcDbLine());
   AcDbObjectIdArray newIds;
+  newIds.append(first);
   EXPECT_EQ(AcDbUtils::AddToCurrentSpaceAndClose(ents, newIds), Acad::eOk);
-  EXPECT_EQ(newIds.length(), 2);
+  EXPECT_EQ(newIds.length(), 2) << "the array holds the new ids only";
+  EXPECT_NE(newIds[0], first);
+  EXPECT_NE(newIds[1], first);
   AcDbObject* o = nullptr;
   ASSERT_EQ(acdbOpenObject(o, newIds[1], AcDb::kForWrite), Acad::eOk) << "closed by the helper";
+  o->close();
+  ASSERT_EQ(acdbOpenObject(o, first, AcDb::kForWrite), Acad::eOk) << "the resident one is untouched";
+  EXPECT_FALSE(o->isErased());
   o->close();
 }
 
@@ -104,7 +112,22 @@ TEST_F(DwgkitTest, VisibilityHighlightAndDiagnostics) {
   EXPECT_TRUE(e->isHighlighted());
   e->close();
   EXPECT_TRUE(AcDbUtils::UnHighlight(id));
+  acdbOpenAcDbEntity(e, id, AcDb::kForRead);
+  EXPECT_FALSE(e->isHighlighted());
+  e->close();
+  // A list goes on past a member that fails, and says that one did.
+  AcDbObjectIdArray ids;
+  ids.append(add(new AcDbPoint(AcGePoint3d(1, 0, 0))));
+  ids.append(id);
   AcDbUtils::Erase(id);
+  EXPECT_FALSE(AcDbUtils::Highlight(ids));
+  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
+  EXPECT_TRUE(e->isHighlighted());
+  e->close();
+  EXPECT_FALSE(AcDbUtils::UnHighlight(ids));
+  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
+  EXPECT_FALSE(e->isHighlighted());
+  e->close();
   EXPECT_FALSE(AcDbUtils::Highlight(id));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L"!AcDbFunction.cpp@"));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L": eWasErased"));

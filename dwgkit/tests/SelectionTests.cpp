@@ -156,3 +156,30 @@ TEST_F(DwgkitTest, GuardsOwnTheirResources) {
   ASSERT_EQ(acdbOpenObject(o, a, AcDb::kForWrite), Acad::eOk) << "closed exactly once";
   o->close();
 }
+
+TEST_F(DwgkitTest, OEntityReopensWhatItRemembered) {
+  AcDbObjectId a = add(new AcDbPoint(AcGePoint3d(1, 1, 0)));
+  OEntity e(a, AcDb::kForRead);
+  ASSERT_NE(e.Object(), nullptr);
+  e.Remember();
+  e.Close();
+  EXPECT_EQ(e.Object(), nullptr);
+  EXPECT_TRUE(e.Id().isNull());
+  ASSERT_TRUE(e.Reopen());
+  EXPECT_EQ(e.Id(), a);
+  EXPECT_FALSE(e.Object()->isWriteEnabled()) << "in the remembered mode";
+  EXPECT_EQ(e.UpgradeOpen(), Acad::eOk);
+  EXPECT_TRUE(e.Object()->isWriteEnabled());
+  EXPECT_EQ(e.DowngradeOpen(), Acad::eOk);
+  EXPECT_FALSE(e.Object()->isWriteEnabled());
+  ASSERT_TRUE(e.Reopen(AcDb::kForWrite));
+  EXPECT_TRUE(e.Object()->isWriteEnabled());
+  // An entity name the drawing does not know closes what was open and fails.
+  ads_name bad = {0, 0};
+  EXPECT_FALSE(e.Open(bad, AcDb::kForRead));
+  EXPECT_NE(e.LastStatus(), Acad::eOk);
+  EXPECT_EQ(e.Object(), nullptr);
+  AcDbObject* o = nullptr;
+  ASSERT_EQ(acdbOpenObject(o, a, AcDb::kForWrite), Acad::eOk) << "closed";
+  o->close();
+}

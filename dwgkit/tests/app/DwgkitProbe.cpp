@@ -36,7 +36,7 @@ void pickMode() {
 }
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
+extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
   if (msg == AcRx::kInitAppMsg) {
     acrxDynamicLinker->unlockApplication(pkt);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKWALLS", L"KTN_PICKWALLS", ACRX_CMD::kMODAL, pickWalls);

@@ -288,8 +288,7 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
   AcGeMatrix3d toE = AcGeMatrix3d::worldToPlane(n);
   double elev = m_elevation;
   bool flip = m.det() < 0;
-  double s = std::sqrt(std::fabs(m.det()) > 0 ? std::cbrt(std::fabs(m.det())) : 1);
-  s = s * s;  // the linear scale
+  double s = CadGeometry::linearScale(m);
   for (auto& v : m_v) {
     AcGePoint3d w = m * (toW * AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
     AcGePoint3d e = toE * w;

@@ -11,29 +11,6 @@ AcDbHostApplicationServices* acdbHostApplicationServices() {
 }
 
 namespace {
-resbuf* rbText(int code, const ACHAR* s) {
-  resbuf* r = acutNewRb(code);
-  cadSetRbString(r, s);
-  return r;
-}
-resbuf* rbShort(int code, int v) {
-  resbuf* r = acutNewRb(code);
-  r->resval.rint = (short)v;
-  return r;
-}
-resbuf* rbReal(int code, double v) {
-  resbuf* r = acutNewRb(code);
-  r->resval.rreal = v;
-  return r;
-}
-resbuf* rbPoint(int code, double x, double y, double z) {
-  resbuf* r = acutNewRb(code);
-  r->resval.rpoint[0] = x;
-  r->resval.rpoint[1] = y;
-  r->resval.rpoint[2] = z;
-  return r;
-}
-
 template <class Rec>
 AcDbObjectId addRecord(AcDbDatabase* db, AcDbObjectId table, const ACHAR* name, Rec* rec) {
   AcDbSymbolTable* t = nullptr;
@@ -149,30 +126,30 @@ void AcDbDatabase::ensureDefaults() {
     else
       m_header[name] = CadRbChain(v);
   };
-  dflt(L"ACADVER", rbText(1, L"AC1015"));
-  dflt(L"DWGCODEPAGE", rbText(3, L"ANSI_936"));
-  dflt(L"INSBASE", rbPoint(10, 0, 0, 0));
-  dflt(L"EXTMIN", rbPoint(10, 1e20, 1e20, 1e20));
-  dflt(L"EXTMAX", rbPoint(10, -1e20, -1e20, -1e20));
-  dflt(L"LIMMIN", rbPoint(10, 0, 0, 0));
-  dflt(L"LIMMAX", rbPoint(10, 420, 297, 0));
-  dflt(L"CLAYER", rbText(8, L"0"));
-  dflt(L"CELTYPE", rbText(6, L"ByLayer"));
-  dflt(L"CECOLOR", rbShort(62, 256));
-  dflt(L"TEXTSTYLE", rbText(7, L"Standard"));
-  dflt(L"DIMSTYLE", rbText(2, L"Standard"));
-  dflt(L"TEXTSIZE", rbReal(40, 2.5));
-  dflt(L"ELEVATION", rbReal(38, 0));
-  dflt(L"THICKNESS", rbReal(39, 0));
-  dflt(L"ANGBASE", rbReal(50, 0));
-  dflt(L"ANGDIR", rbShort(70, 0));
-  dflt(L"FILLETRAD", rbReal(40, 0));
-  dflt(L"PLINEWID", rbReal(40, 0));
-  dflt(L"TILEMODE", rbShort(70, 1));
-  dflt(L"LTSCALE", rbReal(40, 1));
-  dflt(L"PDMODE", rbShort(70, 0));
-  dflt(L"INSUNITS", rbShort(70, 4));
-  dflt(L"MEASUREMENT", rbShort(70, 1));
+  dflt(L"ACADVER", cadRbText(1, L"AC1015"));
+  dflt(L"DWGCODEPAGE", cadRbText(3, L"ANSI_936"));
+  dflt(L"INSBASE", cadRbPoint(10, 0, 0, 0));
+  dflt(L"EXTMIN", cadRbPoint(10, 1e20, 1e20, 1e20));
+  dflt(L"EXTMAX", cadRbPoint(10, -1e20, -1e20, -1e20));
+  dflt(L"LIMMIN", cadRbPoint(10, 0, 0, 0));
+  dflt(L"LIMMAX", cadRbPoint(10, 420, 297, 0));
+  dflt(L"CLAYER", cadRbText(8, L"0"));
+  dflt(L"CELTYPE", cadRbText(6, L"ByLayer"));
+  dflt(L"CECOLOR", cadRbShort(62, 256));
+  dflt(L"TEXTSTYLE", cadRbText(7, L"Standard"));
+  dflt(L"DIMSTYLE", cadRbText(2, L"Standard"));
+  dflt(L"TEXTSIZE", cadRbReal(40, 2.5));
+  dflt(L"ELEVATION", cadRbReal(38, 0));
+  dflt(L"THICKNESS", cadRbReal(39, 0));
+  dflt(L"ANGBASE", cadRbReal(50, 0));
+  dflt(L"ANGDIR", cadRbShort(70, 0));
+  dflt(L"FILLETRAD", cadRbReal(40, 0));
+  dflt(L"PLINEWID", cadRbReal(40, 0));
+  dflt(L"TILEMODE", cadRbShort(70, 1));
+  dflt(L"LTSCALE", cadRbReal(40, 1));
+  dflt(L"PDMODE", cadRbShort(70, 0));
+  dflt(L"INSUNITS", cadRbShort(70, 4));
+  dflt(L"MEASUREMENT", cadRbShort(70, 1));
   m_undo.setEnabled(undoWas);
 }
 
@@ -282,7 +259,7 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId id) {
   auto* l = id.isValid() && !id.isErased() ? AcDbLayerTableRecord::cast(id.stub()->object) : nullptr;
   if (!l || id.database() != this) return Acad::eInvalidLayer;
   if (l->isFrozen()) return Acad::eInvalidLayer;
-  setHeaderVar(L"CLAYER", rbText(8, l->name().c_str()));
+  setHeaderVar(L"CLAYER", cadRbText(8, l->name().c_str()));
   return Acad::eOk;
 }
 AcDbObjectId AcDbDatabase::celtype() const {
@@ -291,7 +268,7 @@ AcDbObjectId AcDbDatabase::celtype() const {
 }
 Acad::ErrorStatus AcDbDatabase::setCeltype(AcDbObjectId id) {
   if (!id.isValid() || !AcDbLinetypeTableRecord::cast(id.stub()->object)) return Acad::eInvalidInput;
-  setHeaderVar(L"CELTYPE", rbText(6, recordName(id).c_str()));
+  setHeaderVar(L"CELTYPE", cadRbText(6, recordName(id).c_str()));
   return Acad::eOk;
 }
 AcDbObjectId AcDbDatabase::textstyle() const {
@@ -300,7 +277,7 @@ AcDbObjectId AcDbDatabase::textstyle() const {
 }
 Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) {
   if (!id.isValid() || !AcDbTextStyleTableRecord::cast(id.stub()->object)) return Acad::eInvalidInput;
-  setHeaderVar(L"TEXTSTYLE", rbText(7, recordName(id).c_str()));
+  setHeaderVar(L"TEXTSTYLE", cadRbText(7, recordName(id).c_str()));
   return Acad::eOk;
 }
 AcDbObjectId AcDbDatabase::dimstyle() const { return lookup(m_dimstyleTable, headerText(L"DIMSTYLE", L"Standard").c_str()); }
@@ -310,7 +287,7 @@ AcCmColor AcDbDatabase::cecolor() const {
   return c;
 }
 Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& c) {
-  setHeaderVar(L"CECOLOR", rbShort(62, c.colorIndex()));
+  setHeaderVar(L"CECOLOR", cadRbShort(62, c.colorIndex()));
   return Acad::eOk;
 }
 AcDbObjectId AcDbDatabase::byLayerLinetype() const { return lookup(m_ltypeTable, L"ByLayer"); }

@@ -29,10 +29,6 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbViewport, AcDbEntity, L"VIEWPORT")
   }
 
 namespace {
-double linearScale(const AcGeMatrix3d& m) {
-  double d = std::fabs(m.det());
-  return d > 0 ? std::cbrt(d) : 1.0;
-}
 // The direction of an angle in a plane, after a transform, as an angle in the new plane.
 double transformAngle(double angle, const AcGeVector3d& normal, const AcGeMatrix3d& m, const AcGeVector3d& newNormal) {
   AcGeVector3d dir = AcGeMatrix3d::planeToWorld(normal) * AcGeVector3d(std::cos(angle), std::sin(angle), 0);
@@ -94,7 +90,7 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
   m_rotation = transformAngle(m_rotation, m_normal, m, n);
   m_pos = m * m_pos;
   m_align = m * m_align;
-  m_height *= linearScale(m);
+  m_height *= CadGeometry::linearScale(m);
   m_normal = n;
   return Acad::eOk;
 }
@@ -373,7 +369,7 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
   AcGeVector3d n = (m * m_normal).normal();
   m_rotation = transformAngle(m_rotation, m_normal, m, n);
   m_loc = m * m_loc;
-  double s = linearScale(m);
+  double s = CadGeometry::linearScale(m);
   m_height *= s;
   m_width *= s;
   m_normal = n;
@@ -511,7 +507,7 @@ Acad::ErrorStatus AcDbHatch::getArea(double& a) const {
 Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   transformLoops(m_loops, m_elevation, m_normal, m);
-  m_scale *= linearScale(m);
+  m_scale *= CadGeometry::linearScale(m);
   return Acad::eOk;
 }
 Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& e) const {
@@ -691,7 +687,7 @@ Acad::ErrorStatus AcDbSolid::getGeomExtents(AcDbExtents& e) const {
 Acad::ErrorStatus AcDbViewport::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_center = m * m_center;
-  double s = linearScale(m);
+  double s = CadGeometry::linearScale(m);
   m_width *= s;
   m_height *= s;
   return Acad::eOk;

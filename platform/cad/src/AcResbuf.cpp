@@ -106,6 +106,29 @@ void cadSetRbString(resbuf* rb, const ACHAR* text) {
   rb->resval.rstring = acad_strdup(text ? text : L"");
 }
 
+resbuf* cadRbShort(int type, int value) {
+  resbuf* r = acutNewRb(type);
+  r->resval.rint = (short)value;
+  return r;
+}
+resbuf* cadRbReal(int type, double value) {
+  resbuf* r = acutNewRb(type);
+  r->resval.rreal = value;
+  return r;
+}
+resbuf* cadRbPoint(int type, double x, double y, double z) {
+  resbuf* r = acutNewRb(type);
+  r->resval.rpoint[0] = x;
+  r->resval.rpoint[1] = y;
+  r->resval.rpoint[2] = z;
+  return r;
+}
+resbuf* cadRbText(int type, const ACHAR* text) {
+  resbuf* r = acutNewRb(type);
+  cadSetRbString(r, text);
+  return r;
+}
+
 resbuf* cadBuildListV(int type, va_list ap) {
   resbuf *head = nullptr, *tail = nullptr;
   while (type != 0 && type != RTNONE) {

@@ -4,17 +4,13 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbSymbolTable.h"
 #include "cad/CadHost.h"
 
 namespace {
-std::string utf8(const std::wstring& w) {
-  std::wstring p = w;
-  for (wchar_t& c : p)
-    if (c == L'\\') c = L'/';
-  return CodePage::ToUtf8(p);
-}
+std::string utf8(const std::wstring& w) { return ktn::paths::Native(w); }
 bool isFile(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbEntities.h"
 
@@ -875,9 +876,9 @@ class Reader {
             break;
           }
         }
-        for (long long c = 0; c < count && k < r.size(); ++c) {
-          double x = 0, y = 0, bg = 0;
-          if (r[k].code == 10) x = real(r[k++].value());
+        // A vertex starts with its x; the count of a damaged file may claim more than follow.
+        for (long long c = 0; c < count && k < r.size() && r[k].code == 10; ++c) {
+          double x = real(r[k++].value()), y = 0, bg = 0;
           if (k < r.size() && r[k].code == 20) y = real(r[k++].value());
           if (hasBulge && k < r.size() && r[k].code == 42) bg = real(r[k++].value());
           v.append(AcGePoint2d(x, y));
@@ -1151,10 +1152,7 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
 }
 
 Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
-  std::wstring path = fileName ? fileName : L"";
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  FILE* f = std::fopen(CodePage::ToUtf8(path).c_str(), "rb");
+  FILE* f = std::fopen(ktn::paths::Native(fileName ? fileName : L"").c_str(), "rb");
   if (!f) {
     m_error = L"找不到图形文件: " + std::wstring(fileName ? fileName : L"");
     return Acad::eFileNotFound;

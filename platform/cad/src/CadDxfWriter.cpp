@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbEntities.h"
 
@@ -748,11 +749,8 @@ Acad::ErrorStatus CadDxfWriter::writeString(std::string& out) {
 }
 
 Acad::ErrorStatus CadDxfWriter::writeFile(const ACHAR* fileName, int) {
-  std::wstring path = fileName ? fileName : L"";
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
   // Written beside the target and renamed over it: a failed save leaves the old file whole.
-  std::string target = CodePage::ToUtf8(path), tmp = target + ".ktn-tmp";
+  std::string target = ktn::paths::Native(fileName ? fileName : L""), tmp = target + ".ktn-tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) {
     m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"");

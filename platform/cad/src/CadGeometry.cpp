@@ -17,6 +17,11 @@ double angleInPlane(const AcGePoint3d& center, const AcGeVector3d& normal, const
   return normalizeAngle(std::atan2(e.y - c.y, e.x - c.x));
 }
 
+double linearScale(const AcGeMatrix3d& m) {
+  double d = std::fabs(m.det());
+  return d > 0 ? std::cbrt(d) : 1.0;
+}
+
 void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const AcGeVector3d& normal, double r, double sa,
                    double ea) {
   AcDbCurve::Piece p;

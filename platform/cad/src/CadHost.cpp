@@ -3,36 +3,13 @@
 #include <cmath>
 #include <cwctype>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcDbEntities.h"
 #include "cad/AcRxDynamicLinker.h"
 
 namespace {
 enum { kWillStart, kEnded, kCancelled, kFailed };
-
-resbuf* rb(int type) { return acutNewRb(type); }
-resbuf* rbShort(int v) {
-  resbuf* r = rb(RTSHORT);
-  r->resval.rint = (short)v;
-  return r;
-}
-resbuf* rbReal(double v) {
-  resbuf* r = rb(RTREAL);
-  r->resval.rreal = v;
-  return r;
-}
-resbuf* rbStr(const std::wstring& s) {
-  resbuf* r = rb(RTSTR);
-  cadSetRbString(r, s.c_str());
-  return r;
-}
-resbuf* rbPoint(double x, double y, double z) {
-  resbuf* r = rb(RT3DPOINT);
-  r->resval.rpoint[0] = x;
-  r->resval.rpoint[1] = y;
-  r->resval.rpoint[2] = z;
-  return r;
-}
 
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
@@ -86,27 +63,27 @@ void CadHost::resetSession() {
   m_provider = nullptr;
   m_vars.clear();
   auto def = [&](const wchar_t* n, resbuf* v, bool ro = false) { m_vars[n] = Var{v->restype, CadRbChain(v), ro}; };
-  def(L"BLIPMODE", rbShort(0));
-  def(L"CMDECHO", rbShort(1));
-  def(L"EDGEMODE", rbShort(0));
-  def(L"SNAPANG", rbReal(0));
-  def(L"PICKBOX", rbShort(3));
-  def(L"PICKFIRST", rbShort(1));
-  def(L"OSMODE", rbShort(0));
-  def(L"FILEDIA", rbShort(0));
-  def(L"EXPERT", rbShort(0));
-  def(L"ATTREQ", rbShort(1));
-  def(L"ATTDIA", rbShort(0));
-  def(L"HIGHLIGHT", rbShort(1));
-  def(L"LUNITS", rbShort(2));
-  def(L"LUPREC", rbShort(4));
-  def(L"VIEWSIZE", rbReal(297));
-  def(L"VIEWCTR", rbPoint(210, 148.5, 0));
-  def(L"VSMIN", rbPoint(-420, -297, 0));
-  def(L"VSMAX", rbPoint(840, 594, 0));
-  def(L"SCREENSIZE", rbPoint(1600, 900, 0), true);
-  def(L"ACADVER", rbStr(L"17.2s (LMS Tech)"), true);
-  def(L"PRODUCT", rbStr(L"AutoCAD"), true);
+  def(L"BLIPMODE", cadRbShort(RTSHORT, 0));
+  def(L"CMDECHO", cadRbShort(RTSHORT, 1));
+  def(L"EDGEMODE", cadRbShort(RTSHORT, 0));
+  def(L"SNAPANG", cadRbReal(RTREAL, 0));
+  def(L"PICKBOX", cadRbShort(RTSHORT, 3));
+  def(L"PICKFIRST", cadRbShort(RTSHORT, 1));
+  def(L"OSMODE", cadRbShort(RTSHORT, 0));
+  def(L"FILEDIA", cadRbShort(RTSHORT, 0));
+  def(L"EXPERT", cadRbShort(RTSHORT, 0));
+  def(L"ATTREQ", cadRbShort(RTSHORT, 1));
+  def(L"ATTDIA", cadRbShort(RTSHORT, 0));
+  def(L"HIGHLIGHT", cadRbShort(RTSHORT, 1));
+  def(L"LUNITS", cadRbShort(RTSHORT, 2));
+  def(L"LUPREC", cadRbShort(RTSHORT, 4));
+  def(L"VIEWSIZE", cadRbReal(RTREAL, 297));
+  def(L"VIEWCTR", cadRbPoint(RT3DPOINT, 210, 148.5, 0));
+  def(L"VSMIN", cadRbPoint(RT3DPOINT, -420, -297, 0));
+  def(L"VSMAX", cadRbPoint(RT3DPOINT, 840, 594, 0));
+  def(L"SCREENSIZE", cadRbPoint(RT3DPOINT, 1600, 900, 0), true);
+  def(L"ACADVER", cadRbText(RTSTR, L"17.2s (LMS Tech)"), true);
+  def(L"PRODUCT", cadRbText(RTSTR, L"AutoCAD"), true);
 }
 
 // ---- output
@@ -357,37 +334,38 @@ int CadHost::getVar(const std::wstring& nameIn, resbuf* out) {
     acutRelRb(v);
     return RTNORM;
   };
-  if (u == L"CMDACTIVE") return setOut(rbShort(m_cmdActive));
-  if (u == L"CMDNAMES") return setOut(rbStr(cmdNames()));
-  if (u == L"LASTPOINT") return setOut(rbPoint(m_lastPoint.x, m_lastPoint.y, m_lastPoint.z));
+  if (u == L"CMDACTIVE") return setOut(cadRbShort(RTSHORT, m_cmdActive));
+  if (u == L"CMDNAMES") return setOut(cadRbText(RTSTR, cmdNames().c_str()));
+  if (u == L"LASTPOINT") return setOut(cadRbPoint(RT3DPOINT, m_lastPoint.x, m_lastPoint.y, m_lastPoint.z));
   if (u == L"UNDOCTL" || u == L"UNDOMARKS") {
     if (!db) return RTERROR;
     CadUndoLog& l = db->undoLog();
-    if (u == L"UNDOMARKS") return setOut(rbShort(l.markCount()));
+    if (u == L"UNDOMARKS") return setOut(cadRbShort(RTSHORT, l.markCount()));
     int v = (l.enabled() ? 1 : 0) | (l.oneOnly() ? 2 : 0) | (l.autoMode() ? 4 : 0) | (l.userGroupOpen() ? 8 : 0);
-    return setOut(rbShort(v));
+    return setOut(cadRbShort(RTSHORT, v));
   }
   if (u == L"DWGNAME" || u == L"DWGPREFIX") {
     AcApDocument* doc = curDoc();
     std::wstring f = doc ? doc->fileName() : L"";
     size_t slash = f.find_last_of(L"/\\");
-    if (u == L"DWGNAME") return setOut(rbStr(slash == std::wstring::npos ? f : f.substr(slash + 1)));
-    return setOut(rbStr(slash == std::wstring::npos ? L"" : f.substr(0, slash + 1)));
+    std::wstring part = u == L"DWGNAME" ? (slash == std::wstring::npos ? f : f.substr(slash + 1))
+                                        : (slash == std::wstring::npos ? L"" : f.substr(0, slash + 1));
+    return setOut(cadRbText(RTSTR, part.c_str()));
   }
   if (const DbVar* dv = dbVar(u)) {
     if (!db) return RTERROR;
     switch (dv->type) {
       case RTSHORT:
-        return setOut(rbShort(db->headerInt(u)));
+        return setOut(cadRbShort(RTSHORT, db->headerInt(u)));
       case RTREAL:
-        return setOut(rbReal(db->headerReal(u)));
+        return setOut(cadRbReal(RTREAL, db->headerReal(u)));
       case RT3DPOINT: {
         AcGePoint3d p = db->headerPoint(u);
-        return setOut(rbPoint(p.x, p.y, p.z));
+        return setOut(cadRbPoint(RT3DPOINT, p.x, p.y, p.z));
       }
       default:
-        if (u == L"CECOLOR") return setOut(rbStr(colorText(db->cecolor().colorIndex())));
-        return setOut(rbStr(db->headerText(u)));
+        if (u == L"CECOLOR") return setOut(cadRbText(RTSTR, colorText(db->cecolor().colorIndex()).c_str()));
+        return setOut(cadRbText(RTSTR, db->headerText(u).c_str()));
     }
   }
   auto it = m_vars.find(u);
@@ -426,24 +404,19 @@ int CadHost::setVar(const std::wstring& nameIn, const resbuf* v) {
     if (dv->type == RTSHORT) {
       int i;
       if (!asInt(i)) return RTERROR;
-      resbuf* h = acutNewRb(70);
-      h->resval.rint = (short)i;
-      db->setHeaderVar(u, h);
+      db->setHeaderVar(u, cadRbShort(70, i));
       return RTNORM;
     }
     if (dv->type == RTREAL) {
       double d;
       if (!asReal(d)) return RTERROR;
-      resbuf* h = acutNewRb(40);
-      h->resval.rreal = d;
-      db->setHeaderVar(u, h);
+      db->setHeaderVar(u, cadRbReal(40, d));
       return RTNORM;
     }
     if (dv->type == RT3DPOINT) {
       if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
-      resbuf* h = acutNewRb(10);
-      for (int k = 0; k < 3; ++k) h->resval.rpoint[k] = v->resval.rpoint[k];
-      db->setHeaderVar(u, h);
+      db->setHeaderVar(u, cadRbPoint(10, v->resval.rpoint[0], v->resval.rpoint[1],
+                                     v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
       return RTNORM;
     }
     if (v->restype != RTSTR || !v->resval.rstring) return RTERROR;
@@ -482,17 +455,18 @@ int CadHost::setVar(const std::wstring& nameIn, const resbuf* v) {
   if (var.type == RTSHORT) {
     int i;
     if (!asInt(i)) return RTERROR;
-    nv = rbShort(i);
+    nv = cadRbShort(RTSHORT, i);
   } else if (var.type == RTREAL) {
     double d;
     if (!asReal(d)) return RTERROR;
-    nv = rbReal(d);
+    nv = cadRbReal(RTREAL, d);
   } else if (var.type == RT3DPOINT) {
     if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
-    nv = rbPoint(v->resval.rpoint[0], v->resval.rpoint[1], v->restype == RTPOINT ? 0 : v->resval.rpoint[2]);
+    nv = cadRbPoint(RT3DPOINT, v->resval.rpoint[0], v->resval.rpoint[1],
+                    v->restype == RTPOINT ? 0 : v->resval.rpoint[2]);
   } else {
     if (v->restype != RTSTR) return RTERROR;
-    nv = rbStr(v->resval.rstring ? v->resval.rstring : L"");
+    nv = cadRbText(RTSTR, v->resval.rstring);
   }
   var.value.reset(nv);
   return RTNORM;
@@ -580,9 +554,7 @@ void CadHost::loadLisp(const std::wstring& expr) {
     print(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
     return;
   }
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  FILE* f = std::fopen(CodePage::ToUtf8(path).c_str(), "rb");
+  FILE* f = std::fopen(ktn::paths::Native(path).c_str(), "rb");
   if (!f) return;
   std::string bytes;
   char buf[4096];

@@ -204,6 +204,28 @@ TEST(Dxf, CodePagesAndEscapes) {
   }
 }
 
+TEST(Dxf, HatchLoopKeepsTheVerticesThatFollowItsCount) {
+  // A damaged file: the loop claims six vertices, three follow before the loop's other tags.
+  std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nHATCH\n5\n2A\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n"
+      "91\n1\n92\n2\n72\n0\n73\n1\n93\n6\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n"
+      "75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(ms->entityIds().size(), 1u);
+  auto* h = AcDbHatch::cast(ms->entityIds()[0].stub()->object);
+  ms->close();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->numLoops(), 1);
+  EXPECT_EQ(h->loops()[0].vertices.length(), 3);
+  double area = 0;
+  ASSERT_EQ(h->getArea(area), Acad::eOk);
+  EXPECT_NEAR(area, 8, 1e-9);
+}
+
 TEST(Dxf, EzdxfReadsWhatWeWrite) {
   AcDbDatabase db;
   buildSample(db);
@@ -362,4 +384,17 @@ TEST(Dxf, ReadsR12WithoutHandlesOrBlockRecords) {
     }
   }
   ms->close();
+}
+
+TEST(Dxf, DrawingPathsWithADriveLetterMapToTheDrivesFolder) {
+  std::string dir = tempDir("dxf-drive");
+  ::setenv("KTN_DRIVE_Q", dir.c_str(), 1);
+  AcDbDatabase db;
+  buildSample(db);
+  EXPECT_EQ(db.saveAs(L"Q:\\图纸.dxf"), Acad::eOk);
+  EXPECT_TRUE(std::ifstream(dir + "/图纸.dxf").good());
+  AcDbDatabase back(false);
+  EXPECT_EQ(back.readDwgFile(L"q:/图纸.dxf"), Acad::eOk);
+  EXPECT_EQ(countKinds(back), countKinds(db));
+  ::unsetenv("KTN_DRIVE_Q");
 }

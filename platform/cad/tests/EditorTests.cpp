@@ -113,10 +113,10 @@ TEST_F(CadHostTest, SystemVariablesKeepTheirTypes) {
   set.restype = RTSTR;
   set.resval.rstring = const_cast<ACHAR*>(L"不存在");
   EXPECT_EQ(acedSetVar(L"CLAYER", &set), RTERROR) << "a layer that is not there cannot be current";
-  addLayer(*db, L"墙");
+  AcDbObjectId wallLayer = addLayer(*db, L"墙");
   set.resval.rstring = const_cast<ACHAR*>(L"墙");
   EXPECT_EQ(acedSetVar(L"CLAYER", &set), RTNORM);
-  EXPECT_EQ(db->clayer(), db->clayer());
+  EXPECT_EQ(db->clayer(), wallLayer);
   set.restype = RTREAL;
   set.resval.rreal = 1;
   EXPECT_EQ(acedSetVar(L"CLAYER", &set), RTERROR) << "wrong type";
@@ -130,6 +130,29 @@ TEST_F(CadHostTest, SystemVariablesKeepTheirTypes) {
   set.resval.rstring = const_cast<ACHAR*>(L"1");
   EXPECT_EQ(acedSetVar(L"CECOLOR", &set), RTNORM);
   EXPECT_EQ(db->cecolor().colorIndex(), 1);
+  // A 2D point sets a point variable, of the drawing or of the host, at z 0.
+  for (const wchar_t* name : {L"INSBASE", L"VIEWCTR", L"LASTPOINT"}) {
+    set.restype = RTPOINT;
+    set.resval.rpoint[0] = 5;
+    set.resval.rpoint[1] = 6;
+    set.resval.rpoint[2] = 99;
+    EXPECT_EQ(acedSetVar(name, &set), RTNORM) << name;
+    ASSERT_EQ(acedGetVar(name, &rb), RTNORM) << name;
+    EXPECT_EQ(rb.restype, RT3DPOINT) << name;
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[0], 5) << name;
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[1], 6) << name;
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[2], 0) << name;
+  }
+  // The drawing's name and folder, from the current document's file.
+  std::wstring dir = wide(tempDir("sysvar-dwgname"));
+  ASSERT_EQ(db->saveAs((dir + L"/平面.dxf").c_str()), Acad::eOk);
+  ASSERT_EQ(CadHost::instance().openDrawing(dir + L"/平面.dxf"), Acad::eOk);
+  ASSERT_EQ(acedGetVar(L"DWGNAME", &rb), RTNORM);
+  EXPECT_STREQ(rb.resval.rstring, L"平面.dxf");
+  acad_free(rb.resval.rstring);
+  ASSERT_EQ(acedGetVar(L"DWGPREFIX", &rb), RTNORM);
+  EXPECT_EQ(std::wstring(rb.resval.rstring), dir + L"/");
+  acad_free(rb.resval.rstring);
 }
 
 TEST_F(CadHostTest, SelectionModesAndFilters) {

@@ -116,6 +116,18 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* system, FILETIME* file) {
   return TRUE;
 }
 
+BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system) {
+  if (!file || !system) return FALSE;
+  unsigned long long t = (static_cast<unsigned long long>(file->dwHighDateTime) << 32) | file->dwLowDateTime;
+  long long secs = static_cast<long long>(t / 10000000ULL) - 11644473600LL;
+  int ms = static_cast<int>((t / 10000ULL) % 1000);
+  std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  FromTm(tm, ms, system);
+  return TRUE;
+}
+
 namespace ktn::clock {
 
 void SetManual(bool manual) {
@@ -172,3 +184,16 @@ void RemoveListener(int id) {
 }
 
 }  // namespace ktn::clock
+
+BOOL FileTimeToLocalFileTime(const FILETIME* file, FILETIME* local) {
+  if (!file || !local) return FALSE;
+  long long utc = ktn::UnixFromFileTime(*file);
+  std::time_t tt = static_cast<std::time_t>(utc);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  unsigned long long t = (static_cast<unsigned long long>(file->dwHighDateTime) << 32) | file->dwLowDateTime;
+  t += static_cast<unsigned long long>(static_cast<long long>(tm.tm_gmtoff) * 10000000LL);
+  local->dwLowDateTime = static_cast<DWORD>(t);
+  local->dwHighDateTime = static_cast<DWORD>(t >> 32);
+  return TRUE;
+}

@@ -19,11 +19,14 @@
 namespace {
 
 struct Engine {
+  struct Entry {
+    std::shared_ptr<ktn::DownloadTask> task;
+    bool paused = false;  // by XLPauseTask, until XLContinueTask
+  };
   std::mutex mutex;
   bool started = false;
   long nextId = 1;
-  std::map<long, std::shared_ptr<ktn::DownloadTask>> tasks;
-  std::map<long, bool> paused;
+  std::map<long, Entry> tasks;
 };
 
 Engine& TheEngine() {
@@ -35,7 +38,7 @@ std::shared_ptr<ktn::DownloadTask> Find(long id) {
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> lock(e.mutex);
   auto it = e.tasks.find(id);
-  return it == e.tasks.end() ? nullptr : it->second;
+  return it == e.tasks.end() ? nullptr : it->second.task;
 }
 
 bool IsHttp(const std::string& url) {
@@ -57,7 +60,7 @@ DWORD StartTask(const std::string& target, const std::string& url, long& taskId)
     std::lock_guard<std::mutex> lock(e.mutex);
     if (!e.started) return XL_ERROR_NOT_STARTED;
     taskId = e.nextId++;
-    e.tasks[taskId] = task;
+    e.tasks[taskId].task = task;
   }
   task->Start();
   return 0;
@@ -75,14 +78,13 @@ int XLInitDownloadEngine() {
 
 int XLUninitDownloadEngine() {
   Engine& e = TheEngine();
-  std::map<long, std::shared_ptr<ktn::DownloadTask>> tasks;
+  std::map<long, Engine::Entry> tasks;
   {
     std::lock_guard<std::mutex> lock(e.mutex);
     e.started = false;
     tasks.swap(e.tasks);
-    e.paused.clear();
   }
-  for (auto& [id, task] : tasks) task->Stop();
+  for (auto& [id, entry] : tasks) entry.task->Stop();
   return 1;
 }
 
@@ -105,13 +107,15 @@ DWORD XLContinueTaskFromTdFile(LPCWSTR taskFile, long& taskId) {
 }
 
 DWORD XLQueryTaskInfo(long taskId, long& status, ULONGLONG& totalBytes, ULONGLONG& doneBytes) {
-  auto task = Find(taskId);
-  if (!task) return XL_ERROR_NO_TASK;
+  std::shared_ptr<ktn::DownloadTask> task;
   bool paused;
   {
     Engine& e = TheEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    paused = e.paused[taskId];
+    auto it = e.tasks.find(taskId);
+    if (it == e.tasks.end()) return XL_ERROR_NO_TASK;
+    task = it->second.task;
+    paused = it->second.paused;
   }
   long s = task->Status();
   status = paused && s != XL_STATUS_FINISHED && s != XL_STATUS_FAILED ? XL_STATUS_PAUSED : s;
@@ -128,18 +132,21 @@ DWORD XLPauseTask(long taskId, long& value) {
   task->Stop();
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> lock(e.mutex);
-  e.paused[taskId] = true;
+  auto it = e.tasks.find(taskId);
+  if (it != e.tasks.end()) it->second.paused = true;
   return 0;
 }
 
 DWORD XLContinueTask(long taskId) {
-  auto task = Find(taskId);
-  if (!task) return XL_ERROR_NO_TASK;
+  std::shared_ptr<ktn::DownloadTask> task;
   {
     Engine& e = TheEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    if (!e.paused[taskId]) return 0;
-    e.paused[taskId] = false;
+    auto it = e.tasks.find(taskId);
+    if (it == e.tasks.end()) return XL_ERROR_NO_TASK;
+    if (!it->second.paused) return 0;
+    it->second.paused = false;
+    task = it->second.task;
   }
   task->Stop();  // the paused worker has ended; make sure before starting again
   task->Start();
@@ -153,9 +160,8 @@ void XLStopTask(long taskId) {
     std::lock_guard<std::mutex> lock(e.mutex);
     auto it = e.tasks.find(taskId);
     if (it == e.tasks.end()) return;
-    task = it->second;
+    task = it->second.task;
     e.tasks.erase(it);
-    e.paused.erase(taskId);
   }
   task->Stop();
 }

@@ -1,5 +1,7 @@
 #include "DownloadTask.h"
 
+#include "ReplyLine.h"
+
 #include <net/DownloadEngine.h>
 #include <net/NetSettings.h>
 
@@ -24,28 +26,6 @@ long long NowMs() {
       .count();
 }
 
-long StallSecondsSetting() {
-  const char* text = std::getenv("KTN_DOWNLOAD_STALL_SECONDS");
-  if (text && *text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > 0) return v;
-  }
-  return 60;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 }  // namespace
 
 // The state of one attempt, shared with libcurl's callbacks.
@@ -63,23 +43,20 @@ struct DownloadTaskTransfer {
   bool restart = false;  // the reply belongs to another version: start over
   bool writeFailed = false;
   bool stalled = false;
-  long long stallMs = 60000;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
-    std::string line = Trim(std::string(data, size * count));
-    if (line.rfind("HTTP/", 0) == 0) {
-      size_t sp = line.find(' ');
-      t->status = sp == std::string::npos ? 0 : std::atol(line.c_str() + sp + 1);
+    net::ReplyLine line = net::ReplyLine::Parse(data, size * count);
+    if (line.kind == net::ReplyLine::Status) {
+      t->status = line.status;
       t->contentLength = t->rangeStart = t->rangeTotal = -1;
       t->etag.clear();
       t->lastModified.clear();
       return size * count;
     }
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) return size * count;
-    std::string name = Lower(Trim(line.substr(0, colon)));
-    std::string value = Trim(line.substr(colon + 1));
+    if (line.kind != net::ReplyLine::Field) return size * count;
+    const std::string& name = line.name;
+    const std::string& value = line.value;
     if (name == "content-length") {
       t->contentLength = std::atoll(value.c_str());
     } else if (name == "content-range") {  // bytes START-END/TOTAL
@@ -153,7 +130,7 @@ struct DownloadTaskTransfer {
   // Ends the attempt when the task is stopped or no byte came for the stall time.
   static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
-    if (NowMs() - t->task->m_lastProgressMs >= t->stallMs) {
+    if (NowMs() - t->task->m_lastProgressMs >= t->task->m_stallMs) {
       t->stalled = true;
       return 1;
     }
@@ -227,7 +204,7 @@ bool DownloadTask::Sleep(long ms) {
 }
 
 void DownloadTask::Run() {
-  const long long stallMs = StallSecondsSetting() * 1000LL;
+  m_stallMs = net::DownloadStallSeconds() * 1000LL;
   m_lastProgressMs = NowMs();
   int restarts = 0;
   for (;;) {
@@ -247,7 +224,7 @@ void DownloadTask::Run() {
         m_status = XL_STATUS_FAILED;
         return;
       case Attempt::Retry:
-        if (NowMs() - m_lastProgressMs >= stallMs) {
+        if (NowMs() - m_lastProgressMs >= m_stallMs) {
           if (m_error == 0) m_error = XL_ERROR_STALLED;
           m_status = XL_STATUS_FAILED;
           return;
@@ -302,7 +279,6 @@ DownloadTask::Attempt DownloadTask::Once() {
   std::setvbuf(file, fileBuffer.data(), _IOFBF, fileBuffer.size());
 
   DownloadTaskTransfer t{this, file, offset};
-  t.stallMs = StallSecondsSetting() * 1000LL;
   net::StartTransport();
   CURL* c = curl_easy_init();
   char errorText[CURL_ERROR_SIZE] = {};

@@ -2,6 +2,8 @@
 #include <net/NetSettings.h>
 #include <net/WinInet.h>
 
+#include "ReplyLine.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -26,25 +28,10 @@ struct HttpRequest::Impl {
 
 namespace {
 
-std::string Fold(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
 
 }  // namespace
 
@@ -52,22 +39,19 @@ struct HttpRequestCallbacks {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<HttpRequest*>(user);
     self->m_lastDataMs = NowMs();
-    std::string line = Trim(std::string(data, size * count));
-    if (line.rfind("HTTP/", 0) == 0) {
+    net::ReplyLine line = net::ReplyLine::Parse(data, size * count);
+    if (line.kind == net::ReplyLine::Status) {
       // A new reply: after a redirect or an interim 1xx.
-      size_t sp = line.find(' ');
-      self->m_status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
+      self->m_status = line.status;
       self->m_replyHeaders.clear();
-    } else if (line.empty()) {
+    } else if (line.kind == net::ReplyLine::End) {
       bool interim = self->m_status >= 100 && self->m_status < 200;
       // A redirect goes on (or fails at the limit), so its reply is not the final one.
       bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location");
       if (followed) ++self->m_redirects;
       if (!interim && !followed) self->m_headersDone = true;
-    } else {
-      size_t colon = line.find(':');
-      if (colon != std::string::npos)
-        self->m_replyHeaders[Fold(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    } else if (line.kind == net::ReplyLine::Field) {
+      self->m_replyHeaders[line.name] = line.value;
     }
     return size * count;
   }
@@ -125,7 +109,7 @@ void HttpRequest::AddHeaders(const std::string& block) {
 void HttpRequest::SetBody(std::vector<char> body) { m_body = std::move(body); }
 
 std::string HttpRequest::Header(const std::string& name) const {
-  auto it = m_replyHeaders.find(Fold(name));
+  auto it = m_replyHeaders.find(net::ReplyLine::FoldName(name));
   return it == m_replyHeaders.end() ? std::string() : it->second;
 }
 
@@ -257,10 +241,6 @@ long HttpRequest::Read(void* buffer, size_t size) {
   }
   return m_failed ? -1 : 0;
 }
-
-}  // namespace ktn
-
-namespace ktn {
 
 HttpRequest::ErrorKind HttpRequest::Kind() const {
   switch (static_cast<CURLcode>(m_errorCode)) {

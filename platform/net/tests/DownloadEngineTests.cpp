@@ -189,7 +189,14 @@ TEST_F(DownloadEngineTest, PausedTaskGoesOnWhereItStopped) {
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(XLContinueTask(id), 0u);
   EXPECT_EQ(Wait(id), XL_STATUS_FINISHED);
+  // A finished task is no longer paused, and continuing it again does nothing.
+  EXPECT_EQ(XLContinueTask(id), 0u);
+  EXPECT_EQ(XLQueryTaskInfo(id, status, total, done), 0u);
+  EXPECT_EQ(status, XL_STATUS_FINISHED);
   XLStopTask(id);
+  EXPECT_EQ(XLQueryTaskInfo(id, status, total, done), static_cast<DWORD>(XL_ERROR_NO_TASK));
+  EXPECT_EQ(XLContinueTask(id), static_cast<DWORD>(XL_ERROR_NO_TASK));
+  EXPECT_EQ(XLPauseTask(id, before), static_cast<DWORD>(XL_ERROR_NO_TASK));
   EXPECT_EQ(ReadAll(target), data);
   EXPECT_EQ(m_web->Requests().back().range, "bytes=120000-");
 }

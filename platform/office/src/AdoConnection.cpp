@@ -8,16 +8,13 @@
 
 #include <office/OfficeFiles.h>
 
+#include "AdoErrors.h"
+
 namespace ADODB
 {
 namespace
 {
-const wchar_t* const kSource = L"Microsoft OLE DB Provider";
-
-[[noreturn]] void Fail(const CString& description)
-{
-    _com_issue_errorex(DISP_E_EXCEPTION, description, kSource);
-}
+using AdoErrors::Fail;
 
 std::wstring Trim(const std::wstring& text)
 {
@@ -92,7 +89,7 @@ void _Connection::PutCursorLocation(long location)
 void _Connection::Open(const _bstr_t& connectionString, const _bstr_t&, const _bstr_t&, long)
 {
     if (m_db)
-        Fail(L"对象打开时，不允许操作。");
+        Fail(AdoErrors::kObjectOpen);
     const wchar_t* given = connectionString;
     std::wstring text = given ? given : L"";
     std::map<std::wstring, std::wstring> pairs = ParseConnectionString(text);
@@ -138,6 +135,7 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
             Fail(CString(sqlite3_errmsg(db)));
         if (!stmt)
             break;  // only white space or a comment was left
+        const int changedBefore = sqlite3_total_changes(db);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -146,7 +144,10 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
             sqlite3_finalize(stmt);
             Fail(message);
         }
-        affected += sqlite3_changes(db);
+        // The count of the last change stays until the next one: a statement
+        // that changed no row (a query, a definition) adds nothing.
+        if (sqlite3_total_changes(db) != changedBefore)
+            affected += sqlite3_changes(db);
         sqlite3_finalize(stmt);
     }
     if (recordsAffected)
@@ -156,7 +157,7 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
 void _Connection::Close()
 {
     if (!m_db)
-        Fail(L"对象关闭时，不允许操作。");
+        Fail(AdoErrors::kObjectClosed);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -164,7 +165,7 @@ void _Connection::Close()
 sqlite3* _Connection::Handle() const
 {
     if (!m_db)
-        Fail(L"对象关闭时，不允许操作。");
+        Fail(AdoErrors::kObjectClosed);
     return m_db;
 }
 }  // namespace ADODB

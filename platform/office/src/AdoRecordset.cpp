@@ -2,14 +2,13 @@
 
 #include <sqlite3.h>
 
+#include "AdoErrors.h"
+
 namespace ADODB
 {
 namespace
 {
-[[noreturn]] void Fail(const CString& description)
-{
-    _com_issue_errorex(DISP_E_EXCEPTION, description, L"Microsoft OLE DB Provider");
-}
+using AdoErrors::Fail;
 
 long TypeOfDeclaration(const char* declared)
 {
@@ -67,7 +66,7 @@ const wchar_t* const _Recordset::kProgId = L"ADODB.Recordset";
 void _Recordset::Open(const _bstr_t& source, const _ConnectionPtr& connection, long, long, long)
 {
     if (m_open)
-        Fail(L"对象打开时，不允许操作。");
+        Fail(AdoErrors::kObjectOpen);
     sqlite3* db = connection->Handle();
     const std::string sql = CString(source).ToUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -118,7 +117,7 @@ void _Recordset::Close()
 void _Recordset::CheckOpen() const
 {
     if (!m_open)
-        Fail(L"对象关闭时，不允许操作。");
+        Fail(AdoErrors::kObjectClosed);
 }
 
 long _Recordset::GetFieldCount() const

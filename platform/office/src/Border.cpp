@@ -23,16 +23,14 @@ office::CellBorder Current(const office::BorderHandle& b)
     case 12: edge = office::CellFormat::Bottom; break;
     default: break;
     }
-    const office::Cell* cell = h.sheet->Find(row, col);
-    return cell ? cell->format.borders[edge] : office::CellBorder();
+    return h.sheet->FormatAt(row, col).borders[edge];
 }
 
 void Apply(const office::BorderHandle& b, int style, COLORREF color)
 {
     const office::RangeHandle& h = b.range;
     office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
+    office::ExcelChecks::Formattable(h.rect);
     h.sheet->SetBorder(h.rect, b.index, style, color);
     h.sheet->Book()->SetSaved(false);
 }

@@ -31,4 +31,13 @@ inline void Sheet(const SheetModel& sheet)
 {
     _com_issue_errorex(DISP_E_EXCEPTION, description, L"Microsoft Excel");
 }
+
+// Formats and values are kept per cell: an area beyond this many cells is
+// refused rather than filled.
+inline void Formattable(const CellRect& rect)
+{
+    const long long kMaxFormattedCells = 4000000;
+    if ((long long)rect.Rows() * rect.Cols() > kMaxFormattedCells)
+        Refuse(L"选定区域太大。");
+}
 }  // namespace office::ExcelChecks

@@ -84,10 +84,9 @@ std::shared_ptr<WorkbookModel> ExcelInstance::AddWorkbook(const std::wstring& te
 
 std::shared_ptr<WorkbookModel> ExcelInstance::OpenWorkbook(const std::wstring& path)
 {
-    const std::wstring full = OfficeFiles::Normalized(path);
     const std::wstring name = OfficeFiles::FileNamePart(path);
     for (const auto& book : m_workbooks) {
-        if (!book->FullName().empty() && OfficeFiles::Normalized(book->FullName()) == full) {
+        if (!book->FullName().empty() && OfficeFiles::SamePath(book->FullName(), path)) {
             m_active = book;
             return book;
         }

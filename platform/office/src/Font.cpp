@@ -3,25 +3,16 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
 namespace
 {
-office::CellFormat FirstFormat(const office::RangeHandle& h)
+const office::CellFormat& FirstFormat(const office::RangeHandle& h)
 {
     office::ExcelChecks::Sheet(*h.sheet);
-    const office::Cell* cell = h.sheet->Find(h.rect.row1, h.rect.col1);
-    return cell ? cell->format : office::CellFormat();
-}
-
-void Change(const office::RangeHandle& h, const std::function<void(office::CellFormat&)>& change)
-{
-    office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
-    h.sheet->FormatCells(h.rect, change);
-    h.sheet->Book()->SetSaved(false);
+    return h.sheet->FormatAt(h.rect.row1, h.rect.col1);
 }
 }  // namespace
 
@@ -33,7 +24,7 @@ CString Font::get_Name() const
 void Font::put_Name(const wchar_t* name)
 {
     std::wstring text = name ? name : L"";
-    Change(Target(), [&](office::CellFormat& f) { f.fontName = text; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontName = text; });
 }
 
 double Font::get_Size() const
@@ -45,7 +36,7 @@ void Font::put_Size(double size)
 {
     if (size < 1 || size > 409)
         office::ExcelChecks::Refuse(L"字号必须在 1 到 409 之间。");
-    Change(Target(), [&](office::CellFormat& f) { f.fontSize = size; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontSize = size; });
 }
 
 COLORREF Font::get_Color() const
@@ -55,6 +46,6 @@ COLORREF Font::get_Color() const
 
 void Font::put_Color(COLORREF color)
 {
-    Change(Target(), [&](office::CellFormat& f) { f.fontColor = color & 0xFFFFFF; });
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.fontColor = color & 0xFFFFFF; });
 }
 }  // namespace Excel

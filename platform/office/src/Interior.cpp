@@ -3,6 +3,7 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
@@ -10,17 +11,11 @@ COLORREF Interior::get_Color() const
 {
     const office::RangeHandle& h = Target();
     office::ExcelChecks::Sheet(*h.sheet);
-    const office::Cell* cell = h.sheet->Find(h.rect.row1, h.rect.col1);
-    return cell && cell->format.interiorColor ? *cell->format.interiorColor : 0xFFFFFF;
+    return h.sheet->FormatAt(h.rect.row1, h.rect.col1).interiorColor.value_or(0xFFFFFF);
 }
 
 void Interior::put_Color(COLORREF color)
 {
-    const office::RangeHandle& h = Target();
-    office::ExcelChecks::Sheet(*h.sheet);
-    if ((long long)h.rect.Rows() * h.rect.Cols() > 4000000)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
-    h.sheet->FormatCells(h.rect, [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
-    h.sheet->Book()->SetSaved(false);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.interiorColor = color & 0xFFFFFF; });
 }
 }  // namespace Excel

@@ -1,5 +1,8 @@
 #include <office/OfficeFiles.h>
 
+#include <win/FileSystem.h>
+#include <win/Paths.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,16 +13,12 @@ namespace office::OfficeFiles
 {
 std::string ToNative(const std::wstring& path)
 {
-    return CString(Normalized(path)).ToUtf8();
+    return ktn::paths::Native(path);
 }
 
-std::wstring Normalized(const std::wstring& path)
+bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    std::wstring out(path);
-    for (wchar_t& c : out)
-        if (c == L'\\')
-            c = L'/';
-    return out;
+    return ToNative(a) == ToNative(b);
 }
 
 std::wstring FileNamePart(const std::wstring& path)
@@ -36,13 +35,8 @@ bool Exists(const std::wstring& path)
 
 std::wstring TempFolder()
 {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        dir = "/tmp";
-    std::wstring text = CString(dir.string()).str();
-    if (text.empty() || text.back() != L'/')
-        text += L'/';
+    std::wstring text(GetTempPathW(0, nullptr), L'\0');
+    text.resize(GetTempPathW(DWORD(text.size()), text.data()));
     return text;
 }
 

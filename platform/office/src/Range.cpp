@@ -4,23 +4,15 @@
 #include <office/WorkbookModel.h>
 
 #include "ExcelChecks.h"
+#include "RangeFormat.h"
 
 namespace Excel
 {
 namespace
 {
-// Formats are kept per cell; an area beyond this is refused rather than filled.
-const long long kMaxFormattedCells = 4000000;
-
 void Touch(office::SheetModel& sheet)
 {
     sheet.Book()->SetSaved(false);
-}
-
-void CheckFormattable(const office::CellRect& rect)
-{
-    if ((long long)rect.Rows() * rect.Cols() > kMaxFormattedCells)
-        office::ExcelChecks::Refuse(L"选定区域太大。");
 }
 }  // namespace
 
@@ -110,7 +102,7 @@ void Range::put_Value2(const wchar_t* text)
 {
     office::SheetModel& sheet = Sheet();
     const office::CellRect& rect = Target().rect;
-    CheckFormattable(rect);
+    office::ExcelChecks::Formattable(rect);
     for (long r = rect.row1; r <= rect.row2; ++r)
         for (long c = rect.col1; c <= rect.col2; ++c)
             sheet.SetText(r, c, text ? text : L"");
@@ -121,7 +113,7 @@ void Range::put_Value2(double number)
 {
     office::SheetModel& sheet = Sheet();
     const office::CellRect& rect = Target().rect;
-    CheckFormattable(rect);
+    office::ExcelChecks::Formattable(rect);
     for (long r = rect.row1; r <= rect.row2; ++r)
         for (long c = rect.col1; c <= rect.col2; ++c)
             sheet.SetNumber(r, c, number);
@@ -157,69 +149,54 @@ BOOL Range::get_MergeCells() const
     return FALSE;
 }
 
-namespace
+const office::CellFormat& Range::FirstFormat() const
 {
-template <class Get>
-auto FirstFormat(const office::SheetModel& sheet, const office::CellRect& rect, Get get)
-{
-    const office::Cell* cell = sheet.Find(rect.row1, rect.col1);
-    return get(cell ? cell->format : office::CellFormat());
+    const office::CellRect& rect = Target().rect;
+    return Sheet().FormatAt(rect.row1, rect.col1);
 }
-}  // namespace
 
 long Range::get_HorizontalAlignment() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.horizontalAlignment); });
+    return FirstFormat().horizontalAlignment;
 }
 
 void Range::put_HorizontalAlignment(long value)
 {
-    office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.horizontalAlignment = int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.horizontalAlignment = int(value); });
 }
 
 long Range::get_VerticalAlignment() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.verticalAlignment); });
+    return FirstFormat().verticalAlignment;
 }
 
 void Range::put_VerticalAlignment(long value)
 {
-    office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.verticalAlignment = int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.verticalAlignment = int(value); });
 }
 
 long Range::get_Orientation() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return long(f.orientation); });
+    return FirstFormat().orientation;
 }
 
 void Range::put_Orientation(long value)
 {
-    office::SheetModel& sheet = Sheet();
+    Sheet();
     if (!(value == -4128 || value == -4166 || value == -4171 || value == -4170 || (value >= -90 && value <= 90)))
         office::ExcelChecks::Refuse(L"无法设置文字方向。");
-    CheckFormattable(Target().rect);
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.orientation = value == 0 ? -4128 : int(value); });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.orientation = value == 0 ? -4128 : int(value); });
 }
 
 CString Range::get_NumberFormat() const
 {
-    return FirstFormat(Sheet(), Target().rect, [](const office::CellFormat& f) { return CString(f.numberFormat); });
+    return CString(FirstFormat().numberFormat);
 }
 
 void Range::put_NumberFormat(const wchar_t* format)
 {
-    office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
     std::wstring text = format && *format ? format : L"General";
-    sheet.FormatCells(Target().rect, [&](office::CellFormat& f) { f.numberFormat = text; });
-    Touch(sheet);
+    office::FormatRange(Target(), [&](office::CellFormat& f) { f.numberFormat = text; });
 }
 
 Font Range::get_Font() const
@@ -286,7 +263,7 @@ void Range::Copy(const Range& destination)
     office::SheetModel& sheet = Sheet();
     const office::RangeHandle& to = destination.Handle();
     office::ExcelChecks::Sheet(*to.sheet);
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     office::RangeSnapshot snap = sheet.Snapshot(Target().rect);
     if (to.rect.row1 + snap.rows - 1 > office::SheetModel::kMaxRows ||
         to.rect.col1 + snap.cols - 1 > office::SheetModel::kMaxCols)
@@ -298,7 +275,7 @@ void Range::Copy(const Range& destination)
 void Range::Copy()
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.Book()->App()->Clipboard() = sheet.Snapshot(Target().rect);
 }
 
@@ -328,7 +305,7 @@ void Range::Clear()
 void Range::ClearContents()
 {
     office::SheetModel& sheet = Sheet();
-    CheckFormattable(Target().rect);
+    office::ExcelChecks::Formattable(Target().rect);
     sheet.ClearContents(Target().rect);
     Touch(sheet);
 }

@@ -59,10 +59,40 @@ SheetModel::SheetModel(std::weak_ptr<WorkbookModel> book, std::wstring name)
 {
 }
 
+bool SheetModel::ParseCellReference(std::wstring_view text, long& row, long& col)
+{
+    size_t i = 0;
+    col = 0;
+    while (i < text.size() && ((text[i] >= L'A' && text[i] <= L'Z') || (text[i] >= L'a' && text[i] <= L'z'))) {
+        col = col * 26 + (KtnFoldUpper(text[i]) - L'A' + 1);
+        if (col > kMaxCols)
+            return false;
+        ++i;
+    }
+    if (col == 0 || i == text.size())
+        return false;
+    row = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        row = row * 10 + (text[i] - L'0');
+        if (row > kMaxRows)
+            return false;
+    }
+    return row > 0;
+}
+
 const Cell* SheetModel::Find(long row, long col) const
 {
     auto it = m_cells.find({row, col});
     return it == m_cells.end() ? nullptr : &it->second;
+}
+
+const CellFormat& SheetModel::FormatAt(long row, long col) const
+{
+    static const CellFormat kDefault;
+    const Cell* cell = Find(row, col);
+    return cell ? cell->format : kDefault;
 }
 
 Cell& SheetModel::At(long row, long col)
@@ -179,6 +209,25 @@ void SheetModel::SetBorder(const CellRect& rect, int index, int lineStyle, COLOR
     }
 }
 
+void SheetModel::EmptyArea(const CellRect& rect, bool keepFirst)
+{
+    auto it = m_cells.lower_bound({rect.row1, rect.col1});
+    while (it != m_cells.end() && it->first.first <= rect.row2) {
+        const auto [r, c] = it->first;
+        if (rect.Contains(r, c) && !(keepFirst && r == rect.row1 && c == rect.col1)) {
+            Cell& cell = it->second;
+            cell.kind = Cell::Empty;
+            cell.text.clear();
+            cell.number = 0;
+            if (cell.IsBlank()) {
+                it = m_cells.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
 void SheetModel::Merge(const CellRect& rect)
 {
     if (rect.row1 == rect.row2 && rect.col1 == rect.col2)
@@ -188,10 +237,7 @@ void SheetModel::Merge(const CellRect& rect)
     Unmerge(area);
     m_merges.push_back(area);
     // Only the first cell keeps its value.
-    for (long r = area.row1; r <= area.row2; ++r)
-        for (long c = area.col1; c <= area.col2; ++c)
-            if (r != area.row1 || c != area.col1)
-                SetEmpty(r, c);
+    EmptyArea(area, true);
 }
 
 void SheetModel::Unmerge(const CellRect& rect)
@@ -214,9 +260,7 @@ void SheetModel::Clear(const CellRect& rect)
 
 void SheetModel::ClearContents(const CellRect& rect)
 {
-    for (long r = rect.row1; r <= rect.row2; ++r)
-        for (long c = rect.col1; c <= rect.col2; ++c)
-            SetEmpty(r, c);
+    EmptyArea(rect, false);
 }
 
 CellRect SheetModel::UsedRange() const

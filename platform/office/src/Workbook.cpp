@@ -68,7 +68,7 @@ void _Workbook::SaveAs(const wchar_t* path, long fileFormat, const wchar_t* pass
         office::ExcelChecks::Refuse(L"不支持该访问方式。");
     for (const auto& other : book.App()->Workbooks())
         if (other.get() != &book && !other->FullName().empty() &&
-            office::OfficeFiles::Normalized(other->FullName()) == office::OfficeFiles::Normalized(path))
+            office::OfficeFiles::SamePath(other->FullName(), path))
             office::ExcelChecks::Refuse(L"不能以已打开的工作簿的名称保存。");
     book.SaveAs(path);
 }

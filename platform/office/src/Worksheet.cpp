@@ -6,33 +6,6 @@
 
 namespace Excel
 {
-namespace
-{
-// "B12" into row 12 and column 2; false for anything else.
-bool ParseCell(const std::wstring& text, long& row, long& col)
-{
-    size_t i = 0;
-    col = 0;
-    while (i < text.size() && ((text[i] >= L'A' && text[i] <= L'Z') || (text[i] >= L'a' && text[i] <= L'z'))) {
-        col = col * 26 + (KtnFoldUpper(text[i]) - L'A' + 1);
-        if (col > office::SheetModel::kMaxCols)
-            return false;
-        ++i;
-    }
-    if (col == 0 || i == text.size())
-        return false;
-    row = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < L'0' || text[i] > L'9')
-            return false;
-        row = row * 10 + (text[i] - L'0');
-        if (row > office::SheetModel::kMaxRows)
-            return false;
-    }
-    return row > 0;
-}
-}  // namespace
-
 office::SheetModel& _Worksheet::Sheet() const
 {
     office::SheetModel& sheet = Target();
@@ -105,9 +78,10 @@ Range _Worksheet::get_Range(const wchar_t* address) const
     std::erase(text, L' ');
     size_t colon = text.find(L':');
     long r1, c1, r2, c2;
+    const auto parse = office::SheetModel::ParseCellReference;
     bool ok = colon == std::wstring::npos
-                  ? ParseCell(text, r1, c1) && ParseCell(text, r2, c2)
-                  : ParseCell(text.substr(0, colon), r1, c1) && ParseCell(text.substr(colon + 1), r2, c2);
+                  ? parse(text, r1, c1) && parse(text, r2, c2)
+                  : parse(text.substr(0, colon), r1, c1) && parse(text.substr(colon + 1), r2, c2);
     if (!ok)
         office::ExcelChecks::Refuse(L"引用无效。");
     return Range::Make(TargetPtr(), office::CellRect::Normalized(r1, c1, r2, c2));

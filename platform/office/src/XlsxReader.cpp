@@ -1,5 +1,6 @@
 #include <office/XlsxReader.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -117,15 +118,10 @@ double CharacterWidth(double fileWidth)
     return chars <= 0 ? 0 : std::floor(chars * 100.0 + 0.5) / 100.0;
 }
 
-// "B12" into row 12, column 2.
+// A cell reference of the file ("B12"); false outside the sheet.
 bool ParseCellRef(const char* ref, long& row, long& col)
 {
-    col = 0;
-    const char* p = ref;
-    while (*p >= 'A' && *p <= 'Z')
-        col = col * 26 + (*p++ - 'A' + 1);
-    row = std::strtol(p, nullptr, 10);
-    return col > 0 && row > 0;
+    return SheetModel::ParseCellReference(Wide(ref), row, col);
 }
 
 std::wstring SharedText(const pugi::xml_node& si)
@@ -232,12 +228,16 @@ void ReadSheet(const pugi::xml_document& doc, const Styles& styles, const std::v
     for (pugi::xml_node col : ws.child("cols").children("col")) {
         if (!col.attribute("width"))
             continue;
-        for (long c = col.attribute("min").as_int(); c <= col.attribute("max").as_int() && c <= SheetModel::kMaxCols; ++c)
+        const long first = std::max(1L, long(col.attribute("min").as_int()));
+        const long last = std::min(long(SheetModel::kMaxCols), long(col.attribute("max").as_int()));
+        for (long c = first; c <= last; ++c)
             sheet.SetColumnWidth(c, CharacterWidth(col.attribute("width").as_double()));
     }
     for (pugi::xml_node row : ws.child("sheetData").children("row")) {
-        if (row.attribute("customHeight").as_bool() && row.attribute("ht"))
-            sheet.SetRowHeight(row.attribute("r").as_int(), row.attribute("ht").as_double());
+        const long rowNumber = row.attribute("r").as_int();
+        if (row.attribute("customHeight").as_bool() && row.attribute("ht") && rowNumber >= 1 &&
+            rowNumber <= SheetModel::kMaxRows)
+            sheet.SetRowHeight(rowNumber, row.attribute("ht").as_double());
         for (pugi::xml_node c : row.children("c")) {
             long r = 0, k = 0;
             if (!ParseCellRef(c.attribute("r").value(), r, k))

@@ -1,5 +1,6 @@
 #include <office/XlsxWriter.h>
 
+#include <cmath>
 #include <map>
 
 #include <xlsxwriter.h>
@@ -54,6 +55,21 @@ lxw_color_t FileColor(COLORREF color)
     return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
 }
 
+// The library's calls for each edge of a cell.
+struct EdgeSetters
+{
+    CellFormat::Edge edge;
+    void (*setStyle)(lxw_format*, uint8_t);
+    void (*setColor)(lxw_format*, lxw_color_t);
+};
+
+const EdgeSetters kEdges[] = {
+    {CellFormat::Left, format_set_left, format_set_left_color},
+    {CellFormat::Top, format_set_top, format_set_top_color},
+    {CellFormat::Bottom, format_set_bottom, format_set_bottom_color},
+    {CellFormat::Right, format_set_right, format_set_right_color},
+};
+
 std::string Utf8(const std::wstring& text)
 {
     return CString(text).ToUtf8();
@@ -97,25 +113,12 @@ public:
             format_set_pattern(format, LXW_PATTERN_SOLID);
             format_set_bg_color(format, FileColor(*f.interiorColor));
         }
-        const CellBorder& left = f.borders[CellFormat::Left];
-        const CellBorder& top = f.borders[CellFormat::Top];
-        const CellBorder& bottom = f.borders[CellFormat::Bottom];
-        const CellBorder& right = f.borders[CellFormat::Right];
-        if (uint8_t s = BorderStyle(left.lineStyle)) {
-            format_set_left(format, s);
-            format_set_left_color(format, FileColor(left.color));
-        }
-        if (uint8_t s = BorderStyle(top.lineStyle)) {
-            format_set_top(format, s);
-            format_set_top_color(format, FileColor(top.color));
-        }
-        if (uint8_t s = BorderStyle(bottom.lineStyle)) {
-            format_set_bottom(format, s);
-            format_set_bottom_color(format, FileColor(bottom.color));
-        }
-        if (uint8_t s = BorderStyle(right.lineStyle)) {
-            format_set_right(format, s);
-            format_set_right_color(format, FileColor(right.color));
+        for (const EdgeSetters& edge : kEdges) {
+            const CellBorder& line = f.borders[edge.edge];
+            if (uint8_t style = BorderStyle(line.lineStyle)) {
+                edge.setStyle(format, style);
+                edge.setColor(format, FileColor(line.color));
+            }
         }
         m_formats.emplace_back(f, format);
         return format;
@@ -133,6 +136,11 @@ lxw_error WriteCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cel
         // Texts stay texts: nothing written by the suite becomes a formula.
         return worksheet_write_string(ws, r, c, Utf8(cell.text).c_str(), format);
     case Cell::Number:
+        // The file holds finite numbers only: one that is not (a division by
+        // zero upstream) shows as the program's error text rather than making
+        // the whole file unreadable.
+        if (!std::isfinite(cell.number))
+            return worksheet_write_string(ws, r, c, "#NUM!", format);
         return worksheet_write_number(ws, r, c, cell.number, format);
     default:
         return format ? worksheet_write_blank(ws, r, c, format) : LXW_NO_ERROR;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <office/Application.h>
@@ -97,6 +100,17 @@ TEST(ExcelAutomation, TextsStayTextsAndNumbersStayNumbers)
         "for r in range(1, 5): print(repr(ws.cell(r, 1).value), ws.cell(r, 1).data_type)\n"
         "print(ws[\"B3\"].value, ws[\"B3\"].number_format)\n");
     EXPECT_EQ("'=SUM(A2:A3)' s\n'0012' s\n2.5 n\n'墙-1' s\n3.14159 0.00\n", out);
+
+    // A number the file cannot hold (not finite) is written as the error text;
+    // the rest of the file stays readable.
+    cells.get_Item(6, 1).put_Value2(std::nan(""));
+    cells.get_Item(7, 1).put_Value2(-HUGE_VAL);
+    book.SaveAs(W(file).c_str());
+    out = RunPython(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook(\"" + file.string() + "\").active\n"
+        "print(ws['A3'].value, ws['A6'].value, ws['A7'].value)\n");
+    EXPECT_EQ("2.5 #NUM! #NUM!\n", out);
     app.Quit();
 }
 
@@ -146,6 +160,9 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     area.Merge();
     area.get_Interior().put_Color(0x00C0C0C0);
     area.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous);
+    area.get_Borders().get_Item(Excel::xlEdgeLeft).put_LineStyle(Excel::xlDash);
+    area.get_Borders().get_Item(Excel::xlEdgeBottom).put_LineStyle(Excel::xlDouble);
+    area.get_Borders().get_Item(Excel::xlEdgeRight).put_Color(0x000000FF);
     cells.get_Item(1, 3).get_EntireColumn().put_ColumnWidth(30);
     Excel::Range styled = cells.get_Item(5, 1);
     styled.put_Value2(2.0 / 3.0);
@@ -172,6 +189,12 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     EXPECT_TRUE(active.get_Range(L"C2:D3").get_MergeCells());
     EXPECT_EQ(0x00C0C0C0u, c.get_Item(3, 4).get_Interior().get_Color());
     EXPECT_EQ(Excel::xlContinuous, c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeTop).get_LineStyle());
+    EXPECT_EQ(Excel::xlDash, c.get_Item(3, 3).get_Borders().get_Item(Excel::xlEdgeLeft).get_LineStyle());
+    EXPECT_EQ(Excel::xlDouble, c.get_Item(3, 4).get_Borders().get_Item(Excel::xlEdgeBottom).get_LineStyle());
+    Excel::Border right = c.get_Item(2, 4).get_Borders().get_Item(Excel::xlEdgeRight);
+    EXPECT_EQ(Excel::xlContinuous, right.get_LineStyle());
+    EXPECT_EQ(0x000000FFu, right.get_Color());
+    EXPECT_EQ(Excel::xlLineStyleNone, c.get_Item(2, 3).get_Borders().get_Item(Excel::xlEdgeRight).get_LineStyle());
     EXPECT_EQ(30, c.get_Item(1, 3).get_ColumnWidth());
     EXPECT_EQ(Excel::xlLandscape, active.get_PageSetup().get_Orientation());
     Excel::Range back = c.get_Item(5, 1);
@@ -183,6 +206,16 @@ TEST(ExcelAutomation, OpenFindsTheWorkbookByFullPath)
     EXPECT_EQ(14, back.get_Font().get_Size());
     EXPECT_EQ(0x000000FFu, back.get_Font().get_Color());
     EXPECT_EQ(30, back.get_RowHeight());
+    // A cell nothing was given to reads the default format.
+    Excel::Range plain = c.get_Item(9, 9);
+    EXPECT_EQ(0x00FFFFFFu, plain.get_Interior().get_Color());
+    EXPECT_EQ(CString(L"宋体"), plain.get_Font().get_Name());
+    EXPECT_EQ(11, plain.get_Font().get_Size());
+    EXPECT_EQ(CString(L"General"), plain.get_NumberFormat());
+    EXPECT_EQ(Excel::xlHAlignGeneral, plain.get_HorizontalAlignment());
+    EXPECT_EQ(Excel::xlVAlignBottom, plain.get_VerticalAlignment());
+    EXPECT_EQ(Excel::xlHorizontal, plain.get_Orientation());
+    EXPECT_EQ(Excel::xlLineStyleNone, plain.get_Borders().get_Item(Excel::xlEdgeBottom).get_LineStyle());
 
     // The same full path gives the open workbook; a second file of the same name
     // in another folder is refused rather than confused with it.
@@ -231,6 +264,125 @@ TEST(ExcelAutomation, CopyPasteDeleteAndUsedRange)
     sheet.get_UsedRange().Clear();
     EXPECT_EQ(1, sheet.get_UsedRange().get_Count());
     EXPECT_TRUE(cells.get_Item(1, 1).get_Text().IsEmpty());
+    app.Quit();
+}
+
+// A workbook file from elsewhere may name cells, columns and merged areas
+// anywhere: what lies outside the sheet is left out, and an area as large as
+// the sheet is read (and merged or cleared later) without visiting every cell.
+TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
+{
+    fs::path dir = TestDir("foreign");
+    fs::path file = dir / "foreign.xlsx";
+    std::string out = RunPython(
+        "import zipfile\n"
+        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w')\n"
+        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
+        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet>"
+        "<cols><col min=\"-2000000000\" max=\"2\" width=\"20\"/></cols><sheetData>"
+        "<row r=\"-5\" customHeight=\"1\" ht=\"30\"><c r=\"C1\" t=\"inlineStr\"><is><t>first</t></is></c></row>"
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>kept</t></is></c>"
+        "<c r=\"D2\"><v>7</v></c><c r=\"AAAAAAAAAAAAAAAA2\"><v>1</v></c>"
+        "<c r=\"E99999999999999999999\"><v>1</v></c></row></sheetData>"
+        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>')\n"
+        "z.close()\n"
+        "print('ok')\n");
+    ASSERT_EQ("ok\n", out);
+
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Open(W(file).c_str());
+    Excel::_Worksheet sheet = book.get_ActiveSheet();
+    Excel::Range cells = sheet.get_Cells();
+    EXPECT_EQ(CString(L"first"), cells.get_Item(1, 3).get_Text());
+    EXPECT_EQ(CString(L"kept"), cells.get_Item(2, 2).get_Text());
+    // D2 lies in the merged area: only its first cell keeps a value.
+    EXPECT_TRUE(cells.get_Item(2, 4).get_Text().IsEmpty());
+    EXPECT_TRUE(sheet.get_Range(L"C1:XFD1048576").get_MergeCells());
+    const office::SheetModel& model = sheet.Target();
+    EXPECT_EQ(2u, model.Cells().size());
+    EXPECT_EQ((std::map<long, double>{{1, 19.29}, {2, 19.29}}), model.ColumnWidths());
+    EXPECT_TRUE(model.RowHeights().empty());
+
+    // The whole sheet merged, and a whole column cleared, through automation calls.
+    cells.get_Item(1, 1).put_Value2(L"top");
+    cells.Merge();
+    EXPECT_EQ(1u, model.Cells().size());
+    EXPECT_EQ(CString(L"top"), cells.get_Item(1, 1).get_Text());
+    EXPECT_TRUE(cells.get_MergeCells());
+    cells.UnMerge();
+    cells.get_Item(1, 1).get_EntireColumn().ClearContents();
+    EXPECT_TRUE(model.Cells().empty());
+    app.Quit();
+}
+
+// Formats and values are kept per cell: every call that would fill more cells
+// than the limit is refused, and the sheet stays as it was.
+TEST(ExcelAutomation, AreasBeyondTheCellLimitAreRefused)
+{
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Worksheet sheet = app.get_Workbooks().Add().get_ActiveSheet();
+    Excel::Range cells = sheet.get_Cells();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"value", [&] { cells.put_Value2(L"x"); }},
+        {"number format", [&] { cells.put_NumberFormat(L"0.00"); }},
+        {"alignment", [&] { cells.put_HorizontalAlignment(Excel::xlHAlignCenter); }},
+        {"font", [&] { cells.get_Font().put_Name(L"黑体"); }},
+        {"fill", [&] { cells.get_Interior().put_Color(0x00C0C0C0); }},
+        {"border", [&] { cells.get_Borders().get_Item(Excel::xlEdgeTop).put_LineStyle(Excel::xlContinuous); }},
+        {"clear contents", [&] { cells.ClearContents(); }},
+        {"copy", [&] { cells.Copy(); }},
+    };
+    for (const auto& [what, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << what << " of the whole sheet was not refused";
+        } catch (const _com_error& e) {
+            EXPECT_NE(-1, e.Description().Find(L"选定区域太大")) << what;
+        }
+    }
+    EXPECT_TRUE(sheet.Target().Cells().empty());
+    app.Quit();
+}
+
+// Every change of a value or a format leaves the workbook unsaved until it is
+// saved again; a refused change leaves it as it was.
+TEST(ExcelAutomation, ChangesMarkTheWorkbookUnsaved)
+{
+    fs::path file = TestDir("unsaved") / "book.xlsx";
+    ComScope com;
+    Excel::_Application app;
+    ASSERT_TRUE(app.CreateDispatch(L"Excel.Application"));
+    Excel::_Workbook book = app.get_Workbooks().Add();
+    Excel::_Worksheet sheet = book.get_ActiveSheet();
+    Excel::Range cell = sheet.get_Range(L"B2");
+    EXPECT_TRUE(book.get_Saved());
+    EXPECT_THROW(sheet.get_Cells().get_Font().put_Size(12), _com_error);
+    EXPECT_TRUE(book.get_Saved());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"value", [&] { cell.put_Value2(1.5); }},
+        {"number format", [&] { cell.put_NumberFormat(L"0.0"); }},
+        {"horizontal alignment", [&] { cell.put_HorizontalAlignment(Excel::xlHAlignLeft); }},
+        {"vertical alignment", [&] { cell.put_VerticalAlignment(Excel::xlVAlignCenter); }},
+        {"orientation", [&] { cell.put_Orientation(Excel::xlUpward); }},
+        {"font name", [&] { cell.get_Font().put_Name(L"黑体"); }},
+        {"font size", [&] { cell.get_Font().put_Size(9); }},
+        {"font colour", [&] { cell.get_Font().put_Color(0x00FF0000); }},
+        {"fill", [&] { cell.get_Interior().put_Color(0x0000FF00); }},
+        {"border", [&] { cell.get_Borders().put_LineStyle(Excel::xlDot); }},
+    };
+    for (const auto& [what, change] : changes) {
+        book.SaveAs(W(file).c_str());
+        ASSERT_TRUE(book.get_Saved()) << what;
+        change();
+        EXPECT_FALSE(book.get_Saved()) << what;
+    }
     app.Quit();
 }
 }  // namespace

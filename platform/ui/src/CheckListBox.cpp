@@ -2,9 +2,12 @@
 
 #include <ui/DC.h>
 
+#include "Controls.h"
+
+using ktn::ui::detail::kGetCheck;
+using ktn::ui::detail::kSetCheck;
+
 namespace {
-constexpr UINT kSetCheck = WM_USER + 0x7F1;
-constexpr UINT kGetCheck = WM_USER + 0x7F2;
 constexpr int kBox = 13;
 }  // namespace
 
@@ -21,7 +24,7 @@ void CCheckListBox::Toggle(int index) {
 }
 
 void CCheckListBox::OnLButtonDown(UINT flags, CPoint point) {
-  LRESULT hit = SendMessage(0x01A9, 0, MAKELPARAM(point.x, point.y));  // the item under the point
+  LRESULT hit = SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
   if (!HIWORD(hit) && point.x < kBox + 4) Toggle(LOWORD(hit));
   CListBox::OnLButtonDown(flags, point);
 }

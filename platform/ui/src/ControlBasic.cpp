@@ -48,6 +48,17 @@ void NotifyParent(HWND hwnd, UINT code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
 }
 
+LRESULT SendNotify(HWND hwnd, NMHDR& hdr, UINT code) {
+  hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+  HWND parent = GetParent(hwnd);
+  return parent ? SendMessageW(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
+}
+
+LRESULT SendNotify(HWND hwnd, UINT code) {
+  NMHDR hdr{};
+  return SendNotify(hwnd, hdr, code);
+}
+
 HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg) {
   HWND parent = GetParent(hwnd);
   HBRUSH b = nullptr;
@@ -734,7 +745,7 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == HDM_GETITEMCOUNT) {
     // the list view that owns the header keeps the columns
-    return SendMessageW(GetParent(hwnd), WM_USER + 0x7F0, 0, 0);
+    return SendMessageW(GetParent(hwnd), kHeaderCount, 0, 0);
   }
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {

@@ -22,8 +22,6 @@ struct EditState {
   bool focus = false;
 };
 
-std::wstring TextOf(HWND hwnd) { return WindowText(hwnd); }
-
 void StoreText(HWND hwnd, const std::wstring& t) { DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str())); }
 
 void Changed(HWND hwnd, EditState* s) {
@@ -36,7 +34,7 @@ void Changed(HWND hwnd, EditState* s) {
 // Replaces the selection with text, honouring the limit; returns false when nothing fitted.
 bool Replace(HWND hwnd, EditState* s, std::wstring insert, bool undoable) {
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-  std::wstring text = TextOf(hwnd);
+  std::wstring text = WindowText(hwnd);
   int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
   a = std::min(a, static_cast<int>(text.size()));
   b = std::min(b, static_cast<int>(text.size()));
@@ -74,7 +72,7 @@ bool Replace(HWND hwnd, EditState* s, std::wstring insert, bool undoable) {
 
 // The caret position nearest to a point of the client area (single line).
 int CharAt(HWND hwnd, EditState* s, int x) {
-  std::wstring text = TextOf(hwnd);
+  std::wstring text = WindowText(hwnd);
   if (s->password) text.assign(text.size(), s->password);
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = UseControlFont(hwnd, dc);
@@ -106,7 +104,7 @@ void Paint(HWND hwnd, EditState* s) {
   HBRUSH bg = ParentColor(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   FillRect(dc, &r, bg);
   if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  std::wstring text = TextOf(hwnd);
+  std::wstring text = WindowText(hwnd);
   if (s->password) text.assign(text.size(), s->password);
   RECT tr{r.left + 1, r.top, r.right - 1, r.bottom};
   UINT fmt = DT_NOPREFIX | DT_EDITCONTROL | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
@@ -153,8 +151,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       if (!s) break;
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
-      std::wstring t = TextOf(hwnd);
-      if (static_cast<int>(t.size()) > s->limit && false) t.resize(static_cast<size_t>(s->limit));
       s->selStart = s->selEnd = 0;
       s->modified = false;
       s->canUndo = false;
@@ -172,13 +168,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MAKELONG(std::min(a, 0xFFFF), std::min(b, 0xFFFF));
     }
     case EM_SETSEL: {
-      int len = static_cast<int>(TextOf(hwnd).size());
+      int len = static_cast<int>(WindowText(hwnd).size());
       int a = static_cast<int>(wParam), b = static_cast<int>(lParam);
       if (a == -1) {
         s->selStart = s->selEnd;  // drop the selection
       } else {
+        // any other start or end outside the text stands for its end, as the system reads them unsigned
         if (b < 0 || b > len) b = len;
-        if (a > len) a = len;
+        if (a < 0 || a > len) a = len;
         s->selStart = a;
         s->selEnd = b;
       }
@@ -201,7 +198,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_UNDO:
     case WM_UNDO: {
       if (!s->canUndo) return FALSE;
-      std::wstring now = TextOf(hwnd);
+      std::wstring now = WindowText(hwnd);
       std::wstring back = s->undoText;
       StoreText(hwnd, back);
       s->undoText = now;
@@ -226,14 +223,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SCROLLCARET:
       return TRUE;
     case EM_GETLINECOUNT: {
-      std::wstring t = TextOf(hwnd);
+      std::wstring t = WindowText(hwnd);
       return 1 + std::count(t.begin(), t.end(), L'\n');
     }
     case WM_COPY:
     case WM_CUT: {
       int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
       if (a == b || s->password) return 0;
-      ktn::ui::SetClipboardText(TextOf(hwnd).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+      ktn::ui::SetClipboardText(WindowText(hwnd).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
       if (msg == WM_CUT && !(style & ES_READONLY)) Replace(hwnd, s, L"", true);
       return 0;
     }
@@ -288,7 +285,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN: {
-      int len = static_cast<int>(TextOf(hwnd).size());
+      int len = static_cast<int>(WindowText(hwnd).size());
       bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
       int caret = s->selEnd;
       switch (wParam) {

@@ -11,8 +11,6 @@ namespace ktn::ui::detail {
 
 namespace {
 
-constexpr UINT kHeaderCount = WM_USER + 0x7F0;
-
 struct Column {
   std::wstring text;
   int width = 60;
@@ -36,13 +34,12 @@ int RowHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 4; }
 
 void NotifyChanged(HWND hwnd, int item, UINT oldState, UINT newState, LPARAM data) {
   NMLISTVIEW nm{};
-  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), LVN_ITEMCHANGED};
   nm.iItem = item;
   nm.uOldState = oldState;
   nm.uNewState = newState;
   nm.uChanged = LVIF_STATE;
   nm.lParam = data;
-  SendMessageW(GetParent(hwnd), WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), reinterpret_cast<LPARAM>(&nm));
+  SendNotify(hwnd, nm.hdr, LVN_ITEMCHANGED);
 }
 
 void SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask) {
@@ -286,10 +283,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         for (size_t c = 0; c < s->columns.size(); ++c) {
           if (x >= left && x < left + s->columns[c].width) {
             NMLISTVIEW nm{};
-            nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), LVN_COLUMNCLICK};
             nm.iItem = -1;
             nm.iSubItem = static_cast<int>(c);
-            SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+            SendNotify(hwnd, nm.hdr, LVN_COLUMNCLICK);
             break;
           }
           left += s->columns[c].width;
@@ -308,15 +304,12 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetState(hwnd, s, k, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
       }
       InvalidateRect(hwnd, nullptr, TRUE);
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_CLICK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      SendNotify(hwnd, NM_CLICK);
       return 0;
     }
-    case WM_RBUTTONDOWN: {
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_RCLICK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    case WM_RBUTTONDOWN:
+      SendNotify(hwnd, NM_RCLICK);
       return 0;
-    }
     case WM_KEYDOWN: {
       if (wParam != VK_UP && wParam != VK_DOWN && wParam != VK_HOME && wParam != VK_END) return 0;
       if (n == 0) return 0;
@@ -331,11 +324,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case WM_LBUTTONDBLCLK: {
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_DBLCLK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    case WM_LBUTTONDBLCLK:
+      SendNotify(hwnd, NM_DBLCLK);
       return 0;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);

@@ -16,14 +16,9 @@ struct Entry {
   int check = 0;  // the check state a check list box keeps per item
 };
 
-// Private messages of the check list box: the check state of an item.
-constexpr UINT kSetCheck = WM_USER + 0x7F1;
-constexpr UINT kGetCheck = WM_USER + 0x7F2;
-
 struct ListState {
   std::vector<Entry> items;
   int cur = -1;
-  int top = 0;
   HWND dropped = nullptr;  // a combo box's open list
 };
 
@@ -154,17 +149,25 @@ bool Common(HWND hwnd, ListState* s, UINT lbMsg, WPARAM wParam, LPARAM lParam, b
   return true;
 }
 
-void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
+// Paints the items that fit in r, one a row; the owner of an owner-drawn list draws each itself.
+void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus, bool ownerDraw) {
   TEXTMETRICW tm;
   GetTextMetricsW(dc, &tm);
   int h = tm.tmHeight + 2;
-  SetBkMode(dc, TRANSPARENT);
+  if (!ownerDraw) SetBkMode(dc, TRANSPARENT);
   COLORREF normal = GetTextColor(dc);
-  for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
-    int y = r.top + static_cast<int>(i - static_cast<size_t>(s->top)) * h;
+  for (size_t i = 0; i < s->items.size(); ++i) {
+    int y = r.top + static_cast<int>(i) * h;
     if (y >= r.bottom) break;
     RECT ir{r.left, y, r.right, y + h};
     bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
+    if (ownerDraw) {
+      UINT id = static_cast<UINT>(GetDlgCtrlID(hwnd));
+      DRAWITEMSTRUCT dis{ODT_LISTBOX, id, static_cast<UINT>(i), ODA_DRAWENTIRE, sel ? static_cast<UINT>(ODS_SELECTED) : 0u,
+                         hwnd, dc, ir, static_cast<ULONG_PTR>(s->items[i].data)};
+      SendMessageW(GetParent(hwnd), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
     if (sel) {
       FillRect(dc, &ir, GetSysColorBrush(focus ? COLOR_HIGHLIGHT : COLOR_3DFACE));
       SetTextColor(dc, focus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal);
@@ -180,7 +183,7 @@ void PaintItems(HWND hwnd, ListState* s, HDC dc, RECT r, bool focus) {
 int ItemHeight(HWND hwnd) { return ControlFontHeight(hwnd) + 2; }
 
 int ItemAt(HWND hwnd, ListState* s, int y) {
-  int i = s->top + y / ItemHeight(hwnd);
+  int i = y / ItemHeight(hwnd);
   return i < static_cast<int>(s->items.size()) ? i : -1;
 }
 
@@ -217,9 +220,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case 0x01A1:  // LB_GETITEMHEIGHT
+    case LB_GETITEMHEIGHT:
       return ItemHeight(hwnd);
-    case 0x01A9: {  // LB_ITEMFROMPOINT
+    case LB_ITEMFROMPOINT: {
       int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
       return i < 0 ? MAKELONG(static_cast<WORD>(s->items.size()), 1) : MAKELONG(i, 0);
     }
@@ -258,23 +261,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       GetClientRect(hwnd, &r);
       HGDIOBJ old = UseControlFont(hwnd, dc);
       FillRect(dc, &r, ParentColor(hwnd, dc, WM_CTLCOLORLISTBOX));
-      if (style & LBS_OWNERDRAWFIXED) {
-        // the owner draws each item
-        TEXTMETRICW tm;
-        GetTextMetricsW(dc, &tm);
-        int h = tm.tmHeight + 2;
-        for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
-          int y = static_cast<int>(i - static_cast<size_t>(s->top)) * h;
-          if (y >= r.bottom) break;
-          bool sel = static_cast<int>(i) == s->cur || s->items[i].selected;
-          DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                             sel ? static_cast<UINT>(ODS_SELECTED) : 0u, hwnd, dc, RECT{0, y, r.right, y + h},
-                             static_cast<ULONG_PTR>(s->items[i].data)};
-          SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), reinterpret_cast<LPARAM>(&dis));
-        }
-      } else {
-        PaintItems(hwnd, s, dc, r, GetFocus() == hwnd);
-      }
+      PaintItems(hwnd, s, dc, r, GetFocus() == hwnd, (style & LBS_OWNERDRAWFIXED) != 0);
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);
       return 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace ktn::ui::detail {
@@ -26,7 +27,7 @@ struct TreeState {
   Node root;
   Node* caret = nullptr;
   std::vector<std::unique_ptr<Node>> store;  // every node ever made; freed with the control
-  std::vector<Node*> live;
+  std::unordered_set<Node*> live;  // the items not deleted: every handle is checked against them
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
 };
@@ -36,14 +37,14 @@ HTREEITEM H(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
 Node* N(TreeState* s, HTREEITEM h) {
   if (!h || h == TVI_ROOT) return nullptr;
   auto* n = reinterpret_cast<Node*>(h);
-  return std::find(s->live.begin(), s->live.end(), n) != s->live.end() ? n : nullptr;
+  return s->live.count(n) ? n : nullptr;
 }
 
 std::vector<Node*>& Siblings(TreeState* s, Node* n) { return n->parent ? n->parent->kids : s->root.kids; }
 
 void Erase(TreeState* s, Node* n) {
   for (Node* k : std::vector<Node*>(n->kids)) Erase(s, k);
-  s->live.erase(std::remove(s->live.begin(), s->live.end(), n), s->live.end());
+  s->live.erase(n);
   if (s->caret == n) s->caret = nullptr;
 }
 
@@ -74,14 +75,13 @@ void Select(HWND hwnd, TreeState* s, Node* n) {
     for (Node* p = n->parent; p; p = p->parent) p->state |= TVIS_EXPANDED;
   }
   NMTREEVIEW nm{};
-  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_SELCHANGEDW};
   nm.itemOld.hItem = H(old);
   nm.itemOld.lParam = old ? old->data : 0;
   nm.itemNew.hItem = H(n);
   nm.itemNew.lParam = n ? n->data : 0;
   nm.itemNew.mask = nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
   InvalidateRect(hwnd, nullptr, TRUE);
-  SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  SendNotify(hwnd, nm.hdr, TVN_SELCHANGEDW);
 }
 
 bool HasButton(Node* n) { return !n->kids.empty() || n->children != 0; }
@@ -92,21 +92,18 @@ BOOL Expand(HWND hwnd, Node* n, UINT code) {
   bool want = code == TVE_TOGGLE ? !open : code == TVE_EXPAND;
   if (want == open) return TRUE;
   NMTREEVIEW nm{};
-  nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_ITEMEXPANDINGW};
   nm.action = want ? TVE_EXPAND : TVE_COLLAPSE;
   nm.itemNew.hItem = H(n);
   nm.itemNew.lParam = n->data;
   nm.itemNew.state = n->state;
   nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
-  HWND parent = GetParent(hwnd);
-  if (parent && SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm))) return FALSE;
+  if (SendNotify(hwnd, nm.hdr, TVN_ITEMEXPANDINGW)) return FALSE;
   if (want)
     n->state |= TVIS_EXPANDED;
   else
     n->state &= ~TVIS_EXPANDED;
-  nm.hdr.code = TVN_ITEMEXPANDEDW;
   nm.itemNew.state = n->state;
-  if (parent) SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  SendNotify(hwnd, nm.hdr, TVN_ITEMEXPANDEDW);
   InvalidateRect(hwnd, nullptr, TRUE);
   return TRUE;
 }
@@ -175,7 +172,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto node = std::make_unique<Node>();
       Node* n = node.get();
       s->store.push_back(std::move(node));
-      s->live.push_back(n);
+      s->live.insert(n);
       n->parent = parent;
       if ((is->item.mask & TVIF_TEXT) && is->item.pszText && is->item.pszText != LPSTR_TEXTCALLBACKW)
         n->text = is->item.pszText;
@@ -200,22 +197,24 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case TVM_DELETEITEM: {
       auto h = reinterpret_cast<HTREEITEM>(lParam);
+      // the parent hears that the selection goes while the selected item still exists
       if (!h || h == TVI_ROOT) {
+        Select(hwnd, s, nullptr);
         for (Node* k : std::vector<Node*>(s->root.kids)) Erase(s, k);
         s->root.kids.clear();
-        if (s->caret == nullptr) Select(hwnd, s, nullptr);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
       }
       Node* n = N(s, h);
       if (!n) return FALSE;
-      bool hadCaret = false;
       for (Node* c = s->caret; c; c = c->parent)
-        if (c == n) hadCaret = true;
+        if (c == n) {
+          Select(hwnd, s, nullptr);
+          break;
+        }
       auto& sib = Siblings(s, n);
       sib.erase(std::remove(sib.begin(), sib.end(), n), sib.end());
       Erase(s, n);
-      if (hadCaret) Select(hwnd, s, nullptr);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
@@ -336,17 +335,13 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
       if (s->caret && HasButton(s->caret)) Expand(hwnd, s->caret, TVE_TOGGLE);
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_DBLCLK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      SendNotify(hwnd, NM_DBLCLK);
       return 0;
-    }
-    case WM_RBUTTONDOWN: {
-      NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_RCLICK};
-      SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    case WM_RBUTTONDOWN:
+      SendNotify(hwnd, NM_RCLICK);
       return 0;
-    }
     case WM_KEYDOWN: {
       Node* c = s->caret;
       switch (wParam) {

@@ -24,6 +24,11 @@ LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
 
+// Messages the built-in controls and their classes pass among themselves.
+constexpr UINT kHeaderCount = WM_USER + 0x7F0;  // to a list view from its header: how many columns
+constexpr UINT kSetCheck = WM_USER + 0x7F1;     // to a list box: an item's check state (wParam item, lParam state)
+constexpr UINT kGetCheck = WM_USER + 0x7F2;     // to a list box: an item's check state (wParam item)
+
 // A control's own state object, kept in its window's extra bytes.
 template <class T>
 T* StateOf(HWND hwnd) {
@@ -43,6 +48,11 @@ void DestroyState(HWND hwnd) {
 
 // WM_COMMAND notification to the parent.
 void NotifyParent(HWND hwnd, UINT code);
+// WM_NOTIFY to the parent: fills hdr, the head of the notification's structure, and
+// returns the parent's answer (0 without a parent).
+LRESULT SendNotify(HWND hwnd, NMHDR& hdr, UINT code);
+// A notification that is its header alone (NM_CLICK and the like).
+LRESULT SendNotify(HWND hwnd, UINT code);
 // The colour message to the parent; the brush to fill with (the default when the parent gives none).
 HBRUSH ParentColor(HWND hwnd, HDC dc, UINT msg);
 // Selects the control's font into the DC; returns the previous font.

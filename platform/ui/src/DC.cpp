@@ -98,8 +98,6 @@ void CDC::Draw3dRect(LPCRECT r, COLORREF tl, COLORREF br) {
 void CDC::Draw3dRect(int x, int y, int w, int h, COLORREF tl, COLORREF br) {
   FillSolidRect(x, y, w - 1, 1, tl);
   FillSolidRect(x, y, 1, h - 1, tl);
-  FillSolidRect(x + w, y, -1, h, br);
-  FillSolidRect(x, y + h, w, -1, br);
   FillSolidRect(x + w - 1, y, 1, h, br);
   FillSolidRect(x, y + h - 1, w, 1, br);
 }

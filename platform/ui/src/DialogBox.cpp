@@ -23,6 +23,8 @@ std::function<bool(HWND)> g_responder;
 constexpr const wchar_t* kEnded = L"ktn.dialog.ended";
 constexpr const wchar_t* kResult = L"ktn.dialog.result";
 constexpr const wchar_t* kFocus = L"ktn.dialog.focus";
+constexpr const wchar_t* kFont = L"ktn.dialog.font";  // made from the template; the dialog owns it
+constexpr const wchar_t* kDefId = L"ktn.dialog.defid";
 
 DLGPROC ProcOf(HWND hwnd) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrW(hwnd, DWLP_DLGPROC)); }
 
@@ -31,11 +33,14 @@ bool ReturnsDirectly(UINT msg) {
          msg == 0x0039 || msg == 0x002E || msg == 0x002F;
 }
 
+bool IsTabStop(HWND h) {
+  LONG st = GetWindowLongW(h, GWL_STYLE);
+  return (st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED);
+}
+
 HWND FirstTabStop(HWND dlg) {
-  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    LONG st = GetWindowLongW(h, GWL_STYLE);
-    if ((st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED)) return h;
-  }
+  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsTabStop(h)) return h;
   return nullptr;
 }
 
@@ -88,21 +93,15 @@ LRESULT DefDlg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case DM_GETDEFID: {
-      HANDLE id = GetPropW(hwnd, L"ktn.dialog.defid");
+      HANDLE id = GetPropW(hwnd, kDefId);
       if (id) return MAKELONG(reinterpret_cast<UINT_PTR>(id), DC_HASDEFID);
       for (HWND h = GetWindow(hwnd, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
         if (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return MAKELONG(GetDlgCtrlID(h), DC_HASDEFID);
       return 0;
     }
     case DM_SETDEFID:
-      SetPropW(hwnd, L"ktn.dialog.defid", reinterpret_cast<HANDLE>(wParam));
+      SetPropW(hwnd, kDefId, reinterpret_cast<HANDLE>(wParam));
       return TRUE;
-    case WM_NCDESTROY:
-      RemovePropW(hwnd, kEnded);
-      RemovePropW(hwnd, kResult);
-      RemovePropW(hwnd, kFocus);
-      RemovePropW(hwnd, L"ktn.dialog.defid");
-      break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -131,7 +130,9 @@ POINT BaseUnits(const DialogTemplate* tpl, HFONT* fontOut) {
 
 namespace ktn::ui::detail {
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT CallDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE && t_pendingProc) {
     SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(t_pendingProc));
     t_pendingProc = nullptr;
@@ -147,6 +148,16 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefDlg(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = CallDialogProc(hwnd, msg, wParam, lParam);
+  // The template's font goes with the dialog, whatever its procedure answered.
+  if (msg == WM_NCDESTROY)
+    if (HANDLE font = RemovePropW(hwnd, kFont)) DeleteObject(font);
+  return r;
 }
 
 }  // namespace ktn::ui::detail
@@ -184,7 +195,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
     return nullptr;
   }
   SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetPropW(dlg, L"ktn.dialog.font", font);
+  SetPropW(dlg, kFont, font);
   for (const DialogItemTemplate& it : tpl->items) {
     HWND c = CreateWindowExW(it.exStyle, it.className, it.text ? it.text : L"", it.style | WS_CHILD, dx(it.x),
                              dy(it.y), dx(it.cx), dy(it.cy), dlg,
@@ -226,11 +237,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
   }
   if (IsWindow(dlg)) result = reinterpret_cast<INT_PTR>(GetPropW(dlg, kResult));
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  if (IsWindow(dlg)) {
-    HFONT font = static_cast<HFONT>(RemovePropW(dlg, L"ktn.dialog.font"));
-    DestroyWindow(dlg);
-    if (font) DeleteObject(font);
-  }
+  if (IsWindow(dlg)) DestroyWindow(dlg);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
   return result;
 }
@@ -267,10 +274,8 @@ BOOL MapDialogRect(HWND dlg, LPRECT r) {
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   std::vector<HWND> stops;
-  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    LONG st = GetWindowLongW(h, GWL_STYLE);
-    if ((st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED)) stops.push_back(h);
-  }
+  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsTabStop(h)) stops.push_back(h);
   if (stops.empty()) return nullptr;
   auto it = std::find(stops.begin(), stops.end(), ctl);
   if (it == stops.end()) return previous ? stops.back() : stops.front();

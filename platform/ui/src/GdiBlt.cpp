@@ -108,12 +108,18 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
   cairo_rectangle_int_t area{x + od.x, y + od.y, w, h};
   cairo_region_intersect_rectangle(clip, &area);
   uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
+  // a solid brush copied as it stands (PATCOPY, the fill of FillRect) sets whole runs of a row at once
+  bool solidCopy = code == 0xF0 && pat.brush && pat.brush->style == BS_SOLID;
   int n = cairo_region_num_rectangles(clip);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(clip, i, &r);
     for (int py = r.y; py < r.y + r.height; ++py) {
       uint32_t* row = Row(dst, py);
+      if (solidCopy) {
+        std::fill(row + r.x, row + r.x + r.width, 0xFF000000u | (pat.solid & 0xFFFFFF));
+        continue;
+      }
       int ry = py - (y + od.y);
       for (int px = r.x; px < r.x + r.width; ++px) {
         int rx = px - (x + od.x);

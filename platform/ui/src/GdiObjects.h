@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -21,6 +22,14 @@ namespace ktn::ui::detail {
 // The face every font is drawn with (the CJK face installed with the stand-in)
 // at a pixel size of its em square; the caller frees the description.
 PangoFontDescription* DescribeFace(double pixelSize, bool bold, bool italic);
+
+// Pixel size of a font's em square from its height (negative: character
+// height; positive: cell height, of which the em is about 7/8; zero: the default).
+inline int EmPixels(const LOGFONTW& lf) {
+  if (lf.lfHeight < 0) return -lf.lfHeight;
+  if (lf.lfHeight > 0) return std::max(1, static_cast<int>(lf.lfHeight * 7 / 8));
+  return 12;
+}
 
 // The UTF-8 form of a text to draw or measure; a negative count runs to the terminator.
 inline std::string TextUtf8(LPCWSTR text, int count) {

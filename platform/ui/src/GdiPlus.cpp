@@ -208,7 +208,7 @@ Status Bitmap::GetHICON(HICON* out) const {
 
 Font::Font(HDC, const LOGFONTW* lf) : m_unit(UnitPixel) {
   if (!lf) return;
-  m_size = static_cast<REAL>(lf->lfHeight < 0 ? -lf->lfHeight : (lf->lfHeight ? lf->lfHeight * 7 / 8 : 12));
+  m_size = static_cast<REAL>(ktn::ui::detail::EmPixels(*lf));
   m_style = (lf->lfWeight >= FW_SEMIBOLD ? FontStyleBold : 0) | (lf->lfItalic ? FontStyleItalic : 0) |
             (lf->lfUnderline ? FontStyleUnderline : 0);
 }

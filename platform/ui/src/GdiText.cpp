@@ -28,16 +28,8 @@ LOGFONTW FontOf(DcObj* dc) {
   return f->lf;
 }
 
-// Pixel size of the font's em square from its height (negative: character
-// height; positive: cell height, of which the em is about 7/8).
-int PixelSize(const LOGFONTW& lf) {
-  if (lf.lfHeight < 0) return -lf.lfHeight;
-  if (lf.lfHeight > 0) return std::max(1, static_cast<int>(lf.lfHeight * 7 / 8));
-  return 12;
-}
-
 PangoFontDescription* Describe(const LOGFONTW& lf) {
-  return DescribeFace(PixelSize(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0);
+  return DescribeFace(EmPixels(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0);
 }
 
 struct Layout {
@@ -132,9 +124,9 @@ BOOL GetTextMetricsW(HDC h, LPTEXTMETRIC tm) {
   tm->tmAscent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
   tm->tmDescent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
   tm->tmHeight = tm->tmAscent + tm->tmDescent;
-  tm->tmInternalLeading = std::max<LONG>(0, tm->tmHeight - PixelSize(lf));
+  tm->tmInternalLeading = std::max<LONG>(0, tm->tmHeight - EmPixels(lf));
   tm->tmAveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
-  tm->tmMaxCharWidth = PixelSize(lf);
+  tm->tmMaxCharWidth = EmPixels(lf);
   tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
   tm->tmCharSet = lf.lfCharSet;
   tm->tmFirstChar = 0x20;

@@ -35,7 +35,8 @@ bool DecodeDib(const unsigned char* d, size_t size, bool icon, Image& out) {
   if (icon) h /= 2;
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
   const unsigned char* pal = d + hs;
-  int palCount = bpp <= 8 ? (used ? static_cast<int>(used) : (1 << bpp)) : 0;
+  size_t palCount = bpp <= 8 ? (used ? used : (size_t{1} << bpp)) : 0;
+  if (palCount > size / 4) return false;  // a palette longer than the whole file
   if (comp == 3) pal += 12;
   const unsigned char* bits = pal + palCount * 4;
   size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
@@ -63,7 +64,7 @@ bool DecodeDib(const unsigned char* d, size_t size, bool icon, Image& out) {
         default: return false;
       }
       if (idx >= 0) {
-        const unsigned char* q = pal + (idx < palCount ? idx : 0) * 4;
+        const unsigned char* q = pal + (static_cast<size_t>(idx) < palCount ? static_cast<size_t>(idx) : 0) * 4;
         px = 0xFF000000u | (q[2] << 16) | (q[1] << 8) | q[0];
       }
       out.argb[static_cast<size_t>(y) * w + x] = px;

@@ -46,6 +46,13 @@ InputState& S() {
 }
 std::atomic<int> g_beeps{0};
 
+// The point kept inside the cursor's clipping rectangle, when there is one.
+POINT Clipped(const InputState& s, POINT p) {
+  if (!s.clipped) return p;
+  return POINT{std::min(std::max(p.x, s.clip.left), s.clip.right - 1),
+               std::min(std::max(p.y, s.clip.top), s.clip.bottom - 1)};
+}
+
 WPARAM KeyFlags() {
   WPARAM f = 0;
   if (S().keys[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
@@ -172,11 +179,7 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
     return true;
   }
   // mouse
-  POINT pt = in.pt;
-  if (s.clipped) {
-    pt.x = std::min(std::max(pt.x, s.clip.left), s.clip.right - 1);
-    pt.y = std::min(std::max(pt.y, s.clip.top), s.clip.bottom - 1);
-  }
+  POINT pt = Clipped(s, in.pt);
   s.cursor = pt;
   UINT msg = in.kind;
   switch (msg) {
@@ -391,8 +394,7 @@ BOOL ClipCursor(const RECT* r) {
   }
   s.clipped = true;
   s.clip = *r;
-  s.cursor.x = std::min(std::max(s.cursor.x, s.clip.left), s.clip.right - 1);
-  s.cursor.y = std::min(std::max(s.cursor.y, s.clip.top), s.clip.bottom - 1);
+  s.cursor = Clipped(s, s.cursor);
   return TRUE;
 }
 
@@ -411,8 +413,7 @@ BOOL GetCursorPos(LPPOINT p) {
 
 BOOL SetCursorPos(int x, int y) {
   InputState& s = S();
-  s.cursor = POINT{x, y};
-  if (s.clipped) ClipCursor(&s.clip);
+  s.cursor = Clipped(s, POINT{x, y});
   return TRUE;
 }
 

@@ -119,7 +119,6 @@ void ProcessSent(ThreadQueue& q) {
     s->done = true;
     if (s->abandoned) delete s;
     q.cv.notify_all();
-    if (ThreadQueue* any = &q) any->cv.notify_all();
   }
 }
 
@@ -186,20 +185,14 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
       if ((lo || hi) && !((isMouse && lo <= WM_MOUSELAST && hi >= WM_MOUSEFIRST) ||
                           (isKey && lo <= WM_KEYLAST && hi >= WM_KEYFIRST)))
         break;
-      if (!remove) {
-        // A peek without removal still has to know the target; translate a copy.
-        g.unlock();
-        bool ok = TranslateRawInput(in, out);
-        g.lock();
-        if (ok) return true;
-        q.input.pop_front();
-        continue;
-      }
-      q.input.pop_front();
+      // A peek without removal still has to know the target: it translates a
+      // copy and leaves the input queued, unless it produced no message.
+      if (remove) q.input.pop_front();
       g.unlock();
       bool ok = TranslateRawInput(in, out);
       g.lock();
       if (ok) return true;
+      if (!remove) q.input.pop_front();
     }
     if (q.quit && q.posted.empty() && !hwnd) {
       out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(Now()), {}};
@@ -257,6 +250,14 @@ bool CallOnThisThread(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPAR
   return true;
 }
 
+// Queues a message for the thread that owns its window; the sender then waits
+// for the receiver to mark it done.
+void HandOver(ThreadQueue& target, SentMessage* s) {
+  std::lock_guard g(target.m);
+  target.sent.push_back(s);
+  target.cv.notify_all();
+}
+
 }  // namespace
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -273,11 +274,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ThreadQueue* target = QueueOfThread(w.thread);
   if (!target) return 0;
   SentMessage s{hwnd, message, wParam, lParam};
-  {
-    std::lock_guard g(target->m);
-    target->sent.push_back(&s);
-    target->cv.notify_all();
-  }
+  HandOver(*target, &s);
   ThreadQueue& me = CurrentQueue();
   for (;;) {
     {
@@ -319,11 +316,7 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   ThreadQueue* target = QueueOfThread(w.thread);
   if (!target) return 0;
   auto* s = new SentMessage{hwnd, message, wParam, lParam};
-  {
-    std::lock_guard g(target->m);
-    target->sent.push_back(s);
-    target->cv.notify_all();
-  }
+  HandOver(*target, s);
   std::unique_lock g(target->m);
   bool ok = target->cv.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return s->done; });
   if (!ok) {
@@ -395,9 +388,6 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT removeFlags) {
   MSG m{};
   if (!TryGet(q, m, hwnd, lo, hi, (removeFlags & PM_REMOVE) != 0)) return FALSE;
   RunHooks(WH_GETMESSAGE, HC_ACTION, removeFlags & PM_REMOVE, reinterpret_cast<LPARAM>(&m));
-  if (m.message == WM_PAINT && !(removeFlags & PM_REMOVE)) {
-    // paint messages stay until the window is validated
-  }
   q.last = m;
   if (msg) *msg = m;
   return TRUE;
@@ -467,9 +457,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   static std::mutex m;
   static std::map<std::wstring, UINT> names;
   std::lock_guard g(m);
-  std::wstring key = name ? name : L"";
-  for (auto& c : key)
-    if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
+  std::wstring key = Upper(name ? name : L"");
   auto it = names.find(key);
   if (it != names.end()) return it->second;
   UINT id = 0xC000 + static_cast<UINT>(names.size());
@@ -516,7 +504,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](auto& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == q->timers.end()) return FALSE;
   q->timers.erase(it);
-  // drop a WM_TIMER of it still waiting in the queue
   return TRUE;
 }
 

@@ -57,6 +57,8 @@ ThreadQueue& CurrentQueue();
 ThreadQueue* QueueOfThread(std::thread::id id);
 uint64_t Now();  // milliseconds of the stand-in clock
 void PostRawInput(const RawInput& in);
+// A window going away: its timers and the messages posted to it are dropped.
+void KillWindowTimers(HWND hwnd);
 // Turns one raw input into the message to deliver; false when it produced none.
 bool TranslateRawInput(const RawInput& in, MSG& out);
 // Hover tracking check run by the queue; may post WM_MOUSEHOVER.

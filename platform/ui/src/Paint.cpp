@@ -20,6 +20,25 @@ std::map<HWND, cairo_surface_t*>& Surfaces() {
   return *m;
 }
 
+void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children);
+
+// Marks the visible children that meet an area of their parent's client (all of
+// them without one) as wholly invalid, with their own children.
+void InvalidateChildren(const std::vector<HWND>& kids, const RECT* area) {
+  for (HWND k : kids) {
+    RECT kr;
+    {
+      std::lock_guard g(TreeLock());
+      Window* kw = Find(k);
+      if (!kw || !(kw->style & WS_VISIBLE)) continue;
+      kr = kw->rect;
+    }
+    RECT tmp;
+    if (area && !IntersectRect(&tmp, &kr, area)) continue;
+    MarkInvalid(k, nullptr, true, true);
+  }
+}
+
 void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
   std::vector<HWND> kids;
   {
@@ -38,20 +57,7 @@ void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
     if (erase) w->needErase = true;
     if (children) kids = w->children;
   }
-  for (HWND k : kids) {
-    RECT kr;
-    {
-      std::lock_guard g(TreeLock());
-      Window* kw = Find(k);
-      if (!kw || !(kw->style & WS_VISIBLE)) continue;
-      kr = kw->rect;
-    }
-    if (rc) {
-      RECT tmp;
-      if (!IntersectRect(&tmp, &kr, rc)) continue;
-    }
-    MarkInvalid(k, nullptr, true, true);
-  }
+  InvalidateChildren(kids, rc);
 }
 
 }  // namespace
@@ -83,17 +89,9 @@ void WindowResized(HWND hwnd) {
 }
 
 void InvalidateWindowArea(HWND hwnd, const RECT* inParent) {
+  // the rectangle is in the parent's client coordinates already
   HWND parent = GetAncestor(hwnd, GA_PARENT);
-  if (parent && inParent) {
-    POINT off{0, 0};
-    {
-      std::lock_guard g(TreeLock());
-      // the rectangle is in the parent's client coordinates already
-    }
-    RECT r = *inParent;
-    OffsetRect(&r, off.x, off.y);
-    MarkInvalid(parent, &r, true, false);
-  }
+  if (parent && inParent) MarkInvalid(parent, inParent, true, false);
 }
 
 HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea) {
@@ -251,16 +249,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
       std::lock_guard g(TreeLock());
       if (Window* w = Find(hwnd)) kids = w->children;
     }
-    for (HWND k : kids) {
-      RECT kr, tmp;
-      {
-        std::lock_guard g(TreeLock());
-        Window* kw = Find(k);
-        if (!kw || !(kw->style & WS_VISIBLE)) continue;
-        kr = kw->rect;
-      }
-      if (IntersectRect(&tmp, &kr, &inv)) MarkInvalid(k, nullptr, true, true);
-    }
+    InvalidateChildren(kids, &inv);
   }
   HDC dc = MakeWindowDc(hwnd, true, &inv);
   *ps = PAINTSTRUCT{};

@@ -158,6 +158,16 @@ const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found) {
   return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.cursors; });
 }
 
+const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANCE* found) {
+  if (type == RT_BITMAP) return FindBitmap(module, id, found);
+  if (type == RT_ICON || type == RT_GROUP_ICON) return FindIcon(module, id, found);
+  if (type == RT_CURSOR) return FindCursor(module, id, found);
+  if (type == RT_DIALOG) return FindDialogTemplate(module, id, found);
+  if (type == RT_MENU) return FindMenuTemplate(module, id, found);
+  if (type == RT_STRING) return FindString(module, id, found);
+  return nullptr;
+}
+
 HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hot) {
   BitmapObj* b = GetBitmapObj(colour);
   if (!b) return nullptr;
@@ -243,14 +253,7 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
 HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-  const void* r = nullptr;
-  if (type == RT_BITMAP) r = FindBitmap(module, id);
-  else if (type == RT_ICON || type == RT_GROUP_ICON) r = FindIcon(module, id);
-  else if (type == RT_CURSOR) r = FindCursor(module, id);
-  else if (type == RT_DIALOG) r = FindDialogTemplate(module, id);
-  else if (type == RT_MENU) r = FindMenuTemplate(module, id);
-  else if (type == RT_STRING) r = FindString(module, id);
-  return static_cast<HRSRC>(const_cast<void*>(r));
+  return static_cast<HRSRC>(const_cast<void*>(ktn::ui::FindResourceOfType(module, id, type)));
 }
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flags) {

@@ -1,9 +1,17 @@
 #include <ui/TrayIcon.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <mutex>
 
 namespace {
+
+// A text field of the request, up to its terminating null or the end of its
+// array: a caller that filled the array to the brim does not make it read on.
+template <size_t N>
+std::wstring FieldText(const WCHAR (&field)[N]) {
+  return std::wstring(field, wcsnlen(field, N));
+}
 
 std::mutex g_lock;
 std::vector<ktn::ui::TrayIcon>& Icons() {
@@ -39,10 +47,10 @@ BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* d) {
   }
   if (d->uFlags & NIF_MESSAGE) it->callbackMessage = d->uCallbackMessage;
   if (d->uFlags & NIF_ICON) it->icon = d->hIcon;
-  if (d->uFlags & NIF_TIP) it->tip = d->szTip;
+  if (d->uFlags & NIF_TIP) it->tip = FieldText(d->szTip);
   if (d->uFlags & NIF_INFO) {
-    it->balloonTitle = d->szInfoTitle;
-    it->balloonText = d->szInfo;
+    it->balloonTitle = FieldText(d->szInfoTitle);
+    it->balloonText = FieldText(d->szInfo);
   }
   return TRUE;
 }

@@ -36,23 +36,9 @@ HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
   if (!IS_INTRESOURCE(name)) return AfxGetResourceHandle();
   UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
   HINSTANCE first = AfxGetResourceHandle();
-  auto has = [&](HINSTANCE m) -> bool {
-    if (type == RT_BITMAP) return ktn::ui::FindBitmap(m, id) != nullptr;
-    if (type == RT_ICON || type == RT_GROUP_ICON) return ktn::ui::FindIcon(m, id) != nullptr;
-    if (type == RT_CURSOR) return ktn::ui::FindCursor(m, id) != nullptr;
-    if (type == RT_DIALOG) return ktn::ui::FindDialogTemplate(m, id) != nullptr;
-    if (type == RT_STRING) return ktn::ui::FindString(m, id) != nullptr;
-    if (type == RT_MENU) return ktn::ui::FindMenuTemplate(m, id) != nullptr;
-    return false;
-  };
-  if (first && has(first)) return first;
+  if (first && ktn::ui::FindResourceOfType(first, id, type)) return first;
   HINSTANCE found = nullptr;
-  if (type == RT_BITMAP) ktn::ui::FindBitmap(nullptr, id, &found);
-  else if (type == RT_ICON || type == RT_GROUP_ICON) ktn::ui::FindIcon(nullptr, id, &found);
-  else if (type == RT_CURSOR) ktn::ui::FindCursor(nullptr, id, &found);
-  else if (type == RT_DIALOG) ktn::ui::FindDialogTemplate(nullptr, id, &found);
-  else if (type == RT_STRING) ktn::ui::FindString(nullptr, id, &found);
-  else if (type == RT_MENU) ktn::ui::FindMenuTemplate(nullptr, id, &found);
+  ktn::ui::FindResourceOfType(nullptr, id, type, &found);
   return found ? found : first;
 }
 

@@ -13,7 +13,6 @@
 using namespace ktn::ui::detail;
 
 namespace ktn::ui::detail {
-void KillWindowTimers(HWND hwnd);
 namespace {
 CreateHook g_createHook = nullptr;
 }
@@ -128,10 +127,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     // a hook refused the window
     {
       std::lock_guard g(TreeLock());
-      if (Window* pw = Find(parent)) {
-        auto& v = pw->children;
-        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-      }
+      if (Window* pw = Find(parent)) std::erase(pw->children, hwnd);
       Remove(hwnd);
     }
     return nullptr;
@@ -200,10 +196,7 @@ void FreeWindow(HWND hwnd) {
   DropWindowSurface(hwnd);
   std::lock_guard g(TreeLock());
   if (Window* w = Find(hwnd)) {
-    if (Window* p = Find(w->parent)) {
-      auto& v = p->children;
-      v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-    }
+    if (Window* p = Find(w->parent)) std::erase(p->children, hwnd);
   }
   Remove(hwnd);
 }
@@ -264,13 +257,10 @@ HWND SetParent(HWND hwnd, HWND newParent) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   HWND old = w->parent;
-  if (Window* p = Find(old)) {
-    auto& v = p->children;
-    v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-  } else {
-    auto& tl = TopLevelList();
-    tl.erase(std::remove(tl.begin(), tl.end(), hwnd), tl.end());
-  }
+  if (Window* p = Find(old))
+    std::erase(p->children, hwnd);
+  else
+    std::erase(TopLevelList(), hwnd);
   if (Window* p = Find(newParent)) {
     w->parent = newParent;
     p->children.insert(p->children.begin(), hwnd);
@@ -466,17 +456,22 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
   return count;
 }
 
+namespace {
+// A window's property by name (an atom or a string), without regard to case.
+auto FindProp(Window* w, LPCWSTR name) {
+  std::wstring key = ClassNameOf(name);
+  return std::find_if(w->props.begin(), w->props.end(), [&](const auto& p) { return EqualNoCase(p.first, key); });
+}
+}  // namespace
+
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
   std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   if (!w || !name) return FALSE;
-  std::wstring key = ClassNameOf(name);
-  for (auto& p : w->props)
-    if (EqualNoCase(p.first, key)) {
-      p.second = data;
-      return TRUE;
-    }
-  w->props.emplace_back(key, data);
+  if (auto it = FindProp(w, name); it != w->props.end())
+    it->second = data;
+  else
+    w->props.emplace_back(ClassNameOf(name), data);
   return TRUE;
 }
 
@@ -484,24 +479,19 @@ HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
   std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   if (!w || !name) return nullptr;
-  std::wstring key = ClassNameOf(name);
-  for (auto& p : w->props)
-    if (EqualNoCase(p.first, key)) return p.second;
-  return nullptr;
+  auto it = FindProp(w, name);
+  return it == w->props.end() ? nullptr : it->second;
 }
 
 HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
   std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   if (!w || !name) return nullptr;
-  std::wstring key = ClassNameOf(name);
-  for (auto it = w->props.begin(); it != w->props.end(); ++it)
-    if (EqualNoCase(it->first, key)) {
-      HANDLE h = it->second;
-      w->props.erase(it);
-      return h;
-    }
-  return nullptr;
+  auto it = FindProp(w, name);
+  if (it == w->props.end()) return nullptr;
+  HANDLE h = it->second;
+  w->props.erase(it);
+  return h;
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {

@@ -280,7 +280,6 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   if (!(wp.flags & SWP_NOREDRAW) && (moved || sized || shown || (wp.flags & SWP_FRAMECHANGED))) {
     InvalidateWindowArea(hwnd, &oldRect);
-    InvalidateRect(hwnd, nullptr, TRUE);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   }
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
@@ -404,7 +403,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (wasMinOrMax) {
         SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
                      SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | (child ? SWP_NOACTIVATE : 0));
-        } else {
+      } else {
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (child ? SWP_NOACTIVATE : 0));
       }

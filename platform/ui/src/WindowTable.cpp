@@ -2,7 +2,8 @@
 
 #include "Controls.h"
 
-#include <algorithm>
+#include <win/String.h>
+
 #include <unordered_map>
 
 namespace ktn::ui::detail {
@@ -19,15 +20,16 @@ Tables& T() {
   static Tables* t = new Tables;  // lives until exit; windows may outlive static destructors
   return *t;
 }
+}  // namespace
+
 std::wstring Upper(const std::wstring& s) {
   std::wstring r = s;
   for (auto& c : r)
     if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
   return r;
 }
-}  // namespace
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return Upper(a) == Upper(b); }
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
 std::recursive_mutex& TreeLock() { return T().lock; }
 
@@ -50,8 +52,7 @@ HWND Add(std::unique_ptr<Window> w) {
 
 void Remove(HWND hwnd) {
   std::lock_guard g(T().lock);
-  auto& tl = T().topLevel;
-  tl.erase(std::remove(tl.begin(), tl.end(), hwnd), tl.end());
+  std::erase(T().topLevel, hwnd);
   T().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 

@@ -80,5 +80,6 @@ void ComputeClientRect(HWND hwnd);  // asks the window (WM_NCCALCSIZE) for its c
 // Default non-client metrics by style.
 RECT FrameInsets(DWORD style, DWORD exStyle);
 bool EqualNoCase(const std::wstring& a, const std::wstring& b);
+std::wstring Upper(const std::wstring& s);  // ASCII letters only, as class and message names compare
 
 }  // namespace ktn::ui::detail

@@ -11,9 +11,11 @@
 #include "MessageQueue.h"
 #include "WindowHooks.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,11 +154,10 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
   if (CWnd* w = FromHandlePermanent(hwnd)) return w;
   std::lock_guard g(g_mapLock);
   auto& t = Temporary();
-  // drop temporary objects of windows that are gone
+  if (auto it = t.find(hwnd); it != t.end()) return it->second.get();
+  // before making another, drop the temporary objects of windows that are gone
   for (auto it = t.begin(); it != t.end();) it = ::IsWindow(it->first) ? std::next(it) : t.erase(it);
-  auto& slot = t[hwnd];
-  if (!slot) slot = std::make_unique<CWnd>(hwnd);
-  return slot.get();
+  return t.emplace(hwnd, std::make_unique<CWnd>(hwnd)).first->second.get();
 }
 
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
@@ -299,8 +300,11 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* ok, BOOL isSigned) const {
   GetDlgItemText(id, s);
   s.Trim();
   wchar_t* end = nullptr;
-  long long v = isSigned ? wcstoll(s, &end, 10) : static_cast<long long>(wcstoull(s, &end, 10));
-  bool good = !s.IsEmpty() && end && *end == 0;
+  errno = 0;
+  long long v = wcstoll(s, &end, 10);
+  // the whole text is a number that the asked type holds
+  bool good = !s.IsEmpty() && end && *end == 0 && errno != ERANGE &&
+              (isSigned ? std::in_range<int>(v) : std::in_range<UINT>(v));
   if (ok) *ok = good;
   return good ? static_cast<UINT>(v) : 0;
 }

@@ -66,6 +66,29 @@ TEST_F(ControlsTest, EditBoxesLimitTypingAndUndoTheLastChange) {
   EXPECT_EQ(text, L"abc中文");
 }
 
+TEST_F(ControlsTest, SelectionStartsOutsideTheTextStandForItsEnd) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(0, 0, 150, 20), &host, 5));
+  edit.SetWindowText(L"墙体ab");
+  edit.SendMessage(EM_SETSEL, static_cast<WPARAM>(-5), 1);  // a negative start other than -1
+  int a = -1, b = -1;
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 4);
+  edit.ReplaceSel(L"X");
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, L"墙X");
+  edit.SetSel(9, -3);  // both past the text
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 2);
+  edit.SetSel(-1, 0);  // -1 drops the selection, keeping the caret
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 2);
+}
+
 TEST_F(ControlsTest, ClickingPlacesTheCaretAndDraggingSelects) {
   CEdit edit;
   ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(0, 0, 150, 20), &host, 4));

@@ -105,6 +105,70 @@ TEST_F(DialogTest, TabMovesTheFocusAlongTheTabStops) {
   EXPECT_EQ(focus, (std::vector<int>{kName, IDOK, kName}));
 }
 
+// The font a dialog makes from its template lives as long as the dialog,
+// modal or modeless, framework or plain.
+TEST_F(DialogTest, TheTemplateFontGoesWithTheDialog) {
+  auto fontOf = [](HWND dlg) { return reinterpret_cast<HFONT>(::SendMessageW(dlg, WM_GETFONT, 0, 0)); };
+  NameDialog modal(&owner);
+  HFONT modalFont = nullptr;
+  ktn::ui::SetModalResponder([&](HWND dlg) {
+    if (modalFont) return false;
+    modalFont = fontOf(dlg);
+    EXPECT_EQ(::GetObjectType(modalFont), static_cast<DWORD>(OBJ_FONT));
+    ktn::ui::PressKey(VK_ESCAPE);
+    return true;
+  });
+  EXPECT_EQ(modal.DoModal(), IDCANCEL);
+  ASSERT_NE(modalFont, nullptr);
+  EXPECT_EQ(::GetObjectType(modalFont), 0u);
+
+  NameDialog modeless(&owner);
+  ASSERT_TRUE(modeless.Create(kDialog, &owner));
+  HFONT font = fontOf(modeless.m_hWnd);
+  EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  modeless.DestroyWindow();
+  EXPECT_EQ(::GetObjectType(font), 0u);
+
+  HWND plain = ::CreateDialogParamW(reinterpret_cast<HINSTANCE>(0x5300), MAKEINTRESOURCEW(kDialog), owner.m_hWnd,
+                                    [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG || msg == WM_NCDESTROY; }, 0);
+  ASSERT_NE(plain, nullptr);
+  font = fontOf(plain);
+  EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  ::DestroyWindow(plain);
+  EXPECT_EQ(::GetObjectType(font), 0u);
+}
+
+TEST_F(DialogTest, GetDlgItemIntTranslatesOnlyNumbersTheTypeHolds) {
+  NameDialog dlg(&owner);
+  ASSERT_TRUE(dlg.Create(kDialog, &owner));
+  struct Case {
+    const wchar_t* text;
+    BOOL isSigned;
+    BOOL ok;
+    UINT value;
+  };
+  const Case cases[] = {
+      {L" 42 ", TRUE, TRUE, 42u},
+      {L"-7", TRUE, TRUE, static_cast<UINT>(-7)},
+      {L"2147483647", TRUE, TRUE, 2147483647u},
+      {L"2147483648", TRUE, FALSE, 0u},
+      {L"-2147483649", TRUE, FALSE, 0u},
+      {L"4294967295", FALSE, TRUE, 4294967295u},
+      {L"4294967308", FALSE, FALSE, 0u},  // 2^32 + 12, not 12
+      {L"-5", FALSE, FALSE, 0u},
+      {L"99999999999999999999", TRUE, FALSE, 0u},
+      {L"12a", TRUE, FALSE, 0u},
+      {L"", TRUE, FALSE, 0u},
+  };
+  for (const Case& c : cases) {
+    dlg.SetDlgItemText(kName, c.text);
+    BOOL ok = -1;
+    EXPECT_EQ(dlg.GetDlgItemInt(kName, &ok, c.isSigned), c.value) << CString(c.text).ToUtf8();
+    EXPECT_EQ(ok, c.ok) << CString(c.text).ToUtf8();
+  }
+  dlg.DestroyWindow();
+}
+
 struct CountDialog : CDialog {
   explicit CountDialog(CWnd* owner) : CDialog(kDialog, owner) {}
   CEdit m_edit;

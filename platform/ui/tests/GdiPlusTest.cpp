@@ -125,4 +125,37 @@ TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {
   EXPECT_EQ(c.ToCOLORREF(), RGB(30, 20, 10));
 }
 
+TEST(GdiPlusFont, FontsFromAGdiFontTakeItsEmSizeInPixels) {
+  struct Case {
+    LONG height;
+    REAL em;
+  };
+  // negative: the character height; positive: the cell, of which the em is 7/8; zero: the default
+  for (Case c : {Case{-16, 16}, Case{16, 14}, Case{0, 12}, Case{1, 1}}) {
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = FW_BOLD;
+    Font f(nullptr, &lf);
+    EXPECT_EQ(f.GetSize(), c.em) << c.height;
+    EXPECT_EQ(f.GetUnit(), UnitPixel);
+    EXPECT_EQ(f.PixelSize(), c.em);
+    EXPECT_EQ(f.GetStyle(), FontStyleBold);
+  }
+  // and measure as the GDI font of that height does
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  HFONT gdi = CreateFontIndirectW(&lf);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, gdi);
+  SIZE gdiSize{};
+  GetTextExtentPoint32W(dc, L"工程量", 3, &gdiSize);
+  SelectObject(dc, old);
+  Font f(dc, gdi);
+  RectF box;
+  Graphics(dc).MeasureString(L"工程量", 3, &f, PointF(0, 0), &box);
+  EXPECT_EQ(static_cast<LONG>(box.Width), gdiSize.cx);
+  DeleteDC(dc);
+  DeleteObject(gdi);
+}
+
 }  // namespace

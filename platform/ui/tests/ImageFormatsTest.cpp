@@ -59,6 +59,45 @@ TEST(ImageFormats, JpegThumbnailsDecode) {
   EXPECT_EQ(ktn::ui::DecodeImage(junk, sizeof junk), nullptr);  // a broken file is refused, not crashed on
 }
 
+// An 8-bit BMP file two pixels wide and one high, its palette counted in the header as told.
+std::vector<unsigned char> EightBitBmp(uint32_t colorsUsed) {
+  std::vector<unsigned char> f(14 + 40 + 2 * 4 + 4, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 14 + 40 + 8);
+  put32(14, 40);
+  put32(18, 2);     // width
+  put32(22, 1);     // height
+  f[26] = 1;        // planes
+  f[28] = 8;        // bits per pixel
+  put32(46, colorsUsed);
+  const unsigned char palette[] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
+  std::copy(std::begin(palette), std::end(palette), f.begin() + 54);
+  f[62] = 1;  // blue, then red
+  f[63] = 0;
+  return f;
+}
+
+TEST(ImageFormats, BitmapFilesDecodeAndPalettesBeyondTheFileAreRefused) {
+  auto bytes = EightBitBmp(2);
+  HBITMAP bmp = ktn::ui::DecodeImage(bytes.data(), bytes.size());
+  ASSERT_NE(bmp, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bmp);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0));
+  DeleteDC(dc);
+  DeleteObject(bmp);
+  for (uint32_t used : {0xFFFFFFFFu, 0x80000000u, 0x40000000u, 1000u}) {
+    bytes = EightBitBmp(used);
+    EXPECT_EQ(ktn::ui::DecodeImage(bytes.data(), bytes.size()), nullptr) << used;
+  }
+}
+
 TEST(Wheel, TurnsReachTheFocusWindowAndClimbToItsParent) {
   struct Parent : CWnd {
     int delta = 0;

@@ -12,6 +12,8 @@ struct Host : CWnd {
   bool refuseCollapse = false;
   CTreeCtrl* tree = nullptr;
   int sortColumn = -1;
+  HTREEITEM selectedBefore = nullptr, selectedAfter = nullptr;  // as the last TVN_SELCHANGED told
+  CString textBefore;  // the text of the item that lost the selection, read while it is told
   BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
     auto* nm = reinterpret_cast<NMHDR*>(l);
     codes.push_back(nm->code);
@@ -23,6 +25,12 @@ struct Host : CWnd {
       }
       // a folder fills its children when first opened
       if (tv->action == TVE_EXPAND && !tree->GetChildItem(tv->itemNew.hItem)) tree->InsertItem(L"子项", tv->itemNew.hItem);
+    }
+    if (nm->code == TVN_SELCHANGED) {
+      auto* tv = reinterpret_cast<NMTREEVIEW*>(l);
+      selectedBefore = tv->itemOld.hItem;
+      selectedAfter = tv->itemNew.hItem;
+      textBefore = tree && selectedBefore ? tree->GetItemText(selectedBefore) : CString();
     }
     if (nm->code == LVN_COLUMNCLICK) sortColumn = reinterpret_cast<NMLISTVIEW*>(l)->iSubItem;
     return FALSE;
@@ -66,6 +74,41 @@ TEST_F(NavigationTest, FoldersFillWhenOpenedAndTheParentMayRefuseToClose) {
   EXPECT_EQ(tree.GetSelectedItem(), folder);
   EXPECT_FALSE(tree.GetItemState(folder, TVIS_EXPANDED) & TVIS_EXPANDED);
   EXPECT_NE(std::find(host.codes.begin(), host.codes.end(), TVN_ITEMEXPANDED), host.codes.end());
+}
+
+TEST_F(NavigationTest, DeletingTheSelectedItemTellsTheParentTheSelectionIsGone) {
+  CTreeCtrl tree;
+  host.tree = &tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 200), &host, 3));
+  HTREEITEM floor = tree.InsertItem(L"楼层");
+  HTREEITEM room = tree.InsertItem(L"房间", floor);
+  HTREEITEM other = tree.InsertItem(L"其他");
+  tree.SelectItem(room);
+  host.codes.clear();
+  EXPECT_TRUE(tree.DeleteItem(other));  // not selected: nothing to tell
+  EXPECT_TRUE(host.codes.empty());
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_FALSE(tree.DeleteItem(other));  // a deleted item's handle is refused
+  EXPECT_TRUE(tree.DeleteItem(floor));  // the selected item's parent
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  EXPECT_EQ(host.codes, std::vector<UINT>{TVN_SELCHANGED});
+  EXPECT_EQ(host.selectedBefore, room);
+  EXPECT_EQ(host.textBefore, L"房间");  // still there while the parent is told
+  EXPECT_EQ(host.selectedAfter, nullptr);
+  EXPECT_EQ(tree.GetCount(), 0u);
+  EXPECT_FALSE(tree.SelectItem(room));  // so are those of the children deleted with it
+  room = tree.InsertItem(L"房间");
+  tree.InsertItem(L"走廊");
+  tree.SelectItem(room);
+  host.codes.clear();
+  EXPECT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.GetCount(), 0u);
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  EXPECT_EQ(host.codes, std::vector<UINT>{TVN_SELCHANGED});
+  EXPECT_EQ(host.selectedBefore, room);
+  host.codes.clear();
+  EXPECT_TRUE(tree.DeleteAllItems());  // nothing selected any more
+  EXPECT_TRUE(host.codes.empty());
 }
 
 TEST_F(NavigationTest, ListArrowsMoveTheSelectionAndHeadingsReportClicks) {

@@ -9,6 +9,7 @@
 #include <win/Clock.h>
 #include <win/MessageBox.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -74,6 +75,21 @@ TEST_F(TimeTest, TimersFireWhenTheClockPassesTheirPeriodUntilKilled) {
   w.KillTimer(7);
   Step(500);
   EXPECT_EQ(w.timers.size(), 2u);
+}
+
+TEST_F(TimeTest, ADestroyedWindowLeavesNoTimersOrPostedMessagesBehind) {
+  TimeWatcher other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  HWND gone = other.m_hWnd;
+  other.SetTimer(3, 100);
+  other.PostMessage(WM_USER + 3);
+  other.DestroyWindow();
+  ktn::clock::Advance(500);
+  MSG m;
+  std::vector<HWND> targets;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) targets.push_back(m.hwnd);
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), gone), 0);
+  EXPECT_TRUE(other.timers.empty());
 }
 
 TEST_F(TimeTest, TwoQuickClicksMakeADoubleClickSlowOnesDoNot) {

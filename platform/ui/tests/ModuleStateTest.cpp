@@ -43,3 +43,32 @@ TEST(ModuleState, ExtensionModuleRecordsItsLibraryUntilItEnds) {
 }
 
 }  // namespace
+
+#include <ui/Resources.h>
+
+namespace {
+
+// A resource is looked for in the current resource module first, then along
+// the chain of registered modules; not found anywhere, the current one answers.
+TEST(ModuleState, FindResourceHandleFollowsTheModuleChain) {
+  static const ktn::ui::ModuleResources mine{{}, {{5701, L"本模块"}}, {}, {}, {}, {{5702, {{L"文件", 1, 0, {}}}}}};
+  static const ktn::ui::ModuleResources other{{}, {{5701, L"别的"}, {5703, L"只在别处"}}, {}, {}, {}, {}};
+  HINSTANCE a = reinterpret_cast<HINSTANCE>(0x5701), b = reinterpret_cast<HINSTANCE>(0x5702);
+  ktn::ui::RegisterModuleResources(b, &other);
+  ktn::ui::RegisterModuleResources(a, &mine);
+  HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(a);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEW(5701), RT_STRING), a);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEW(5702), RT_MENU), a);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEW(5703), RT_STRING), b);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEW(5702), RT_STRING), a) << "found nowhere";
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEW(5702), RT_DIALOG), a);
+  EXPECT_NE(::FindResourceW(a, MAKEINTRESOURCEW(5702), RT_MENU), nullptr);
+  EXPECT_EQ(::FindResourceW(a, MAKEINTRESOURCEW(5703), RT_STRING), nullptr) << "one module only";
+  EXPECT_EQ(::FindResourceW(a, MAKEINTRESOURCEW(5701), RT_BITMAP), nullptr);
+  AfxSetResourceHandle(before);
+  ktn::ui::UnregisterModuleResources(a);
+  ktn::ui::UnregisterModuleResources(b);
+}
+
+}  // namespace

@@ -107,4 +107,89 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   dlg.DestroyWindow();
 }
 
+TEST(Rendering, FillsKeepToTheClipAndMonochromeBitmapsTakeBlackOrWhite) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RECT all{0, 0, 10, 10};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  IntersectClipRect(mem, 2, 2, 6, 6);
+  ExcludeClipRect(mem, 3, 3, 4, 4);
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  FillRect(mem, &all, red);
+  for (POINT p : {POINT{2, 2}, POINT{5, 5}, POINT{3, 5}, POINT{5, 3}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(200, 0, 0));
+  SelectClipRgn(mem, nullptr);
+  for (POINT p : {POINT{3, 3}, POINT{1, 1}, POINT{6, 6}, POINT{9, 0}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(255, 255, 255));
+  // a brush that is not a solid colour still fills through the raster operation
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+  SetBkColor(mem, RGB(0, 200, 0));
+  FillRect(mem, &all, hatch);
+  EXPECT_EQ(GetPixel(mem, 4, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 0, 0), RGB(0, 200, 0));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
+  SelectObject(mem, mono);
+  HBRUSH light = CreateSolidBrush(RGB(200, 200, 200));
+  RECT left{0, 0, 4, 8};
+  FillRect(mem, &left, light);
+  EXPECT_EQ(GetPixel(mem, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(mem, 5, 1), RGB(0, 0, 0));
+  SelectObject(mem, old);
+  DeleteObject(mono);
+  for (HBRUSH b : {red, hatch, light}) DeleteObject(b);
+  DeleteDC(mem);
+}
+
+TEST(Rendering, ThreeDimensionalFramesLightTheTopLeftAndShadeTheBottomRight) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  CDC dc;
+  dc.Attach(mem);
+  const COLORREF white = RGB(255, 255, 255), light = RGB(255, 0, 0), shade = RGB(0, 0, 255);
+  dc.FillSolidRect(0, 0, 10, 10, white);
+  dc.Draw3dRect(CRect(1, 1, 7, 7), light, shade);
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(GetPixel(mem, i, 1), light) << i;  // top
+    EXPECT_EQ(GetPixel(mem, 1, i), light) << i;  // left
+  }
+  for (int i = 1; i < 7; ++i) {
+    EXPECT_EQ(GetPixel(mem, 6, i), shade) << i;  // right, its top pixel included
+    EXPECT_EQ(GetPixel(mem, i, 6), shade) << i;  // bottom, its left pixel included
+  }
+  for (POINT p : {POINT{0, 0}, POINT{3, 3}, POINT{7, 7}, POINT{7, 1}, POINT{1, 7}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), white);
+  dc.Detach();
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
+TEST(Rendering, InvalidatingAParentReachesTheVisibleChildrenUnderTheArea) {
+  CWnd parent, inside, outside, hidden;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  ASSERT_TRUE(inside.Create(nullptr, L"", WS_VISIBLE, CRect(10, 10, 60, 60), &parent, 1));
+  ASSERT_TRUE(outside.Create(nullptr, L"", WS_VISIBLE, CRect(200, 100, 250, 150), &parent, 2));
+  ASSERT_TRUE(hidden.Create(nullptr, L"", 0, CRect(20, 20, 40, 40), &parent, 3));
+  ktn::ui::PumpMessages();
+  for (CWnd* w : {&parent, &inside, &outside, &hidden}) ValidateRect(*w, nullptr);
+  RECT area{0, 0, 100, 100};
+  InvalidateRect(parent, &area, TRUE);
+  RECT r{};
+  EXPECT_TRUE(GetUpdateRect(inside, &r, FALSE));
+  EXPECT_EQ(CRect(r), CRect(0, 0, 50, 50));  // the whole child, not just the part under the area
+  EXPECT_FALSE(GetUpdateRect(outside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(hidden, nullptr, FALSE));
+  // what the parent paints there covers the child: it paints again after the parent
+  ValidateRect(inside, nullptr);
+  PAINTSTRUCT ps;
+  ASSERT_NE(BeginPaint(parent, &ps), nullptr);
+  EXPECT_EQ(CRect(ps.rcPaint), CRect(area));
+  EndPaint(parent, &ps);
+  EXPECT_TRUE(GetUpdateRect(inside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(outside, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(hidden, nullptr, FALSE));
+  parent.DestroyWindow();
+}
+
 }  // namespace

@@ -57,4 +57,28 @@ TEST(TrayIcon, AddedChangedClickedAndLostWithTheTaskbar) {
   EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &nid));
 }
 
+TEST(TrayIcon, TextsFillingTheirWholeFieldStopAtItsEnd) {
+  TrayOwner w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, L"托盘", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof nid;
+  nid.hWnd = w.m_hWnd;
+  nid.uID = 3;
+  nid.uFlags = NIF_TIP | NIF_INFO;
+  std::fill(std::begin(nid.szTip), std::end(nid.szTip), L'提');
+  nid.dwState = L'X';  // what follows the field in memory is not part of the text
+  std::fill(std::begin(nid.szInfo), std::end(nid.szInfo), L'息');
+  nid.uVersion = L'Y';
+  std::fill(std::begin(nid.szInfoTitle), std::end(nid.szInfoTitle), L'题');
+  nid.dwInfoFlags = L'Z';
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &nid));
+  auto icons = ktn::ui::TrayIcons();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].tip, std::wstring(128, L'提'));
+  EXPECT_EQ(icons[0].balloonText, std::wstring(256, L'息'));
+  EXPECT_EQ(icons[0].balloonTitle, std::wstring(64, L'题'));
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
+  w.DestroyWindow();
+}
+
 }  // namespace

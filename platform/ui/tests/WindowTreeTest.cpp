@@ -43,6 +43,63 @@ TEST(WindowTree, ChildrenKeepCreationOrderAndDieWithTheirParent) {
   EXPECT_EQ(a.m_hWnd, nullptr);  // the object let go of its handle
 }
 
+TEST(WindowTree, SetParentMovesAWindowBetweenTheTopLevelAndAParent) {
+  CWnd top, child;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  EXPECT_EQ(::SetParent(child, top), nullptr);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), child.m_hWnd);
+  EXPECT_EQ(::GetTopWindow(nullptr), top.m_hWnd) << "no longer among the top-level windows";
+  EXPECT_EQ(::SetParent(child, nullptr), top.m_hWnd);
+  EXPECT_EQ(::GetWindow(top, GW_CHILD), nullptr);
+  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  child.DestroyWindow();
+  top.DestroyWindow();
+}
+
+TEST(WindowTree, FromHandleWrapsAWindowOnceUntilAnObjectTakesItOver) {
+  HWND h = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  CWnd* temporary = CWnd::FromHandle(h);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(temporary->m_hWnd, h);
+  EXPECT_EQ(CWnd::FromHandle(h), temporary) << "one object per window";
+  CWnd owner;
+  ASSERT_TRUE(owner.Attach(h));
+  EXPECT_EQ(CWnd::FromHandle(h), &owner);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), &owner);
+  EXPECT_EQ(owner.Detach(), h);
+  CWnd* again = CWnd::FromHandle(h);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, &owner);
+  EXPECT_EQ(again->m_hWnd, h);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  ::DestroyWindow(h);
+  EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+}
+
+TEST(WindowTree, PropertiesAreFoundByNameWithoutRegardToCase) {
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  auto h = [](uintptr_t v) { return reinterpret_cast<HANDLE>(v); };
+  EXPECT_TRUE(::SetPropW(w, L"Layer", h(1)));
+  EXPECT_TRUE(::SetPropW(w, L"LAYER", h(2)));  // the same property
+  EXPECT_TRUE(::SetPropW(w, MAKEINTRESOURCEW(7), h(3)));
+  EXPECT_EQ(::GetPropW(w, L"layer"), h(2));
+  EXPECT_EQ(::GetPropW(w, MAKEINTRESOURCEW(7)), h(3));
+  EXPECT_EQ(::GetPropW(w, L"other"), nullptr);
+  EXPECT_EQ(::RemovePropW(w, L"Layer"), h(2));
+  EXPECT_EQ(::GetPropW(w, L"Layer"), nullptr);
+  EXPECT_EQ(::RemovePropW(w, L"Layer"), nullptr);
+  EXPECT_EQ(::GetPropW(w, MAKEINTRESOURCEW(7)), h(3)) << "other properties stay";
+  HWND gone = w.m_hWnd;
+  w.DestroyWindow();
+  EXPECT_FALSE(::SetPropW(gone, L"Layer", h(1)));
+  EXPECT_EQ(::GetPropW(gone, MAKEINTRESOURCEW(7)), nullptr);
+}
+
 TEST(WindowTree, ZOrderFollowsSetWindowPosAmongSiblings) {
   CWnd top;
   ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
@@ -89,6 +146,16 @@ TEST(Messages, PostedMessagesWaitForTheLoopSentOnesRunAtOnce) {
   ktn::ui::PumpMessages();
   EXPECT_NE(std::find(r.seen.begin(), r.seen.end(), WM_USER + 5u), r.seen.end());
   r.DestroyWindow();
+}
+
+TEST(Messages, RegisteredNamesGiveOneMessageWhateverTheirCase) {
+  UINT a = RegisterWindowMessageW(L"KtnTestRefresh");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessageW(L"KTNTESTREFRESH"), a);
+  EXPECT_EQ(RegisterWindowMessageW(L"ktntestrefresh"), a);
+  UINT b = RegisterWindowMessageW(L"KtnTestReload");
+  EXPECT_GE(b, 0xC000u);
+  EXPECT_NE(b, a);
 }
 
 TEST(Messages, QuitEndsTheLoopWithItsCode) {
@@ -154,6 +221,34 @@ TEST(Input, DisabledWindowsBeepInsteadOfTakingClicks) {
   EXPECT_TRUE(w.downs.empty());
   EXPECT_EQ(ktn::ui::BeepCount(), beeps + 1);
   w.DestroyWindow();
+}
+
+TEST(Input, AClippedCursorStaysInsideItsRectangle) {
+  POINT before;
+  ::GetCursorPos(&before);
+  const RECT clip{100, 100, 200, 150};
+  ::SetCursorPos(10, 10);
+  ASSERT_TRUE(::ClipCursor(&clip));
+  POINT p;
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(100, 100)) << "the cursor moves into the rectangle at once";
+  ::SetCursorPos(500, 120);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(199, 120));
+  ktn::ui::MouseMove(POINT{150, 400});
+  ktn::ui::PumpMessages();
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(150, 149)) << "mouse input too";
+  RECT r;
+  ASSERT_TRUE(::GetClipCursor(&r));
+  EXPECT_EQ(CRect(r), CRect(clip));
+  ASSERT_TRUE(::ClipCursor(nullptr));
+  ::SetCursorPos(500, 400);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(p), CPoint(500, 400));
+  ASSERT_TRUE(::GetClipCursor(&r));
+  EXPECT_EQ(CRect(r), CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+  ::SetCursorPos(before.x, before.y);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHostRegistry.h"
@@ -92,10 +93,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
 
   bool terminal = o.script.empty() || o.interactive;
   if (!o.script.empty()) {
-    std::wstring path = o.script;
-    for (wchar_t& c : path)
-      if (c == L'\\') c = L'/';
-    std::ifstream in(CodePage::ToUtf8(path), std::ios::binary);
+    std::ifstream in(ktn::paths::Native(o.script), std::ios::binary);
     if (!in) {
       h.print(L"\n找不到脚本文件: " + o.script + L"\n");
       acrxDynamicLinker->unloadAll();

@@ -21,6 +21,11 @@ resbuf* cadCopyRbChain(const resbuf* rb);
 // Sets the text of a buffer (the previous text is freed).
 void cadSetRbString(resbuf* rb, const ACHAR* text);
 int cadRbLength(const resbuf* rb);
+// One buffer of the type code holding a short, a real, a point or a copy of a text.
+resbuf* cadRbShort(int type, int value);
+resbuf* cadRbReal(int type, double value);
+resbuf* cadRbPoint(int type, double x, double y, double z);
+resbuf* cadRbText(int type, const ACHAR* text);
 
 void acad_free(void* p);
 ACHAR* acad_strdup(const ACHAR* s);

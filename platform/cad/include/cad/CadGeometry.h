@@ -8,6 +8,8 @@ namespace CadGeometry {
 double normalizeAngle(double a);
 // The angle of a point about a centre, in the plane frame of the normal.
 double angleInPlane(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p);
+// The length scale of a transform: the cube root of its determinant's size (1 for a degenerate one).
+double linearScale(const AcGeMatrix3d& m);
 void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const AcGeVector3d& normal, double r, double sa,
                    double ea);
 void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p);

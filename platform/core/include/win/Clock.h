@@ -14,6 +14,9 @@ KTN_API void Sleep(DWORD milliseconds);
 KTN_API void GetLocalTime(SYSTEMTIME* time);
 KTN_API void GetSystemTime(SYSTEMTIME* time);
 KTN_API BOOL SystemTimeToFileTime(const SYSTEMTIME* system, FILETIME* file);
+KTN_API BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system);
+// The same instant in the local time zone (as GetLocalTime shows it).
+KTN_API BOOL FileTimeToLocalFileTime(const FILETIME* file, FILETIME* local);
 
 namespace ktn::clock {
 

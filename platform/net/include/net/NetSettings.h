@@ -8,6 +8,8 @@
 //   KTN_HTTP_MAX_REDIRECTS  redirects followed (default 5).
 //   KTN_HTTP_CA_FILE        certificate authorities for HTTPS (default: the
 //                           system's). Certificates are always verified.
+//   KTN_DOWNLOAD_STALL_SECONDS  a task of the download engine that gets no byte
+//                           for this long fails (default 60).
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@ std::string CheckUrl();
 long StallSeconds();
 long MaxRedirects();
 std::string CaFile();
+long DownloadStallSeconds();
 
 // Starts libcurl once per process, whichever thread asks first.
 void StartTransport();

@@ -6,29 +6,19 @@
 #include <memory>
 
 #include <office/Com.h>
+#include <office/DispatchRef.h>
 
 namespace office
 {
+// The reference and its bookkeeping are DispatchRef's; this adds the smart
+// pointer's calls.
 template <class T>
-class ComPtr
+class ComPtr : private DispatchRef<T>
 {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    explicit ComPtr(std::shared_ptr<T> target) : m_target(std::move(target)), m_underCom(ComApartment::IsInitialized()) {}
-    ComPtr(const ComPtr& other) : m_target(other.m_target), m_underCom(other.m_underCom) {}
-    ComPtr& operator=(const ComPtr& other)
-    {
-        if (this != &other) {
-            std::shared_ptr<T> target = other.m_target;
-            bool underCom = other.m_underCom;
-            Release();
-            m_target = std::move(target);
-            m_underCom = underCom;
-        }
-        return *this;
-    }
-    ~ComPtr() { Release(); }
+    explicit ComPtr(std::shared_ptr<T> target) : DispatchRef<T>(std::move(target)) {}
 
     // CO_E_NOTINITIALIZED on a thread without COM, CO_E_CLASSSTRING for another
     // identifier.
@@ -39,31 +29,15 @@ public:
             return CO_E_NOTINITIALIZED;
         if (!progId || _wcsicmp(progId, T::kProgId) != 0)
             return CO_E_CLASSSTRING;
-        m_target = std::make_shared<T>();
-        m_underCom = true;
+        DispatchRef<T>::operator=(DispatchRef<T>(std::make_shared<T>()));
         return S_OK;
     }
 
-    void Release()
-    {
-        if (m_target) {
-            m_target.reset();
-            ComApartment::NoteRelease(m_underCom);
-        }
-    }
+    void Release() { this->ReleaseDispatch(); }
 
-    T* operator->() const
-    {
-        if (!m_target)
-            _com_issue_error(E_POINTER);
-        return m_target.get();
-    }
-    T* GetInterfacePtr() const { return m_target.get(); }
-    explicit operator bool() const { return m_target != nullptr; }
-    bool operator==(std::nullptr_t) const { return m_target == nullptr; }
-
-private:
-    std::shared_ptr<T> m_target;
-    bool m_underCom = false;
+    T* operator->() const { return &this->Target(); }
+    T* GetInterfacePtr() const { return this->IsAttached() ? &this->Target() : nullptr; }
+    explicit operator bool() const { return this->IsAttached(); }
+    bool operator==(std::nullptr_t) const { return !this->IsAttached(); }
 };
 }  // namespace office

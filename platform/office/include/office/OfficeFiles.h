@@ -1,5 +1,6 @@
 // File names of the spreadsheet application and the database connection: the
-// suite's texts keep backslashes; the file system sees slashes and UTF-8.
+// suite's texts keep backslashes (and drive letters); the file system sees the
+// stand-in's system path of them (<win/Paths.h>).
 #pragma once
 
 #include <functional>
@@ -9,13 +10,14 @@
 
 namespace office::OfficeFiles
 {
+// The system path, as every file call of the stand-in maps it.
 KTN_API std::string ToNative(const std::wstring& path);
-// The path with slashes as separators, for comparing full names.
-KTN_API std::wstring Normalized(const std::wstring& path);
+// Whether two path texts name the same file (their system paths are equal).
+KTN_API bool SamePath(const std::wstring& a, const std::wstring& b);
 // The part after the last separator.
 KTN_API std::wstring FileNamePart(const std::wstring& path);
 KTN_API bool Exists(const std::wstring& path);
-// The user's temporary folder, ending in a separator.
+// The stand-in's temporary folder (GetTempPath), ending in a separator.
 KTN_API std::wstring TempFolder();
 // Writes a file through a temporary file beside it, then puts it in place; a
 // failed write leaves an existing file as it was.

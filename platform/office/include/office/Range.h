@@ -74,5 +74,7 @@ public:
 
 private:
     office::SheetModel& Sheet() const;
+    // The format of the range's first cell (the range's format as it reads).
+    const office::CellFormat& FirstFormat() const;
 };
 }  // namespace Excel

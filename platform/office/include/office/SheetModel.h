@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,11 +49,17 @@ public:
 
     SheetModel(std::weak_ptr<WorkbookModel> book, std::wstring name);
 
+    // "B12" into row 12 and column 2 (letters in either case); false for any
+    // other text and for a cell outside the sheet.
+    static bool ParseCellReference(std::wstring_view text, long& row, long& col);
+
     std::shared_ptr<WorkbookModel> Book() const { return m_book.lock(); }
     const std::wstring& Name() const { return m_name; }
     void SetName(const std::wstring& name) { m_name = name; }
 
     const Cell* Find(long row, long col) const;
+    // The format of a cell; the default format where no cell is kept.
+    const CellFormat& FormatAt(long row, long col) const;
     Cell& At(long row, long col);
     const std::map<std::pair<long, long>, Cell>& Cells() const { return m_cells; }
 
@@ -96,6 +103,9 @@ public:
 
 private:
     void Prune(long row, long col);
+    // Empties the values of the area's cells (but its first with keepFirst);
+    // only the cells there are are visited, so the area may be the whole sheet.
+    void EmptyArea(const CellRect& rect, bool keepFirst);
 
     std::weak_ptr<WorkbookModel> m_book;
     std::wstring m_name;

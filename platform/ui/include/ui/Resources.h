@@ -77,6 +77,8 @@ KTN_API const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* fou
 KTN_API const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 KTN_API const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 KTN_API const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+// Any of these by its RT_ type; null for a type the tables do not keep.
+KTN_API const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANCE* found = nullptr);
 
 // Decoding images: BMP, ICO/CUR (the largest image), PNG and JPEG. The result
 // is a bitmap handle (or null when the bytes are not an image).
