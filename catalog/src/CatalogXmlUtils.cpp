@@ -110,7 +110,7 @@ CString FromDouble(double value) {
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
 void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) {
-  if (!pPX->ExchangeProp(pszName, value) && pPX->IsLoading()) value.Empty();
+  PX_String(pPX, pszName, value, L"");
 }
 
 namespace {
