@@ -111,8 +111,7 @@ LRESULT ComboBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return Default(msg, wParam, lParam);
 }
 
-void ComboBoxControl::Paint(HDC dc, const RECT& client) {
-  const RECT& r = client;
+void ComboBoxControl::Paint(HDC dc, const RECT& r) {
   HGDIOBJ old = UseFont(dc);
   FillRect(dc, &r, ParentColor(dc, WM_CTLCOLOREDIT));
   RECT e = r;

@@ -28,7 +28,7 @@ class Control {
  protected:
   // The control's answer to a message; ends with Default() for what it leaves.
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
-  // Paints the whole client area; the background is not erased before.
+  // Paints the whole client area, client; nothing erases the background before.
   virtual void Paint(HDC dc, const RECT& client) = 0;
 
   LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) const;

@@ -283,8 +283,7 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return Default(msg, wParam, lParam);
 }
 
-void EditControl::Paint(HDC dc, const RECT& client) {
-  const RECT& r = client;
+void EditControl::Paint(HDC dc, const RECT& r) {
   DWORD style = Style();
   bool grey = !IsWindowEnabled(m_hwnd) || (style & ES_READONLY);
   HGDIOBJ oldFont = UseFont(dc);

@@ -236,8 +236,7 @@ LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return ItemViewControl::WindowProc(msg, wParam, lParam);
 }
 
-void ListViewControl::Paint(HDC dc, const RECT& client) {
-  const RECT& r = client;
+void ListViewControl::Paint(HDC dc, const RECT& r) {
   HGDIOBJ old = BeginRows(dc, r);
   int rh = RowHeight();
   DWORD style = Style();

@@ -146,8 +146,7 @@ LRESULT ToolTipControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return Default(msg, wParam, lParam);
 }
 
-void ToolTipControl::Paint(HDC dc, const RECT& client) {
-  const RECT& r = client;
+void ToolTipControl::Paint(HDC dc, const RECT& r) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
   FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
   if (m_current >= 0 && m_current < static_cast<int>(m_tools.size())) {

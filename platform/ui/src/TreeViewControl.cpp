@@ -294,8 +294,7 @@ LRESULT TreeViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return ItemViewControl::WindowProc(msg, wParam, lParam);
 }
 
-void TreeViewControl::Paint(HDC dc, const RECT& client) {
-  const RECT& r = client;
+void TreeViewControl::Paint(HDC dc, const RECT& r) {
   HGDIOBJ old = BeginRows(dc, r);
   DWORD style = Style();
   int rh = RowHeight(), indent = 19, y = 0;
