@@ -8,9 +8,6 @@
 namespace ktn::ui::detail {
 
 class ButtonControl : public Control {
- public:
-  using Control::Control;
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;

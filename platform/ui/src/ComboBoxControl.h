@@ -7,9 +7,6 @@
 namespace ktn::ui::detail {
 
 class ComboBoxControl : public TextListControl {
- public:
-  using TextListControl::TextListControl;
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;

@@ -2,7 +2,10 @@
 
 namespace ktn::ui::detail {
 
-void Control::Attach(HWND hwnd, Control* control) { SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(control)); }
+void Control::Attach(HWND hwnd, Control* control) {
+  control->m_hwnd = hwnd;
+  SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(control));
+}
 
 LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* c = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, 0));

@@ -13,7 +13,7 @@ namespace ktn::ui::detail {
 
 class Control {
  public:
-  explicit Control(HWND hwnd) : m_hwnd(hwnd) {}
+  Control() = default;
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -21,7 +21,7 @@ class Control {
   // The window procedure of a built-in class whose windows are controls of kind T.
   template <class T>
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) Attach(hwnd, new T(hwnd));
+    if (msg == WM_NCCREATE) Attach(hwnd, new T);
     return Dispatch(hwnd, msg, wParam, lParam);
   }
 
@@ -50,7 +50,7 @@ class Control {
   int FontHeight() const;
   std::wstring Text() const;
 
-  const HWND m_hwnd;
+  HWND m_hwnd = nullptr;
 
  private:
   static void Attach(HWND hwnd, Control* control);

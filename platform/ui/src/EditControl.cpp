@@ -7,10 +7,6 @@
 
 namespace ktn::ui::detail {
 
-EditControl::EditControl(HWND hwnd) : Control(hwnd) {
-  if (Style() & ES_PASSWORD) m_password = L'*';
-}
-
 void EditControl::StoreText(const std::wstring& t) const {
   DefWindowProcW(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
 }
@@ -85,6 +81,9 @@ int EditControl::CharAt(int x) const {
 LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   DWORD style = Style();
   switch (msg) {
+    case WM_NCCREATE:
+      if (style & ES_PASSWORD) m_password = L'*';
+      break;
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | ((style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
     case WM_SETTEXT: {

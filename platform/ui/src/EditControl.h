@@ -9,9 +9,6 @@
 namespace ktn::ui::detail {
 
 class EditControl : public Control {
- public:
-  explicit EditControl(HWND hwnd);
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;

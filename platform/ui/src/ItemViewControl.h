@@ -9,9 +9,6 @@
 namespace ktn::ui::detail {
 
 class ItemViewControl : public Control {
- public:
-  using Control::Control;
-
  protected:
   // What the two views answer alike; the rest goes to Default().
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -10,9 +10,6 @@
 namespace ktn::ui::detail {
 
 class ListViewControl : public ItemViewControl {
- public:
-  using ItemViewControl::ItemViewControl;
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;

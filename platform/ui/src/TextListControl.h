@@ -11,9 +11,6 @@
 namespace ktn::ui::detail {
 
 class TextListControl : public Control {
- public:
-  using Control::Control;
-
  protected:
   struct Entry {
     std::wstring text;

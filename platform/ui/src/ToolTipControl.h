@@ -11,9 +11,6 @@
 namespace ktn::ui::detail {
 
 class ToolTipControl : public Control {
- public:
-  using Control::Control;
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;

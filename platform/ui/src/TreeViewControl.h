@@ -12,9 +12,6 @@
 namespace ktn::ui::detail {
 
 class TreeViewControl : public ItemViewControl {
- public:
-  using ItemViewControl::ItemViewControl;
-
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client) override;
