@@ -60,7 +60,7 @@ TEST_F(CadHostTest, CommandPrefixesTransparencyAndReactors) {
   EXPECT_EQ(g_events[0], L"start PROBE");
   EXPECT_EQ(g_events[1], L"end PROBE");
   g_events.clear();
-  CadHost::instance().reportCommandLine();
+  CadHost::instance().commands().reportCommandLine();
   EXPECT_EQ(g_events, (std::vector<std::wstring>{L"start COMMANDLINE", L"end COMMANDLINE"}));
   acedEditor->removeReactor(&rec);
   acedRegCmds()->removeGroup(L"TEST");
@@ -213,15 +213,15 @@ TEST_F(CadHostTest, SelectionModesAndFilters) {
   EXPECT_EQ(acedSSLength(ss, nullptr), RTERROR) << "a freed set is unknown";
 
   // Interactive: a point picks, a handle picks, Enter ends; ":S" ends at the first pick.
-  CadHost::instance().queueScript(L"50,55 #" + l2.handle().text() + L"\n\n");
+  CadHost::instance().commandLine().queueScript(L"50,55 #" + l2.handle().text() + L"\n\n");
   ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
   EXPECT_EQ(count(ss), 2);
   acedSSFree(ss);
-  CadHost::instance().queueScript(L"5,0 50,55\n");
+  CadHost::instance().commandLine().queueScript(L"5,0 50,55\n");
   ASSERT_EQ(acedSSGet(L":S", nullptr, nullptr, nullptr, ss), RTNORM);
   EXPECT_EQ(count(ss), 1);
   acedSSFree(ss);
-  CadHost::instance().queueScript(L"\x1b");
+  CadHost::instance().commandLine().queueScript(L"\x1b");
   EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTCAN);
   // Polygon modes take a point list; an empty one selects nothing.
   EXPECT_EQ(acedSSGet(L"CP", nullptr, nullptr, nullptr, ss), RTERROR);
@@ -237,7 +237,7 @@ TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
     return nullptr;
   });
   add(*db, new AcDbPoint(AcGePoint3d(1, 1, 0)));
-  CadHost::instance().queueScript(L"1,1 ma\n");
+  CadHost::instance().commandLine().queueScript(L"1,1 ma\n");
   ads_name ss;
   const ACHAR* prompts[2] = {L"\n选择构件: ", L"\n删除构件: "};
   ASSERT_EQ(acedSSGet(L"_:$:K", prompts, L"MAtch Other", nullptr, ss), RTNORM);
@@ -246,7 +246,7 @@ TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
   acedSSLength(ss, &n);
   EXPECT_EQ(n, 1);
   acedSSFree(ss);
-  EXPECT_TRUE(contains(CadHost::instance().transcript(), L"选择构件: "));
+  EXPECT_TRUE(contains(CadHost::instance().commandLine().transcript(), L"选择构件: "));
   acedSSSetKwordCallbackPtr(nullptr);
 }
 
@@ -304,12 +304,12 @@ TEST_F(CadHostTest, UndoMarkAndBackThroughTheCommand) {
 
 TEST_F(CadHostTest, TypedTextGoesBeforeTheScriptAndLispIsRecorded) {
   acedRegCmds()->addCommand(L"TEST", L"ASKIT", L"ASKIT", ACRX_CMD::kMODAL, askCommand);
-  CadHost::instance().queueScript(L"ASKIT 5\n");
+  CadHost::instance().commandLine().queueScript(L"ASKIT 5\n");
   acDocManager->sendStringToExecute(curDoc(), L"(load \"C:/a b/x.lsp\") ", true, false, false);
-  CadHost::instance().runCommandLoop();
+  CadHost::instance().commands().run();
   EXPECT_EQ(g_lastInt, 5);
-  ASSERT_EQ(CadHost::instance().lispLog().size(), 1u);
-  EXPECT_EQ(CadHost::instance().lispLog()[0], L"(load \"C:/a b/x.lsp\")");
+  ASSERT_EQ(CadHost::instance().lisp().log().size(), 1u);
+  EXPECT_EQ(CadHost::instance().lisp().log()[0], L"(load \"C:/a b/x.lsp\")");
   acedRegCmds()->removeGroup(L"TEST");
 }
 
@@ -317,18 +317,18 @@ TEST_F(CadHostTest, CommandEchoHidesPromptsAnsweredByTheCaller) {
   resbuf v = {nullptr, RTSHORT, {}};
   v.resval.rint = 0;
   acedSetVar(L"CMDECHO", &v);
-  CadHost::instance().clearTranscript();
+  CadHost::instance().commandLine().clearTranscript();
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"静默", RTSTR, L"", RTNONE), RTNORM);
-  EXPECT_EQ(CadHost::instance().transcript(), L"");
+  EXPECT_EQ(CadHost::instance().commandLine().transcript(), L"");
   v.resval.rint = 1;
   acedSetVar(L"CMDECHO", &v);
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"回显", RTSTR, L"", RTNONE), RTNORM);
-  EXPECT_TRUE(contains(CadHost::instance().transcript(), L"回显"));
+  EXPECT_TRUE(contains(CadHost::instance().commandLine().transcript(), L"回显"));
   EXPECT_EQ(db->headerText(L"CLAYER"), L"回显");
 }
 
 TEST_F(CadHostTest, PauseTakesOneAnswerFromTheUserAndStringsKeepBlanks) {
-  CadHost::instance().queueScript(L"新 层\n");
+  CadHost::instance().commandLine().queueScript(L"新 层\n");
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"\\", RTSTR, L"", RTNONE), RTNORM);
   EXPECT_EQ(db->headerText(L"CLAYER"), L"新") << "a blank ends a name typed at a layer prompt";
   static ACHAR text[256];
@@ -347,7 +347,7 @@ TEST_F(CadHostTest, LoadedLispFilesDefineTheirCommands) {
   std::fclose(f);
   std::wstring out = script(L"KTN_INITMENU\n");
   EXPECT_TRUE(contains(out, L"未知命令"));
-  CadHost::instance().supportPath().push_back(wide(dir));
+  CadHost::instance().supportPath().add(wide(dir));
   out = script(L"(load \"autoload.lsp\") KTN_INITMENU HELPER\n");
   EXPECT_FALSE(contains(out, L"未知命令“KTN_INITMENU”"));
   EXPECT_TRUE(contains(out, L"未知命令“HELPER”")) << "only c: functions are commands";
