@@ -66,6 +66,29 @@ TEST_F(CadHostTest, CommandPrefixesTransparencyAndReactors) {
   acedRegCmds()->removeGroup(L"TEST");
 }
 
+TEST_F(CadHostTest, ReactorsAreToldOnceAndMayLeaveWhileTold) {
+  // Leaves at the first command it hears of; the reactor after it still hears that command.
+  struct Leaving : AcEditorReactor {
+    void commandWillStart(const ACHAR* c) override {
+      g_events.push_back(std::wstring(L"leaving ") + c);
+      acedEditor->removeReactor(this);
+    }
+  } leaving;
+  Recorder rec;
+  acedEditor->addReactor(&leaving);
+  acedEditor->addReactor(&rec);
+  acedEditor->addReactor(&rec);
+  acedEditor->addReactor(nullptr);
+  g_events.clear();
+  script(L"REDRAW REGEN\n");
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{L"leaving REDRAW", L"start REDRAW", L"end REDRAW", L"start REGEN",
+                                                 L"end REGEN"}));
+  acedEditor->removeReactor(&rec);
+  g_events.clear();
+  script(L"REDRAW\n");
+  EXPECT_TRUE(g_events.empty());
+}
+
 TEST_F(CadHostTest, PromptsKeywordsRepromptsAndCancel) {
   acedRegCmds()->addCommand(L"TEST", L"ASKIT", L"ASKIT", ACRX_CMD::kMODAL, askCommand);
   struct Case {
@@ -226,6 +249,43 @@ TEST_F(CadHostTest, SelectionModesAndFilters) {
   // Polygon modes take a point list; an empty one selects nothing.
   EXPECT_EQ(acedSSGet(L"CP", nullptr, nullptr, nullptr, ss), RTERROR);
   (void)c1;
+}
+
+TEST_F(CadHostTest, SelectionSetsAreEditedByTheirNames) {
+  ads_name line, circle, ss, other;
+  acdbGetAdsName(line, add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))));
+  acdbGetAdsName(circle, add(*db, new AcDbCircle(AcGePoint3d(50, 50, 0), AcGeVector3d::kZAxis, 5)));
+  auto length = [](const ads_name s) {
+    Adesk::Int32 n = -1;
+    return acedSSLength(s, &n) == RTNORM ? n : -1;
+  };
+  ASSERT_EQ(acedSSAdd(line, nullptr, ss), RTNORM) << "no set: a new one";
+  EXPECT_EQ(length(ss), 1);
+  EXPECT_EQ(acedSSAdd(line, ss, ss), RTNORM);
+  EXPECT_EQ(length(ss), 1) << "a member is held once";
+  EXPECT_EQ(acedSSAdd(circle, ss, other), RTNORM);
+  EXPECT_EQ(length(ss), 2);
+  EXPECT_EQ(other[0], ss[0]) << "the result names the same set";
+  EXPECT_EQ(acedSSDel(line, ss), RTNORM);
+  EXPECT_EQ(acedSSMemb(line, ss), RTERROR);
+  EXPECT_EQ(acedSSMemb(circle, ss), RTNORM);
+
+  // Refusals: an entity that is not a member, a name that is not a live set, no entity.
+  ads_name wrongTag = {ss[0], 0}, unknown = {ss[0] + 1000, ss[1]}, noEntity = {0, 0};
+  EXPECT_EQ(acedSSDel(line, ss), RTERROR) << "not a member any more";
+  for (auto* name : {&wrongTag, &unknown}) {
+    EXPECT_EQ(acedSSAdd(line, *name, other), RTERROR);
+    EXPECT_EQ(acedSSDel(circle, *name), RTERROR);
+    EXPECT_EQ(acedSSFree(*name), RTERROR);
+  }
+  EXPECT_EQ(acedSSDel(nullptr, ss), RTERROR);
+  EXPECT_EQ(acedSSAdd(noEntity, ss, ss), RTNORM) << "nothing to add";
+  EXPECT_EQ(length(ss), 1);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 1u);
+  EXPECT_EQ(acedSSFree(ss), RTNORM);
+  EXPECT_EQ(acedSSFree(ss), RTERROR) << "freed once";
+  EXPECT_EQ(acedSSAdd(circle, ss, other), RTERROR);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u);
 }
 
 TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
