@@ -12,8 +12,6 @@
 #include "cad/CadHostWindows.h"
 #include "cad/CadSelection.h"
 
-bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
-
 namespace {
 CadCommandLine& commandLine() { return CadHost::instance().commandLine(); }
 CadSelectionSets& selectionSets() { return CadHost::instance().selectionSets(); }

@@ -8,8 +8,6 @@
 #include "cad/CadSelectionSets.h"
 #include <win/String.h>
 
-bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
-
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }
 
