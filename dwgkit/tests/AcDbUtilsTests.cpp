@@ -20,7 +20,7 @@ TEST_F(DwgkitTest, SelectSetsThePickFirstSelection) {
   EXPECT_TRUE(AcDbUtils::Select(ids));
   EXPECT_TRUE(AcDbUtils::GetPickSetIds(got));
   EXPECT_EQ(got.length(), 2);
-  EXPECT_EQ(CadHost::instance().liveSets(), 0u);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u);
 }
 
 TEST_F(DwgkitTest, AppendAndCurrentSpace) {

@@ -45,7 +45,7 @@ TEST_F(DwgkitTest, ResultBufferChains) {
 }
 
 TEST_F(DwgkitTest, RunCommandQueuesTextWithEscapesWhenACommandIsActive) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   ASSERT_EQ(RunCommand(L""), Acad::eOk);
   EXPECT_EQ(h.typedQueue(), L" ");
   h.clearTyped();
@@ -62,12 +62,12 @@ TEST_F(DwgkitTest, RunCommandQueuesTextWithEscapesWhenACommandIsActive) {
 }
 
 TEST_F(DwgkitTest, RunCommandFromInsideACommandCancelsItFirst) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   static std::wstring queued;
   acedRegCmds()->addCommand(L"T", L"INNER", L"INNER", 0, [] {
     RunCommand(L"KTN_QKTC");
-    queued = CadHost::instance().typedQueue();
-    CadHost::instance().clearTyped();
+    queued = CadHost::instance().commandLine().typedQueue();
+    CadHost::instance().commandLine().clearTyped();
   });
   script(L"INNER\n");
   EXPECT_EQ(queued, L"\x1b\x1b\x1bKTN_QKTC ");
@@ -76,7 +76,7 @@ TEST_F(DwgkitTest, RunCommandFromInsideACommandCancelsItFirst) {
 }
 
 TEST_F(DwgkitTest, LoadModuleSendsLispAsOneStringEveryTime) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   EXPECT_EQ(LoadModule(L"C:\\Kit\\sys\\AUTOLOAD.LSP"), 2);
   EXPECT_EQ(h.typedQueue(), L"(load \"C:/Kit/sys/AUTOLOAD.LSP\") ");
   EXPECT_EQ(LoadModule(L"C:\\Kit\\sys\\AUTOLOAD.LSP"), 2) << "a LISP file never counts as loaded";
@@ -84,9 +84,9 @@ TEST_F(DwgkitTest, LoadModuleSendsLispAsOneStringEveryTime) {
   // A quote in the path must not end the LISP string.
   EXPECT_EQ(LoadModule(L"D:\\a\"b\\x.lsp"), 2);
   EXPECT_EQ(h.typedQueue(), L"(load \"D:/a\\\"b/x.lsp\") ");
-  h.runCommandLoop();
-  ASSERT_FALSE(h.lispLog().empty());
-  EXPECT_EQ(h.lispLog().back(), L"(load \"D:/a\\\"b/x.lsp\")") << "read back as one expression";
+  CadHost::instance().commands().run();
+  ASSERT_FALSE(CadHost::instance().lisp().log().empty());
+  EXPECT_EQ(CadHost::instance().lisp().log().back(), L"(load \"D:/a\\\"b/x.lsp\")") << "read back as one expression";
   EXPECT_EQ(LoadModule(L"NoSuch.arx"), 0);
   EXPECT_TRUE(IsModuleLoaded(L"DWGKIT.arx"));
   EXPECT_FALSE(IsModuleLoaded(L"Dwgkit"));
@@ -167,7 +167,7 @@ class FocusTest : public DwgkitTest {
 }  // namespace
 
 TEST_F(FocusTest, RunCommandLeavesTheFocusOnTheMainFrame) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   EXPECT_EQ(RunCommand(L"LINE"), Acad::eOk);
   EXPECT_EQ(h.typedQueue(), L"LINE ");
   EXPECT_EQ(::GetFocus(), frame());
@@ -192,7 +192,7 @@ TEST_F(FocusTest, RunCommandLeavesTheFocusOnTheMainFrame) {
 }
 
 TEST_F(FocusTest, VirtualKeysGoThroughTheDrawingViewAndGiveTheFocusBack) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   EXPECT_EQ(VirtualKey(L"P", true, false, false), Acad::eOk);
   EXPECT_EQ(h.typedQueue(), L"P\n");
   ASSERT_FALSE(g_focusLog.empty());

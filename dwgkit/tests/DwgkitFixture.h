@@ -10,13 +10,13 @@ class DwgkitTest : public CadHostTest {
     CadHostTest::SetUp();
     if (HasFatalFailure()) return;
     CadHost& h = CadHost::instance();
-    h.supportPath() = {cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")};
-    h.clearTranscript();
+    h.supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+    h.commandLine().clearTranscript();
     ASSERT_TRUE(acrxLoadModule(L"Dwgkit.arx", false));
   }
   // Queues answers for the next prompts of a function called directly.
-  void answers(const std::wstring& text) { CadHost::instance().queueScript(text); }
-  std::wstring out() const { return CadHost::instance().transcript(); }
+  void answers(const std::wstring& text) { CadHost::instance().commandLine().queueScript(text); }
+  std::wstring out() const { return CadHost::instance().commandLine().transcript(); }
   AcDbObjectId add(AcDbEntity* e) { return cadtest::add(*db, e); }
   AcDbObjectId addLayer(const wchar_t* name) { return cadtest::addLayer(*db, name); }
 };

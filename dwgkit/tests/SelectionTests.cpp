@@ -60,9 +60,9 @@ TEST_F(DwgkitTest, SelectEntitiesMakesThePreviousSelection) {
   ids.append(add(new AcDbPoint(AcGePoint3d(2, 2, 0))));
   EXPECT_TRUE(SelectEntities(ids));
   EXPECT_EQ(log.names, std::vector<std::wstring>{L"SELECT"});
-  EXPECT_EQ(CadHost::instance().previousSelection().size(), 2u);
-  EXPECT_EQ(CadHost::instance().typedQueue(), L"P\n");
-  EXPECT_EQ(CadHost::instance().liveSets(), 0u) << "the set was freed";
+  EXPECT_EQ(CadHost::instance().selectionSets().previousSelection().size(), 2u);
+  EXPECT_EQ(CadHost::instance().commandLine().typedQueue(), L"P\n");
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u) << "the set was freed";
 }
 
 TEST_F(DwgkitTest, MoxSSGetModesPromptsAndKeywords) {
@@ -110,7 +110,7 @@ TEST_F(DwgkitTest, MoxSSGetModesPromptsAndKeywords) {
     EXPECT_TRUE(s.SubEntMarkerAt(0, p, marker));
     EXPECT_EQ(marker, 0);
   }
-  EXPECT_EQ(CadHost::instance().liveSets(), 0u) << "every set was freed";
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u) << "every set was freed";
 }
 
 TEST_F(DwgkitTest, GuardsOwnTheirResources) {
@@ -128,9 +128,9 @@ TEST_F(DwgkitTest, GuardsOwnTheirResources) {
     AcDbObjectIdArray back;
     EXPECT_FALSE(set.AsArray(back)) << "an erased member is not given";
     EXPECT_EQ(back.length(), 1);
-    EXPECT_EQ(CadHost::instance().liveSets(), 1u);
+    EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 1u);
   }
-  EXPECT_EQ(CadHost::instance().liveSets(), 0u);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u);
   {
     AutoLockDocument lock;
     EXPECT_TRUE(lock.IsLocked());

@@ -12,7 +12,7 @@ const ACHAR* AcApDocument::docTitle() const {
   return m_title.c_str();
 }
 
-bool AcApDocument::isQuiescent() const { return CadHost::instance().cmdActive() == 0; }
+bool AcApDocument::isQuiescent() const { return CadHost::instance().commands().cmdActive() == 0; }
 
 AcApDocManager* acDocManagerPtr() {
   static AcApDocManager m;
@@ -68,7 +68,7 @@ Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const A
   if (!doc || !document(doc->database())) return Acad::eNoDocument;
   if (!text) return Acad::eInvalidInput;
   if (doc != m_current && activate) setCurDocument(doc);
-  CadHost::instance().queueTyped(text);
+  CadHost::instance().commandLine().queueTyped(text);
   return Acad::eOk;
 }
 
@@ -90,7 +90,7 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
   if (!fileName.empty()) {
     Acad::ErrorStatus es = db->readDwgFile(fileName.c_str());
     if (es != Acad::eOk) {
-      CadHost::instance().print(L"\n" + db->lastError() + L"\n");
+      CadHost::instance().commandLine().print(L"\n" + db->lastError() + L"\n");
       return es;
     }
   }

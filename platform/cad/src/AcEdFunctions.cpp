@@ -6,15 +6,15 @@
 #include <win/String.h>
 
 #include "cad/AcEd.h"
+#include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 #include "cad/CadSelection.h"
 
-bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);
-
 namespace {
-CadHost& host() { return CadHost::instance(); }
+CadCommandLine& commandLine() { return CadHost::instance().commandLine(); }
+CadSelectionSets& selectionSets() { return CadHost::instance().selectionSets(); }
 
 // The answers of an acedCommand argument list (from the command name on).
 std::deque<CadAnswer> answersOf(const resbuf* rb) {
@@ -73,13 +73,13 @@ std::deque<CadAnswer> answersOf(const resbuf* rb) {
 // Reads an answer for a prompt with keywords: RTNORM with the text, RTKWORD, RTNONE (empty), RTCAN.
 int readWithKeywords(const std::wstring& promptText, CadAnswer& a, int& flags, std::wstring& keywords,
                      bool spaces = true) {
-  a = host().prompt(promptText, spaces);
-  if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) return RTCAN;
+  a = commandLine().prompt(promptText, spaces);
+  if (a.cancelled()) return RTCAN;
   if (a.kind == CadAnswer::Text) {
     if (a.text.empty()) return RTNONE;
     std::wstring kw;
     if (!keywords.empty() && cadMatchKeyword(a.text, keywords, kw)) {
-      host().lastInput() = kw;
+      commandLine().setLastInput(kw);
       return RTKWORD;
     }
   }
@@ -88,22 +88,22 @@ int readWithKeywords(const std::wstring& promptText, CadAnswer& a, int& flags, s
 
 template <class Parse>
 int getValue(const ACHAR* prompt, const wchar_t* errorText, Parse parse) {
-  int flags = host().takeInitFlags();
-  std::wstring keywords = host().takeKeywords();
+  int flags = commandLine().takeInitFlags();
+  std::wstring keywords = commandLine().takeKeywords();
   while (true) {
     CadAnswer a;
     int r = readWithKeywords(prompt ? prompt : L"", a, flags, keywords);
     if (r == RTCAN || r == RTKWORD) return r;
     if (r == RTNONE) {
       if (flags & RSG_NONULL) {
-        host().print(std::wstring(errorText) + L"\n");
+        commandLine().print(std::wstring(errorText) + L"\n");
         continue;
       }
       return RTNONE;
     }
     int v = parse(a, flags);
     if (v == RTNORM) return RTNORM;
-    host().print(std::wstring(errorText) + L"\n");
+    commandLine().print(std::wstring(errorText) + L"\n");
   }
 }
 
@@ -162,12 +162,12 @@ int acutPrintfV(const ACHAR* format, va_list args) {
     va_end(copy);
   }
   if (n < 0) return n;
-  host().print(std::wstring(buf.data(), n));
+  commandLine().print(std::wstring(buf.data(), n));
   return n;
 }
 
 int acedPrompt(const ACHAR* text) {
-  host().print(text ? text : L"");
+  commandLine().print(text ? text : L"");
   return RTNORM;
 }
 
@@ -177,13 +177,13 @@ int acedCmd(const resbuf* args) {
   CadAnswer first = answers.front();
   answers.pop_front();
   if (first.kind == CadAnswer::Pause) {
-    CadAnswer a = host().nextAnswer(true);
+    CadAnswer a = commandLine().nextAnswer(true);
     if (a.kind != CadAnswer::Text) return RTCAN;
     first = a;
   }
   if (first.kind != CadAnswer::Text) return RTERROR;
   if (first.text.empty()) return RTNORM;
-  int r = host().runCommand(first.text, std::move(answers));
+  int r = CadHost::instance().commands().runCommand(first.text, std::move(answers));
   return r == RTCAN ? RTCAN : (r == RTNORM ? RTNORM : RTERROR);
 }
 
@@ -200,42 +200,42 @@ int acedCommand(int rtype, ...) {
   return r;
 }
 
-int acedGetFunCode() { return host().funCode(); }
+int acedGetFunCode() { return CadHost::instance().commands().funCode(); }
 
 int acedInitGet(int flags, const ACHAR* keywords) {
-  host().initGet(flags, keywords ? keywords : L"");
+  commandLine().initGet(flags, keywords ? keywords : L"");
   return RTNORM;
 }
 
 int acedGetInput(ACHAR* result) {
-  copyOut(result, host().lastInput());
+  copyOut(result, commandLine().lastInput());
   return RTNORM;
 }
 
 int acedGetKword(const ACHAR* prompt, ACHAR* result) {
-  int flags = host().takeInitFlags();
-  std::wstring keywords = host().takeKeywords();
+  int flags = commandLine().takeInitFlags();
+  std::wstring keywords = commandLine().takeKeywords();
   while (true) {
     CadAnswer a;
     int r = readWithKeywords(prompt ? prompt : L"", a, flags, keywords);
     if (r == RTCAN) return r;
     if (r == RTKWORD) {
-      copyOut(result, host().lastInput());
+      copyOut(result, commandLine().lastInput());
       return RTNORM;
     }
     if (r == RTNONE && !(flags & RSG_NONULL)) {
       copyOut(result, L"");
       return RTNONE;
     }
-    host().print(L"无效选项关键字。\n");
+    commandLine().print(L"无效选项关键字。\n");
   }
 }
 
 int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result) {
-  host().takeInitFlags();
-  host().takeKeywords();
-  CadAnswer a = host().prompt(prompt ? prompt : L"", !cronly);
-  if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) return RTCAN;
+  commandLine().takeInitFlags();
+  commandLine().takeKeywords();
+  CadAnswer a = commandLine().prompt(prompt ? prompt : L"", !cronly);
+  if (a.cancelled()) return RTCAN;
   std::wstring s = a.kind == CadAnswer::Text ? a.text : L"";
   if (s.size() > 132 && !cronly) {
     copyOut(result, s.substr(0, 132));
@@ -276,7 +276,7 @@ int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
       result[1] = p.y;
       result[2] = p.z;
     }
-    host().lastPoint() = p;
+    commandLine().setLastPoint(p);
     return RTNORM;
   });
 }
@@ -291,7 +291,7 @@ int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
     AcGePoint3d p;
     if (asNumber(a, d)) {
     } else if (asPoint(a, p)) {
-      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : host().lastPoint();
+      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : commandLine().lastPoint();
       d = b.distanceTo(p);
     } else {
       return RTERROR;
@@ -310,7 +310,7 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
     if (asNumber(a, d)) {
       d = d * M_PI / 180.0;  // typed angles are in degrees
     } else if (asPoint(a, p)) {
-      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : host().lastPoint();
+      AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : commandLine().lastPoint();
       d = std::atan2(p.y - b.y, p.x - b.x);
     } else {
       return RTERROR;
@@ -321,8 +321,8 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
 }
 
 int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
-  int flags = host().takeInitFlags();
-  std::wstring keywords = host().takeKeywords();
+  int flags = commandLine().takeInitFlags();
+  std::wstring keywords = commandLine().takeKeywords();
   while (true) {
     CadAnswer a;
     int r = readWithKeywords(prompt ? prompt : L"\n选择对象: ", a, flags, keywords);
@@ -333,7 +333,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
     if (a.kind == CadAnswer::Name) {
       acdbGetObjectId(id, a.name);
     } else if (asPoint(a, p)) {
-      auto ids = host().pickAt(p);
+      auto ids = selectionSets().pickAt(p);
       if (!ids.empty()) id = ids[0];
     } else if (a.kind == CadAnswer::Text && !a.text.empty() && a.text[0] == L'#' && wdb()) {
       wdb()->getAcDbObjectId(id, false, AcDbHandle(a.text.c_str() + 1));
@@ -352,7 +352,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
       }
       return RTNORM;
     }
-    host().print(L"未选择对象。\n");
+    commandLine().print(L"未选择对象。\n");
   }
 }
 
@@ -395,7 +395,7 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   }
   if (o.keywords && pt2 && (mode.find(L":K") != std::wstring::npos || mode.find(L":k") != std::wstring::npos))
     o.keywordList = static_cast<const ACHAR*>(pt2);
-  CadHost& h = host();
+  CadSelectionSets& sets = selectionSets();
   std::vector<AcDbObjectId> ids;
   int result = RTNORM;
   auto pointOf = [](const void* p) {
@@ -412,7 +412,7 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   if (fixed.empty()) {
     if (pt1 && mode.find(L":$") == std::wstring::npos) {
       ids = CadSelection::window(pointOf(pt1), pointOf(pt1), true, filter);
-      std::vector<AcDbObjectId> picked = h.pickAt(pointOf(pt1));
+      std::vector<AcDbObjectId> picked = sets.pickAt(pointOf(pt1));
       ids.clear();
       for (const auto& id : picked)
         if (CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter)) ids.push_back(id);
@@ -431,7 +431,7 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   } else if (fixed == L"CP" || fixed == L"WP" || fixed == L"F") {
     ids = CadSelection::polygon(listPoints(pt1), fixed == L"CP", fixed == L"F", filter);
   } else if (fixed == L"P" || fixed == L"I") {
-    for (const auto& id : fixed == L"P" ? h.previousSelection() : h.pickFirst())
+    for (const auto& id : fixed == L"P" ? sets.previousSelection() : sets.pickFirst())
       if (id.isValid() && !id.isErased() && CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter))
         ids.push_back(id);
   } else if (fixed == L"L") {
@@ -452,14 +452,14 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
     }
     ids.swap(keep);
   }
-  ss[0] = h.newSet(ids);
-  ss[1] = 0x5353;
-  if (!ids.empty()) h.previousSelection() = ids;
+  ss[0] = sets.create(ids);
+  ss[1] = CadSelectionSets::kSetTag;
+  if (!ids.empty()) sets.setPreviousSelection(ids);
   return RTNORM;
 }
 
 int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result) {
-  CadHost& h = host();
+  CadSelectionSets& sets = selectionSets();
   if (!ss || ss[0] == 0) {
     if (!result) return RTERROR;
     std::vector<AcDbObjectId> ids;
@@ -469,51 +469,46 @@ int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result) {
       if (!id.isValid()) return RTERROR;
       ids.push_back(id);
     }
-    result[0] = h.newSet(ids);
-    result[1] = 0x5353;
+    result[0] = sets.create(ids);
+    result[1] = CadSelectionSets::kSetTag;
     return RTNORM;
   }
-  auto* s = h.set(ss);
-  if (!s) return RTERROR;
+  if (!sets.members(ss)) return RTERROR;
   if (ename && ename[0]) {
     AcDbObjectId id;
     acdbGetObjectId(id, ename);
     if (!id.isValid()) return RTERROR;
-    if (std::find(s->begin(), s->end(), id) == s->end()) s->push_back(id);
+    sets.add(ss, id);
   }
   if (result && result != ss) ads_name_set(ss, result);
   return RTNORM;
 }
 
 int acedSSDel(const ads_name ename, const ads_name ss) {
-  auto* s = host().set(ss);
-  if (!s || !ename) return RTERROR;
+  if (!selectionSets().members(ss) || !ename) return RTERROR;
   AcDbObjectId id;
   acdbGetObjectId(id, ename);
-  auto it = std::find(s->begin(), s->end(), id);
-  if (it == s->end()) return RTERROR;
-  s->erase(it);
-  return RTNORM;
+  return selectionSets().remove(ss, id) ? RTNORM : RTERROR;
 }
 
-int acedSSFree(const ads_name ss) { return host().freeSet(ss) ? RTNORM : RTERROR; }
+int acedSSFree(const ads_name ss) { return selectionSets().free(ss) ? RTNORM : RTERROR; }
 
 int acedSSLength(const ads_name ss, Adesk::Int32* len) {
-  auto* s = host().set(ss);
+  auto* s = selectionSets().members(ss);
   if (!s || !len) return RTERROR;
   *len = (Adesk::Int32)s->size();
   return RTNORM;
 }
 
 int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entity) {
-  auto* s = host().set(ss);
+  auto* s = selectionSets().members(ss);
   if (!s || i < 0 || i >= (Adesk::Int32)s->size() || !entity) return RTERROR;
   acdbGetAdsName(entity, (*s)[i]);
   return RTNORM;
 }
 
 int acedSSMemb(const ads_name ename, const ads_name ss) {
-  auto* s = host().set(ss);
+  auto* s = selectionSets().members(ss);
   if (!s || !ename) return RTERROR;
   AcDbObjectId id;
   acdbGetObjectId(id, ename);
@@ -523,7 +518,7 @@ int acedSSMemb(const ads_name ename, const ads_name ss) {
 int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i, unsigned int) {
   if (!rbpp) return RTERROR;
   *rbpp = nullptr;
-  auto* s = host().set(ss);
+  auto* s = selectionSets().members(ss);
   if (!s || i < 0 || i >= (Adesk::Int32)s->size()) return RTERROR;
   // (selection method, entity name, picked flag, marker): a non-interactive pick.
   ads_name en;
@@ -534,27 +529,27 @@ int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i, unsigned int) 
 }
 
 int acedSSSetFirst(const ads_name pset, const ads_name) {
-  CadHost& h = host();
-  h.pickFirst().clear();
+  CadSelectionSets& sets = selectionSets();
+  sets.setPickFirst({});
   if (!pset || pset[0] == 0) return RTNORM;
-  auto* s = h.set(pset);
+  auto* s = sets.members(pset);
   if (!s) return RTERROR;
-  h.pickFirst() = *s;
+  sets.setPickFirst(*s);
   return RTNORM;
 }
 
 int acedSSGetFirst(resbuf** gset, resbuf** pset) {
-  CadHost& h = host();
+  CadSelectionSets& sets = selectionSets();
   if (gset) *gset = nullptr;
   if (pset) {
     *pset = nullptr;
     std::vector<AcDbObjectId> live;
-    for (const auto& id : h.pickFirst())
+    for (const auto& id : sets.pickFirst())
       if (id.isValid() && !id.isErased()) live.push_back(id);
     if (!live.empty()) {
       resbuf* rb = acutNewRb(RTPICKS);
-      rb->resval.rlname[0] = h.newSet(live);
-      rb->resval.rlname[1] = 0x5353;
+      rb->resval.rlname[0] = sets.create(live);
+      rb->resval.rlname[1] = CadSelectionSets::kSetTag;
       *pset = rb;
     }
   }
@@ -562,27 +557,31 @@ int acedSSGetFirst(resbuf** gset, resbuf** pset) {
 }
 
 int acedSSSetKwordCallbackPtr(CadSSKwordCallback cb) {
-  host().kwordCallback() = cb;
+  selectionSets().setKeywordCallback(cb);
   return RTNORM;
 }
 int acedSSGetKwordCallbackPtr(CadSSKwordCallback* cb) {
-  if (cb) *cb = host().kwordCallback();
+  if (cb) *cb = selectionSets().keywordCallback();
   return RTNORM;
 }
 int acedSSSetOtherCallbackPtr(CadSSKwordCallback cb) {
-  host().otherCallback() = cb;
+  selectionSets().setOtherCallback(cb);
   return RTNORM;
 }
 int acedSSGetOtherCallbackPtr(CadSSKwordCallback* cb) {
-  if (cb) *cb = host().otherCallback();
+  if (cb) *cb = selectionSets().otherCallback();
   return RTNORM;
 }
 
 int acedRedraw(const ads_name, int) { return RTNORM; }
 int acedUpdateDisplay() { return RTNORM; }
 
-int acedGetVar(const ACHAR* name, resbuf* result) { return name ? host().getVar(name, result) : RTERROR; }
-int acedSetVar(const ACHAR* name, const resbuf* value) { return name ? host().setVar(name, value) : RTERROR; }
+int acedGetVar(const ACHAR* name, resbuf* result) {
+  return name ? CadHost::instance().variables().get(name, result) : RTERROR;
+}
+int acedSetVar(const ACHAR* name, const resbuf* value) {
+  return name ? CadHost::instance().variables().set(name, value) : RTERROR;
+}
 
 // ---- entity lists and tables
 resbuf* acdbEntGet(const ads_name ent) {
@@ -706,15 +705,9 @@ AcRxClass* AcEditor::desc() {
   return c;
 }
 AcRxClass* AcEditor::isA() const { return desc(); }
-void AcEditor::addReactor(AcEditorReactor* r) {
-  auto& v = host().editorReactors();
-  if (r && std::find(v.begin(), v.end(), r) == v.end()) v.push_back(r);
-}
-void AcEditor::removeReactor(AcEditorReactor* r) {
-  auto& v = host().editorReactors();
-  v.erase(std::remove(v.begin(), v.end(), r), v.end());
-}
-AcEditor* acedEditorPtr() { return host().editor(); }
+void AcEditor::addReactor(AcEditorReactor* r) { CadHost::instance().reactors().add(r); }
+void AcEditor::removeReactor(AcEditorReactor* r) { CadHost::instance().reactors().remove(r); }
+AcEditor* acedEditorPtr() { return CadHost::instance().editor(); }
 
 CFrameWnd* acedGetAcadFrame() { return CadHostWindows::frame(); }
 CWnd* acedGetAcadDwgView() { return CadHostWindows::viewOf(curDoc()); }

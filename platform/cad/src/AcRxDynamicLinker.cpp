@@ -1,8 +1,6 @@
 #include "cad/AcRxDynamicLinker.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <win/CodePage.h>
 #include <win/Paths.h>
 
@@ -11,10 +9,6 @@
 
 namespace {
 std::string utf8(const std::wstring& w) { return ktn::paths::Native(w); }
-bool isFile(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 std::wstring baseName(const std::wstring& p) {
   size_t s = p.find_last_of(L"/\\");
   return s == std::wstring::npos ? p : p.substr(s + 1);
@@ -40,38 +34,12 @@ namespace {
 const bool s_registered = acrxDynamicLinkerPtr() != nullptr;
 }
 
-std::vector<std::wstring> AcRxDynamicLinker::supportPath() const { return CadHost::instance().supportPath(); }
+std::vector<std::wstring> AcRxDynamicLinker::supportPath() const {
+  return CadHost::instance().supportPath().folders();
+}
 
 std::wstring AcRxDynamicLinker::resolve(const std::wstring& fileName) const {
-  if (fileName.empty()) return L"";
-  bool hasDir = fileName.find_first_of(L"/\\") != std::wstring::npos;
-  std::vector<std::wstring> dirs;
-  if (hasDir)
-    dirs.push_back(L"");
-  else
-    dirs = supportPath();
-  for (const auto& dirIn : dirs) {
-    std::wstring dir = dirIn;
-    if (!dir.empty() && dir.back() != L'/' && dir.back() != L'\\') dir += L'/';
-    std::wstring full = dir + fileName;
-    if (isFile(utf8(full))) return full;
-    // Names are matched without case when the exact one is missing.
-    std::wstring folder = hasDir ? fileName.substr(0, fileName.find_last_of(L"/\\") + 1) : dir;
-    std::wstring want = baseName(fileName);
-    DIR* d = opendir(utf8(folder.empty() ? L"." : folder).c_str());
-    if (!d) continue;
-    std::wstring found;
-    while (dirent* e = readdir(d)) {
-      std::wstring n = CodePage::FromUtf8(e->d_name);
-      if (cadNameEqual(n, want)) {
-        found = folder + n;
-        break;
-      }
-    }
-    closedir(d);
-    if (!found.empty()) return found;
-  }
-  return L"";
+  return CadHost::instance().supportPath().findFile(fileName);
 }
 
 CadModule* AcRxDynamicLinker::find(const std::wstring& nameOrPath) const {
@@ -85,7 +53,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
   m_error.clear();
   if (!fileName || !*fileName) return false;
   std::wstring path = resolve(fileName);
-  CadHost& h = CadHost::instance();
+  CadCommandLine& h = CadHost::instance().commandLine();
   if (path.empty()) {
     m_error = std::wstring(L"找不到应用程序 ") + fileName;
     if (printIt) h.print(L"\n" + m_error);

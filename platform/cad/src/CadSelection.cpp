@@ -214,12 +214,13 @@ bool parsePoint(const std::wstring& textIn, AcGePoint3d& out) {
   }
   if (n < 2) return false;
   out = AcGePoint3d(v[0], v[1], v[2]);
-  if (rel) out = CadHost::instance().lastPoint() + out.asVector();
+  if (rel) out = CadHost::instance().commandLine().lastPoint() + out.asVector();
   return true;
 }
 
 int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out) {
-  CadHost& h = CadHost::instance();
+  CadCommandLine& line = CadHost::instance().commandLine();
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
   bool removing = false;
   auto addIds = [&](const std::vector<AcDbObjectId>& ids) {
     int found = 0, added = 0;
@@ -239,14 +240,14 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     }
     std::wstring msg = L"找到 " + std::to_wstring(found) + L" 个";
     if (found && !removing && added < found) msg += L"（" + std::to_wstring(found - added) + L" 个重复）";
-    h.print(msg + L"，总计 " + std::to_wstring(out.size()) + L" 个\n");
+    line.print(msg + L"，总计 " + std::to_wstring(out.size()) + L" 个\n");
     return found;
   };
   while (true) {
-    CadAnswer a = h.prompt(removing ? o.removePrompt : o.addPrompt);
-    if (a.kind == CadAnswer::Cancel || a.kind == CadAnswer::End) return RTCAN;
+    CadAnswer a = line.prompt(removing ? o.removePrompt : o.addPrompt);
+    if (a.cancelled()) return RTCAN;
     if (a.kind == CadAnswer::Picks) {
-      if (auto* s = h.set(a.name)) addIds(*s);
+      if (auto* s = sets.members(a.name)) addIds(*s);
       if (o.single) return RTNORM;
       continue;
     }
@@ -257,7 +258,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (a.kind == CadAnswer::Point) {
-      if (addIds(h.pickAt(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]))) && o.single) return RTNORM;
+      if (addIds(sets.pickAt(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]))) && o.single) return RTNORM;
       continue;
     }
     std::wstring t = a.text;
@@ -265,16 +266,16 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     std::wstring u = upper(t);
     std::wstring kw;
     if (o.keywords && matchKeyword(t, o.keywordList, kw)) {
-      if (h.kwordCallback()) {
-        resbuf* r = h.kwordCallback()(kw.c_str());
+      if (sets.keywordCallback()) {
+        resbuf* r = sets.keywordCallback()(kw.c_str());
         acutRelRb(r);
       }
       continue;
     }
     AcGePoint3d p;
     if (parsePoint(t, p)) {
-      h.lastPoint() = p;
-      if (addIds(h.pickAt(p)) && o.single) return RTNORM;
+      line.setLastPoint(p);
+      if (addIds(sets.pickAt(p)) && o.single) return RTNORM;
       continue;
     }
     if (u[0] == L'#') {  // a handle: how a script names one entity
@@ -283,15 +284,15 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (id.isValid() && !id.isErased() && AcDbEntity::cast(id.stub()->object)) {
         if (addIds({id}) && o.single) return RTNORM;
       } else {
-        h.print(L"*无效选择*\n");
+        line.print(L"*无效选择*\n");
       }
       continue;
     }
     if (u == L"W" || u == L"C" || u == L"BOX") {
-      CadAnswer c1 = h.prompt(L"指定第一个角点: ");
-      if (c1.kind == CadAnswer::Cancel || c1.kind == CadAnswer::End) return RTCAN;
-      CadAnswer c2 = h.prompt(L"指定对角点: ");
-      if (c2.kind == CadAnswer::Cancel || c2.kind == CadAnswer::End) return RTCAN;
+      CadAnswer c1 = line.prompt(L"指定第一个角点: ");
+      if (c1.cancelled()) return RTCAN;
+      CadAnswer c2 = line.prompt(L"指定对角点: ");
+      if (c2.cancelled()) return RTCAN;
       AcGePoint3d p1, p2;
       if ((c1.kind == CadAnswer::Point ? (p1 = AcGePoint3d(c1.pt[0], c1.pt[1], c1.pt[2]), true)
                                        : parsePoint(c1.text, p1)) &&
@@ -301,7 +302,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
         addIds(window(p1, p2, crossing, nullptr));
         if (o.single) return RTNORM;
       } else {
-        h.print(L"*无效*\n");
+        line.print(L"*无效*\n");
       }
       continue;
     }
@@ -311,7 +312,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (u == L"P") {
-      addIds(h.previousSelection());
+      addIds(sets.previousSelection());
       if (o.single) return RTNORM;
       continue;
     }
@@ -331,12 +332,12 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       removing = false;
       continue;
     }
-    if (o.other && h.otherCallback()) {
-      resbuf* r = h.otherCallback()(t.c_str());
+    if (o.other && sets.otherCallback()) {
+      resbuf* r = sets.otherCallback()(t.c_str());
       acutRelRb(r);
       continue;
     }
-    h.print(L"*无效选择*\n需要点或 窗口(W)/上一个(L)/窗交(C)/框(BOX)/全部(ALL)/添加(A)/删除(R)/前一个(P)\n");
+    line.print(L"*无效选择*\n需要点或 窗口(W)/上一个(L)/窗交(C)/框(BOX)/全部(ALL)/添加(A)/删除(R)/前一个(P)\n");
   }
 }
 

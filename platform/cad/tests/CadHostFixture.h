@@ -15,7 +15,7 @@ class CadHostTest : public ::testing::Test {
     CadHostWindows::create();
     ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
     db = acdbHostApplicationServices()->workingDatabase();
-    CadHost::instance().supportPath() = {cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin/cadtest")};
+    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin/cadtest")});
   }
   void TearDown() override {
     acrxDynamicLinker->unloadAll();
@@ -25,11 +25,11 @@ class CadHostTest : public ::testing::Test {
   }
   // Runs a script to its end and gives the command line.
   std::wstring script(const std::wstring& text) {
-    CadHost& h = CadHost::instance();
-    h.clearTranscript();
-    h.queueScript(text);
-    h.runCommandLoop();
-    return h.transcript();
+    CadCommandLine& line = CadHost::instance().commandLine();
+    line.clearTranscript();
+    line.queueScript(text);
+    CadHost::instance().commands().run();
+    return line.transcript();
   }
   static bool contains(const std::wstring& s, const std::wstring& part) { return s.find(part) != std::wstring::npos; }
   AcDbDatabase* db = nullptr;

@@ -60,10 +60,33 @@ TEST_F(CadHostTest, CommandPrefixesTransparencyAndReactors) {
   EXPECT_EQ(g_events[0], L"start PROBE");
   EXPECT_EQ(g_events[1], L"end PROBE");
   g_events.clear();
-  CadHost::instance().reportCommandLine();
+  CadHost::instance().commands().reportCommandLine();
   EXPECT_EQ(g_events, (std::vector<std::wstring>{L"start COMMANDLINE", L"end COMMANDLINE"}));
   acedEditor->removeReactor(&rec);
   acedRegCmds()->removeGroup(L"TEST");
+}
+
+TEST_F(CadHostTest, ReactorsAreToldOnceAndMayLeaveWhileTold) {
+  // Leaves at the first command it hears of; the reactor after it still hears that command.
+  struct Leaving : AcEditorReactor {
+    void commandWillStart(const ACHAR* c) override {
+      g_events.push_back(std::wstring(L"leaving ") + c);
+      acedEditor->removeReactor(this);
+    }
+  } leaving;
+  Recorder rec;
+  acedEditor->addReactor(&leaving);
+  acedEditor->addReactor(&rec);
+  acedEditor->addReactor(&rec);
+  acedEditor->addReactor(nullptr);
+  g_events.clear();
+  script(L"REDRAW REGEN\n");
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{L"leaving REDRAW", L"start REDRAW", L"end REDRAW", L"start REGEN",
+                                                 L"end REGEN"}));
+  acedEditor->removeReactor(&rec);
+  g_events.clear();
+  script(L"REDRAW\n");
+  EXPECT_TRUE(g_events.empty());
 }
 
 TEST_F(CadHostTest, PromptsKeywordsRepromptsAndCancel) {
@@ -213,19 +236,56 @@ TEST_F(CadHostTest, SelectionModesAndFilters) {
   EXPECT_EQ(acedSSLength(ss, nullptr), RTERROR) << "a freed set is unknown";
 
   // Interactive: a point picks, a handle picks, Enter ends; ":S" ends at the first pick.
-  CadHost::instance().queueScript(L"50,55 #" + l2.handle().text() + L"\n\n");
+  CadHost::instance().commandLine().queueScript(L"50,55 #" + l2.handle().text() + L"\n\n");
   ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
   EXPECT_EQ(count(ss), 2);
   acedSSFree(ss);
-  CadHost::instance().queueScript(L"5,0 50,55\n");
+  CadHost::instance().commandLine().queueScript(L"5,0 50,55\n");
   ASSERT_EQ(acedSSGet(L":S", nullptr, nullptr, nullptr, ss), RTNORM);
   EXPECT_EQ(count(ss), 1);
   acedSSFree(ss);
-  CadHost::instance().queueScript(L"\x1b");
+  CadHost::instance().commandLine().queueScript(L"\x1b");
   EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTCAN);
   // Polygon modes take a point list; an empty one selects nothing.
   EXPECT_EQ(acedSSGet(L"CP", nullptr, nullptr, nullptr, ss), RTERROR);
   (void)c1;
+}
+
+TEST_F(CadHostTest, SelectionSetsAreEditedByTheirNames) {
+  ads_name line, circle, ss, other;
+  acdbGetAdsName(line, add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))));
+  acdbGetAdsName(circle, add(*db, new AcDbCircle(AcGePoint3d(50, 50, 0), AcGeVector3d::kZAxis, 5)));
+  auto length = [](const ads_name s) {
+    Adesk::Int32 n = -1;
+    return acedSSLength(s, &n) == RTNORM ? n : -1;
+  };
+  ASSERT_EQ(acedSSAdd(line, nullptr, ss), RTNORM) << "no set: a new one";
+  EXPECT_EQ(length(ss), 1);
+  EXPECT_EQ(acedSSAdd(line, ss, ss), RTNORM);
+  EXPECT_EQ(length(ss), 1) << "a member is held once";
+  EXPECT_EQ(acedSSAdd(circle, ss, other), RTNORM);
+  EXPECT_EQ(length(ss), 2);
+  EXPECT_EQ(other[0], ss[0]) << "the result names the same set";
+  EXPECT_EQ(acedSSDel(line, ss), RTNORM);
+  EXPECT_EQ(acedSSMemb(line, ss), RTERROR);
+  EXPECT_EQ(acedSSMemb(circle, ss), RTNORM);
+
+  // Refusals: an entity that is not a member, a name that is not a live set, no entity.
+  ads_name wrongTag = {ss[0], 0}, unknown = {ss[0] + 1000, ss[1]}, noEntity = {0, 0};
+  EXPECT_EQ(acedSSDel(line, ss), RTERROR) << "not a member any more";
+  for (auto* name : {&wrongTag, &unknown}) {
+    EXPECT_EQ(acedSSAdd(line, *name, other), RTERROR);
+    EXPECT_EQ(acedSSDel(circle, *name), RTERROR);
+    EXPECT_EQ(acedSSFree(*name), RTERROR);
+  }
+  EXPECT_EQ(acedSSDel(nullptr, ss), RTERROR);
+  EXPECT_EQ(acedSSAdd(noEntity, ss, ss), RTNORM) << "nothing to add";
+  EXPECT_EQ(length(ss), 1);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 1u);
+  EXPECT_EQ(acedSSFree(ss), RTNORM);
+  EXPECT_EQ(acedSSFree(ss), RTERROR) << "freed once";
+  EXPECT_EQ(acedSSAdd(circle, ss, other), RTERROR);
+  EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u);
 }
 
 TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
@@ -237,7 +297,7 @@ TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
     return nullptr;
   });
   add(*db, new AcDbPoint(AcGePoint3d(1, 1, 0)));
-  CadHost::instance().queueScript(L"1,1 ma\n");
+  CadHost::instance().commandLine().queueScript(L"1,1 ma\n");
   ads_name ss;
   const ACHAR* prompts[2] = {L"\n选择构件: ", L"\n删除构件: "};
   ASSERT_EQ(acedSSGet(L"_:$:K", prompts, L"MAtch Other", nullptr, ss), RTNORM);
@@ -246,7 +306,7 @@ TEST_F(CadHostTest, KeywordsDuringSelectionGoToTheCallback) {
   acedSSLength(ss, &n);
   EXPECT_EQ(n, 1);
   acedSSFree(ss);
-  EXPECT_TRUE(contains(CadHost::instance().transcript(), L"选择构件: "));
+  EXPECT_TRUE(contains(CadHost::instance().commandLine().transcript(), L"选择构件: "));
   acedSSSetKwordCallbackPtr(nullptr);
 }
 
@@ -304,12 +364,12 @@ TEST_F(CadHostTest, UndoMarkAndBackThroughTheCommand) {
 
 TEST_F(CadHostTest, TypedTextGoesBeforeTheScriptAndLispIsRecorded) {
   acedRegCmds()->addCommand(L"TEST", L"ASKIT", L"ASKIT", ACRX_CMD::kMODAL, askCommand);
-  CadHost::instance().queueScript(L"ASKIT 5\n");
+  CadHost::instance().commandLine().queueScript(L"ASKIT 5\n");
   acDocManager->sendStringToExecute(curDoc(), L"(load \"C:/a b/x.lsp\") ", true, false, false);
-  CadHost::instance().runCommandLoop();
+  CadHost::instance().commands().run();
   EXPECT_EQ(g_lastInt, 5);
-  ASSERT_EQ(CadHost::instance().lispLog().size(), 1u);
-  EXPECT_EQ(CadHost::instance().lispLog()[0], L"(load \"C:/a b/x.lsp\")");
+  ASSERT_EQ(CadHost::instance().lisp().log().size(), 1u);
+  EXPECT_EQ(CadHost::instance().lisp().log()[0], L"(load \"C:/a b/x.lsp\")");
   acedRegCmds()->removeGroup(L"TEST");
 }
 
@@ -317,18 +377,18 @@ TEST_F(CadHostTest, CommandEchoHidesPromptsAnsweredByTheCaller) {
   resbuf v = {nullptr, RTSHORT, {}};
   v.resval.rint = 0;
   acedSetVar(L"CMDECHO", &v);
-  CadHost::instance().clearTranscript();
+  CadHost::instance().commandLine().clearTranscript();
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"静默", RTSTR, L"", RTNONE), RTNORM);
-  EXPECT_EQ(CadHost::instance().transcript(), L"");
+  EXPECT_EQ(CadHost::instance().commandLine().transcript(), L"");
   v.resval.rint = 1;
   acedSetVar(L"CMDECHO", &v);
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"回显", RTSTR, L"", RTNONE), RTNORM);
-  EXPECT_TRUE(contains(CadHost::instance().transcript(), L"回显"));
+  EXPECT_TRUE(contains(CadHost::instance().commandLine().transcript(), L"回显"));
   EXPECT_EQ(db->headerText(L"CLAYER"), L"回显");
 }
 
 TEST_F(CadHostTest, PauseTakesOneAnswerFromTheUserAndStringsKeepBlanks) {
-  CadHost::instance().queueScript(L"新 层\n");
+  CadHost::instance().commandLine().queueScript(L"新 层\n");
   ASSERT_EQ(acedCommand(RTSTR, L"-LAYER", RTSTR, L"M", RTSTR, L"\\", RTSTR, L"", RTNONE), RTNORM);
   EXPECT_EQ(db->headerText(L"CLAYER"), L"新") << "a blank ends a name typed at a layer prompt";
   static ACHAR text[256];
@@ -347,7 +407,7 @@ TEST_F(CadHostTest, LoadedLispFilesDefineTheirCommands) {
   std::fclose(f);
   std::wstring out = script(L"KTN_INITMENU\n");
   EXPECT_TRUE(contains(out, L"未知命令"));
-  CadHost::instance().supportPath().push_back(wide(dir));
+  CadHost::instance().supportPath().add(wide(dir));
   out = script(L"(load \"autoload.lsp\") KTN_INITMENU HELPER\n");
   EXPECT_FALSE(contains(out, L"未知命令“KTN_INITMENU”"));
   EXPECT_TRUE(contains(out, L"未知命令“HELPER”")) << "only c: functions are commands";

@@ -70,18 +70,19 @@ std::wstring CadHostProgram::Usage() {
 }
 
 int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
-  CadHost& h = CadHost::instance();
+  CadHost& host = CadHost::instance();
+  CadCommandLine& h = host.commandLine();
   h.setEchoFile(stdout);
   CadHostWindows::Scope windows;
   // The host presents itself in the registry store as an installed product; its profile gives
   // the support path, its Applications key the applications to load at start.
   if (!CadHostRegistry::Register(programFolder, {programFolder}))
     h.print(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
-  for (const auto& s : o.support) h.supportPath().push_back(s);
-  for (const auto& s : CadHostRegistry::SupportPath()) h.supportPath().push_back(s);
-  h.supportPath().push_back(programFolder);
+  for (const auto& s : o.support) host.supportPath().add(s);
+  for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
+  host.supportPath().add(programFolder);
 
-  if (h.openDrawing(o.drawing) != Acad::eOk) {
+  if (host.openDrawing(o.drawing) != Acad::eOk) {
     std::fputs("\n", stdout);
     return 2;
   }
@@ -89,7 +90,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   apps.insert(apps.end(), o.load.begin(), o.load.end());
   for (const auto& app : apps)
     if (!acrxLoadModule(app.c_str(), true)) h.print(L"\n");
-  h.reportCommandLine();
+  host.commands().reportCommandLine();
 
   bool terminal = o.script.empty() || o.interactive;
   if (!o.script.empty()) {
@@ -114,7 +115,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
       return true;
     });
   }
-  h.runCommandLoop();
+  host.commands().run();
 
   int code = 0;
   if (!o.saveAs.empty()) {

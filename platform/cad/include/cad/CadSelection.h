@@ -27,3 +27,8 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
 // Parses "x,y[,z]" (or "@dx,dy" from the last point).
 bool parsePoint(const std::wstring& text, AcGePoint3d& out);
 }  // namespace CadSelection
+
+// The first keyword of a list ("Yes No", local names before a "_") that begins with the input,
+// without regard to case, the input giving at least the keyword's leading capitals ("LOck" by
+// "lo" or "lock", not by "l"). False when none matches.
+bool cadMatchKeyword(const std::wstring& input, const std::wstring& list, std::wstring& found);

@@ -1,0 +1,16 @@
+#pragma once
+// One answer to a prompt: typed text, or a value handed over by acedCommand.
+#include <string>
+#include "AdsCodes.h"
+
+struct CadAnswer {
+  enum Kind { Text, Point, Real, Int, Name, Picks, Pause, Cancel, End } kind = Text;
+  std::wstring text;
+  double pt[3] = {0, 0, 0};
+  double real = 0;
+  long long integer = 0;
+  Adesk::LongPtr name[2] = {0, 0};
+
+  // The prompt was cancelled, or the input ended.
+  bool cancelled() const { return kind == Cancel || kind == End; }
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The editor's reactors and the notifications the host sends them: a command starting and
+// ending, a LISP expression running. A reactor may add or remove reactors while notified; the
+// notification goes to the reactors registered when it was sent.
+#include <string>
+#include <vector>
+
+class AcEditorReactor;
+
+class CadEditorReactors {
+ public:
+  // A reactor is notified once however often it is added; null is ignored.
+  void add(AcEditorReactor* r);
+  void remove(AcEditorReactor* r);
+  size_t count() const { return m_reactors.size(); }
+
+  void commandWillStart(const std::wstring& cmd) const;
+  void commandEnded(const std::wstring& cmd) const;
+  void commandCancelled(const std::wstring& cmd) const;
+  void lispWillStart(const std::wstring& firstLine) const;
+  void lispEnded() const;
+
+ private:
+  std::vector<AcEditorReactor*> m_reactors;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The selection sets the host hands out by name (acedSSGet, acedSSAdd...), the previous
+// selection ("P"), the pick-first set ("I"), the callbacks of keywords and other input at the
+// selection prompt, and picking an entity at a point.
+#include <map>
+#include <vector>
+#include "AcDbObjectId.h"
+#include "AcEd.h"
+
+class CadSystemVariables;
+
+class CadSelectionSets {
+ public:
+  // PICKBOX gives how near a pick must be.
+  explicit CadSelectionSets(const CadSystemVariables& variables);
+
+  // A new set holding ids; its name is (the number returned, kSetTag).
+  Adesk::LongPtr create(const std::vector<AcDbObjectId>& ids = {});
+  // The members of a live set; null for a name that is not one.
+  const std::vector<AcDbObjectId>* members(const ads_name ss) const;
+  // Adds an entity that the set does not hold yet; false for a name that is not a live set.
+  bool add(const ads_name ss, const AcDbObjectId& id);
+  // False for a name that is not a live set, or an entity the set does not hold.
+  bool remove(const ads_name ss, const AcDbObjectId& id);
+  // False for a name that is not a live set.
+  bool free(const ads_name ss);
+  size_t liveCount() const { return m_sets.size(); }
+
+  const std::vector<AcDbObjectId>& previousSelection() const { return m_previous; }
+  void setPreviousSelection(const std::vector<AcDbObjectId>& ids) { m_previous = ids; }
+  const std::vector<AcDbObjectId>& pickFirst() const { return m_pickFirst; }
+  void setPickFirst(const std::vector<AcDbObjectId>& ids) { m_pickFirst = ids; }
+
+  CadSSKwordCallback keywordCallback() const { return m_keywordCallback; }
+  void setKeywordCallback(CadSSKwordCallback cb) { m_keywordCallback = cb; }
+  CadSSKwordCallback otherCallback() const { return m_otherCallback; }
+  void setOtherCallback(CadSSKwordCallback cb) { m_otherCallback = cb; }
+
+  // Entities of the current space that a point picks (within PICKBOX drawing units).
+  std::vector<AcDbObjectId> pickAt(const AcGePoint3d& p) const;
+
+  // Frees every set and forgets the previous and pick-first sets and the callbacks.
+  void reset();
+
+  // The second half of a selection set's name.
+  static constexpr Adesk::LongPtr kSetTag = 0x5353;
+
+ private:
+  std::vector<AcDbObjectId>* find(const ads_name ss);
+
+  const CadSystemVariables& m_variables;
+  std::map<Adesk::LongPtr, std::vector<AcDbObjectId>> m_sets;
+  Adesk::LongPtr m_nextSet = 1;
+  std::vector<AcDbObjectId> m_previous, m_pickFirst;
+  CadSSKwordCallback m_keywordCallback = nullptr, m_otherCallback = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The host's system variables: those the host keeps (CMDECHO, PICKBOX, OSMODE...), those the
+// drawing keeps in its header (CLAYER, TEXTSIZE, INSBASE...) and those read from the editor's
+// state (CMDACTIVE, CMDNAMES, LASTPOINT, UNDOCTL, DWGNAME...).
+#include <map>
+#include <string>
+#include "AcResbuf.h"
+#include "CadRbChain.h"
+
+class CadCommandLine;
+class CadCommandLoop;
+
+class CadSystemVariables {
+ public:
+  // The editor's state comes from the command loop (the commands running) and the command line
+  // (the last point).
+  CadSystemVariables(const CadCommandLoop& commands, CadCommandLine& commandLine);
+
+  // RTNORM with the value in out; RTERROR for an unknown name, or a drawing's variable while no
+  // drawing is open.
+  int get(const std::wstring& name, resbuf* out) const;
+  // RTNORM when the value was taken; RTERROR for an unknown or read-only name, a value of the
+  // wrong type, or a table entry that does not exist.
+  int set(const std::wstring& name, const resbuf* value);
+  // A variable the host keeps, as an integer; the fallback when there is none of that name.
+  int hostInt(const std::wstring& name, int fallback) const;
+  // The host's variables at their start values.
+  void reset();
+
+ private:
+  struct Var {
+    int type;
+    CadRbChain value;
+    bool readOnly;
+  };
+  std::map<std::wstring, Var> m_vars;
+  const CadCommandLoop& m_commands;
+  CadCommandLine& m_commandLine;
+};

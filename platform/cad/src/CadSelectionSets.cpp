@@ -1,0 +1,91 @@
+#include "cad/CadSelectionSets.h"
+
+#include <algorithm>
+
+#include "cad/AcDbEntities.h"
+#include "cad/CadSystemVariables.h"
+
+namespace {
+AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
+}  // namespace
+
+CadSelectionSets::CadSelectionSets(const CadSystemVariables& variables) : m_variables(variables) {}
+
+void CadSelectionSets::reset() {
+  m_sets.clear();
+  m_previous.clear();
+  m_pickFirst.clear();
+  m_keywordCallback = m_otherCallback = nullptr;
+}
+
+Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids) {
+  Adesk::LongPtr n = m_nextSet++;
+  m_sets[n] = ids;
+  return n;
+}
+
+std::vector<AcDbObjectId>* CadSelectionSets::find(const ads_name ss) {
+  if (!ss || ss[1] != kSetTag) return nullptr;
+  auto it = m_sets.find(ss[0]);
+  return it == m_sets.end() ? nullptr : &it->second;
+}
+
+const std::vector<AcDbObjectId>* CadSelectionSets::members(const ads_name ss) const {
+  if (!ss || ss[1] != kSetTag) return nullptr;
+  auto it = m_sets.find(ss[0]);
+  return it == m_sets.end() ? nullptr : &it->second;
+}
+
+bool CadSelectionSets::add(const ads_name ss, const AcDbObjectId& id) {
+  std::vector<AcDbObjectId>* s = find(ss);
+  if (!s) return false;
+  if (std::find(s->begin(), s->end(), id) == s->end()) s->push_back(id);
+  return true;
+}
+
+bool CadSelectionSets::remove(const ads_name ss, const AcDbObjectId& id) {
+  std::vector<AcDbObjectId>* s = find(ss);
+  if (!s) return false;
+  auto it = std::find(s->begin(), s->end(), id);
+  if (it == s->end()) return false;
+  s->erase(it);
+  return true;
+}
+
+bool CadSelectionSets::free(const ads_name ss) {
+  if (!find(ss)) return false;
+  m_sets.erase(ss[0]);
+  return true;
+}
+
+std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
+  std::vector<AcDbObjectId> out;
+  AcDbDatabase* db = workingDb();
+  if (!db) return out;
+  double tol = std::max(1, m_variables.hostInt(L"PICKBOX", 3));
+  AcDbObjectId spaceId = db->currentSpaceId();
+  auto* space = spaceId.isValid() ? AcDbBlockTableRecord::cast(spaceId.stub()->object) : nullptr;
+  if (!space) return out;
+  // Topmost first: the last drawn entity wins.
+  const auto& ids = space->entityIds();
+  for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
+    if (!i->isValid() || i->isErased()) continue;
+    AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
+    if (!e || e->visibility() == AcDb::kInvisible) continue;
+    double d = 1e300;
+    if (auto* c = AcDbCurve::cast(e)) {
+      AcGePoint3d q;
+      if (c->getClosestPointTo(p, q) == Acad::eOk) d = q.distanceTo(p);
+    } else {
+      AcDbExtents ext;
+      if (e->getGeomExtents(ext) == Acad::eOk && p.x >= ext.minPoint().x - tol && p.x <= ext.maxPoint().x + tol &&
+          p.y >= ext.minPoint().y - tol && p.y <= ext.maxPoint().y + tol)
+        d = 0;
+    }
+    if (d <= tol) {
+      out.push_back(*i);
+      break;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,224 @@
+#include "cad/CadSystemVariables.h"
+
+#include "cad/AcApDocManager.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadCommandLine.h"
+#include "cad/CadCommandLoop.h"
+
+namespace {
+AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// Variables kept in the drawing: the host's name, the header's name.
+struct DbVar {
+  const wchar_t* name;
+  int type;
+};
+const DbVar kDbVars[] = {{L"ANGDIR", RTSHORT},   {L"ANGBASE", RTREAL},  {L"CECOLOR", RTSTR},   {L"CELTYPE", RTSTR},
+                         {L"CLAYER", RTSTR},     {L"ELEVATION", RTREAL}, {L"FILLETRAD", RTREAL}, {L"PLINEWID", RTREAL},
+                         {L"THICKNESS", RTREAL}, {L"TEXTSTYLE", RTSTR}, {L"TILEMODE", RTSHORT}, {L"TEXTSIZE", RTREAL},
+                         {L"INSUNITS", RTSHORT}, {L"LTSCALE", RTREAL},  {L"PDMODE", RTSHORT},  {L"DIMSTYLE", RTSTR},
+                         {L"INSBASE", RT3DPOINT}, {L"EXTMIN", RT3DPOINT}, {L"EXTMAX", RT3DPOINT}};
+
+const DbVar* dbVar(const std::wstring& u) {
+  for (const auto& v : kDbVars)
+    if (u == v.name) return &v;
+  return nullptr;
+}
+
+std::wstring colorText(int c) {
+  if (c == 256) return L"BYLAYER";
+  if (c == 0) return L"BYBLOCK";
+  return std::to_wstring(c);
+}
+}  // namespace
+
+CadSystemVariables::CadSystemVariables(const CadCommandLoop& commands, CadCommandLine& commandLine)
+    : m_commands(commands), m_commandLine(commandLine) {
+  reset();
+}
+
+void CadSystemVariables::reset() {
+  m_vars.clear();
+  auto def = [&](const wchar_t* n, resbuf* v, bool ro = false) { m_vars[n] = Var{v->restype, CadRbChain(v), ro}; };
+  def(L"BLIPMODE", cadRbShort(RTSHORT, 0));
+  def(L"CMDECHO", cadRbShort(RTSHORT, 1));
+  def(L"EDGEMODE", cadRbShort(RTSHORT, 0));
+  def(L"SNAPANG", cadRbReal(RTREAL, 0));
+  def(L"PICKBOX", cadRbShort(RTSHORT, 3));
+  def(L"PICKFIRST", cadRbShort(RTSHORT, 1));
+  def(L"OSMODE", cadRbShort(RTSHORT, 0));
+  def(L"FILEDIA", cadRbShort(RTSHORT, 0));
+  def(L"EXPERT", cadRbShort(RTSHORT, 0));
+  def(L"ATTREQ", cadRbShort(RTSHORT, 1));
+  def(L"ATTDIA", cadRbShort(RTSHORT, 0));
+  def(L"HIGHLIGHT", cadRbShort(RTSHORT, 1));
+  def(L"LUNITS", cadRbShort(RTSHORT, 2));
+  def(L"LUPREC", cadRbShort(RTSHORT, 4));
+  def(L"VIEWSIZE", cadRbReal(RTREAL, 297));
+  def(L"VIEWCTR", cadRbPoint(RT3DPOINT, 210, 148.5, 0));
+  def(L"VSMIN", cadRbPoint(RT3DPOINT, -420, -297, 0));
+  def(L"VSMAX", cadRbPoint(RT3DPOINT, 840, 594, 0));
+  def(L"SCREENSIZE", cadRbPoint(RT3DPOINT, 1600, 900, 0), true);
+  def(L"ACADVER", cadRbText(RTSTR, L"17.2s (LMS Tech)"), true);
+  def(L"PRODUCT", cadRbText(RTSTR, L"AutoCAD"), true);
+}
+
+int CadSystemVariables::hostInt(const std::wstring& name, int fallback) const {
+  auto it = m_vars.find(name);
+  if (it == m_vars.end() || !it->second.value.head()) return fallback;
+  return it->second.value.head()->resval.rint;
+}
+
+int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
+  if (!out) return RTERROR;
+  std::wstring u = cadUpper(nameIn);
+  AcDbDatabase* db = workingDb();
+  out->rbnext = nullptr;
+  auto setOut = [&](resbuf* v) {
+    out->restype = v->restype;
+    out->resval = v->resval;
+    if (v->restype == RTSTR) v->resval.rstring = nullptr;
+    acutRelRb(v);
+    return RTNORM;
+  };
+  if (u == L"CMDACTIVE") return setOut(cadRbShort(RTSHORT, m_commands.cmdActive()));
+  if (u == L"CMDNAMES") return setOut(cadRbText(RTSTR, m_commands.cmdNames().c_str()));
+  if (u == L"LASTPOINT") {
+    AcGePoint3d lp = m_commandLine.lastPoint();
+    return setOut(cadRbPoint(RT3DPOINT, lp.x, lp.y, lp.z));
+  }
+  if (u == L"UNDOCTL" || u == L"UNDOMARKS") {
+    if (!db) return RTERROR;
+    CadUndoLog& l = db->undoLog();
+    if (u == L"UNDOMARKS") return setOut(cadRbShort(RTSHORT, l.markCount()));
+    int v = (l.enabled() ? 1 : 0) | (l.oneOnly() ? 2 : 0) | (l.autoMode() ? 4 : 0) | (l.userGroupOpen() ? 8 : 0);
+    return setOut(cadRbShort(RTSHORT, v));
+  }
+  if (u == L"DWGNAME" || u == L"DWGPREFIX") {
+    AcApDocument* doc = curDoc();
+    std::wstring f = doc ? doc->fileName() : L"";
+    size_t slash = f.find_last_of(L"/\\");
+    std::wstring part = u == L"DWGNAME" ? (slash == std::wstring::npos ? f : f.substr(slash + 1))
+                                        : (slash == std::wstring::npos ? L"" : f.substr(0, slash + 1));
+    return setOut(cadRbText(RTSTR, part.c_str()));
+  }
+  if (const DbVar* dv = dbVar(u)) {
+    if (!db) return RTERROR;
+    switch (dv->type) {
+      case RTSHORT:
+        return setOut(cadRbShort(RTSHORT, db->headerInt(u)));
+      case RTREAL:
+        return setOut(cadRbReal(RTREAL, db->headerReal(u)));
+      case RT3DPOINT: {
+        AcGePoint3d p = db->headerPoint(u);
+        return setOut(cadRbPoint(RT3DPOINT, p.x, p.y, p.z));
+      }
+      default:
+        if (u == L"CECOLOR") return setOut(cadRbText(RTSTR, colorText(db->cecolor().colorIndex()).c_str()));
+        return setOut(cadRbText(RTSTR, db->headerText(u).c_str()));
+    }
+  }
+  auto it = m_vars.find(u);
+  if (it == m_vars.end()) return RTERROR;
+  resbuf* copy = cadCopyRbChain(it->second.value.head());
+  return setOut(copy);
+}
+
+int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
+  if (!v) return RTERROR;
+  std::wstring u = cadUpper(nameIn);
+  AcDbDatabase* db = workingDb();
+  auto asReal = [&](double& d) {
+    if (v->restype == RTREAL || v->restype == RTANG) d = v->resval.rreal;
+    else if (v->restype == RTSHORT) d = v->resval.rint;
+    else if (v->restype == RTLONG) d = v->resval.rlong;
+    else return false;
+    return true;
+  };
+  auto asInt = [&](int& i) {
+    if (v->restype == RTSHORT) i = v->resval.rint;
+    else if (v->restype == RTLONG) i = v->resval.rlong;
+    else return false;
+    return true;
+  };
+  if (u == L"CMDACTIVE" || u == L"CMDNAMES" || u == L"UNDOCTL" || u == L"UNDOMARKS" || u == L"DWGNAME" ||
+      u == L"DWGPREFIX")
+    return RTERROR;
+  if (u == L"LASTPOINT") {
+    if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
+    m_commandLine.setLastPoint(
+        AcGePoint3d(v->resval.rpoint[0], v->resval.rpoint[1], v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
+    return RTNORM;
+  }
+  if (const DbVar* dv = dbVar(u)) {
+    if (!db) return RTERROR;
+    if (dv->type == RTSHORT) {
+      int i;
+      if (!asInt(i)) return RTERROR;
+      db->setHeaderVar(u, cadRbShort(70, i));
+      return RTNORM;
+    }
+    if (dv->type == RTREAL) {
+      double d;
+      if (!asReal(d)) return RTERROR;
+      db->setHeaderVar(u, cadRbReal(40, d));
+      return RTNORM;
+    }
+    if (dv->type == RT3DPOINT) {
+      if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
+      db->setHeaderVar(u, cadRbPoint(10, v->resval.rpoint[0], v->resval.rpoint[1],
+                                     v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
+      return RTNORM;
+    }
+    if (v->restype != RTSTR || !v->resval.rstring) return RTERROR;
+    std::wstring s = v->resval.rstring;
+    if (u == L"CECOLOR") {
+      std::wstring us = cadUpper(s);
+      int c = us == L"BYLAYER" ? 256 : us == L"BYBLOCK" ? 0 : (int)std::wcstol(s.c_str(), nullptr, 10);
+      if (c < 0 || c > 256 || (c == 0 && us != L"BYBLOCK" && s != L"0")) return RTERROR;
+      AcCmColor col;
+      col.setColorIndex((Adesk::UInt16)c);
+      db->setCecolor(col);
+      return RTNORM;
+    }
+    AcDbObjectId table = u == L"CLAYER" ? db->layerTableId()
+                         : u == L"CELTYPE" ? db->linetypeTableId()
+                         : u == L"TEXTSTYLE" ? db->textStyleTableId()
+                         : u == L"DIMSTYLE" ? db->dimStyleTableId()
+                                            : AcDbObjectId();
+    auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
+    AcDbObjectId rec;
+    if (!t || t->getAt(s.c_str(), rec) != Acad::eOk) return RTERROR;
+    if (u == L"CLAYER") return db->setClayer(rec) == Acad::eOk ? RTNORM : RTERROR;
+    if (u == L"CELTYPE") return db->setCeltype(rec) == Acad::eOk ? RTNORM : RTERROR;
+    if (u == L"TEXTSTYLE") return db->setTextstyle(rec) == Acad::eOk ? RTNORM : RTERROR;
+    db->setHeaderVar(u, [&] {
+      resbuf* h = acutNewRb(2);
+      cadSetRbString(h, static_cast<AcDbSymbolTableRecord*>(rec.stub()->object)->name().c_str());
+      return h;
+    }());
+    return RTNORM;
+  }
+  auto it = m_vars.find(u);
+  if (it == m_vars.end() || it->second.readOnly) return RTERROR;
+  Var& var = it->second;
+  resbuf* nv = nullptr;
+  if (var.type == RTSHORT) {
+    int i;
+    if (!asInt(i)) return RTERROR;
+    nv = cadRbShort(RTSHORT, i);
+  } else if (var.type == RTREAL) {
+    double d;
+    if (!asReal(d)) return RTERROR;
+    nv = cadRbReal(RTREAL, d);
+  } else if (var.type == RT3DPOINT) {
+    if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
+    nv = cadRbPoint(RT3DPOINT, v->resval.rpoint[0], v->resval.rpoint[1],
+                    v->restype == RTPOINT ? 0 : v->resval.rpoint[2]);
+  } else {
+    if (v->restype != RTSTR) return RTERROR;
+    nv = cadRbText(RTSTR, v->resval.rstring);
+  }
+  var.value.reset(nv);
+  return RTNORM;
+}
