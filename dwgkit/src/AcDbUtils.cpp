@@ -2,6 +2,9 @@
 
 #include <cwchar>
 
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
+
 namespace {
 // The diagnostics name the source file the functions were written in.
 const ACHAR kSource[] = L"AcDbFunction.cpp";
@@ -86,15 +89,14 @@ bool GetPickSetIds(AcDbObjectIdArray& ids) {
 namespace {
 // Highlights or unhighlights one entity; a failure leaves its diagnostic.
 bool setHighlight(AcDbObjectId id, const AcDbFullSubentPath& path, int highlightAll, bool on) {
-  AcDbEntity* e = nullptr;
-  Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForRead);
+  AcDbEntityPointer e(id, AcDb::kForRead);
+  Acad::ErrorStatus es = e.openStatus();
   if (es != Acad::eOk) {
     DIAG(es);
     return false;
   }
   es = on ? e->highlight(path, highlightAll != 0) : e->unhighlight(path, highlightAll != 0);
   if (es != Acad::eOk) DIAG(es);
-  e->close();
   return es == Acad::eOk;
 }
 
@@ -119,45 +121,41 @@ bool UnHighlight(const AcDbObjectIdArray& ids, const AcDbFullSubentPath& path, i
 }
 
 bool Visible(AcDbObjectId id, bool visible) {
-  AcDbEntity* e = nullptr;
-  Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForWrite);
+  AcDbEntityPointer e(id, AcDb::kForWrite);
+  Acad::ErrorStatus es = e.openStatus();
   if (es != Acad::eOk) {
     DIAG(es);
     return false;
   }
   es = e->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible, true);
-  Acad::ErrorStatus closed = e->close();
+  Acad::ErrorStatus closed = e.close();
   if (closed != Acad::eOk) DIAG(closed);
   return es == Acad::eOk;
 }
 
 bool IsVisible(AcDbObjectId id, bool& visible) {
-  AcDbEntity* e = nullptr;
-  if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) return false;
+  AcDbEntityPointer e(id, AcDb::kForRead);
+  if (e.openStatus() != Acad::eOk) return false;
   visible = e->visibility() == AcDb::kVisible;
-  e->close();
   return true;
 }
 
 bool Redraw(AcDbObjectId id) {
-  AcDbObject* obj = nullptr;
-  if (acdbOpenAcDbObject(obj, id, AcDb::kForWrite) != Acad::eOk) return false;
-  if (auto* e = AcDbEntity::cast(obj)) {
+  AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForWrite);
+  if (obj.openStatus() != Acad::eOk) return false;
+  if (auto* e = AcDbEntity::cast(obj.object())) {
     e->recordGraphicsModified(true);
     e->downgradeOpen();
     e->draw();
-    e->close();
     return true;
   }
-  if (auto* btr = AcDbBlockTableRecord::cast(obj)) {
+  if (auto* btr = AcDbBlockTableRecord::cast(obj.object())) {
     AcDbObjectIdArray refs;
     Acad::ErrorStatus es = btr->getBlockReferenceIds(refs, true, false);
-    btr->close();
+    obj.close();
     if (es != Acad::eOk) return false;
     Redraw(refs);
-    return true;
   }
-  obj->close();
   return true;
 }
 
@@ -178,11 +176,9 @@ bool FlushAcadGraphicsQueue() {
 
 // ---- erasing
 bool Erase(AcDbObjectId id) {
-  AcDbObject* obj = nullptr;
-  if (acdbOpenAcDbObject(obj, id, AcDb::kForWrite) != Acad::eOk) return false;
-  Acad::ErrorStatus es = obj->erase(true);
-  obj->close();
-  return es == Acad::eOk;
+  AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForWrite);
+  if (obj.openStatus() != Acad::eOk) return false;
+  return obj->erase(true) == Acad::eOk;
 }
 
 int Erase(const AcDbObjectIdArray& ids) {
@@ -199,21 +195,13 @@ Acad::ErrorStatus Append(AcDbEntity* ent, AcDbObjectId& newId, AcDbDatabase* dbI
     DIAG_PRINT(Acad::eNoDatabase);
     return Acad::eNoDatabase;
   }
-  AcDbBlockTable* bt = nullptr;
-  Acad::ErrorStatus es = db->getBlockTable(bt, AcDb::kForRead);
-  if (es != Acad::eOk) {
-    DIAG_PRINT(es);
-    return es;
-  }
-  AcDbBlockTableRecord* ms = nullptr;
-  es = bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
-  bt->close();
+  AcDbBlockTableRecordPointer ms(ACDB_MODEL_SPACE, db, AcDb::kForWrite);
+  Acad::ErrorStatus es = ms.openStatus();
   if (es != Acad::eOk) {
     DIAG_PRINT(es);
     return es;
   }
   es = ms->appendAcDbEntity(newId, ent);
-  ms->close();
   if (es != Acad::eOk) DIAG_PRINT(es);
   return es;
 }
@@ -226,19 +214,17 @@ AcDbBlockTableRecord* OpenCurrentSpaceBlock(AcDb::OpenMode mode, AcDbDatabase* d
 }
 
 AcDbObjectId GetCurrentSpaceBlockId(AcDbDatabase* db) {
-  AcDbBlockTableRecord* rec = OpenCurrentSpaceBlock(AcDb::kForRead, db);
-  if (!rec) return AcDbObjectId();
-  AcDbObjectId id = rec->objectId();
-  rec->close();
-  return id;
+  if (!db) return AcDbObjectId();
+  AcDbBlockTableRecordPointer rec(db->currentSpaceId(), AcDb::kForRead);
+  return rec.openStatus() == Acad::eOk ? rec->objectId() : AcDbObjectId();
 }
 
 Acad::ErrorStatus AddToCurrentSpace(AcDbEntity* ent, AcDbDatabase* db) {
-  AcDbBlockTableRecord* rec = OpenCurrentSpaceBlock(AcDb::kForWrite, db);
-  if (!rec) return Acad::eInvalidInput;
+  if (!db) return Acad::eInvalidInput;
+  AcDbBlockTableRecordPointer rec(db->currentSpaceId(), AcDb::kForWrite);
+  if (rec.openStatus() != Acad::eOk) return Acad::eInvalidInput;
   Acad::ErrorStatus es = rec->appendAcDbEntity(ent);
   if (es != Acad::eOk) acutPrintf(L"\nERROR: could not add entity to current space ");
-  rec->close();
   return es;
 }
 

@@ -11,6 +11,7 @@
 #include "ToOVCadVar.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
 #include "cad/AcRxDynamicLinker.h"
 
 namespace {
@@ -393,10 +394,10 @@ bool selectLoop(LPCTSTR prompt, const resbuf* filter, Want want, AcDbObjectIdArr
       ids = got;
       return true;
     }
-    AcDbText* t = nullptr;
-    if (acdbOpenObject(t, got[0], AcDb::kForRead) != Acad::eOk) continue;
+    AcDbObjectPointer<AcDbText> t(got[0], AcDb::kForRead);
+    if (t.openStatus() != Acad::eOk) continue;
     CString contents = t->textStringConst();
-    t->close();
+    t.close();
     if (contents.IsEmpty()) {
       acutPrintf(L"选择的文字内容为空!");
       continue;

@@ -47,23 +47,21 @@ TEST_F(DwgkitTest, AppendAndCurrentSpace) {
   EXPECT_EQ(newIds.length(), 2) << "the array holds the new ids only";
   EXPECT_NE(newIds[0], first);
   EXPECT_NE(newIds[1], first);
-  AcDbObject* o = nullptr;
-  ASSERT_EQ(acdbOpenObject(o, newIds[1], AcDb::kForWrite), Acad::eOk) << "closed by the helper";
-  o->close();
-  ASSERT_EQ(acdbOpenObject(o, first, AcDb::kForWrite), Acad::eOk) << "the resident one is untouched";
+  AcDbObjectPointer<AcDbObject> o(newIds[1], AcDb::kForWrite);
+  ASSERT_EQ(o.openStatus(), Acad::eOk) << "closed by the helper";
+  ASSERT_EQ(o.open(first, AcDb::kForWrite), Acad::eOk) << "the resident one is untouched";
   EXPECT_FALSE(o->isErased());
-  o->close();
 }
 
 TEST_F(DwgkitTest, CreatedObjectsAreNotInTheDatabase) {
-  AcDbBlockTable* bt = nullptr;
-  db->getBlockTable(bt, AcDb::kForWrite);
-  auto* blk = new AcDbBlockTableRecord();
-  blk->setName(L"柱");
   AcDbObjectId blkId;
-  bt->add(blkId, blk);
-  blk->close();
-  bt->close();
+  {
+    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
+    auto* blk = new AcDbBlockTableRecord();
+    blk->setName(L"柱");
+    bt->add(blkId, blk);
+    blk->close();
+  }
   AcDbBlockReference* ref = AcDbUtils::CreateBlockReference(blkId, AcGePoint3d(5, 5, 0), M_PI / 2);
   ASSERT_NE(ref, nullptr);
   EXPECT_TRUE(ref->isNewObject());
@@ -74,10 +72,7 @@ TEST_F(DwgkitTest, CreatedObjectsAreNotInTheDatabase) {
   EXPECT_TRUE(ref->position().isEqualTo(AcGePoint3d(3, 4, 0)));
   delete ref;
   EXPECT_EQ(AcDbUtils::CreateBlockReference(AcDbObjectId(), AcGePoint3d(), 0), nullptr);
-  AcDbBlockTableRecord* w = nullptr;
-  acdbOpenObject(w, blkId, AcDb::kForWrite);
-  w->erase();
-  w->close();
+  AcDbBlockTableRecordPointer(blkId, AcDb::kForWrite)->erase();
   EXPECT_EQ(AcDbUtils::CreateBlockReference(blkId, AcGeMatrix3d()), nullptr) << "erased block";
 
   AcDbPolyline* pl = AcDbUtils::CreatePline(AcDbExtents(AcGePoint3d(1, 2, 0), AcGePoint3d(5, 7, 0)));
@@ -107,27 +102,18 @@ TEST_F(DwgkitTest, VisibilityHighlightAndDiagnostics) {
   EXPECT_TRUE(AcDbUtils::IsVisible(id, visible));
   EXPECT_FALSE(visible);
   EXPECT_TRUE(AcDbUtils::Highlight(id));
-  AcDbEntity* e = nullptr;
-  acdbOpenAcDbEntity(e, id, AcDb::kForRead);
-  EXPECT_TRUE(e->isHighlighted());
-  e->close();
+  EXPECT_TRUE(AcDbEntityPointer(id, AcDb::kForRead)->isHighlighted());
   EXPECT_TRUE(AcDbUtils::UnHighlight(id));
-  acdbOpenAcDbEntity(e, id, AcDb::kForRead);
-  EXPECT_FALSE(e->isHighlighted());
-  e->close();
+  EXPECT_FALSE(AcDbEntityPointer(id, AcDb::kForRead)->isHighlighted());
   // A list goes on past a member that fails, and says that one did.
   AcDbObjectIdArray ids;
   ids.append(add(new AcDbPoint(AcGePoint3d(1, 0, 0))));
   ids.append(id);
   AcDbUtils::Erase(id);
   EXPECT_FALSE(AcDbUtils::Highlight(ids));
-  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
-  EXPECT_TRUE(e->isHighlighted());
-  e->close();
+  EXPECT_TRUE(AcDbEntityPointer(ids[0], AcDb::kForRead)->isHighlighted());
   EXPECT_FALSE(AcDbUtils::UnHighlight(ids));
-  acdbOpenAcDbEntity(e, ids[0], AcDb::kForRead);
-  EXPECT_FALSE(e->isHighlighted());
-  e->close();
+  EXPECT_FALSE(AcDbEntityPointer(ids[0], AcDb::kForRead)->isHighlighted());
   EXPECT_FALSE(AcDbUtils::Highlight(id));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L"!AcDbFunction.cpp@"));
   EXPECT_TRUE(contains((LPCTSTR)AcDbUtils::LastDiagnostic(), L": eWasErased"));

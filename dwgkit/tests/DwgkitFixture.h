@@ -3,6 +3,9 @@
 #include "CadHostFixture.h"
 
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbSymbolTablePointer.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 
 class DwgkitTest : public CadHostTest {
  protected:

@@ -9,6 +9,7 @@
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 
 TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
   std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
@@ -39,8 +40,8 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
 
   AcDbDatabase db(false);
   ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
-  AcDbBlockTableRecord* ms = nullptr;
-  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
   int red = 0, other = 0;
   for (const auto& id : ms->entityIds()) {
     auto* l = AcDbLine::cast(id.stub()->object);
@@ -55,7 +56,7 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
     }
     acad_free(layer);
   }
-  ms->close();
+  ms.close();
   EXPECT_EQ(red, 2);
   EXPECT_EQ(other, 1);
 }

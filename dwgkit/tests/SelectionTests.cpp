@@ -121,10 +121,7 @@ TEST_F(DwgkitTest, GuardsOwnTheirResources) {
   ids.append(b);
   {
     AutoFreeSelEnt set(ids);
-    AcDbObject* o = nullptr;
-    acdbOpenObject(o, b, AcDb::kForWrite);
-    o->erase();
-    o->close();
+    AcDbObjectPointer<AcDbObject>(b, AcDb::kForWrite)->erase();
     AcDbObjectIdArray back;
     EXPECT_FALSE(set.AsArray(back)) << "an erased member is not given";
     EXPECT_EQ(back.length(), 1);
@@ -152,9 +149,7 @@ TEST_F(DwgkitTest, GuardsOwnTheirResources) {
     EXPECT_EQ(third.ErrorText(), CString(L"OE 错误状态文本：[eWasOpenedForWrite]"));
     EXPECT_EQ(third.UpgradeOpen(), Acad::eNullEntityPointer);
   }
-  AcDbObject* o = nullptr;
-  ASSERT_EQ(acdbOpenObject(o, a, AcDb::kForWrite), Acad::eOk) << "closed exactly once";
-  o->close();
+  ASSERT_EQ(AcDbObjectPointer<AcDbObject>(a, AcDb::kForWrite).openStatus(), Acad::eOk) << "closed exactly once";
 }
 
 TEST_F(DwgkitTest, OEntityReopensWhatItRemembered) {
@@ -179,7 +174,5 @@ TEST_F(DwgkitTest, OEntityReopensWhatItRemembered) {
   EXPECT_FALSE(e.Open(bad, AcDb::kForRead));
   EXPECT_NE(e.LastStatus(), Acad::eOk);
   EXPECT_EQ(e.Object(), nullptr);
-  AcDbObject* o = nullptr;
-  ASSERT_EQ(acdbOpenObject(o, a, AcDb::kForWrite), Acad::eOk) << "closed";
-  o->close();
+  ASSERT_EQ(AcDbObjectPointer<AcDbObject>(a, AcDb::kForWrite).openStatus(), Acad::eOk) << "closed";
 }

@@ -2,20 +2,17 @@
 
 #include <cwchar>
 
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbSymbolTablePointer.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
-
-AcDbHostApplicationServices* acdbHostApplicationServices() {
-  static AcDbHostApplicationServices s;
-  return &s;
-}
 
 namespace {
 template <class Rec>
 AcDbObjectId addRecord(AcDbDatabase* db, AcDbObjectId table, const ACHAR* name, Rec* rec) {
-  AcDbSymbolTable* t = nullptr;
+  AcDbObjectPointer<AcDbSymbolTable> t(table, AcDb::kForWrite);
   AcDbObjectId id;
-  if (acdbOpenObject(t, table, AcDb::kForWrite) != Acad::eOk) {
+  if (t.openStatus() != Acad::eOk) {
     delete rec;
     return id;
   }
@@ -27,7 +24,6 @@ AcDbObjectId addRecord(AcDbDatabase* db, AcDbObjectId table, const ACHAR* name, 
   } else {
     delete rec;
   }
-  t->close();
   return id;
 }
 
@@ -93,18 +89,16 @@ void AcDbDatabase::ensureDefaults() {
     addAcDbObject(m_nod, d);
     d->close();
   }
-  AcDbDictionary* nod = nullptr;
-  if (acdbOpenObject(nod, m_nod, AcDb::kForWrite) == Acad::eOk) {
-    if (!nod->has(L"ACAD_GROUP")) {
-      auto* g = new AcDbDictionary();
-      AcDbObjectId gid;
-      if (nod->setAt(L"ACAD_GROUP", g, gid) == Acad::eOk)
-        g->close();
-      else
-        delete g;
-    }
-    nod->close();
+  AcDbObjectPointer<AcDbDictionary> nod(m_nod, AcDb::kForWrite);
+  if (nod.openStatus() == Acad::eOk && !nod->has(L"ACAD_GROUP")) {
+    auto* g = new AcDbDictionary();
+    AcDbObjectId gid;
+    if (nod->setAt(L"ACAD_GROUP", g, gid) == Acad::eOk)
+      g->close();
+    else
+      delete g;
   }
+  nod.close();
   addRecord(this, m_ltypeTable, L"ByBlock", new AcDbLinetypeTableRecord());
   addRecord(this, m_ltypeTable, L"ByLayer", new AcDbLinetypeTableRecord());
   AcDbObjectId cont = addRecord(this, m_ltypeTable, L"Continuous", new AcDbLinetypeTableRecord());
@@ -371,8 +365,8 @@ Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
 bool acdbRegApp(const ACHAR* app, AcDbDatabase* db) {
   if (!db) db = acdbHostApplicationServices()->workingDatabase();
   if (!db || !app || !*app) return false;
-  AcDbRegAppTable* t = nullptr;
-  if (db->getRegAppTable(t, AcDb::kForWrite) != Acad::eOk) return false;
+  AcDbRegAppTablePointer t(db, AcDb::kForWrite);
+  if (t.openStatus() != Acad::eOk) return false;
   bool added = false;
   if (!t->has(app)) {
     auto* r = new AcDbRegAppTableRecord();
@@ -384,6 +378,5 @@ bool acdbRegApp(const ACHAR* app, AcDbDatabase* db) {
       delete r;
     }
   }
-  t->close();
   return added;
 }

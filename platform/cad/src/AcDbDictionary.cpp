@@ -3,10 +3,10 @@
 #include <cwchar>
 
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbDictionaryIterator.h"
+#include "cad/AcDbObjectPointer.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
-ACRX_DXF_DEFINE_MEMBERS(AcDbGroup, AcDbObject, L"GROUP")
-ACRX_DXF_DEFINE_MEMBERS(AcDbXrecord, AcDbObject, L"XRECORD")
 
 int AcDbDictionary::find(const ACHAR* key) const {
   if (!key) return -1;
@@ -56,10 +56,9 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   obj->setOwnerId(objectId());
   int at = find(key.c_str());
   if (at >= 0) {
-    AcDbObject* old = nullptr;
-    if (m_entries[at].id != id && acdbOpenObject(old, m_entries[at].id, AcDb::kForWrite) == Acad::eOk) {
-      old->erase();
-      old->close();
+    if (m_entries[at].id != id) {
+      AcDbObjectPointer<AcDbObject> old(m_entries[at].id, AcDb::kForWrite);
+      if (old.openStatus() == Acad::eOk) old->erase();
     }
     m_entries[at].id = id;
     return Acad::eOk;
@@ -116,94 +115,3 @@ void AcDbDictionary::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& e : m_entries) ids.append(e.id);
 }
 
-const ACHAR* AcDbGroup::name() const {
-  AcDbStub* os = ownerId().stub();
-  auto* d = os ? AcDbDictionary::cast(os->object) : nullptr;
-  if (!d) return L"";
-  for (const auto& e : d->entries())
-    if (e.id == objectId()) return e.key.c_str();
-  return L"";
-}
-
-Acad::ErrorStatus AcDbGroup::getName(ACHAR*& n) const {
-  n = acad_strdup(name());
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbGroup::setName(const ACHAR* newName) {
-  if (!newName || !*newName) return Acad::eInvalidInput;
-  AcDbDictionary* d = nullptr;
-  Acad::ErrorStatus es = acdbOpenObject(d, ownerId(), AcDb::kForWrite);
-  if (es != Acad::eOk) return es;
-  if (d->has(newName)) {
-    d->close();
-    return Acad::eDuplicateKey;
-  }
-  std::wstring old = name();
-  AcDbObjectId id;
-  d->remove(old.c_str(), id);
-  d->setAt(newName, this, id);
-  d->close();
-  m_anonymous = false;
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {
-  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  if (id.isNull() || !id.isValid()) return Acad::eNullObjectId;
-  if (id.isErased()) return Acad::eWasErased;
-  if (has(id)) return Acad::eAlreadyInDb;
-  m_ids.push_back(id);
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbGroup::append(const AcDbObjectIdArray& ids) {
-  for (const auto& id : ids) {
-    Acad::ErrorStatus es = append(id);
-    if (es != Acad::eOk) return es;
-  }
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbGroup::remove(AcDbObjectId id) {
-  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  for (size_t i = 0; i < m_ids.size(); ++i)
-    if (m_ids[i] == id) {
-      m_ids.erase(m_ids.begin() + i);
-      return Acad::eOk;
-    }
-  return Acad::eInvalidInput;
-}
-
-bool AcDbGroup::has(const AcDbObjectId& id) const {
-  for (const auto& x : m_ids)
-    if (x == id) return true;
-  return false;
-}
-
-Adesk::UInt32 AcDbGroup::allEntityIds(AcDbObjectIdArray& ids) const {
-  Adesk::UInt32 n = 0;
-  for (const auto& x : m_ids)
-    if (!x.isErased()) {
-      ids.append(x);
-      ++n;
-    }
-  return n;
-}
-
-Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** pp, AcDbDatabase*) const {
-  if (!pp) return Acad::eInvalidInput;
-  *pp = m_data.copy();
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& rb, AcDbDatabase*) { return setFromRbChain(&rb); }
-
-Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf* rb) {
-  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  for (const resbuf* r = rb; r; r = r->rbnext)
-    if (r->restype < 1 || r->restype >= 1000 || cadValueKind(r->restype) == CadValueKind::None)
-      return Acad::eInvalidInput;
-  m_data.reset(cadCopyRbChain(rb));
-  return Acad::eOk;
-}

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbObjectPointer.h"
 
 ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 
@@ -196,15 +197,11 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
 
 Acad::ErrorStatus AcDbObject::releaseExtensionDictionary() {
   if (m_xdict.isNull()) return Acad::eOk;
-  AcDbDictionary* d = nullptr;
-  Acad::ErrorStatus es = acdbOpenObject(d, m_xdict, AcDb::kForWrite);
-  if (es != Acad::eOk) return es;
-  if (d->numEntries() > 0) {
-    d->close();
-    return Acad::eInvalidContext;
-  }
+  AcDbObjectPointer<AcDbDictionary> d(m_xdict, AcDb::kForWrite);
+  if (d.openStatus() != Acad::eOk) return d.openStatus();
+  if (d->numEntries() > 0) return Acad::eInvalidContext;
   d->erase();
-  d->close();
+  d.close();
   m_xdict.setNull();
   return Acad::eOk;
 }

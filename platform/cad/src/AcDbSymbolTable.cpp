@@ -2,7 +2,6 @@
 
 #include "cad/AcDbDatabase.h"
 
-ACRX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 
 std::wstring cadUpper(const std::wstring& s) {
@@ -21,27 +20,6 @@ bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
     if (x != y) return false;
   }
   return true;
-}
-
-Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
-  name = acad_strdup(m_name.c_str());
-  return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
-  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  if (!name || !*name) return Acad::eInvalidInput;
-  std::wstring n = name;
-  // The characters the host refuses in names.
-  if (n.find_first_of(L"<>/\\\":;?,|=`") != std::wstring::npos && !(n[0] == L'*')) return Acad::eInvalidInput;
-  AcDbStub* os = ownerId().stub();
-  if (os && os->object) {
-    auto* table = AcDbSymbolTable::cast(os->object);
-    AcDbObjectId other;
-    if (table && table->getAt(name, other) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
-  }
-  m_name = n;
-  return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
@@ -102,25 +80,3 @@ void AcDbSymbolTable::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& id : m_ids) ids.append(id);
 }
 
-AcDbSymbolTableIterator::AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool skipDeleted)
-    : m_ids(std::move(ids)), m_skip(skipDeleted) {
-  skip();
-}
-void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
-  m_skip = skipDeleted;
-  m_pos = atBeginning ? 0 : m_ids.size();
-  skip();
-}
-void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
-  m_skip = skipDeleted;
-  if (m_pos < m_ids.size()) ++m_pos;
-  skip();
-}
-void AcDbSymbolTableIterator::skip() {
-  while (m_skip && m_pos < m_ids.size() && (m_ids[m_pos].isErased() || !m_ids[m_pos].isValid())) ++m_pos;
-}
-Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
-  if (done()) return Acad::eInvalidIndex;
-  id = m_ids[m_pos];
-  return Acad::eOk;
-}

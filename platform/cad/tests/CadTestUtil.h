@@ -4,6 +4,9 @@
 #include <string>
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbSymbolTablePointer.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadDxfReader.h"
 #include <win/CodePage.h>
 
@@ -21,25 +24,23 @@ inline std::wstring wide(const std::string& s) { return std::wstring(s.begin(), 
 
 // Appends an entity to model space and closes it.
 inline AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
-  AcDbBlockTableRecord* ms = nullptr;
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForWrite);
   AcDbObjectId id;
-  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
+  if (ms.openStatus() != Acad::eOk) return id;
   ms->appendAcDbEntity(id, e);
-  ms->close();
+  ms.close();
   e->close();
   return id;
 }
 
 inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 7) {
-  AcDbLayerTable* t = nullptr;
-  db.getLayerTable(t, AcDb::kForWrite);
+  AcDbLayerTablePointer t(&db, AcDb::kForWrite);
   auto* r = new AcDbLayerTableRecord();
   r->setName(name);
   r->setColorIndex((Adesk::Int16)color);
   AcDbObjectId id;
   t->add(id, r);
   r->close();
-  t->close();
   return id;
 }
 

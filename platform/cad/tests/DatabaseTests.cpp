@@ -10,10 +10,10 @@ TEST(Database, DefaultDrawingHasTablesAndSpaces) {
   EXPECT_FALSE(db.paperSpaceId().isNull());
   EXPECT_EQ(db.currentSpaceId(), db.modelSpaceId());
   EXPECT_FALSE(db.groupDictionaryId().isNull());
-  AcDbLayerTable* lt = nullptr;
-  ASSERT_EQ(db.getLayerTable(lt), Acad::eOk);
+  AcDbLayerTablePointer lt(&db, AcDb::kForRead);
+  ASSERT_EQ(lt.openStatus(), Acad::eOk);
   EXPECT_TRUE(lt->has(L"0"));
-  lt->close();
+  lt.close();
   EXPECT_EQ(db.clayer(), db.layerZero());
 }
 
@@ -76,8 +76,8 @@ TEST(Database, ExtendedDataNeedsRegisteredAppAndReplacesPerApp) {
   AcDbDatabase db;
   acdbHostApplicationServices()->setWorkingDatabase(&db);
   AcDbObjectId id = add(db, new AcDbPoint());
-  AcDbEntity* e = nullptr;
-  ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+  AcDbEntityPointer e(id, AcDb::kForWrite);
+  ASSERT_EQ(e.openStatus(), Acad::eOk);
   resbuf* xd = acutBuildList(1001, L"KTN_APP", 1000, L"构件", 1070, 3, 1040, 2.5, 0);
   EXPECT_EQ(e->setXData(xd), Acad::eRegappIdNotFound);
   EXPECT_TRUE(acdbRegApp(L"KTN_APP"));
@@ -107,7 +107,7 @@ TEST(Database, ExtendedDataNeedsRegisteredAppAndReplacesPerApp) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->rbnext->resval.rlong, 77);
   acutRelRb(got);
-  e->close();
+  e.close();
   acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
@@ -128,13 +128,13 @@ TEST(Database, GroupsDictionariesAndXrecords) {
   g->close();
   groups->close();
 
-  AcDbObject* obj = nullptr;
-  ASSERT_EQ(acdbOpenObject(obj, a, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectPointer<AcDbObject> obj(a, AcDb::kForWrite);
+  ASSERT_EQ(obj.openStatus(), Acad::eOk);
   ASSERT_EQ(obj->createExtensionDictionary(), Acad::eOk);
   AcDbObjectId xdict = obj->extensionDictionary();
-  obj->close();
-  AcDbDictionary* d = nullptr;
-  ASSERT_EQ(acdbOpenObject(d, xdict, AcDb::kForWrite), Acad::eOk);
+  obj.close();
+  AcDbObjectPointer<AcDbDictionary> d(xdict, AcDb::kForWrite);
+  ASSERT_EQ(d.openStatus(), Acad::eOk);
   auto* x = new AcDbXrecord();
   resbuf* data = acutBuildList(1, L"数据", 40, 1.5, 0);
   ASSERT_EQ(x->setFromRbChain(data), Acad::eOk);
@@ -142,16 +142,15 @@ TEST(Database, GroupsDictionariesAndXrecords) {
   AcDbObjectId xid;
   d->setAt(L"KTN", x, xid);
   x->close();
-  d->close();
-  AcDbXrecord* xr = nullptr;
-  ASSERT_EQ(acdbOpenObject(xr, xid, AcDb::kForRead), Acad::eOk);
+  d.close();
+  AcDbObjectPointer<AcDbXrecord> xr(xid, AcDb::kForRead);
+  ASSERT_EQ(xr.openStatus(), Acad::eOk);
   resbuf* back = nullptr;
   xr->rbChain(&back);
   ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->resval.rstring, L"数据");
   EXPECT_DOUBLE_EQ(back->rbnext->resval.rreal, 1.5);
   acutRelRb(back);
-  xr->close();
 }
 
 TEST(Database, UndoBackToMarkRestoresStates) {
@@ -160,10 +159,7 @@ TEST(Database, UndoBackToMarkRestoresStates) {
   AcDbObjectId keep = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
   undo.setMark();
   undo.beginGroup(L"MOVE");
-  AcDbEntity* e = nullptr;
-  acdbOpenAcDbEntity(e, keep, AcDb::kForWrite);
-  e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
-  e->close();
+  AcDbEntityPointer(keep, AcDb::kForWrite)->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
   undo.endGroup();
   undo.beginGroup(L"LINE");
   AcDbObjectId made = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0)));
@@ -173,9 +169,9 @@ TEST(Database, UndoBackToMarkRestoresStates) {
   EXPECT_TRUE(undo.backToMark(&names));
   EXPECT_EQ(names, L"LINE MOVE");
   EXPECT_TRUE(made.isErased());
-  AcDbLine* l = nullptr;
-  ASSERT_EQ(acdbOpenObject(l, keep, AcDb::kForRead), Acad::eOk);
+  AcDbObjectPointer<AcDbLine> l(keep, AcDb::kForRead);
+  ASSERT_EQ(l.openStatus(), Acad::eOk);
   EXPECT_EQ(l->startPoint(), AcGePoint3d(0, 0, 0));
-  l->close();
+  l.close();
   EXPECT_EQ(undo.markCount(), 0);
 }

@@ -69,11 +69,8 @@ TEST(WildcardMatch, PatternTable) {
 namespace {
 AcDbObjectId addWithXData(AcDbDatabase& db, AcDbEntity* e, AcDbObjectId layer, const wchar_t* app) {
   e->setLayer(layer);
-  AcDbBlockTableRecord* ms = nullptr;
   AcDbObjectId id;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-  ms->appendAcDbEntity(id, e);
-  ms->close();
+  AcDbBlockTableRecordPointer(db.modelSpaceId(), AcDb::kForWrite)->appendAcDbEntity(id, e);
   if (app) {
     resbuf* xd = acutBuildList(1001, app, 1070, 1, 0);
     e->setXData(xd);
@@ -145,10 +142,10 @@ TEST_F(CadHostTest, FilterSeesALayerRenamedBetweenSelections) {
   resbuf* filter = acutBuildList(8, L"NEW*", 0);
   EXPECT_EQ(selectAll(filter), 0);
   EXPECT_FALSE(CadSelection::matches(AcDbEntity::cast(line.stub()->object), filter));
-  AcDbLayerTableRecord* r = nullptr;
-  ASSERT_EQ(acdbOpenObject(r, wall, AcDb::kForWrite), Acad::eOk);
+  AcDbLayerTableRecordPointer r(wall, AcDb::kForWrite);
+  ASSERT_EQ(r.openStatus(), Acad::eOk);
   r->setName(L"NEW-WALL");
-  r->close();
+  r.close();
   EXPECT_EQ(selectAll(filter), 1);
   EXPECT_TRUE(CadSelection::matches(AcDbEntity::cast(line.stub()->object), filter));
   acutRelRb(filter);

@@ -8,8 +8,12 @@
 #include <string>
 #include <unordered_map>
 #include "AcDbDictionary.h"
+#include "AcDbDictionaryIterator.h"
 #include "AcDbEntity.h"
+#include "AcDbGroup.h"
+#include "AcDbHostApplicationServices.h"
 #include "AcDbSymbolTables.h"
+#include "AcDbXrecord.h"
 #include "CadUndoLog.h"
 
 class AcDbDatabase {
@@ -43,6 +47,9 @@ class AcDbDatabase {
   Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode) { return getLinetypeTable(t, mode); }
   Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode) { return getTextStyleTable(t, mode); }
   Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& t, AcDb::OpenMode mode) { return getRegAppTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbDimStyleTable*& t, AcDb::OpenMode mode) { return getDimStyleTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbViewTable*& t, AcDb::OpenMode mode) { return getViewTable(t, mode); }
+  Acad::ErrorStatus getSymbolTable(AcDbViewportTable*& t, AcDb::OpenMode mode) { return getViewportTable(t, mode); }
   Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
   Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
 
@@ -131,17 +138,6 @@ class AcDbDatabase {
   CadUndoLog m_undo;
   int m_anonGroups = 0;
 };
-
-// The host services a library asks for: the working database.
-class AcDbHostApplicationServices {
- public:
-  AcDbDatabase* workingDatabase() const { return m_db; }
-  void setWorkingDatabase(AcDbDatabase* db) { m_db = db; }
-
- private:
-  AcDbDatabase* m_db = nullptr;
-};
-AcDbHostApplicationServices* acdbHostApplicationServices();
 
 // Entity names (ads_name) and ids.
 Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id);

@@ -1,42 +1,11 @@
 #pragma once
 // Entities: what every drawable object has (layer, colour, line type, line weight, visibility)
 // and the protocol every kind answers (transform, extents, explode).
+#include "AcCmColor.h"
+#include "AcDbExtents.h"
+#include "AcDbFullSubentPath.h"
 #include "AcDbObject.h"
 #include "AcGeMatrix3d.h"
-
-class AcCmColor {
- public:
-  AcCmColor() = default;
-  Adesk::UInt16 colorIndex() const { return m_index; }
-  Acad::ErrorStatus setColorIndex(Adesk::UInt16 i) {
-    m_index = i;
-    return Acad::eOk;
-  }
-  bool isByLayer() const { return m_index == 256; }
-  bool isByBlock() const { return m_index == 0; }
-  void setByLayer() { m_index = 256; }
-  void setByBlock() { m_index = 0; }
-  bool operator==(const AcCmColor& o) const { return m_index == o.m_index; }
-
- private:
-  Adesk::UInt16 m_index = 256;
-};
-
-class AcDbExtents {
- public:
-  AcDbExtents();
-  AcDbExtents(const AcGePoint3d& minPt, const AcGePoint3d& maxPt) : m_min(minPt), m_max(maxPt) {}
-  AcGePoint3d minPoint() const { return m_min; }
-  AcGePoint3d maxPoint() const { return m_max; }
-  Acad::ErrorStatus set(const AcGePoint3d& minPt, const AcGePoint3d& maxPt);
-  void addPoint(const AcGePoint3d& p);
-  void addExt(const AcDbExtents& e);
-  bool isValid() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
-
- private:
-  AcGePoint3d m_min, m_max;
-};
 
 class AcDbEntity : public AcDbObject {
  public:

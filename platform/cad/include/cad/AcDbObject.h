@@ -83,37 +83,3 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, 
   }
   return Acad::eOk;
 }
-
-// Opens in its constructor and closes in its destructor.
-template <class T>
-class AcDbObjectPointer {
- public:
-  AcDbObjectPointer() = default;
-  AcDbObjectPointer(AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
-    m_status = acdbOpenObject(m_obj, id, mode, openErased);
-  }
-  AcDbObjectPointer(const AcDbObjectPointer&) = delete;
-  AcDbObjectPointer& operator=(const AcDbObjectPointer&) = delete;
-  ~AcDbObjectPointer() {
-    if (m_obj) m_obj->close();
-  }
-  Acad::ErrorStatus openStatus() const { return m_status; }
-  Acad::ErrorStatus open(AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
-    if (m_obj) m_obj->close();
-    m_obj = nullptr;
-    return m_status = acdbOpenObject(m_obj, id, mode, openErased);
-  }
-  Acad::ErrorStatus close() {
-    if (!m_obj) return Acad::eNullEntityPointer;
-    Acad::ErrorStatus es = m_obj->close();
-    m_obj = nullptr;
-    return es;
-  }
-  T* object() const { return m_obj; }
-  T* operator->() const { return m_obj; }
-  operator T*() const { return m_obj; }
-
- private:
-  T* m_obj = nullptr;
-  Acad::ErrorStatus m_status = Acad::eNullObjectId;
-};

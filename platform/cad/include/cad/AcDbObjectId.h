@@ -1,46 +1,13 @@
 #pragma once
-// Object ids and handles. An id names one storage slot of a database; the slot holds the
-// object, its handle, its erased flag and who has it open.
+// Object ids. An id names one storage slot of a database; the slot holds the object, its
+// handle, its erased flag and who has it open.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "AcDbHandle.h"
+#include "AcDbStub.h"
 #include "AcGePoint3d.h"
 #include "AcadErrors.h"
-
-class AcDbDatabase;
-class AcDbObject;
-
-class AcDbHandle {
- public:
-  AcDbHandle() = default;
-  AcDbHandle(uint64_t v) : m_v(v) {}
-  explicit AcDbHandle(const ACHAR* hex);
-  bool isNull() const { return m_v == 0; }
-  uint64_t value() const { return m_v; }
-  // Upper-case hexadecimal without leading zeros, as drawings store handles.
-  void getIntoAsciiBuffer(ACHAR* buf, size_t len = 17) const;
-  std::wstring text() const;
-  AcDbHandle& operator++() {
-    ++m_v;
-    return *this;
-  }
-  bool operator==(const AcDbHandle& o) const { return m_v == o.m_v; }
-  bool operator!=(const AcDbHandle& o) const { return m_v != o.m_v; }
-  bool operator<(const AcDbHandle& o) const { return m_v < o.m_v; }
-
- private:
-  uint64_t m_v = 0;
-};
-
-// One storage slot. Owned by its database; never moves.
-struct AcDbStub {
-  AcDbDatabase* db = nullptr;
-  AcDbHandle handle;
-  AcDbObject* object = nullptr;  // owned
-  bool erased = false;
-  int readers = 0;
-  bool writer = false;
-};
 
 class AcDbObjectId {
  public:
@@ -95,9 +62,3 @@ enum TextHorzMode { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign =
 enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
 enum DuplicateRecordCloning { kDrcNotApplicable = 0, kDrcIgnore = 1, kDrcReplace = 2 };
 }  // namespace AcDb
-
-struct AcDbFullSubentPath {
-  AcDbObjectIdArray objectIds;
-  int subentType = 0;
-  int subentIndex = 0;
-};

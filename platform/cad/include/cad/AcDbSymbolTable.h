@@ -3,27 +3,8 @@
 #include <string>
 #include <vector>
 #include "AcDbObject.h"
-
-class AcDbSymbolTableRecord : public AcDbObject {
- public:
-  ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord)
-  Acad::ErrorStatus getName(const ACHAR*& name) const {
-    name = m_name.c_str();
-    return Acad::eOk;
-  }
-  Acad::ErrorStatus getName(ACHAR*& name) const;  // a copy the caller frees with acad_free
-  const std::wstring& name() const { return m_name; }
-  Acad::ErrorStatus setName(const ACHAR* name);
-  bool isDependent() const { return m_name.find(L'|') != std::wstring::npos; }
-  Adesk::Int16 flags() const { return m_flags; }
-  void setFlags(Adesk::Int16 f) { m_flags = f; }
-
- private:
-  std::wstring m_name;
-  Adesk::Int16 m_flags = 0;
-};
-
-class AcDbSymbolTableIterator;
+#include "AcDbSymbolTableIterator.h"
+#include "AcDbSymbolTableRecord.h"
 
 class AcDbSymbolTable : public AcDbObject {
  public:
@@ -51,27 +32,6 @@ class AcDbSymbolTable : public AcDbObject {
 
  private:
   std::vector<AcDbObjectId> m_ids;
-};
-
-class AcDbSymbolTableIterator {
- public:
-  AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool skipDeleted);
-  void start(bool atBeginning = true, bool skipDeleted = true);
-  bool done() const { return m_pos >= m_ids.size(); }
-  void step(bool forward = true, bool skipDeleted = true);
-  Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
-  template <class R>
-  Acad::ErrorStatus getRecord(R*& rec, AcDb::OpenMode mode, bool openErased = false) const {
-    rec = nullptr;
-    if (done()) return Acad::eInvalidIndex;
-    return acdbOpenObject(rec, m_ids[m_pos], mode, openErased);
-  }
-
- private:
-  void skip();
-  std::vector<AcDbObjectId> m_ids;
-  size_t m_pos = 0;
-  bool m_skip = true;
 };
 
 // Compares names as the host does: ASCII letters without case.

@@ -1,0 +1,46 @@
+#pragma once
+// A reference (insert) of a block with its own attributes.
+#include <vector>
+#include "AcDbAttribute.h"
+#include "AcDbEntity.h"
+#include "AcDbObjectIterator.h"
+
+class AcDbBlockReference : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockReference)
+  ACDB_DUPLICATE(AcDbBlockReference)
+  AcDbBlockReference() = default;
+  AcDbBlockReference(const AcGePoint3d& pos, AcDbObjectId block) : m_pos(pos), m_block(block) {}
+  AcDbObjectId blockTableRecord() const { return m_block; }
+  Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
+  AcGePoint3d position() const { return m_pos; }
+  Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+  double rotation() const { return m_rotation; }
+  Acad::ErrorStatus setRotation(double r);
+  AcGeVector3d scaleFactors() const { return m_scale; }
+  Acad::ErrorStatus setScaleFactors(const AcGeVector3d& s);
+  AcGeVector3d normal() const { return m_normal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+  // Block coordinates to world: position, rotation about the normal, scale, less the block's origin.
+  AcGeMatrix3d blockTransform() const;
+  Acad::ErrorStatus setBlockTransform(const AcGeMatrix3d& m);
+  Acad::ErrorStatus appendAttribute(AcDbAttribute* att);
+  Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* att);
+  AcDbObjectIterator* attributeIterator() const { return new AcDbObjectIterator(m_atts); }
+  const std::vector<AcDbObjectId>& attributeIds() const { return m_atts; }
+  void ownedIds(AcDbObjectIdArray& ids) const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
+  // Storage side.
+  void adoptAttributeId(AcDbObjectId id) { m_atts.push_back(id); }
+  void clearAttributeIds() { m_atts.clear(); }
+
+ private:
+  AcGePoint3d m_pos;
+  AcDbObjectId m_block;
+  double m_rotation = 0;
+  AcGeVector3d m_scale{1, 1, 1};
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+  std::vector<AcDbObjectId> m_atts;
+};

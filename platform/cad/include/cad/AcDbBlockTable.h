@@ -1,0 +1,12 @@
+#pragma once
+// The table of blocks, model and paper space among them.
+#include "AcDbSymbolTable.h"
+#include "AcDbBlockTableRecord.h"
+
+class AcDbBlockTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTable)
+  ACDB_DUPLICATE(AcDbBlockTable)
+  AcRxClass* recordClass() const override;
+  using AcDbSymbolTable::getAt;
+};

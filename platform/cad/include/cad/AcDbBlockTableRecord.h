@@ -1,0 +1,47 @@
+#pragma once
+// A block: its entities in order, its origin and the layout it may stand for.
+#include <string>
+#include <vector>
+#include "AcDbBlockTableRecordIterator.h"
+#include "AcDbSymbolTableRecord.h"
+
+class AcDbEntity;
+
+class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord)
+  ACDB_DUPLICATE(AcDbBlockTableRecord)
+  Acad::ErrorStatus appendAcDbEntity(AcDbEntity* ent);
+  Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* ent);
+  Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning = true,
+                                bool skipDeleted = true) const;
+  // References of this block in the database (direct ones).
+  Acad::ErrorStatus getBlockReferenceIds(AcDbObjectIdArray& ids, bool directOnly = true,
+                                         bool forceValidity = false) const;
+  AcGePoint3d origin() const { return m_origin; }
+  Acad::ErrorStatus setOrigin(const AcGePoint3d& p) {
+    m_origin = p;
+    return Acad::eOk;
+  }
+  bool isLayout() const;
+  bool isAnonymous() const { return !name().empty() && name()[0] == L'*' && !isLayout(); }
+  bool hasAttributeDefinitions() const;
+  const ACHAR* comments() const { return m_comments.c_str(); }
+  void setComments(const ACHAR* c) { m_comments = c ? c : L""; }
+  const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
+  void ownedIds(AcDbObjectIdArray& ids) const override;
+  // Storage side.
+  void adoptEntityId(AcDbObjectId id) { m_entities.push_back(id); }
+  void removeEntityId(AcDbObjectId id);
+  AcDbObjectId layoutId() const { return m_layout; }
+  void setLayoutId(AcDbObjectId id) { m_layout = id; }
+
+ private:
+  std::vector<AcDbObjectId> m_entities;
+  AcGePoint3d m_origin;
+  std::wstring m_comments;
+  AcDbObjectId m_layout;
+};
+
+#define ACDB_MODEL_SPACE L"*Model_Space"
+#define ACDB_PAPER_SPACE L"*Paper_Space"

@@ -1,0 +1,34 @@
+#pragma once
+// A full circle about a centre, in the plane of its normal.
+#include <cmath>
+#include <vector>
+#include "AcDbCurve.h"
+
+class AcDbCircle : public AcDbCurve {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbCircle)
+  ACDB_DUPLICATE(AcDbCircle)
+  AcDbCircle() = default;
+  AcDbCircle(const AcGePoint3d& c, const AcGeVector3d& n, double r) : m_center(c), m_normal(n.normal()), m_radius(r) {}
+  AcGePoint3d center() const { return m_center; }
+  Acad::ErrorStatus setCenter(const AcGePoint3d& c);
+  double radius() const { return m_radius; }
+  Acad::ErrorStatus setRadius(double r);
+  AcGeVector3d normal() const { return m_normal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+  double thickness() const { return m_thickness; }
+  void setThickness(double t) { m_thickness = t; }
+  bool isClosed() const override { return true; }
+  bool isPeriodic() const override { return true; }
+  Acad::ErrorStatus getArea(double& a) const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  void pieces(std::vector<Piece>& out) const override;
+  double pieceToParam(int i, double t) const override { return t * 2 * M_PI; }
+  void paramToPiece(double param, int& i, double& t) const override;
+
+ private:
+  AcGePoint3d m_center;
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+  double m_radius = 0, m_thickness = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The table of dimension styles.
+#include "AcDbSymbolTable.h"
+#include "AcDbDimStyleTableRecord.h"
+
+class AcDbDimStyleTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDimStyleTable)
+  ACDB_DUPLICATE(AcDbDimStyleTable)
+  AcRxClass* recordClass() const override;
+  using AcDbSymbolTable::getAt;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// A layer: colour, line type, line weight and the off, frozen, locked and plot states.
+#include <string>
+#include "AcDbSymbolTableRecord.h"
+
+class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord)
+  ACDB_DUPLICATE(AcDbLayerTableRecord)
+  Adesk::Int16 colorIndex() const { return m_color; }
+  void setColorIndex(Adesk::Int16 c) { m_color = c < 0 ? (Adesk::Int16)-c : c; }
+  bool isOff() const { return m_off; }
+  void setIsOff(bool b) { m_off = b; }
+  bool isFrozen() const { return m_frozen; }
+  Acad::ErrorStatus setIsFrozen(bool b) {
+    m_frozen = b;
+    return Acad::eOk;
+  }
+  bool isLocked() const { return m_locked; }
+  void setIsLocked(bool b) { m_locked = b; }
+  bool isPlottable() const { return m_plottable; }
+  Acad::ErrorStatus setIsPlottable(bool b) {
+    m_plottable = b;
+    return Acad::eOk;
+  }
+  AcDbObjectId linetypeObjectId() const { return m_linetype; }
+  void setLinetypeObjectId(AcDbObjectId id) { m_linetype = id; }
+  AcDb::LineWeight lineWeight() const { return m_lw; }
+  Acad::ErrorStatus setLineWeight(AcDb::LineWeight w) {
+    m_lw = w;
+    return Acad::eOk;
+  }
+  const ACHAR* description() const { return m_desc.c_str(); }
+  void setDescription(const ACHAR* d) { m_desc = d ? d : L""; }
+
+ private:
+  Adesk::Int16 m_color = 7;
+  bool m_off = false, m_frozen = false, m_locked = false, m_plottable = true;
+  AcDbObjectId m_linetype;
+  AcDb::LineWeight m_lw = AcDb::kLnWtByLwDefault;
+  std::wstring m_desc;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A straight segment between two points.
+#include <vector>
+#include "AcDbCurve.h"
+
+class AcDbLine : public AcDbCurve {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbLine)
+  ACDB_DUPLICATE(AcDbLine)
+  AcDbLine() = default;
+  AcDbLine(const AcGePoint3d& s, const AcGePoint3d& e) : m_start(s), m_end(e) {}
+  AcGePoint3d startPoint() const { return m_start; }
+  AcGePoint3d endPoint() const { return m_end; }
+  Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
+  Acad::ErrorStatus setEndPoint(const AcGePoint3d& p);
+  AcGeVector3d normal() const { return m_normal; }
+  void setNormal(const AcGeVector3d& n) { m_normal = n; }
+  double thickness() const { return m_thickness; }
+  void setThickness(double t) { m_thickness = t; }
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  void pieces(std::vector<Piece>& out) const override;
+  double pieceToParam(int i, double t) const override { return t * m_start.distanceTo(m_end); }
+  void paramToPiece(double param, int& i, double& t) const override;
+  Acad::ErrorStatus reverseCurve() override;
+
+ private:
+  AcGePoint3d m_start, m_end;
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+  double m_thickness = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The table of line types.
+#include "AcDbSymbolTable.h"
+#include "AcDbLinetypeTableRecord.h"
+
+class AcDbLinetypeTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbLinetypeTable)
+  ACDB_DUPLICATE(AcDbLinetypeTable)
+  AcRxClass* recordClass() const override;
+  using AcDbSymbolTable::getAt;
+};

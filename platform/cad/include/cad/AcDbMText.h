@@ -1,0 +1,42 @@
+#pragma once
+// Multi-line text with formatting codes.
+#include <string>
+#include "AcDbEntity.h"
+
+class AcDbMText : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbMText)
+  ACDB_DUPLICATE(AcDbMText)
+  enum AttachmentPoint {
+    kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight, kBottomLeft, kBottomCenter, kBottomRight
+  };
+  AcGePoint3d location() const { return m_loc; }
+  Acad::ErrorStatus setLocation(const AcGePoint3d& p);
+  ACHAR* contents() const;
+  const ACHAR* contentsConst() const { return m_text.c_str(); }
+  int setContents(const ACHAR* s);
+  double textHeight() const { return m_height; }
+  Acad::ErrorStatus setTextHeight(double h);
+  double width() const { return m_width; }
+  Acad::ErrorStatus setWidth(double w);
+  double rotation() const { return m_rotation; }
+  Acad::ErrorStatus setRotation(double r);
+  AcDbObjectId textStyle() const { return m_style; }
+  Acad::ErrorStatus setTextStyle(AcDbObjectId id);
+  AttachmentPoint attachment() const { return m_attach; }
+  Acad::ErrorStatus setAttachment(AttachmentPoint a);
+  AcGeVector3d normal() const { return m_normal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+  // The contents without formatting codes.
+  std::wstring text() const;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+
+ private:
+  AcGePoint3d m_loc;
+  std::wstring m_text;
+  double m_height = 2.5, m_width = 0, m_rotation = 0;
+  AcDbObjectId m_style;
+  AttachmentPoint m_attach = kTopLeft;
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+};

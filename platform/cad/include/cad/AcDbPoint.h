@@ -1,0 +1,18 @@
+#pragma once
+// A point entity.
+#include "AcDbEntity.h"
+
+class AcDbPoint : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbPoint)
+  ACDB_DUPLICATE(AcDbPoint)
+  AcDbPoint() = default;
+  explicit AcDbPoint(const AcGePoint3d& p) : m_pos(p) {}
+  AcGePoint3d position() const { return m_pos; }
+  Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+
+ private:
+  AcGePoint3d m_pos;
+};

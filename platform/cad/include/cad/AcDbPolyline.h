@@ -1,0 +1,55 @@
+#pragma once
+// Lightweight polyline: 2D vertices in its own plane, with bulges and widths.
+#include <vector>
+#include "AcDbCurve.h"
+
+class AcDbPolyline : public AcDbCurve {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbPolyline)
+  ACDB_DUPLICATE(AcDbPolyline)
+  AcDbPolyline() = default;
+  explicit AcDbPolyline(unsigned int numVerts) { m_v.reserve(numVerts); }
+  struct Vertex {
+    AcGePoint2d pt;
+    double bulge = 0, startWidth = -1, endWidth = -1;
+  };
+  unsigned int numVerts() const { return (unsigned int)m_v.size(); }
+  Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge = 0, double startWidth = -1,
+                                double endWidth = -1);
+  Acad::ErrorStatus removeVertexAt(unsigned int index);
+  Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& pt) const;
+  Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& pt) const;
+  Acad::ErrorStatus setPointAt(unsigned int index, const AcGePoint2d& pt);
+  Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
+  Acad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
+  Acad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
+  Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
+  bool isClosed() const override { return m_closed; }
+  void setClosed(bool c);
+  double elevation() const { return m_elevation; }
+  void setElevation(double e);
+  AcGeVector3d normal() const { return m_normal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+  double thickness() const { return m_thickness; }
+  void setThickness(double t) { m_thickness = t; }
+  Acad::ErrorStatus getConstantWidth(double& w) const;
+  Acad::ErrorStatus setConstantWidth(double w);
+  bool hasBulges() const;
+  bool isOnlyLines() const { return !hasBulges(); }
+  Acad::ErrorStatus getArea(double& a) const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
+  void pieces(std::vector<Piece>& out) const override;
+  Acad::ErrorStatus reverseCurve() override;
+  const std::vector<Vertex>& vertices() const { return m_v; }
+  std::vector<Vertex>& vertices() { return m_v; }
+  // The polyline's own plane to world.
+  AcGeMatrix3d ecsToWorld() const;
+
+ private:
+  std::vector<Vertex> m_v;
+  bool m_closed = false;
+  double m_elevation = 0, m_thickness = 0, m_constWidth = 0;
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// A region kept by its outline (polyline-form loops, like a hatch's).
+#include <vector>
+#include "AcDbHatch.h"
+
+class AcDbRegion : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbRegion)
+  ACDB_DUPLICATE(AcDbRegion)
+  // One region per closed curve of the array.
+  static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curves, AcDbVoidPtrArray& regions);
+  bool isNull() const { return m_loops.empty(); }
+  Acad::ErrorStatus getArea(double& a) const;
+  Acad::ErrorStatus getPerimeter(double& p) const;
+  const std::vector<AcDbHatch::Loop>& loops() const { return m_loops; }
+  std::vector<AcDbHatch::Loop>& loops() { return m_loops; }
+  AcGeVector3d normal() const { return m_normal; }
+  void setNormal(const AcGeVector3d& n) { m_normal = n; }
+  double elevation() const { return m_elevation; }
+  void setElevation(double e) { m_elevation = e; }
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
+
+ private:
+  std::vector<AcDbHatch::Loop> m_loops;
+  AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+  double m_elevation = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The storage slot an object id names: the object, its handle, its erased flag and who has it open.
+#include "AcDbHandle.h"
+
+class AcDbDatabase;
+class AcDbObject;
+
+// Owned by its database; never moves.
+struct AcDbStub {
+  AcDbDatabase* db = nullptr;
+  AcDbHandle handle;
+  AcDbObject* object = nullptr;  // owned
+  bool erased = false;
+  int readers = 0;
+  bool writer = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// A paper-space viewport.
+#include "AcDbEntity.h"
+
+class AcDbViewport : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbViewport)
+  ACDB_DUPLICATE(AcDbViewport)
+  AcGePoint3d centerPoint() const { return m_center; }
+  void setCenterPoint(const AcGePoint3d& p) { m_center = p; }
+  double width() const { return m_width; }
+  void setWidth(double w) { m_width = w; }
+  double height() const { return m_height; }
+  void setHeight(double h) { m_height = h; }
+  AcGePoint2d viewCenter() const { return m_viewCenter; }
+  void setViewCenter(const AcGePoint2d& p) { m_viewCenter = p; }
+  double viewHeight() const { return m_viewHeight; }
+  void setViewHeight(double h) { m_viewHeight = h; }
+  Adesk::Int16 number() const { return m_number; }
+  void setNumber(Adesk::Int16 n) { m_number = n; }
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+
+ private:
+  AcGePoint3d m_center;
+  double m_width = 0, m_height = 0, m_viewHeight = 0;
+  AcGePoint2d m_viewCenter;
+  Adesk::Int16 m_number = 1;
+};

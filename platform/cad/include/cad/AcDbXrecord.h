@@ -1,0 +1,17 @@
+#pragma once
+// An extension record: a chain of typed data items.
+#include "AcDbObject.h"
+
+class AcDbXrecord : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbXrecord)
+  ACDB_DUPLICATE(AcDbXrecord)
+  // A copy of the data; the caller releases it with acutRelRb.
+  Acad::ErrorStatus rbChain(resbuf** ppRb, AcDbDatabase* auxDb = nullptr) const;
+  Acad::ErrorStatus setFromRbChain(const resbuf& rb, AcDbDatabase* auxDb = nullptr);
+  Acad::ErrorStatus setFromRbChain(const resbuf* rb);
+  const CadRbChain& data() const { return m_data; }
+
+ private:
+  CadRbChain m_data;
+};

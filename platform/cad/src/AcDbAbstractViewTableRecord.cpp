@@ -1,0 +1,3 @@
+#include "cad/AcDbAbstractViewTableRecord.h"
+
+ACRX_DEFINE_MEMBERS(AcDbAbstractViewTableRecord, AcDbSymbolTableRecord)

@@ -1,0 +1,68 @@
+#include "cad/AcDbBlockTableRecord.h"
+
+#include "cad/AcDbAttributeDefinition.h"
+#include "cad/AcDbBlockReference.h"
+#include "cad/AcDbDatabase.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD")
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* ent) {
+  AcDbObjectId id;
+  return appendAcDbEntity(id, ent);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity* ent) {
+  id.setNull();
+  if (!ent) return Acad::eNullEntityPointer;
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  if (!database()) return Acad::eNotInDatabase;
+  if (!ent->isNewObject()) return Acad::eAlreadyInDb;
+  if (ent->layerId().isNull() || ent->layerId().database() != database()) ent->setDatabaseDefaults(database());
+  Acad::ErrorStatus es = database()->addAcDbObject(id, ent);
+  if (es != Acad::eOk) return es;
+  ent->setOwnerId(objectId());
+  m_entities.push_back(id);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning,
+                                                    bool skipDeleted) const {
+  it = new AcDbBlockTableRecordIterator(m_entities, skipDeleted);
+  if (!atBeginning) it->start(false, skipDeleted);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& ids, bool, bool) const {
+  AcDbDatabase* db = database();
+  if (!db) return Acad::eNotInDatabase;
+  AcDbObjectId me = objectId();
+  db->forEachSlot([&](AcDbStub* s) {
+    if (s->erased || !s->object) return;
+    auto* ref = AcDbBlockReference::cast(s->object);
+    if (ref && ref->blockTableRecord() == me) ids.append(AcDbObjectId(s));
+  });
+  return Acad::eOk;
+}
+
+bool AcDbBlockTableRecord::isLayout() const {
+  std::wstring u = cadUpper(name());
+  return u == L"*MODEL_SPACE" || u.rfind(L"*PAPER_SPACE", 0) == 0;
+}
+
+bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
+  for (const auto& id : m_entities)
+    if (id.isValid() && !id.isErased() && AcDbAttributeDefinition::cast(id.stub()->object)) return true;
+  return false;
+}
+
+void AcDbBlockTableRecord::ownedIds(AcDbObjectIdArray& ids) const {
+  for (const auto& id : m_entities) ids.append(id);
+}
+
+void AcDbBlockTableRecord::removeEntityId(AcDbObjectId id) {
+  for (size_t i = 0; i < m_entities.size(); ++i)
+    if (m_entities[i] == id) {
+      m_entities.erase(m_entities.begin() + i);
+      return;
+    }
+}

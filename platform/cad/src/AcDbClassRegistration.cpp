@@ -1,0 +1,19 @@
+// The host knows its classes from the start: register every descriptor when the library loads.
+#include "cad/AcDbDatabase.h"
+#include "cad/AcDbEntities.h"
+
+namespace {
+const bool s_registered = [] {
+  AcRxClass* all[] = {AcDbObject::desc(), AcDbEntity::desc(), AcDbCurve::desc(), AcDbLine::desc(), AcDbCircle::desc(),
+                      AcDbArc::desc(), AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDbPoint::desc(),
+                      AcDbText::desc(), AcDbAttributeDefinition::desc(), AcDbAttribute::desc(),
+                      AcDbBlockReference::desc(), AcDbMText::desc(), AcDbHatch::desc(), AcDbRegion::desc(),
+                      AcDbDimension::desc(), AcDbAlignedDimension::desc(), AcDbRotatedDimension::desc(),
+                      AcDbSolid::desc(), AcDbViewport::desc(), AcDbDictionary::desc(), AcDbGroup::desc(),
+                      AcDbXrecord::desc(), AcDbBlockTableRecord::desc(), AcDbLayerTableRecord::desc(),
+                      AcDbLinetypeTableRecord::desc(), AcDbTextStyleTableRecord::desc(),
+                      AcDbDimStyleTableRecord::desc(), AcDbRegAppTableRecord::desc(), AcDbViewTableRecord::desc(),
+                      AcDbViewportTableRecord::desc()};
+  return sizeof(all) > 0;
+}();
+}  // namespace

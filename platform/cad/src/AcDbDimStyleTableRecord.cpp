@@ -1,0 +1,3 @@
+#include "cad/AcDbDimStyleTableRecord.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, L"DIMSTYLE")

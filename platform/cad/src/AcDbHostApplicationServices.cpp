@@ -1,0 +1,6 @@
+#include "cad/AcDbHostApplicationServices.h"
+
+AcDbHostApplicationServices* acdbHostApplicationServices() {
+  static AcDbHostApplicationServices s;
+  return &s;
+}

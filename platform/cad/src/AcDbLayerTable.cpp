@@ -1,0 +1,5 @@
+#include "cad/AcDbLayerTable.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbLayerTable, AcDbSymbolTable, L"TABLE")
+
+AcRxClass* AcDbLayerTable::recordClass() const { return AcDbLayerTableRecord::desc(); }

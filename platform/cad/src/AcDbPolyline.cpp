@@ -1,0 +1,166 @@
+#include "cad/AcDbPolyline.h"
+
+#include "AcDbEntityHelpers.h"
+#include "cad/CadGeometry.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE")
+
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge, double sw,
+                                            double ew) {
+  WRITE_CHECK
+  if (index > m_v.size()) return Acad::eInvalidIndex;
+  Vertex v;
+  v.pt = pt;
+  v.bulge = bulge;
+  v.startWidth = sw;
+  v.endWidth = ew;
+  m_v.insert(m_v.begin() + index, v);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
+  WRITE_CHECK
+  if (index >= m_v.size()) return Acad::eInvalidIndex;
+  m_v.erase(m_v.begin() + index);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint2d& p) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  p = m_v[i].pt;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint3d& p) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  p = ecsToWorld() * AcGePoint3d(m_v[i].pt.x, m_v[i].pt.y, m_elevation);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int i, const AcGePoint2d& p) {
+  WRITE_CHECK
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  m_v[i].pt = p;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  b = m_v[i].bulge;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double b) {
+  WRITE_CHECK
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  m_v[i].bulge = b;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int i, double& s, double& e) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  s = m_v[i].startWidth < 0 ? m_constWidth : m_v[i].startWidth;
+  e = m_v[i].endWidth < 0 ? m_constWidth : m_v[i].endWidth;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int i, double s, double e) {
+  WRITE_CHECK
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  m_v[i].startWidth = s;
+  m_v[i].endWidth = e;
+  return Acad::eOk;
+}
+void AcDbPolyline::setClosed(bool c) {
+  if (isWriteEnabled()) m_closed = c;
+}
+void AcDbPolyline::setElevation(double e) {
+  if (isWriteEnabled()) m_elevation = e;
+}
+Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& n) {
+  WRITE_CHECK
+  if (n.isZeroLength()) return Acad::eInvalidInput;
+  m_normal = n.normal();
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& w) const {
+  w = m_constWidth;
+  for (const auto& v : m_v)
+    if ((v.startWidth >= 0 && v.startWidth != w) || (v.endWidth >= 0 && v.endWidth != w)) return Acad::eNotApplicable;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setConstantWidth(double w) {
+  WRITE_CHECK
+  if (w < 0) return Acad::eInvalidInput;
+  m_constWidth = w;
+  for (auto& v : m_v) v.startWidth = v.endWidth = -1;
+  return Acad::eOk;
+}
+bool AcDbPolyline::hasBulges() const {
+  for (const auto& v : m_v)
+    if (v.bulge != 0) return true;
+  return false;
+}
+AcGeMatrix3d AcDbPolyline::ecsToWorld() const { return AcGeMatrix3d::planeToWorld(m_normal); }
+
+Acad::ErrorStatus AcDbPolyline::getArea(double& a) const {
+  a = CadGeometry::bulgeArea(m_v);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
+  WRITE_CHECK
+  AcGeMatrix3d toW = ecsToWorld();
+  AcGeVector3d n = (m * m_normal).normal();
+  AcGeMatrix3d toE = AcGeMatrix3d::worldToPlane(n);
+  double elev = m_elevation;
+  bool flip = m.det() < 0;
+  double s = CadGeometry::linearScale(m);
+  for (auto& v : m_v) {
+    AcGePoint3d w = m * (toW * AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
+    AcGePoint3d e = toE * w;
+    v.pt = AcGePoint2d(e.x, e.y);
+    elev = e.z;
+    if (flip) v.bulge = -v.bulge;
+    if (v.startWidth > 0) v.startWidth *= s;
+    if (v.endWidth > 0) v.endWidth *= s;
+  }
+  m_constWidth *= s;
+  m_elevation = elev;
+  m_normal = n;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& e) const {
+  e = AcDbExtents();
+  if (m_v.empty()) return Acad::eInvalidExtents;
+  std::vector<Piece> ps;
+  pieces(ps);
+  AcGeMatrix3d toW = ecsToWorld();
+  e.addPoint(toW * AcGePoint3d(m_v[0].pt.x, m_v[0].pt.y, m_elevation));
+  for (const auto& p : ps) CadGeometry::addPieceExtents(e, p);
+  return Acad::eOk;
+}
+void AcDbPolyline::pieces(std::vector<Piece>& out) const {
+  CadGeometry::bulgePieces(m_v, m_closed, m_elevation, m_normal, out);
+}
+Acad::ErrorStatus AcDbPolyline::explode(AcDbVoidPtrArray& out) const {
+  std::vector<Piece> ps;
+  pieces(ps);
+  for (const auto& p : ps) {
+    AcDbCurve* c = CadGeometry::pieceToCurve(p);
+    c->setPropertiesFrom(this);
+    out.append(c);
+  }
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::reverseCurve() {
+  WRITE_CHECK
+  size_t n = m_v.size();
+  if (n < 2) return Acad::eOk;
+  std::vector<Vertex> r(n);
+  for (size_t i = 0; i < n; ++i) r[i] = m_v[n - 1 - i];
+  // Segment i of the reversed polyline is segment n-2-i of the old one (n-1 closes it).
+  for (size_t i = 0; i < n; ++i) {
+    size_t oldSeg = m_closed ? (2 * n - 2 - i) % n : n - 2 - i;
+    if (!m_closed && i == n - 1) {
+      r[i].bulge = 0;
+      continue;
+    }
+    r[i].bulge = -m_v[oldSeg].bulge;
+    r[i].startWidth = m_v[oldSeg].endWidth;
+    r[i].endWidth = m_v[oldSeg].startWidth;
+  }
+  m_v = r;
+  return Acad::eOk;
+}

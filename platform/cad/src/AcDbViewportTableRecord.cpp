@@ -1,0 +1,3 @@
+#include "cad/AcDbViewportTableRecord.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbAbstractViewTableRecord, L"VPORT")
