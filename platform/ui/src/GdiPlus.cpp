@@ -185,6 +185,7 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const {
   if (!m_surface || !out) return InvalidParameter;
   HBITMAP h = CreateBitmap(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), 1, 32, nullptr);
   auto b = ktn::ui::detail::GetBitmapObj(h);
+  if (!b) return OutOfMemory;
   cairo_t* cr = cairo_create(b->surface);
   SetColor(cr, Color(255, background.GetR(), background.GetG(), background.GetB()));
   cairo_paint(cr);

@@ -144,6 +144,20 @@ TEST(WindowLookups, AWindowQueriedWhileAnotherThreadDestroysItIsNeverReachedFree
   EXPECT_GE(answered, 0);
 }
 
+TEST(WindowLookups, ATemporaryWindowObjectStaysWithTheThreadThatAskedForIt) {
+  RegisterClasses();
+  HWND gone = MakeWindow(L"KtnThreadWindow", WS_POPUP);
+  CWnd* wrapper = CWnd::FromHandle(gone);
+  ASSERT_NE(wrapper, nullptr);
+  DestroyWindow(gone);
+  HWND other = MakeWindow(L"KtnThreadWindow", WS_POPUP);
+  // Another thread's look-up tidies only its own temporary objects.
+  std::thread([other] { EXPECT_NE(CWnd::FromHandle(other), nullptr); }).join();
+  EXPECT_EQ(wrapper->m_hWnd, gone);
+  EXPECT_EQ(CWnd::FromHandle(gone), wrapper);
+  DestroyWindow(other);
+}
+
 TEST(MessageQueues, TheQueueOfAThreadThatEndedIsFreed) {
   auto spawn = [](int n) {
     for (int i = 0; i < n; ++i)
