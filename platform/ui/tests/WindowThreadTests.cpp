@@ -118,19 +118,20 @@ TEST(WindowLookups, AWindowQueriedWhileAnotherThreadDestroysItIsNeverReachedFree
   std::atomic<HWND> current{nullptr};
   std::atomic<bool> stop{false};
   std::thread owner([&] {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       HWND h = MakeWindow(L"KtnThreadWindow", WS_POPUP);
       current = h;
-      std::this_thread::yield();
       DestroyWindow(h);
     }
     stop = true;
   });
   int answered = 0;
-  while (!stop) {
+  for (int n = 0; !stop; ++n) {
     HWND h = current;
     // Calls that read the window without sending it anything.
-    answered += IsIconic(h) + IsZoomed(h) + IsWindowEnabled(h) + IsWindowVisible(h);
+    answered += IsIconic(h) + IsZoomed(h) + IsWindowEnabled(h);
+    if (n % 8) continue;
+    IsWindowVisible(h);
     wchar_t cls[64];
     if (GetClassNameW(h, cls, 64)) EXPECT_EQ(std::wstring(cls), L"KtnThreadWindow");
     GetDlgCtrlID(h);
