@@ -186,8 +186,21 @@ void PaintFrame(HWND hwnd) {
 }  // namespace
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = Find(hwnd);
-  if (!w) return 0;
+  // What the default handling reads of the window, copied under the tree lock:
+  // another thread may destroy the window once the lock is let go.
+  struct {
+    DWORD style, exStyle;
+    HWND parent;
+    std::shared_ptr<WindowClass> cls;
+    bool minimized, maximized;
+  } win;
+  Window* w = nullptr;
+  {
+    std::lock_guard g(TreeLock());
+    w = Find(hwnd);
+    if (!w) return 0;
+    win = {w->style, w->exStyle, w->parent, w->cls, w->minimized, w->maximized};
+  }
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -206,13 +219,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         r.bottom = r.top;
         return 0;
       }
-      RECT in = FrameInsets(w->style, w->exStyle);
+      RECT in = FrameInsets(win.style, win.exStyle);
       r.left += in.left;
       r.top += in.top;
       r.right -= in.right;
       r.bottom -= in.bottom;
-      if (w->style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
-      if (w->style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+      if (win.style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
+      if (win.style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
       return 0;
     }
     case WM_NCHITTEST:
@@ -250,7 +263,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PaintFrame(hwnd);
       return 0;
     case WM_ERASEBKGND: {
-      HBRUSH b = w->cls->background;
+      HBRUSH b = win.cls->background;
       if (!b) return 0;
       RECT r;
       GetClientRect(hwnd, &r);
@@ -261,10 +274,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(hwnd, WM_ERASEBKGND, wParam, lParam);
     case WM_WINDOWPOSCHANGING: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-      DWORD style = w->style;
-      if (wp && !(wp->flags & SWP_NOSIZE) && !w->minimized && !w->maximized &&
+      DWORD style = win.style;
+      if (wp && !(wp->flags & SWP_NOSIZE) && !win.minimized && !win.maximized &&
           ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))) {
-        MINMAXINFO mmi = DefaultMinMax(style, w->exStyle);
+        MINMAXINFO mmi = DefaultMinMax(style, win.exStyle);
         SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         wp->cx = std::min<int>(std::max<int>(wp->cx, mmi.ptMinTrackSize.x), mmi.ptMaxTrackSize.x);
         wp->cy = std::min<int>(std::max<int>(wp->cy, mmi.ptMinTrackSize.y), mmi.ptMaxTrackSize.y);
@@ -294,13 +307,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_SETCURSOR: {
-      if ((w->style & WS_CHILD) && w->parent) {
-        if (SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if ((win.style & WS_CHILD) && win.parent) {
+        if (SendMessageW(win.parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       }
       LRESULT hit = static_cast<short>(LOWORD(lParam));
       switch (hit) {
         case HTCLIENT:
-          if (w->cls->cursor) SetCursor(w->cls->cursor);
+          if (win.cls->cursor) SetCursor(win.cls->cursor);
           return FALSE;
         case HTLEFT:
         case HTRIGHT:
@@ -323,8 +336,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_MOUSEACTIVATE:
-      if ((w->style & WS_CHILD) && w->parent) {
-        LRESULT r = SendMessageW(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+      if ((win.style & WS_CHILD) && win.parent) {
+        LRESULT r = SendMessageW(win.parent, WM_MOUSEACTIVATE, wParam, lParam);
         if (r) return r;
       }
       return 1;  // MA_ACTIVATE
@@ -339,7 +352,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_NCLBUTTONDOWN: {
       int edge = SizingEdgeOfHit(static_cast<LRESULT>(wParam));
-      if (edge && (w->style & WS_THICKFRAME))
+      if (edge && (win.style & WS_THICKFRAME))
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE + edge, lParam);
       else if (wParam == HTCAPTION)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + 2, lParam);
@@ -373,7 +386,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_MOUSEWHEEL:
-      if ((w->style & WS_CHILD) && w->parent) return SendMessageW(w->parent, msg, wParam, lParam);
+      if ((win.style & WS_CHILD) && win.parent) return SendMessageW(win.parent, msg, wParam, lParam);
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -390,21 +403,33 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
     case WM_SETICON: {
       std::lock_guard g(TreeLock());
+      if (!(w = Find(hwnd))) return 0;
       HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
       return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON:
+    case WM_GETICON: {
+      std::lock_guard g(TreeLock());
+      if (!(w = Find(hwnd))) return 0;
       return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
+    }
+    case WM_SETFONT: {
+      {
+        std::lock_guard g(TreeLock());
+        if (!(w = Find(hwnd))) return 0;
+        w->font = reinterpret_cast<HFONT>(wParam);
+      }
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
+    }
+    case WM_GETFONT: {
+      std::lock_guard g(TreeLock());
+      if (!(w = Find(hwnd))) return 0;
       return reinterpret_cast<LRESULT>(w->font);
+    }
     case WM_QUERYDRAGICON:
-      return reinterpret_cast<LRESULT>(w->cls->icon);
+      return reinterpret_cast<LRESULT>(win.cls->icon);
     case WM_PRINTCLIENT:
     case WM_PRINT:
       return 0;

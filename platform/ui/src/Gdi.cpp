@@ -4,16 +4,53 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
+
+#include <win/HandleTable.h>
 
 namespace ktn::ui::detail {
 
 namespace {
-std::mutex g_lock;
-std::unordered_set<GdiObj*>& Live() {
-  static auto* s = new std::unordered_set<GdiObj*>;
-  return *s;
+
+HBITMAP StockBitmap() {
+  static HBITMAP b = [] {
+    auto* o = new BitmapObj;
+    o->width = o->height = 1;
+    o->bpp = 1;
+    o->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    o->stock = true;
+    return static_cast<HBITMAP>(Register(o));
+  }();
+  return b;
 }
+
+// GDI handles have a value range of their own, apart from kernel handles and windows.
+HandleTable<GdiObj>& Table() {
+  static auto* table = new HandleTable<GdiObj>(0x40000);  // outlives every static destructor
+  return *table;
+}
+
+// Guards what device contexts hold: the selection counts and deleted marks of
+// the objects and which DC a bitmap is selected into. Taken before the table's own lock.
+std::mutex g_selection;
+
+// A DC (or a saved state of it) takes hold of an object; stock objects are never counted.
+void HoldLocked(GdiObj& o) {
+  if (!o.stock) ++o.selections;
+}
+
+// A DC lets go of an object; a deleted object that nothing holds any longer
+// leaves the table, and is freed by the caller once the lock is released.
+void LetGoLocked(HGDIOBJ h, std::vector<std::shared_ptr<GdiObj>>& dropped) {
+  std::shared_ptr<GdiObj> o = Table().Find(h);
+  if (!o || o->stock) return;
+  if (--o->selections == 0 && o->deleted) dropped.push_back(Table().Remove(h));
+}
+
+void LetGoStateLocked(const DcState& s, std::vector<std::shared_ptr<GdiObj>>& dropped) {
+  for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap}) LetGoLocked(h, dropped);
+}
+
 }  // namespace
 
 BrushObj::~BrushObj() {
@@ -31,17 +68,23 @@ DcObj::~DcObj() {
     if (s.clip) cairo_region_destroy(s.clip);
 }
 
-GdiObj* GetGdi(HGDIOBJ h) {
+std::shared_ptr<GdiObj> GetGdi(HGDIOBJ h) {
   if (!h) return nullptr;
-  std::lock_guard g(g_lock);
-  auto* o = static_cast<GdiObj*>(h);
-  return Live().count(o) ? o : nullptr;
+  std::shared_ptr<GdiObj> o = Table().Find(h);
+  if (!o) SetLastError(ERROR_INVALID_HANDLE);
+  return o;
 }
 
-HGDIOBJ Register(GdiObj* o) {
-  std::lock_guard g(g_lock);
-  Live().insert(o);
-  return o;
+HGDIOBJ Register(GdiObj* o) { return Table().Add(std::shared_ptr<GdiObj>(o)); }
+
+DcObj* NewDcObj(bool memory) {
+  auto* dc = new DcObj;
+  dc->memory = memory;
+  if (memory) dc->bitmap = StockBitmap();
+  dc->pen = GetStockObject(BLACK_PEN);
+  dc->brush = GetStockObject(WHITE_BRUSH);
+  dc->font = GetStockObject(SYSTEM_FONT);
+  return dc;
 }
 
 void SetSourceColor(cairo_t* cr, COLORREF c) {
@@ -51,7 +94,7 @@ void SetSourceColor(cairo_t* cr, COLORREF c) {
 cairo_surface_t* TargetOf(DcObj* dc) {
   if (!dc) return nullptr;
   if (dc->memory) {
-    BitmapObj* b = GetBitmapObj(dc->bitmap);
+    auto b = GetBitmapObj(dc->bitmap);
     return b ? b->surface : nullptr;
   }
   return dc->windowSurface;
@@ -59,7 +102,7 @@ cairo_surface_t* TargetOf(DcObj* dc) {
 
 bool IsMonoTarget(DcObj* dc) {
   if (!dc || !dc->memory) return false;
-  BitmapObj* b = GetBitmapObj(dc->bitmap);
+  auto b = GetBitmapObj(dc->bitmap);
   return b && b->bpp == 1;
 }
 
@@ -176,18 +219,6 @@ HGDIOBJ MakeStock(int index) {
   return Register(o);
 }
 
-HBITMAP StockBitmap() {
-  static HBITMAP b = [] {
-    auto* o = new BitmapObj;
-    o->width = o->height = 1;
-    o->bpp = 1;
-    o->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    o->stock = true;
-    return static_cast<HBITMAP>(Register(o));
-  }();
-  return b;
-}
-
 const COLORREF kSysColors[] = {
     RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
     RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
@@ -240,79 +271,83 @@ HBRUSH GetSysColorBrush(int index) {
   return brushes[index];
 }
 
-HDC CreateCompatibleDC(HDC) {
-  auto* dc = new DcObj;
-  dc->memory = true;
-  dc->bitmap = StockBitmap();
-  dc->pen = GetStockObject(BLACK_PEN);
-  dc->brush = GetStockObject(WHITE_BRUSH);
-  dc->font = GetStockObject(SYSTEM_FONT);
-  return static_cast<HDC>(Register(dc));
-}
+HDC CreateCompatibleDC(HDC) { return static_cast<HDC>(Register(NewDcObj(true))); }
 
 BOOL DeleteDC(HDC h) {
-  DcObj* dc = GetDc(h);
+  std::shared_ptr<GdiObj> dc;  // freed, with what it alone held, once the lock is released
+  std::vector<std::shared_ptr<GdiObj>> dropped;
+  std::lock_guard g(g_selection);
+  if (!GetDc(h)) return FALSE;
+  dc = Table().Remove(h);
   if (!dc) return FALSE;
-  if (BitmapObj* b = GetBitmapObj(dc->bitmap)) b->selectedInto = nullptr;
-  {
-    std::lock_guard g(g_lock);
-    Live().erase(dc);
-  }
-  delete dc;
+  auto* d = static_cast<DcObj*>(dc.get());
+  if (auto b = GetBitmapObj(d->bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
+  LetGoStateLocked(DcState{d->pen, d->brush, d->font, d->bitmap}, dropped);
+  for (const DcState& saved : d->saved) LetGoStateLocked(saved, dropped);
   return TRUE;
 }
 
+// An object still selected into a device context stays usable until the last
+// DC lets go of it; a bitmap selected into a DC cannot be deleted.
 BOOL DeleteObject(HGDIOBJ h) {
-  GdiObj* o = GetGdi(h);
+  std::shared_ptr<GdiObj> o = GetGdi(h);
   if (!o || o->kind == GdiKind::Dc) return FALSE;
   if (o->stock) return TRUE;
-  if (o->kind == GdiKind::Bitmap && static_cast<BitmapObj*>(o)->selectedInto) return FALSE;
-  {
-    std::lock_guard g(g_lock);
-    Live().erase(o);
+  std::lock_guard g(g_selection);
+  if (o->deleted) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
   }
-  delete o;
-  return TRUE;
+  if (o->kind == GdiKind::Bitmap && static_cast<BitmapObj*>(o.get())->selectedInto) return FALSE;
+  o->deleted = true;
+  if (o->selections == 0) Table().Remove(h);
+  return TRUE;  // `o` frees the object after the lock is released
 }
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
-  DcObj* dc = GetDc(h);
-  GdiObj* o = GetGdi(obj);
+  auto dc = GetDc(h);
+  std::shared_ptr<GdiObj> o = GetGdi(obj);
   if (!dc || !o) return nullptr;
-  HGDIOBJ old = nullptr;
+  if (o->kind == GdiKind::Region)
+    return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(h, static_cast<HRGN>(obj))));
+  std::vector<std::shared_ptr<GdiObj>> dropped;
+  std::lock_guard g(g_selection);
+  if (o->deleted) {  // deleted while another DC still holds it: no new selections
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  HGDIOBJ* slot = nullptr;
   switch (o->kind) {
     case GdiKind::Pen:
-      old = dc->pen;
-      dc->pen = obj;
+      slot = &dc->pen;
       break;
     case GdiKind::Brush:
-      old = dc->brush;
-      dc->brush = obj;
+      slot = &dc->brush;
       break;
     case GdiKind::Font:
-      old = dc->font;
-      dc->font = obj;
+      slot = &dc->font;
       break;
     case GdiKind::Bitmap: {
       if (!dc->memory) return nullptr;
-      auto* b = static_cast<BitmapObj*>(o);
+      auto* b = static_cast<BitmapObj*>(o.get());
       if (b->selectedInto && b->selectedInto != h && !b->stock) return nullptr;
-      old = dc->bitmap;
-      if (BitmapObj* ob = GetBitmapObj(old)) ob->selectedInto = nullptr;
+      if (auto ob = GetBitmapObj(dc->bitmap); ob && ob->selectedInto == h) ob->selectedInto = nullptr;
       b->selectedInto = b->stock ? nullptr : h;
-      dc->bitmap = obj;
+      slot = &dc->bitmap;
       break;
     }
-    case GdiKind::Region:
-      return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(h, static_cast<HRGN>(obj))));
     default:
       return nullptr;
   }
+  HGDIOBJ old = *slot;
+  HoldLocked(*o);
+  *slot = obj;
+  LetGoLocked(old, dropped);
   return old;
 }
 
 HGDIOBJ GetCurrentObject(HDC h, UINT type) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return nullptr;
   switch (type) {
     case OBJ_PEN:
@@ -328,22 +363,22 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
 }
 
 DWORD GetObjectType(HGDIOBJ h) {
-  GdiObj* o = GetGdi(h);
+  auto o = GetGdi(h);
   if (!o) return 0;
-  if (o->kind == GdiKind::Dc) return static_cast<DcObj*>(o)->memory ? OBJ_MEMDC : OBJ_DC;
+  if (o->kind == GdiKind::Dc) return static_cast<DcObj*>(o.get())->memory ? OBJ_MEMDC : OBJ_DC;
   return static_cast<DWORD>(o->kind);
 }
 
 int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
-  GdiObj* o = GetGdi(h);
+  auto o = GetGdi(h);
   if (!o) return 0;
   switch (o->kind) {
     case GdiKind::Font:
       if (!buffer) return sizeof(LOGFONTW);
-      std::memcpy(buffer, &static_cast<FontObj*>(o)->lf, std::min<size_t>(size, sizeof(LOGFONTW)));
+      std::memcpy(buffer, &static_cast<FontObj*>(o.get())->lf, std::min<size_t>(size, sizeof(LOGFONTW)));
       return std::min<int>(size, sizeof(LOGFONTW));
     case GdiKind::Bitmap: {
-      auto* b = static_cast<BitmapObj*>(o);
+      auto* b = static_cast<BitmapObj*>(o.get());
       BITMAP bm{0, b->width, b->height, b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4, 1,
                 static_cast<WORD>(b->bpp), nullptr};
       if (!buffer) return sizeof(BITMAP);
@@ -351,14 +386,14 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
       return std::min<int>(size, sizeof(BITMAP));
     }
     case GdiKind::Brush: {
-      auto* b = static_cast<BrushObj*>(o);
+      auto* b = static_cast<BrushObj*>(o.get());
       LOGBRUSH lb{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
       if (!buffer) return sizeof(LOGBRUSH);
       std::memcpy(buffer, &lb, std::min<size_t>(size, sizeof(LOGBRUSH)));
       return std::min<int>(size, sizeof(LOGBRUSH));
     }
     case GdiKind::Pen: {
-      auto* p = static_cast<PenObj*>(o);
+      auto* p = static_cast<PenObj*>(o.get());
       LOGPEN lp{static_cast<UINT>(p->style), POINT{p->width, 0}, p->color};
       if (!buffer) return sizeof(LOGPEN);
       std::memcpy(buffer, &lp, std::min<size_t>(size, sizeof(LOGPEN)));
@@ -370,7 +405,7 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
 }
 
 int GetDeviceCaps(HDC h, int index) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
@@ -392,7 +427,7 @@ int GetDeviceCaps(HDC h, int index) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC h, int w, int hgt) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || w < 0 || hgt < 0) return nullptr;
   if (w == 0 || hgt == 0) return StockBitmap();
   auto* b = new BitmapObj;
@@ -446,14 +481,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   int w = info->bmiHeader.biWidth, h = std::abs(info->bmiHeader.biHeight);
   HBITMAP bmp = CreateBitmap(w, h, 1, 32, nullptr);
   if (bits) {
-    BitmapObj* b = GetBitmapObj(bmp);
+    auto b = GetBitmapObj(bmp);
     *bits = b ? cairo_image_surface_get_data(b->surface) : nullptr;
   }
   return bmp;
 }
 
 LONG GetBitmapBits(HBITMAP h, LONG size, LPVOID bits) {
-  BitmapObj* b = GetBitmapObj(h);
+  auto b = GetBitmapObj(h);
   if (!b || !bits) return 0;
   cairo_surface_flush(b->surface);
   auto* data = cairo_image_surface_get_data(b->surface);
@@ -478,7 +513,7 @@ HBRUSH CreateSolidBrush(COLORREF c) {
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bmp) {
-  BitmapObj* src = GetBitmapObj(bmp);
+  auto src = GetBitmapObj(bmp);
   if (!src) return nullptr;
   auto* b = new BrushObj;
   b->style = BS_PATTERN;
@@ -546,14 +581,14 @@ HFONT CreateFontW(int height, int width, int esc, int orient, int weight, DWORD 
 
 #define KTN_DC_FIELD(getter, setter, type, field)  \
   type setter(HDC h, type v) {                     \
-    DcObj* dc = GetDc(h);                          \
+    auto dc = GetDc(h);                          \
     if (!dc) return static_cast<type>(0);          \
     type old = dc->field;                          \
     dc->field = v;                                 \
     return old;                                    \
   }                                                \
   type getter(HDC h) {                             \
-    DcObj* dc = GetDc(h);                          \
+    auto dc = GetDc(h);                          \
     return dc ? dc->field : static_cast<type>(0);  \
   }
 KTN_DC_FIELD(GetBkColor, SetBkColor, COLORREF, bk)
@@ -563,7 +598,7 @@ KTN_DC_FIELD(GetROP2, SetROP2, int, rop2)
 #undef KTN_DC_FIELD
 
 int SetStretchBltMode(HDC h, int mode) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return 0;
   int old = dc->stretch;
   dc->stretch = mode;
@@ -571,7 +606,7 @@ int SetStretchBltMode(HDC h, int mode) {
 }
 
 UINT SetTextAlign(HDC h, UINT a) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return GDI_ERROR;
   UINT old = dc->align;
   dc->align = a;
@@ -579,20 +614,20 @@ UINT SetTextAlign(HDC h, UINT a) {
 }
 
 BOOL SetViewportOrgEx(HDC h, int x, int y, LPPOINT old) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   if (old) *old = dc->viewport;
   dc->viewport = POINT{x, y};
   return TRUE;
 }
 BOOL GetViewportOrgEx(HDC h, LPPOINT p) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !p) return FALSE;
   *p = dc->viewport;
   return TRUE;
 }
 BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, LPPOINT old) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   if (old) *old = dc->viewport;
   dc->viewport.x += dx;
@@ -600,14 +635,14 @@ BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, LPPOINT old) {
   return TRUE;
 }
 BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT old) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   if (old) *old = dc->windowOrg;
   dc->windowOrg = POINT{x, y};
   return TRUE;
 }
 BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT old) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   if (old) *old = dc->brushOrg;
   dc->brushOrg = POINT{x, y};
@@ -615,8 +650,11 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT old) {
 }
 
 int SaveDC(HDC h) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return 0;
+  std::lock_guard g(g_selection);
+  for (HGDIOBJ held : {dc->pen, dc->brush, dc->font, dc->bitmap})
+    if (std::shared_ptr<GdiObj> o = Table().Find(held)) HoldLocked(*o);
   dc->saved.push_back(DcState{dc->pen, dc->brush, dc->font, dc->bitmap, dc->text, dc->bk, dc->bkMode, dc->rop2,
                               dc->stretch, dc->align, dc->viewport, dc->windowOrg, dc->pos, dc->brushOrg,
                               dc->clip ? cairo_region_copy(dc->clip) : nullptr});
@@ -624,21 +662,36 @@ int SaveDC(HDC h) {
 }
 
 BOOL RestoreDC(HDC h, int level) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
+  std::vector<std::shared_ptr<GdiObj>> dropped;
+  std::lock_guard g(g_selection);
   int n = static_cast<int>(dc->saved.size());
   if (level < 0) level = n + 1 + level;
   if (level <= 0 || level > n) return FALSE;
   while (static_cast<int>(dc->saved.size()) > level) {
+    LetGoStateLocked(dc->saved.back(), dropped);
     if (dc->saved.back().clip) cairo_region_destroy(dc->saved.back().clip);
     dc->saved.pop_back();
   }
   DcState s = dc->saved.back();
   dc->saved.pop_back();
+  // The saved state's hold on its objects passes to the DC.
+  LetGoStateLocked(DcState{dc->pen, dc->brush, dc->font, nullptr}, dropped);
   dc->pen = s.pen;
   dc->brush = s.brush;
   dc->font = s.font;
-  if (dc->memory && s.bitmap != dc->bitmap) SelectObject(h, s.bitmap);
+  HGDIOBJ unused = s.bitmap;
+  if (dc->memory && s.bitmap != dc->bitmap) {
+    auto b = GetBitmapObj(s.bitmap);
+    if (b && !(b->selectedInto && b->selectedInto != h && !b->stock)) {
+      if (auto ob = GetBitmapObj(dc->bitmap); ob && ob->selectedInto == h) ob->selectedInto = nullptr;
+      b->selectedInto = b->stock ? nullptr : h;
+      unused = dc->bitmap;
+      dc->bitmap = s.bitmap;
+    }
+  }
+  LetGoLocked(unused, dropped);
   dc->text = s.text;
   dc->bk = s.bk;
   dc->bkMode = s.bkMode;

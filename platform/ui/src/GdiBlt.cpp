@@ -36,7 +36,7 @@ uint32_t MonoOf(COLORREF c) {
 // The pattern pixel of the DC's brush at a device point.
 struct PatternSource {
   DcObj* dc;
-  BrushObj* brush;
+  std::shared_ptr<BrushObj> brush;
   uint32_t solid = 0xFFFFFFFFu;
   bool dstMono;
   uint32_t At(int x, int y) const {
@@ -141,7 +141,7 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
 
 // The target's pixel at a logical point, flushed for reading or writing;
 // null when the DC has no target or the point is clipped away.
-uint32_t* PixelAt(DcObj* d, int x, int y) {
+uint32_t* PixelAt(const std::shared_ptr<DcObj>& d, int x, int y) {
   cairo_surface_t* s = TargetOf(d);
   if (!s) return nullptr;
   POINT o = DeviceOffset(d);
@@ -167,19 +167,19 @@ void FillWithBrush(DcObj* dc, const RECT& r, HBRUSH brush, DWORD rop) {
 }  // namespace ktn::ui::detail
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
-  DcObj* d = GetDc(dst);
+  auto d = GetDc(dst);
   if (!d) return FALSE;
-  return Blt(d, x, y, w, h, GetDc(src), sx, sy, w, h, rop);
+  return Blt(d.get(), x, y, w, h, GetDc(src).get(), sx, sy, w, h, rop);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
-  DcObj* d = GetDc(dst);
+  auto d = GetDc(dst);
   if (!d) return FALSE;
-  return Blt(d, x, y, w, h, GetDc(src), sx, sy, sw, sh, rop);
+  return Blt(d.get(), x, y, w, h, GetDc(src).get(), sx, sy, sw, sh, rop);
 }
 
 BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
-  DcObj* d = GetDc(h);
+  auto d = GetDc(h);
   if (!d || UsesSource(rop)) return FALSE;
   if (w < 0) {
     x += w;
@@ -189,12 +189,12 @@ BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
     y += hgt;
     hgt = -hgt;
   }
-  return Blt(d, x, y, w, hgt, nullptr, 0, 0, 0, 0, rop);
+  return Blt(d.get(), x, y, w, hgt, nullptr, 0, 0, 0, 0, rop);
 }
 
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT key) {
-  DcObj* d = GetDc(dst);
-  DcObj* s = GetDc(src);
+  auto d = GetDc(dst);
+  auto s = GetDc(src);
   cairo_surface_t* ds = TargetOf(d);
   cairo_surface_t* ss = TargetOf(s);
   if (!ds || !ss || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
@@ -229,7 +229,7 @@ COLORREF GetPixel(HDC h, int x, int y) {
 }
 
 COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
-  DcObj* d = GetDc(h);
+  auto d = GetDc(h);
   uint32_t* p = PixelAt(d, x, y);
   if (!p) return CLR_INVALID;
   *p = IsMonoTarget(d) ? MonoOf(c) : ToPixel(c);
@@ -238,7 +238,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
 }
 
 int FillRect(HDC h, const RECT* r, HBRUSH brush) {
-  DcObj* d = GetDc(h);
+  auto d = GetDc(h);
   if (!d || !r) return 0;
   // (HBRUSH)(COLOR_xxx + 1) names a system colour
   auto v = reinterpret_cast<uintptr_t>(brush);
@@ -250,7 +250,7 @@ int FillRect(HDC h, const RECT* r, HBRUSH brush) {
 }
 
 int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
-  DcObj* d = GetDc(h);
+  auto d = GetDc(h);
   if (!d || !r || !GetBrush(brush)) return 0;
   if (r->right <= r->left || r->bottom <= r->top) return 1;
   FillWithBrush(d, RECT{r->left, r->top, r->right, r->top + 1}, brush, PATCOPY);

@@ -44,6 +44,11 @@ struct GdiObj {
   virtual ~GdiObj() = default;
   GdiKind kind;
   bool stock = false;
+  // Under the selection lock of Gdi.cpp: how many device contexts (and their
+  // saved states) hold the object, and whether it was deleted meanwhile; a
+  // deleted object keeps its handle until the last of them lets it go.
+  int selections = 0;
+  bool deleted = false;
 };
 
 struct PenObj : GdiObj {
@@ -75,7 +80,7 @@ struct BitmapObj : GdiObj {
   int height = 0;
   int bpp = 32;  // 1 for monochrome
   cairo_surface_t* surface = nullptr;
-  HDC selectedInto = nullptr;
+  HDC selectedInto = nullptr;  // under the selection lock
 };
 
 struct RegionObj : GdiObj {
@@ -111,16 +116,23 @@ struct DcObj : GdiObj {
   std::vector<DcState> saved;
 };
 
-GdiObj* GetGdi(HGDIOBJ h);
+// The object behind a handle, shared with the handle table so that it stays
+// alive while the caller uses it even if another thread deletes it; null (and
+// ERROR_INVALID_HANDLE) for a handle that is not, or no longer, an object.
+std::shared_ptr<GdiObj> GetGdi(HGDIOBJ h);
 template <class T>
-T* GetAs(HGDIOBJ h, GdiKind k) {
-  GdiObj* o = GetGdi(h);
-  return o && o->kind == k ? static_cast<T*>(o) : nullptr;
+std::shared_ptr<T> GetAs(HGDIOBJ h, GdiKind k) {
+  std::shared_ptr<GdiObj> o = GetGdi(h);
+  return o && o->kind == k ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
 }
-inline DcObj* GetDc(HDC h) { return GetAs<DcObj>(h, GdiKind::Dc); }
-inline BitmapObj* GetBitmapObj(HGDIOBJ h) { return GetAs<BitmapObj>(h, GdiKind::Bitmap); }
-inline BrushObj* GetBrush(HGDIOBJ h) { return GetAs<BrushObj>(h, GdiKind::Brush); }
+inline std::shared_ptr<DcObj> GetDc(HDC h) { return GetAs<DcObj>(h, GdiKind::Dc); }
+inline std::shared_ptr<BitmapObj> GetBitmapObj(HGDIOBJ h) { return GetAs<BitmapObj>(h, GdiKind::Bitmap); }
+inline std::shared_ptr<BrushObj> GetBrush(HGDIOBJ h) { return GetAs<BrushObj>(h, GdiKind::Brush); }
+// Enters a new object (the table owns it from now on) and returns its handle.
 HGDIOBJ Register(GdiObj* o);
+// A device context holding the stock pen, brush and font (and, for a memory
+// DC, the stock bitmap); not yet registered.
+DcObj* NewDcObj(bool memory);
 
 // The surface a DC draws on (null when nothing can be drawn) and its device
 // clip: the window's area, the clip region and the surface bounds together.
@@ -135,6 +147,16 @@ inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 
 bool IsMonoTarget(DcObj* dc);
 // Fills the DC's area with a brush honouring the raster operation (PatBlt).
 void FillWithBrush(DcObj* dc, const RECT& logical, HBRUSH brush, DWORD rop);
+
+// The same for a DC looked up by handle.
+inline cairo_surface_t* TargetOf(const std::shared_ptr<DcObj>& dc) { return TargetOf(dc.get()); }
+inline cairo_region_t* EffectiveClip(const std::shared_ptr<DcObj>& dc) { return EffectiveClip(dc.get()); }
+inline POINT DeviceOffset(const std::shared_ptr<DcObj>& dc) { return DeviceOffset(dc.get()); }
+inline cairo_t* CairoFor(const std::shared_ptr<DcObj>& dc) { return CairoFor(dc.get()); }
+inline bool IsMonoTarget(const std::shared_ptr<DcObj>& dc) { return IsMonoTarget(dc.get()); }
+inline void FillWithBrush(const std::shared_ptr<DcObj>& dc, const RECT& logical, HBRUSH brush, DWORD rop) {
+  FillWithBrush(dc.get(), logical, brush, rop);
+}
 
 // Window surfaces (one per top-level window).
 cairo_surface_t* WindowSurface(HWND top);

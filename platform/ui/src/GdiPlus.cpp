@@ -142,7 +142,7 @@ Bitmap::Bitmap(const void* data, size_t size) {
 }
 
 Bitmap::Bitmap(HBITMAP bitmap, HPALETTE) {
-  auto* b = ktn::ui::detail::GetBitmapObj(bitmap);
+  auto b = ktn::ui::detail::GetBitmapObj(bitmap);
   if (!b) {
     m_status = InvalidParameter;
     return;
@@ -184,7 +184,8 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& c) {
 Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const {
   if (!m_surface || !out) return InvalidParameter;
   HBITMAP h = CreateBitmap(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), 1, 32, nullptr);
-  auto* b = ktn::ui::detail::GetBitmapObj(h);
+  auto b = ktn::ui::detail::GetBitmapObj(h);
+  if (!b) return OutOfMemory;
   cairo_t* cr = cairo_create(b->surface);
   SetColor(cr, Color(255, background.GetR(), background.GetG(), background.GetB()));
   cairo_paint(cr);
@@ -234,7 +235,7 @@ REAL Font::PixelSize() const {
 // ---- graphics ------------------------------------------------------------------------------
 
 Graphics::Graphics(HDC dc) {
-  auto* d = ktn::ui::detail::GetDc(dc);
+  auto d = ktn::ui::detail::GetDc(dc);
   cairo_t* cr = d ? ktn::ui::detail::CairoFor(d) : nullptr;
   if (!cr) m_status = InvalidParameter;
   m_cairo = cr;

@@ -9,8 +9,8 @@ using namespace ktn::ui::detail;
 namespace {
 
 // Strokes with the DC's pen; pixel-exact for one-pixel pens.
-bool StrokePath(DcObj* dc, cairo_t* cr) {
-  PenObj* pen = GetAs<PenObj>(dc->pen, GdiKind::Pen);
+bool StrokePath(const std::shared_ptr<DcObj>& dc, cairo_t* cr) {
+  auto pen = GetAs<PenObj>(dc->pen, GdiKind::Pen);
   if (!pen || pen->style == PS_NULL) {
     cairo_new_path(cr);
     return false;
@@ -31,8 +31,8 @@ bool StrokePath(DcObj* dc, cairo_t* cr) {
   return true;
 }
 
-void FillPath(DcObj* dc, cairo_t* cr) {
-  BrushObj* b = GetBrush(dc->brush);
+void FillPath(const std::shared_ptr<DcObj>& dc, cairo_t* cr) {
+  auto b = GetBrush(dc->brush);
   if (!b || b->style == BS_NULL) return;
   if (b->style == BS_PATTERN && b->pattern) {
     cairo_pattern_t* p = cairo_pattern_create_for_surface(b->pattern);
@@ -61,7 +61,7 @@ void FillSolid(HDC h, int l, int t, int r, int b, COLORREF c) {
 }  // namespace
 
 BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   if (old) *old = dc->pos;
   dc->pos = POINT{x, y};
@@ -69,7 +69,7 @@ BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
 }
 
 BOOL LineTo(HDC h, int x, int y) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -96,7 +96,7 @@ BOOL Polyline(HDC h, const POINT* pts, int n) {
 }
 
 BOOL Polygon(HDC h, const POINT* pts, int n) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !pts || n < 2) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -110,7 +110,7 @@ BOOL Polygon(HDC h, const POINT* pts, int n) {
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -123,7 +123,7 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
 }
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || r <= l || b <= t) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -139,7 +139,7 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
 }
 
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -165,7 +165,7 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
 }
 
 BOOL DrawFocusRect(HDC h, const RECT* r) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !r) return FALSE;
   // dotted frame drawn by inverting every other pixel
   for (int x = r->left; x < r->right; x += 2) {
@@ -228,7 +228,7 @@ BOOL DrawFrameControl(HDC h, LPRECT rc, UINT type, UINT state) {
     FillSolid(h, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_WINDOW));
     DrawEdge(h, &r, EDGE_SUNKEN, BF_RECT);
     if (state & DFCS_CHECKED) {
-      DcObj* dc = GetDc(h);
+      auto dc = GetDc(h);
       cairo_t* cr = CairoFor(dc);
       if (cr) {
         SetSourceColor(cr, 0);
@@ -256,7 +256,7 @@ BOOL DrawFrameControl(HDC h, LPRECT rc, UINT type, UINT state) {
 // ---- regions ------------------------------------------------------------------------
 
 namespace {
-RegionObj* Rgn(HRGN h) { return GetAs<RegionObj>(h, GdiKind::Region); }
+std::shared_ptr<RegionObj> Rgn(HRGN h) { return GetAs<RegionObj>(h, GdiKind::Region); }
 int Complexity(cairo_region_t* r) {
   int n = cairo_region_num_rectangles(r);
   return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -308,12 +308,12 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
-  RegionObj* d = Rgn(dst);
-  RegionObj* ra = Rgn(a);
+  auto d = Rgn(dst);
+  auto ra = Rgn(a);
   if (!d || !ra) return ERROR;
   cairo_region_t* r = cairo_region_copy(ra->region);
   if (mode != RGN_COPY) {
-    RegionObj* rb = Rgn(b);
+    auto rb = Rgn(b);
     if (!rb) {
       cairo_region_destroy(r);
       return ERROR;
@@ -342,12 +342,12 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
 }
 
 BOOL PtInRegion(HRGN h, int x, int y) {
-  RegionObj* r = Rgn(h);
+  auto r = Rgn(h);
   return r && cairo_region_contains_point(r->region, x, y);
 }
 
 int GetRgnBox(HRGN h, LPRECT rc) {
-  RegionObj* r = Rgn(h);
+  auto r = Rgn(h);
   if (!r || !rc) return ERROR;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(r->region, &e);
@@ -356,14 +356,14 @@ int GetRgnBox(HRGN h, LPRECT rc) {
 }
 
 int OffsetRgn(HRGN h, int dx, int dy) {
-  RegionObj* r = Rgn(h);
+  auto r = Rgn(h);
   if (!r) return ERROR;
   cairo_region_translate(r->region, dx, dy);
   return Complexity(r->region);
 }
 
 BOOL SetRectRgn(HRGN h, int l, int t, int rr, int b) {
-  RegionObj* r = Rgn(h);
+  auto r = Rgn(h);
   if (!r) return FALSE;
   cairo_region_destroy(r->region);
   cairo_rectangle_int_t rc{l, t, std::max(rr - l, 0), std::max(b - t, 0)};
@@ -372,8 +372,8 @@ BOOL SetRectRgn(HRGN h, int l, int t, int rr, int b) {
 }
 
 BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
-  RegionObj* r = Rgn(rgn);
-  DcObj* dc = GetDc(h);
+  auto r = Rgn(rgn);
+  auto dc = GetDc(h);
   if (!r || !dc) return FALSE;
   for (int i = 0; i < cairo_region_num_rectangles(r->region); ++i) {
     cairo_rectangle_int_t rc;
@@ -385,13 +385,13 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
 }
 
 int SelectClipRgn(HDC h, HRGN rgn) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return ERROR;
+  auto r = Rgn(rgn);
+  if (rgn && !r) return ERROR;  // a region that is gone leaves the clip as it was
   if (dc->clip) cairo_region_destroy(dc->clip);
   dc->clip = nullptr;
   if (!rgn) return SIMPLEREGION;
-  RegionObj* r = Rgn(rgn);
-  if (!r) return ERROR;
   // region coordinates are device units relative to the window's origin
   dc->clip = cairo_region_copy(r->region);
   cairo_region_translate(dc->clip, dc->base.x, dc->base.y);
@@ -399,7 +399,7 @@ int SelectClipRgn(HDC h, HRGN rgn) {
 }
 
 int IntersectClipRect(HDC h, int l, int t, int r, int b) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return ERROR;
   POINT o = DeviceOffset(dc);
   cairo_rectangle_int_t rc{l + o.x, t + o.y, std::max(r - l, 0), std::max(b - t, 0)};
@@ -412,7 +412,7 @@ int IntersectClipRect(HDC h, int l, int t, int r, int b) {
 }
 
 int ExcludeClipRect(HDC h, int l, int t, int r, int b) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return ERROR;
   if (!dc->clip) dc->clip = EffectiveClip(dc);
   POINT o = DeviceOffset(dc);
@@ -422,7 +422,7 @@ int ExcludeClipRect(HDC h, int l, int t, int r, int b) {
 }
 
 int GetClipBox(HDC h, LPRECT rc) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !rc) return ERROR;
   cairo_region_t* c = EffectiveClip(dc);
   cairo_rectangle_int_t e;

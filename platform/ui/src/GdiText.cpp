@@ -22,8 +22,8 @@ PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold,
 
 namespace {
 
-LOGFONTW FontOf(DcObj* dc) {
-  FontObj* f = GetAs<FontObj>(dc->font, GdiKind::Font);
+LOGFONTW FontOf(const std::shared_ptr<DcObj>& dc) {
+  auto f = GetAs<FontObj>(dc->font, GdiKind::Font);
   if (!f) f = GetAs<FontObj>(GetStockObject(DEFAULT_GUI_FONT), GdiKind::Font);
   return f->lf;
 }
@@ -83,7 +83,7 @@ std::wstring StripPrefix(const std::wstring& s) {
   return r;
 }
 
-void DrawLayout(DcObj* dc, cairo_t* cr, Layout& l, int x, int y) {
+void DrawLayout(const std::shared_ptr<DcObj>& dc, cairo_t* cr, Layout& l, int x, int y) {
   SIZE sz = l.Size();
   if (dc->bkMode == OPAQUE) {
     SetSourceColor(cr, dc->bk);
@@ -98,7 +98,7 @@ void DrawLayout(DcObj* dc, cairo_t* cr, Layout& l, int x, int y) {
 }  // namespace
 
 BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, LPSIZE size) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !size) return FALSE;
   LOGFONTW lf = FontOf(dc);
   if (count == 0 || !text) {
@@ -113,7 +113,7 @@ BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, LPSIZE size) {
 }
 
 BOOL GetTextMetricsW(HDC h, LPTEXTMETRIC tm) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !tm) return FALSE;
   LOGFONTW lf = FontOf(dc);
   Layout l(nullptr, lf);
@@ -143,7 +143,7 @@ BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int count) {
 }
 
 BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;
@@ -180,7 +180,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR te
 }
 
 int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   if (!dc || !rc || !text) return 0;
   std::wstring s(text, count < 0 ? wcslen(text) : static_cast<size_t>(count));
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s);

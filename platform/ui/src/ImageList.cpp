@@ -30,15 +30,15 @@ ListObj* L(HIMAGELIST h) {
   return Live().count(l) ? l : nullptr;
 }
 
-uint32_t PixelOfBitmap(BitmapObj* b, int x, int y) {
+uint32_t PixelOfBitmap(const std::shared_ptr<BitmapObj>& b, int x, int y) {
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) + y * cairo_image_surface_get_stride(b->surface))[x];
 }
 
 // Cuts the bitmap into images; a pixel is transparent where the mask is white or the colour is the key.
 int AddImages(ListObj* l, HBITMAP image, HBITMAP mask, bool keyed, COLORREF key) {
-  BitmapObj* b = GetBitmapObj(image);
+  auto b = GetBitmapObj(image);
   if (!b) return -1;
-  BitmapObj* m = GetBitmapObj(mask);
+  auto m = GetBitmapObj(mask);
   cairo_surface_flush(b->surface);
   if (m) cairo_surface_flush(m->surface);
   int first = static_cast<int>(l->images.size());
@@ -141,7 +141,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
 
 BOOL ImageList_Draw(HIMAGELIST h, int index, HDC hdc, int x, int y, UINT style) {
   ListObj* l = L(h);
-  DcObj* dc = GetDc(hdc);
+  auto dc = GetDc(hdc);
   if (!l || !dc || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
   cairo_t* cr = CairoFor(dc);
   if (!cr) return FALSE;

@@ -192,7 +192,7 @@ cairo_surface_t* PremultipliedSurface(const Image& img) {
 
 HBITMAP BitmapFromImage(const Image& img) {
   HBITMAP bmp = CreateBitmap(img.width, img.height, 1, 32, nullptr);
-  BitmapObj* b = GetBitmapObj(bmp);
+  auto b = GetBitmapObj(bmp);
   if (!b) return nullptr;
   cairo_surface_flush(b->surface);
   auto* data = cairo_image_surface_get_data(b->surface);

@@ -16,9 +16,9 @@ using namespace ktn::ui::detail;
 
 namespace {
 
+// Input state of the whole desktop; the focus and the active window belong to
+// each thread's queue instead.
 struct InputState {
-  HWND focus = nullptr;
-  HWND active = nullptr;
   HWND capture = nullptr;
   POINT cursor{400, 300};
   bool clipped = false;
@@ -45,6 +45,25 @@ InputState& S() {
   return *s;
 }
 std::atomic<int> g_beeps{0};
+std::atomic<HWND> g_foreground{nullptr};  // the active window of the thread last activated
+
+// The queue of the thread that owns a window; null for a window that is gone.
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
+  std::thread::id thread;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    thread = w->thread;
+  }
+  return QueueOfThread(thread);
+}
+
+// Clears a slot of a thread's input state when it still names the window.
+void ClearIfSame(std::atomic<HWND>& slot, HWND hwnd) {
+  HWND expected = hwnd;
+  slot.compare_exchange_strong(expected, nullptr);
+}
 
 // The point kept inside the cursor's clipping rectangle, when there is one.
 POINT Clipped(const InputState& s, POINT p) {
@@ -117,14 +136,26 @@ namespace ktn::ui::detail {
 void LeaveWindowInput(HWND hwnd) {
   InputState& s = S();
   if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) ReleaseCapture();
-  if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
+  std::shared_ptr<ThreadQueue> owner = QueueOfWindow(hwnd);
+  ThreadQueue& q = CurrentQueue();
+  if (owner && owner.get() != &q) {
+    // A window of another thread: its queue lets go of it without messages.
+    if (HWND f = owner->focus; f && (f == hwnd || IsChild(hwnd, f))) ClearIfSame(owner->focus, f);
+    ClearIfSame(owner->active, hwnd);
+    ClearIfSame(g_foreground, hwnd);
+  }
+  if (HWND f = q.focus; f && (f == hwnd || IsChild(hwnd, f))) {
     HWND parent = GetAncestor(hwnd, GA_PARENT);
     SetFocus(parent && IsWindowVisible(parent) ? parent : nullptr);
   }
-  if (s.active == hwnd) {
+  if (q.active == hwnd) {
     HWND next = nullptr;
-    Window* w = Find(hwnd);
-    if (w && w->owner && IsWindowVisible(w->owner) && IsWindowEnabled(w->owner)) next = w->owner;
+    HWND owned = nullptr;
+    {
+      std::lock_guard g(TreeLock());
+      if (Window* w = Find(hwnd)) owned = w->owner;
+    }
+    if (owned && IsWindowVisible(owned) && IsWindowEnabled(owned)) next = owned;
     if (!next)
       for (HWND h : TopLevelWindows())
         if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h)) {
@@ -134,7 +165,8 @@ void LeaveWindowInput(HWND hwnd) {
     if (next)
       SetActiveWindow(next);
     else {
-      s.active = nullptr;
+      ClearIfSame(q.active, hwnd);
+      ClearIfSame(g_foreground, hwnd);
       SendMessageW(hwnd, WM_NCACTIVATE, FALSE, 0);
       SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     }
@@ -145,8 +177,11 @@ void LeaveWindowInput(HWND hwnd) {
 
 void ForgetWindowInput(HWND hwnd) {
   InputState& s = S();
-  if (s.focus == hwnd) s.focus = nullptr;
-  if (s.active == hwnd) s.active = nullptr;
+  if (std::shared_ptr<ThreadQueue> owner = QueueOfWindow(hwnd)) {
+    ClearIfSame(owner->focus, hwnd);
+    ClearIfSame(owner->active, hwnd);
+  }
+  ClearIfSame(g_foreground, hwnd);
   if (s.capture == hwnd) s.capture = nullptr;
   if (s.leaveTrack == hwnd) s.leaveTrack = nullptr;
   if (s.hoverTrack == hwnd) s.hoverTrack = nullptr;
@@ -167,11 +202,13 @@ void CheckHover() {
 
 bool TranslateRawInput(const RawInput& in, MSG& out) {
   InputState& s = S();
+  ThreadQueue& q = CurrentQueue();
   DWORD now = static_cast<DWORD>(Now());
   if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP || in.kind == WM_CHAR) {
     if (in.kind == WM_KEYDOWN) s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
-    HWND target = s.focus ? s.focus : s.active;
+    HWND target = q.focus.load();
+    if (!target) target = q.active;
     if (!target) return false;
     LPARAM lp = 1;
     if (in.kind == WM_KEYUP) lp |= 0xC0000000;
@@ -203,7 +240,8 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
       break;
   }
   if (msg == WM_MOUSEWHEEL) {
-    HWND target = s.focus ? s.focus : WindowFromPoint(pt);
+    HWND target = q.focus.load();
+    if (!target) target = WindowFromPoint(pt);
     if (!target) return false;
     out = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(), static_cast<WORD>(static_cast<short>(in.wParam))),
               MAKELPARAM(pt.x, pt.y), now, pt};
@@ -231,7 +269,7 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
     return false;
   }
   if (!s.capture) SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
-  if (down && top && s.active != top) {
+  if (down && top && q.active != top) {
     LRESULT ma = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
     if (ma != 3 /*MA_NOACTIVATE*/ && ma != 4) SetActiveWindow(top);
     if (ma == 4 /*MA_NOACTIVATEANDEAT*/ || ma == 2 /*MA_ACTIVATEANDEAT*/) return false;
@@ -252,8 +290,13 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
   }
   // double clicks
   if (down) {
-    Window* w = Find(target);
-    bool dbl = w && (w->cls->style & CS_DBLCLKS) && s.lastDownWnd == target && s.lastDownMsg == msg &&
+    bool dblClass = false;
+    {
+      std::lock_guard g(TreeLock());
+      Window* w = Find(target);
+      dblClass = w && (w->cls->style & CS_DBLCLKS);
+    }
+    bool dbl = dblClass && s.lastDownWnd == target && s.lastDownMsg == msg &&
                Now() - s.lastDownTime <= GetDoubleClickTime() &&
                std::abs(pt.x - s.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                std::abs(pt.y - s.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -308,42 +351,56 @@ HWND ChildWindowFromPoint(HWND parent, POINT cp) {
   return parent;
 }
 
+namespace {
+// Whether the window belongs to the calling thread: focus and activation only
+// move between windows of the caller's own queue.
+bool OfThisThread(HWND hwnd) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  return w && w->thread == std::this_thread::get_id();
+}
+}  // namespace
+
 HWND SetFocus(HWND hwnd) {
-  InputState& s = S();
-  HWND old = s.focus;
-  if (hwnd && !IsWindow(hwnd)) return nullptr;
+  ThreadQueue& q = CurrentQueue();
+  HWND old = q.focus;
+  if (hwnd && !OfThisThread(hwnd)) return nullptr;
   if (hwnd == old) return old;
   if (RunHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old))) return nullptr;
   if (hwnd) {
     HWND top = TopLevelOf(hwnd);
-    if (top != s.active) {
+    if (top != q.active) {
       SetActiveWindow(top);
-      if (s.focus == hwnd) return old;
-      old = s.focus;
+      if (q.focus == hwnd) return old;
+      old = q.focus;
     }
   }
-  s.focus = hwnd;
+  q.focus = hwnd;
   if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd && IsWindow(hwnd) && s.focus == hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (hwnd && IsWindow(hwnd) && q.focus == hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
-HWND GetFocus() { return S().focus; }
+HWND GetFocus() { return CurrentQueue().focus; }
 
 HWND SetActiveWindow(HWND hwnd) {
-  InputState& s = S();
+  ThreadQueue& q = CurrentQueue();
   HWND top = hwnd ? TopLevelOf(hwnd) : nullptr;
-  HWND old = s.active;
+  if (top && !OfThisThread(top)) return nullptr;
+  HWND old = q.active;
   if (top == old) return old;
   if (top && RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(top), 0)) return nullptr;
-  s.active = top;
+  q.active = top;
+  if (top)
+    g_foreground = top;
+  else if (old)
+    ClearIfSame(g_foreground, old);
   if (old && IsWindow(old)) {
     SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
   }
-  if (s.focus && old && (s.focus == old || IsChild(old, s.focus))) {
-    HWND f = s.focus;
-    s.focus = nullptr;
+  if (HWND f = q.focus; f && old && (f == old || IsChild(old, f))) {
+    q.focus = nullptr;
     if (IsWindow(f)) SendMessageW(f, WM_KILLFOCUS, 0, 0);
   }
   if (top && IsWindow(top)) {
@@ -362,9 +419,11 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
-HWND GetActiveWindow() { return S().active; }
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != hwnd || S().active == TopLevelOf(hwnd); }
-HWND GetForegroundWindow() { return S().active; }
+HWND GetActiveWindow() { return CurrentQueue().active; }
+BOOL SetForegroundWindow(HWND hwnd) {
+  return SetActiveWindow(hwnd) != hwnd || CurrentQueue().active == TopLevelOf(hwnd);
+}
+HWND GetForegroundWindow() { return g_foreground; }
 
 HWND SetCapture(HWND hwnd) {
   InputState& s = S();

@@ -18,19 +18,20 @@ namespace ktn::ui::detail {
 namespace {
 struct Registry {
   std::mutex m;
-  std::unordered_map<std::thread::id, ThreadQueue*> queues;
+  std::unordered_map<std::thread::id, std::shared_ptr<ThreadQueue>> queues;
 };
 Registry& R() {
   static Registry* r = new Registry;
   return *r;
 }
+// The thread's own hold on its queue. When the thread ends the queue leaves
+// the registry; a sender still waiting on it keeps it until it lets go.
 struct QueueHolder {
-  ThreadQueue* q = nullptr;
+  std::shared_ptr<ThreadQueue> q;
   ~QueueHolder() {
     if (!q) return;
     std::lock_guard g(R().m);
     R().queues.erase(q->thread);
-    // The queue object is leaked deliberately: a sender may still hold it.
   }
 };
 thread_local QueueHolder t_queue;
@@ -68,7 +69,7 @@ PreTranslateHook GetPreTranslateHook() { return g_hook; }
 
 ThreadQueue& CurrentQueue() {
   if (!t_queue.q) {
-    auto* q = new ThreadQueue;
+    auto q = std::make_shared<ThreadQueue>();
     q->thread = std::this_thread::get_id();
     q->threadId = ::GetCurrentThreadId();  // the platform's id of this thread
     std::lock_guard g(R().m);
@@ -78,8 +79,11 @@ ThreadQueue& CurrentQueue() {
   return *t_queue.q;
 }
 
-ThreadQueue* QueueOfThread(std::thread::id id) {
-  if (id == std::this_thread::get_id()) return &CurrentQueue();
+std::shared_ptr<ThreadQueue> QueueOfThread(std::thread::id id) {
+  if (id == std::this_thread::get_id()) {
+    CurrentQueue();
+    return t_queue.q;
+  }
   std::lock_guard g(R().m);
   auto it = R().queues.find(id);
   return it == R().queues.end() ? nullptr : it->second;
@@ -271,7 +275,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CallOnThisThread(hwnd, w.proc, message, wParam, lParam, r);
     return r;
   }
-  ThreadQueue* target = QueueOfThread(w.thread);
+  std::shared_ptr<ThreadQueue> target = QueueOfThread(w.thread);
   if (!target) return 0;
   SentMessage s{hwnd, message, wParam, lParam};
   HandOver(*target, &s);
@@ -313,7 +317,7 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (result) *result = static_cast<DWORD_PTR>(r);
     return 1;
   }
-  ThreadQueue* target = QueueOfThread(w.thread);
+  std::shared_ptr<ThreadQueue> target = QueueOfThread(w.thread);
   if (!target) return 0;
   auto* s = new SentMessage{hwnd, message, wParam, lParam};
   HandOver(*target, s);
@@ -342,9 +346,9 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ThreadQueue* q = nullptr;
+  std::shared_ptr<ThreadQueue> q;
   if (!hwnd) {
-    q = &CurrentQueue();
+    q = QueueOfThread(std::this_thread::get_id());
   } else {
     CallTarget w;
     if (!LookUpTarget(hwnd, w)) {
@@ -466,7 +470,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-  ThreadQueue* q = &CurrentQueue();
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(std::this_thread::get_id());
   if (hwnd) {
     CallTarget w;
     if (!LookUpTarget(hwnd, w)) return 0;
@@ -495,7 +499,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  ThreadQueue* q = &CurrentQueue();
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(std::this_thread::get_id());
   if (hwnd) {
     if (CallTarget w; LookUpTarget(hwnd, w)) q = QueueOfThread(w.thread);
     if (!q) return FALSE;

@@ -1,13 +1,15 @@
 // One message queue per thread: sent messages from other threads, posted
 // messages, raw input waiting to be turned into window messages, the quit
-// request and the thread's timers.
+// request, the thread's timers and its focus and active window.
 #pragma once
 
 #include <ui/WinUser.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,10 +53,18 @@ struct ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   MSG last{};
+  // The thread's input state: the window with the keyboard focus and the
+  // active window, both of this thread. Written by the owning thread, cleared
+  // by whichever thread destroys the window.
+  std::atomic<HWND> focus{nullptr};
+  std::atomic<HWND> active{nullptr};
 };
 
+// The calling thread's queue, made on first use; it lives as long as the
+// thread, and after it for as long as another thread still holds it.
 ThreadQueue& CurrentQueue();
-ThreadQueue* QueueOfThread(std::thread::id id);
+// The queue of a thread, shared with the caller; null when the thread has none (any more).
+std::shared_ptr<ThreadQueue> QueueOfThread(std::thread::id id);
 uint64_t Now();  // milliseconds of the stand-in clock
 void PostRawInput(const RawInput& in);
 // A window going away: its timers and the messages posted to it are dropped.

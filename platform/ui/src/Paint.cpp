@@ -99,12 +99,9 @@ HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea) {
   if (!top) return nullptr;
   cairo_surface_t* surf = WindowSurface(top);
   RECT topRect = WindowRectOnScreen(top);
-  auto* dc = new DcObj;
+  DcObj* dc = NewDcObj(false);
   dc->hwnd = hwnd;
   dc->windowSurface = surf;
-  dc->pen = GetStockObject(BLACK_PEN);
-  dc->brush = GetStockObject(WHITE_BRUSH);
-  dc->font = GetStockObject(SYSTEM_FONT);
   RECT area;
   if (client) {
     POINT o = ClientOriginOnScreen(hwnd);
@@ -148,7 +145,7 @@ HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea) {
     }
   }
   if (w && w->region) {
-    if (RegionObj* r = GetAs<RegionObj>(w->region, GdiKind::Region)) {
+    if (auto r = GetAs<RegionObj>(w->region, GdiKind::Region)) {
       RECT wr = WindowRectOnScreen(hwnd);
       cairo_region_t* reg = cairo_region_copy(r->region);
       cairo_region_translate(reg, wr.left - topRect.left, wr.top - topRect.top);

@@ -169,7 +169,7 @@ const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANC
 }
 
 HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hot) {
-  BitmapObj* b = GetBitmapObj(colour);
+  auto b = GetBitmapObj(colour);
   if (!b) return nullptr;
   Image img;
   img.width = b->width;
@@ -216,7 +216,7 @@ BOOL GetIconSize(HICON icon, SIZE* size) {
 HICON CreateIconFromBitmap(HBITMAP colour, HBITMAP) { return IconFromBitmap(colour, CLR_INVALID, POINT{}); }
 
 BOOL DrawIconEx(HDC h, int x, int y, HICON icon, int w, int hh, UINT, HBRUSH, UINT) {
-  DcObj* dc = GetDc(h);
+  auto dc = GetDc(h);
   IconObj* ic = GetIcon(icon);
   if (!dc || !ic) return FALSE;
   cairo_t* cr = CairoFor(dc);

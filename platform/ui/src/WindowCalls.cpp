@@ -204,25 +204,59 @@ void FreeWindow(HWND hwnd) {
 }  // namespace
 
 BOOL DestroyWindow(HWND hwnd) {
-  Window* w = Find(hwnd);
-  if (!w || w->destroying) return w ? TRUE : FALSE;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w || w->destroying) return w ? TRUE : FALSE;
+  }
   if (ktn::ui::detail::RunHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
-  if (!(w = Find(hwnd))) return TRUE;
-  w->destroying = true;
+  bool topLevel;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return TRUE;
+    w->destroying = true;
+    topLevel = !w->parent;
+  }
   // owned top-level windows go first
-  if (!w->parent) {
-    for (HWND h : TopLevelWindows()) {
-      Window* o = Find(h);
-      if (o && o->owner == hwnd && !o->destroying) DestroyWindow(h);
+  if (topLevel) {
+    std::vector<HWND> owned;
+    {
+      std::lock_guard g(TreeLock());
+      for (HWND h : TopLevelList())
+        if (Window* o = Find(h); o && o->owner == hwnd) owned.push_back(h);
+    }
+    for (HWND h : owned) {
+      bool pending;
+      {
+        std::lock_guard g(TreeLock());
+        Window* o = Find(h);
+        pending = o && !o->destroying;
+      }
+      if (pending) DestroyWindow(h);
     }
   }
-  if (w->style & WS_VISIBLE)
+  bool visible;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    visible = w && (w->style & WS_VISIBLE);
+  }
+  if (visible)
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!IsWindow(hwnd)) return TRUE;
-  HWND parent = w->parent;
-  LONG_PTR id = w->id;
-  if (parent && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
+  HWND parent;
+  LONG_PTR id;
+  bool notify;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return TRUE;
+    parent = w->parent;
+    id = w->id;
+    notify = !(w->exStyle & WS_EX_NOPARENTNOTIFY);
+  }
+  if (parent && notify)
     SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, LOWORD(id)), reinterpret_cast<LPARAM>(hwnd));
   if (!IsWindow(hwnd)) return TRUE;
   LeaveWindowInput(hwnd);
@@ -338,12 +372,14 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND hwnd) {
+  std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   return w ? static_cast<int>(w->id) : 0;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  for (HWND h : TopLevelWindows()) {
+  std::lock_guard g(TreeLock());
+  for (HWND h : TopLevelList()) {
     Window* w = Find(h);
     if (!w) continue;
     if (className && !EqualNoCase(w->cls->name, ClassNameOf(className))) continue;
@@ -354,10 +390,15 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
-  Window* w = Find(hwnd);
-  if (!w) return 0;
+  std::thread::id thread;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    thread = w->thread;
+  }
   if (processId) *processId = 1;
-  ThreadQueue* q = QueueOfThread(w->thread);
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(thread);
   return q ? q->threadId : 0;
 }
 
@@ -394,8 +435,8 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = Find(hwnd);
-  if (!w) {
+  Window* w = nullptr;
+  if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
@@ -417,6 +458,10 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     return old;
   }
   std::lock_guard g(TreeLock());
+  if (!(w = Find(hwnd))) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
   switch (index) {
     case GWLP_WNDPROC:
       w->proc = reinterpret_cast<WNDPROC>(value);
@@ -447,6 +492,7 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
+  std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   if (!w || !buffer || size <= 0) return 0;
   const std::wstring& n = w->cls->name;

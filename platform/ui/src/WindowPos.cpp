@@ -194,7 +194,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int w, int h, BOOL repaint) {
 namespace {
 
 void MoveInZOrder(Window* w, HWND after) {
-  std::vector<HWND>* list = w->parent ? &Find(w->parent)->children : &TopLevelList();
+  Window* parent = w->parent ? Find(w->parent) : nullptr;
+  if (w->parent && !parent) return;
+  std::vector<HWND>* list = parent ? &parent->children : &TopLevelList();
   auto it = std::find(list->begin(), list->end(), w->handle);
   if (it == list->end()) return;
   list->erase(it);
@@ -214,16 +216,16 @@ void MoveInZOrder(Window* w, HWND after) {
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
-  Window* w = Find(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
   if (cx < 0) cx = 0;
   if (cy < 0) cy = 0;
   WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
+  Window* w = nullptr;
   {
     std::lock_guard g(TreeLock());
+    if (!(w = Find(hwnd))) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
     if (flags & SWP_NOMOVE) {
       wp.x = w->rect.left;
       wp.y = w->rect.top;
@@ -241,7 +243,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   bool moved, sized, shown = false, hidden = false;
   {
     std::lock_guard g(TreeLock());
-    w = Find(hwnd);
+    if (!(w = Find(hwnd))) return FALSE;
     oldRect = w->rect;
     oldClient = w->client;
     OffsetRect(&oldClient, oldRect.left, oldRect.top);
@@ -337,10 +339,15 @@ BOOL BringWindowToTop(HWND hwnd) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  Window* w = Find(hwnd);
-  if (!w) return FALSE;
-  BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
-  bool child = (w->style & WS_CHILD) != 0;
+  Window* w = nullptr;
+  BOOL wasVisible;
+  bool child;
+  {
+    std::lock_guard g(TreeLock());
+    if (!(w = Find(hwnd))) return FALSE;
+    wasVisible = (w->style & WS_VISIBLE) != 0;
+    child = (w->style & WS_CHILD) != 0;
+  }
   switch (cmd) {
     case SW_HIDE:
       if (!wasVisible) return FALSE;
@@ -426,26 +433,35 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL IsWindowVisible(HWND hwnd) { return IsVisibleChain(hwnd) ? TRUE : FALSE; }
 
 BOOL IsIconic(HWND hwnd) {
+  std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   return w && w->minimized;
 }
 
 BOOL IsZoomed(HWND hwnd) {
+  std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   return w && w->maximized;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = Find(hwnd);
-  if (!w) return FALSE;
-  BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
+  BOOL wasDisabled;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable && wasDisabled) w->style &= ~WS_DISABLED;
+  }
   if (enable && wasDisabled) {
-    w->style &= ~WS_DISABLED;
     SendMessageW(hwnd, WM_ENABLE, TRUE, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
   } else if (!enable && !wasDisabled) {
     SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
-    if ((w = Find(hwnd))) w->style |= WS_DISABLED;
+    {
+      std::lock_guard g(TreeLock());
+      if (Window* w = Find(hwnd)) w->style |= WS_DISABLED;
+    }
     if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) SetFocus(nullptr);
     SendMessageW(hwnd, WM_ENABLE, FALSE, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -454,6 +470,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
+  std::lock_guard g(TreeLock());
   Window* w = Find(hwnd);
   return w && !(w->style & WS_DISABLED);
 }

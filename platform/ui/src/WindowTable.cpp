@@ -2,19 +2,17 @@
 
 #include "Controls.h"
 
+#include <win/HandleTable.h>
 #include <win/String.h>
-
-#include <unordered_map>
 
 namespace ktn::ui::detail {
 
 namespace {
 struct Tables {
   std::recursive_mutex lock;
-  std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
+  HandleTable<Window> windows{0x10000};  // changed only under `lock`
   std::vector<HWND> topLevel;
   std::map<std::wstring, std::shared_ptr<WindowClass>> classes;  // upper-cased names
-  uintptr_t next = 0x10000;
 };
 Tables& T() {
   static Tables* t = new Tables;  // lives until exit; windows may outlive static destructors
@@ -36,24 +34,22 @@ std::recursive_mutex& TreeLock() { return T().lock; }
 Window* Find(HWND hwnd) {
   if (!hwnd) return nullptr;
   std::lock_guard g(T().lock);
-  auto it = T().windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == T().windows.end() ? nullptr : it->second.get();
+  return T().windows.Find(hwnd).get();  // the table keeps it until Remove, under the same lock
 }
 
 HWND Add(std::unique_ptr<Window> w) {
   std::lock_guard g(T().lock);
-  HWND h = reinterpret_cast<HWND>(T().next);
-  T().next += 4;
-  w->handle = h;
-  if (!w->parent) T().topLevel.insert(T().topLevel.begin(), h);
-  T().windows[reinterpret_cast<uintptr_t>(h)] = std::move(w);
+  Window& added = *w;
+  auto h = static_cast<HWND>(T().windows.Add(std::move(w)));
+  added.handle = h;
+  if (!added.parent) T().topLevel.insert(T().topLevel.begin(), h);
   return h;
 }
 
 void Remove(HWND hwnd) {
   std::lock_guard g(T().lock);
   std::erase(T().topLevel, hwnd);
-  T().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+  T().windows.Remove(hwnd);
 }
 
 std::vector<HWND> TopLevelWindows() {

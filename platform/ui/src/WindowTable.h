@@ -1,5 +1,5 @@
 // Storage of the window system: registered classes and the windows themselves,
-// found by handle. Handles are small numbers that are never reused, so a stale
+// found by handle in a handle table. Handles are never reused, so a stale
 // handle is recognised as "not a window".
 #pragma once
 
@@ -60,7 +60,11 @@ struct Window {
 // The one lock of the window tree. Never held while a window procedure runs.
 std::recursive_mutex& TreeLock();
 
-Window* Find(HWND hwnd);           // null for a handle that is not a window
+// The window behind a handle, null for a handle that is not a window. Another
+// thread may destroy the window as soon as the tree lock is let go: hold
+// TreeLock() for as long as the window is used, and copy out what is needed
+// before calling anything that sends a message.
+Window* Find(HWND hwnd);
 HWND Add(std::unique_ptr<Window> w);
 void Remove(HWND hwnd);
 std::vector<HWND> TopLevelWindows();  // Z order, topmost first

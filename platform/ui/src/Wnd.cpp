@@ -25,9 +25,11 @@ std::map<HWND, CWnd*>& Permanent() {
   static auto* m = new std::map<HWND, CWnd*>;
   return *m;
 }
+// Temporary objects belong to the thread that asked for them, as the
+// framework keeps them: another thread's clean-up never frees one in use here.
 std::map<HWND, std::unique_ptr<CWnd>>& Temporary() {
-  static auto* m = new std::map<HWND, std::unique_ptr<CWnd>>;
-  return *m;
+  thread_local std::map<HWND, std::unique_ptr<CWnd>> m;
+  return m;
 }
 
 thread_local CWnd* t_creating = nullptr;
