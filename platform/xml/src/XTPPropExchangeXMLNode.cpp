@@ -354,11 +354,19 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   m_node = nullptr;
   if (!m_bLoading || lpszFileName == nullptr || *lpszFileName == 0) return FALSE;
   std::string path = NativePath(lpszFileName);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
-  if (static_cast<unsigned long long>(st.st_size) > GetMaxFileSize()) return FALSE;
+  // Only a regular file is opened (a pipe would block the open), and the size
+  // is taken from the file opened, not from its name: another process may
+  // replace the catalogue under that name at any moment.
+  struct stat named;
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return FALSE;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return FALSE;
+  struct stat st;
+  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) > GetMaxFileSize()) {
+    std::fclose(f);
+    return FALSE;
+  }
   const size_t size = static_cast<size_t>(st.st_size);
   // Left uninitialised: the read fills it or the load fails.
   std::unique_ptr<char[]> bytes(new char[size > 0 ? size : 1]);
