@@ -236,15 +236,7 @@ BOOL DestroyWindow(HWND hwnd) {
       if (pending) DestroyWindow(h);
     }
   }
-  bool visible;
-  {
-    std::lock_guard g(TreeLock());
-    Window* w = Find(hwnd);
-    visible = w && (w->style & WS_VISIBLE);
-  }
-  if (visible)
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The parent hears of a child's end before the child is hidden.
   HWND parent;
   LONG_PTR id;
   bool notify;
@@ -259,6 +251,15 @@ BOOL DestroyWindow(HWND hwnd) {
   if (parent && notify)
     SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, LOWORD(id)), reinterpret_cast<LPARAM>(hwnd));
   if (!IsWindow(hwnd)) return TRUE;
+  bool visible;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    visible = w && (w->style & WS_VISIBLE);
+  }
+  if (visible)
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   LeaveWindowInput(hwnd);
   SendDestroy(hwnd);
   if (IsWindow(hwnd)) FreeWindow(hwnd);

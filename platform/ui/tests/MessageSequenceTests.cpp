@@ -62,12 +62,11 @@ TEST(MessageSequence, CreationShowFocusAndDestructionNotifyInThePlatformsOrder) 
   // last message is WM_NCDESTROY.
   recorder.Ignore(WM_KILLFOCUS);
   recorder.Ignore(WM_SETFOCUS);
-  HWND hidden = Make(WS_CHILD, parent);
   DestroyWindow(child);
-  recorder.Clear();
-  DestroyWindow(hidden);
   EXPECT_TRUE(recorder.Matches({
       {WM_PARENTNOTIFY, Sent | CheckWParam, WM_DESTROY},
+      {WM_WINDOWPOSCHANGING, Sent},
+      {WM_WINDOWPOSCHANGED, Sent},
       {WM_DESTROY, Sent},
       {WM_NCDESTROY, Sent},
   }));
