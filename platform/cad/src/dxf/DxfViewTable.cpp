@@ -1,0 +1,48 @@
+#include "DxfViewTable.h"
+
+#include "DxfCode.h"
+#include "DxfDrawingWriter.h"
+
+using namespace DxfCode;
+
+namespace {
+enum : int { kCenter = 10, kDirection = 11, kTarget = 12, kHeight = 40, kWidth = 41 };
+}
+
+DxfTableKind::Slot DxfViewTable::slot() const { return kViewSlot; }
+AcDbSymbolTable* DxfViewTable::newTable() const { return new AcDbViewTable(); }
+AcDbObjectId DxfViewTable::tableId(const AcDbDatabase& db) const { return db.viewTableId(); }
+const char* DxfViewTable::recordClass() const { return "AcDbViewTableRecord"; }
+
+AcDbSymbolTableRecord* DxfViewTable::readRecord(DxfDrawingReader&, const DxfRecord& r) const {
+  auto* v = new AcDbViewTableRecord();
+  double h = 1, w = 1;
+  AcGePoint2d ctr;
+  AcGeVector3d dir = AcGeVector3d::kZAxis;
+  for (const auto& t : r.tags()) {
+    if (t.code == kHeight) h = r.realOf(t);
+    if (t.code == kWidth) w = r.realOf(t);
+    if (t.code == kCenter) ctr.x = r.realOf(t);
+    if (t.code == kCenter + kY) ctr.y = r.realOf(t);
+    if (t.code == kDirection) dir.x = r.realOf(t);
+    if (t.code == kDirection + kY) dir.y = r.realOf(t);
+    if (t.code == kDirection + kZ) dir.z = r.realOf(t);
+  }
+  v->setHeight(h);
+  v->setWidth(w);
+  v->setCenterPoint(ctr);
+  v->setViewDirection(dir);
+  return v;
+}
+
+void DxfViewTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
+  auto* v = static_cast<const AcDbViewTableRecord*>(r);
+  DxfTagWriter& w = out.tags();
+  w.integer(kFlags, 0);
+  w.real(kHeight, v->height());
+  w.real(kCenter, v->centerPoint().x);
+  w.real(kCenter + kY, v->centerPoint().y);
+  w.real(kWidth, v->width());
+  w.vec(kDirection, v->viewDirection());
+  w.point(kTarget, v->target());
+}
