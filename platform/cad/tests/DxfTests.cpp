@@ -157,14 +157,16 @@ std::optional<std::vector<AcDbHatch::Loop>> hatchLoopsWithin(const std::string& 
   auto result = std::make_shared<std::promise<std::vector<AcDbHatch::Loop>>>();
   std::future<std::vector<AcDbHatch::Loop>> done = result->get_future();
   std::thread([dxf, result] {
-    AcDbDatabase db(false);
-    CadDxfReader reader(&db);
     std::vector<AcDbHatch::Loop> loops;
-    if (reader.readString(dxf) == Acad::eOk)
-      db.forEachSlot([&](AcDbStub* s) {
-        if (auto* h = s->object ? AcDbHatch::cast(s->object) : nullptr)
-          loops.insert(loops.end(), h->loops().begin(), h->loops().end());
-      });
+    {
+      AcDbDatabase db(false);
+      CadDxfReader reader(&db);
+      if (reader.readString(dxf) == Acad::eOk)
+        db.forEachSlot([&](AcDbStub* s) {
+          if (auto* h = s->object ? AcDbHatch::cast(s->object) : nullptr)
+            loops.insert(loops.end(), h->loops().begin(), h->loops().end());
+        });
+    }
     result->set_value(loops);
   }).detach();
   if (done.wait_for(limit) != std::future_status::ready) return std::nullopt;
@@ -531,15 +533,25 @@ TEST(Dxf, TwoDrawingsReadAndWrittenOnTwoThreadsComeOutAsOneAtATime) {
   ASSERT_NE(planAlone, sampleAlone);
   ASSERT_NE(sampleAlone.find("KTN_QUANTITY"), std::string::npos);
 
+  // One drawing as text, the other through files, as the host opens and saves them.
+  std::string dir = tempDir("dxf-threads");
+  std::ofstream(dir + "/sample.dxf", std::ios::binary) << sample;
   for (int round = 0; round < 3; ++round) {
-    std::string planOut, sampleOut;
+    std::string planOut;
+    Acad::ErrorStatus read = Acad::eInvalidInput, saved = Acad::eInvalidInput;
     std::thread a([&] {
       for (int i = 0; i < 4; ++i) planOut = readAndWrite(plan);
     });
-    std::thread b([&] { sampleOut = readAndWrite(sample); });
+    std::thread b([&] {
+      AcDbDatabase db(false);
+      read = db.readDwgFile(wide(dir + "/sample.dxf").c_str());
+      saved = db.saveAs(wide(dir + "/again.dxf").c_str());
+    });
     a.join();
     b.join();
     EXPECT_EQ(planOut, planAlone) << "round " << round;
-    EXPECT_EQ(sampleOut, sampleAlone) << "round " << round;
+    ASSERT_EQ(read, Acad::eOk);
+    ASSERT_EQ(saved, Acad::eOk);
+    EXPECT_EQ(slurp(dir + "/again.dxf"), sampleAlone) << "round " << round;
   }
 }

@@ -460,7 +460,7 @@ void DxfDrawingReader::finish() {
   }
   for (auto& [b, name] : m_inserts) {
     AcDbObjectId id = lookup(m_db->blockTableId(), name);
-    if (!id.isNull()) change(b, [&](AcDbBlockReference* x) { x->setBlockTableRecord(id); });
+    if (!id.isNull()) change(b, [id](AcDbBlockReference* x) { x->setBlockTableRecord(id); });
   }
   for (auto& d : m_dims) {
     change(d.dim, [&](AcDbDimension* x) {
@@ -468,7 +468,9 @@ void DxfDrawingReader::finish() {
       x->setDimBlockId(lookup(m_db->blockTableId(), d.block));
     });
   }
-  for (auto& [g, id] : m_groupMembers)
-    if (id.isValid()) change(g, [&](AcDbGroup* x) { x->append(id); });
+  for (auto& member : m_groupMembers) {
+    AcDbObjectId id = member.second;
+    if (id.isValid()) change(member.first, [&](AcDbGroup* x) { x->append(id); });
+  }
   if (!m_seed.isNull()) m_db->setHandseed(m_seed);
 }

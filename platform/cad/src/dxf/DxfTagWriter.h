@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DxfCode.h"
 #include "cad/AcDbObjectId.h"
 #include "cad/AcGeVector3d.h"
 
@@ -28,7 +29,7 @@ class DxfTagWriter {
   void vec(int c, const AcGeVector3d& v) { point(c, AcGePoint3d(v.x, v.y, v.z)); }
   // An extrusion direction, when it is not the z axis (the default).
   void normal(const AcGeVector3d& n) {
-    if (!n.isEqualTo(AcGeVector3d::kZAxis)) vec(210, n);
+    if (!n.isEqualTo(AcGeVector3d::kZAxis)) vec(DxfCode::kNormal, n);
   }
   void handle(int c, AcDbHandle h);
   void handle(int c, AcDbObjectId id) { handle(c, id.handle()); }

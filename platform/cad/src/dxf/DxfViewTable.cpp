@@ -16,22 +16,7 @@ const char* DxfViewTable::recordClass() const { return "AcDbViewTableRecord"; }
 
 AcDbSymbolTableRecord* DxfViewTable::readRecord(DxfDrawingReader&, const DxfRecord& r) const {
   auto* v = new AcDbViewTableRecord();
-  double h = 1, w = 1;
-  AcGePoint2d ctr;
-  AcGeVector3d dir = AcGeVector3d::kZAxis;
-  for (const auto& t : r.tags()) {
-    if (t.code == kHeight) h = r.realOf(t);
-    if (t.code == kWidth) w = r.realOf(t);
-    if (t.code == kCenter) ctr.x = r.realOf(t);
-    if (t.code == kCenter + kY) ctr.y = r.realOf(t);
-    if (t.code == kDirection) dir.x = r.realOf(t);
-    if (t.code == kDirection + kY) dir.y = r.realOf(t);
-    if (t.code == kDirection + kZ) dir.z = r.realOf(t);
-  }
-  v->setHeight(h);
-  v->setWidth(w);
-  v->setCenterPoint(ctr);
-  v->setViewDirection(dir);
+  readView(v, r, {kCenter, kDirection, false});
   return v;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The VIEW table: each named view's centre, size and direction.
-#include "DxfTableKind.h"
+#include "DxfAbstractViewTable.h"
 
-class DxfViewTable : public DxfTableKind {
+class DxfViewTable : public DxfAbstractViewTable {
  public:
   Slot slot() const override;
   AcDbSymbolTable* newTable() const override;

@@ -17,22 +17,7 @@ const char* DxfViewportTable::recordClass() const { return "AcDbViewportTableRec
 
 AcDbSymbolTableRecord* DxfViewportTable::readRecord(DxfDrawingReader&, const DxfRecord& r) const {
   auto* v = new AcDbViewportTableRecord();
-  double h = 1, aspect = 1;
-  AcGePoint2d ctr;
-  AcGeVector3d dir = AcGeVector3d::kZAxis;
-  for (const auto& t : r.tags()) {
-    if (t.code == kHeight) h = r.realOf(t);
-    if (t.code == kAspect) aspect = r.realOf(t);
-    if (t.code == kCenter) ctr.x = r.realOf(t);
-    if (t.code == kCenter + kY) ctr.y = r.realOf(t);
-    if (t.code == kDirection) dir.x = r.realOf(t);
-    if (t.code == kDirection + kY) dir.y = r.realOf(t);
-    if (t.code == kDirection + kZ) dir.z = r.realOf(t);
-  }
-  v->setHeight(h);
-  v->setWidth(aspect * h);
-  v->setCenterPoint(ctr);
-  v->setViewDirection(dir);
+  readView(v, r, {kCenter, kDirection, true});
   return v;
 }
 

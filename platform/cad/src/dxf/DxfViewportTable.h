@@ -1,8 +1,8 @@
 #pragma once
 // The VPORT table: each viewport's view centre, height, aspect and direction.
-#include "DxfTableKind.h"
+#include "DxfAbstractViewTable.h"
 
-class DxfViewportTable : public DxfTableKind {
+class DxfViewportTable : public DxfAbstractViewTable {
  public:
   Slot slot() const override;
   AcDbSymbolTable* newTable() const override;
