@@ -547,6 +547,13 @@ TEST(Dxf, TwoDrawingsReadAndWrittenOnTwoThreadsComeOutAsOneAtATime) {
       read = db.readDwgFile(wide(dir + "/sample.dxf").c_str());
       saved = db.saveAs(wide(dir + "/again.dxf").c_str());
     });
+    // Meanwhile the host works on a drawing of its own.
+    AcDbDatabase current;
+    for (int i = 0; i < 200; ++i) {
+      acdbHostApplicationServices()->setWorkingDatabase(i % 2 ? nullptr : &current);
+      add(current, new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     a.join();
     b.join();
     EXPECT_EQ(planOut, planAlone) << "round " << round;

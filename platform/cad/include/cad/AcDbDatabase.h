@@ -2,6 +2,7 @@
 // The drawing database: the storage of objects by id and handle, the symbol tables, the
 // named-object dictionary, header variables and the undo record. Reading and writing
 // drawings is done by the DXF reader and writer over it.
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -132,14 +133,17 @@ class AcDbDatabase {
   int m_anonGroups = 0;
 };
 
-// The host services a library asks for: the working database.
+// The host services a library asks for: the working database. Drawings may be read, written
+// and ended on other threads while the host changes its working drawing.
 class AcDbHostApplicationServices {
  public:
-  AcDbDatabase* workingDatabase() const { return m_db; }
+  AcDbDatabase* workingDatabase() const { return m_db.load(); }
   void setWorkingDatabase(AcDbDatabase* db) { m_db = db; }
+  // A database that ends is the working one no more.
+  void databaseEnding(AcDbDatabase* db) { m_db.compare_exchange_strong(db, nullptr); }
 
  private:
-  AcDbDatabase* m_db = nullptr;
+  std::atomic<AcDbDatabase*> m_db{nullptr};
 };
 AcDbHostApplicationServices* acdbHostApplicationServices();
 

@@ -9,9 +9,13 @@ using namespace DxfCode;
 using DxfGeometry::deg;
 using DxfGeometry::rad;
 
+namespace {
+enum : int { kRadius = 40 };
+}
+
 AcDbEntity* DxfArc::read(DxfDrawingReader&, const DxfRecord& r) const {
   AcGeVector3d n = r.normal();
-  auto* a = new AcDbArc(DxfGeometry::toWorld(n, r.point(kPoint)), n, r.real(kReal), rad(r.real(kAngle)),
+  auto* a = new AcDbArc(DxfGeometry::toWorld(n, r.point(kPoint)), n, r.real(kRadius), rad(r.real(kAngle)),
                         rad(r.real(kAngle2)));
   a->setThickness(r.real(kThickness));
   return a;
@@ -24,7 +28,7 @@ void DxfArc::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, 
   w.str(kSubclass, "AcDbCircle");
   if (a->thickness() != 0) w.real(kThickness, a->thickness());
   w.point(kPoint, DxfGeometry::toPlane(a->normal(), a->center()));
-  w.real(kReal, a->radius());
+  w.real(kRadius, a->radius());
   w.normal(a->normal());
   w.str(kSubclass, "AcDbArc");
   w.real(kAngle, deg(a->startAngle()));

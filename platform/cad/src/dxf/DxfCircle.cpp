@@ -7,9 +7,13 @@
 
 using namespace DxfCode;
 
+namespace {
+enum : int { kRadius = 40 };
+}
+
 AcDbEntity* DxfCircle::read(DxfDrawingReader&, const DxfRecord& r) const {
   AcGeVector3d n = r.normal();
-  auto* c = new AcDbCircle(DxfGeometry::toWorld(n, r.point(kPoint)), n, r.real(kReal));
+  auto* c = new AcDbCircle(DxfGeometry::toWorld(n, r.point(kPoint)), n, r.real(kRadius));
   c->setThickness(r.real(kThickness));
   return c;
 }
@@ -21,6 +25,6 @@ void DxfCircle::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId i
   w.str(kSubclass, "AcDbCircle");
   if (c->thickness() != 0) w.real(kThickness, c->thickness());
   w.point(kPoint, DxfGeometry::toPlane(c->normal(), c->center()));
-  w.real(kReal, c->radius());
+  w.real(kRadius, c->radius());
   w.normal(c->normal());
 }
