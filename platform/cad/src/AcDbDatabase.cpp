@@ -42,8 +42,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
 }
 
 AcDbDatabase::~AcDbDatabase() {
-  if (acdbHostApplicationServices()->workingDatabase() == this)
-    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  acdbHostApplicationServices()->databaseEnding(this);
   m_undo.clear();
   for (auto& s : m_stubs) {
     delete s.object;

@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "CadTestUtil.h"
 #include "TestCommands.h"
+#include "cad/CadDxfWriter.h"
 
 using namespace cadtest;
 
@@ -110,6 +120,57 @@ std::map<std::wstring, int> countKinds(AcDbDatabase& db) {
     if (!id.isErased()) n[id.stub()->object->isA()->dxfName()]++;
   ms->close();
   return n;
+}
+
+std::string slurp(const std::string& file) {
+  std::ifstream f(file, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A drawing read from DXF text and written again.
+std::string readAndWrite(const std::string& dxf) {
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  EXPECT_EQ(reader.readString(dxf), Acad::eOk);
+  std::string out;
+  CadDxfWriter(&db).writeString(out);
+  return out;
+}
+
+// A HATCH whose one edge loop runs along three lines and an arc centred on (10, 5), radius 5,
+// from start to end degrees counter-clockwise (-90 to 90 closes a 10 x 10 square with a half disc).
+std::string hatchWithArcEdge(const std::string& start, const std::string& end) {
+  return "0\nSECTION\n2\nENTITIES\n0\nHATCH\n5\n2A\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n"
+         "91\n1\n92\n1\n93\n4\n"
+         "72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n"
+         "72\n2\n10\n10\n20\n5\n40\n5\n50\n" + start + "\n51\n" + end + "\n73\n1\n"
+         "72\n1\n10\n10\n20\n10\n11\n0\n21\n10\n"
+         "72\n1\n10\n0\n20\n10\n11\n0\n21\n0\n"
+         "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+// Reads a drawing on a thread of its own and gives the hatches' loops, or nothing when the
+// reading has not ended within the time given (the thread is then left behind).
+std::optional<std::vector<AcDbHatch::Loop>> hatchLoopsWithin(const std::string& dxf, std::chrono::seconds limit) {
+  auto result = std::make_shared<std::promise<std::vector<AcDbHatch::Loop>>>();
+  std::future<std::vector<AcDbHatch::Loop>> done = result->get_future();
+  std::thread([dxf, result] {
+    std::vector<AcDbHatch::Loop> loops;
+    {
+      AcDbDatabase db(false);
+      CadDxfReader reader(&db);
+      if (reader.readString(dxf) == Acad::eOk)
+        db.forEachSlot([&](AcDbStub* s) {
+          if (auto* h = s->object ? AcDbHatch::cast(s->object) : nullptr)
+            loops.insert(loops.end(), h->loops().begin(), h->loops().end());
+        });
+    }
+    result->set_value(loops);
+  }).detach();
+  if (done.wait_for(limit) != std::future_status::ready) return std::nullopt;
+  return done.get();
 }
 
 }  // namespace
@@ -397,4 +458,107 @@ TEST(Dxf, DrawingPathsWithADriveLetterMapToTheDrivesFolder) {
   EXPECT_EQ(back.readDwgFile(L"q:/图纸.dxf"), Acad::eOk);
   EXPECT_EQ(countKinds(back), countKinds(db));
   ::unsetenv("KTN_DRIVE_Q");
+}
+
+TEST(Dxf, HatchArcEdgesWithAnyStartAngleAreReadAtOnce) {
+  // The regression corpus: start angles of 1e300 and inf once kept the reader turning for ever.
+  std::vector<std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-crafted"))
+    if (f.path().extension() == ".dxf") files.push_back(f.path().string());
+  ASSERT_GE(files.size(), 2u);
+  for (const auto& file : files) {
+    auto loops = hatchLoopsWithin(slurp(file), std::chrono::seconds(20));
+    ASSERT_TRUE(loops.has_value()) << file << " is still being read";
+    for (const auto& l : *loops)
+      for (int i = 0; i < l.vertices.length(); ++i)
+        EXPECT_TRUE(std::isfinite(l.vertices[i].x) && std::isfinite(l.vertices[i].y) && std::isfinite(l.bulges[i]))
+            << file;
+  }
+
+  // Arcs given by any angles: whole turns fall away; an angle that is no number drops its loop.
+  const double squareAndHalfDisc = 100 + 12.5 * M_PI;
+  struct Case {
+    const char *start, *end;
+    int loops;
+    double area;
+  } cases[] = {
+      {"-90", "90", 1, squareAndHalfDisc},
+      {"270", "90", 1, squareAndHalfDisc},
+      {"3870", "90", 1, squareAndHalfDisc},  // ten turns and 270 degrees
+      {"-90", "3690", 1, squareAndHalfDisc},
+      {"1e300", "90", 1, -1},  // a start of no meaning, read as some angle
+      {"inf", "90", 0, 0},
+      {"-90", "-inf", 0, 0},
+      {"nan", "90", 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto loops = hatchLoopsWithin(hatchWithArcEdge(c.start, c.end), std::chrono::seconds(20));
+    ASSERT_TRUE(loops.has_value()) << c.start << " " << c.end << " is still being read";
+    ASSERT_EQ((int)loops->size(), c.loops) << c.start << " " << c.end;
+    if (c.loops == 0) continue;
+    AcDbHatch h;
+    const auto& l = loops->front();
+    h.appendLoop(l.type, l.vertices, l.bulges);
+    double area = 0;
+    ASSERT_EQ(h.getArea(area), Acad::eOk);
+    EXPECT_TRUE(std::isfinite(area)) << c.start << " " << c.end;
+    if (c.area >= 0) EXPECT_NEAR(area, c.area, 1e-6) << c.start << " " << c.end;
+  }
+}
+
+TEST(Dxf, TwoDrawingsReadAndWrittenOnTwoThreadsComeOutAsOneAtATime) {
+  // Two different drawings: the sample plan, and the sample of every kind with many more
+  // entities carrying extended data.
+  std::string plan = slurp(std::string(KTN_SOURCE_DIR) + "/samples/drawings/plan.dxf");
+  ASSERT_FALSE(plan.empty());
+  std::string sample;
+  {
+    AcDbDatabase db;
+    buildSample(db);
+    acdbHostApplicationServices()->setWorkingDatabase(&db);
+    for (int i = 0; i < 2000; ++i) {
+      auto* c = new AcDbCircle(AcGePoint3d(i, i % 7, 0), AcGeVector3d::kZAxis, 1 + i % 5);
+      AcDbObjectId id = add(db, c);
+      AcDbEntity* e = nullptr;
+      acdbOpenAcDbEntity(e, id, AcDb::kForWrite);
+      resbuf* xd = acutBuildList(1001, L"KTN_QUANTITY", 1000, L"柱", 1040, (double)i, 0);
+      e->setXData(xd);
+      acutRelRb(xd);
+      e->close();
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    CadDxfWriter(&db).writeString(sample);
+  }
+  const std::string planAlone = readAndWrite(plan), sampleAlone = readAndWrite(sample);
+  ASSERT_NE(planAlone, sampleAlone);
+  ASSERT_NE(sampleAlone.find("KTN_QUANTITY"), std::string::npos);
+
+  // One drawing as text, the other through files, as the host opens and saves them.
+  std::string dir = tempDir("dxf-threads");
+  std::ofstream(dir + "/sample.dxf", std::ios::binary) << sample;
+  for (int round = 0; round < 3; ++round) {
+    std::string planOut;
+    Acad::ErrorStatus read = Acad::eInvalidInput, saved = Acad::eInvalidInput;
+    std::thread a([&] {
+      for (int i = 0; i < 4; ++i) planOut = readAndWrite(plan);
+    });
+    std::thread b([&] {
+      AcDbDatabase db(false);
+      read = db.readDwgFile(wide(dir + "/sample.dxf").c_str());
+      saved = db.saveAs(wide(dir + "/again.dxf").c_str());
+    });
+    // Meanwhile the host works on a drawing of its own.
+    AcDbDatabase current;
+    for (int i = 0; i < 200; ++i) {
+      acdbHostApplicationServices()->setWorkingDatabase(i % 2 ? nullptr : &current);
+      add(current, new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    a.join();
+    b.join();
+    EXPECT_EQ(planOut, planAlone) << "round " << round;
+    ASSERT_EQ(read, Acad::eOk);
+    ASSERT_EQ(saved, Acad::eOk);
+    EXPECT_EQ(slurp(dir + "/again.dxf"), sampleAlone) << "round " << round;
+  }
 }

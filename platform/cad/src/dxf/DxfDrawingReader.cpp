@@ -1,0 +1,476 @@
+#include "DxfDrawingReader.h"
+
+#include <cstdlib>
+
+#include "DxfCode.h"
+#include "DxfEntityKind.h"
+#include "DxfKindRegistry.h"
+#include "DxfObjectKind.h"
+#include "DxfValue.h"
+
+using namespace DxfCode;
+
+void DxfDrawingReader::run() {
+  m_db->clearAll();
+  // The code page comes from the header before any text is decoded.
+  m_decoder.detect(m_tags);
+  size_t i = 0;
+  while (i < m_tags.size()) {
+    if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
+      std::string_view name = m_tags.value(i + 1);
+      i += 2;
+      if (name == "HEADER")
+        i = header(i);
+      else if (name == "TABLES")
+        i = tables(i);
+      else if (name == "BLOCKS")
+        i = blocks(i);
+      else if (name == "ENTITIES")
+        i = entities(i, AcDbObjectId());
+      else if (name == "OBJECTS")
+        i = objects(i);
+      else
+        i = skipSection(i);
+    } else {
+      ++i;
+    }
+  }
+  finish();
+}
+
+AcDbObjectId DxfDrawingReader::idFor(std::string_view s) {
+  AcDbHandle h = DxfValue::handle(s);
+  AcDbObjectId id;
+  if (!h.isNull()) m_db->getAcDbObjectId(id, true, h);
+  return id;
+}
+
+// ---- records
+
+DxfRecord DxfDrawingReader::nextRecord() {
+  size_t begin = m_pos + 1, end = begin;
+  while (end < m_tags.size() && m_tags.code(end) != kStart) ++end;
+  std::string_view type = m_tags.value(m_pos);
+  m_pos = end;
+  return split(type, begin, end);
+}
+
+void DxfDrawingReader::skipRecord() {
+  ++m_pos;
+  while (m_pos < m_tags.size() && m_tags.code(m_pos) != kStart) ++m_pos;
+}
+
+void DxfDrawingReader::skipTo(std::string_view type) {
+  while (m_pos < m_tags.size() && !(m_tags.code(m_pos) == kStart && (m_tags.value(m_pos) == type ||
+                                                                     m_tags.value(m_pos) == "ENDSEC" ||
+                                                                     m_tags.value(m_pos) == "ENDBLK")))
+    ++m_pos;
+  if (m_pos < m_tags.size() && m_tags.value(m_pos) == type) skipRecord();
+}
+
+size_t DxfDrawingReader::skipSection(size_t i) const {
+  while (i < m_tags.size() && !m_tags.isStart(i, "ENDSEC")) ++i;
+  return i + 1;
+}
+
+DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t end) {
+  DxfRecord r(m_tags, m_decoder, type);
+  DxfRecord::Common& c = r.common;
+  bool inReactors = false, inXdict = false;
+  for (size_t i = begin; i < end; ++i) {
+    const DxfTag& t = m_tags[i];
+    if (t.code == kXDataApp) {
+      size_t j = i;
+      while (j < end) {
+        resbuf* v = readValue(m_tags.data(), end, j);
+        if (v) c.xdata.append(v);
+      }
+      break;
+    }
+    if (t.code == kGroup) {
+      std::string_view v = DxfValue::trim(m_tags.valueOf(t));
+      inXdict = v == "{ACAD_XDICTIONARY";
+      inReactors = v == "{ACAD_REACTORS";
+      if (v == "}") inXdict = inReactors = false;
+      continue;
+    }
+    if (inXdict && t.code == kHardOwner) {
+      c.xdict = idFor(m_tags.valueOf(t));
+      continue;
+    }
+    if (inReactors) continue;
+    switch (t.code) {
+      case kHandle:
+      case kDimStyleHandle:
+        c.handle = DxfValue::handle(m_tags.valueOf(t));
+        continue;
+      case kSoftPointer:
+        if (c.owner.isNull()) c.owner = idFor(m_tags.valueOf(t));
+        continue;
+      case kLayer:
+        c.layer = text(m_tags.valueOf(t));
+        continue;
+      case kLinetype:
+        c.linetype = text(m_tags.valueOf(t));
+        continue;
+      case kColor:
+        c.color = (int)DxfValue::integer(m_tags.valueOf(t));
+        continue;
+      case kLineWeight:
+        c.lineweight = (int)DxfValue::integer(m_tags.valueOf(t));
+        continue;
+      case kLinetypeScale:
+        c.ltscale = DxfValue::real(m_tags.valueOf(t));
+        continue;
+      case kInvisible:
+        c.invisible = DxfValue::integer(m_tags.valueOf(t)) != 0;
+        continue;
+      case kPaperSpace:
+        c.paper = DxfValue::integer(m_tags.valueOf(t)) != 0;
+        continue;
+      case kSubclass:
+        continue;
+      default:
+        r.tags().push_back(t);
+    }
+  }
+  return r;
+}
+
+resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i) {
+  const DxfTag& t = tags[i];
+  int c = t.code;
+  std::string_view value = m_tags.valueOf(t);
+  resbuf* r = acutNewRb(c);
+  switch (cadValueKind(c)) {
+    case CadValueKind::Real:
+      r->resval.rreal = DxfValue::real(value);
+      break;
+    case CadValueKind::Point:
+      r->resval.rpoint[0] = DxfValue::real(value);
+      if (i + 1 < count && tags[i + 1].code == c + kY) {
+        r->resval.rpoint[1] = DxfValue::real(m_tags.valueOf(tags[++i]));
+        if (i + 1 < count && tags[i + 1].code == c + kZ) r->resval.rpoint[2] = DxfValue::real(m_tags.valueOf(tags[++i]));
+      }
+      break;
+    case CadValueKind::Short:
+      r->resval.rint = (short)DxfValue::integer(value);
+      break;
+    case CadValueKind::Long:
+      r->resval.rlong = (Adesk::Int32)DxfValue::integer(value);
+      break;
+    case CadValueKind::Int64:
+      r->resval.mnInt64 = DxfValue::integer(value);
+      break;
+    case CadValueKind::String:
+      r->resval.rstring = acad_strdup(text(value).c_str());
+      break;
+    case CadValueKind::Name: {
+      AcDbObjectId id = idFor(value);
+      acdbGetAdsName(r->resval.rlname, id);
+      break;
+    }
+    case CadValueKind::Binary: {
+      std::string_view hx = DxfValue::trim(value);
+      short n = (short)(hx.size() / 2);
+      r->resval.rbinary.clen = n;
+      r->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
+      for (short b = 0; b < n; ++b) {
+        unsigned v = 0;
+        std::from_chars(hx.data() + 2 * b, hx.data() + 2 * b + 2, v, 16);
+        r->resval.rbinary.buf[b] = (char)v;
+      }
+      break;
+    }
+    case CadValueKind::None:
+      acutRelRb(r);
+      r = nullptr;
+      break;
+  }
+  ++i;
+  return r;
+}
+
+AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c) {
+  AcDbObjectId id;
+  AcDbHandle h = c.handle;
+  if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk)
+    m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false);
+  obj->setXDataChain(c.xdata);
+  if (!c.xdict.isNull()) obj->setExtensionDictionaryId(c.xdict);
+  return id;
+}
+
+// ---- header
+
+size_t DxfDrawingReader::header(size_t i) {
+  while (i < m_tags.size() && !m_tags.isStart(i, "ENDSEC")) {
+    if (m_tags.code(i) != kVariable) {
+      ++i;
+      continue;
+    }
+    std::wstring name = text(m_tags.value(i));
+    if (!name.empty() && name[0] == L'$') name.erase(0, 1);
+    ++i;
+    CadRbChain value;
+    while (i < m_tags.size() && m_tags.code(i) != kVariable && m_tags.code(i) != kStart) {
+      resbuf* r = readValue(m_tags.data(), m_tags.size(), i);
+      if (r) value.append(r);
+    }
+    if (name == L"HANDSEED") {
+      if (value.head() && value.head()->resval.rstring) m_seed = AcDbHandle(value.head()->resval.rstring);
+      continue;
+    }
+    if (name == L"ACADVER" || name == L"DWGCODEPAGE") continue;
+    m_db->setHeaderVar(name, value.release());
+  }
+  return i + 1;
+}
+
+// ---- tables
+
+size_t DxfDrawingReader::tables(size_t i) {
+  while (i < m_tags.size()) {
+    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (m_tags.isStart(i, "TABLE")) {
+      m_pos = i;
+      DxfRecord tr = nextRecord();
+      std::string_view name;
+      for (const auto& t : tr.tags())
+        if (t.code == kName) name = DxfValue::trim(tr.valueOf(t));
+      const DxfTableKind* kind = DxfKindRegistry::table(name);
+      AcDbSymbolTable* table = kind ? kind->newTable() : nullptr;
+      m_pendingSlot = kind ? kind->slot() : -1;
+      AcDbObjectId tid;
+      if (table) tid = store(table, tr.common);
+      while (m_pos < m_tags.size() && !at("ENDTAB")) {
+        DxfRecord r = nextRecord();
+        if (table) record(r, table, tid);
+      }
+      i = m_pos + 1;
+      continue;
+    }
+    ++i;
+  }
+  return i;
+}
+
+void DxfDrawingReader::record(const DxfRecord& r, AcDbSymbolTable* table, AcDbObjectId tid) {
+  if (m_pendingSlot >= 0) {
+    m_tables[m_pendingSlot] = tid;
+    m_pendingSlot = -1;
+  }
+  std::wstring name;
+  int flags = 0;
+  for (const auto& t : r.tags()) {
+    if (t.code == kName) name = r.textOf(t);
+    if (t.code == kFlags) flags = (int)r.integerOf(t);
+  }
+  if (name.empty() || table->has(name.c_str())) return;
+  const DxfTableKind* kind = DxfKindRegistry::table(r.type());
+  if (!kind) return;
+  AcDbSymbolTableRecord* rec = kind->readRecord(*this, r);
+  rec->setName(name.c_str());
+  rec->setFlags((Adesk::Int16)flags);
+  AcDbObjectId id = store(rec, r.common);
+  rec->setOwnerId(tid);
+  table->adoptId(id);
+}
+
+// ---- blocks and entities
+
+AcDbBlockTable* DxfDrawingReader::blockTable() {
+  AcDbObjectId& tid = m_tables[DxfTableKind::kBlockSlot];
+  if (tid.isNull()) {
+    auto* t = new AcDbBlockTable();
+    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+  }
+  return AcDbBlockTable::cast(tid.stub()->object);
+}
+
+AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& name) {
+  AcDbBlockTable* t = blockTable();
+  AcDbObjectId id;
+  if (t->getAt(name.c_str(), id) == Acad::eOk) return id;
+  auto* b = new AcDbBlockTableRecord();
+  b->setName(name.c_str());
+  m_db->addAcDbObjectWithHandle(id, b, AcDbHandle(), false);
+  b->setOwnerId(m_tables[DxfTableKind::kBlockSlot]);
+  t->adoptId(id);
+  return id;
+}
+
+size_t DxfDrawingReader::blocks(size_t i) {
+  while (i < m_tags.size()) {
+    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (m_tags.isStart(i, "BLOCK")) {
+      m_pos = i;
+      DxfRecord r = nextRecord();
+      std::wstring name;
+      for (const auto& t : r.tags())
+        if (t.code == kName) name = r.textOf(t);
+      AcDbObjectId bid = blockNamed(name);
+      if (auto* b = AcDbBlockTableRecord::cast(bid.stub()->object)) b->setOrigin(r.point(kPoint));
+      i = entities(m_pos, bid, true);
+      continue;
+    }
+    ++i;
+  }
+  return i;
+}
+
+size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
+  m_pos = i;
+  while (m_pos < m_tags.size()) {
+    if (m_tags.code(m_pos) != kStart) {
+      ++m_pos;
+      continue;
+    }
+    if (at("ENDSEC")) return inBlock ? m_pos : m_pos + 1;
+    if (inBlock && at("ENDBLK")) {
+      skipRecord();
+      return m_pos;
+    }
+    entity(block);
+  }
+  return m_pos;
+}
+
+AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
+  std::wstring n = name.empty() ? L"0" : name;
+  auto it = m_layerCache.find(n);
+  if (it != m_layerCache.end()) return it->second;
+  AcDbObjectId& tid = m_tables[DxfTableKind::kLayerSlot];
+  if (tid.isNull()) {
+    auto* t = new AcDbLayerTable();
+    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+  }
+  auto* t = AcDbLayerTable::cast(tid.stub()->object);
+  AcDbObjectId id;
+  if (t->getAt(n.c_str(), id) != Acad::eOk) {
+    auto* l = new AcDbLayerTableRecord();
+    l->setName(n.c_str());
+    m_db->addAcDbObjectWithHandle(id, l, AcDbHandle(), false);
+    l->setOwnerId(tid);
+    t->adoptId(id);
+    m_layerLtypes.push_back({l, L"Continuous"});
+  }
+  m_layerCache[n] = id;
+  return id;
+}
+
+void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
+  // Set directly: the entity is not yet open in the database.
+  e->setLayer(layerNamed(c.layer));
+  e->setColorIndex((Adesk::UInt16)(c.color < 0 ? 256 : c.color));
+  if (c.lineweight != -1) e->setLineWeight((AcDb::LineWeight)c.lineweight);
+  if (c.ltscale != 1 && c.ltscale > 0) e->setLinetypeScale(c.ltscale);
+  if (c.invisible) e->setVisibility(AcDb::kInvisible);
+  if (!c.linetype.empty()) m_entLtypes.push_back({e, c.linetype});
+}
+
+void DxfDrawingReader::entity(AcDbObjectId block) {
+  DxfRecord r = nextRecord();
+  const DxfEntityKind* kind = DxfKindRegistry::entity(r.type());
+  AcDbEntity* e = kind ? kind->read(*this, r) : nullptr;
+  if (!e) return;
+  applyCommon(e, r.common);
+  AcDbObjectId owner = block;
+  if (owner.isNull()) owner = r.common.paper ? blockNamed(ACDB_PAPER_SPACE) : blockNamed(ACDB_MODEL_SPACE);
+  AcDbObjectId id = store(e, r.common);
+  e->setOwnerId(owner);
+  static_cast<AcDbBlockTableRecord*>(owner.stub()->object)->adoptEntityId(id);
+  kind->readFollowing(*this, e, id, r);
+}
+
+// ---- objects
+
+size_t DxfDrawingReader::objects(size_t i) {
+  bool first = true;
+  while (i < m_tags.size()) {
+    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (m_tags.code(i) != kStart) {
+      ++i;
+      continue;
+    }
+    m_pos = i;
+    DxfRecord r = nextRecord();
+    i = m_pos;
+    if (const DxfObjectKind* kind = DxfKindRegistry::object(r.type())) {
+      AcDbObject* obj = kind->read(*this, r);
+      AcDbObjectId id = store(obj, r.common);
+      obj->setOwnerId(r.common.owner);
+      if (first && AcDbDictionary::cast(obj)) m_nod = id;
+    }
+    first = false;
+  }
+  return i;
+}
+
+// ---- after reading: names to ids, the tables and defaults every drawing has
+
+namespace {
+// Runs a change on an object already stored (not open), as its reader may.
+template <class T, class F>
+void change(T* obj, F f) {
+  AcDbStub* s = obj->stub();
+  bool was = s ? s->writer : false;
+  if (s) s->writer = true;
+  f(obj);
+  if (s) s->writer = was;
+}
+}  // namespace
+
+void DxfDrawingReader::finish() {
+  using K = DxfTableKind;
+  m_db->setTableIds(m_tables[K::kBlockSlot], m_tables[K::kLayerSlot], m_tables[K::kLinetypeSlot],
+                    m_tables[K::kTextStyleSlot], m_tables[K::kDimStyleSlot], m_tables[K::kRegAppSlot],
+                    m_tables[K::kViewSlot], m_tables[K::kViewportSlot]);
+  if (!m_nod.isNull()) m_db->setNamedObjectsDictionaryId(m_nod);
+  m_db->ensureDefaults();
+  auto lookup = [&](AcDbObjectId table, const std::wstring& name) {
+    AcDbObjectId id;
+    auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
+    if (t && !name.empty()) t->getAt(name.c_str(), id);
+    return id;
+  };
+  AcDbObjectId continuous = m_db->continuousLinetype();
+  for (auto& [l, name] : m_layerLtypes) {
+    AcDbObjectId id = lookup(m_db->linetypeTableId(), name);
+    l->setLinetypeObjectId(id.isNull() ? continuous : id);
+  }
+  AcDbObjectId byLayer = m_db->byLayerLinetype();
+  // Entities that name no line type draw "by layer".
+  m_db->forEachSlot([&](AcDbStub* s) {
+    auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
+    if (e && e->linetypeId().isNull()) change(e, [&](AcDbEntity* x) { x->setLinetype(byLayer); });
+  });
+  for (auto& [e, name] : m_entLtypes) {
+    AcDbObjectId id = name.empty() ? byLayer : lookup(m_db->linetypeTableId(), name);
+    change(e, [&](AcDbEntity* x) { x->setLinetype(id.isNull() ? byLayer : id); });
+  }
+  AcDbObjectId standard = lookup(m_db->textStyleTableId(), L"Standard");
+  for (auto& [e, name] : m_styles) {
+    AcDbObjectId id = lookup(m_db->textStyleTableId(), name);
+    if (id.isNull()) id = standard;
+    change(e, [&](AcDbEntity* x) {
+      if (auto* t = AcDbText::cast(x)) t->setTextStyle(id);
+      if (auto* m = AcDbMText::cast(x)) m->setTextStyle(id);
+    });
+  }
+  for (auto& [b, name] : m_inserts) {
+    AcDbObjectId id = lookup(m_db->blockTableId(), name);
+    if (!id.isNull()) change(b, [id](AcDbBlockReference* x) { x->setBlockTableRecord(id); });
+  }
+  for (auto& d : m_dims) {
+    change(d.dim, [&](AcDbDimension* x) {
+      x->setDimensionStyle(lookup(m_db->dimStyleTableId(), d.style));
+      x->setDimBlockId(lookup(m_db->blockTableId(), d.block));
+    });
+  }
+  for (auto& member : m_groupMembers) {
+    AcDbObjectId id = member.second;
+    if (id.isValid()) change(member.first, [&](AcDbGroup* x) { x->append(id); });
+  }
+  if (!m_seed.isNull()) m_db->setHandseed(m_seed);
+}

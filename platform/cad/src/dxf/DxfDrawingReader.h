@@ -1,0 +1,93 @@
+#pragma once
+// Reads one drawing's DXF text into a database: the sections in order, each record through the
+// reader of its kind (looked up by name in DxfKindRegistry), then the names the records gave
+// resolved to ids. One instance per drawing: it holds all the reading's state.
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "DxfRecord.h"
+#include "DxfTableKind.h"
+#include "DxfTags.h"
+#include "DxfTextDecoder.h"
+#include "cad/AcDbDatabase.h"
+#include "cad/AcDbEntities.h"
+
+class DxfDrawingReader {
+ public:
+  DxfDrawingReader(AcDbDatabase* db, std::string_view text) : m_db(db), m_text(text) {}
+
+  // Cuts the text into groups; false, with the reason, for a text that is not DXF.
+  bool tokenize(std::wstring& error) { return m_tags.read(m_text, error); }
+  // Replaces the database's content with the drawing's.
+  void run();
+
+  // ---- for the kinds' readers
+  AcDbDatabase* database() const { return m_db; }
+  std::wstring text(std::string_view s) const { return m_decoder.decode(s); }
+  // The object a handle names (a slot made for it when not read yet); null for a null handle.
+  AcDbObjectId idFor(std::string_view handle);
+  // The record at the reading position is "0 <type>".
+  bool at(std::string_view type) const { return m_tags.isStart(m_pos, type); }
+  // The record at the reading position, split; the position moves past it.
+  DxfRecord nextRecord();
+  // Moves past the next record of that type, stopping at the end of the section or block.
+  void skipTo(std::string_view type);
+  // One value from tags[i] of count (a point takes its y and z), as a resbuf; null for a code
+  // without a value. Moves i past the tags it took.
+  resbuf* readValue(const DxfTag* tags, size_t count, size_t& i);
+  // An entity's common properties, then the entity stored under the record's handle.
+  void applyCommon(AcDbEntity* e, const DxfRecord::Common& c);
+  AcDbObjectId store(AcDbObject* obj, const DxfRecord::Common& c);
+
+  // Names resolved once the whole drawing is read.
+  void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
+  void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, std::move(name)}); }
+  void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, std::move(name)}); }
+  void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
+    m_dims.push_back({d, std::move(style), std::move(block)});
+  }
+  void laterGroupMember(AcDbGroup* g, AcDbObjectId id) { m_groupMembers.push_back({g, id}); }
+
+ private:
+  // A record's tags from the tag range [begin, end) of the text.
+  DxfRecord split(std::string_view type, size_t begin, size_t end);
+  // Moves the reading position past the record there.
+  void skipRecord();
+  size_t skipSection(size_t i) const;
+  size_t header(size_t i);
+  size_t tables(size_t i);
+  void record(const DxfRecord& r, AcDbSymbolTable* table, AcDbObjectId tid);
+  size_t blocks(size_t i);
+  AcDbBlockTable* blockTable();
+  AcDbObjectId blockNamed(const std::wstring& name);
+  AcDbObjectId layerNamed(const std::wstring& name);
+  // Reads entities up to ENDSEC (or ENDBLK inside a block) into the block (model space when null).
+  size_t entities(size_t i, AcDbObjectId block, bool inBlock = false);
+  void entity(AcDbObjectId block);
+  size_t objects(size_t i);
+  void finish();
+
+  AcDbDatabase* m_db;
+  std::string_view m_text;
+  DxfTags m_tags;
+  DxfTextDecoder m_decoder;
+  size_t m_pos = 0;
+  AcDbObjectId m_tables[DxfTableKind::kSlotCount];
+  AcDbObjectId m_nod;
+  // The slot of the table last begun: it takes the table's id with its first record.
+  int m_pendingSlot = -1;
+  AcDbHandle m_seed;
+  std::map<std::wstring, AcDbObjectId> m_layerCache;
+  std::vector<std::pair<AcDbLayerTableRecord*, std::wstring>> m_layerLtypes;
+  std::vector<std::pair<AcDbEntity*, std::wstring>> m_entLtypes, m_styles;
+  std::vector<std::pair<AcDbBlockReference*, std::wstring>> m_inserts;
+  struct DimFix {
+    AcDbDimension* dim;
+    std::wstring style, block;
+  };
+  std::vector<DimFix> m_dims;
+  std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
+};

@@ -1,0 +1,257 @@
+#include "DxfDrawingWriter.h"
+
+#include <vector>
+
+#include "DxfCode.h"
+#include "DxfEntityKind.h"
+#include "DxfKindRegistry.h"
+#include "DxfObjectKind.h"
+#include "DxfTableKind.h"
+#include "cad/AcDbEntities.h"
+
+using namespace DxfCode;
+
+namespace {
+template <class T>
+T* objectOf(AcDbObjectId id) {
+  return id.isValid() && !id.isErased() ? T::cast(id.stub()->object) : nullptr;
+}
+}  // namespace
+
+bool DxfDrawingWriter::run() {
+  size_t seedAt = header();
+  m_out.str(kStart, "SECTION");
+  m_out.str(kName, "CLASSES");
+  m_out.str(kStart, "ENDSEC");
+  tables();
+  blocks();
+  entities();
+  objects();
+  m_out.str(kStart, "EOF");
+  // The handle seed is known only now: it takes the place kept for it.
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llX", (unsigned long long)m_next);
+  m_out.patch(seedAt, buf);
+  return m_out.maybeFlush(true) && m_out.ok();
+}
+
+std::wstring DxfDrawingWriter::nameOf(AcDbObjectId id, const wchar_t* dflt) {
+  auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
+  return r ? r->name() : dflt;
+}
+
+size_t DxfDrawingWriter::header() {
+  DxfTagWriter& w = m_out;
+  w.str(kStart, "SECTION");
+  w.str(kName, "HEADER");
+  w.str(kVariable, "$ACADVER");
+  w.str(kText, "AC1015");
+  w.str(kVariable, "$DWGCODEPAGE");
+  w.str(kText2, "ANSI_936");
+  w.str(kVariable, "$HANDSEED");
+  w.code(kHandle);
+  size_t seedAt = w.position();
+  w.raw("0000000000000000\n");  // replaced at the end
+  for (const auto& [name, v] : m_db->headerVars()) {
+    if (name == L"ACADVER" || name == L"DWGCODEPAGE" || name == L"HANDSEED") continue;
+    w.str(kVariable, L"$" + name);
+    for (const resbuf* r = v.head(); r; r = r->rbnext) value(r);
+  }
+  w.str(kStart, "ENDSEC");
+  return seedAt;
+}
+
+void DxfDrawingWriter::value(const resbuf* r) {
+  DxfTagWriter& w = m_out;
+  int c = r->restype;
+  switch (cadValueKind(c)) {
+    case CadValueKind::Real:
+      w.real(c, r->resval.rreal);
+      break;
+    case CadValueKind::Point:
+      w.real(c, r->resval.rpoint[0]);
+      w.real(c + kY, r->resval.rpoint[1]);
+      w.real(c + kZ, r->resval.rpoint[2]);
+      break;
+    case CadValueKind::Short:
+      w.integer(c, r->resval.rint);
+      break;
+    case CadValueKind::Long:
+      w.integer(c, r->resval.rlong);
+      break;
+    case CadValueKind::Int64:
+      w.integer(c, r->resval.mnInt64);
+      break;
+    case CadValueKind::String:
+      w.str(c, r->resval.rstring ? r->resval.rstring : L"");
+      break;
+    case CadValueKind::Name: {
+      AcDbObjectId id;
+      acdbGetObjectId(id, r->resval.rlname);
+      w.handle(c, id.handle());
+      break;
+    }
+    case CadValueKind::Binary:
+      w.hex(c, r->resval.rbinary.buf, r->resval.rbinary.clen);
+      break;
+    case CadValueKind::None:
+      break;
+  }
+}
+
+void DxfDrawingWriter::xdata(const AcDbObject* obj) {
+  for (const resbuf* r = obj->xDataChain().head(); r; r = r->rbnext) value(r);
+}
+
+void DxfDrawingWriter::objectStart(const char* type, const AcDbObject* obj, AcDbHandle h, bool dimstyle) {
+  DxfTagWriter& w = m_out;
+  w.str(kStart, type);
+  w.handle(dimstyle ? kDimStyleHandle : kHandle, h);
+  if (!obj->extensionDictionary().isNull() && !obj->extensionDictionary().isErased()) {
+    w.str(kGroup, "{ACAD_XDICTIONARY");
+    w.handle(kHardOwner, obj->extensionDictionary());
+    w.str(kGroup, "}");
+  }
+  w.handle(kSoftPointer, obj->ownerId());
+}
+
+// ---- tables
+
+void DxfDrawingWriter::tables() {
+  m_out.str(kStart, "SECTION");
+  m_out.str(kName, "TABLES");
+  // UCS has no kind here: it is written empty.
+  for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
+    table(name);
+  m_out.str(kStart, "ENDSEC");
+}
+
+void DxfDrawingWriter::table(const char* name) {
+  DxfTagWriter& w = m_out;
+  const DxfTableKind* kind = DxfKindRegistry::table(name);
+  AcDbObjectId tableId = kind ? kind->tableId(*m_db) : AcDbObjectId();
+  auto* t = objectOf<AcDbSymbolTable>(tableId);
+  AcDbHandle th = t ? tableId.handle() : fresh();
+  w.str(kStart, "TABLE");
+  w.str(kName, name);
+  w.handle(kHandle, th);
+  w.str(kSoftPointer, "0");
+  w.str(kSubclass, "AcDbSymbolTable");
+  std::vector<AcDbObjectId> ids;
+  if (t)
+    for (const auto& id : t->recordIds())
+      if (id.isValid() && !id.isErased()) ids.push_back(id);
+  w.integer(kFlags, (long long)ids.size());
+  if (kind && kind->isDimStyle()) w.str(kSubclass, "AcDbDimStyleTable");
+  for (const auto& id : ids) {
+    auto* r = static_cast<AcDbSymbolTableRecord*>(id.stub()->object);
+    objectStart(name, r, r->getDbHandle(), kind->isDimStyle());
+    w.str(kSubclass, "AcDbSymbolTableRecord");
+    w.str(kSubclass, kind->recordClass());
+    w.str(kName, r->name());
+    kind->writeRecord(*this, r);
+  }
+  w.str(kStart, "ENDTAB");
+}
+
+// ---- blocks and entities
+
+void DxfDrawingWriter::blocks() {
+  DxfTagWriter& w = m_out;
+  w.str(kStart, "SECTION");
+  w.str(kName, "BLOCKS");
+  auto* t = objectOf<AcDbBlockTable>(m_db->blockTableId());
+  if (t)
+    for (const auto& id : t->recordIds()) {
+      auto* b = objectOf<AcDbBlockTableRecord>(id);
+      if (!b) continue;
+      bool model = cadNameEqual(b->name(), ACDB_MODEL_SPACE);
+      w.str(kStart, "BLOCK");
+      w.handle(kHandle, fresh());
+      w.handle(kSoftPointer, id);
+      w.str(kSubclass, "AcDbEntity");
+      if (b->isLayout() && !model) w.integer(kPaperSpace, 1);
+      w.str(kLayer, "0");
+      w.str(kSubclass, "AcDbBlockBegin");
+      w.str(kName, b->name());
+      int flags = b->isAnonymous() ? 1 : 0;
+      if (b->hasAttributeDefinitions()) flags |= 2;
+      w.integer(kFlags, flags);
+      w.point(kPoint, b->origin());
+      w.str(kText2, b->name());
+      w.str(kText, "");
+      if (!model) {
+        bool paper = b->isLayout();
+        for (const auto& eid : b->entityIds()) entity(eid, paper);
+      }
+      w.str(kStart, "ENDBLK");
+      w.handle(kHandle, fresh());
+      w.handle(kSoftPointer, id);
+      w.str(kSubclass, "AcDbEntity");
+      if (b->isLayout() && !model) w.integer(kPaperSpace, 1);
+      w.str(kLayer, "0");
+      w.str(kSubclass, "AcDbBlockEnd");
+    }
+  w.str(kStart, "ENDSEC");
+}
+
+void DxfDrawingWriter::entities() {
+  m_out.str(kStart, "SECTION");
+  m_out.str(kName, "ENTITIES");
+  if (auto* ms = objectOf<AcDbBlockTableRecord>(m_db->modelSpaceId()))
+    for (const auto& eid : ms->entityIds()) {
+      entity(eid, false);
+      m_out.maybeFlush();
+    }
+  m_out.str(kStart, "ENDSEC");
+}
+
+void DxfDrawingWriter::entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h,
+                                   AcDbObjectId owner) {
+  DxfTagWriter& w = m_out;
+  w.str(kStart, type);
+  w.handle(kHandle, h);
+  if (!e->extensionDictionary().isNull() && !e->extensionDictionary().isErased()) {
+    w.str(kGroup, "{ACAD_XDICTIONARY");
+    w.handle(kHardOwner, e->extensionDictionary());
+    w.str(kGroup, "}");
+  }
+  w.handle(kSoftPointer, owner);
+  w.str(kSubclass, "AcDbEntity");
+  if (paper) w.integer(kPaperSpace, 1);
+  w.str(kLayer, nameOf(e->layerId(), L"0"));
+  std::wstring lt = nameOf(e->linetypeId(), L"ByLayer");
+  if (!cadNameEqual(lt, L"ByLayer")) w.str(kLinetype, lt);
+  if (e->colorIndex() != 256) w.integer(kColor, e->colorIndex());
+  if (e->lineWeight() != AcDb::kLnWtByLayer) w.integer(kLineWeight, e->lineWeight());
+  if (e->linetypeScale() != 1.0) w.real(kLinetypeScale, e->linetypeScale());
+  if (e->visibility() == AcDb::kInvisible) w.integer(kInvisible, 1);
+}
+
+void DxfDrawingWriter::entity(AcDbObjectId id, bool paper) {
+  if (!id.isValid() || id.isErased()) return;
+  auto* e = AcDbEntity::cast(id.stub()->object);
+  if (!e) return;
+  const DxfEntityKind* kind = DxfKindRegistry::entityFor(e->isA());
+  if (!kind) return;
+  kind->write(*this, e, id, paper);
+  xdata(e);
+  kind->writeFollowing(*this, e, id, paper);
+}
+
+// ---- objects
+
+void DxfDrawingWriter::objects() {
+  m_out.str(kStart, "SECTION");
+  m_out.str(kName, "OBJECTS");
+  AcDbObjectId nodId = m_db->namedObjectsDictionaryId();
+  if (auto* nod = objectOf<AcDbDictionary>(nodId))
+    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(nod->isA())) kind->write(*this, nod, nodId.handle());
+  m_db->forEachSlot([&](AcDbStub* s) {
+    if (!s->object || s->erased) return;
+    AcDbObjectId id(s);
+    if (id == nodId) return;
+    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(s->object->isA())) kind->write(*this, s->object, s->handle);
+  });
+  m_out.str(kStart, "ENDSEC");
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Writes one database as DXF R2000 (AC1015) in the ANSI_936 code page: the sections in order,
+// each entity, table record and object through the writer of its kind (DxfKindRegistry). One
+// instance per drawing: it holds all the writing's state.
+#include <cstdint>
+#include <string>
+
+#include "DxfTagWriter.h"
+#include "cad/AcDbDatabase.h"
+
+class DxfDrawingWriter {
+ public:
+  DxfDrawingWriter(AcDbDatabase* db, DxfTagWriter& out) : m_db(db), m_out(out), m_next(db->handseed().value()) {}
+  // False when the file could not take it all.
+  bool run();
+
+  // ---- for the kinds' writers
+  DxfTagWriter& tags() { return m_out; }
+  AcDbDatabase* database() const { return m_db; }
+  // A handle for a record the database does not hold (block begin and end, vertices).
+  AcDbHandle fresh() { return AcDbHandle(m_next++); }
+  // One resbuf as groups (a point split into its coordinates).
+  void value(const resbuf* r);
+  void xdata(const AcDbObject* obj);
+  // An object's type, handle, extension dictionary and owner.
+  void objectStart(const char* type, const AcDbObject* obj, AcDbHandle h, bool dimstyle = false);
+  // An entity's type, handle, owner and common properties.
+  void entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h, AcDbObjectId owner);
+  // The entity's record and what follows it; nothing for a kind DXF does not hold here.
+  void entity(AcDbObjectId id, bool paper);
+  // The name of a symbol table record, or dflt.
+  static std::wstring nameOf(AcDbObjectId id, const wchar_t* dflt = L"");
+
+ private:
+  size_t header();
+  void tables();
+  void table(const char* name);
+  void blocks();
+  void entities();
+  void objects();
+
+  AcDbDatabase* m_db;
+  DxfTagWriter& m_out;
+  uint64_t m_next;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A HATCH: pattern, scale, angle and its loops; edge loops become vertices with bulges.
+#include "DxfEntityKind.h"
+
+class DxfHatch : public DxfEntityKind {
+ public:
+  AcDbEntity* read(DxfDrawingReader& in, const DxfRecord& r) const override;
+  void write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const override;
+};

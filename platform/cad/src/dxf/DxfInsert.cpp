@@ -1,0 +1,77 @@
+#include "DxfInsert.h"
+
+#include <vector>
+
+#include "DxfCode.h"
+#include "DxfDrawingReader.h"
+#include "DxfDrawingWriter.h"
+#include "DxfGeometry.h"
+#include "DxfKindRegistry.h"
+#include "cad/AcDbEntities.h"
+
+using namespace DxfCode;
+using DxfGeometry::deg;
+using DxfGeometry::rad;
+
+namespace {
+enum : int { kBlockName = 2, kScaleX = 41, kScaleY = 42, kScaleZ = 43 };
+
+std::vector<AcDbObjectId> liveAttributes(const AcDbBlockReference* br) {
+  std::vector<AcDbObjectId> atts;
+  for (const auto& a : br->attributeIds())
+    if (a.isValid() && !a.isErased()) atts.push_back(a);
+  return atts;
+}
+}  // namespace
+
+AcDbEntity* DxfInsert::read(DxfDrawingReader& in, const DxfRecord& r) const {
+  auto* b = new AcDbBlockReference();
+  AcGeVector3d n = r.normal();
+  b->setNormal(n);
+  b->setPosition(DxfGeometry::toWorld(n, r.point(kPoint)));
+  AcGeVector3d s(r.real(kScaleX, 1), r.real(kScaleY, 1), r.real(kScaleZ, 1));
+  if (s.x == 0) s.x = 1;
+  if (s.y == 0) s.y = 1;
+  if (s.z == 0) s.z = 1;
+  b->setScaleFactors(s);
+  b->setRotation(rad(r.real(kAngle)));
+  in.laterBlock(b, r.text(kBlockName));
+  return b;
+}
+
+void DxfInsert::readFollowing(DxfDrawingReader& in, AcDbEntity* e, AcDbObjectId id, const DxfRecord& r) const {
+  if (!r.integer(kEntitiesFollow)) return;
+  auto* br = static_cast<AcDbBlockReference*>(e);
+  const DxfEntityKind* attribute = DxfKindRegistry::entity("ATTRIB");
+  while (in.at("ATTRIB")) {
+    DxfRecord ar = in.nextRecord();
+    AcDbEntity* a = attribute->read(in, ar);
+    in.applyCommon(a, ar.common);
+    AcDbObjectId aid = in.store(a, ar.common);
+    a->setOwnerId(id);
+    br->adoptAttributeId(aid);
+  }
+  if (in.at("SEQEND")) in.nextRecord();
+}
+
+void DxfInsert::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
+  auto* br = static_cast<const AcDbBlockReference*>(e);
+  DxfTagWriter& w = out.tags();
+  out.entityStart("INSERT", e, paper, id.handle(), e->ownerId());
+  w.str(kSubclass, "AcDbBlockReference");
+  if (!liveAttributes(br).empty()) w.integer(kEntitiesFollow, 1);
+  w.str(kBlockName, DxfDrawingWriter::nameOf(br->blockTableRecord()));
+  w.point(kPoint, DxfGeometry::toPlane(br->normal(), br->position()));
+  AcGeVector3d s = br->scaleFactors();
+  if (s.x != 1) w.real(kScaleX, s.x);
+  if (s.y != 1) w.real(kScaleY, s.y);
+  if (s.z != 1) w.real(kScaleZ, s.z);
+  if (br->rotation() != 0) w.real(kAngle, deg(br->rotation()));
+  w.normal(br->normal());
+}
+
+void DxfInsert::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
+  std::vector<AcDbObjectId> atts = liveAttributes(static_cast<const AcDbBlockReference*>(e));
+  for (const auto& a : atts) out.entity(a, paper);
+  if (!atts.empty()) out.entityStart("SEQEND", e, paper, out.fresh(), id);
+}

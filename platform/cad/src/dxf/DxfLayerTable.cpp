@@ -1,0 +1,48 @@
+#include "DxfLayerTable.h"
+
+#include <cstdlib>
+
+#include "DxfCode.h"
+#include "DxfDrawingReader.h"
+#include "DxfDrawingWriter.h"
+
+using namespace DxfCode;
+
+namespace {
+enum : int { kPlottable = 290 };
+enum : int { kFrozen = 1, kLocked = 4 };
+}  // namespace
+
+DxfTableKind::Slot DxfLayerTable::slot() const { return kLayerSlot; }
+AcDbSymbolTable* DxfLayerTable::newTable() const { return new AcDbLayerTable(); }
+AcDbObjectId DxfLayerTable::tableId(const AcDbDatabase& db) const { return db.layerTableId(); }
+const char* DxfLayerTable::recordClass() const { return "AcDbLayerTableRecord"; }
+
+AcDbSymbolTableRecord* DxfLayerTable::readRecord(DxfDrawingReader& in, const DxfRecord& r) const {
+  const DxfRecord::Common& c = r.common;
+  auto* l = new AcDbLayerTableRecord();
+  // Colour, line type and line weight came with the common tags.
+  l->setIsOff(c.color < 0);
+  l->setColorIndex((Adesk::Int16)(c.color == 256 ? 7 : std::abs(c.color)));
+  l->setLineWeight((AcDb::LineWeight)(c.lineweight == -1 ? -3 : c.lineweight));
+  for (const auto& t : r.tags())
+    if (t.code == kPlottable) l->setIsPlottable(r.integerOf(t) != 0);
+  int flags = 0;
+  for (const auto& t : r.tags())
+    if (t.code == kFlags) flags = (int)r.integerOf(t);
+  l->setIsFrozen(flags & kFrozen);
+  l->setIsLocked(flags & kLocked);
+  in.laterLayerLinetype(l, c.linetype);
+  return l;
+}
+
+void DxfLayerTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
+  auto* l = static_cast<const AcDbLayerTableRecord*>(r);
+  DxfTagWriter& w = out.tags();
+  w.integer(kFlags, (l->isFrozen() ? kFrozen : 0) | (l->isLocked() ? kLocked : 0));
+  w.integer(kColor, l->isOff() ? -l->colorIndex() : l->colorIndex());
+  w.str(kLinetype, DxfDrawingWriter::nameOf(l->linetypeObjectId(), L"Continuous"));
+  if (!l->isPlottable()) w.integer(kPlottable, 0);
+  w.integer(kLineWeight, l->lineWeight());
+  w.str(kPlotStyle, "0");
+}

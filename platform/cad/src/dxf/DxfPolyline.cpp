@@ -1,0 +1,73 @@
+#include "DxfPolyline.h"
+
+#include "DxfCode.h"
+#include "DxfDrawingReader.h"
+#include "DxfDrawingWriter.h"
+#include "cad/AcDbEntities.h"
+
+using namespace DxfCode;
+
+namespace {
+enum : int { kStartWidth = 40, kEndWidth = 41, kBulge = 42, kSmoothType = 75 };
+enum : int { kClosed = 1, kFitted = 2, kSplined = 4, k3dPolyline = 8, k3dMesh = 16, kPolyfaceMesh = 64 };
+enum : int { kSplineFrameVertex = 16 };
+enum : int { kQuadratic = 5, kCubic = 6 };
+}  // namespace
+
+AcDbEntity* DxfPolyline::read(DxfDrawingReader& in, const DxfRecord& r) const {
+  long long flags = r.integer(kFlags);
+  if (flags & (k3dPolyline | k3dMesh | kPolyfaceMesh)) {  // not kept
+    in.skipTo("SEQEND");
+    return nullptr;
+  }
+  auto* p = new AcDb2dPolyline();
+  p->setNormal(r.normal());
+  p->setElevation(r.point(kPoint).z);
+  p->setClosed(flags & kClosed);
+  p->setDefaultWidths(r.real(kStartWidth), r.real(kEndWidth));
+  if (flags & kFitted) p->setPolyType(AcDb::k2dFitCurvePoly);
+  if (flags & kSplined)
+    p->setPolyType(r.integer(kSmoothType) == kQuadratic ? AcDb::k2dQuadSplinePoly : AcDb::k2dCubicSplinePoly);
+  while (in.at("VERTEX")) {
+    DxfRecord vr = in.nextRecord();
+    if (vr.integer(kFlags) & kSplineFrameVertex) continue;
+    AcDbPolyline::Vertex v;
+    AcGePoint3d q = vr.point(kPoint);
+    v.pt = AcGePoint2d(q.x, q.y);
+    v.startWidth = vr.real(kStartWidth, p->defaultStartWidth());
+    v.endWidth = vr.real(kEndWidth, p->defaultEndWidth());
+    v.bulge = vr.real(kBulge);
+    p->vertices().push_back(v);
+  }
+  if (in.at("SEQEND")) in.nextRecord();
+  return p;
+}
+
+void DxfPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
+  auto* p = static_cast<const AcDb2dPolyline*>(e);
+  DxfTagWriter& w = out.tags();
+  out.entityStart("POLYLINE", e, paper, id.handle(), e->ownerId());
+  w.str(kSubclass, "AcDb2dPolyline");
+  w.integer(kEntitiesFollow, 1);
+  w.point(kPoint, AcGePoint3d(0, 0, p->elevation()));
+  int flags = p->isClosed() ? kClosed : 0;
+  if (p->polyType() == AcDb::k2dFitCurvePoly) flags |= kFitted;
+  if (p->polyType() == AcDb::k2dQuadSplinePoly || p->polyType() == AcDb::k2dCubicSplinePoly) flags |= kSplined;
+  w.integer(kFlags, flags);
+  if (p->defaultStartWidth() != 0) w.real(kStartWidth, p->defaultStartWidth());
+  if (p->defaultEndWidth() != 0) w.real(kEndWidth, p->defaultEndWidth());
+  if (p->polyType() == AcDb::k2dQuadSplinePoly) w.integer(kSmoothType, kQuadratic);
+  if (p->polyType() == AcDb::k2dCubicSplinePoly) w.integer(kSmoothType, kCubic);
+  w.normal(p->normal());
+  for (const auto& v : p->vertices()) {
+    out.entityStart("VERTEX", e, paper, out.fresh(), id);
+    w.str(kSubclass, "AcDbVertex");
+    w.str(kSubclass, "AcDb2dVertex");
+    w.point(kPoint, AcGePoint3d(v.pt.x, v.pt.y, p->elevation()));
+    if (v.startWidth > 0) w.real(kStartWidth, v.startWidth);
+    if (v.endWidth > 0) w.real(kEndWidth, v.endWidth);
+    if (v.bulge != 0) w.real(kBulge, v.bulge);
+    w.integer(kFlags, 0);
+  }
+  out.entityStart("SEQEND", e, paper, out.fresh(), id);
+}

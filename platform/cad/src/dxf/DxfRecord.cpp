@@ -1,0 +1,43 @@
+#include "DxfRecord.h"
+
+#include "DxfCode.h"
+
+bool DxfRecord::has(int code) const {
+  for (const auto& t : m_own)
+    if (t.code == code) return true;
+  return false;
+}
+
+double DxfRecord::real(int code, double dflt) const {
+  for (const auto& t : m_own)
+    if (t.code == code) return realOf(t);
+  return dflt;
+}
+
+long long DxfRecord::integer(int code, long long dflt) const {
+  for (const auto& t : m_own)
+    if (t.code == code) return integerOf(t);
+  return dflt;
+}
+
+std::wstring DxfRecord::text(int code) const {
+  for (const auto& t : m_own)
+    if (t.code == code) return textOf(t);
+  return L"";
+}
+
+AcGePoint3d DxfRecord::point(int code, const AcGePoint3d& dflt) const {
+  AcGePoint3d p = dflt;
+  for (const auto& t : m_own) {
+    if (t.code == code) p.x = realOf(t);
+    if (t.code == code + DxfCode::kY) p.y = realOf(t);
+    if (t.code == code + DxfCode::kZ) p.z = realOf(t);
+  }
+  return p;
+}
+
+AcGeVector3d DxfRecord::normal() const {
+  AcGePoint3d p = point(DxfCode::kNormal, AcGePoint3d(0, 0, 1));
+  AcGeVector3d n(p.x, p.y, p.z);
+  return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
+}

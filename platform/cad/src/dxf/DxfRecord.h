@@ -1,0 +1,57 @@
+#pragma once
+// One record of a drawing (an entity, a table record, an object) as its reader splits it: the
+// tags every record may carry (handle, owner, layer, colour, extended data...) taken out, and
+// the kind's own tags kept in their order, with lookups by group code.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DxfTags.h"
+#include "DxfTextDecoder.h"
+#include "DxfValue.h"
+#include "cad/AcGeVector3d.h"
+#include "cad/CadRbChain.h"
+
+class DxfRecord {
+ public:
+  DxfRecord(const DxfTags& tags, const DxfTextDecoder& decoder, std::string_view type)
+      : m_tags(&tags), m_decoder(&decoder), m_type(type) {}
+
+  // The tags every record may carry.
+  struct Common {
+    AcDbHandle handle;
+    AcDbObjectId owner, xdict;
+    std::wstring layer, linetype;
+    int color = 256, lineweight = -1;
+    double ltscale = 1;
+    bool invisible = false, paper = false;
+    CadRbChain xdata;
+  };
+  Common common;
+
+  std::string_view type() const { return m_type; }
+  const std::vector<DxfTag>& tags() const { return m_own; }
+  std::vector<DxfTag>& tags() { return m_own; }
+  int code(size_t k) const { return m_own[k].code; }
+  std::string_view value(size_t k) const { return m_tags->valueOf(m_own[k]); }
+  std::string_view valueOf(const DxfTag& t) const { return m_tags->valueOf(t); }
+  double realOf(const DxfTag& t) const { return DxfValue::real(valueOf(t)); }
+  long long integerOf(const DxfTag& t) const { return DxfValue::integer(valueOf(t)); }
+  std::wstring textOf(const DxfTag& t) const { return m_decoder->decode(valueOf(t)); }
+
+  bool has(int code) const;
+  // The first value of the code, or the default.
+  double real(int code, double dflt = 0) const;
+  long long integer(int code, long long dflt = 0) const;
+  std::wstring text(int code) const;
+  // A point from its x, y and z codes (the last of each), over the default.
+  AcGePoint3d point(int code, const AcGePoint3d& dflt = AcGePoint3d()) const;
+  // The extrusion direction, unit length (the z axis when absent or null).
+  AcGeVector3d normal() const;
+
+ private:
+  const DxfTags* m_tags;
+  const DxfTextDecoder* m_decoder;
+  std::string_view m_type;
+  std::vector<DxfTag> m_own;
+};

@@ -1,0 +1,19 @@
+#include "DxfRegAppTable.h"
+
+#include "DxfCode.h"
+#include "DxfDrawingWriter.h"
+
+using namespace DxfCode;
+
+DxfTableKind::Slot DxfRegAppTable::slot() const { return kRegAppSlot; }
+AcDbSymbolTable* DxfRegAppTable::newTable() const { return new AcDbRegAppTable(); }
+AcDbObjectId DxfRegAppTable::tableId(const AcDbDatabase& db) const { return db.regAppTableId(); }
+const char* DxfRegAppTable::recordClass() const { return "AcDbRegAppTableRecord"; }
+
+AcDbSymbolTableRecord* DxfRegAppTable::readRecord(DxfDrawingReader&, const DxfRecord&) const {
+  return new AcDbRegAppTableRecord();
+}
+
+void DxfRegAppTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord*) const {
+  out.tags().integer(kFlags, 0);
+}

@@ -1,0 +1,127 @@
+#include "DxfTagWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <win/CodePage.h>
+
+#include "DxfCode.h"
+
+bool DxfTagWriter::maybeFlush(bool force) {
+  if (!m_f || (!force && m_s.size() < (1u << 22))) return true;
+  bool ok = std::fwrite(m_s.data(), 1, m_s.size(), m_f) == m_s.size();
+  m_flushed += m_s.size();
+  m_s.clear();
+  m_ok = m_ok && ok;
+  return ok;
+}
+
+void DxfTagWriter::patch(size_t at, const std::string& bytes) {
+  if (at >= m_flushed) {
+    m_s.replace(at - m_flushed, bytes.size(), bytes);
+    return;
+  }
+  long end = std::ftell(m_f);
+  std::fseek(m_f, (long)at, SEEK_SET);
+  m_ok = m_ok && std::fwrite(bytes.data(), 1, bytes.size(), m_f) == bytes.size();
+  std::fseek(m_f, end, SEEK_SET);
+}
+
+void DxfTagWriter::code(int c) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, c);
+  // Group codes are right-aligned in three columns, as the host writes them.
+  int n = (int)(r.ptr - buf);
+  for (int i = n; i < 3; ++i) m_s += ' ';
+  m_s.append(buf, r.ptr);
+  m_s += '\n';
+}
+
+void DxfTagWriter::str(int c, const std::wstring& v) {
+  code(c);
+  text(v);
+  m_s += '\n';
+}
+
+void DxfTagWriter::str(int c, const char* v) {
+  code(c);
+  m_s += v;
+  m_s += '\n';
+}
+
+void DxfTagWriter::integer(int c, long long v) {
+  code(c);
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  m_s.append(buf, r.ptr);
+  m_s += '\n';
+}
+
+void DxfTagWriter::real(int c, double v) {
+  code(c);
+  if (v == 0 || std::fabs(v) < 1e-300) v = 0;  // no "-0"
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string_view sv(buf, r.ptr - buf);
+  m_s.append(sv);
+  if (sv.find_first_of(".eE") == std::string_view::npos && sv.find("inf") == std::string_view::npos) m_s += ".0";
+  m_s += '\n';
+}
+
+void DxfTagWriter::point(int c, const AcGePoint3d& p, bool z) {
+  real(c, p.x);
+  real(c + DxfCode::kY, p.y);
+  if (z) real(c + DxfCode::kZ, p.z);
+}
+
+void DxfTagWriter::handle(int c, AcDbHandle h) {
+  code(c);
+  char buf[20];
+  auto r = std::to_chars(buf, buf + sizeof buf, (unsigned long long)h.value(), 16);
+  for (char* p = buf; p < r.ptr; ++p)
+    if (*p >= 'a') *p -= 32;
+  m_s.append(buf, r.ptr);
+  m_s += '\n';
+}
+
+void DxfTagWriter::hex(int c, const char* buf, int len) {
+  code(c);
+  const char* digits = "0123456789ABCDEF";
+  for (int i = 0; i < len; ++i) {
+    unsigned char b = (unsigned char)buf[i];
+    m_s += digits[b >> 4];
+    m_s += digits[b & 15];
+  }
+  m_s += '\n';
+}
+
+void DxfTagWriter::text(const std::wstring& v) {
+  bool ascii = true;
+  for (wchar_t ch : v)
+    if (ch >= 0x80 || ch == L'\n' || ch == L'\r') {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    for (wchar_t ch : v) m_s += (char)ch;
+    return;
+  }
+  for (wchar_t ch : v) {
+    if (ch == L'\n' || ch == L'\r') {
+      m_s += "^J";
+      continue;
+    }
+    if (ch < 0x80) {
+      m_s += (char)ch;
+      continue;
+    }
+    std::string enc;
+    if (CodePage::Encode(CP_GBK, std::wstring_view(&ch, 1), enc) && !enc.empty() && enc != "?") {
+      m_s += enc;
+    } else {
+      char buf[12];
+      std::snprintf(buf, sizeof buf, "\\U+%04X", (unsigned)ch);
+      m_s += buf;
+    }
+  }
+}

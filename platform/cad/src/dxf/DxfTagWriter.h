@@ -1,0 +1,44 @@
+#pragma once
+// Writes DXF groups as text: codes right-aligned in three columns, numbers locale-free, texts
+// in GBK with \U+XXXX for what GBK cannot hold. Writing to a file hands the text over in
+// pieces, so a large drawing is never held whole.
+#include <cstdio>
+#include <string>
+
+#include "DxfCode.h"
+#include "cad/AcDbObjectId.h"
+#include "cad/AcGeVector3d.h"
+
+class DxfTagWriter {
+ public:
+  explicit DxfTagWriter(std::string& s, FILE* f = nullptr) : m_s(s), m_f(f) {}
+  // Hands what is written so far to the file when it has grown large (or when forced).
+  bool maybeFlush(bool force = false);
+  size_t position() const { return m_flushed + m_s.size(); }
+  void raw(const char* text) { m_s += text; }
+  // Overwrites bytes written earlier (same length).
+  void patch(size_t at, const std::string& bytes);
+  bool ok() const { return m_ok; }
+
+  void code(int c);
+  void str(int c, const std::wstring& v);
+  void str(int c, const char* v);
+  void integer(int c, long long v);
+  void real(int c, double v);
+  void point(int c, const AcGePoint3d& p, bool z = true);
+  void vec(int c, const AcGeVector3d& v) { point(c, AcGePoint3d(v.x, v.y, v.z)); }
+  // An extrusion direction, when it is not the z axis (the default).
+  void normal(const AcGeVector3d& n) {
+    if (!n.isEqualTo(AcGeVector3d::kZAxis)) vec(DxfCode::kNormal, n);
+  }
+  void handle(int c, AcDbHandle h);
+  void handle(int c, AcDbObjectId id) { handle(c, id.handle()); }
+  void hex(int c, const char* buf, int len);
+  void text(const std::wstring& v);
+
+ private:
+  std::string& m_s;
+  FILE* m_f;
+  size_t m_flushed = 0;
+  bool m_ok = true;
+};

@@ -1,0 +1,62 @@
+#include "DxfText.h"
+
+#include "DxfCode.h"
+#include "DxfDrawingReader.h"
+#include "DxfDrawingWriter.h"
+#include "DxfGeometry.h"
+#include "cad/AcDbEntities.h"
+
+using namespace DxfCode;
+using DxfGeometry::deg;
+using DxfGeometry::rad;
+
+namespace {
+enum : int { kHeight = 40, kWidthFactor = 41, kOblique = 51, kMirror = 71, kHorizontal = 72, kVertical = 73 };
+}
+
+void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, int verticalCode) {
+  AcGeVector3d n = r.normal();
+  t->setNormal(n);
+  t->setPosition(DxfGeometry::toWorld(n, r.point(kPoint)));
+  t->setHeight(r.real(kHeight, 2.5) > 0 ? r.real(kHeight, 2.5) : 2.5);
+  t->setTextString(r.text(kText).c_str());
+  t->setRotation(rad(r.real(kAngle)));
+  if (r.real(kWidthFactor, 1) > 0) t->setWidthFactor(r.real(kWidthFactor, 1));
+  t->setOblique(rad(r.real(kOblique)));
+  t->setMirrorFlags((int)r.integer(kMirror));
+  t->setHorizontalMode((AcDb::TextHorzMode)r.integer(kHorizontal));
+  t->setVerticalMode((AcDb::TextVertMode)r.integer(verticalCode));
+  if (r.has(kPoint2)) t->setAlignmentPoint(DxfGeometry::toWorld(n, r.point(kPoint2)));
+  in.laterTextStyle(t, r.text(kTextStyle));
+}
+
+void DxfText::writeBody(DxfDrawingWriter& out, const AcDbText* t) {
+  DxfTagWriter& w = out.tags();
+  w.str(kSubclass, "AcDbText");
+  w.real(kThickness, 0);
+  w.point(kPoint, DxfGeometry::toPlane(t->normal(), t->position()));
+  w.real(kHeight, t->height());
+  w.str(kText, t->textStringConst());
+  if (t->rotation() != 0) w.real(kAngle, deg(t->rotation()));
+  if (t->widthFactor() != 1) w.real(kWidthFactor, t->widthFactor());
+  if (t->oblique() != 0) w.real(kOblique, deg(t->oblique()));
+  w.str(kTextStyle, DxfDrawingWriter::nameOf(t->textStyle(), L"Standard"));
+  if (t->mirrorFlags()) w.integer(kMirror, t->mirrorFlags());
+  if (t->horizontalMode() != AcDb::kTextLeft) w.integer(kHorizontal, t->horizontalMode());
+  if (!t->isDefaultAlignment()) w.point(kPoint2, DxfGeometry::toPlane(t->normal(), t->alignmentPoint()));
+  w.normal(t->normal());
+}
+
+AcDbEntity* DxfText::read(DxfDrawingReader& in, const DxfRecord& r) const {
+  auto* t = new AcDbText();
+  readBody(in, t, r, kVertical);
+  return t;
+}
+
+void DxfText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
+  auto* t = static_cast<const AcDbText*>(e);
+  out.entityStart("TEXT", e, paper, id.handle(), e->ownerId());
+  writeBody(out, t);
+  out.tags().str(kSubclass, "AcDbText");
+  if (t->verticalMode() != AcDb::kTextBase) out.tags().integer(kVertical, t->verticalMode());
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The VIEW table: each named view's centre, size and direction.
+#include "DxfAbstractViewTable.h"
+
+class DxfViewTable : public DxfAbstractViewTable {
+ public:
+  Slot slot() const override;
+  AcDbSymbolTable* newTable() const override;
+  AcDbSymbolTableRecord* readRecord(DxfDrawingReader& in, const DxfRecord& r) const override;
+  AcDbObjectId tableId(const AcDbDatabase& db) const override;
+  const char* recordClass() const override;
+  void writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A VIEWPORT of a layout: its frame, number and the view it shows.
+#include "DxfEntityKind.h"
+
+class DxfViewport : public DxfEntityKind {
+ public:
+  AcDbEntity* read(DxfDrawingReader& in, const DxfRecord& r) const override;
+  void write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const override;
+};
