@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include "cad/CadHost.h"
@@ -37,20 +38,19 @@ namespace {
 void generate(AcDbDatabase& db, int n) {
   acdbHostApplicationServices()->setWorkingDatabase(&db);
   acdbRegApp(L"KTN_QUANTITY");
-  AcDbLayerTable* lt = nullptr;
-  db.getLayerTable(lt, AcDb::kForWrite);
   AcDbObjectId layers[4];
-  const wchar_t* names[4] = {L"墙体", L"轴线", L"门窗", L"标注"};
-  for (int i = 0; i < 4; ++i) {
-    auto* r = new AcDbLayerTableRecord();
-    r->setName(names[i]);
-    r->setColorIndex((Adesk::Int16)(i + 1));
-    lt->add(layers[i], r);
-    r->close();
+  {
+    AcDbLayerTablePointer lt(&db, AcDb::kForWrite);
+    const wchar_t* names[4] = {L"墙体", L"轴线", L"门窗", L"标注"};
+    for (int i = 0; i < 4; ++i) {
+      auto* r = new AcDbLayerTableRecord();
+      r->setName(names[i]);
+      r->setColorIndex((Adesk::Int16)(i + 1));
+      lt->add(layers[i], r);
+      r->close();
+    }
   }
-  lt->close();
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForWrite);
   for (int i = 0; i < n; ++i) {
     double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
     AcDbEntity* e = nullptr;
@@ -85,7 +85,6 @@ void generate(AcDbDatabase& db, int n) {
     acutRelRb(xd);
     e->close();
   }
-  ms->close();
 }
 
 

@@ -8,6 +8,7 @@
 #include "cad/AcEd.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 #include "cad/CadSelection.h"
@@ -623,10 +624,9 @@ int acdbEntNext(const ads_name ent, ads_name result) {
 int acdbEntDel(const ads_name ent) {
   AcDbObjectId id;
   acdbGetObjectId(id, ent);
-  AcDbObject* o = nullptr;
-  if (acdbOpenObject(o, id, AcDb::kForWrite, true) != Acad::eOk) return RTERROR;
+  AcDbObjectPointer<AcDbObject> o(id, AcDb::kForWrite, true);
+  if (o.openStatus() != Acad::eOk) return RTERROR;
   o->erase(!id.isErased());
-  o->close();
   return RTNORM;
 }
 

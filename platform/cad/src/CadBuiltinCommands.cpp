@@ -2,6 +2,7 @@
 
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadSelection.h"
@@ -42,19 +43,20 @@ int CadBuiltinCommands::run(const std::wstring& name) {
 
 // Each layer whose name matches one of the patterns; the change runs with the record open for write.
 int CadBuiltinCommands::forLayers(const std::wstring& patterns, const std::function<void(AcDbLayerTableRecord*)>& f) {
-  AcDbLayerTable* t = nullptr;
-  if (!db() || db()->getLayerTable(t) != Acad::eOk) return 0;
-  std::vector<AcDbObjectId> ids = t->recordIds();
-  t->close();
+  std::vector<AcDbObjectId> ids;
+  {
+    AcDbLayerTablePointer t(db(), AcDb::kForRead);
+    if (t.openStatus() != Acad::eOk) return 0;
+    ids = t->recordIds();
+  }
   int n = 0;
   for (const auto& id : ids) {
     if (!id.isValid() || id.isErased()) continue;
     auto* rec = AcDbLayerTableRecord::cast(id.stub()->object);
     if (acutWcMatch(rec->name().c_str(), patterns.c_str()) != RTNORM) continue;
-    AcDbLayerTableRecord* w = nullptr;
-    if (acdbOpenObject(w, id, AcDb::kForWrite) != Acad::eOk) continue;
+    AcDbLayerTableRecordPointer w(id, AcDb::kForWrite);
+    if (w.openStatus() != Acad::eOk) continue;
     f(w);
-    w->close();
     ++n;
   }
   if (n == 0) m_commandLine.print(L"未找到匹配的图层: " + patterns + L"\n");
@@ -62,9 +64,9 @@ int CadBuiltinCommands::forLayers(const std::wstring& patterns, const std::funct
 }
 
 AcDbObjectId CadBuiltinCommands::makeLayer(const std::wstring& name) {
-  AcDbLayerTable* t = nullptr;
   AcDbObjectId id;
-  if (!db() || db()->getLayerTable(t, AcDb::kForWrite) != Acad::eOk) return id;
+  AcDbLayerTablePointer t(db(), AcDb::kForWrite);
+  if (t.openStatus() != Acad::eOk) return id;
   if (t->getAt(name.c_str(), id) != Acad::eOk) {
     auto* r = new AcDbLayerTableRecord();
     r->setLinetypeObjectId(db()->continuousLinetype());
@@ -75,7 +77,6 @@ AcDbObjectId CadBuiltinCommands::makeLayer(const std::wstring& name) {
       m_commandLine.print(L"无效的图层名: " + name + L"\n");
     }
   }
-  t->close();
   return id;
 }
 
@@ -108,11 +109,10 @@ int CadBuiltinCommands::layer() {
     if (kw == L"Ltype") {
       CadAnswer lt = m_commandLine.prompt(L"输入已加载的线型名或 [?] <Continuous>: ");
       if (lt.cancelled()) return RTCAN;
-      AcDbLinetypeTable* t = nullptr;
       AcDbObjectId ltId;
-      if (db()->getLinetypeTable(t) == Acad::eOk) {
-        t->getAt(lt.text.empty() ? L"Continuous" : lt.text.c_str(), ltId);
-        t->close();
+      {
+        AcDbLinetypeTablePointer t(db(), AcDb::kForRead);
+        if (t.openStatus() == Acad::eOk) t->getAt(lt.text.empty() ? L"Continuous" : lt.text.c_str(), ltId);
       }
       if (ltId.isNull()) {
         m_commandLine.print(L"未找到线型 \"" + lt.text + L"\"。\n");
@@ -138,11 +138,11 @@ int CadBuiltinCommands::layer() {
       if (!id.isNull() && db()->setClayer(id) != Acad::eOk) m_commandLine.print(L"无法将冻结图层设置为当前图层。\n");
     } else if (kw == L"Set") {
       if (names.empty()) continue;
-      AcDbLayerTable* t = nullptr;
       AcDbObjectId id;
-      db()->getLayerTable(t);
-      t->getAt(names.c_str(), id);
-      t->close();
+      {
+        AcDbLayerTablePointer t(db(), AcDb::kForRead);
+        if (t.openStatus() == Acad::eOk) t->getAt(names.c_str(), id);
+      }
       if (id.isNull())
         m_commandLine.print(L"找不到图层 \"" + names + L"\"。\n");
       else if (db()->setClayer(id) != Acad::eOk)
@@ -261,19 +261,16 @@ int CadBuiltinCommands::erase() {
   int r = CadSelection::interactive(o, nullptr, ids);
   if (r != RTNORM) return r;
   for (const auto& id : ids) {
-    AcDbObject* obj = nullptr;
-    if (acdbOpenObject(obj, id, AcDb::kForWrite) == Acad::eOk) {
-      obj->erase();
-      obj->close();
-    }
+    AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForWrite);
+    if (obj.openStatus() == Acad::eOk) obj->erase();
   }
   return RTNORM;
 }
 
 // Appends an entity to the current space; false when the space cannot be opened.
 bool CadBuiltinCommands::append(AcDbEntity* e) {
-  AcDbBlockTableRecord* space = nullptr;
-  if (acdbOpenObject(space, db()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+  AcDbBlockTableRecordPointer space(db()->currentSpaceId(), AcDb::kForWrite);
+  if (space.openStatus() != Acad::eOk) {
     delete e;
     return false;
   }
@@ -281,7 +278,6 @@ bool CadBuiltinCommands::append(AcDbEntity* e) {
     e->close();
   else
     delete e;
-  space->close();
   return true;
 }
 

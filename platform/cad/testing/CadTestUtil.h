@@ -33,14 +33,18 @@ inline AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
   return id;
 }
 
+// Adds a layer; a null id when the table cannot be opened for write or refuses the record.
 inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 7) {
+  AcDbObjectId id;
   AcDbLayerTablePointer t(&db, AcDb::kForWrite);
+  if (t.openStatus() != Acad::eOk) return id;
   auto* r = new AcDbLayerTableRecord();
   r->setName(name);
   r->setColorIndex((Adesk::Int16)color);
-  AcDbObjectId id;
-  t->add(id, r);
-  r->close();
+  if (t->add(id, r) == Acad::eOk)
+    r->close();
+  else
+    delete r;
   return id;
 }
 

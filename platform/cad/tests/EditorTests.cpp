@@ -330,15 +330,56 @@ TEST_F(CadHostTest, LayerCommandOptions) {
   EXPECT_EQ(db->headerText(L"CLAYER"), L"新层");
 }
 
+// A command that cannot read the layer table refuses the option instead of using a table it
+// never opened, and the command works again once the table is free.
+TEST_F(CadHostTest, LayerSetWhileTheLayerTableIsOpenForWriteRefuses) {
+  addLayer(*db, L"PP-COM", 3);
+  {
+    AcDbLayerTablePointer held(db, AcDb::kForWrite);
+    ASSERT_EQ(held.openStatus(), Acad::eOk);
+    std::wstring out = script(L"-LAYER S PP-COM\n\n");
+    EXPECT_TRUE(contains(out, L"找不到图层 \"PP-COM\"")) << "the table is held by another writer";
+    EXPECT_EQ(db->headerText(L"CLAYER", L"0"), L"0");
+  }
+  script(L"-LAYER S PP-COM\n\n");
+  EXPECT_EQ(db->headerText(L"CLAYER"), L"PP-COM");
+}
+
+// After the built-in commands have run, every table, record and entity they touched can be
+// opened for write again: none of them is left open.
+TEST_F(CadHostTest, BuiltinCommandsLeaveNoObjectOpen) {
+  addLayer(*db, L"PP-COM", 3);
+  script(L"-LAYER N A,B S PP-COM L Continuous PP-COM C 2 PP-COM OFF A M C L Continuous C F B\n\n"
+         L"LINE 0,0 10,0\n\nCIRCLE 5,5 2\nERASE L\n\n");
+  ASSERT_EQ(db->headerText(L"CLAYER"), L"C");
+  std::vector<AcDbObjectId> ids;
+  for (AcDbObjectId table : {db->layerTableId(), db->linetypeTableId(), db->blockTableId()}) {
+    AcDbObjectPointer<AcDbSymbolTable> t(table, AcDb::kForWrite);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    for (const auto& id : t->recordIds()) ids.push_back(id);
+  }
+  {
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    for (const auto& id : ms->entityIds()) ids.push_back(id);
+  }
+  ASSERT_EQ(ids.size(), 5u + 3u + 2u + 2u) << "five layers, three linetypes, two spaces, the line and the circle";
+  EXPECT_TRUE(ids.back().isErased()) << "ERASE took the circle";
+  for (const auto& id : ids) {
+    AcDbObjectPointer<AcDbObject> o(id, AcDb::kForWrite, true);
+    EXPECT_EQ(o.openStatus(), Acad::eOk);
+  }
+}
+
 TEST_F(CadHostTest, UndoMarkAndBackThroughTheCommand) {
   resbuf rb;
   acedGetVar(L"UNDOCTL", &rb);
   EXPECT_EQ(rb.resval.rint, 1);
   script(L"UNDO M LINE 0,0 10,0\n\nLINE 0,0 0,10\n\n");
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead);
-  auto ids = ms->entityIds();
-  ms->close();
+  std::vector<AcDbObjectId> ids;
+  {
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    ids = ms->entityIds();
+  }
   ASSERT_EQ(ids.size(), 2u);
   acedGetVar(L"UNDOMARKS", &rb);
   EXPECT_EQ(rb.resval.rint, 1);
@@ -418,10 +459,12 @@ TEST_F(CadHostTest, LoadedLispFilesDefineTheirCommands) {
 TEST_F(CadHostTest, LineClosesAndCircleTakesCentreAndRadius) {
   std::wstring out = script(L"LINE 0,0 10,0 10,10 C\nCIRCLE 5,5 2\nCIRCLE 1,1 -3\n");
   EXPECT_NE(out.find(L"需要正数。"), std::wstring::npos) << "a negative radius is refused";
-  AcDbBlockTableRecord* ms = nullptr;
-  ASSERT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-  auto ids = ms->entityIds();
-  ms->close();
+  std::vector<AcDbObjectId> ids;
+  {
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    ASSERT_EQ(ms.openStatus(), Acad::eOk);
+    ids = ms->entityIds();
+  }
   ASSERT_EQ(ids.size(), 4u) << "three lines and one circle";
   auto* closing = AcDbLine::cast(ids[2].stub()->object);
   ASSERT_NE(closing, nullptr);
