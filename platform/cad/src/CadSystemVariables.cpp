@@ -1,5 +1,7 @@
 #include "cad/CadSystemVariables.h"
 
+#include <win/Diagnostics.h>
+
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadCommandLine.h"
@@ -119,7 +121,10 @@ int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
     }
   }
   auto it = m_vars.find(u);
-  if (it == m_vars.end()) return RTERROR;
+  if (it == m_vars.end()) {
+    ktn::diag::Fixme("cad", L"system variable %s is not known to the host", u.c_str());
+    return RTERROR;
+  }
   resbuf* copy = cadCopyRbChain(it->second.value.head());
   return setOut(copy);
 }
@@ -200,7 +205,11 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
     return RTNORM;
   }
   auto it = m_vars.find(u);
-  if (it == m_vars.end() || it->second.readOnly) return RTERROR;
+  if (it == m_vars.end()) {
+    ktn::diag::Fixme("cad", L"system variable %s is not known to the host", u.c_str());
+    return RTERROR;
+  }
+  if (it->second.readOnly) return RTERROR;
   Var& var = it->second;
   resbuf* nv = nullptr;
   if (var.type == RTSHORT) {

@@ -14,6 +14,7 @@
 #include "CadTestUtil.h"
 #include "TestCommands.h"
 #include "cad/CadDxfWriter.h"
+#include <win/Diagnostics.h>
 
 using namespace cadtest;
 
@@ -561,4 +562,25 @@ TEST(Dxf, TwoDrawingsReadAndWrittenOnTwoThreadsComeOutAsOneAtATime) {
     ASSERT_EQ(saved, Acad::eOk);
     EXPECT_EQ(slurp(dir + "/again.dxf"), sampleAlone) << "round " << round;
   }
+}
+
+TEST(Dxf, KindsReadButNotKeptAreReportedOncePerDrawing) {
+  std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n0\nSPLINE\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nMESH\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nSCALE\n5\nD\n"
+      "0\nENDSEC\n0\nEOF\n";
+  std::vector<std::wstring> reports;
+  auto previous = ktn::diag::SetRecorder([&](const ktn::diag::Report& r) { reports.push_back(ktn::diag::Line(r)); });
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+  }
+  ktn::diag::SetRecorder(std::move(previous));
+  const std::vector<std::wstring> once = {L"fixme:cad:DXF entity SPLINE is read but not kept",
+                                          L"fixme:cad:DXF entity MESH is read but not kept",
+                                          L"fixme:cad:DXF object SCALE is read but not kept"};
+  std::vector<std::wstring> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(reports, twice);
 }

@@ -1,5 +1,8 @@
 #include "DxfDrawingReader.h"
 
+#include <win/CodePage.h>
+#include <win/Diagnostics.h>
+
 #include <cstdlib>
 
 #include "DxfCode.h"
@@ -53,6 +56,12 @@ DxfRecord DxfDrawingReader::nextRecord() {
   std::string_view type = m_tags.value(m_pos);
   m_pos = end;
   return split(type, begin, end);
+}
+
+void DxfDrawingReader::notKept(const char* what, std::string_view type) {
+  if (!m_notKept.emplace(type).second) return;
+  ktn::diag::Fixme("cad", L"DXF %s %s is read but not kept", CodePage::FromUtf8(what).c_str(),
+                   CodePage::FromUtf8(type).c_str());
 }
 
 void DxfDrawingReader::skipRecord() {
@@ -372,6 +381,7 @@ void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
 void DxfDrawingReader::entity(AcDbObjectId block) {
   DxfRecord r = nextRecord();
   const DxfEntityKind* kind = DxfKindRegistry::entity(r.type());
+  if (!kind) notKept("entity", r.type());
   AcDbEntity* e = kind ? kind->read(*this, r) : nullptr;
   if (!e) return;
   applyCommon(e, r.common);
@@ -401,6 +411,8 @@ size_t DxfDrawingReader::objects(size_t i) {
       AcDbObjectId id = store(obj, r.common);
       obj->setOwnerId(r.common.owner);
       if (first && AcDbDictionary::cast(obj)) m_nod = id;
+    } else {
+      notKept("object", r.type());
     }
     first = false;
   }

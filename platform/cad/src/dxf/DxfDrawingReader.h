@@ -3,6 +3,7 @@
 // reader of its kind (looked up by name in DxfKindRegistry), then the names the records gave
 // resolved to ids. One instance per drawing: it holds all the reading's state.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,9 @@ class DxfDrawingReader {
 
   AcDbDatabase* m_db;
   std::string_view m_text;
+  // Kinds of record read but not kept, each reported once per drawing.
+  std::set<std::string, std::less<>> m_notKept;
+  void notKept(const char* what, std::string_view type);
   DxfTags m_tags;
   DxfTextDecoder m_decoder;
   size_t m_pos = 0;
