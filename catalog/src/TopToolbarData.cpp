@@ -15,6 +15,8 @@ std::vector<CTopToolbarData::tagDOWNLOADINFO> CTopToolbarData::s_vecDownloadInfo
 
 namespace {
 const wchar_t kRoot[] = L"SettingInfo";
+// Menus deeper than this are refused: each level is read by a call of its own.
+constexpr int kMaxMenuDepth = 32;
 }
 
 // ---- loading and saving -------------------------------------------------
@@ -61,14 +63,22 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
     // A menu file named outside the catalogue's folder is treated as one
     // that cannot be loaded.
     if (!CatalogUtils::IsSafeRelativeName(entry.button.m_strXmlFile)) continue;
-    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry)) ++count;
+    bool tooDeep = false;
+    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry, tooDeep)) ++count;
+    if (tooDeep) {
+      SetErrorText(pszError, L"菜单文件 %s 的菜单超过 %d 层,加载顶部工具条失败.",
+                   entry.button.m_strXmlFile.GetString(), kMaxMenuDepth);
+      m_vecButtons.clear();
+      m_vecRemoved.clear();
+      return false;
+    }
   }
   m_vecButtons.erase(m_vecButtons.begin() + static_cast<std::ptrdiff_t>(count), m_vecButtons.end());
   m_bLoaded = true;
   return true;
 }
 
-bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry) const {
+bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry, bool& tooDeep) const {
   CXTPPropExchangeXMLNode px(TRUE, nullptr, kRoot);
   if (OpenForRead(px, fileName) != OpenResult::Ok) return false;
   ExchangeRecordText(&px, L"SpecName", entry.strSpecName);
@@ -79,15 +89,17 @@ bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry)
   CXTPPropExchangeSection menuInfo(px.GetSection(L"MenuInfo"));
   CTopMenuNode top;
   top.m_vecChildNodes.swap(entry.menus);  // read over in place
-  AddItemsToMenuNode(menuInfo, top);
+  tooDeep = !AddItemsToMenuNode(menuInfo, top, 1);
   entry.menus.swap(top.m_vecChildNodes);
-  return true;
+  if (tooDeep) entry.menus.clear();
+  return !tooDeep;
 }
 
-void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent) {
+bool CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent, int depth) {
   std::vector<CTopMenuNode>& items = parent.m_vecChildNodes;
   size_t count = 0;
   if (pPX->IsSectionExists(L"MenuItem")) {  // most items have no sub-items
+    if (depth > kMaxMenuDepth) return false;
     CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(L"MenuItem"));
     for (POSITION pos = pEnum->GetPosition(); pos; ++count) {
       CXTPPropExchangeSection sec(pEnum->GetNext(pos));
@@ -110,10 +122,11 @@ void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& pa
       ExchangeRecordText(sec, L"IconURL", node.m_strIconURL);
       ExchangeRecordText(sec, L"Icon", node.m_strIcon);
       ExchangeRecordText(sec, L"ToolTips", node.m_strToolTips);
-      AddItemsToMenuNode(sec, node);
+      if (!AddItemsToMenuNode(sec, node, depth + 1)) return false;
     }
   }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+  return true;
 }
 
 bool CTopToolbarData::SaveToFile(LPCTSTR pszFileName, LPTSTR pszError) {
