@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -318,6 +319,41 @@ TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
     cells.get_Item(1, 1).get_EntireColumn().ClearContents();
     EXPECT_TRUE(model.Cells().empty());
     app.Quit();
+}
+
+// A part of a workbook that would unpack to more than a sane size is refused before it is unpacked.
+TEST(ExcelAutomation, OversizedWorkbookPartsAreRefusedBeforeTheyAreUnpacked)
+{
+    fs::path dir = TestDir("oversized");
+    fs::path strings = dir / "strings.xlsx";
+    std::string out = RunPython(
+        "import zipfile\n"
+        "z = zipfile.ZipFile(\"" + strings.string() + "\", 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
+        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "z.writestr('xl/sharedStrings.xml', '<sst>' + ' ' * (65 << 20) + '</sst>')\n"
+        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData/></worksheet>')\n"
+        "z.close()\n"
+        "print('ok')\n");
+    ASSERT_EQ("ok\n", out);
+    const struct {
+        fs::path file;
+        std::string error;
+    } cases[] = {
+        {fs::path(KTN_SOURCE_DIR) / "fuzz/regression/xlsx-crafted/bomb-600MB-sheet.xlsx",
+         "worksheet too large xl/worksheets/sheet1.xml"},
+        {strings, "workbook part too large"},
+    };
+    for (const auto& c : cases) {
+        auto book = std::make_shared<office::WorkbookModel>(std::weak_ptr<office::ExcelInstance>(), L"B");
+        std::string error;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(office::XlsxReader::Read(W(c.file), *book, error)) << c.file;
+        EXPECT_EQ(c.error, error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.file;
+    }
 }
 
 // Formats and values are kept per cell: every call that would fill more cells
