@@ -51,7 +51,12 @@ public:
         errDomain = 4,
         errBadArguments = 5,
         errMissingOperand = 10,
+        errTooDeep = 11,  // set by SetText: the formula nests deeper than kMaxDepth
     };
+
+    // The most levels a formula's tree may have: brackets, signs, function calls and each
+    // operator of a chain count one.
+    static constexpr int kMaxDepth = 500;
 
     struct FuncInfo
     {
@@ -69,7 +74,8 @@ public:
     CExpression& operator=(const CExpression&) = delete;
 
     // -1 when the text parsed into a tree; otherwise the position in the rewritten
-    // text at which parsing stopped (0 for an empty text).
+    // text at which parsing stopped (0 for an empty text). Clears the variable names
+    // and the error first; a formula nested too deep sets errTooDeep.
     int SetText(const wchar_t* text);
 
     // The error code of the evaluation (0 when good); -1 and 0 when there is no tree.
@@ -108,6 +114,8 @@ private:
 
     wchar_t Peek() const;
     void SkipBlanks();
+    // Goes one level deeper into the tree; false, with errTooDeep set, past kMaxDepth.
+    bool Descend();
 
     Value Eval(const stuExprNode* node);
     double EvalNumber(const stuExprNode* node);
@@ -115,5 +123,6 @@ private:
 
     std::wstring m_pszText;
     int m_nPos;
+    int m_nDepth;  // the levels the parser is in
     std::unique_ptr<stuExprNode> m_pRoot;
 };

@@ -108,7 +108,7 @@ struct CExpression::Value
 };
 
 CExpression::CExpression()
-    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0)
+    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0), m_nDepth(0)
 {
 }
 
@@ -161,6 +161,8 @@ void CExpression::Rewrite(std::wstring& text)
 int CExpression::SetText(const wchar_t* text)
 {
     m_pszText = text ? text : L"";
+    m_szVarNames.clear();
+    m_nError = errNone;
     Rewrite(m_pszText);
     return Parse();
 }
@@ -169,10 +171,11 @@ int CExpression::Parse()
 {
     m_pRoot.reset();
     m_nPos = 0;
+    m_nDepth = 0;
     if (m_pszText.empty())
         return 0;
     std::unique_ptr<stuExprNode> root = ParseLogical();
-    if (root && size_t(m_nPos) < m_pszText.size())
+    if (root && (size_t(m_nPos) < m_pszText.size() || m_nError == errTooDeep))
         root.reset();
     m_pRoot = std::move(root);
     return m_pRoot ? -1 : m_nPos;
@@ -189,8 +192,32 @@ void CExpression::SkipBlanks()
         ++m_nPos;
 }
 
+bool CExpression::Descend()
+{
+    if (m_nDepth >= kMaxDepth) {
+        m_nError = errTooDeep;
+        return false;
+    }
+    ++m_nDepth;
+    return true;
+}
+
 namespace
 {
+// Gives back the levels a parsing step went down when the step ends.
+class DepthRestorer
+{
+public:
+    explicit DepthRestorer(int& depth) : m_depth(depth), m_start(depth) {}
+    ~DepthRestorer() { m_depth = m_start; }
+    DepthRestorer(const DepthRestorer&) = delete;
+    DepthRestorer& operator=(const DepthRestorer&) = delete;
+
+private:
+    int& m_depth;
+    const int m_start;
+};
+
 std::unique_ptr<CExpression::stuExprNode> MakeNode(WORD kind, std::unique_ptr<CExpression::stuExprNode> left,
                                                    std::unique_ptr<CExpression::stuExprNode> right)
 {
@@ -217,7 +244,11 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseChain(ParseLevel nex
     auto left = (this->*next)();
     if (!left)
         return nullptr;
+    // Each operator puts the chain so far one level further down.
+    DepthRestorer restore(m_nDepth);
     for (wchar_t op = Peek(); op != L'\0' && std::wcschr(operators, op); op = Peek()) {
+        if (!Descend())
+            return nullptr;
         ++m_nPos;
         auto right = (this->*next)();
         if (!right)
@@ -264,6 +295,9 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseUnary()
 {
     SkipBlanks();
     if (Peek() == L'-') {
+        DepthRestorer restore(m_nDepth);
+        if (!Descend())
+            return nullptr;
         ++m_nPos;
         auto operand = ParseUnary();
         if (!operand)
@@ -287,6 +321,9 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParsePrimary()
         m_nPos = int(close + 1);
         return node;
     }
+    DepthRestorer restore(m_nDepth);
+    if ((c == L'(' || c == L'|') && !Descend())
+        return nullptr;
     if (c == L'(') {
         ++m_nPos;
         auto inner = ParseLogical();
@@ -351,10 +388,15 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseFunction(WORD id)
     SkipBlanks();
     if (Peek() != L'(')
         return nullptr;
+    DepthRestorer restore(m_nDepth);
+    if (!Descend())
+        return nullptr;
     ++m_nPos;
     auto call = MakeNode(id, ParseLogical(), nullptr);
     std::unique_ptr<stuExprNode>* tail = &call->right;
     while (Peek() == L',') {
+        if (!Descend())  // each further argument hangs one level below the one before
+            return nullptr;
         ++m_nPos;
         *tail = MakeNode(kArgLink, ParseLogical(), nullptr);
         tail = &(*tail)->right;
