@@ -3,6 +3,7 @@
 // buttons the user has closed. One instance per process.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include <win/Platform.h>
@@ -86,7 +87,8 @@ private:
   static bool AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent, int depth);
   static void AppendDownloadInfoToVec(const std::vector<CTopMenuNode>& menus, std::vector<tagDOWNLOADINFO>& list);
   static void AddDownload(const CString& url, const CString& localFile, std::vector<tagDOWNLOADINFO>& list);
-  static void FunDownloadIcons(DownloadBatch batch);
+  // A worker's downloads; failed counts those that failed.
+  static void FunDownloadIcons(DownloadBatch batch, std::atomic<int>* failed);
   const ButtonEntry* FindActive(const CString& name) const;
 
   CString m_strFileName;

@@ -1,5 +1,6 @@
 #include "TopToolbarData.h"
 
+#include <atomic>
 #include <thread>
 
 #include "CatalogUtils.h"
@@ -385,11 +386,14 @@ void CTopToolbarData::SplitIntoBatches(const std::vector<tagDOWNLOADINFO>& downl
   if (!batch.empty()) batches.push_back(batch);
 }
 
-void CTopToolbarData::FunDownloadIcons(DownloadBatch batch) {
+void CTopToolbarData::FunDownloadIcons(DownloadBatch batch, std::atomic<int>* failed) {
+  // A worker asks nobody anything: each failure goes to the trace and is counted for the caller.
   for (const tagDOWNLOADINFO& d : batch) {
     TCHAR error[kErrorTextSize] = {0};
-    if (!InternetUtils::RepeatDownload(d.strURL, d.strLocalFile, 5, error))
+    if (!InternetUtils::RepeatDownload(d.strURL, d.strLocalFile, 5, error)) {
       DebugUtils::DebugPrintf(L"%s\n", error);
+      ++*failed;
+    }
   }
 }
 
@@ -409,17 +413,22 @@ bool CTopToolbarData::AsyncDownloadIconFiles(int nIndex, LPTSTR pszError) {
   // no lock: make it here, before any worker can race for it.
   if (!batches.empty()) CSingleton<CInternetStateQuery>::GetSingletonPtr();
 
+  std::atomic<int> failed{0};
   std::vector<std::thread> workers;
   workers.reserve(batches.size());
   for (DownloadBatch& batch : batches) {
     try {
-      workers.emplace_back(&CTopToolbarData::FunDownloadIcons, std::move(batch));
+      workers.emplace_back(&CTopToolbarData::FunDownloadIcons, std::move(batch), &failed);
     } catch (const std::system_error&) {
       // A worker that cannot be started is skipped.
     }
   }
   for (std::thread& t : workers) t.join();
-  DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源成功.\n", nIndex);
+  // A missing icon leaves its place empty: the bar still shows, so the request succeeds.
+  if (failed == 0)
+    DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源成功.\n", nIndex);
+  else
+    DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源时有 %d 个文件下载失败.\n", nIndex, failed.load());
   return true;
 }
 
