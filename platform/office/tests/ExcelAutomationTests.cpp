@@ -41,6 +41,22 @@ std::wstring W(const fs::path& p)
 
 using ktntest::RunPython;
 
+// Writes a workbook of one sheet "S" with Python's zipfile: the sheet's XML, then any
+// further parts as Python statements writing to the open file z. "ok" once written.
+std::string WriteOneSheetWorkbook(const fs::path& file, const std::string& sheetXml, const std::string& moreParts = "")
+{
+    return RunPython(
+        "import zipfile\n"
+        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
+        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "z.writestr('xl/worksheets/sheet1.xml', '" + sheetXml + "')\n" + moreParts +
+        "z.close()\n"
+        "print('ok')\n");
+}
+
 TEST(ExcelAutomation, NeedsComAndTheProgramsIdentifier)
 {
     Excel::_Application app;
@@ -275,22 +291,14 @@ TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
 {
     fs::path dir = TestDir("foreign");
     fs::path file = dir / "foreign.xlsx";
-    std::string out = RunPython(
-        "import zipfile\n"
-        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w')\n"
-        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
-        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
-        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
-        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
-        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet>"
+    std::string out = WriteOneSheetWorkbook(file,
+        "<worksheet>"
         "<cols><col min=\"-2000000000\" max=\"2\" width=\"20\"/></cols><sheetData>"
         "<row r=\"-5\" customHeight=\"1\" ht=\"30\"><c r=\"C1\" t=\"inlineStr\"><is><t>first</t></is></c></row>"
         "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>kept</t></is></c>"
         "<c r=\"D2\"><v>7</v></c><c r=\"AAAAAAAAAAAAAAAA2\"><v>1</v></c>"
         "<c r=\"E99999999999999999999\"><v>1</v></c></row></sheetData>"
-        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>')\n"
-        "z.close()\n"
-        "print('ok')\n");
+        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>");
     ASSERT_EQ("ok\n", out);
 
     ComScope com;
@@ -326,17 +334,8 @@ TEST(ExcelAutomation, OversizedWorkbookPartsAreRefusedBeforeTheyAreUnpacked)
 {
     fs::path dir = TestDir("oversized");
     fs::path strings = dir / "strings.xlsx";
-    std::string out = RunPython(
-        "import zipfile\n"
-        "z = zipfile.ZipFile(\"" + strings.string() + "\", 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
-        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
-        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
-        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
-        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
-        "z.writestr('xl/sharedStrings.xml', '<sst>' + ' ' * (65 << 20) + '</sst>')\n"
-        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData/></worksheet>')\n"
-        "z.close()\n"
-        "print('ok')\n");
+    std::string out = WriteOneSheetWorkbook(strings, "<worksheet><sheetData/></worksheet>",
+                                            "z.writestr('xl/sharedStrings.xml', '<sst>' + ' ' * (65 << 20) + '</sst>')\n");
     ASSERT_EQ("ok\n", out);
     const struct {
         fs::path file;
