@@ -23,6 +23,7 @@ public:
         WORD kind = 0;
         double value = 0.0;
         std::wstring text;  // the text of a string literal (kind 39)
+        int height = 0;     // the operator levels from this node down (0 for a number or string)
     };
 
     // Node kinds besides the operator characters themselves.
@@ -54,8 +55,8 @@ public:
         errTooDeep = 11,  // set by SetText: the formula nests deeper than kMaxDepth
     };
 
-    // The most levels a formula's tree may have: brackets, signs, function calls and each
-    // operator of a chain count one.
+    // The most levels a formula may nest: its tree's operator levels, and the brackets,
+    // signs and function calls the parser goes into.
     static constexpr int kMaxDepth = 500;
 
     struct FuncInfo
@@ -114,8 +115,10 @@ private:
 
     wchar_t Peek() const;
     void SkipBlanks();
-    // Goes one level deeper into the tree; false, with errTooDeep set, past kMaxDepth.
+    // Goes one level deeper into the text's nesting; false, with errTooDeep set, past kMaxDepth.
     bool Descend();
+    // Whether the tree below the node stays within kMaxDepth; if not, sets errTooDeep.
+    bool Fits(const stuExprNode* node);
 
     Value Eval(const stuExprNode* node);
     double EvalNumber(const stuExprNode* node);

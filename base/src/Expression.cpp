@@ -1,9 +1,11 @@
 #include "Expression.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 namespace
 {
@@ -202,6 +204,14 @@ bool CExpression::Descend()
     return true;
 }
 
+bool CExpression::Fits(const stuExprNode* node)
+{
+    if (node->height <= kMaxDepth)
+        return true;
+    m_nError = errTooDeep;
+    return false;
+}
+
 namespace
 {
 // Gives back the levels a parsing step went down when the step ends.
@@ -218,6 +228,12 @@ private:
     const int m_start;
 };
 
+// The operator levels of a node: one over the higher of its operands.
+int HeightOver(const CExpression::stuExprNode& node)
+{
+    return 1 + std::max(node.left ? node.left->height : 0, node.right ? node.right->height : 0);
+}
+
 std::unique_ptr<CExpression::stuExprNode> MakeNode(WORD kind, std::unique_ptr<CExpression::stuExprNode> left,
                                                    std::unique_ptr<CExpression::stuExprNode> right)
 {
@@ -225,6 +241,7 @@ std::unique_ptr<CExpression::stuExprNode> MakeNode(WORD kind, std::unique_ptr<CE
     node->kind = kind;
     node->left = std::move(left);
     node->right = std::move(right);
+    node->height = HeightOver(*node);
     return node;
 }
 
@@ -244,16 +261,15 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseChain(ParseLevel nex
     auto left = (this->*next)();
     if (!left)
         return nullptr;
-    // Each operator puts the chain so far one level further down.
-    DepthRestorer restore(m_nDepth);
     for (wchar_t op = Peek(); op != L'\0' && std::wcschr(operators, op); op = Peek()) {
-        if (!Descend())
-            return nullptr;
         ++m_nPos;
         auto right = (this->*next)();
         if (!right)
             return nullptr;
+        // Each operator puts the chain so far one level further down.
         left = MakeNode(op, std::move(left), std::move(right));
+        if (!Fits(left.get()))
+            return nullptr;
     }
     return left;
 }
@@ -302,7 +318,8 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseUnary()
         auto operand = ParseUnary();
         if (!operand)
             return nullptr;
-        return MakeNode(kNegate, nullptr, std::move(operand));
+        auto negation = MakeNode(kNegate, nullptr, std::move(operand));
+        return Fits(negation.get()) ? std::move(negation) : nullptr;
     }
     return ParsePrimary();
 }
@@ -338,7 +355,8 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParsePrimary()
         if (!inner || Peek() != L'|')
             return nullptr;
         ++m_nPos;
-        return MakeNode(kAbs, std::move(inner), nullptr);
+        auto abs = MakeNode(kAbs, std::move(inner), nullptr);
+        return Fits(abs.get()) ? std::move(abs) : nullptr;
     }
     return ParseNumberOrName();
 }
@@ -393,19 +411,28 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseFunction(WORD id)
         return nullptr;
     ++m_nPos;
     auto call = MakeNode(id, ParseLogical(), nullptr);
+    // Each further argument hangs one level below the one before.
+    std::vector<stuExprNode*> links;
     std::unique_ptr<stuExprNode>* tail = &call->right;
     while (Peek() == L',') {
-        if (!Descend())  // each further argument hangs one level below the one before
-            return nullptr;
         ++m_nPos;
         *tail = MakeNode(kArgLink, ParseLogical(), nullptr);
+        links.push_back(tail->get());
         tail = &(*tail)->right;
+        if (int(links.size()) > kMaxDepth) {
+            m_nError = errTooDeep;
+            return nullptr;
+        }
     }
     if (Peek() != L')')
         return nullptr;
     ++m_nPos;
     SkipBlanks();
-    return call;
+    // The links were made before the arguments after them: their heights are set from the last.
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        (*it)->height = HeightOver(**it);
+    call->height = HeightOver(*call);
+    return Fits(call.get()) ? std::move(call) : nullptr;
 }
 
 int CExpression::Evaluate(double& value)

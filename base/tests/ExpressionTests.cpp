@@ -234,6 +234,9 @@ TEST(Expression, FormulasNestedTooDeepAreRefused)
         {L"1" + Repeat(L"+1", n), true},
         {L"1" + Repeat(L"+1", n + 1), false},
         {L"2" + Repeat(L"^1", n + 1), false},
+        // a chain hangs its first operand, a bracketed chain of its own, below all its operators
+        {L"(1" + Repeat(L"+1", 300) + L")" + Repeat(L"*1", 300), false},
+        {L"(1" + Repeat(L"+1", 200) + L")" + Repeat(L"*1", 300), true},
         {Repeat(L"SIN(", n + 1) + L"1" + Repeat(L")", n + 1), false},
         {L"MAX(1" + Repeat(L",1", n) + L")", false},
         {ReadCorpus("parens-5000.txt"), false},
