@@ -36,8 +36,9 @@ function(ktn_tests name)
   if(NOT _srcs AND NOT A_SOURCES)
     return()
   endif()
-  add_executable(${name} ${_srcs} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Our own main: it fails a test for every message box the test did not declare.
+  add_executable(${name} ${_srcs} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/platform/core/testing/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} PlatformCore GTest::gtest GTest::gmock)
   # Test helpers shared by every folder's tests (temporary folders and such).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/core/testing)
   target_compile_definitions(${name} PRIVATE

@@ -23,6 +23,7 @@ public:
         WORD kind = 0;
         double value = 0.0;
         std::wstring text;  // the text of a string literal (kind 39)
+        int height = 0;     // the operator levels from this node down (0 for a number or string)
     };
 
     // Node kinds besides the operator characters themselves.
@@ -51,7 +52,12 @@ public:
         errDomain = 4,
         errBadArguments = 5,
         errMissingOperand = 10,
+        errTooDeep = 11,  // set by SetText: the formula nests deeper than kMaxDepth
     };
+
+    // The most levels a formula may nest: its tree's operator levels, and the brackets,
+    // signs and function calls the parser goes into.
+    static constexpr int kMaxDepth = 500;
 
     struct FuncInfo
     {
@@ -69,7 +75,8 @@ public:
     CExpression& operator=(const CExpression&) = delete;
 
     // -1 when the text parsed into a tree; otherwise the position in the rewritten
-    // text at which parsing stopped (0 for an empty text).
+    // text at which parsing stopped (0 for an empty text). Clears the variable names
+    // and the error first; a formula nested too deep sets errTooDeep.
     int SetText(const wchar_t* text);
 
     // The error code of the evaluation (0 when good); -1 and 0 when there is no tree.
@@ -108,6 +115,10 @@ private:
 
     wchar_t Peek() const;
     void SkipBlanks();
+    // Goes one level deeper into the text's nesting; false, with errTooDeep set, past kMaxDepth.
+    bool Descend();
+    // Whether the tree below the node stays within kMaxDepth; if not, sets errTooDeep.
+    bool Fits(const stuExprNode* node);
 
     Value Eval(const stuExprNode* node);
     double EvalNumber(const stuExprNode* node);
@@ -115,5 +126,6 @@ private:
 
     std::wstring m_pszText;
     int m_nPos;
+    int m_nDepth;  // the levels the parser is in
     std::unique_ptr<stuExprNode> m_pRoot;
 };

@@ -7,6 +7,8 @@
 
 #include <win/Platform.h>
 
+#include <atomic>
+
 class AFX_EXT_CLASS CInternetStateQuery : public CSingleton<CInternetStateQuery> {
  public:
   CInternetStateQuery();
@@ -26,9 +28,10 @@ class AFX_EXT_CLASS CInternetStateQuery : public CSingleton<CInternetStateQuery>
   static void StopAtExit();
 
   HANDLE m_hThread;
-  volatile DWORD m_dwConnectedState;
-  volatile BOOL m_bOnline;
-  volatile DWORD m_dwAliveFlags;
+  // Written by the polling thread (under m_cs), read by any thread without it.
+  std::atomic<DWORD> m_dwConnectedState;
+  std::atomic<BOOL> m_bOnline;
+  std::atomic<DWORD> m_dwAliveFlags;
   CCriticalSection m_cs;
   HANDLE m_hStop;
   HANDLE m_hFirstPass;

@@ -1,9 +1,11 @@
 #include "Expression.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 namespace
 {
@@ -108,7 +110,7 @@ struct CExpression::Value
 };
 
 CExpression::CExpression()
-    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0)
+    : m_pfnIsVariable(nullptr), m_nError(errNone), m_nPos(0), m_nDepth(0)
 {
 }
 
@@ -161,6 +163,8 @@ void CExpression::Rewrite(std::wstring& text)
 int CExpression::SetText(const wchar_t* text)
 {
     m_pszText = text ? text : L"";
+    m_szVarNames.clear();
+    m_nError = errNone;
     Rewrite(m_pszText);
     return Parse();
 }
@@ -169,10 +173,11 @@ int CExpression::Parse()
 {
     m_pRoot.reset();
     m_nPos = 0;
+    m_nDepth = 0;
     if (m_pszText.empty())
         return 0;
     std::unique_ptr<stuExprNode> root = ParseLogical();
-    if (root && size_t(m_nPos) < m_pszText.size())
+    if (root && (size_t(m_nPos) < m_pszText.size() || m_nError == errTooDeep))
         root.reset();
     m_pRoot = std::move(root);
     return m_pRoot ? -1 : m_nPos;
@@ -189,8 +194,46 @@ void CExpression::SkipBlanks()
         ++m_nPos;
 }
 
+bool CExpression::Descend()
+{
+    if (m_nDepth >= kMaxDepth) {
+        m_nError = errTooDeep;
+        return false;
+    }
+    ++m_nDepth;
+    return true;
+}
+
+bool CExpression::Fits(const stuExprNode* node)
+{
+    if (node->height <= kMaxDepth)
+        return true;
+    m_nError = errTooDeep;
+    return false;
+}
+
 namespace
 {
+// Gives back the levels a parsing step went down when the step ends.
+class DepthRestorer
+{
+public:
+    explicit DepthRestorer(int& depth) : m_depth(depth), m_start(depth) {}
+    ~DepthRestorer() { m_depth = m_start; }
+    DepthRestorer(const DepthRestorer&) = delete;
+    DepthRestorer& operator=(const DepthRestorer&) = delete;
+
+private:
+    int& m_depth;
+    const int m_start;
+};
+
+// The operator levels of a node: one over the higher of its operands.
+int HeightOver(const CExpression::stuExprNode& node)
+{
+    return 1 + std::max(node.left ? node.left->height : 0, node.right ? node.right->height : 0);
+}
+
 std::unique_ptr<CExpression::stuExprNode> MakeNode(WORD kind, std::unique_ptr<CExpression::stuExprNode> left,
                                                    std::unique_ptr<CExpression::stuExprNode> right)
 {
@@ -198,6 +241,7 @@ std::unique_ptr<CExpression::stuExprNode> MakeNode(WORD kind, std::unique_ptr<CE
     node->kind = kind;
     node->left = std::move(left);
     node->right = std::move(right);
+    node->height = HeightOver(*node);
     return node;
 }
 
@@ -222,7 +266,10 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseChain(ParseLevel nex
         auto right = (this->*next)();
         if (!right)
             return nullptr;
+        // Each operator puts the chain so far one level further down.
         left = MakeNode(op, std::move(left), std::move(right));
+        if (!Fits(left.get()))
+            return nullptr;
     }
     return left;
 }
@@ -264,11 +311,15 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseUnary()
 {
     SkipBlanks();
     if (Peek() == L'-') {
+        DepthRestorer restore(m_nDepth);
+        if (!Descend())
+            return nullptr;
         ++m_nPos;
         auto operand = ParseUnary();
         if (!operand)
             return nullptr;
-        return MakeNode(kNegate, nullptr, std::move(operand));
+        auto negation = MakeNode(kNegate, nullptr, std::move(operand));
+        return Fits(negation.get()) ? std::move(negation) : nullptr;
     }
     return ParsePrimary();
 }
@@ -287,6 +338,9 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParsePrimary()
         m_nPos = int(close + 1);
         return node;
     }
+    DepthRestorer restore(m_nDepth);
+    if ((c == L'(' || c == L'|') && !Descend())
+        return nullptr;
     if (c == L'(') {
         ++m_nPos;
         auto inner = ParseLogical();
@@ -301,7 +355,8 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParsePrimary()
         if (!inner || Peek() != L'|')
             return nullptr;
         ++m_nPos;
-        return MakeNode(kAbs, std::move(inner), nullptr);
+        auto abs = MakeNode(kAbs, std::move(inner), nullptr);
+        return Fits(abs.get()) ? std::move(abs) : nullptr;
     }
     return ParseNumberOrName();
 }
@@ -351,19 +406,33 @@ std::unique_ptr<CExpression::stuExprNode> CExpression::ParseFunction(WORD id)
     SkipBlanks();
     if (Peek() != L'(')
         return nullptr;
+    DepthRestorer restore(m_nDepth);
+    if (!Descend())
+        return nullptr;
     ++m_nPos;
     auto call = MakeNode(id, ParseLogical(), nullptr);
+    // Each further argument hangs one level below the one before.
+    std::vector<stuExprNode*> links;
     std::unique_ptr<stuExprNode>* tail = &call->right;
     while (Peek() == L',') {
         ++m_nPos;
         *tail = MakeNode(kArgLink, ParseLogical(), nullptr);
+        links.push_back(tail->get());
         tail = &(*tail)->right;
+        if (int(links.size()) > kMaxDepth) {
+            m_nError = errTooDeep;
+            return nullptr;
+        }
     }
     if (Peek() != L')')
         return nullptr;
     ++m_nPos;
     SkipBlanks();
-    return call;
+    // The links were made before the arguments after them: their heights are set from the last.
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        (*it)->height = HeightOver(**it);
+    call->height = HeightOver(*call);
+    return Fits(call.get()) ? std::move(call) : nullptr;
 }
 
 int CExpression::Evaluate(double& value)

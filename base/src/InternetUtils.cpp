@@ -121,6 +121,7 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     if (count > 0) {
       // The complete temporary file takes the local file's place in one step.
       if (MoveFileEx(tempFile, localFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        tempMade = false;  // it is the local file now: nothing is left to clean up
         result = 1;
       } else {
         SetError(lpszError, Formatted(L"从临时文件 %s 写入本地文件 %s 失败。", static_cast<LPCTSTR>(tempFile),
@@ -137,7 +138,9 @@ int Download(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, LPTSTR lpszError) {
     SetError(lpszError, L"未知错误，可能网络连接不正确。");
     result = 0;
   }
-  if (tempMade) FileUtils::DeleteFiles(tempFile, false);
+  // A transfer that failed leaves no partial file behind; downloads run on worker threads
+  // too, so this clean-up asks nobody anything.
+  if (tempMade) DeleteFile(tempFile);
   return result;
 }
 

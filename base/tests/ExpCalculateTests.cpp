@@ -273,4 +273,16 @@ TEST_F(ExpCalculateTest, OptimizeTexts)
         EXPECT_STREQ(c.out, buffer) << testing::PrintToString(std::wstring(c.in));
     }
 }
+// The parser's depth limit reaches the formula: a text that nests deeper is no valid
+// formula and calculates to nothing.
+TEST_F(ExpCalculateTest, FormulasNestedTooDeepAreInvalid)
+{
+    CExpCalculate calc(CString(std::wstring(510, L'-').c_str()) + L"1");
+    CString message;
+    EXPECT_FALSE(calc.ValidExp(message));
+    EXPECT_NE(-1, message.Find(L"错误位置")) << message.GetString();
+    int err = 0;
+    EXPECT_EQ(0, calc.Calculate(err));
+    EXPECT_NE(0, err);
+}
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Expression.h"
 
@@ -196,6 +199,80 @@ TEST(Expression, NewTextReplacesTree)
     EXPECT_EQ(2, e.SetText(L"1+"));
     double value = 0;
     EXPECT_EQ(-1, e.Evaluate(value));
+}
+
+std::wstring Repeat(const std::wstring& piece, int times)
+{
+    std::wstring text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+std::wstring ReadCorpus(const char* name)
+{
+    std::ifstream in(std::string(KTN_SOURCE_DIR "/fuzz/regression/expr-crafted/") + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << name;
+    return std::wstring(bytes.begin(), bytes.end());
+}
+
+// Every level of a formula is a call of the parser and of the evaluation: formulas nested
+// deeper than the limit are refused with their own error, not read until the stack runs out.
+TEST(Expression, FormulasNestedTooDeepAreRefused)
+{
+    const int n = CExpression::kMaxDepth;
+    const struct
+    {
+        std::wstring text;
+        bool parses;
+    } cases[] = {
+        {Repeat(L"(", n) + L"1" + Repeat(L")", n), true},
+        {Repeat(L"(", n + 1) + L"1" + Repeat(L")", n + 1), false},
+        {Repeat(L"-", n) + L"1", true},
+        {Repeat(L"-", n + 1) + L"1", false},
+        {L"1" + Repeat(L"+1", n), true},
+        {L"1" + Repeat(L"+1", n + 1), false},
+        {L"2" + Repeat(L"^1", n + 1), false},
+        // a chain hangs its first operand, a bracketed chain of its own, below all its operators
+        {L"(1" + Repeat(L"+1", 300) + L")" + Repeat(L"*1", 300), false},
+        {L"(1" + Repeat(L"+1", 200) + L")" + Repeat(L"*1", 300), true},
+        {Repeat(L"SIN(", n + 1) + L"1" + Repeat(L")", n + 1), false},
+        {L"MAX(1" + Repeat(L",1", n) + L")", false},
+        {ReadCorpus("parens-5000.txt"), false},
+        {ReadCorpus("pow-8000.txt"), false},
+        {ReadCorpus("minus-16000.txt"), false},
+    };
+    for (const auto& c : cases) {
+        CExpression e;
+        const std::wstring head = c.text.substr(0, 12);
+        if (c.parses) {
+            EXPECT_EQ(-1, e.SetText(c.text.c_str())) << testing::PrintToString(head);
+            EXPECT_EQ(CExpression::errNone, e.m_nError);
+            double value = 0;
+            EXPECT_EQ(CExpression::errNone, e.Evaluate(value));
+        } else {
+            EXPECT_NE(-1, e.SetText(c.text.c_str())) << testing::PrintToString(head);
+            EXPECT_EQ(CExpression::errTooDeep, e.m_nError) << testing::PrintToString(head);
+            double value = 5;
+            EXPECT_EQ(-1, e.Evaluate(value));
+            EXPECT_EQ(0, value);
+        }
+    }
+}
+
+TEST(Expression, ANewTextStartsFromNoNamesAndNoError)
+{
+    CExpression e;
+    e.m_pfnIsVariable = AcceptAB;
+    ASSERT_EQ(-1, e.SetText(L"A+B"));
+    ASSERT_EQ(-1, e.SetText(L"B*2"));
+    EXPECT_EQ(std::wstring(L",B"), e.m_szVarNames);
+    EXPECT_NE(-1, e.SetText((Repeat(L"(", 600) + L"A").c_str()));
+    ASSERT_EQ(CExpression::errTooDeep, e.m_nError);
+    ASSERT_EQ(-1, e.SetText(L"1"));
+    EXPECT_EQ(CExpression::errNone, e.m_nError);
+    EXPECT_TRUE(e.m_szVarNames.empty());
 }
 
 TEST(Expression, FunctionTableHas27Rows)

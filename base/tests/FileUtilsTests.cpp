@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include "TestFolder.h"
+#include "MessageBoxExpectations.h"
 
 #include <vector>
 
@@ -196,7 +197,12 @@ TEST_F(Folders, RenamingReadOnlyAndFileNames) {
   Write(OnC("d/f.txt"), "x");
   EXPECT_TRUE(FileUtils::RenameTree(_T("C:\\d"), _T("C:\\e")));
   EXPECT_TRUE(Exists(OnC("e/f.txt")));
-  EXPECT_FALSE(FileUtils::RenameTree(_T("C:\\missing"), _T("C:\\x")));
+  {
+    // the shell tells the user why the rename failed
+    ktntest::ScopedMessageBoxExpectation missing(L"无法重命名“C:\\missing”");
+    EXPECT_FALSE(FileUtils::RenameTree(_T("C:\\missing"), _T("C:\\x")));
+    EXPECT_EQ(1, missing.Count());
+  }
 
   chmod(OnC("e/f.txt").c_str(), 0444);
   EXPECT_TRUE(FileUtils::RemoveReadOnlyAttribute(_T("C:\\e\\f.txt")));

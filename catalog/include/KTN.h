@@ -12,8 +12,9 @@ enum CompType {
   CompTypeAll = 3,
 };
 
-// The length unit of the component catalogue.
-enum UnitType {
+// The length unit of the component catalogue. A catalogue may name a unit not
+// listed here: every int is a value of the type.
+enum UnitType : int {
   UnitMeter = 0,
   UnitMillimeter = 1,
 };

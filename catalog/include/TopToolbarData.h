@@ -3,6 +3,7 @@
 // buttons the user has closed. One instance per process.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include <win/Platform.h>
@@ -26,7 +27,8 @@ public:
   virtual ~CTopToolbarData() = default;
 
   // Loads TopToolbar.xml and the menu file of every active button. A button
-  // whose menu file cannot be loaded is left out.
+  // whose menu file cannot be loaded is left out; a menu file whose menus nest
+  // too deep fails the whole load.
   bool LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError);
 
   // The folder of the loaded file, with its closing backslash.
@@ -78,11 +80,15 @@ private:
 
   bool SaveToFile(LPCTSTR pszFileName, LPTSTR pszError);
   bool SaveAndReload(LPTSTR pszError);
-  bool LoadMenuDatas(const CString& fileName, ButtonEntry& entry) const;
-  static void AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent);
+  // tooDeep tells a menu file refused for nesting its menus too deep.
+  bool LoadMenuDatas(const CString& fileName, ButtonEntry& entry, bool& tooDeep) const;
+  // Reads the items of one menu level (1 for the button's own menu) and, below them, theirs;
+  // false when the menus nest deeper than the catalogue allows.
+  static bool AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent, int depth);
   static void AppendDownloadInfoToVec(const std::vector<CTopMenuNode>& menus, std::vector<tagDOWNLOADINFO>& list);
   static void AddDownload(const CString& url, const CString& localFile, std::vector<tagDOWNLOADINFO>& list);
-  static void FunDownloadIcons(DownloadBatch batch);
+  // A worker's downloads; failed counts those that failed.
+  static void FunDownloadIcons(DownloadBatch batch, std::atomic<int>* failed);
   const ButtonEntry* FindActive(const CString& name) const;
 
   CString m_strFileName;

@@ -1,5 +1,6 @@
 #include "TopToolbarData.h"
 
+#include <atomic>
 #include <thread>
 
 #include "CatalogUtils.h"
@@ -15,6 +16,8 @@ std::vector<CTopToolbarData::tagDOWNLOADINFO> CTopToolbarData::s_vecDownloadInfo
 
 namespace {
 const wchar_t kRoot[] = L"SettingInfo";
+// Menus deeper than this are refused: each level is read by a call of its own.
+constexpr int kMaxMenuDepth = 32;
 }
 
 // ---- loading and saving -------------------------------------------------
@@ -61,14 +64,22 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
     // A menu file named outside the catalogue's folder is treated as one
     // that cannot be loaded.
     if (!CatalogUtils::IsSafeRelativeName(entry.button.m_strXmlFile)) continue;
-    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry)) ++count;
+    bool tooDeep = false;
+    if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry, tooDeep)) ++count;
+    if (tooDeep) {
+      SetErrorText(pszError, L"菜单文件 %s 的菜单超过 %d 层,加载顶部工具条失败.",
+                   entry.button.m_strXmlFile.GetString(), kMaxMenuDepth);
+      m_vecButtons.clear();
+      m_vecRemoved.clear();
+      return false;
+    }
   }
   m_vecButtons.erase(m_vecButtons.begin() + static_cast<std::ptrdiff_t>(count), m_vecButtons.end());
   m_bLoaded = true;
   return true;
 }
 
-bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry) const {
+bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry, bool& tooDeep) const {
   CXTPPropExchangeXMLNode px(TRUE, nullptr, kRoot);
   if (OpenForRead(px, fileName) != OpenResult::Ok) return false;
   ExchangeRecordText(&px, L"SpecName", entry.strSpecName);
@@ -79,15 +90,17 @@ bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry)
   CXTPPropExchangeSection menuInfo(px.GetSection(L"MenuInfo"));
   CTopMenuNode top;
   top.m_vecChildNodes.swap(entry.menus);  // read over in place
-  AddItemsToMenuNode(menuInfo, top);
+  tooDeep = !AddItemsToMenuNode(menuInfo, top, 1);
   entry.menus.swap(top.m_vecChildNodes);
-  return true;
+  if (tooDeep) entry.menus.clear();
+  return !tooDeep;
 }
 
-void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent) {
+bool CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& parent, int depth) {
   std::vector<CTopMenuNode>& items = parent.m_vecChildNodes;
   size_t count = 0;
   if (pPX->IsSectionExists(L"MenuItem")) {  // most items have no sub-items
+    if (depth > kMaxMenuDepth) return false;
     CXTPPropExchangeEnumeratorPtr pEnum(pPX->GetEnumerator(L"MenuItem"));
     for (POSITION pos = pEnum->GetPosition(); pos; ++count) {
       CXTPPropExchangeSection sec(pEnum->GetNext(pos));
@@ -110,10 +123,11 @@ void CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& pa
       ExchangeRecordText(sec, L"IconURL", node.m_strIconURL);
       ExchangeRecordText(sec, L"Icon", node.m_strIcon);
       ExchangeRecordText(sec, L"ToolTips", node.m_strToolTips);
-      AddItemsToMenuNode(sec, node);
+      if (!AddItemsToMenuNode(sec, node, depth + 1)) return false;
     }
   }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+  return true;
 }
 
 bool CTopToolbarData::SaveToFile(LPCTSTR pszFileName, LPTSTR pszError) {
@@ -372,11 +386,14 @@ void CTopToolbarData::SplitIntoBatches(const std::vector<tagDOWNLOADINFO>& downl
   if (!batch.empty()) batches.push_back(batch);
 }
 
-void CTopToolbarData::FunDownloadIcons(DownloadBatch batch) {
+void CTopToolbarData::FunDownloadIcons(DownloadBatch batch, std::atomic<int>* failed) {
+  // A worker asks nobody anything: each failure goes to the trace and is counted for the caller.
   for (const tagDOWNLOADINFO& d : batch) {
     TCHAR error[kErrorTextSize] = {0};
-    if (!InternetUtils::RepeatDownload(d.strURL, d.strLocalFile, 5, error))
+    if (!InternetUtils::RepeatDownload(d.strURL, d.strLocalFile, 5, error)) {
       DebugUtils::DebugPrintf(L"%s\n", error);
+      ++*failed;
+    }
   }
 }
 
@@ -396,17 +413,22 @@ bool CTopToolbarData::AsyncDownloadIconFiles(int nIndex, LPTSTR pszError) {
   // no lock: make it here, before any worker can race for it.
   if (!batches.empty()) CSingleton<CInternetStateQuery>::GetSingletonPtr();
 
+  std::atomic<int> failed{0};
   std::vector<std::thread> workers;
   workers.reserve(batches.size());
   for (DownloadBatch& batch : batches) {
     try {
-      workers.emplace_back(&CTopToolbarData::FunDownloadIcons, std::move(batch));
+      workers.emplace_back(&CTopToolbarData::FunDownloadIcons, std::move(batch), &failed);
     } catch (const std::system_error&) {
       // A worker that cannot be started is skipped.
     }
   }
   for (std::thread& t : workers) t.join();
-  DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源成功.\n", nIndex);
+  // A missing icon leaves its place empty: the bar still shows, so the request succeeds.
+  if (failed == 0)
+    DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源成功.\n", nIndex);
+  else
+    DebugUtils::DebugPrintf(L"下载索引 %d 对应节点的图标资源时有 %d 个文件下载失败.\n", nIndex, failed.load());
   return true;
 }
 

@@ -56,7 +56,8 @@ bool CUpdateXMLReader::Init(LPTSTR pszError) {
     SetErrorText(pszError, L"获取升级版本信息Xml文件的URL出错！");
     return false;
   }
-  if (!GetUpdateXmlLocalFileName(localName)) {
+  // The description is stored in the system folder: a name leading out of it is refused.
+  if (!GetUpdateXmlLocalFileName(localName) || !CatalogUtils::IsSafeRelativeName(localName, true)) {
     SetErrorText(pszError, L"获取升级版本信息Xml文件的本地存储位置出错！");
     return false;
   }

@@ -136,6 +136,31 @@ std::wstring Describe(const CCompInfoData& data) {
   return out;
 }
 
+TEST_F(CompInfoTest, TypesTheCatalogueDoesNotKnowReadAsNone) {
+  std::string body = "<SettingInfo>";
+  for (const char* type : {"3", "4", "5", "7", "-2", "2147483647"})
+    body += std::string("<CompType LayerName=\"L") + type + "\" Type=\"" + type + "\" LayerColor=\"2\"/>";
+  ASSERT_TRUE(LoadText(body + "</SettingInfo>"));
+  std::vector<CCompTypeNode> nodes;
+  Data().GetAllCompTypeNodes(nodes);
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_EQ(nodes[0].GetType(), KTN::CompTypeAll);
+  for (size_t i = 1; i < nodes.size(); ++i) {
+    EXPECT_EQ(nodes[i].GetType(), KTN::CompTypeNone) << nodes[i].GetLayerName().GetString();
+    EXPECT_FALSE(nodes[i].IsValid());
+  }
+  EXPECT_EQ(Data().GetUnitName(nodes[1].GetType()), L"Error");
+  EXPECT_EQ(CCompInfoData::GetTypeName(nodes[1].GetType()), L"");
+  // the catalogues that once made types out of range load (or are refused) cleanly
+  for (const auto& entry : fs::directory_iterator(fs::path(KTN_SOURCE_DIR) / "fuzz/regression/catalog")) {
+    folder.Write("CompInfo.xml", ReadBytes(entry.path()));
+    if (!Data().LoadFromFile(folder.Path("CompInfo.xml"), error)) continue;
+    Data().GetAllCompTypeNodes(nodes);
+    for (const CCompTypeNode& node : nodes)
+      EXPECT_TRUE(node.GetType() >= KTN::CompTypeNone && node.GetType() <= KTN::CompTypeAll) << entry.path();
+  }
+}
+
 TEST_F(CompInfoTest, ALoadOverAnotherCatalogueKeepsNothingOfIt) {
   // The first catalogue has more types and components, longer and shorter
   // names and every value; the second leaves values out, repeats and drops.
@@ -218,8 +243,7 @@ TEST_F(CompInfoTest, TypeAndUnitNames) {
                {KTN::CompTypeLine, L"线构件", L"m", L"mm"},
                {KTN::CompTypeArea, L"面构件", L"m2", L"m2"},
                {KTN::CompTypeAll, L"全部类型", L"Error", L"Error"},
-               {KTN::CompTypeNone, L"", L"Error", L"Error"},
-               {static_cast<KTN::CompType>(7), L"", L"Error", L"Error"}};
+               {KTN::CompTypeNone, L"", L"Error", L"Error"}};
   for (auto& c : cases) {
     EXPECT_EQ(CCompInfoData::GetTypeName(c.type), CString(c.name));
     Data().SetUnitType(KTN::UnitMeter);

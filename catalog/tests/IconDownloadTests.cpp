@@ -4,6 +4,13 @@
 #include "WebService.h"
 #include "TopToolbarData.h"
 
+#include <win/CodePage.h>
+#include <win/Trace.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 using namespace CatalogTest;
 
 namespace {
@@ -42,7 +49,20 @@ TEST_F(IconDownloadTest, FetchesEachMissingIconOnce) {
 
   CTopToolbarData& bar = CTopToolbarData::GetSingleton();
   ASSERT_TRUE(bar.LoadFromFile(folder.Path("bar/TopToolbar.xml"), error)) << error;
+  std::mutex traceLock;
+  std::vector<std::wstring> trace;
+  ktn::trace::CaptureHook before = ktn::trace::SetCaptureHook([&](DWORD, const std::string& payload) {
+    std::lock_guard<std::mutex> guard(traceLock);
+    trace.push_back(CodePage::FromAnsi(payload.c_str()));
+  });
   ASSERT_TRUE(bar.AsyncDownloadIconFiles(L"a", error)) << error;
+  ktn::trace::SetCaptureHook(before);
+  // the workers' failures reach the trace, and the summary counts them
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), L"下载索引 0 对应节点的图标资源时有 1 个文件下载失败.\n");
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::wstring& t) { return t.find(L"gone.png") != std::wstring::npos; }),
+            1);
 
   // i0 once (button and item share it), gone.png, i1..i12.
   EXPECT_EQ(CTopToolbarData::s_vecDownloadInfo.size(), 14u);

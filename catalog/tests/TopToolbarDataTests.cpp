@@ -222,6 +222,39 @@ TEST_F(TopToolbarTest, LoadFailuresLeaveItEmptyAndRefuseToSave) {
   EXPECT_FALSE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), nullptr)) << "a null buffer is allowed";
 }
 
+// A menu item nested the given number of levels deep.
+std::string NestedMenu(int depth) {
+  std::string body = "<MenuInfo>";
+  for (int i = 0; i < depth; ++i) body += "<MenuItem Text=\"x\">";
+  for (int i = 0; i < depth; ++i) body += "</MenuItem>";
+  return body + "</MenuInfo>";
+}
+
+TEST_F(TopToolbarTest, MenusNestedTooDeepAreRefusedWithoutOverflowingTheStack) {
+  WriteBar(Button("Deep") + Button("Other"));
+  WriteMenu("Other.xml", "S");
+  WriteMenu("Deep.xml", "S", NestedMenu(32));
+  ASSERT_TRUE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error)) << error;
+  EXPECT_EQ(Bar().GetMenuNodeCount(0), 1);
+
+  WriteMenu("Deep.xml", "S", NestedMenu(33));
+  EXPECT_FALSE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error));
+  EXPECT_STREQ(error, L"菜单文件 Deep.xml 的菜单超过 32 层,加载顶部工具条失败.");
+  EXPECT_EQ(Bar().GetButtonNodeCount(), 0);
+  CTopButtonNode node;
+  node.m_strName = L"New";
+  EXPECT_FALSE(Bar().AddButtonNode(node, error)) << "nothing is saved over the catalogue";
+
+  // the fuzzed catalogue: the tool bar file and its menu file, 20,000 levels deep, apart by a NUL
+  std::string both = ReadBytes(fs::path(KTN_SOURCE_DIR) / "fuzz/regression/toptoolbar-crafted/menu-nesting-20000.bin");
+  size_t nul = both.find('\0');
+  ASSERT_NE(nul, std::string::npos);
+  folder.Write("TopToolbar.xml", both.substr(0, nul));
+  folder.Write("M.xml", both.substr(nul + 1));
+  EXPECT_FALSE(Bar().LoadFromFile(folder.Path("TopToolbar.xml"), error));
+  EXPECT_STREQ(error, L"菜单文件 M.xml 的菜单超过 32 层,加载顶部工具条失败.");
+}
+
 TEST_F(TopToolbarTest, RemoveRestoreAndAddRewriteTheFile) {
   WriteBar(Button("A") + Button("B") + Button("C"));
   for (const char* n : {"A", "B", "C", "D"}) WriteMenu(std::string(n) + ".xml", std::string("S") + n);

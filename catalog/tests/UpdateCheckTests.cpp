@@ -12,10 +12,11 @@ class UpdateCheckTest : public RegistryTest {
 protected:
   // The sample install folder registered, with its ini pointing at the
   // local web service (or at the given address).
-  fs::path Install(const std::string& updateUrl, bool withLocalName = true) {
+  fs::path Install(const std::string& updateUrl, bool withLocalName = true,
+                   const std::string& localName = "UpdateInfo.xml") {
     fs::path root = InstallSample();
     std::string ini = "[Update]\r\nUpdateURL=" + updateUrl + "\r\n";
-    if (withLocalName) ini += "LocalFileName=UpdateInfo.xml\r\n";
+    if (withLocalName) ini += "LocalFileName=" + localName + "\r\n";
     WriteBytes(root / "sys/ProductReg.ini", ini);
     return root;
   }
@@ -38,21 +39,27 @@ TEST_F(UpdateCheckTest, FetchesTheDescriptionFromTheWebService) {
 TEST_F(UpdateCheckTest, RefusesBeforeDownloading) {
   ktn::WebService web((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
   ASSERT_TRUE(web.Start());
+  const wchar_t* const kNoPlace = L"获取升级版本信息Xml文件的本地存储位置出错！";
   struct {
     std::string url;
     bool localName;
     const wchar_t* message;
+    std::string localFile = "UpdateInfo.xml";
   } cases[] = {
-      {web.Url("/update/UpdateInfo.xml"), false, L"获取升级版本信息Xml文件的本地存储位置出错！"},
+      {web.Url("/update/UpdateInfo.xml"), false, kNoPlace},
+      {web.Url("/update/UpdateInfo.xml"), true, kNoPlace, "..\\UpdateInfo.xml"},
+      {web.Url("/update/UpdateInfo.xml"), true, kNoPlace, "sub/../../UpdateInfo.xml"},
+      {web.Url("/update/UpdateInfo.xml"), true, kNoPlace, "/tmp/UpdateInfo.xml"},
+      {web.Url("/update/UpdateInfo.xml"), true, kNoPlace, "C:\\UpdateInfo.xml"},
       {"", true, L"获取升级版本信息Xml文件的URL出错！"},
       {"file:///etc/passwd", true, L"获取升级版本信息Xml文件的URL出错！"},
       {"ftp://127.0.0.1/UpdateInfo.xml", true, L"获取升级版本信息Xml文件的URL出错！"},
   };
   for (auto& c : cases) {
-    Install(c.url, c.localName);
+    Install(c.url, c.localName, c.localFile);
     CUpdateXMLReader reader;
-    EXPECT_FALSE(reader.Init(error)) << c.url;
-    EXPECT_STREQ(error, c.message) << c.url;
+    EXPECT_FALSE(reader.Init(error)) << c.url << " " << c.localFile;
+    EXPECT_STREQ(error, c.message) << c.url << " " << c.localFile;
     fs::remove_all(folder / "install");
   }
   EXPECT_EQ(static_cast<int>(web.Requests().size()), 0);

@@ -43,6 +43,14 @@ int command(std::initializer_list<const ACHAR*> words) {
   acutRelRb(head);
   return r;
 }
+
+// The text the host allocated for a text variable, freed whatever kind was asked for.
+void FreeHostText(resbuf& rb) {
+  if (rb.restype == RTSTR && rb.resval.rstring) {
+    acad_free(rb.resval.rstring);
+    rb.resval.rstring = nullptr;
+  }
+}
 }  // namespace
 
 namespace AcUiUtils {
@@ -154,6 +162,7 @@ int GetCADVar(LPCTSTR name, int& value) {
   g_rbShort.restype = RTSHORT;
   int r = acedGetVar(name, &g_rbShort);
   if (r == RTNORM && g_rbShort.restype == RTSHORT) value = g_rbShort.resval.rint;
+  if (r == RTNORM) FreeHostText(g_rbShort);
   return r;
 }
 int GetCADVar(LPCTSTR name, double& value) {
@@ -161,6 +170,7 @@ int GetCADVar(LPCTSTR name, double& value) {
   g_rbReal.restype = RTREAL;
   int r = acedGetVar(name, &g_rbReal);
   if (r == RTNORM && g_rbReal.restype == RTREAL) value = g_rbReal.resval.rreal;
+  if (r == RTNORM) FreeHostText(g_rbReal);
   return r;
 }
 int GetCADVar(LPCTSTR name, double (&point)[3]) {
@@ -169,6 +179,7 @@ int GetCADVar(LPCTSTR name, double (&point)[3]) {
   int r = acedGetVar(name, &g_rbPoint);
   if (r == RTNORM && (g_rbPoint.restype == RT3DPOINT || g_rbPoint.restype == RTPOINT))
     for (int i = 0; i < 3; ++i) point[i] = g_rbPoint.resval.rpoint[i];
+  if (r == RTNORM) FreeHostText(g_rbPoint);
   return r;
 }
 int GetCADVar(LPCTSTR name, AcGePoint3d& point) {
@@ -181,11 +192,8 @@ int GetCADVar(LPCTSTR name, CString& value) {
   g_rbText = resbuf{};
   g_rbText.restype = RTSTR;
   int r = acedGetVar(name, &g_rbText);
-  if (r == RTNORM && g_rbText.restype == RTSTR) {
-    value = g_rbText.resval.rstring ? g_rbText.resval.rstring : L"";
-    acad_free(g_rbText.resval.rstring);
-    g_rbText.resval.rstring = nullptr;
-  }
+  if (r == RTNORM && g_rbText.restype == RTSTR) value = g_rbText.resval.rstring ? g_rbText.resval.rstring : L"";
+  if (r == RTNORM) FreeHostText(g_rbText);
   return r;
 }
 int GetCADIntVar(LPCTSTR name) {

@@ -2,6 +2,8 @@
 #include <ui/FrameWnd.h>
 #include <ui/WinHook.h>
 
+#include <malloc.h>
+
 #include <vector>
 
 #include "AcUiUtils.h"
@@ -23,6 +25,24 @@ TEST_F(DwgkitTest, VariablesOfEveryKindAndUnknownOnes) {
   EXPECT_EQ(GetCADIntVar(L"PICKBOX"), (int)(short)70000) << "narrowed to 16 bits";
   EXPECT_EQ(SetCADVar(L"VIEWCTR", AcGePoint3d(1, 2, 3)), RTNORM);
   EXPECT_TRUE(GetCADPtVar(L"viewctr").isEqualTo(AcGePoint3d(1, 2, 3)));
+}
+
+TEST_F(DwgkitTest, TextAnswersToOtherKindsOfQueryAreFreed) {
+  int number = 0;
+  double real = 0;
+  AcGePoint3d point;
+  CString text;
+  GetCADVar(L"CLAYER", number);
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 2000; ++i) {
+    GetCADVar(L"CLAYER", number);
+    GetCADVar(L"CLAYER", real);
+    GetCADVar(L"CLAYER", point);
+    GetCADVar(L"CLAYER", text);
+  }
+  // a text kept for each query would hold at least 32 bytes: 250 KB for all of them
+  EXPECT_LT(static_cast<long>(mallinfo2().uordblks - before), 16 * 1024);
+  EXPECT_EQ(text, L"0");
 }
 
 TEST_F(DwgkitTest, ResultBufferChains) {

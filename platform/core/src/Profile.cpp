@@ -284,12 +284,26 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
   const wchar_t* p = buffer;
   bool negative = false;
   if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-  long long n = 0;
-  if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X'))
-    n = static_cast<long long>(wcstoull(p + 2, nullptr, 16));
-  else
-    while (*p >= L'0' && *p <= L'9') n = n * 10 + (*p++ - L'0');
-  return static_cast<UINT>(negative ? -n : n);
+  // Read as Windows does: in 32 bits without sign, wrapping around past them; the sign negates
+  // that value.
+  UINT n = 0;
+  if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X')) {
+    for (p += 2;; ++p) {
+      UINT digit;
+      if (*p >= L'0' && *p <= L'9')
+        digit = static_cast<UINT>(*p - L'0');
+      else if (*p >= L'a' && *p <= L'f')
+        digit = static_cast<UINT>(*p - L'a' + 10);
+      else if (*p >= L'A' && *p <= L'F')
+        digit = static_cast<UINT>(*p - L'A' + 10);
+      else
+        break;
+      n = n * 16 + digit;
+    }
+  } else {
+    while (*p >= L'0' && *p <= L'9') n = n * 10 + static_cast<UINT>(*p++ - L'0');
+  }
+  return negative ? 0u - n : n;
 }
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {

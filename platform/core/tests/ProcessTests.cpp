@@ -112,6 +112,7 @@ TEST(MessageBoxes, ResponderAnswersElseTheDefaultButton) {
                {MB_YESNO | MB_DEFBUTTON2, IDNO},
                {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
                {MB_RETRYCANCEL, IDRETRY}};
+  ktn::ScopedMessageBoxResponder nobody(nullptr);  // no responder: each box takes its default button
   for (const Case& c : cases) EXPECT_EQ(c.answer, MessageBoxW(nullptr, L"text", L"caption", c.style));
   std::vector<ktn::MessageBoxRequest> seen;
   {

@@ -45,6 +45,31 @@ TEST_F(Profile, ReadsWithWindowsRules) {
   EXPECT_EQ(7u, GetPrivateProfileIntW(L"main", L"nothing", 7, L"C:\\a.ini"));
 }
 
+TEST_F(Profile, LongNumbersWrapAroundIn32Bits) {
+  Write(OnC("n.ini"),
+        "[N]\nbig=99999999999999999999999\nnegbig=-99999999999999999999999\nmax=4294967295\n"
+        "wrap=4294967296\nhex=0xFFFFFFFF\nhexbig=0x123456789\nhexmin=-0x8000000000000000\n"
+        "min=-2147483648\n");
+  const struct {
+    const wchar_t* key;
+    UINT value;
+  } cases[] = {
+      {L"big", 4135583743u},  {L"negbig", 0u - 4135583743u}, {L"max", 0xFFFFFFFFu},    {L"wrap", 0u},
+      {L"hex", 0xFFFFFFFFu},  {L"hexbig", 0x23456789u},      {L"hexmin", 0u},          {L"min", 0x80000000u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, GetPrivateProfileIntW(L"N", c.key, 7, L"C:\\n.ini")) << c.key;
+  // the inputs that once overflowed: every key of every section is read
+  const std::string corpus = KTN_SOURCE_DIR "/fuzz/regression/";
+  for (const char* file : {"profile/crash-19c239d2d7f88bc69d80fa0b37fddfb3285ebb0b", "profile-crafted/int-overflow.ini",
+                           "profile-crafted/hex-neg.ini"}) {
+    Write(OnC("f.ini"), Read(corpus + file));
+    for (const std::wstring& section : GetList(nullptr, L"C:\\f.ini", 4096))
+      for (const std::wstring& key : GetList(section.c_str(), L"C:\\f.ini", 4096))
+        GetPrivateProfileIntW(section.c_str(), key.c_str(), 7, L"C:\\f.ini");
+  }
+  EXPECT_EQ(0u, GetPrivateProfileIntW(L"S", L"K", 7, L"C:\\f.ini")) << "-0x8000000000000000 wraps to 0";
+}
+
 TEST_F(Profile, SectionLinesAsAList) {
   Write(OnC("s.ini"), "[S]\n a = 1 \n;skip\nflag\n[T]\nb=2\n");
   wchar_t buf[64];

@@ -18,6 +18,9 @@ namespace office::XlsxReader
 {
 namespace
 {
+// The largest part of a workbook that is read: a sheet of a million filled cells stays well within.
+constexpr uint64_t kMaxEntrySize = uint64_t(64) << 20;
+
 class ZipReader
 {
 public:
@@ -29,19 +32,34 @@ public:
     }
     bool IsOpen() const { return m_zip != nullptr; }
 
-    bool ReadEntry(const std::string& name, std::string& out)
+    // False when the entry is missing, damaged or larger than a workbook part may be (tooLarge).
+    bool ReadEntry(const std::string& name, std::string& out, bool& tooLarge)
     {
         out.clear();
+        tooLarge = false;
         if (unzLocateFile(m_zip, name.c_str(), 0) != UNZ_OK)
             return false;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        if (info.uncompressed_size > kMaxEntrySize) {
+            tooLarge = true;
+            return false;
+        }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
         char buffer[16384];
         int n;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
-            out.append(buffer, size_t(n));
+        // The declared size is not trusted: reading stops at the limit all the same.
+        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0 && !tooLarge) {
+            tooLarge = out.size() + size_t(n) > kMaxEntrySize;
+            if (!tooLarge)
+                out.append(buffer, size_t(n));
+        }
         unzCloseCurrentFile(m_zip);
-        return n == 0;
+        if (tooLarge)
+            out.clear();
+        return n == 0 && !tooLarge;
     }
 
 private:
@@ -215,10 +233,16 @@ Styles ReadStyles(const pugi::xml_document& doc)
     return styles;
 }
 
-bool Parse(ZipReader& zip, const std::string& entry, pugi::xml_document& doc)
+bool Parse(ZipReader& zip, const std::string& entry, pugi::xml_document& doc, bool& tooLarge)
 {
     std::string data;
-    return zip.ReadEntry(entry, data) && doc.load_buffer(data.data(), data.size());
+    return zip.ReadEntry(entry, data, tooLarge) && doc.load_buffer(data.data(), data.size());
+}
+
+bool Parse(ZipReader& zip, const std::string& entry, pugi::xml_document& doc)
+{
+    bool tooLarge = false;
+    return Parse(zip, entry, doc, tooLarge);
 }
 
 void ReadSheet(const pugi::xml_document& doc, const Styles& styles, const std::vector<std::wstring>& shared,
@@ -297,14 +321,19 @@ bool Read(const std::wstring& path, WorkbookModel& book, std::string& error)
 
     std::vector<std::wstring> shared;
     pugi::xml_document sst;
-    if (Parse(zip, "xl/sharedStrings.xml", sst))
+    bool tooLarge = false;
+    if (Parse(zip, "xl/sharedStrings.xml", sst, tooLarge))
         for (pugi::xml_node si : sst.child("sst").children("si"))
             shared.push_back(SharedText(si));
 
     Styles styles;
     pugi::xml_document stylesDoc;
-    if (Parse(zip, "xl/styles.xml", stylesDoc))
+    if (!tooLarge && Parse(zip, "xl/styles.xml", stylesDoc, tooLarge))
         styles = ReadStyles(stylesDoc);
+    if (tooLarge) {
+        error = "workbook part too large";
+        return false;
+    }
 
     book.Sheets().clear();
     pugi::xml_node wb = workbook.child("workbook");
@@ -314,8 +343,8 @@ bool Read(const std::wstring& path, WorkbookModel& book, std::string& error)
             continue;
         std::string entry = target[0] == '/' ? target.substr(1) : "xl/" + target;
         pugi::xml_document sheetDoc;
-        if (!Parse(zip, entry, sheetDoc)) {
-            error = "damaged worksheet " + entry;
+        if (!Parse(zip, entry, sheetDoc, tooLarge)) {
+            error = (tooLarge ? "worksheet too large " : "damaged worksheet ") + entry;
             return false;
         }
         auto sheet = book.AddSheet(Wide(s.attribute("name").value()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,22 @@ std::wstring W(const fs::path& p)
 }
 
 using ktntest::RunPython;
+
+// Writes a workbook of one sheet "S" with Python's zipfile: the sheet's XML, then any
+// further parts as Python statements writing to the open file z. "ok" once written.
+std::string WriteOneSheetWorkbook(const fs::path& file, const std::string& sheetXml, const std::string& moreParts = "")
+{
+    return RunPython(
+        "import zipfile\n"
+        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
+        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "z.writestr('xl/worksheets/sheet1.xml', '" + sheetXml + "')\n" + moreParts +
+        "z.close()\n"
+        "print('ok')\n");
+}
 
 TEST(ExcelAutomation, NeedsComAndTheProgramsIdentifier)
 {
@@ -274,22 +291,14 @@ TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
 {
     fs::path dir = TestDir("foreign");
     fs::path file = dir / "foreign.xlsx";
-    std::string out = RunPython(
-        "import zipfile\n"
-        "z = zipfile.ZipFile(\"" + file.string() + "\", 'w')\n"
-        "z.writestr('xl/workbook.xml', '<workbook xmlns:r=\"r\"><sheets>"
-        "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
-        "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>"
-        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
-        "z.writestr('xl/worksheets/sheet1.xml', '<worksheet>"
+    std::string out = WriteOneSheetWorkbook(file,
+        "<worksheet>"
         "<cols><col min=\"-2000000000\" max=\"2\" width=\"20\"/></cols><sheetData>"
         "<row r=\"-5\" customHeight=\"1\" ht=\"30\"><c r=\"C1\" t=\"inlineStr\"><is><t>first</t></is></c></row>"
         "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>kept</t></is></c>"
         "<c r=\"D2\"><v>7</v></c><c r=\"AAAAAAAAAAAAAAAA2\"><v>1</v></c>"
         "<c r=\"E99999999999999999999\"><v>1</v></c></row></sheetData>"
-        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>')\n"
-        "z.close()\n"
-        "print('ok')\n");
+        "<mergeCells><mergeCell ref=\"C1:XFD1048576\"/></mergeCells></worksheet>");
     ASSERT_EQ("ok\n", out);
 
     ComScope com;
@@ -318,6 +327,32 @@ TEST(ExcelAutomation, AWorkbookFileStaysWithinTheSheet)
     cells.get_Item(1, 1).get_EntireColumn().ClearContents();
     EXPECT_TRUE(model.Cells().empty());
     app.Quit();
+}
+
+// A part of a workbook that would unpack to more than a sane size is refused before it is unpacked.
+TEST(ExcelAutomation, OversizedWorkbookPartsAreRefusedBeforeTheyAreUnpacked)
+{
+    fs::path dir = TestDir("oversized");
+    fs::path strings = dir / "strings.xlsx";
+    std::string out = WriteOneSheetWorkbook(strings, "<worksheet><sheetData/></worksheet>",
+                                            "z.writestr('xl/sharedStrings.xml', '<sst>' + ' ' * (65 << 20) + '</sst>')\n");
+    ASSERT_EQ("ok\n", out);
+    const struct {
+        fs::path file;
+        std::string error;
+    } cases[] = {
+        {fs::path(KTN_SOURCE_DIR) / "fuzz/regression/xlsx-crafted/bomb-600MB-sheet.xlsx",
+         "worksheet too large xl/worksheets/sheet1.xml"},
+        {strings, "workbook part too large"},
+    };
+    for (const auto& c : cases) {
+        auto book = std::make_shared<office::WorkbookModel>(std::weak_ptr<office::ExcelInstance>(), L"B");
+        std::string error;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(office::XlsxReader::Read(W(c.file), *book, error)) << c.file;
+        EXPECT_EQ(c.error, error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.file;
+    }
 }
 
 // Formats and values are kept per cell: every call that would fill more cells

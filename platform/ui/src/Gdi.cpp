@@ -440,6 +440,7 @@ HBITMAP CreateCompatibleBitmap(HDC h, int w, int hgt) {
 
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
   if (w <= 0 || h <= 0) return w == 0 || h == 0 ? StockBitmap() : nullptr;
+  if (w > 32767 || h > 32767) return nullptr;  // wider or taller than a Cairo surface can be
   auto* b = new BitmapObj;
   b->width = w;
   b->height = h;

@@ -97,6 +97,7 @@ Image::Image(const WCHAR* fileName, BOOL) {
     return;
   }
   m_surface = ktn::ui::detail::PremultipliedSurface(img);
+  if (!m_surface) m_status = OutOfMemory;
 }
 
 Image::~Image() {
@@ -139,6 +140,7 @@ Bitmap::Bitmap(const void* data, size_t size) {
     return;
   }
   m_surface = ktn::ui::detail::PremultipliedSurface(img);
+  if (!m_surface) m_status = OutOfMemory;
 }
 
 Bitmap::Bitmap(HBITMAP bitmap, HPALETTE) {

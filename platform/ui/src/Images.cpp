@@ -24,16 +24,18 @@ bool DecodeDib(const unsigned char* d, size_t size, bool icon, Image& out) {
   if (size < 40) return false;
   uint32_t hs = U32(d);
   if (hs < 40 || hs > size) return false;
-  int w = static_cast<int32_t>(U32(d + 4));
-  int h = static_cast<int32_t>(U32(d + 8));
+  int64_t declaredW = static_cast<int32_t>(U32(d + 4));
+  int64_t declaredH = static_cast<int32_t>(U32(d + 8));  // wide enough to negate INT_MIN
   int bpp = U16(d + 14);
   uint32_t comp = U32(d + 16);
   uint32_t used = U32(d + 32);
   if (comp != 0 && comp != 3) return false;
-  bool topDown = h < 0;
-  if (h < 0) h = -h;
-  if (icon) h /= 2;
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  bool topDown = declaredH < 0;
+  if (declaredH < 0) declaredH = -declaredH;
+  if (icon) declaredH /= 2;
+  if (declaredW > 16384 || declaredH > 16384 || !ImageSizeAcceptable(declaredW, declaredH)) return false;
+  const int w = static_cast<int>(declaredW), h = static_cast<int>(declaredH);
   const unsigned char* pal = d + hs;
   size_t palCount = bpp <= 8 ? (used ? used : (size_t{1} << bpp)) : 0;
   if (palCount > size / 4) return false;  // a palette longer than the whole file
@@ -90,6 +92,10 @@ bool DecodePng(const unsigned char* d, size_t size, Image& out) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, d, size)) return false;
+  if (!ImageSizeAcceptable(img.width, img.height)) {
+    png_image_free(&img);
+    return false;
+  }
   img.format = PNG_FORMAT_BGRA;
   std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
   if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) {
@@ -125,6 +131,10 @@ bool DecodeJpeg(const unsigned char* d, size_t size, Image& out) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  if (!ImageSizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
   out.width = static_cast<int>(cinfo.output_width);
@@ -146,6 +156,11 @@ bool DecodeJpeg(const unsigned char* d, size_t size, Image& out) {
 }
 
 }  // namespace
+
+bool ImageSizeAcceptable(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+         width * height <= kMaxImagePixels;
+}
 
 bool DecodeImageBytes(const unsigned char* d, size_t size, Image& out, POINT* hotspot) {
   if (!d || size < 8) return false;
@@ -176,6 +191,10 @@ bool DecodeImageBytes(const unsigned char* d, size_t size, Image& out, POINT* ho
 
 cairo_surface_t* PremultipliedSurface(const Image& img) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   cairo_surface_flush(s);
   auto* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);

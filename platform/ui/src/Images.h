@@ -16,9 +16,19 @@ struct Image {
   std::vector<uint32_t> argb;  // straight alpha
 };
 
+// Cairo's image surfaces are at most this many pixels wide and high.
+constexpr int kMaxSurfaceSide = 32767;
+// The most pixels a decoded picture may have (256 MB of 32-bit pixels); pictures declaring more are
+// refused before anything is allocated for them.
+constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+// Whether a picture of this size may be decoded: both sides positive and within a surface, the
+// pixel count within the limit.
+bool ImageSizeAcceptable(int64_t width, int64_t height);
+
 bool DecodeImageBytes(const unsigned char* data, size_t size, Image& out, POINT* hotspot);
 HBITMAP BitmapFromImage(const Image& img);
-// A new Cairo surface holding the image with its alpha premultiplied.
+// A new Cairo surface holding the image with its alpha premultiplied; null when Cairo refuses one
+// of that size.
 cairo_surface_t* PremultipliedSurface(const Image& img);
 
 // An icon or cursor: a premultiplied ARGB surface and its hot spot.

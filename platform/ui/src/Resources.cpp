@@ -94,7 +94,9 @@ HICON LoadIconLike(HINSTANCE module, LPCWSTR name, bool cursor) {
     Image img;
     POINT hot{};
     if (!DecodeImageBytes(d->data, d->size, img, &hot)) return nullptr;
-    h = NewIcon(PremultipliedSurface(img), hot, true, 0);
+    cairo_surface_t* surface = PremultipliedSurface(img);
+    if (!surface) return nullptr;
+    h = NewIcon(surface, hot, true, 0);
   }
   std::lock_guard g(R().m);
   cache[{module, id}] = h;
@@ -184,7 +186,8 @@ HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hot) {
       uint32_t p = reinterpret_cast<uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
       img.argb[static_cast<size_t>(y) * img.width + x] = p == key ? p : (p | 0xFF000000u);
     }
-  return NewIcon(PremultipliedSurface(img), hot, false, 0);
+  cairo_surface_t* surface = PremultipliedSurface(img);
+  return surface ? NewIcon(surface, hot, false, 0) : nullptr;
 }
 
 }  // namespace ktn::ui

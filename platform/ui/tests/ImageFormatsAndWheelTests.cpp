@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <ui/Afxwin.h>
+#include <ui/GdiPlus.h>
 #include <ui/Input.h>
 
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <jpeglib.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -96,6 +103,100 @@ TEST(ImageFormats, BitmapFilesDecodeAndPalettesBeyondTheFileAreRefused) {
     bytes = EightBitBmp(used);
     EXPECT_EQ(ktn::ui::DecodeImage(bytes.data(), bytes.size()), nullptr) << used;
   }
+}
+
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether a picture is read as a bitmap and as a GDI+ bitmap from memory; either refuses it or
+// reads it within a second.
+bool ReadsQuickly(const std::vector<unsigned char>& bytes, const std::string& name) {
+  auto start = std::chrono::steady_clock::now();
+  HBITMAP bmp = ktn::ui::DecodeImage(bytes.data(), bytes.size());
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(bmp != nullptr, image->GetLastStatus() == Gdiplus::Ok) << name;
+  if (bmp) {
+    BITMAP bm{};
+    GetObjectW(bmp, sizeof bm, &bm);
+    EXPECT_EQ(static_cast<UINT>(bm.bmWidth), image->GetWidth()) << name;
+    DeleteObject(bmp);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
+  return bmp != nullptr;
+}
+
+TEST(ImageFormats, PicturesThatOnceBrokeTheDecodersAreRefusedOrReadQuickly) {
+  const std::filesystem::path corpus = KTN_SOURCE_DIR "/fuzz/regression";
+  for (const char* folder : {"image", "image-crafted"})
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
+      bool read = ReadsQuickly(ReadBytes(entry.path()), entry.path().filename().string());
+      // the crafted pictures are all too large (or of no depth) to be read
+      if (std::string(folder) == "image-crafted") EXPECT_FALSE(read) << entry.path().filename();
+    }
+}
+
+// A BMP file of the given declared size and depth, its bits (if any) zero.
+std::vector<unsigned char> BmpFile(int32_t width, int32_t height, uint16_t bpp, size_t bitsSize) {
+  std::vector<unsigned char> f(14 + 40 + bitsSize, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 14 + 40);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  f[26] = 1;
+  f[28] = static_cast<unsigned char>(bpp);
+  return f;
+}
+
+// The same picture as a one-image icon file (the height counts the mask too).
+std::vector<unsigned char> IcoFile(const std::vector<unsigned char>& bmp) {
+  std::vector<unsigned char> f = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  uint32_t len = static_cast<uint32_t>(bmp.size() - 14), off = 22;
+  for (uint32_t v : {len, off})
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  f.insert(f.end(), bmp.begin() + 14, bmp.end());
+  return f;
+}
+
+TEST(ImageFormats, DeclaredSizesAndDepthsAreCheckedBeforeAnythingIsFilled) {
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    uint16_t bpp;
+    size_t bitsSize;
+    bool read;
+  } cases[] = {
+      {"a small 24-bit picture", 2, 2, 24, 16, true},
+      {"a small top-down 32-bit picture", 2, -2, 32, 16, true},
+      {"no bits per pixel", 16384, 16384, 0, 0, false},
+      {"16 bits per pixel (not read)", 2, 2, 16, 16, false},
+      {"height INT_MIN", 2, INT_MIN, 24, 16, false},
+      {"width INT_MIN", INT_MIN, 2, 24, 16, false},
+      {"wider than a surface", 40000, 1, 1, 5000, false},
+      {"the bits missing", 4096, 4096, 24, 64, false},
+  };
+  for (const Case& c : cases) {
+    auto bmp = BmpFile(c.width, c.height, c.bpp, c.bitsSize);
+    EXPECT_EQ(ReadsQuickly(bmp, c.what), c.read) << c.what;
+    // as an icon the declared height is twice the picture's
+    auto ico = IcoFile(BmpFile(c.width, c.height == INT_MIN ? INT_MIN : c.height * 2, c.bpp, c.bitsSize * 2));
+    EXPECT_EQ(ReadsQuickly(ico, c.what), c.read) << c.what << " (icon)";
+  }
+}
+
+TEST(ImageFormats, BitmapsLargerThanASurfaceAreRefused) {
+  EXPECT_EQ(CreateBitmap(40000, 1, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(1, 32768, 1, 32, nullptr), nullptr);
+  HBITMAP edge = CreateBitmap(32767, 1, 1, 32, nullptr);
+  EXPECT_NE(edge, nullptr);
+  DeleteObject(edge);
 }
 
 TEST(Wheel, TurnsReachTheFocusWindowAndClimbToItsParent) {

@@ -9,6 +9,8 @@
 #include <win/Clock.h>
 #include <win/MessageBox.h>
 
+#include "MessageBoxExpectations.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct ManualClock {
 };
 
 TEST(MessageBoxDialog, APersonClicksTheButtonOfTheirChoice) {
+  ktntest::ScopedMessageBoxExpectation box(L"删除这个构件", ktntest::kShowMessageBox);
   CString shown;
   ktn::ui::SetModalResponder([&](HWND box) {
     CWnd* w = CWnd::FromHandle(box);
@@ -35,6 +38,8 @@ TEST(MessageBoxDialog, APersonClicksTheButtonOfTheirChoice) {
 }
 
 TEST(MessageBoxDialog, NobodyAnsweringTakesTheDefaultButton) {
+  ktntest::ScopedMessageBoxExpectation unanswered(L"无人应答", ktntest::kShowMessageBox);
+  ktntest::ScopedMessageBoxExpectation done(L"完成", ktntest::kShowMessageBox);
   EXPECT_EQ(MessageBoxW(nullptr, L"无人应答", L"提示", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(AfxMessageBox(L"完成"), IDOK);
 }

@@ -17,7 +17,8 @@ KTN_API DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR def
 // A null key removes the section; a null value removes the key; all three
 // null only flushes (nothing is cached here) and returns FALSE, as Windows does.
 KTN_API BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
-// The leading decimal (or 0x hexadecimal) number of the value; 0 when the
+// The leading decimal (or 0x hexadecimal) number of the value, in 32 bits
+// without sign (longer numbers wrap around; a minus sign negates); 0 when the
 // value is no number; the default when the key is missing.
 KTN_API UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);
 // Every "key=value" line of the section, NUL-separated, ending with two NULs.
