@@ -1105,8 +1105,8 @@ class Reader {
         x->setDimBlockId(lookup(m_db->blockTableId(), d.block));
       });
     }
-    for (auto& [g, id] : m_groupMembers)
-      if (id.isValid()) change(g, [&](AcDbGroup* x) { x->append(id); });
+    for (auto& [g, member] : m_groupMembers)
+      if (member.isValid()) change(g, [&, id = member](AcDbGroup* x) { x->append(id); });
     if (!m_seed.isNull()) m_db->setHandseed(m_seed);
   }
 
