@@ -42,11 +42,5 @@ function(ktn_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/core/testing)
   target_compile_definitions(${name} PRIVATE
     KTN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KTN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # A sanitizer build hands its runtime options to every test.
-  set(_env "")
-  if(KTN_TEST_ENVIRONMENT)
-    string(REPLACE ";" "\\;" _env "${KTN_TEST_ENVIRONMENT}")
-    set(_env ENVIRONMENT "${_env}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${_env})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

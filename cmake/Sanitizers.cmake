@@ -3,8 +3,8 @@
 #                            report ends the program), plus the fuzz targets of fuzz/
 #   -DKTN_SANITIZE=thread    ThreadSanitizer
 # The options the runtimes read (suppressions of system libraries, failing
-# exit codes) are given to every test through KTN_TEST_ENVIRONMENT, and to
-# other programs through the build folder's sanitizer-env.sh.
+# exit codes) are given to every test program, and to other programs through
+# the build folder's sanitizer-env.sh.
 set(KTN_SANITIZE "" CACHE STRING "Sanitizers to build with: address (ASan and UBSan) or thread")
 set_property(CACHE KTN_SANITIZE PROPERTY STRINGS "" address thread)
 
@@ -37,6 +37,13 @@ elseif(KTN_SANITIZE STREQUAL "thread")
     "TSAN_OPTIONS=suppressions=${_supp}/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1")
 elseif(KTN_SANITIZE)
   message(FATAL_ERROR "KTN_SANITIZE must be address or thread, not ${KTN_SANITIZE}")
+endif()
+
+# Every test program runs through `env` with these options, both when
+# GoogleTest lists its tests and when each test runs (the programs a test
+# starts inherit them).
+if(KTN_TEST_ENVIRONMENT)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${KTN_TEST_ENVIRONMENT})
 endif()
 
 # The same options for programs run outside CTest (the fuzz targets, by

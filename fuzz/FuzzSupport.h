@@ -4,12 +4,14 @@
 
 #include <win/CodePage.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,23 @@ inline std::pair<std::string_view, std::string_view> SplitAtNul(std::string_view
   size_t nul = bytes.find('\0');
   if (nul == std::string_view::npos) return {bytes, std::string_view()};
   return {bytes.substr(0, nul), bytes.substr(nul + 1)};
+}
+
+// Runs work on a thread with a stack of that size and waits for it: a reader
+// that recurses once per level of its input must stop at a depth that fits
+// the stack a thread of the suite's own platform has (1 MB).
+inline void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stackBytes);
+  pthread_t thread;
+  auto call = [](void* w) -> void* {
+    (*static_cast<const std::function<void()>*>(w))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&work)) != 0) std::abort();
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
 }
 
 }  // namespace fuzz

@@ -8,11 +8,8 @@
 
 namespace {
 int AnyNameIsVariable(const wchar_t*) { return 1; }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::wstring text = CodePage::FromUtf8(fuzz::Bytes(data, size));
-
+void Evaluate(const std::wstring& text) {
   CExpression parser;
   parser.m_pfnIsVariable = &AnyNameIsVariable;
   if (parser.SetText(text.c_str()) == -1) {
@@ -31,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   calc.SplitExprVars(names);
   CString optimized = calc.GetExpr();
   calc.OptimizeExpr(optimized);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::wstring text = CodePage::FromUtf8(fuzz::Bytes(data, size));
+  fuzz::RunOnStack(1 << 20, [&] { Evaluate(text); });
   return 0;
 }

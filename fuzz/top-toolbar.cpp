@@ -1,20 +1,18 @@
 // The top tool bar catalogue with its menu files: the input is TopToolbar.xml,
 // a NUL byte, and the menu file every button naming "M.xml" reads; what loads
-// is walked button by button, menu by menu.
+// is walked button by button, menu by menu. The load runs on a 1 MB stack.
 #include "FuzzSupport.h"
 
 #include <TopToolbarData.h>
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto [toolbar, menu] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
-  fuzz::ScratchFile("M.xml", menu);
-  const std::wstring file = fuzz::ScratchFile("TopToolbar.xml", toolbar);
+namespace {
 
+void Load(const std::wstring& file) {
   CTopToolbarData catalogue;
   wchar_t error[1024] = L"";
-  if (!catalogue.LoadFromFile(file.c_str(), error)) return 0;
+  if (!catalogue.LoadFromFile(file.c_str(), error)) return;
   for (int i = 0; i < catalogue.GetButtonNodeCount() && i < 64; ++i) {
     CString name, icon, tips, spec;
     catalogue.GetButtonName(i, name);
@@ -30,5 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       catalogue.GetMenuNode(name, menus[m].m_strText, node);
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto [toolbar, menu] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
+  fuzz::ScratchFile("M.xml", menu);
+  const std::wstring file = fuzz::ScratchFile("TopToolbar.xml", toolbar);
+  fuzz::RunOnStack(1 << 20, [&] { Load(file); });
   return 0;
 }

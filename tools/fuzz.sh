@@ -2,8 +2,9 @@
 # The fuzz targets of fuzz/ (built by the AddressSanitizer build, build-asan/).
 #
 #   tools/fuzz.sh TARGET [SECONDS]    a fuzzing session of one target (300 s by default)
-#                                     over its seed corpus; new inputs are kept in
-#                                     out/fuzz/TARGET/, crash inputs in out/fuzz/crashes/TARGET/
+#                                     over its seed corpus, going on past crashes; new inputs
+#                                     are kept in out/fuzz/TARGET/, crash inputs in
+#                                     out/fuzz/crashes/TARGET/
 #   tools/fuzz.sh --regression [TARGET...]
 #                                     every seed and regression input, once each, through its
 #                                     target; fails when any input fails and lists them
@@ -30,7 +31,7 @@ declare -A regression=(
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=20 -rss_limit_mb=2048)
 
-usage() { sed -n '2,13s/^# \?//p' "$0"; exit 2; }
+usage() { sed -n '2,14s/^# \?//p' "$0"; exit 2; }
 
 known() {
   local t
@@ -90,8 +91,11 @@ session() {
   local corpus="$top/out/fuzz/$target" crashes="$top/out/fuzz/crashes/$target"
   mkdir -p "$corpus" "$crashes"
   cd "$crashes"
-  # New inputs go to the first folder; the seeds are read, never written.
+  # New inputs go to the first folder; the seeds are read, never written. A
+  # child process fuzzes, so that the session goes on past a crash, hang or
+  # blow-up (each kept in the crash folder).
   "$build/bin/fuzz-$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$crashes/" "$corpus" "$top/fuzz/corpus/$target"
 }
 
