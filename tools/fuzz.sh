@@ -29,7 +29,7 @@ declare -A regression=(
   [image]="image image-crafted"
 )
 # Limits of one input: time (s) and memory (MB).
-limits=(-timeout=20 -rss_limit_mb=2048)
+limits=(-timeout=10 -rss_limit_mb=2048)
 
 usage() { sed -n '2,14s/^# \?//p' "$0"; exit 2; }
 
@@ -50,11 +50,17 @@ build_targets() {
   source "$build/sanitizer-env.sh"
 }
 
-# Runs each input alone, so that every failing one is named.
+# Runs the inputs in one process; when that fails, each input alone, so that
+# every failing one is named.
 run_inputs() {
   local target=$1 bin="$build/bin/fuzz-$1" failed=0 input log
   shift
   log=$(mktemp)
+  if [ $# -gt 1 ] && "$bin" "${limits[@]}" "$@" >"$log" 2>&1; then
+    echo "ok    $target: $# inputs of ${1%/*}"
+    rm -f "$log"
+    return 0
+  fi
   for input in "$@"; do
     if "$bin" "${limits[@]}" "$input" >"$log" 2>&1; then
       echo "ok    $target ${input#"$top"/}"
@@ -76,10 +82,14 @@ regression() {
   build_targets "${chosen[@]}"
   for target in "${chosen[@]}"; do
     inputs=()
-    for folder in "fuzz/corpus/$target" ${regression[$target]:+$(printf 'fuzz/regression/%s ' ${regression[$target]})}; do
-      while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$top/$folder" -type f ! -name README.md -print0 | sort -z)
-    done
+    # The seeds in one run, the regression inputs (which once failed) each alone.
+    while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$top/fuzz/corpus/$target" -type f -print0 | sort -z)
     run_inputs "$target" "${inputs[@]}" || status=1
+    for folder in ${regression[$target]:-}; do
+      while IFS= read -r -d '' f; do
+        run_inputs "$target" "$f" || status=1
+      done < <(find "$top/fuzz/regression/$folder" -type f -print0 | sort -z)
+    done
   done
   return $status
 }
