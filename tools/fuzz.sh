@@ -43,7 +43,7 @@ known() {
 build_targets() {
   if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKTN_SANITIZE=address >/dev/null
+      -DKTN_SANITIZE=address -DKTN_BUILD_BENCHMARKS=OFF >/dev/null
   fi
   ninja -C "$build" -j "$jobs" "${@/#/fuzz-}"
   # shellcheck source=/dev/null
