@@ -53,11 +53,12 @@ build_targets() {
 # Runs the inputs in one process; when that fails, each input alone, so that
 # every failing one is named.
 run_inputs() {
-  local target=$1 bin="$build/bin/fuzz-$1" failed=0 input log
+  local target=$1 bin="$build/bin/fuzz-$1" failed=0 input log folder
   shift
   log=$(mktemp)
   if [ $# -gt 1 ] && "$bin" "${limits[@]}" "$@" >"$log" 2>&1; then
-    echo "ok    $target: $# inputs of ${1%/*}"
+    folder=${1%/*}
+    echo "ok    $target: $# inputs of ${folder#"$top"/}"
     rm -f "$log"
     return 0
   fi
