@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages) and builds the tree.
-# Used by the two commands of the README and by CI.
+# Used by the two commands of the README and by CI. With --no-build it only
+# installs (the sanitizer builds configure their own folders).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -10,6 +11,7 @@ packages=(
   libsqlite3-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-wqy-microhei
   nlohmann-json3-dev libcpp-httplib-dev python3-ezdxf python3-openpyxl
   curl unzip zip openssl ca-certificates locales
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -31,6 +33,8 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || echo "note: no de_DE.UTF-8 locale; the locale tests will be skipped"
 fi
+
+[ "${1:-}" = "--no-build" ] && exit 0
 
 build="${KTN_BUILD_DIR:-$top/build}"
 jobs="${KTN_JOBS:-$(nproc)}"

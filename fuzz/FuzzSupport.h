@@ -1,0 +1,81 @@
+// What the fuzz targets share: a scratch folder of the process and files
+// written from the fuzzer's bytes.
+#pragma once
+
+#include <win/CodePage.h>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+// A folder of this process below the temporary folder, made on first use and
+// removed at exit.
+inline const fs::path& ScratchFolder() {
+  static const fs::path folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktn-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(ScratchFolder(), ec);
+    });
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+inline std::string_view Bytes(const uint8_t* data, size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+inline void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The wide form of a path, as the suite's calls take it.
+inline std::wstring Wide(const fs::path& path) { return CodePage::FromUtf8(path.string()); }
+
+// A file of the scratch folder holding the bytes, by its wide name.
+inline std::wstring ScratchFile(const char* name, std::string_view bytes) {
+  fs::path path = ScratchFolder() / name;
+  WriteFile(path, bytes);
+  return Wide(path);
+}
+
+// The input cut at its first NUL byte: the part before it and the rest.
+inline std::pair<std::string_view, std::string_view> SplitAtNul(std::string_view bytes) {
+  size_t nul = bytes.find('\0');
+  if (nul == std::string_view::npos) return {bytes, std::string_view()};
+  return {bytes.substr(0, nul), bytes.substr(nul + 1)};
+}
+
+// Runs work on a thread with a stack of that size and waits for it: a reader
+// that recurses once per level of its input must stop at a depth that fits
+// the stack a thread of the suite's own platform has (1 MB).
+inline void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stackBytes);
+  pthread_t thread;
+  auto call = [](void* w) -> void* {
+    (*static_cast<const std::function<void()>*>(w))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&work)) != 0) std::abort();
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+}  // namespace fuzz

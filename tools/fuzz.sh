@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The fuzz targets of fuzz/ (built by the AddressSanitizer build, build-asan/).
+#
+#   tools/fuzz.sh TARGET [SECONDS]    a fuzzing session of one target (300 s by default)
+#                                     over its seed corpus, going on past crashes; new inputs
+#                                     are kept in out/fuzz/TARGET/, crash inputs in
+#                                     out/fuzz/crashes/TARGET/
+#   tools/fuzz.sh --regression [TARGET...]
+#                                     every seed and regression input, once each, through its
+#                                     target; fails when any input fails and lists them
+#   tools/fuzz.sh --list              the targets
+#
+# KTN_ASAN_BUILD_DIR sets the build folder, KTN_JOBS the build parallelism.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${KTN_ASAN_BUILD_DIR:-$top/build-asan}"
+jobs="${KTN_JOBS:-$(nproc)}"
+
+targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info profile zip xlsx expression image
+         http-reply)
+# The folders of fuzz/regression/ each target reads (see the README there).
+declare -A regression=(
+  [dxf]="dxf-crafted dxf-writer"
+  [top-toolbar]="toptoolbar-crafted"
+  [comp-catalog]="catalog"
+  [profile]="profile profile-crafted"
+  [xlsx]="xlsx-crafted"
+  [expression]="expr-crafted"
+  [image]="image image-crafted"
+)
+# Limits of one input: time (s) and memory (MB).
+limits=(-timeout=10 -rss_limit_mb=2048)
+
+usage() { sed -n '2,14s/^# \?//p' "$0"; exit 2; }
+
+known() {
+  local t
+  for t in "${targets[@]}"; do [ "$t" = "$1" ] && return 0; done
+  echo "unknown target: $1 (tools/fuzz.sh --list)" >&2
+  exit 2
+}
+
+build_targets() {
+  if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKTN_SANITIZE=address -DKTN_BUILD_BENCHMARKS=OFF >/dev/null
+  fi
+  ninja -C "$build" -j "$jobs" "${@/#/fuzz-}"
+  # shellcheck source=/dev/null
+  source "$build/sanitizer-env.sh"
+}
+
+# Runs the inputs in one process; when that fails, each input alone, so that
+# every failing one is named.
+run_inputs() {
+  local target=$1 bin="$build/bin/fuzz-$1" failed=0 input log folder
+  shift
+  log=$(mktemp)
+  if [ $# -gt 1 ] && "$bin" "${limits[@]}" "$@" >"$log" 2>&1; then
+    folder=${1%/*}
+    echo "ok    $target: $# inputs of ${folder#"$top"/}"
+    rm -f "$log"
+    return 0
+  fi
+  for input in "$@"; do
+    if "$bin" "${limits[@]}" "$input" >"$log" 2>&1; then
+      echo "ok    $target ${input#"$top"/}"
+    else
+      echo "FAIL  $target ${input#"$top"/}"
+      grep -E "^(SUMMARY|==[0-9]+==ERROR)|ALARM|out-of-memory|runtime error|deadly signal|zip extraction" "$log" |
+        sort -u | head -5 | sed 's/^/        /'
+      failed=1
+    fi
+  done
+  rm -f "$log"
+  return $failed
+}
+
+regression() {
+  local chosen=("$@") target folder status=0 inputs
+  [ ${#chosen[@]} -gt 0 ] || chosen=("${targets[@]}")
+  for target in "${chosen[@]}"; do known "$target"; done
+  build_targets "${chosen[@]}"
+  for target in "${chosen[@]}"; do
+    inputs=()
+    # The seeds in one run, the regression inputs (which once failed) each alone.
+    while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$top/fuzz/corpus/$target" -type f -print0 | sort -z)
+    run_inputs "$target" "${inputs[@]}" || status=1
+    for folder in ${regression[$target]:-}; do
+      while IFS= read -r -d '' f; do
+        run_inputs "$target" "$f" || status=1
+      done < <(find "$top/fuzz/regression/$folder" -type f -print0 | sort -z)
+    done
+  done
+  return $status
+}
+
+session() {
+  local target=$1 seconds=${2:-300}
+  known "$target"
+  build_targets "$target"
+  local corpus="$top/out/fuzz/$target" crashes="$top/out/fuzz/crashes/$target"
+  mkdir -p "$corpus" "$crashes"
+  cd "$crashes"
+  # New inputs go to the first folder; the seeds are read, never written. A
+  # child process fuzzes, so that the session goes on past a crash, hang or
+  # blow-up (each kept in the crash folder).
+  "$build/bin/fuzz-$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -artifact_prefix="$crashes/" "$corpus" "$top/fuzz/corpus/$target"
+}
+
+case "${1:-}" in
+  --list) printf '%s\n' "${targets[@]}" ;;
+  --regression) shift; regression "$@" ;;
+  ""|-h|--help) usage ;;
+  *) session "$@" ;;
+esac
