@@ -36,11 +36,10 @@ function(ktn_tests name)
   if(NOT _srcs AND NOT A_SOURCES)
     return()
   endif()
-  # Our own main: it fails a test for every message box the test did not declare.
-  add_executable(${name} ${_srcs} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/platform/core/testing/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} PlatformCore GTest::gtest GTest::gmock)
-  # Test helpers shared by every folder's tests (temporary folders and such).
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/core/testing)
+  add_executable(${name} ${_srcs} ${A_SOURCES})
+  # Our own main (it fails a test for every message box and stand-in fixme the
+  # test did not declare) and the helpers every folder's tests share.
+  target_link_libraries(${name} PRIVATE ${A_LIBS} PlatformCoreTesting)
   target_compile_definitions(${name} PRIVATE
     KTN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KTN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

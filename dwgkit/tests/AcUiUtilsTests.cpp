@@ -8,10 +8,12 @@
 
 #include "AcUiUtils.h"
 #include "DwgkitFixture.h"
+#include "FixmeExpectations.h"
 
 using namespace AcUiUtils;
 
 TEST_F(DwgkitTest, VariablesOfEveryKindAndUnknownOnes) {
+  ktntest::ExpectFixmes(L"system variable NOSUCH ");
   EXPECT_EQ(GetCADIntVar(L"NOSUCH"), -1);
   EXPECT_EQ(GetCADDblVar(L"NOSUCH"), -1.0);
   EXPECT_EQ(GetCADStrVar(L"NOSUCH"), CString(L""));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CadTestUtil.h"
+#include "FixmeExpectations.h"
 #include "TestCommands.h"
 #include "cad/CadDxfWriter.h"
 #include <win/Diagnostics.h>
@@ -328,6 +329,8 @@ TEST(Dxf, EzdxfReadsWhatWeWrite) {
 }
 
 TEST(Dxf, WeReadWhatEzdxfWrites) {
+  // Layouts, styles, materials and other objects the host does not keep yet.
+  ktntest::ExpectFixmes(L"is read but not kept");
   std::string dir = tempDir("dxf-ezdxf-out");
   std::string file = dir + "/theirs.dxf";
   int status = 0;

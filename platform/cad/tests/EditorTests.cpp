@@ -1,4 +1,5 @@
 #include "CadHostFixture.h"
+#include "FixmeExpectations.h"
 
 using namespace cadtest;
 
@@ -117,6 +118,7 @@ TEST_F(CadHostTest, PromptsKeywordsRepromptsAndCancel) {
 }
 
 TEST_F(CadHostTest, SystemVariablesKeepTheirTypes) {
+  ktntest::ScopedFixmeExpectation unknown(L"system variable NOSUCHVAR");
   resbuf rb;
   ASSERT_EQ(acedGetVar(L"cmdecho", &rb), RTNORM);
   EXPECT_EQ(rb.restype, RTSHORT);

@@ -1,6 +1,8 @@
-// The main of every test program: GoogleTest's, plus a listener that records the
-// message boxes of each test and fails the test for those it did not declare
-// (see MessageBoxExpectations.h).
+// The main of every test program: GoogleTest's, plus listeners that record the
+// message boxes and the stand-in's fixme reports of each test and fail the test
+// for those it did not declare (see MessageBoxExpectations.h and
+// FixmeExpectations.h).
+#include "FixmeExpectations.h"
 #include "MessageBoxExpectations.h"
 
 #include <gtest/gtest.h>
@@ -146,5 +148,6 @@ std::vector<ktn::MessageBoxRequest> ShownMessageBoxes() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new MessageBoxListener);
+  ::testing::UnitTest::GetInstance()->listeners().Append(ktntest::NewFixmeListener());
   return RUN_ALL_TESTS();
 }
