@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed of the base utilities against the system's tools, on the same data in
 # one run: MD5 of a 256 MiB file (md5sum), unpacking a 100 MiB archive of 2,000
-# files (unzip), a 200 MiB download over loopback (curl). Prints each ratio
+# files and an archive of 2,000 tiny files, where the cost of each entry
+# counts (unzip), a 200 MiB download over loopback (curl). Prints each ratio
 # (peer time / our time; 1.0 is as fast as the peer, the goal is at least 0.8).
 #
 #   tools/bench-base.sh [BUILD_DIR]
@@ -36,7 +37,7 @@ best() {
   echo "$best_time"
 }
 report() {  # name, peer seconds, our seconds
-  awk -v n="$1" -v p="$2" -v o="$3" 'BEGIN { r = p / o; printf "%-10s peer %7.3f s  ours %7.3f s  ratio %.2f %s\n", n, p, o, r, (r >= 0.8 ? "ok" : "SLOW") }'
+  awk -v n="$1" -v p="$2" -v o="$3" 'BEGIN { r = p / o; printf "%-11s peer %7.3f s  ours %7.3f s  ratio %.2f %s\n", n, p, o, r, (r >= 0.8 ? "ok" : "SLOW") }'
 }
 
 echo "preparing data in $work ..."
@@ -53,6 +54,14 @@ for i in $(seq 1 2000); do
   fi
 done
 (cd "$work/tree" && zip -qr "$work/tree.zip" .)
+
+mkdir -p "$work/tiny"
+for i in $(seq 1 2000); do
+  d="$work/tiny/d$((i % 40))"
+  mkdir -p "$d"
+  head -c $((20 + i % 300)) /dev/urandom | base64 > "$d/t$i.txt"
+done
+(cd "$work/tiny" && zip -qr "$work/tiny.zip" .)
 
 head -c $((200 * 1024 * 1024)) /dev/urandom > "$work/serve.bin"
 mkdir -p "$work/www" && mv "$work/serve.bin" "$work/www/"
@@ -71,6 +80,13 @@ peer=$(best unzip_peer)
 ours=$(best unzip_ours)
 diff -r "$work/u1" "$work/u2" >/dev/null || echo "unzip: the unpacked trees differ!" >&2
 report unzip "$peer" "$ours"
+
+tiny_peer() { rm -rf "$work/t1"; unzip -q -o "$work/tiny.zip" -d "$work/t1"; }
+tiny_ours() { rm -rf "$work/t2"; "$bin/ktn-bench-base" unzip "$work/tiny.zip" "$work/t2"; }
+peer=$(best tiny_peer)
+ours=$(best tiny_ours)
+diff -r "$work/t1" "$work/t2" >/dev/null || echo "unzip tiny: the unpacked trees differ!" >&2
+report "unzip tiny" "$peer" "$ours"
 
 curl_peer() { rm -f "$work/c1"; curl -s -o "$work/c1" "$url"; }
 curl_ours() { rm -f "$work/c2" "$work/c2.td" "$work/c2.td.cfg"; "$bin/ktn-bench-base" download "$url" "$work/c2"; }

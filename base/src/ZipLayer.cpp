@@ -8,6 +8,10 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 struct ZipLayer::ReaderTag {
@@ -17,6 +21,9 @@ struct ZipLayer::ReaderTag {
     EntryInfo info;
   };
   std::vector<Entry> entries;
+  // The folders this reader has made or found there (native paths without a
+  // trailing '/'), so the entries of one folder make it once.
+  std::unordered_set<std::string> folders;
 };
 
 struct ZipLayer::WriterTag {
@@ -81,6 +88,26 @@ int OpenEntry(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR timeSource, DWORD att
                                  DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, IsAscii(name) ? 0 : kUtf8Flag, 1);
 }
 
+// Makes the folder and the folders above it, once per reader.
+bool MakeFolder(HZIPREAD reader, const CString& folder) {
+  std::string native = ktn::paths::Native(folder.View());
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (reader->folders.count(native)) return true;
+  if (!FileUtils::MkMDir(folder)) return false;
+  reader->folders.insert(std::move(native));
+  return true;
+}
+
+// Creates the file an entry is written to first. A file or link left there
+// by an earlier run is removed, never followed.
+std::FILE* CreatePartial(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file && errno == EEXIST && std::remove(path.c_str()) == 0) file = std::fopen(path.c_str(), "wbx");
+  // The entry is written in large pieces: no buffer of the stream's own.
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
 }  // namespace
 
 int OpenArchive(LPCTSTR zipFile, HZIPREAD& reader) {
@@ -130,46 +157,43 @@ int GetEntryInfo(HZIPREAD reader, int index, EntryInfo& info) {
 int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   if (!reader || index < 0 || index >= static_cast<int>(reader->entries.size())) return UNZ_PARAMERROR;
   const ReaderTag::Entry& entry = reader->entries[index];
+  const int cannotWrite = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
   CString out(outputPath);
-  if (entry.info.isFolder) {
-    return FileUtils::MkMDir(out) ? UNZ_OK : static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
-  }
+  if (out.IsEmpty() || ktn::paths::CheckName(out.View()) != ERROR_SUCCESS) return cannotWrite;
+  if (entry.info.isFolder) return MakeFolder(reader, out) ? UNZ_OK : cannotWrite;
   CString folder = FileUtils::GetFilePath(out);
-  if (!folder.IsEmpty() && !FileUtils::MkMDir(folder)) return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  if (!folder.IsEmpty() && !MakeFolder(reader, folder)) return cannotWrite;
   int rc = unzGoToFilePos64(reader->file, &entry.pos);
   if (rc != UNZ_OK) return rc;
   rc = unzOpenCurrentFile(reader->file);
   if (rc != UNZ_OK) return rc;
-  CString partial = out + L".ktnpart";
-  CFile file;
-  if (!file.Open(partial, CFile::modeCreate | CFile::modeWrite)) {
+  const std::string target = ktn::paths::Native(out.View());
+  const std::string partial = target + ".ktnpart";
+  std::FILE* file = CreatePartial(partial);
+  if (!file) {
     unzCloseCurrentFile(reader->file);
-    return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+    return cannotWrite;
   }
   static thread_local std::vector<char> buffer(kChunk);
-  try {
-    for (;;) {
-      int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
-      if (n < 0) {
-        rc = n;
-        break;
-      }
-      if (n == 0) break;
-      file.Write(buffer.data(), static_cast<UINT>(n));
+  for (;;) {
+    int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (n < 0) {
+      rc = n;
+      break;
     }
-    file.Close();
-  } catch (CException* e) {
-    e->Delete();
-    file.Abort();
-    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+    if (n == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+      rc = cannotWrite;
+      break;
+    }
   }
+  if (std::fclose(file) != 0 && rc == UNZ_OK) rc = cannotWrite;
   int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
   if (rc == UNZ_OK) rc = closed;
-  // A read-only file of the same name is replaced like any other.
-  if (rc == UNZ_OK) FileUtils::RemoveReadOnlyAttribute(out);
-  if (rc == UNZ_OK && !MoveFileExW(partial, out, MOVEFILE_REPLACE_EXISTING))
-    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
-  if (rc != UNZ_OK) DeleteFileW(partial);
+  // The whole entry replaces what is there, a read-only file like any other;
+  // a folder of the name stays and fails the entry.
+  if (rc == UNZ_OK && std::rename(partial.c_str(), target.c_str()) != 0) rc = cannotWrite;
+  if (rc != UNZ_OK) std::remove(partial.c_str());
   return rc;
 }
 
