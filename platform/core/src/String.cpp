@@ -348,11 +348,6 @@ wchar_t* CString::Prepare(int length, int keep) {
   return out;
 }
 
-void CString::SetLength(int length) {
-  m_nLength = length;
-  (IsInline() ? m_inline : m_heap->Chars())[length] = 0;
-}
-
 void CString::SetString(const wchar_t* text, int length) {
   if (!text || length <= 0) {
     Empty();
@@ -699,7 +694,7 @@ void CString::AppendFormatV(const wchar_t* format, va_list args) {
   AppendChars(out.data(), static_cast<int>(out.size()));
 }
 
-wchar_t* CString::GetBuffer(int minLength) {
+wchar_t* CString::GrowBuffer(int minLength) {
   // The text and its terminator stay; the caller may write up to the room.
   return Prepare(minLength > m_nLength ? minLength : m_nLength, m_nLength);
 }
@@ -710,11 +705,11 @@ wchar_t* CString::GetBufferSetLength(int length) {
   // Characters beyond the old text read as NUL.
   if (length > m_nLength) std::wmemset(out + m_nLength, 0, length - m_nLength);
   SetLength(length);
-  return IsInline() ? m_inline : m_heap->Chars();
+  return Writable();
 }
 
-void CString::ReleaseBuffer(int newLength) {
-  wchar_t* text = IsInline() ? m_inline : m_heap->Chars();
+void CString::ReleaseToNul(int newLength) {
+  const wchar_t* text = Chars();
   if (newLength < 0) {
     newLength = 0;
     while (newLength < m_nAlloc && text[newLength]) ++newLength;

@@ -19,7 +19,7 @@ class KTN_API CString {
  public:
   // Texts of up to this many characters are held inside the object; longer
   // ones in a heap block that copies share until one of them changes.
-  static constexpr int kInlineChars = 13;
+  static constexpr int kInlineChars = 9;
 
   CString() noexcept { m_inline[0] = 0; }
   CString(const CString& other) noexcept : m_nLength(other.m_nLength), m_nAlloc(other.m_nAlloc) {
@@ -163,9 +163,17 @@ class KTN_API CString {
   // (at most the room), ReleaseBuffer(n) takes n characters.
   // GetBufferSetLength(n) gives the room and sets the length at once.
   wchar_t* GetBuffer() { return GetBuffer(0); }
-  wchar_t* GetBuffer(int minLength);
+  wchar_t* GetBuffer(int minLength) {
+    if (minLength <= m_nAlloc && IsOwn()) return Writable();
+    return GrowBuffer(minLength);
+  }
   wchar_t* GetBufferSetLength(int length);
-  void ReleaseBuffer(int newLength = -1);
+  void ReleaseBuffer(int newLength = -1) {
+    if (newLength >= 0 && newLength <= m_nAlloc)
+      SetLength(newLength);
+    else
+      ReleaseToNul(newLength);
+  }
 
   // Loads a string resource through the module resource chain; false when
   // no module holds the id. Provided by the window system once it is linked.
@@ -204,7 +212,10 @@ class KTN_API CString {
   static_assert(sizeof(HeapText) % alignof(wchar_t) == 0);
 
   bool IsInline() const { return m_nAlloc <= kInlineChars; }
+  // Whether the buffer is this string's alone, free to be written.
+  bool IsOwn() const { return IsInline() || m_heap->refs.load(std::memory_order_acquire) == 1; }
   const wchar_t* Chars() const { return IsInline() ? m_inline : m_heap->Chars(); }
+  wchar_t* Writable() { return IsInline() ? m_inline : m_heap->Chars(); }
   void CopyInline(const CString& other) {
     std::memcpy(m_inline, other.m_inline, (other.m_nLength + 1) * sizeof(wchar_t));
   }
@@ -212,7 +223,12 @@ class KTN_API CString {
   // This string's own writable buffer with room for at least length
   // characters; the first keep characters of the text stay.
   wchar_t* Prepare(int length, int keep);
-  void SetLength(int length);
+  wchar_t* GrowBuffer(int minLength);
+  void ReleaseToNul(int newLength);
+  void SetLength(int length) {
+    m_nLength = length;
+    Writable()[length] = 0;
+  }
   void AppendChars(const wchar_t* text, int count);
   // Whether text points into this string's buffer.
   bool Holds(const wchar_t* text) const {
