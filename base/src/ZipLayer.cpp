@@ -8,8 +8,10 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -88,6 +90,114 @@ int OpenEntry(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR timeSource, DWORD att
                                  DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, IsAscii(name) ? 0 : kUtf8Flag, 1);
 }
 
+// The archive as minizip reads it: minizip seeks and asks its position
+// several times for every entry, so the position is kept here and the bytes
+// come through two windows of the file, one over the central directory and
+// one over the entries; large reads go straight to the caller.
+struct ArchiveStream {
+  static const size_t kWindow = 32 * 1024;
+  struct Window {
+    ZPOS64_T start = 0;
+    size_t length = 0;
+    unsigned used = 0;
+    std::vector<char> bytes;
+  };
+  std::FILE* file = nullptr;
+  ZPOS64_T size = 0;
+  ZPOS64_T pos = 0;      // where minizip reads next
+  ZPOS64_T filePos = 0;  // where the file stands
+  bool failed = false;
+  unsigned tick = 0;
+  Window windows[2];
+
+  size_t ReadAt(ZPOS64_T at, char* out, size_t n) {
+    if (filePos != at) {
+      if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) {
+        failed = true;
+        return 0;
+      }
+      filePos = at;
+    }
+    size_t got = std::fread(out, 1, n, file);
+    filePos += got;
+    if (got < n && std::ferror(file)) failed = true;
+    return got;
+  }
+
+  size_t Read(char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      Window* hit = nullptr;
+      for (Window& w : windows)
+        if (pos >= w.start && pos < w.start + w.length) hit = &w;
+      if (!hit) {
+        if (size - done >= kWindow) {
+          size_t got = ReadAt(pos, out + done, size - done);
+          pos += got;
+          done += got;
+          break;
+        }
+        hit = windows[0].used <= windows[1].used ? &windows[0] : &windows[1];
+        hit->bytes.resize(kWindow);
+        hit->start = pos;
+        hit->length = ReadAt(pos, hit->bytes.data(), kWindow);
+        if (hit->length == 0) break;
+      }
+      hit->used = ++tick;
+      const size_t offset = static_cast<size_t>(pos - hit->start);
+      const size_t n = std::min(size - done, hit->length - offset);
+      std::memcpy(out + done, hit->bytes.data() + offset, n);
+      done += n;
+      pos += n;
+    }
+    return done;
+  }
+};
+
+voidpf ZCALLBACK StreamOpen(voidpf, const void* path, int) {
+  std::FILE* file = std::fopen(static_cast<const char*>(path), "rb");
+  if (!file) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+  if (size < 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  auto* stream = new ArchiveStream;
+  stream->file = file;
+  stream->size = static_cast<ZPOS64_T>(size);
+  stream->filePos = stream->size;
+  return stream;
+}
+
+uLong ZCALLBACK StreamRead(voidpf, voidpf stream, void* buf, uLong size) {
+  return static_cast<uLong>(static_cast<ArchiveStream*>(stream)->Read(static_cast<char*>(buf), size));
+}
+
+uLong ZCALLBACK StreamWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream) { return static_cast<ArchiveStream*>(stream)->pos; }
+
+long ZCALLBACK StreamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<ArchiveStream*>(stream);
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: s->pos = offset; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: s->pos += offset; break;
+    case ZLIB_FILEFUNC_SEEK_END: s->pos = s->size + offset; break;
+    default: return -1;
+  }
+  return 0;
+}
+
+int ZCALLBACK StreamClose(voidpf, voidpf stream) {
+  auto* s = static_cast<ArchiveStream*>(stream);
+  int rc = std::fclose(s->file);
+  delete s;
+  return rc;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream) { return static_cast<ArchiveStream*>(stream)->failed ? 1 : 0; }
+
 // Makes the folder and the folders above it, once per reader.
 bool MakeFolder(HZIPREAD reader, const CString& folder) {
   std::string native = ktn::paths::Native(folder.View());
@@ -113,7 +223,9 @@ std::FILE* CreatePartial(const std::string& path) {
 int OpenArchive(LPCTSTR zipFile, HZIPREAD& reader) {
   reader = nullptr;
   if (!zipFile || !FileUtils::IsExist(zipFile)) return UNZ_ERRNO;
-  unzFile file = unzOpen64(ktn::paths::Native(zipFile).c_str());
+  zlib_filefunc64_def functions{StreamOpen, StreamRead,  StreamWrite, StreamTell,
+                                StreamSeek, StreamClose, StreamError, nullptr};
+  unzFile file = unzOpen2_64(ktn::paths::Native(zipFile).c_str(), &functions);
   if (!file) return UNZ_BADZIPFILE;
   auto* r = new ReaderTag;
   r->file = file;
