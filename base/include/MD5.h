@@ -35,9 +35,9 @@ class AFX_EXT_CLASS CMD5 {
  private:
   void UpdateBytes(const BYTE* input, size_t length);
   void Final();
-  void Transform(const BYTE block[64]);
+  // Runs count blocks of 64 bytes through the state.
+  void Transform(const BYTE* blocks, size_t count);
   static void Encode(const uint32_t* input, BYTE* output, size_t length);
-  static void Decode(const BYTE* input, uint32_t* output, size_t length);
   std::string BytesToHexString(const BYTE* input, size_t length);
 
   uint32_t m_state[4];

@@ -132,9 +132,8 @@ void CExpCalculate::SetExpr(const CString& text)
 {
     m_bTooLong = text.GetLength() > kMaxExprChars;
     m_szExpr = text.Left(kMaxExprChars - 1);
-    std::wstring& expr = m_szExpr.str();
-    UpperAscii(expr);
-    m_szCalcedExpr = expr;
+    m_szExpr.MakeUpper();
+    m_szCalcedExpr = m_szExpr.str();
 }
 
 CString CExpCalculate::GetExpr() const
@@ -385,7 +384,7 @@ bool CExpCalculate::PrepareParamsValue(CString& list) const
 
 bool CExpCalculate::OptimizeExpr(CString& text) const
 {
-    std::wstring& s = text.str();
+    std::wstring s = text.str();
     const size_t startLength = s.size();
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != L'0')
@@ -409,13 +408,14 @@ bool CExpCalculate::OptimizeExpr(CString& text) const
     }
     if (s.empty() && startLength > 0)
         s = L"0";
+    text = s;
     MoveConnSymbol(text);
     return true;
 }
 
 bool CExpCalculate::MoveConnSymbol(CString& text) const
 {
-    std::wstring& s = text.str();
+    std::wstring s = text.str();
     auto inSet = [](wchar_t c) {
         return c == L'\0' || IsOperator(c) || c == L'(' || c == L')';
     };
@@ -441,6 +441,7 @@ bool CExpCalculate::MoveConnSymbol(CString& text) const
         if (s.size() == before)
             break;
     }
+    text = s;
     return true;
 }
 

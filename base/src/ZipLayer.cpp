@@ -8,6 +8,12 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 struct ZipLayer::ReaderTag {
@@ -17,6 +23,9 @@ struct ZipLayer::ReaderTag {
     EntryInfo info;
   };
   std::vector<Entry> entries;
+  // The folders this reader has made or found there (native paths without a
+  // trailing '/'), so the entries of one folder make it once.
+  std::unordered_set<std::string> folders;
 };
 
 struct ZipLayer::WriterTag {
@@ -81,12 +90,142 @@ int OpenEntry(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR timeSource, DWORD att
                                  DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, IsAscii(name) ? 0 : kUtf8Flag, 1);
 }
 
+// The archive as minizip reads it: minizip seeks and asks its position
+// several times for every entry, so the position is kept here and the bytes
+// come through two windows of the file, one over the central directory and
+// one over the entries; large reads go straight to the caller.
+struct ArchiveStream {
+  static const size_t kWindow = 32 * 1024;
+  struct Window {
+    ZPOS64_T start = 0;
+    size_t length = 0;
+    unsigned used = 0;
+    std::vector<char> bytes;
+  };
+  std::FILE* file = nullptr;
+  ZPOS64_T size = 0;
+  ZPOS64_T pos = 0;      // where minizip reads next
+  ZPOS64_T filePos = 0;  // where the file stands
+  bool failed = false;
+  unsigned tick = 0;
+  Window windows[2];
+
+  size_t ReadAt(ZPOS64_T at, char* out, size_t n) {
+    if (filePos != at) {
+      if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) {
+        failed = true;
+        return 0;
+      }
+      filePos = at;
+    }
+    size_t got = std::fread(out, 1, n, file);
+    filePos += got;
+    if (got < n && std::ferror(file)) failed = true;
+    return got;
+  }
+
+  size_t Read(char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      Window* hit = nullptr;
+      for (Window& w : windows)
+        if (pos >= w.start && pos < w.start + w.length) hit = &w;
+      if (!hit) {
+        if (size - done >= kWindow) {
+          size_t got = ReadAt(pos, out + done, size - done);
+          pos += got;
+          done += got;
+          break;
+        }
+        hit = windows[0].used <= windows[1].used ? &windows[0] : &windows[1];
+        hit->bytes.resize(kWindow);
+        hit->start = pos;
+        hit->length = ReadAt(pos, hit->bytes.data(), kWindow);
+        if (hit->length == 0) break;
+      }
+      hit->used = ++tick;
+      const size_t offset = static_cast<size_t>(pos - hit->start);
+      const size_t n = std::min(size - done, hit->length - offset);
+      std::memcpy(out + done, hit->bytes.data() + offset, n);
+      done += n;
+      pos += n;
+    }
+    return done;
+  }
+};
+
+voidpf ZCALLBACK StreamOpen(voidpf, const void* path, int) {
+  std::FILE* file = std::fopen(static_cast<const char*>(path), "rb");
+  if (!file) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+  if (size < 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  auto* stream = new ArchiveStream;
+  stream->file = file;
+  stream->size = static_cast<ZPOS64_T>(size);
+  stream->filePos = stream->size;
+  return stream;
+}
+
+uLong ZCALLBACK StreamRead(voidpf, voidpf stream, void* buf, uLong size) {
+  return static_cast<uLong>(static_cast<ArchiveStream*>(stream)->Read(static_cast<char*>(buf), size));
+}
+
+uLong ZCALLBACK StreamWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream) { return static_cast<ArchiveStream*>(stream)->pos; }
+
+long ZCALLBACK StreamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<ArchiveStream*>(stream);
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: s->pos = offset; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: s->pos += offset; break;
+    case ZLIB_FILEFUNC_SEEK_END: s->pos = s->size + offset; break;
+    default: return -1;
+  }
+  return 0;
+}
+
+int ZCALLBACK StreamClose(voidpf, voidpf stream) {
+  auto* s = static_cast<ArchiveStream*>(stream);
+  int rc = std::fclose(s->file);
+  delete s;
+  return rc;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream) { return static_cast<ArchiveStream*>(stream)->failed ? 1 : 0; }
+
+// Makes the folder and the folders above it, once per reader.
+bool MakeFolder(HZIPREAD reader, const CString& folder) {
+  std::string native = ktn::paths::Native(folder.View());
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (reader->folders.count(native)) return true;
+  if (!FileUtils::MkMDir(folder)) return false;
+  reader->folders.insert(std::move(native));
+  return true;
+}
+
+// Creates the file an entry is written to first. A file or link left there
+// by an earlier run is removed, never followed.
+std::FILE* CreatePartial(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file && errno == EEXIST && std::remove(path.c_str()) == 0) file = std::fopen(path.c_str(), "wbx");
+  // The entry is written in large pieces: no buffer of the stream's own.
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
 }  // namespace
 
 int OpenArchive(LPCTSTR zipFile, HZIPREAD& reader) {
   reader = nullptr;
   if (!zipFile || !FileUtils::IsExist(zipFile)) return UNZ_ERRNO;
-  unzFile file = unzOpen64(ktn::paths::Native(zipFile).c_str());
+  zlib_filefunc64_def functions{StreamOpen, StreamRead,  StreamWrite, StreamTell,
+                                StreamSeek, StreamClose, StreamError, nullptr};
+  unzFile file = unzOpen2_64(ktn::paths::Native(zipFile).c_str(), &functions);
   if (!file) return UNZ_BADZIPFILE;
   auto* r = new ReaderTag;
   r->file = file;
@@ -130,46 +269,43 @@ int GetEntryInfo(HZIPREAD reader, int index, EntryInfo& info) {
 int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   if (!reader || index < 0 || index >= static_cast<int>(reader->entries.size())) return UNZ_PARAMERROR;
   const ReaderTag::Entry& entry = reader->entries[index];
+  const int cannotWrite = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
   CString out(outputPath);
-  if (entry.info.isFolder) {
-    return FileUtils::MkMDir(out) ? UNZ_OK : static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
-  }
+  if (out.IsEmpty() || ktn::paths::CheckName(out.View()) != ERROR_SUCCESS) return cannotWrite;
+  if (entry.info.isFolder) return MakeFolder(reader, out) ? UNZ_OK : cannotWrite;
   CString folder = FileUtils::GetFilePath(out);
-  if (!folder.IsEmpty() && !FileUtils::MkMDir(folder)) return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+  if (!folder.IsEmpty() && !MakeFolder(reader, folder)) return cannotWrite;
   int rc = unzGoToFilePos64(reader->file, &entry.pos);
   if (rc != UNZ_OK) return rc;
   rc = unzOpenCurrentFile(reader->file);
   if (rc != UNZ_OK) return rc;
-  CString partial = out + L".ktnpart";
-  CFile file;
-  if (!file.Open(partial, CFile::modeCreate | CFile::modeWrite)) {
+  const std::string target = ktn::paths::Native(out.View());
+  const std::string partial = target + ".ktnpart";
+  std::FILE* file = CreatePartial(partial);
+  if (!file) {
     unzCloseCurrentFile(reader->file);
-    return static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+    return cannotWrite;
   }
   static thread_local std::vector<char> buffer(kChunk);
-  try {
-    for (;;) {
-      int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
-      if (n < 0) {
-        rc = n;
-        break;
-      }
-      if (n == 0) break;
-      file.Write(buffer.data(), static_cast<UINT>(n));
+  for (;;) {
+    int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (n < 0) {
+      rc = n;
+      break;
     }
-    file.Close();
-  } catch (CException* e) {
-    e->Delete();
-    file.Abort();
-    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
+    if (n == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+      rc = cannotWrite;
+      break;
+    }
   }
+  if (std::fclose(file) != 0 && rc == UNZ_OK) rc = cannotWrite;
   int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
   if (rc == UNZ_OK) rc = closed;
-  // A read-only file of the same name is replaced like any other.
-  if (rc == UNZ_OK) FileUtils::RemoveReadOnlyAttribute(out);
-  if (rc == UNZ_OK && !MoveFileExW(partial, out, MOVEFILE_REPLACE_EXISTING))
-    rc = static_cast<int>(ZipUtils::ZIP_ERROR_CANNOT_WRITE);
-  if (rc != UNZ_OK) DeleteFileW(partial);
+  // The whole entry replaces what is there, a read-only file like any other;
+  // a folder of the name stays and fails the entry.
+  if (rc == UNZ_OK && std::rename(partial.c_str(), target.c_str()) != 0) rc = cannotWrite;
+  if (rc != UNZ_OK) std::remove(partial.c_str());
   return rc;
 }
 

@@ -67,9 +67,7 @@ DWORD ExtractZipToDir(LPCTSTR lpszZipFile, CStringArray& arrNames, LPCTSTR lpszT
     rc = ZipLayer::GetEntryInfo(reader, i, info);
     if (rc == 0 && (info.isLink || !StaysInside(info.name))) rc = static_cast<int>(ZIP_ERROR_UNSAFE_ENTRY);
     if (rc == 0) {
-      CString output;
-      output.Format(L"%s%s", static_cast<LPCTSTR>(target), static_cast<LPCTSTR>(info.name));
-      rc = ZipLayer::ExtractEntry(reader, i, output);
+      rc = ZipLayer::ExtractEntry(reader, i, target + info.name);
     }
     if (rc != 0) {
       result = static_cast<DWORD>(rc);

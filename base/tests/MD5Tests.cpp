@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,26 @@ TEST(MD5Test, StreamInBlocksEqualsBytesAtOnce) {
   EXPECT_TRUE(failed.is_open());
   EXPECT_EQ(empty.ToString(), "d41d8cd98f00b204e9800998ecf8427e");
   std::remove(file.c_str());
+}
+
+// Several megabytes, more than the stream form reads at once, in pieces of
+// every alignment to the 64-byte block.
+TEST(MD5Test, LongMessagesInAnyPiecesAndThroughTheStream) {
+  std::string data(3 * 1024 * 1024 + 77, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 3);
+  const char* digest = "25a8bd5b512d324933ab2bb6d009768e";
+  EXPECT_EQ(CMD5(data).ToString(), digest);
+  const size_t pieces[] = {1, 63, 64, 65, 127, 4095, 100000, 1 << 20};
+  for (size_t piece : pieces) {
+    CMD5 md5;
+    for (size_t at = 0; at < data.size(); at += piece) md5.Update(data.data() + at, std::min(piece, data.size() - at));
+    EXPECT_EQ(md5.ToString(), digest) << "pieces of " << piece;
+  }
+  std::string file = TempFile(data);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(CMD5(in).ToString(), digest);
+  std::remove(file.c_str());
+  EXPECT_EQ(CMD5(std::string(1000000, 'a')).ToString(), "7707d6ae4e027c70eea2a935c2296f21");
 }
 
 }  // namespace

@@ -221,4 +221,56 @@ TEST_F(ZipUtilsTest, NamesWithoutTheUtf8FlagAreGbk) {
   EXPECT_EQ(ReadAll(target / "utf8" / "名称.txt"), "utf8");
 }
 
+// Entries of one folder make it once; a file standing where an entry needs a
+// folder fails that entry, and names the file system refuses fail too.
+TEST_F(ZipUtilsTest, FoldersMadeOnceAndEntriesThatCannotBeWritten) {
+  fs::path archive = m_dir / "many.zip";
+  std::vector<RawEntry> entries;
+  for (int i = 0; i < 30; ++i) entries.push_back({"d" + std::to_string(i % 3) + "/sub/f" + std::to_string(i) + ".txt", std::to_string(i)});
+  entries.push_back({"d1/", ""});
+  entries.push_back({"d1/sub/deeper/last.txt", "last"});
+  MakeArchive(archive, entries);
+  fs::path target = m_dir / "many";
+  CStringArray names;
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), 0u);
+  EXPECT_EQ(names.GetSize(), 32);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(ReadAll(target / ("d" + std::to_string(i % 3)) / "sub" / ("f" + std::to_string(i) + ".txt")), std::to_string(i));
+  EXPECT_EQ(ReadAll(target / "d1" / "sub" / "deeper" / "last.txt"), "last");
+
+  const std::vector<std::vector<RawEntry>> failing = {
+      {{"x", "a file"}, {"x/y.txt", "needs x as a folder"}},
+      {{"ok/", ""}, {"ok/a|b.txt", "a name the file system refuses"}},
+      {{"ok/a.txt", "x"}, {"ok/a.txt/", ""}},
+  };
+  for (const auto& list : failing) {
+    fs::remove_all(target);
+    MakeArchive(archive, list);
+    EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), ZipUtils::ZIP_ERROR_CANNOT_WRITE)
+        << list.back().name;
+    EXPECT_EQ(names.GetSize(), 1) << list.back().name;
+  }
+}
+
+// What an earlier run left beside a target is replaced, and a link left there
+// is never followed.
+TEST_F(ZipUtilsTest, LeftoversBesideTheTargetAreNeverFollowed) {
+  fs::path archive = m_dir / "left.zip";
+  MakeArchive(archive, {{"a.txt", "new a"}, {"b.txt", "new b"}});
+  fs::path target = m_dir / "left";
+  fs::path outside = m_dir / "outside.txt";
+  WriteAll(outside, "outside");
+  fs::create_directories(target);
+  fs::create_symlink(outside, target / "a.txt.ktnpart");
+  WriteAll(target / "b.txt.ktnpart", "stale");
+  ::chmod((target / "b.txt.ktnpart").c_str(), 0444);
+  CStringArray names;
+  EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), 0u);
+  EXPECT_EQ(ReadAll(outside), "outside");
+  EXPECT_EQ(ReadAll(target / "a.txt"), "new a");
+  EXPECT_EQ(ReadAll(target / "b.txt"), "new b");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target / "a.txt.ktnpart")));
+  EXPECT_FALSE(fs::exists(target / "b.txt.ktnpart"));
+}
+
 }  // namespace

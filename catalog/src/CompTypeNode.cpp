@@ -18,7 +18,7 @@ inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_c
 // every character maps A-Z to a-z (and a few other characters onto each
 // other, which only costs an extra comparison). Four characters at a time.
 size_t FoldedHash(const CString& name) {
-  const std::wstring& text = name.str();
+  const std::wstring_view text = name.View();
   static_assert(sizeof(wchar_t) == 4, "two characters to a 64-bit word");
   constexpr std::uint64_t kFold = 0x0000002000000020ULL;
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
@@ -39,8 +39,8 @@ size_t FoldedHash(const CString& name) {
 }
 
 bool SameFolded(const CString& a, const CString& b) {
-  const std::wstring& x = a.str();
-  const std::wstring& y = b.str();
+  const std::wstring_view x = a.View();
+  const std::wstring_view y = b.View();
   if (x.size() != y.size()) return false;
   for (size_t i = 0; i < x.size(); ++i)
     if (FoldAscii(x[i]) != FoldAscii(y[i])) return false;

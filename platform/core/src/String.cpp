@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwctype>
 #include <locale.h>
+#include <new>
 #include <vector>
 
 namespace {
@@ -243,28 +244,193 @@ void SetLastError(DWORD code) { t_lastError = code; }
 wchar_t KtnFoldUpper(wchar_t ch) { return (ch >= L'a' && ch <= L'z') ? ch - 32 : ch; }
 wchar_t KtnFoldLower(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? ch + 32 : ch; }
 
-CString::CString(const char* utf8) : m_str(utf8 ? CodePage::FromUtf8(utf8) : std::wstring()) {}
-CString::CString(const std::string& utf8) : m_str(CodePage::FromUtf8(utf8)) {}
+void CString::HeapText::Release() {
+  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(this);
+}
 
-std::string CString::ToUtf8() const { return CodePage::ToUtf8(m_str); }
+namespace {
+
+// Room for a text that grows to length characters out of alloc: half as much
+// again, at least the length asked for.
+int GrownRoom(int alloc, int length) {
+  int grown = alloc < (1 << 29) ? alloc + alloc / 2 : alloc + (1 << 20);
+  return grown > length ? grown : length;
+}
+
+}  // namespace
+
+void CString::InitFrom(const wchar_t* text, int length) {
+  m_nLength = 0;
+  m_nAlloc = kInlineChars;
+  m_inline[0] = 0;
+  if (length <= 0) return;
+  wchar_t* out = Prepare(length, 0);
+  std::wmemcpy(out, text, length);
+  SetLength(length);
+}
+
+CString::CString(wchar_t ch, int repeat) {
+  m_inline[0] = 0;
+  if (repeat <= 0) return;
+  wchar_t* out = Prepare(repeat, 0);
+  std::wmemset(out, ch, repeat);
+  SetLength(repeat);
+}
+
+CString::CString(const char* utf8) : CString(utf8 ? CodePage::FromUtf8(utf8) : std::wstring()) {}
+CString::CString(const std::string& utf8) : CString(CodePage::FromUtf8(utf8)) {}
+
+CString& CString::operator=(const CString& other) {
+  if (this == &other) return *this;
+  if (!other.IsInline()) {
+    other.m_heap->AddRef();
+    if (!IsInline()) m_heap->Release();
+    m_heap = other.m_heap;
+    m_nAlloc = other.m_nAlloc;
+    m_nLength = other.m_nLength;
+    return *this;
+  }
+  SetString(other.m_inline, other.m_nLength);
+  return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept {
+  if (this == &other) return *this;
+  if (!other.IsInline()) {
+    if (!IsInline()) m_heap->Release();
+    m_heap = other.m_heap;
+    m_nAlloc = other.m_nAlloc;
+    m_nLength = other.m_nLength;
+    other.m_nAlloc = kInlineChars;
+    other.m_nLength = 0;
+    other.m_inline[0] = 0;
+    return *this;
+  }
+  // Short text is copied; a buffer of this string's own stays for reuse.
+  SetString(other.m_inline, other.m_nLength);
+  other.m_nLength = 0;
+  other.m_inline[0] = 0;
+  return *this;
+}
+
+wchar_t* CString::Prepare(int length, int keep) {
+  if (keep > m_nLength) keep = m_nLength;
+  if (keep > length) keep = length;
+  const bool shared = !IsInline() && m_heap->refs.load(std::memory_order_acquire) > 1;
+  if (!shared && length <= m_nAlloc) return IsInline() ? m_inline : m_heap->Chars();
+  const wchar_t* old = Chars();
+  wchar_t* out;
+  int room;
+  if (length <= kInlineChars) {
+    // Only a shared block gets here: its text comes back inside the object.
+    HeapText* block = m_heap;
+    std::wmemcpy(m_inline, old, keep);
+    m_inline[keep] = 0;
+    block->Release();
+    m_nAlloc = kInlineChars;
+    return m_inline;
+  }
+  // A text that grows gets room to grow further; one set anew, its length.
+  if (keep == 0)
+    room = length;
+  else if (length > m_nAlloc)
+    room = GrownRoom(m_nAlloc, length);
+  else
+    room = m_nAlloc;
+  auto* block = static_cast<HeapText*>(::operator new(sizeof(HeapText) + (static_cast<size_t>(room) + 1) * sizeof(wchar_t)));
+  new (&block->refs) std::atomic<int>(1);
+  out = block->Chars();
+  std::wmemcpy(out, old, keep);
+  out[keep] = 0;
+  if (!IsInline()) m_heap->Release();
+  m_heap = block;
+  m_nAlloc = room;
+  return out;
+}
+
+void CString::SetString(const wchar_t* text, int length) {
+  if (!text || length <= 0) {
+    Empty();
+    return;
+  }
+  if (Holds(text)) {
+    // A part of this string's own text: moved to the front when the buffer
+    // is this string's alone, else taken through a copy.
+    const int offset = static_cast<int>(text - Chars());
+    if (length > m_nLength - offset) length = m_nLength - offset;
+    if (length <= 0) {
+      Empty();
+    } else if (IsInline() || m_heap->refs.load(std::memory_order_acquire) == 1) {
+      wchar_t* out = IsInline() ? m_inline : m_heap->Chars();
+      std::wmemmove(out, out + offset, length);
+      SetLength(length);
+    } else {
+      *this = CString(text, length);
+    }
+    return;
+  }
+  wchar_t* out = Prepare(length, 0);
+  std::wmemcpy(out, text, length);
+  SetLength(length);
+}
+
+void CString::AppendChars(const wchar_t* text, int count) {
+  if (count <= 0) return;
+  if (Holds(text)) {
+    CString copy(text, count);
+    AppendChars(copy.Chars(), count);
+    return;
+  }
+  const int length = m_nLength + count;
+  wchar_t* out = Prepare(length, m_nLength);
+  std::wmemcpy(out + m_nLength, text, count);
+  SetLength(length);
+}
+
+CString CString::Concat(std::wstring_view a, std::wstring_view b) {
+  CString result;
+  const int length = static_cast<int>(a.size() + b.size());
+  if (length == 0) return result;
+  wchar_t* out = result.Prepare(length, 0);
+  std::wmemcpy(out, a.data(), a.size());
+  std::wmemcpy(out + a.size(), b.data(), b.size());
+  result.SetLength(length);
+  return result;
+}
+
+void CString::Empty() {
+  if (!IsInline()) {
+    if (m_heap->refs.load(std::memory_order_acquire) > 1) {
+      // Another copy keeps the text; this one starts over inside itself.
+      m_heap->Release();
+      m_nAlloc = kInlineChars;
+      m_inline[0] = 0;
+      m_nLength = 0;
+      return;
+    }
+  }
+  SetLength(0);
+}
+
+std::string CString::ToUtf8() const { return CodePage::ToUtf8(str()); }
 
 wchar_t CString::GetAt(int index) const {
   ASSERT(index >= 0 && index < GetLength());
   if (index < 0 || index >= GetLength()) return 0;
-  return m_str[index];
+  return Chars()[index];
 }
 
 void CString::SetAt(int index, wchar_t ch) {
   ASSERT(index >= 0 && index < GetLength());
-  if (index >= 0 && index < GetLength()) m_str[index] = ch;
+  if (index >= 0 && index < GetLength()) Prepare(m_nLength, m_nLength)[index] = ch;
 }
 
 int CString::Compare(const wchar_t* s) const {
-  int r = std::wcscmp(m_str.c_str(), s ? s : L"");
+  int r = std::wcscmp(Chars(), s ? s : L"");
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CString::CompareNoCase(const wchar_t* s) const { return _wcsicmp(m_str.c_str(), s ? s : L""); }
+int CString::CompareNoCase(const wchar_t* s) const { return _wcsicmp(Chars(), s ? s : L""); }
 
 CString CString::Mid(int first) const { return Mid(first, GetLength() - (first < 0 ? 0 : first)); }
 
@@ -274,67 +440,85 @@ CString CString::Mid(int first, int count) const {
   int len = GetLength();
   if (first > len) first = len;
   if (count > len - first) count = len - first;
-  return CString(m_str.substr(first, count));
+  if (first == 0 && count == len) return *this;
+  return CString(Chars() + first, count);
 }
 
 CString CString::Left(int count) const {
   if (count < 0) count = 0;
-  return CString(m_str.substr(0, std::min<size_t>(count, m_str.size())));
+  return Mid(0, count);
 }
 
 CString CString::Right(int count) const {
   if (count < 0) count = 0;
-  size_t n = std::min<size_t>(count, m_str.size());
-  return CString(m_str.substr(m_str.size() - n));
+  if (count > m_nLength) count = m_nLength;
+  return Mid(m_nLength - count, count);
 }
 
 CString CString::SpanIncluding(const wchar_t* charSet) const {
-  size_t i = 0;
-  while (i < m_str.size() && InSet(m_str[i], charSet)) ++i;
-  return Left(static_cast<int>(i));
+  const wchar_t* text = Chars();
+  int i = 0;
+  while (i < m_nLength && InSet(text[i], charSet)) ++i;
+  return Left(i);
 }
 
 int CString::Find(wchar_t ch, int start) const {
   if (start < 0) start = 0;
   if (start >= GetLength()) return -1;
-  size_t pos = m_str.find(ch, start);
-  return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+  size_t pos = View().find(ch, start);
+  return pos == std::wstring_view::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::Find(const wchar_t* sub, int start) const {
   if (!sub) return -1;
   if (start < 0) start = 0;
   if (start > GetLength()) return -1;
-  size_t pos = m_str.find(sub, start);
-  return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+  size_t pos = View().find(sub, start);
+  return pos == std::wstring_view::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::ReverseFind(wchar_t ch) const {
-  size_t pos = m_str.rfind(ch);
-  return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+  size_t pos = View().rfind(ch);
+  return pos == std::wstring_view::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::FindOneOf(const wchar_t* charSet) const {
-  for (size_t i = 0; i < m_str.size(); ++i)
-    if (InSet(m_str[i], charSet)) return static_cast<int>(i);
+  const wchar_t* text = Chars();
+  for (int i = 0; i < m_nLength; ++i)
+    if (InSet(text[i], charSet)) return i;
   return -1;
 }
 
-CString& CString::MakeUpper() {
-  for (auto& c : m_str) c = KtnFoldUpper(c);
-  return *this;
+namespace {
+
+// Puts every character through map; a text the map leaves as it is keeps its
+// buffer, shared or not.
+CString& MapEach(CString& s, wchar_t (*map)(wchar_t)) {
+  const wchar_t* text = s.GetString();
+  const int length = s.GetLength();
+  int i = 0;
+  while (i < length && map(text[i]) == text[i]) ++i;
+  if (i == length) return s;
+  wchar_t* out = s.GetBuffer();
+  for (; i < length; ++i) out[i] = map(out[i]);
+  s.ReleaseBuffer(length);
+  return s;
 }
 
-CString& CString::MakeLower() {
-  for (auto& c : m_str) c = KtnFoldLower(c);
-  return *this;
-}
+}  // namespace
+
+CString& CString::MakeUpper() { return MapEach(*this, KtnFoldUpper); }
+
+CString& CString::MakeLower() { return MapEach(*this, KtnFoldLower); }
 
 int CString::Replace(wchar_t oldCh, wchar_t newCh) {
+  const int first = Find(oldCh);
+  if (first < 0) return 0;
+  wchar_t* out = Prepare(m_nLength, m_nLength);
   int n = 0;
-  for (auto& c : m_str)
-    if (c == oldCh) {
-      c = newCh;
+  for (int i = first; i < m_nLength; ++i)
+    if (out[i] == oldCh) {
+      out[i] = newCh;
       ++n;
     }
   return n;
@@ -342,91 +526,109 @@ int CString::Replace(wchar_t oldCh, wchar_t newCh) {
 
 int CString::Replace(const wchar_t* oldText, const wchar_t* newText) {
   if (!oldText || !*oldText) return 0;
-  std::wstring_view from(oldText);
-  std::wstring_view to(newText ? newText : L"");
+  std::wstring_view text = View();
+  // The arguments may point into this string: kept as copies.
+  std::wstring from(oldText);
+  std::wstring to(newText ? newText : L"");
   std::wstring out;
   int n = 0;
   size_t pos = 0;
   for (;;) {
-    size_t hit = m_str.find(from, pos);
-    if (hit == std::wstring::npos) break;
-    out.append(m_str, pos, hit - pos);
+    size_t hit = text.find(from, pos);
+    if (hit == std::wstring_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
     out.append(to);
     pos = hit + from.size();
     ++n;
   }
   if (n) {
-    out.append(m_str, pos, std::wstring::npos);
-    m_str.swap(out);
+    out.append(text.substr(pos));
+    SetString(out.data(), static_cast<int>(out.size()));
   }
   return n;
 }
 
 int CString::Remove(wchar_t ch) {
-  size_t before = m_str.size();
-  m_str.erase(std::remove(m_str.begin(), m_str.end(), ch), m_str.end());
-  return static_cast<int>(before - m_str.size());
+  const int first = Find(ch);
+  if (first < 0) return 0;
+  wchar_t* out = Prepare(m_nLength, m_nLength);
+  int kept = first;
+  for (int i = first; i < m_nLength; ++i)
+    if (out[i] != ch) out[kept++] = out[i];
+  const int removed = m_nLength - kept;
+  SetLength(kept);
+  return removed;
 }
 
-int CString::Insert(int index, wchar_t ch) {
-  if (index < 0) index = 0;
-  if (index > GetLength()) index = GetLength();
-  m_str.insert(m_str.begin() + index, ch);
-  return GetLength();
-}
+int CString::Insert(int index, wchar_t ch) { return Insert(index, CString(ch, 1)); }
 
 int CString::Insert(int index, const wchar_t* text) {
   if (index < 0) index = 0;
   if (index > GetLength()) index = GetLength();
-  if (text) m_str.insert(index, text);
+  if (!text || !*text) return GetLength();
+  if (Holds(text)) return Insert(index, CString(text).GetString());
+  const int count = static_cast<int>(std::wcslen(text));
+  const int length = m_nLength + count;
+  wchar_t* out = Prepare(length, m_nLength);
+  std::wmemmove(out + index + count, out + index, m_nLength - index);
+  std::wmemcpy(out + index, text, count);
+  SetLength(length);
   return GetLength();
 }
 
 int CString::Delete(int index, int count) {
   if (index < 0) index = 0;
-  if (count > 0 && index < GetLength()) m_str.erase(index, std::min<size_t>(count, m_str.size() - index));
+  if (count > 0 && index < GetLength()) {
+    if (count > m_nLength - index) count = m_nLength - index;
+    wchar_t* out = Prepare(m_nLength, m_nLength);
+    std::wmemmove(out + index, out + index + count, m_nLength - index - count);
+    SetLength(m_nLength - count);
+  }
   return GetLength();
 }
 
 CString& CString::TrimLeft() {
-  size_t i = 0;
-  while (i < m_str.size() && IsSpace(m_str[i])) ++i;
-  m_str.erase(0, i);
-  return *this;
+  const wchar_t* text = Chars();
+  int i = 0;
+  while (i < m_nLength && IsSpace(text[i])) ++i;
+  return Delete(0, i), *this;
 }
 
 CString& CString::TrimLeft(wchar_t target) {
-  size_t i = 0;
-  while (i < m_str.size() && m_str[i] == target) ++i;
-  m_str.erase(0, i);
-  return *this;
+  const wchar_t* text = Chars();
+  int i = 0;
+  while (i < m_nLength && text[i] == target) ++i;
+  return Delete(0, i), *this;
 }
 
 CString& CString::TrimLeft(const wchar_t* targets) {
-  size_t i = 0;
-  while (i < m_str.size() && InSet(m_str[i], targets)) ++i;
-  m_str.erase(0, i);
-  return *this;
+  const wchar_t* text = Chars();
+  int i = 0;
+  while (i < m_nLength && InSet(text[i], targets)) ++i;
+  return Delete(0, i), *this;
 }
 
 CString& CString::TrimRight() {
-  size_t n = m_str.size();
-  while (n > 0 && IsSpace(m_str[n - 1])) --n;
-  m_str.resize(n);
+  const wchar_t* text = Chars();
+  int n = m_nLength;
+  while (n > 0 && IsSpace(text[n - 1])) --n;
+  Truncate(n);
   return *this;
 }
 
 CString& CString::TrimRight(wchar_t target) {
-  size_t n = m_str.size();
-  while (n > 0 && m_str[n - 1] == target) --n;
-  m_str.resize(n);
+  const wchar_t* text = Chars();
+  int n = m_nLength;
+  while (n > 0 && text[n - 1] == target) --n;
+  Truncate(n);
   return *this;
 }
 
 CString& CString::TrimRight(const wchar_t* targets) {
-  size_t n = m_str.size();
-  while (n > 0 && InSet(m_str[n - 1], targets)) --n;
-  m_str.resize(n);
+  const wchar_t* text = Chars();
+  int n = m_nLength;
+  while (n > 0 && InSet(text[n - 1], targets)) --n;
+  Truncate(n);
   return *this;
 }
 
@@ -435,7 +637,10 @@ CString& CString::Trim(wchar_t target) { return TrimRight(target).TrimLeft(targe
 CString& CString::Trim(const wchar_t* targets) { return TrimRight(targets).TrimLeft(targets); }
 
 void CString::Truncate(int length) {
-  if (length >= 0 && length < GetLength()) m_str.resize(length);
+  if (length >= 0 && length < GetLength()) {
+    Prepare(m_nLength, length);
+    SetLength(length);
+  }
 }
 
 CString CString::Tokenize(const wchar_t* delimiters, int& start) const {
@@ -450,14 +655,15 @@ CString CString::Tokenize(const wchar_t* delimiters, int& start) const {
     start = -1;
     return CString();
   }
+  const wchar_t* text = Chars();
   int i = start;
-  while (i < len && InSet(m_str[i], delimiters)) ++i;
+  while (i < len && InSet(text[i], delimiters)) ++i;
   if (i >= len) {
     start = -1;
     return CString();
   }
   int j = i;
-  while (j < len && !InSet(m_str[j], delimiters)) ++j;
+  while (j < len && !InSet(text[j], delimiters)) ++j;
   start = j < len ? j + 1 : j;
   return Mid(i, j - i);
 }
@@ -472,7 +678,7 @@ void CString::Format(const wchar_t* format, ...) {
 void CString::FormatV(const wchar_t* format, va_list args) {
   std::wstring out;
   FormatInto(out, format, args);
-  m_str.swap(out);
+  SetString(out.data(), static_cast<int>(out.size()));
 }
 
 void CString::AppendFormat(const wchar_t* format, ...) {
@@ -482,29 +688,35 @@ void CString::AppendFormat(const wchar_t* format, ...) {
   va_end(args);
 }
 
-void CString::AppendFormatV(const wchar_t* format, va_list args) { FormatInto(m_str, format, args); }
+void CString::AppendFormatV(const wchar_t* format, va_list args) {
+  std::wstring out;
+  FormatInto(out, format, args);
+  AppendChars(out.data(), static_cast<int>(out.size()));
+}
 
-wchar_t* CString::GetBuffer() { return m_str.data(); }
-
-wchar_t* CString::GetBuffer(int minLength) {
-  // Room for minLength characters; the terminator std::wstring keeps behind
-  // them may be overwritten by the caller and is restored by ReleaseBuffer.
-  if (minLength > GetLength()) m_str.resize(minLength, L'\0');
-  return m_str.data();
+wchar_t* CString::GrowBuffer(int minLength) {
+  // The text and its terminator stay; the caller may write up to the room.
+  return Prepare(minLength > m_nLength ? minLength : m_nLength, m_nLength);
 }
 
 wchar_t* CString::GetBufferSetLength(int length) {
-  m_str.resize(length > 0 ? length : 0, L'\0');
-  return m_str.data();
+  if (length < 0) length = 0;
+  wchar_t* out = Prepare(length, m_nLength);
+  // Characters beyond the old text read as NUL.
+  if (length > m_nLength) std::wmemset(out + m_nLength, 0, length - m_nLength);
+  SetLength(length);
+  return Writable();
 }
 
-void CString::ReleaseBuffer(int newLength) {
+void CString::ReleaseToNul(int newLength) {
+  const wchar_t* text = Chars();
   if (newLength < 0) {
-    size_t n = std::wcslen(m_str.c_str());
-    m_str.resize(n);
-  } else {
-    m_str.resize(std::min<size_t>(newLength, m_str.size()));
+    newLength = 0;
+    while (newLength < m_nAlloc && text[newLength]) ++newLength;
+  } else if (newLength > m_nAlloc) {
+    newLength = m_nAlloc;
   }
+  SetLength(newLength);
 }
 
 namespace {

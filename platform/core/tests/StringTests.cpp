@@ -151,3 +151,216 @@ TEST(CStringTest, CRuntimeHelpers) {
   EXPECT_EQ(_snwprintf_s(buf, 8, 3, L"%s", L"abcdef"), -1);
   EXPECT_STREQ(buf, L"abc");
 }
+
+namespace {
+
+// A text of n characters, each telling its place, so a lost or shifted
+// character shows.
+CString Sample(int n, wchar_t first = L'a') {
+  CString s;
+  for (int i = 0; i < n; ++i) s += static_cast<wchar_t>(first + i % 26);
+  return s;
+}
+
+std::wstring SampleText(int n, wchar_t first = L'a') {
+  std::wstring s;
+  for (int i = 0; i < n; ++i) s += static_cast<wchar_t>(first + i % 26);
+  return s;
+}
+
+// Lengths around the room kept inside the object.
+const int kLengths[] = {0, 1, CString::kInlineChars - 1, CString::kInlineChars, CString::kInlineChars + 1,
+                        2 * CString::kInlineChars, 100};
+
+}  // namespace
+
+TEST(CStringStorageTest, EveryMutatorCrossesTheInlineRoom) {
+  struct Case {
+    const char* name;
+    std::function<void(CString&, std::wstring&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"+= text", [](CString& s, std::wstring& w) { s += L"墙体XYZ"; w += L"墙体XYZ"; }},
+      {"+= char", [](CString& s, std::wstring& w) { s += L'墙'; w += L'墙'; }},
+      {"+= CString", [](CString& s, std::wstring& w) { s += Sample(9, L'A'); w += SampleText(9, L'A'); }},
+      {"Append n", [](CString& s, std::wstring& w) { s.Append(L"0123456789", 7); w.append(L"0123456", 7); }},
+      {"Insert front", [](CString& s, std::wstring& w) { s.Insert(0, L"<<<<"); w.insert(0, L"<<<<"); }},
+      {"Insert char", [](CString& s, std::wstring& w) {
+         s.Insert(1, L'|');
+         w.insert(std::min<size_t>(1, w.size()), 1, L'|');
+       }},
+      {"Replace longer", [](CString& s, std::wstring& w) {
+         int n = s.Replace(L"a", L"aaa");
+         for (size_t p = w.find(L'a'); p != std::wstring::npos; p = w.find(L'a', p + 3)) w.replace(p, 1, L"aaa");
+         (void)n;
+       }},
+      {"AppendFormat", [](CString& s, std::wstring& w) { s.AppendFormat(L"%d-%s", 12345, L"xy"); w += L"12345-xy"; }},
+      {"Format", [](CString& s, std::wstring& w) {
+         s.Format(L"%s|%s", static_cast<const wchar_t*>(s), static_cast<const wchar_t*>(s));
+         w = w + L"|" + w;
+       }},
+      {"assign longer", [](CString& s, std::wstring& w) { s = SampleText(30).c_str(); w = SampleText(30); }},
+      {"assign shorter", [](CString& s, std::wstring& w) { s = L"ab"; w = L"ab"; }},
+      {"Delete", [](CString& s, std::wstring& w) {
+         s.Delete(1, 3);
+         if (w.size() > 1) w.erase(1, 3);
+       }},
+      {"Truncate", [](CString& s, std::wstring& w) {
+         s.Truncate(5);
+         if (w.size() > 5) w.resize(5);
+       }},
+      {"GetBufferSetLength", [](CString& s, std::wstring& w) {
+         wchar_t* p = s.GetBufferSetLength(20);
+         for (int i = 0; i < 20; ++i) p[i] = L'0' + i % 10;
+         s.ReleaseBuffer();
+         w.clear();
+         for (int i = 0; i < 20; ++i) w += static_cast<wchar_t>(L'0' + i % 10);
+       }},
+  };
+  for (const Case& c : cases)
+    for (int n : kLengths) {
+      CString s = Sample(n);
+      std::wstring w = SampleText(n);
+      const CString copy = s;  // shares a long text: must not see the change
+      c.change(s, w);
+      EXPECT_EQ(s.View(), w) << c.name << " from " << n;
+      EXPECT_EQ(s.GetLength(), static_cast<int>(w.size())) << c.name << " from " << n;
+      EXPECT_EQ(s.GetString()[s.GetLength()], L'\0') << c.name << " from " << n;
+      EXPECT_LE(s.GetLength(), s.GetAllocLength()) << c.name << " from " << n;
+      EXPECT_EQ(copy.View(), SampleText(n)) << c.name << " changed the copy, from " << n;
+    }
+}
+
+TEST(CStringStorageTest, CopiesShareLongTextUntilOneChanges) {
+  CString a = Sample(40);
+  CString b = a;
+  EXPECT_EQ(b.GetString(), a.GetString()) << "a long text is shared by its copy";
+  CString c;
+  c = a;
+  EXPECT_EQ(c.GetString(), a.GetString());
+  const wchar_t* before = a.GetString();
+  b.SetAt(0, L'#');
+  EXPECT_EQ(a.GetString(), before) << "the unchanged copy keeps its pointer";
+  EXPECT_EQ(a, Sample(40));
+  EXPECT_EQ(b.Left(2), L"#b");
+  c.MakeUpper();
+  EXPECT_EQ(a, Sample(40));
+  EXPECT_EQ(c, Sample(40, L'A'));
+  // Each changer and GetBuffer take a buffer of their own.
+  CString d = a;
+  wchar_t* p = d.GetBuffer();
+  EXPECT_NE(p, a.GetString());
+  p[0] = L'!';
+  d.ReleaseBuffer();
+  EXPECT_EQ(a[0], L'a');
+  EXPECT_EQ(d[0], L'!');
+  // A short text is held inside each object.
+  CString s1 = Sample(CString::kInlineChars);
+  CString s2 = s1;
+  EXPECT_NE(s1.GetString(), s2.GetString());
+  EXPECT_EQ(s1, s2);
+  // Emptying a shared copy leaves the other.
+  CString e = a;
+  e.Empty();
+  EXPECT_TRUE(e.IsEmpty());
+  EXPECT_EQ(a, Sample(40));
+}
+
+TEST(CStringStorageTest, CopiesAssignmentsAndMovesBothWays) {
+  for (int from : kLengths)
+    for (int to : kLengths) {
+      const CString source = Sample(from, L'a');
+      CString target = Sample(to, L'A');
+      target = source;
+      EXPECT_EQ(target, source) << to << " = " << from;
+      CString moved = Sample(from, L'a');
+      CString into = Sample(to, L'A');
+      into = std::move(moved);
+      EXPECT_EQ(into, source) << to << " = move " << from;
+      EXPECT_TRUE(moved.IsEmpty()) << "moved from " << from;
+      moved += L"again";
+      EXPECT_EQ(moved, L"again");
+      CString constructed(std::move(into));
+      EXPECT_EQ(constructed, source);
+      EXPECT_TRUE(into.IsEmpty());
+      EXPECT_EQ(into.GetString()[0], L'\0');
+    }
+}
+
+TEST(CStringStorageTest, SelfAssignmentAndOwnTextAsArgument) {
+  for (int n : kLengths) {
+    CString s = Sample(n);
+    CString& alias = s;
+    s = alias;
+    EXPECT_EQ(s, Sample(n)) << n;
+    s = std::move(alias);
+    EXPECT_EQ(s, Sample(n)) << n;
+    s = static_cast<const wchar_t*>(s);
+    EXPECT_EQ(s, Sample(n)) << n;
+    s += static_cast<const wchar_t*>(s);
+    EXPECT_EQ(s.View(), SampleText(n) + SampleText(n)) << n;
+    s = Sample(n);
+    if (n > 2) {
+      s = s.GetString() + 2;  // the tail of its own text
+      EXPECT_EQ(s.View(), SampleText(n).substr(2)) << n;
+    }
+    s = Sample(n);
+    s.Insert(1, static_cast<const wchar_t*>(s));
+    std::wstring w = SampleText(n);
+    w.insert(std::min<size_t>(1, w.size()), SampleText(n));
+    EXPECT_EQ(s.View(), w) << n;
+    s = Sample(n);
+    const CString shared = s;
+    s = shared.GetString() + (n > 1 ? 1 : 0);  // a part of a buffer it shares
+    EXPECT_EQ(s.View(), SampleText(n).substr(n > 1 ? 1 : 0)) << n;
+    EXPECT_EQ(shared, Sample(n));
+  }
+}
+
+TEST(CStringStorageTest, GetBufferKeepsTheTextAndReleaseSetsTheLength) {
+  for (int n : kLengths)
+    for (int room : kLengths) {
+      CString s = Sample(n);
+      wchar_t* p = s.GetBuffer(room);
+      EXPECT_GE(s.GetAllocLength(), std::max(n, room));
+      EXPECT_EQ(s.GetLength(), n) << "GetBuffer keeps the length";
+      EXPECT_EQ(std::wstring(p), SampleText(n)) << "GetBuffer keeps the text";
+      // Filling the room asked for, then taking the length up to the NUL.
+      for (int i = 0; i < room; ++i) p[i] = L'x';
+      p[room] = 0;
+      s.ReleaseBuffer();
+      EXPECT_EQ(s.View(), std::wstring(room, L'x')) << n << " in " << room;
+      // An explicit length.
+      p = s.GetBuffer(room);
+      s.ReleaseBuffer(room / 2);
+      EXPECT_EQ(s.GetLength(), room / 2);
+      EXPECT_EQ(s.GetString()[room / 2], L'\0');
+    }
+  // ReleaseBuffer(-1) stops at the room when the caller wrote no terminator.
+  CString full;
+  wchar_t* p = full.GetBuffer(CString::kInlineChars);
+  for (int i = 0; i <= full.GetAllocLength(); ++i) p[i] = L'y';
+  full.ReleaseBuffer();
+  EXPECT_EQ(full.GetLength(), full.GetAllocLength());
+  // The characters GetBufferSetLength adds read as NUL.
+  CString grown(L"ab");
+  p = grown.GetBufferSetLength(30);
+  EXPECT_EQ(grown.GetLength(), 30);
+  EXPECT_EQ(p[2], L'\0');
+  EXPECT_EQ(p[29], L'\0');
+  grown.ReleaseBuffer();
+  EXPECT_EQ(grown, L"ab");
+}
+
+TEST(CStringStorageTest, TextSurvivesContainersThatMoveIt) {
+  std::vector<CString> texts;
+  for (int i = 0; i < 200; ++i) texts.push_back(Sample(i % 40, static_cast<wchar_t>(L'a' + i % 7)));
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(texts[i].View(), SampleText(i % 40, static_cast<wchar_t>(L'a' + i % 7))) << i;
+  CStringArray arr;
+  for (int i = 0; i < 100; ++i) arr.Add(Sample(i % 30));
+  arr.RemoveAt(0, 10);
+  arr.InsertAt(0, CString(L"头"));
+  EXPECT_EQ(arr[0], L"头");
+  for (int i = 1; i < arr.GetSize(); ++i) EXPECT_EQ(arr[i].View(), SampleText((i + 9) % 30)) << i;
+}

@@ -171,18 +171,14 @@ inline const unsigned char* DecodeSequence(const unsigned char* p, wchar_t*& out
 // over again mostly has; otherwise short values are decoded on the stack, so
 // the variable grows to its exact length at most once.
 void ReadValue(const char* utf8, CString& value) {
-  std::wstring& text = value.str();
   const size_t length = std::strlen(utf8);
   // Room for eight characters more than the longest value decoded here (see
   // the last bytes below).
   constexpr size_t kChunk = 256;
   wchar_t chunk[kChunk + 8];
   wchar_t* out = chunk;
-  const bool inPlace = length <= text.capacity() || length > kChunk;
-  if (inPlace) {
-    if (length > text.size()) text.resize(length);
-    out = text.data();
-  }
+  const bool inPlace = length <= static_cast<size_t>(value.GetAllocLength()) || length > kChunk;
+  if (inPlace) out = value.GetBuffer(static_cast<int>(length));
   wchar_t* const begin = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* const end = p + length;
@@ -214,7 +210,7 @@ void ReadValue(const char* utf8, CString& value) {
   // output room for eight more characters, the last eight bytes are taken
   // at once, shifted so that those still to decode come first.
   const size_t written = static_cast<size_t>(out - begin);
-  const size_t room = (inPlace ? text.size() : kChunk + 8) - written;
+  const size_t room = (inPlace ? static_cast<size_t>(value.GetAllocLength()) : kChunk + 8) - written;
   if (p < end && length >= 8 && room >= 8) {
     const int tail = static_cast<int>(end - p);
     std::uint64_t block;
@@ -241,21 +237,12 @@ void ReadValue(const char* utf8, CString& value) {
     }
     p = DecodeSequence(p, out);
   }
-  const size_t count = static_cast<size_t>(out - begin);
-  // The string's own functions are calls into the C++ library: taken only
-  // when the length changes.
-  if (inPlace) {
-    if (count != text.size()) text.resize(count);
-  } else if (count <= text.capacity()) {
-    // Mostly a text read over one of the same length (Chinese text has more
-    // bytes than characters, so it comes this way).
-    if (count != text.size()) text.resize(count);
-    std::memcpy(text.data(), chunk, count * sizeof(wchar_t));
-  } else {
-    text.reserve(count);
-    text.assign(chunk, count);
-  }
-  if (escaped) text = XmlValueEscape::Unescape(text);
+  const int count = static_cast<int>(out - begin);
+  if (inPlace)
+    value.ReleaseBuffer(count);
+  else
+    value.SetString(chunk, count);
+  if (escaped) value = XmlValueEscape::Unescape(value.str());
 }
 
 // Whether a parsed document may be read: it has a root element and declares
