@@ -2,6 +2,7 @@
 // string the suite was written against (indexes, searches, Format with %s for
 // wide text, Tokenize, GetBuffer/ReleaseBuffer). Text is held as wchar_t.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-class KTN_API CString {
+class KTN_CORE_API CString {
  public:
   CString() = default;
   CString(const CString&) = default;
@@ -157,7 +158,7 @@ typedef CString CStringW;
 
 // Installed by the window system: looks a string id up along the module
 // resource chain. Without one, CString::LoadString finds nothing.
-KTN_API void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader);
+KTN_CORE_API void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader);
 
 // Hash for unordered containers keyed by text.
 template <>
@@ -166,11 +167,11 @@ struct std::hash<CString> {
 };
 
 // The C library's wide helpers under the names the suite uses.
-KTN_API int _wcsicmp(const wchar_t* a, const wchar_t* b);
-KTN_API int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
-KTN_API double _wtof(const wchar_t* text);
-KTN_API int _wtoi(const wchar_t* text);
-KTN_API long long _wtoi64(const wchar_t* text);
+KTN_CORE_API int _wcsicmp(const wchar_t* a, const wchar_t* b);
+KTN_CORE_API int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
+KTN_CORE_API double _wtof(const wchar_t* text);
+KTN_CORE_API int _wtoi(const wchar_t* text);
+KTN_CORE_API long long _wtoi64(const wchar_t* text);
 #define _tcslen wcslen
 #define _tcscpy wcscpy
 #define _tcsncpy wcsncpy
@@ -191,11 +192,11 @@ KTN_API long long _wtoi64(const wchar_t* text);
 #define lstrcmpi _wcsicmp
 
 // ASCII case folding used for every comparison "without regard to case".
-KTN_API wchar_t KtnFoldUpper(wchar_t ch);
-KTN_API wchar_t KtnFoldLower(wchar_t ch);
+KTN_CORE_API wchar_t KtnFoldUpper(wchar_t ch);
+KTN_CORE_API wchar_t KtnFoldLower(wchar_t ch);
 
 // Formats into a wide buffer with CString::Format's conventions; returns the
 // number of characters written (without NUL) or -1 when it did not fit.
-KTN_API int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
-KTN_API int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
-KTN_API int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...);
+KTN_CORE_API int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
+KTN_CORE_API int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
+KTN_CORE_API int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...);
