@@ -1,8 +1,9 @@
 #pragma once
 // The host services a library asks for: the working database.
+#include "CadApi.h"
 class AcDbDatabase;
 
-class AcDbHostApplicationServices {
+class KTN_CAD_API AcDbHostApplicationServices {
  public:
   AcDbDatabase* workingDatabase() const { return m_db; }
   void setWorkingDatabase(AcDbDatabase* db) { m_db = db; }
@@ -12,4 +13,4 @@ class AcDbHostApplicationServices {
 };
 
 // The one instance of the host.
-AcDbHostApplicationServices* acdbHostApplicationServices();
+KTN_CAD_API AcDbHostApplicationServices* acdbHostApplicationServices();
