@@ -2,6 +2,7 @@
 // the active buttons in bar order with their specialty and menus, and the
 // buttons the user has closed. One instance per process.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "TopButtonNode.h"
 #include "TopMenuNode.h"
 
-class KTN_API CTopToolbarData : public CSingleton<CTopToolbarData> {
+class CATALOG_API CTopToolbarData : public CSingleton<CTopToolbarData> {
 public:
   struct tagDOWNLOADINFO {
     CString strURL;
