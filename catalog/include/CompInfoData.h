@@ -62,3 +62,6 @@ private:
   std::vector<CCompTypeNode> m_vecNodes;
   bool m_bLoadFailed = false;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CCompInfoData>;

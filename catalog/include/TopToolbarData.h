@@ -93,3 +93,6 @@ private:
   std::vector<ButtonEntry> m_vecRemoved;
   bool m_bLoaded = false;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CTopToolbarData>;

@@ -418,3 +418,5 @@ bool CTopToolbarData::AsyncDownloadIconFiles(const CString& name, LPTSTR pszErro
   }
   return AsyncDownloadIconFiles(nIndex, pszError);
 }
+
+template class CSingleton<CTopToolbarData>;
