@@ -2,6 +2,7 @@
 // variables, validated with a Chinese message, filled with the variables' values
 // and evaluated to a number.
 #pragma once
+#include "BasekitApi.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +13,7 @@
 #include <win/Platform.h>
 
 // The key of a variable name: its first 20 characters, ordered without regard to case.
-class KTN_API CStrCmp
+class BASEKIT_API CStrCmp
 {
 public:
     enum { kMaxChars = 20 };
@@ -28,7 +29,7 @@ private:
     wchar_t m_szText[kMaxChars + 1];
 };
 
-class KTN_API CExpCalculate
+class BASEKIT_API CExpCalculate
 {
 public:
     enum { kMaxExprChars = 512, kMaxNameChars = 19 };

@@ -6,13 +6,14 @@
 // stands for the placeholder 1000000, so the tree validates a formula and lists its
 // variables, and computes real numbers once the values are in the text.
 #pragma once
+#include "BasekitApi.h"
 
 #include <memory>
 #include <string>
 
 #include <win/Platform.h>
 
-class CExpression
+class BASEKIT_API CExpression
 {
 public:
     // One node of the tree, and the form of an evaluation result.

@@ -36,3 +36,6 @@ class AFX_EXT_CLASS CInternetStateQuery : public CSingleton<CInternetStateQuery>
   HANDLE m_hStop;
   HANDLE m_hFirstPass;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CInternetStateQuery>;

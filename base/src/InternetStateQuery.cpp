@@ -93,3 +93,5 @@ unsigned __stdcall CInternetStateQuery::FunGetState(void* param) {
   }
   return 0;
 }
+
+template class CSingleton<CInternetStateQuery>;

@@ -1,5 +1,10 @@
 #include "Singleton.h"
 
+#include "InternetStateQuery.h"
+#include "SharedProbe.h"
+
+#include <win/Module.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,6 +72,39 @@ TEST(SingletonTest, ThrowingConstructorLeavesNoInstance) {
   Fragile* made = CSingleton<Fragile>::GetSingletonPtr();
   EXPECT_NE(made, nullptr);
   made->Release();
+}
+
+// Two modules, each linked with the library of a singleton class and loaded on
+// its own, ask for the instance: they get the one the program has, made once.
+TEST(SingletonTest, ModulesOfOneProcessShareTheInstanceOfTheExportingLibrary) {
+  typedef void* (*InstanceFn)();
+  struct Module {
+    HMODULE handle;
+    InstanceFn probe, state;
+  } modules[2];
+  const wchar_t* names[2] = {L"/bin/libSingletonUserA.so", L"/bin/libSingletonUserB.so"};
+  for (int i = 0; i < 2; ++i) {
+    modules[i].handle = LoadLibraryW(CString(KTN_BINARY_DIR) + names[i]);
+    ASSERT_NE(modules[i].handle, nullptr) << names[i];
+    modules[i].probe = reinterpret_cast<InstanceFn>(GetProcAddress(modules[i].handle, "SharedProbeInstance"));
+    modules[i].state = reinterpret_cast<InstanceFn>(GetProcAddress(modules[i].handle, "InternetStateInstance"));
+    ASSERT_TRUE(modules[i].probe && modules[i].state) << names[i];
+  }
+
+  int madeBefore = CSharedProbe::MadeCount();
+  void* fromA = modules[0].probe();
+  void* fromB = modules[1].probe();
+  EXPECT_EQ(fromA, fromB);
+  EXPECT_EQ(fromA, CSingleton<CSharedProbe>::GetSingletonPtr());
+  EXPECT_EQ(CSharedProbe::MadeCount(), madeBefore + 1);
+
+  void* stateA = modules[0].state();
+  EXPECT_EQ(stateA, modules[1].state());
+  EXPECT_EQ(stateA, &CSingleton<CInternetStateQuery>::GetSingleton());
+
+  CSingleton<CSharedProbe>::GetSingleton().Release();
+  CSingleton<CInternetStateQuery>::GetSingleton().Release();
+  for (Module& m : modules) FreeLibrary(m.handle);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // One program file of a kit pack (LISP file, host module, library), placed by
 // its ending in an external folder of the install folder.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
 
-class KTN_API CAppExternalFileItem {
+class CATALOG_API CAppExternalFileItem {
 public:
   CAppExternalFileItem() = default;
 

@@ -1,5 +1,6 @@
 // The program files of a kit pack, in file order.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "AppExternalFileItem.h"
 
-class KTN_API CAppExternalFilesNode {
+class CATALOG_API CAppExternalFilesNode {
 public:
   CAppExternalFilesNode() = default;
 

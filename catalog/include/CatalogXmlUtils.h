@@ -3,6 +3,7 @@
 // without regard to the locale, and writing error texts into the caller's
 // buffer.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
@@ -16,39 +17,39 @@ namespace CatalogXmlUtils {
 constexpr int kErrorTextSize = 260;
 
 // Formats into the caller's buffer when it is not null, cut to fit.
-KTN_API void SetErrorText(LPTSTR pszError, LPCTSTR pszFormat, ...);
+CATALOG_API void SetErrorText(LPTSTR pszError, LPCTSTR pszFormat, ...);
 
 enum class OpenResult { Ok, CannotLoad, WrongRoot };
 
 // Loads the file into a reading node and prepares it (compact form).
-KTN_API OpenResult OpenForRead(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName);
+CATALOG_API OpenResult OpenForRead(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName);
 // Prepares a writing node (root element with CompactMode="1", compact form).
-KTN_API bool PrepareForWrite(CXTPPropExchangeXMLNode& px);
+CATALOG_API bool PrepareForWrite(CXTPPropExchangeXMLNode& px);
 
 // Integers as C's decimal conversion reads them: leading blanks skipped,
 // stops at the first character that is not part of the number, 0 when there
 // is none.
-KTN_API int ToInt(const CString& text);
+CATALOG_API int ToInt(const CString& text);
 // Real numbers as C reads them; 0 for empty or non-numeric text.
-KTN_API double ToDouble(const CString& text);
-KTN_API CString FromInt(int value);
+CATALOG_API double ToDouble(const CString& text);
+CATALOG_API CString FromInt(int value);
 // Six significant digits in the general form ("%g"): 0.25, 1e+06.
-KTN_API CString FromDouble(double value);
+CATALOG_API CString FromDouble(double value);
 
 // Record values, read (pPX loading) or written. A missing number reads as 0.
-KTN_API void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
+CATALOG_API void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
 // As ExchangeText, but a missing value reads as empty text, so a record read
 // over one held before keeps nothing of it (only the text's buffer).
-KTN_API void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
-KTN_API void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value);
-KTN_API void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value);
-KTN_API void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value);
+CATALOG_API void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value);
+CATALOG_API void ExchangeInt(CXTPPropExchange* pPX, LPCTSTR pszName, int& value);
+CATALOG_API void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value);
+CATALOG_API void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value);
 // Written "1" or "0"; read as true unless the text is exactly "0" (so a
 // missing value reads as true).
-KTN_API void ExchangeFlag(CXTPPropExchange* pPX, LPCTSTR pszName, bool& value);
+CATALOG_API void ExchangeFlag(CXTPPropExchange* pPX, LPCTSTR pszName, bool& value);
 // The whole text of the first child element of that name (created when
 // writing); a missing element reads as empty text.
-KTN_API void ExchangeElementText(CXTPPropExchange* pPX, LPCTSTR pszSection, CString& value);
+CATALOG_API void ExchangeElementText(CXTPPropExchange* pPX, LPCTSTR pszSection, CString& value);
 
 // A part of a record held in the first child element of that name, exchanged
 // by the part's own ExchangeMembers: always when writing (the element is

@@ -1,6 +1,7 @@
 // The component catalogue of take-off (CompInfo.xml): unit, precision and
 // one entry per component type. One instance per process.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "KTN.h"
 #include "Singleton.h"
 
-class KTN_API CCompInfoData : public CSingleton<CCompInfoData> {
+class CATALOG_API CCompInfoData : public CSingleton<CCompInfoData> {
 public:
   CCompInfoData() = default;
   virtual ~CCompInfoData() = default;
@@ -61,3 +62,6 @@ private:
   std::vector<CCompTypeNode> m_vecNodes;
   bool m_bLoadFailed = false;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CCompInfoData>;

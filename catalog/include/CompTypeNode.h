@@ -1,6 +1,7 @@
 // The settings of one component type of take-off: its layer name and colour,
 // its default width and its named components.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "KTN.h"
 #include "OneCompNode.h"
 
-class KTN_API CCompTypeNode {
+class CATALOG_API CCompTypeNode {
 public:
   CCompTypeNode() = default;
 

@@ -1,6 +1,7 @@
 // What a kit pack adds when the host loads it: a top-bar button and the
 // program files to load.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
@@ -8,7 +9,7 @@
 #include "AppExternalFilesNode.h"
 #include "TopButtonNode.h"
 
-class KTN_API CInitAppInfo {
+class CATALOG_API CInitAppInfo {
 public:
   CInitAppInfo() = default;
   CInitAppInfo(const CTopButtonNode& button, const CAppExternalFilesNode& files)

@@ -1,9 +1,10 @@
 // One entry of the uninstall key: an installed program.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 
-class KTN_API CInstallInfoItem {
+class CATALOG_API CInstallInfoItem {
 public:
   CInstallInfoItem() = default;
 

@@ -1,6 +1,7 @@
 // The programs installed on this machine, from the uninstall key, and the
 // version test of an installer kit pack.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "InstallInfoItem.h"
 
-class KTN_API CInstallInfoReader {
+class CATALOG_API CInstallInfoReader {
 public:
   struct tagVERSIONNUMBER {
     int nNum1 = 0;

@@ -70,3 +70,6 @@ class AFX_EXT_CLASS CKitPackCfgData : public CSingleton<CKitPackCfgData> {
   std::set<int> m_changedIds;
   std::set<int> m_removedIds;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CKitPackCfgData>;

@@ -1,10 +1,11 @@
 // One named component of a component type.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
 
-class KTN_API COneCompNode {
+class CATALOG_API COneCompNode {
 public:
   COneCompNode() = default;
   COneCompNode(const CString& name, UINT nLayerColor, double dWidth)

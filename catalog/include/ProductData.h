@@ -1,10 +1,11 @@
 // The product's install information, read from its entry under the uninstall
 // key of the local machine.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 
-class KTN_API CProductData {
+class CATALOG_API CProductData {
 public:
   CProductData() = default;
   virtual ~CProductData() = default;

@@ -1,6 +1,7 @@
 // The side tool bar of a top-bar button, described by the ToolbarInfo element
 // of the button's menu file.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "SideToolbarNode.h"
 
-class KTN_API CSideToolbarData {
+class CATALOG_API CSideToolbarData {
 public:
   CSideToolbarData() = default;
   virtual ~CSideToolbarData() = default;

@@ -1,9 +1,10 @@
 // One button of a side tool bar.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 
-class KTN_API CSideToolbarNode {
+class CATALOG_API CSideToolbarNode {
 public:
   CSideToolbarNode() = default;
 

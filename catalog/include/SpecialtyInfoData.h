@@ -35,3 +35,6 @@ class AFX_EXT_CLASS CSpecialtyInfoData : public CSingleton<CSpecialtyInfoData> {
   CString m_strImagePath;
   std::vector<CSpecialtyInfoNode> m_nodes;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CSpecialtyInfoData>;

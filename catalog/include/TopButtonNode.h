@@ -1,10 +1,11 @@
 // One button of the top tool bar, as a MenuClass element describes it.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
 
-class KTN_API CTopButtonNode {
+class CATALOG_API CTopButtonNode {
 public:
   CTopButtonNode() = default;
 

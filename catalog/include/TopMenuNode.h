@@ -1,11 +1,12 @@
 // One item of a top-bar button's menu, with its sub-items.
 #pragma once
+#include "CatalogApi.h"
 
 #include <vector>
 
 #include <win/Platform.h>
 
-class KTN_API CTopMenuNode {
+class CATALOG_API CTopMenuNode {
 public:
   CTopMenuNode() = default;
 

@@ -2,6 +2,7 @@
 // the active buttons in bar order with their specialty and menus, and the
 // buttons the user has closed. One instance per process.
 #pragma once
+#include "CatalogApi.h"
 
 #include <atomic>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "TopButtonNode.h"
 #include "TopMenuNode.h"
 
-class KTN_API CTopToolbarData : public CSingleton<CTopToolbarData> {
+class CATALOG_API CTopToolbarData : public CSingleton<CTopToolbarData> {
 public:
   struct tagDOWNLOADINFO {
     CString strURL;
@@ -98,3 +99,6 @@ private:
   std::vector<ButtonEntry> m_vecRemoved;
   bool m_bLoaded = false;
 };
+
+// The one instance of the process lives in the library of the class.
+extern template class CSingleton<CTopToolbarData>;

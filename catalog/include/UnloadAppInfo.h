@@ -1,13 +1,14 @@
 // What a kit pack removes when the host unloads it: the name of its top-bar
 // button and the program files to unload.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
 
 #include "AppExternalFilesNode.h"
 
-class KTN_API CUnloadAppInfo {
+class CATALOG_API CUnloadAppInfo {
 public:
   CUnloadAppInfo() = default;
   CUnloadAppInfo(const CString& buttonName, const CAppExternalFilesNode& files)

@@ -2,10 +2,11 @@
 // section of ProductReg.ini, the entry of this product family picked out of
 // it, and the test whether it is newer than the installed version.
 #pragma once
+#include "CatalogApi.h"
 
 #include <win/Platform.h>
 
-class KTN_API CUpdateXMLReader {
+class CATALOG_API CUpdateXMLReader {
 public:
   struct tagVERSIONNUMBER {
     int nNum1 = 0;

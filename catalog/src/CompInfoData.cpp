@@ -211,3 +211,5 @@ int CCompInfoData::GetCompNames(KTN::CompType eType, CStringArray& names) const 
   }
   return static_cast<int>(names.GetSize());
 }
+
+template class CSingleton<CCompInfoData>;

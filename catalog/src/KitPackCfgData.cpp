@@ -328,3 +328,5 @@ bool CKitPackCfgData::GetKitPackIconLocalFile(LPCTSTR lpszSpecName, int nIndex, 
   strFile = node.GetIconLocalFile(GetImagePath());
   return true;
 }
+
+template class CSingleton<CKitPackCfgData>;

@@ -77,3 +77,5 @@ int CSpecialtyInfoData::SortForUI(std::vector<CSpecialtyInfoNode>& nodes, bool b
 bool CSpecialtyInfoData::CmpSpecialtyInfoNode(const CSpecialtyInfoNode& left, const CSpecialtyInfoNode& right) {
   return left.m_nSortOrder < right.m_nSortOrder;
 }
+
+template class CSingleton<CSpecialtyInfoData>;

@@ -440,3 +440,5 @@ bool CTopToolbarData::AsyncDownloadIconFiles(const CString& name, LPTSTR pszErro
   }
   return AsyncDownloadIconFiles(nIndex, pszError);
 }
+
+template class CSingleton<CTopToolbarData>;

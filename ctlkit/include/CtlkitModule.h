@@ -1,5 +1,6 @@
 // The window-controls library as a module: its handle and its resources.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <win/Types.h>
 
@@ -8,6 +9,6 @@ namespace CtlkitModule {
 // Icon resource carried by the library for its dialogs.
 constexpr UINT kDialogIconId = 1011;
 
-KTN_API HINSTANCE Handle();
+CTLKIT_API HINSTANCE Handle();
 
 }  // namespace CtlkitModule

@@ -4,6 +4,7 @@
 // The owner feeds it: Init after its own initialisation, Size after each size
 // change, GetMinMaxInfo for the tracking limits, SavePlacement when destroyed.
 #pragma once
+#include "CtlkitApi.h"
 
 #include "MoxResizeItem.h"
 #include "XTResizeRect.h"
@@ -20,7 +21,7 @@ enum XTResize : unsigned {
   ResizeNoTransparentGroup = 0x20,
 };
 
-class KTN_API CMoxResize {
+class CTLKIT_API CMoxResize {
  public:
   CMoxResize(CWnd* window, UINT options);
   virtual ~CMoxResize();

@@ -3,12 +3,13 @@
 // the placement saved in the profile, stepping aside while the user picks in
 // the drawing, and opening web addresses.
 #pragma once
+#include "CtlkitApi.h"
 
 #include "MoxResize.h"
 
 #include <ui/Dialog.h>
 
-class KTN_API CMoxResizeDialog : public CDialog, public CMoxResize {
+class CTLKIT_API CMoxResizeDialog : public CDialog, public CMoxResize {
  public:
   CMoxResizeDialog(UINT templateId, CWnd* parent = nullptr, UINT options = 0);
   ~CMoxResizeDialog() override;
@@ -17,7 +18,7 @@ class KTN_API CMoxResizeDialog : public CDialog, public CMoxResize {
 
   // Steps aside for a pick in the drawing for as long as it lives; every road
   // out of the pick (return, exception, cancel) brings the dialog back.
-  class KTN_API CEditorCommandScope {
+  class CTLKIT_API CEditorCommandScope {
    public:
     explicit CEditorCommandScope(CMoxResizeDialog* dialog) : m_pDialog(dialog) { m_pDialog->BeginEditorCommand(); }
     ~CEditorCommandScope() { m_pDialog->CompleteEditorCommand(); }

@@ -1,5 +1,6 @@
 // One control registered with the resize layout.
 #pragma once
+#include "CtlkitApi.h"
 
 #include "XTResizeRect.h"
 
@@ -7,7 +8,7 @@
 
 class CMoxResize;
 
-class KTN_API CMoxResizeItem {
+class CTLKIT_API CMoxResizeItem {
  public:
   CMoxResizeItem(CWnd* wnd, const CXTResizeRect& anchors, const CRect& rect, BOOL ownsWindowObject);
   virtual ~CMoxResizeItem();

@@ -3,6 +3,7 @@
 // set's type and an optional minimum and maximum. The outcome shows as the
 // background colour, and the parent hears when the overall validity changes.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/Brush.h>
 #include <ui/Edit.h>
@@ -41,7 +42,7 @@ enum VVEbrush {
   vbCustom2 = 11,
 };
 
-class KTN_API CSuperEdit : public CEdit {
+class CTLKIT_API CSuperEdit : public CEdit {
  public:
   CSuperEdit();
   ~CSuperEdit() override;

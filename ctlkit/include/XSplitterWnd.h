@@ -1,6 +1,7 @@
 // CXSplitterWnd: a static control of a dialog made into a bar that the user
 // drags left and right; the panes registered on either side follow it.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/Wnd.h>
 #include <win/Collections.h>
@@ -13,7 +14,7 @@ struct Panes;
 #define WM_SPLITTER_MOVED (WM_USER + 1000)
 #endif
 
-class KTN_API CXSplitterWnd : public CWnd {
+class CTLKIT_API CXSplitterWnd : public CWnd {
  public:
   CXSplitterWnd();
   ~CXSplitterWnd() override;

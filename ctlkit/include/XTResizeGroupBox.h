@@ -1,6 +1,7 @@
 // A group box that the resize layout never makes transparent.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/Button.h>
 
-class KTN_API CXTResizeGroupBox : public CButton {};
+class CTLKIT_API CXTResizeGroupBox : public CButton {};

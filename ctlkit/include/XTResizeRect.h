@@ -1,5 +1,6 @@
 // Anchors and float rectangles of the resize layout.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/Rect.h>
 
@@ -18,7 +19,7 @@ struct XT_RESIZERECT {
 };
 
 // A rectangle kept in floats, so that fractional anchors add up without drift.
-class KTN_API CXTResizeRect {
+class CTLKIT_API CXTResizeRect {
  public:
   CXTResizeRect() = default;
   CXTResizeRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}

@@ -1,9 +1,10 @@
 // The size gripper in the lower right corner of a resizable window.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/ScrollBar.h>
 
-class KTN_API CXTSizeIcon : public CScrollBar {
+class CTLKIT_API CXTSizeIcon : public CScrollBar {
  public:
   CXTSizeIcon();
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;

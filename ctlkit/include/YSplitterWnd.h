@@ -1,6 +1,7 @@
 // CYSplitterWnd: a static control of a dialog made into a bar that the user
 // drags up and down; the panes registered on either side follow it.
 #pragma once
+#include "CtlkitApi.h"
 
 #include <ui/Wnd.h>
 #include <win/Collections.h>
@@ -13,7 +14,7 @@ struct Panes;
 #define WM_SPLITTER_MOVED (WM_USER + 1000)
 #endif
 
-class KTN_API CYSplitterWnd : public CWnd {
+class CTLKIT_API CYSplitterWnd : public CWnd {
  public:
   CYSplitterWnd();
   ~CYSplitterWnd() override;

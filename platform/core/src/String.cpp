@@ -726,7 +726,7 @@ std::function<bool(UINT, CString&)>& StringLoader() {
 }
 }  // namespace
 
-KTN_API void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader) {
+void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader) {
   StringLoader() = std::move(loader);
 }
 

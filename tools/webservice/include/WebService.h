@@ -9,6 +9,7 @@
 //   ...
 //   web.Stop();                                     // also done by the destructor
 #pragma once
+#include "WebServiceApi.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -25,7 +26,7 @@ class Server;
 
 namespace ktn {
 
-struct Fault {
+struct KTN_WEBSERVICE_API Fault {
   enum Kind {
     None,
     NotFound,     // 404
@@ -46,13 +47,13 @@ struct Fault {
   static bool Parse(const std::string& text, Fault& fault);
 };
 
-struct WebRequest {
+struct KTN_WEBSERVICE_API WebRequest {
   std::string method;
   std::string path;
   std::string range;  // the Range header, or empty
 };
 
-class WebService {
+class KTN_WEBSERVICE_API WebService {
  public:
   explicit WebService(std::string root);
   // Over HTTPS with the given certificate and key (PEM files).

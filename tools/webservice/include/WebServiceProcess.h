@@ -2,6 +2,7 @@
 // that want it outside their own process. It ends when Stop is called or when
 // the test process goes (its standard input closes).
 #pragma once
+#include "WebServiceApi.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace ktn {
 
-class WebServiceProcess {
+class KTN_WEBSERVICE_API WebServiceProcess {
  public:
   WebServiceProcess() = default;
   ~WebServiceProcess();

@@ -1,6 +1,7 @@
 #pragma once
 // Documents: one per open drawing, each with its database, lock and graphics queue; the
 // document manager knows the current one and carries text to a document's command line.
+#include "CadApi.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ enum DocLockMode { kNone = 0x00, kAutoWrite = 0x01, kNotLocked = 0x02, kWrite = 
                    kRead = 0x20, kXWrite = 0x40 };
 }
 
-class AcTransactionManager {
+class KTN_CAD_API AcTransactionManager {
  public:
   Acad::ErrorStatus flushGraphics() {
     ++m_flushes;
@@ -23,7 +24,7 @@ class AcTransactionManager {
   int m_flushes = 0;
 };
 
-class AcApDocument {
+class KTN_CAD_API AcApDocument {
  public:
   AcApDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
   AcDbDatabase* database() const { return m_db.get(); }
@@ -55,7 +56,7 @@ class AcApDocument {
   AcTransactionManager m_tm;
 };
 
-class AcApDocManagerReactor {
+class KTN_CAD_API AcApDocManagerReactor {
  public:
   virtual ~AcApDocManagerReactor() = default;
   virtual void documentCreated(AcApDocument*) {}
@@ -66,7 +67,7 @@ class AcApDocManagerReactor {
                                        const ACHAR*) {}
 };
 
-class AcApDocumentIterator {
+class KTN_CAD_API AcApDocumentIterator {
  public:
   explicit AcApDocumentIterator(std::vector<AcApDocument*> docs) : m_docs(std::move(docs)) {}
   bool done() const { return m_pos >= m_docs.size(); }
@@ -78,7 +79,7 @@ class AcApDocumentIterator {
   size_t m_pos = 0;
 };
 
-class AcApDocManager {
+class KTN_CAD_API AcApDocManager {
  public:
   AcApDocument* curDocument() const { return m_current; }
   AcApDocument* mdiActiveDocument() const { return m_current; }
@@ -110,6 +111,6 @@ class AcApDocManager {
   std::vector<AcApDocManagerReactor*> m_reactors;
 };
 
-AcApDocManager* acDocManagerPtr();
+KTN_CAD_API AcApDocManager* acDocManagerPtr();
 #define acDocManager acDocManagerPtr()
-AcApDocument* curDoc();
+KTN_CAD_API AcApDocument* curDoc();

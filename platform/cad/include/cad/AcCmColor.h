@@ -1,8 +1,9 @@
 #pragma once
 // An entity colour by index: 0 by block, 256 by layer.
+#include "CadApi.h"
 #include "AcadErrors.h"
 
-class AcCmColor {
+class KTN_CAD_API AcCmColor {
  public:
   AcCmColor() = default;
   Adesk::UInt16 colorIndex() const { return m_index; }

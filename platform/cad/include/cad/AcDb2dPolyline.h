@@ -1,9 +1,10 @@
 #pragma once
 // The older 2D polyline; its vertices are kept with it.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbPolyline.h"
 
-class AcDb2dPolyline : public AcDbCurve {
+class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
  public:
   ACRX_DECLARE_MEMBERS(AcDb2dPolyline)
   ACDB_DUPLICATE(AcDb2dPolyline)

@@ -1,8 +1,9 @@
 #pragma once
 // What named views and viewport records share: centre, size, direction and target.
+#include "CadApi.h"
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbAbstractViewTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbAbstractViewTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAbstractViewTableRecord)
   AcGePoint2d centerPoint() const { return m_center; }

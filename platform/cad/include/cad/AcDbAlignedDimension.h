@@ -1,8 +1,9 @@
 #pragma once
 // A dimension measured along the line through its two extension points.
+#include "CadApi.h"
 #include "AcDbDimension.h"
 
-class AcDbAlignedDimension : public AcDbDimension {
+class KTN_CAD_API AcDbAlignedDimension : public AcDbDimension {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAlignedDimension)
   ACDB_DUPLICATE(AcDbAlignedDimension)

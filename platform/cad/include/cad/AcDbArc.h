@@ -1,9 +1,10 @@
 #pragma once
 // A circular arc, anticlockwise from its start angle to its end angle about the normal.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbCurve.h"
 
-class AcDbArc : public AcDbCurve {
+class KTN_CAD_API AcDbArc : public AcDbCurve {
  public:
   ACRX_DECLARE_MEMBERS(AcDbArc)
   ACDB_DUPLICATE(AcDbArc)

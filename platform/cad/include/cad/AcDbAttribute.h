@@ -1,11 +1,12 @@
 #pragma once
 // An attribute of a block reference: a tagged text owned by the reference.
+#include "CadApi.h"
 #include <string>
 #include "AcDbText.h"
 
 class AcDbAttributeDefinition;
 
-class AcDbAttribute : public AcDbText {
+class KTN_CAD_API AcDbAttribute : public AcDbText {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAttribute)
   ACDB_DUPLICATE(AcDbAttribute)

@@ -1,9 +1,10 @@
 #pragma once
 // The definition of an attribute in a block: tag, prompt and default value.
+#include "CadApi.h"
 #include <string>
 #include "AcDbText.h"
 
-class AcDbAttributeDefinition : public AcDbText {
+class KTN_CAD_API AcDbAttributeDefinition : public AcDbText {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAttributeDefinition)
   ACDB_DUPLICATE(AcDbAttributeDefinition)

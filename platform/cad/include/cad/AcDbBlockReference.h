@@ -1,11 +1,12 @@
 #pragma once
 // A reference (insert) of a block with its own attributes.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbAttribute.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectIterator.h"
 
-class AcDbBlockReference : public AcDbEntity {
+class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockReference)
   ACDB_DUPLICATE(AcDbBlockReference)

@@ -1,5 +1,6 @@
 #pragma once
 // A block: its entities in order, its origin and the layout it may stand for.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcDbBlockTableRecordIterator.h"
@@ -7,7 +8,7 @@
 
 class AcDbEntity;
 
-class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord)
   ACDB_DUPLICATE(AcDbBlockTableRecord)

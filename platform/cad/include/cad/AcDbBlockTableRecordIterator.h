@@ -1,11 +1,12 @@
 #pragma once
 // Walks the entities of a block, passing over erased ones when asked.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbObjectId.h"
 
 class AcDbEntity;
 
-class AcDbBlockTableRecordIterator {
+class KTN_CAD_API AcDbBlockTableRecordIterator {
  public:
   AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool skipDeleted);
   void start(bool atBeginning = true, bool skipDeleted = true);

@@ -1,10 +1,11 @@
 #pragma once
 // A full circle about a centre, in the plane of its normal.
+#include "CadApi.h"
 #include <cmath>
 #include <vector>
 #include "AcDbCurve.h"
 
-class AcDbCircle : public AcDbCurve {
+class KTN_CAD_API AcDbCircle : public AcDbCurve {
  public:
   ACRX_DECLARE_MEMBERS(AcDbCircle)
   ACDB_DUPLICATE(AcDbCircle)

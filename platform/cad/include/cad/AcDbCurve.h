@@ -1,9 +1,10 @@
 #pragma once
 // The curve protocol: parameters, points, distances, lengths, areas and closest points.
+#include "CadApi.h"
 #include "AcDbEntity.h"
 #include "AcGePlane.h"
 
-class AcDbCurve : public AcDbEntity {
+class KTN_CAD_API AcDbCurve : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbCurve)
   virtual bool isClosed() const { return false; }

@@ -2,6 +2,7 @@
 // The drawing database: the storage of objects by id and handle, the symbol tables, the
 // named-object dictionary, header variables and the undo record. Reading and writing
 // drawings is done by the DXF reader and writer over it.
+#include "CadApi.h"
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,7 +17,7 @@
 #include "AcDbXrecord.h"
 #include "CadUndoLog.h"
 
-class AcDbDatabase {
+class KTN_CAD_API AcDbDatabase {
  public:
   explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~AcDbDatabase();
@@ -140,7 +141,7 @@ class AcDbDatabase {
 };
 
 // Entity names (ads_name) and ids.
-Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id);
-Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
+KTN_CAD_API Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id);
+KTN_CAD_API Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
 // Registers an application name for extended data; false when it existed already.
-bool acdbRegApp(const ACHAR* appName, AcDbDatabase* db = nullptr);
+KTN_CAD_API bool acdbRegApp(const ACHAR* appName, AcDbDatabase* db = nullptr);

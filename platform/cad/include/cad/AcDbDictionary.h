@@ -1,6 +1,7 @@
 #pragma once
 // A dictionary: objects under keys, kept sorted without regard to case (the named-object
 // dictionary, the group dictionary, extension dictionaries).
+#include "CadApi.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 
 class AcDbDictionaryIterator;
 
-class AcDbDictionary : public AcDbObject {
+class KTN_CAD_API AcDbDictionary : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDictionary)
   ACDB_DUPLICATE(AcDbDictionary)

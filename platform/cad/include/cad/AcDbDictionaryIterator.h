@@ -1,9 +1,10 @@
 #pragma once
 // Walks the entries of a dictionary in key order.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbDictionary.h"
 
-class AcDbDictionaryIterator {
+class KTN_CAD_API AcDbDictionaryIterator {
  public:
   explicit AcDbDictionaryIterator(std::vector<AcDbDictionary::Entry> e) : m_e(std::move(e)) {}
   bool done() const { return m_pos >= m_e.size(); }

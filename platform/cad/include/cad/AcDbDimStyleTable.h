@@ -1,9 +1,10 @@
 #pragma once
 // The table of dimension styles.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbDimStyleTableRecord.h"
 
-class AcDbDimStyleTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbDimStyleTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDimStyleTable)
   ACDB_DUPLICATE(AcDbDimStyleTable)

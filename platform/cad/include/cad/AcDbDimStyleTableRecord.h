@@ -1,8 +1,9 @@
 #pragma once
 // A dimension style (the variables the suite reads).
+#include "CadApi.h"
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
   ACDB_DUPLICATE(AcDbDimStyleTableRecord)

@@ -1,9 +1,10 @@
 #pragma once
 // What every dimension has: text, its position, style and block.
+#include "CadApi.h"
 #include <string>
 #include "AcDbEntity.h"
 
-class AcDbDimension : public AcDbEntity {
+class KTN_CAD_API AcDbDimension : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDimension)
   AcGePoint3d textPosition() const { return m_textPos; }

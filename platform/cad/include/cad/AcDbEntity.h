@@ -1,13 +1,14 @@
 #pragma once
 // Entities: what every drawable object has (layer, colour, line type, line weight, visibility)
 // and the protocol every kind answers (transform, extents, explode).
+#include "CadApi.h"
 #include "AcCmColor.h"
 #include "AcDbExtents.h"
 #include "AcDbFullSubentPath.h"
 #include "AcDbObject.h"
 #include "AcGeMatrix3d.h"
 
-class AcDbEntity : public AcDbObject {
+class KTN_CAD_API AcDbEntity : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity)
   AcDbObjectId blockId() const { return ownerId(); }
@@ -57,5 +58,5 @@ class AcDbEntity : public AcDbObject {
 };
 
 // Opens an entity; refuses other objects (eNotThatKindOfClass).
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+KTN_CAD_API Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased = false);

@@ -1,10 +1,11 @@
 #pragma once
 // An axis-aligned box, empty until a point is added.
+#include "CadApi.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePoint3d.h"
 #include "AcadErrors.h"
 
-class AcDbExtents {
+class KTN_CAD_API AcDbExtents {
  public:
   AcDbExtents();
   AcDbExtents(const AcGePoint3d& minPt, const AcGePoint3d& maxPt) : m_min(minPt), m_max(maxPt) {}

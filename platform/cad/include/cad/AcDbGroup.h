@@ -1,10 +1,11 @@
 #pragma once
 // A named group of entities, kept in the group dictionary.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcDbObject.h"
 
-class AcDbGroup : public AcDbObject {
+class KTN_CAD_API AcDbGroup : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbGroup)
   ACDB_DUPLICATE(AcDbGroup)

@@ -1,10 +1,11 @@
 #pragma once
 // A database handle: the number that names an object within its drawing.
+#include "CadApi.h"
 #include <cstdint>
 #include <string>
 #include "AdsCodes.h"
 
-class AcDbHandle {
+class KTN_CAD_API AcDbHandle {
  public:
   AcDbHandle() = default;
   AcDbHandle(uint64_t v) : m_v(v) {}

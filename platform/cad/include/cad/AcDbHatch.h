@@ -1,10 +1,11 @@
 #pragma once
 // A hatch with polyline-form boundary loops (vertices with bulges, in the hatch's plane).
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcDbEntity.h"
 
-class AcDbHatch : public AcDbEntity {
+class KTN_CAD_API AcDbHatch : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbHatch)
   ACDB_DUPLICATE(AcDbHatch)

@@ -3,9 +3,11 @@
 // and ended on other threads while the host changes its working drawing.
 #include <atomic>
 
+#include "CadApi.h"
+
 class AcDbDatabase;
 
-class AcDbHostApplicationServices {
+class KTN_CAD_API AcDbHostApplicationServices {
  public:
   AcDbDatabase* workingDatabase() const { return m_db.load(); }
   void setWorkingDatabase(AcDbDatabase* db) { m_db = db; }
@@ -17,4 +19,4 @@ class AcDbHostApplicationServices {
 };
 
 // The one instance of the host.
-AcDbHostApplicationServices* acdbHostApplicationServices();
+KTN_CAD_API AcDbHostApplicationServices* acdbHostApplicationServices();

@@ -1,9 +1,10 @@
 #pragma once
 // The table of layers.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbLayerTableRecord.h"
 
-class AcDbLayerTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbLayerTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLayerTable)
   ACDB_DUPLICATE(AcDbLayerTable)

@@ -1,9 +1,10 @@
 #pragma once
 // A layer: colour, line type, line weight and the off, frozen, locked and plot states.
+#include "CadApi.h"
 #include <string>
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord)
   ACDB_DUPLICATE(AcDbLayerTableRecord)

@@ -1,9 +1,10 @@
 #pragma once
 // A straight segment between two points.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbCurve.h"
 
-class AcDbLine : public AcDbCurve {
+class KTN_CAD_API AcDbLine : public AcDbCurve {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLine)
   ACDB_DUPLICATE(AcDbLine)

@@ -1,9 +1,10 @@
 #pragma once
 // The table of line types.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbLinetypeTableRecord.h"
 
-class AcDbLinetypeTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbLinetypeTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLinetypeTable)
   ACDB_DUPLICATE(AcDbLinetypeTable)

@@ -1,10 +1,11 @@
 #pragma once
 // A line type: its description and dash pattern.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
   ACDB_DUPLICATE(AcDbLinetypeTableRecord)

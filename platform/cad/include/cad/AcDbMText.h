@@ -1,9 +1,10 @@
 #pragma once
 // Multi-line text with formatting codes.
+#include "CadApi.h"
 #include <string>
 #include "AcDbEntity.h"
 
-class AcDbMText : public AcDbEntity {
+class KTN_CAD_API AcDbMText : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbMText)
   ACDB_DUPLICATE(AcDbMText)

@@ -1,11 +1,12 @@
 #pragma once
 // The base of every database object: identity, ownership, the open protocol, extended data
 // and the extension dictionary.
+#include "CadApi.h"
 #include "AcDbObjectId.h"
 #include "AcRxObject.h"
 #include "CadRbChain.h"
 
-class AcDbObject : public AcRxObject {
+class KTN_CAD_API AcDbObject : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbObject)
   AcDbObject() = default;
@@ -66,9 +67,9 @@ class AcDbObject : public AcRxObject {
 
 // Open an object by id. Refusals: null or unknown id, erased (unless openErased), already open
 // for write, open for read when write is asked, an entity on a locked layer for write.
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+KTN_CAD_API Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased = false);
-Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+KTN_CAD_API Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
 
 template <class T>
 Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {

@@ -1,6 +1,7 @@
 #pragma once
 // Object ids. An id names one storage slot of a database; the slot holds the object, its
 // handle, its erased flag and who has it open.
+#include "CadApi.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,7 +10,7 @@
 #include "AcGePoint3d.h"
 #include "AcadErrors.h"
 
-class AcDbObjectId {
+class KTN_CAD_API AcDbObjectId {
  public:
   AcDbObjectId() = default;
   explicit AcDbObjectId(AcDbStub* s) : m_stub(s) {}

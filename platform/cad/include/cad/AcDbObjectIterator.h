@@ -1,11 +1,12 @@
 #pragma once
 // Walks a list of object ids (the attributes of a block reference).
+#include "CadApi.h"
 #include <vector>
 #include "AcDbObjectId.h"
 
 class AcDbEntity;
 
-class AcDbObjectIterator {
+class KTN_CAD_API AcDbObjectIterator {
  public:
   explicit AcDbObjectIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {}
   bool done() const { return m_pos >= m_ids.size(); }

@@ -1,8 +1,9 @@
 #pragma once
 // A point entity.
+#include "CadApi.h"
 #include "AcDbEntity.h"
 
-class AcDbPoint : public AcDbEntity {
+class KTN_CAD_API AcDbPoint : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbPoint)
   ACDB_DUPLICATE(AcDbPoint)

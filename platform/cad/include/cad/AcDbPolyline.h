@@ -1,9 +1,10 @@
 #pragma once
 // Lightweight polyline: 2D vertices in its own plane, with bulges and widths.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbCurve.h"
 
-class AcDbPolyline : public AcDbCurve {
+class KTN_CAD_API AcDbPolyline : public AcDbCurve {
  public:
   ACRX_DECLARE_MEMBERS(AcDbPolyline)
   ACDB_DUPLICATE(AcDbPolyline)

@@ -1,9 +1,10 @@
 #pragma once
 // The table of registered application names.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbRegAppTableRecord.h"
 
-class AcDbRegAppTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbRegAppTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRegAppTable)
   ACDB_DUPLICATE(AcDbRegAppTable)

@@ -1,9 +1,10 @@
 #pragma once
 // A region kept by its outline (polyline-form loops, like a hatch's).
+#include "CadApi.h"
 #include <vector>
 #include "AcDbHatch.h"
 
-class AcDbRegion : public AcDbEntity {
+class KTN_CAD_API AcDbRegion : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRegion)
   ACDB_DUPLICATE(AcDbRegion)

@@ -1,8 +1,9 @@
 #pragma once
 // A dimension measured along a given direction.
+#include "CadApi.h"
 #include "AcDbAlignedDimension.h"
 
-class AcDbRotatedDimension : public AcDbAlignedDimension {
+class KTN_CAD_API AcDbRotatedDimension : public AcDbAlignedDimension {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRotatedDimension)
   ACDB_DUPLICATE(AcDbRotatedDimension)

@@ -1,8 +1,9 @@
 #pragma once
 // A 2D solid: a filled triangle or quadrilateral.
+#include "CadApi.h"
 #include "AcDbEntity.h"
 
-class AcDbSolid : public AcDbEntity {
+class KTN_CAD_API AcDbSolid : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbSolid)
   ACDB_DUPLICATE(AcDbSolid)

@@ -1,12 +1,13 @@
 #pragma once
 // Symbol tables: named records in insertion order, looked up without regard to case.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcDbObject.h"
 #include "AcDbSymbolTableIterator.h"
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbSymbolTable : public AcDbObject {
+class KTN_CAD_API AcDbSymbolTable : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbSymbolTable)
   Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& id, bool getErased = false) const;
@@ -35,5 +36,5 @@ class AcDbSymbolTable : public AcDbObject {
 };
 
 // Compares names as the host does: ASCII letters without case.
-bool cadNameEqual(const std::wstring& a, const std::wstring& b);
-std::wstring cadUpper(const std::wstring& s);
+KTN_CAD_API bool cadNameEqual(const std::wstring& a, const std::wstring& b);
+KTN_CAD_API std::wstring cadUpper(const std::wstring& s);

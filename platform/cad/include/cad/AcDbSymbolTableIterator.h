@@ -1,9 +1,10 @@
 #pragma once
 // Walks the records of a symbol table, passing over erased ones when asked.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbObject.h"
 
-class AcDbSymbolTableIterator {
+class KTN_CAD_API AcDbSymbolTableIterator {
  public:
   AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool skipDeleted);
   void start(bool atBeginning = true, bool skipDeleted = true);

@@ -1,9 +1,10 @@
 #pragma once
 // What every symbol table record has: its name and flags.
+#include "CadApi.h"
 #include <string>
 #include "AcDbObject.h"
 
-class AcDbSymbolTableRecord : public AcDbObject {
+class KTN_CAD_API AcDbSymbolTableRecord : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord)
   Acad::ErrorStatus getName(const ACHAR*& name) const {

@@ -1,9 +1,10 @@
 #pragma once
 // Single-line text: position, alignment, style, height and the plane it lies in.
+#include "CadApi.h"
 #include <string>
 #include "AcDbEntity.h"
 
-class AcDbText : public AcDbEntity {
+class KTN_CAD_API AcDbText : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbText)
   ACDB_DUPLICATE(AcDbText)

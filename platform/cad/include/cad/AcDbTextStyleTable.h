@@ -1,9 +1,10 @@
 #pragma once
 // The table of text styles.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbTextStyleTableRecord.h"
 
-class AcDbTextStyleTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbTextStyleTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTextStyleTable)
   ACDB_DUPLICATE(AcDbTextStyleTable)

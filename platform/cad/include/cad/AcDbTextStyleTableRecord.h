@@ -1,9 +1,10 @@
 #pragma once
 // A text style: font files, fixed height, width factor and obliquing angle.
+#include "CadApi.h"
 #include <string>
 #include "AcDbSymbolTableRecord.h"
 
-class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
   ACDB_DUPLICATE(AcDbTextStyleTableRecord)

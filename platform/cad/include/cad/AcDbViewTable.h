@@ -1,9 +1,10 @@
 #pragma once
 // The table of named views.
+#include "CadApi.h"
 #include "AcDbSymbolTable.h"
 #include "AcDbViewTableRecord.h"
 
-class AcDbViewTable : public AcDbSymbolTable {
+class KTN_CAD_API AcDbViewTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbViewTable)
   ACDB_DUPLICATE(AcDbViewTable)

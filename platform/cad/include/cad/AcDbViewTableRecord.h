@@ -1,8 +1,9 @@
 #pragma once
 // A named view.
+#include "CadApi.h"
 #include "AcDbAbstractViewTableRecord.h"
 
-class AcDbViewTableRecord : public AcDbAbstractViewTableRecord {
+class KTN_CAD_API AcDbViewTableRecord : public AcDbAbstractViewTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbViewTableRecord)
   ACDB_DUPLICATE(AcDbViewTableRecord)

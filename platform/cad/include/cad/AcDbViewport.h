@@ -1,8 +1,9 @@
 #pragma once
 // A paper-space viewport.
+#include "CadApi.h"
 #include "AcDbEntity.h"
 
-class AcDbViewport : public AcDbEntity {
+class KTN_CAD_API AcDbViewport : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbViewport)
   ACDB_DUPLICATE(AcDbViewport)

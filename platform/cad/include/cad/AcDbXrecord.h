@@ -1,8 +1,9 @@
 #pragma once
 // An extension record: a chain of typed data items.
+#include "CadApi.h"
 #include "AcDbObject.h"
 
-class AcDbXrecord : public AcDbObject {
+class KTN_CAD_API AcDbXrecord : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbXrecord)
   ACDB_DUPLICATE(AcDbXrecord)

@@ -2,6 +2,7 @@
 // The host's command stack: commands by group, global and local name, with flags.
 // Each command remembers the module that registered it, so removing a group on a module's
 // unload removes only that module's commands of the group.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcRxObject.h"
@@ -18,7 +19,7 @@ enum {
 };
 }
 
-struct CadCommand {
+struct KTN_CAD_API CadCommand {
   std::wstring group, globalName, localName;
   int flags = 0;
   AcRxFunctionPtr func = nullptr;
@@ -27,7 +28,7 @@ struct CadCommand {
   CadModule* module = nullptr;  // null for the host's own
 };
 
-class AcEdCommandStack : public AcRxObject {
+class KTN_CAD_API AcEdCommandStack : public AcRxObject {
  public:
   static AcRxClass* desc();
   AcRxClass* isA() const override;
@@ -53,4 +54,4 @@ class AcEdCommandStack : public AcRxObject {
   std::vector<CadCommand> m_cmds;
 };
 
-AcEdCommandStack* acedRegCmds();
+KTN_CAD_API AcEdCommandStack* acedRegCmds();

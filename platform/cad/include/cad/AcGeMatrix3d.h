@@ -1,10 +1,11 @@
 #pragma once
+#include "CadApi.h"
 #include "AcGePoint3d.h"
 
 class AcGePlane;
 
 // A 4x4 matrix acting on column vectors (p' = M p).
-class AcGeMatrix3d {
+class KTN_CAD_API AcGeMatrix3d {
  public:
   double entry[4][4];
   AcGeMatrix3d();
@@ -49,4 +50,4 @@ class AcGeMatrix3d {
   static AcGeMatrix3d planeToWorld(const AcGeVector3d& normal);
   static AcGeMatrix3d worldToPlane(const AcGeVector3d& normal);
 };
-AcGeVector3d operator*(const AcGeMatrix3d& m, const AcGeVector3d& v);
+KTN_CAD_API AcGeVector3d operator*(const AcGeMatrix3d& m, const AcGeVector3d& v);

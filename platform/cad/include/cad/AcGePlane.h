@@ -1,7 +1,8 @@
 #pragma once
+#include "CadApi.h"
 #include "AcGeMatrix3d.h"
 
-class AcGePlane {
+class KTN_CAD_API AcGePlane {
  public:
   AcGePlane() : m_normal(AcGeVector3d::kZAxis) {}
   AcGePlane(const AcGePoint3d& origin, const AcGeVector3d& normal) : m_origin(origin), m_normal(normal.normal()) {}

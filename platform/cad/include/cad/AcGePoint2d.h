@@ -1,7 +1,8 @@
 #pragma once
+#include "CadApi.h"
 #include "AcGeVector2d.h"
 
-class AcGePoint2d {
+class KTN_CAD_API AcGePoint2d {
  public:
   double x = 0, y = 0;
   AcGePoint2d() = default;

@@ -1,9 +1,10 @@
 #pragma once
+#include "CadApi.h"
 #include <vector>
 #include "AcGePoint2d.h"
 #include "AcGeVector3d.h"
 
-class AcGePoint3d {
+class KTN_CAD_API AcGePoint3d {
  public:
   double x = 0, y = 0, z = 0;
   AcGePoint3d() = default;
@@ -27,7 +28,7 @@ class AcGePoint3d {
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
 };
-AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p);
+KTN_CAD_API AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p);
 
 // The host's array of points: a growable array with logical length.
 template <class T>

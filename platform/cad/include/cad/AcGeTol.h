@@ -1,7 +1,8 @@
 #pragma once
 // Tolerances of geometric comparisons, and the process-wide default.
+#include "CadApi.h"
 
-class AcGeTol {
+class KTN_CAD_API AcGeTol {
  public:
   AcGeTol() = default;
   double equalPoint() const { return m_point; }
@@ -14,6 +15,6 @@ class AcGeTol {
   double m_vector = 1e-12;
 };
 
-struct AcGeContext {
+struct KTN_CAD_API AcGeContext {
   static AcGeTol gTol;
 };

@@ -1,8 +1,9 @@
 #pragma once
+#include "CadApi.h"
 #include <cmath>
 #include "AcGeTol.h"
 
-class AcGeVector2d {
+class KTN_CAD_API AcGeVector2d {
  public:
   double x = 0, y = 0;
   AcGeVector2d() = default;

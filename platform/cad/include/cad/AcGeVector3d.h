@@ -1,10 +1,11 @@
 #pragma once
+#include "CadApi.h"
 #include <cmath>
 #include "AcGeTol.h"
 
 class AcGeMatrix3d;
 
-class AcGeVector3d {
+class KTN_CAD_API AcGeVector3d {
  public:
   double x = 0, y = 0, z = 0;
   AcGeVector3d() = default;

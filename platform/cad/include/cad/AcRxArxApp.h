@@ -1,9 +1,10 @@
 #pragma once
 // The base of a host application object: one handler per message of the host, called by the
 // application's acrxEntryPoint.
+#include "CadApi.h"
 #include "AcRxDynamicLinker.h"
 
-class AcRxDbxApp {
+class KTN_CAD_API AcRxDbxApp {
  public:
   AcRxDbxApp() = default;
   virtual ~AcRxDbxApp() = default;
@@ -31,7 +32,7 @@ class AcRxDbxApp {
   bool m_bMDIAware = true;
 };
 
-class AcRxArxApp : public AcRxDbxApp {
+class KTN_CAD_API AcRxArxApp : public AcRxDbxApp {
  public:
   AcRxArxApp() = default;
 };

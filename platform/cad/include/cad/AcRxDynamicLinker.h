@@ -1,6 +1,7 @@
 #pragma once
 // Host applications: shared objects with the ".arx" ending, found by path or by bare name along
 // the support path, entered through acrxEntryPoint with the initialise and unload messages.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 #include "AcEdCommandStack.h"
@@ -18,7 +19,7 @@ enum AppRetCode { kRetOK = 0, kRetError = 3 };
 
 typedef AcRx::AppRetCode (*CadEntryPoint)(AcRx::AppMsgCode msg, void* pkt);
 
-struct CadModule {
+struct KTN_CAD_API CadModule {
   std::wstring name;  // the file name, as the loaded-application list shows it
   std::wstring path;  // where it was found
   void* handle = nullptr;
@@ -27,7 +28,7 @@ struct CadModule {
   bool mdiAware = false;
 };
 
-class AcRxDynamicLinker : public AcRxObject {
+class KTN_CAD_API AcRxDynamicLinker : public AcRxObject {
  public:
   static AcRxClass* desc();
   AcRxClass* isA() const override;
@@ -63,19 +64,19 @@ class AcRxDynamicLinker : public AcRxObject {
   std::wstring m_error;
 };
 
-AcRxDynamicLinker* acrxDynamicLinkerPtr();
+KTN_CAD_API AcRxDynamicLinker* acrxDynamicLinkerPtr();
 #define acrxDynamicLinker acrxDynamicLinkerPtr()
-bool acrxLoadModule(const ACHAR* moduleName, bool printIt, bool asCmd = false);
-bool acrxUnloadModule(const ACHAR* moduleName, bool asCmd = false);
+KTN_CAD_API bool acrxLoadModule(const ACHAR* moduleName, bool printIt, bool asCmd = false);
+KTN_CAD_API bool acrxUnloadModule(const ACHAR* moduleName, bool asCmd = false);
 // A new array of new strings (the names of the loaded applications); the caller frees both.
-AcDbVoidPtrArray* acrxLoadedApps();
-bool acrxUnlockApplication(void* appId);
-bool acrxRegisterAppMDIAware(void* appId);
+KTN_CAD_API AcDbVoidPtrArray* acrxLoadedApps();
+KTN_CAD_API bool acrxUnlockApplication(void* appId);
+KTN_CAD_API bool acrxRegisterAppMDIAware(void* appId);
 
 // The module resource chain: the resource handle in force, and a scope that switches to a module's.
-void* acedGetCurrentResourceHandle();
-void acedSetCurrentResourceHandle(void* h);
-class CAcModuleResourceOverride {
+KTN_CAD_API void* acedGetCurrentResourceHandle();
+KTN_CAD_API void acedSetCurrentResourceHandle(void* h);
+class KTN_CAD_API CAcModuleResourceOverride {
  public:
   explicit CAcModuleResourceOverride(void* moduleHandle = nullptr);
   ~CAcModuleResourceOverride();

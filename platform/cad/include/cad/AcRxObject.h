@@ -1,6 +1,7 @@
 #pragma once
 // Run-time classes: every host object knows its class descriptor, which knows its parent,
 // so callers test kinds with isKindOf and narrow pointers with cast.
+#include "CadApi.h"
 #include <map>
 #include <string>
 #include "AcadErrors.h"
@@ -10,7 +11,7 @@ typedef AcRxObject* (*AcRxConstructor)();
 
 class AcRxClass;
 
-class AcRxObject {
+class KTN_CAD_API AcRxObject {
  public:
   virtual ~AcRxObject() = default;
   static AcRxClass* desc();
@@ -20,7 +21,7 @@ class AcRxObject {
   virtual AcRxObject* clone() const { return nullptr; }
 };
 
-class AcRxClass : public AcRxObject {
+class KTN_CAD_API AcRxClass : public AcRxObject {
  public:
   AcRxClass(const ACHAR* name, AcRxClass* parent, AcRxConstructor ctor, const ACHAR* dxfName = L"");
   static AcRxClass* desc();
@@ -41,7 +42,7 @@ class AcRxClass : public AcRxObject {
 };
 
 // A dictionary of named run-time objects ("ClassDictionary", "DynamicLinker", ...).
-class AcRxDictionary : public AcRxObject {
+class KTN_CAD_API AcRxDictionary : public AcRxObject {
  public:
   static AcRxClass* desc();
   AcRxClass* isA() const override;
@@ -58,8 +59,8 @@ class AcRxDictionary : public AcRxObject {
 };
 
 // The process-wide registry of the host.
-AcRxDictionary* acrxSysRegistry();
-AcRxDictionary* acrxClassDictionary();
+KTN_CAD_API AcRxDictionary* acrxSysRegistry();
+KTN_CAD_API AcRxDictionary* acrxClassDictionary();
 
 #define ACRX_DECLARE_MEMBERS(Cls)                                                              \
   static AcRxClass* desc();                                                                    \

@@ -1,5 +1,6 @@
 #pragma once
 // Status codes of the host's database and editor calls.
+#include "CadApi.h"
 #include "AdsCodes.h"
 
 namespace Acad {
@@ -60,4 +61,4 @@ enum ErrorStatus {
 }  // namespace Acad
 
 // The host's text for a status: its English symbol name.
-const ACHAR* acadErrorStatusText(Acad::ErrorStatus es);
+KTN_CAD_API const ACHAR* acadErrorStatusText(Acad::ErrorStatus es);

@@ -1,5 +1,6 @@
 #pragma once
 // Result codes, result buffers and the small value types of the host's C interface.
+#include "CadApi.h"
 #include <cstdint>
 
 typedef wchar_t ACHAR;
@@ -82,7 +83,7 @@ union ads_u_val {
   unsigned char ihandle[8];
 };
 
-struct resbuf {
+struct KTN_CAD_API resbuf {
   resbuf* rbnext;
   short restype;
   ads_u_val resval;

@@ -1,9 +1,10 @@
 #pragma once
 // One answer to a prompt: typed text, or a value handed over by acedCommand.
+#include "CadApi.h"
 #include <string>
 #include "AdsCodes.h"
 
-struct CadAnswer {
+struct KTN_CAD_API CadAnswer {
   enum Kind { Text, Point, Real, Int, Name, Picks, Pause, Cancel, End } kind = Text;
   std::wstring text;
   double pt[3] = {0, 0, 0};

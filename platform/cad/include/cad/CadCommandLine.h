@@ -3,6 +3,7 @@
 // input comes from (text typed or sent to it, a script, the answers of an acedCommand call),
 // how a prompt is asked and answered, and the state one prompt leaves for the next (acedInitGet's
 // flags and keywords, the keyword matched last, the last point).
+#include "CadApi.h"
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -14,7 +15,7 @@
 class CadCommandLoop;
 class CadSystemVariables;
 
-class CadCommandLine {
+class KTN_CAD_API CadCommandLine {
  public:
   // CMDECHO decides whether prompts answered by acedCommand's arguments are shown; a transparent
   // command typed at a prompt runs through the command loop.

@@ -2,6 +2,7 @@
 // The host's command loop: reads command line entries (a command name, a LISP expression) from
 // the input and runs them, the applications' registered commands and the host's own, each in an
 // undo group with the editor's reactors told of its start and end.
+#include "CadApi.h"
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ class CadEditorReactors;
 class CadLispLoader;
 class CadSelectionSets;
 
-class CadCommandLoop {
+class KTN_CAD_API CadCommandLoop {
  public:
   CadCommandLoop(CadCommandLine& commandLine, CadSelectionSets& selection, CadLispLoader& lisp,
                  const CadEditorReactors& reactors);

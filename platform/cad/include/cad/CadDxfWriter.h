@@ -1,9 +1,10 @@
 #pragma once
 // Writes a database as DXF R2000 (AC1015) text in the ANSI_936 code page.
+#include "CadApi.h"
 #include <string>
 #include "AcDbDatabase.h"
 
-class CadDxfWriter {
+class KTN_CAD_API CadDxfWriter {
  public:
   explicit CadDxfWriter(AcDbDatabase* db) : m_db(db) {}
   Acad::ErrorStatus writeFile(const ACHAR* fileName, int precision = 16);

@@ -2,12 +2,13 @@
 // The editor's reactors and the notifications the host sends them: a command starting and
 // ending, a LISP expression running. A reactor may add or remove reactors while notified; the
 // notification goes to the reactors registered when it was sent.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 
 class AcEditorReactor;
 
-class CadEditorReactors {
+class KTN_CAD_API CadEditorReactors {
  public:
   // A reactor is notified once however often it is added; null is ignored.
   void add(AcEditorReactor* r);

@@ -1,22 +1,23 @@
 #pragma once
 // Geometry shared by the entity kinds: angles, bulge segments, extents of arcs.
+#include "CadApi.h"
 #include <vector>
 #include "AcDbCurves.h"
 
 namespace CadGeometry {
 // An angle in [0, 2 pi).
-double normalizeAngle(double a);
+KTN_CAD_API double normalizeAngle(double a);
 // The angle of a point about a centre, in the plane frame of the normal.
-double angleInPlane(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p);
+KTN_CAD_API double angleInPlane(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p);
 // The length scale of a transform: the cube root of its determinant's size (1 for a degenerate one).
-double linearScale(const AcGeMatrix3d& m);
-void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const AcGeVector3d& normal, double r, double sa,
+KTN_CAD_API double linearScale(const AcGeMatrix3d& m);
+KTN_CAD_API void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const AcGeVector3d& normal, double r, double sa,
                    double ea);
-void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p);
+KTN_CAD_API void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p);
 // Signed area enclosed by vertices with bulges (closing segment included), as a positive number.
-double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v);
-void bulgePieces(const std::vector<AcDbPolyline::Vertex>& v, bool closed, double elevation, const AcGeVector3d& normal,
+KTN_CAD_API double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v);
+KTN_CAD_API void bulgePieces(const std::vector<AcDbPolyline::Vertex>& v, bool closed, double elevation, const AcGeVector3d& normal,
                  std::vector<AcDbCurve::Piece>& out);
 // A new line or arc drawing the piece.
-AcDbCurve* pieceToCurve(const AcDbCurve::Piece& p);
+KTN_CAD_API AcDbCurve* pieceToCurve(const AcDbCurve::Piece& p);
 }  // namespace CadGeometry

@@ -3,6 +3,7 @@
 // variables, the selection sets, the LISP loader, the support path and the editor's reactors,
 // and opens the drawing the session works on. The cadhost program and the tests drive the host
 // through it, e.g. CadHost::instance().commandLine().queueScript(...).
+#include "CadApi.h"
 #include <string>
 #include "AcApDocManager.h"
 #include "AcEd.h"
@@ -14,7 +15,7 @@
 #include "CadSupportPath.h"
 #include "CadSystemVariables.h"
 
-class CadHost {
+class KTN_CAD_API CadHost {
  public:
   static CadHost& instance();
   CadHost(const CadHost&) = delete;

@@ -2,11 +2,12 @@
 // The host's windows: the main frame and one drawing view per open document. Headless, made
 // when the host starts and destroyed when it ends; the document manager reports documents
 // opened and closed so each has its view.
+#include "CadApi.h"
 class AcApDocument;
 class CFrameWnd;
 class CWnd;
 
-class CadHostWindows {
+class KTN_CAD_API CadHostWindows {
  public:
   // Creates the main frame and a view for every open document; nothing when they exist.
   static void create();

@@ -2,6 +2,7 @@
 // The host's minimal LISP: the command line records the expressions it receives, and
 // (load "file") reads the commands the file defines ("(defun c:NAME ...)"). The host knows
 // those commands by name and runs them as empty commands.
+#include "CadApi.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 class CadCommandLine;
 class CadSupportPath;
 
-class CadLispLoader {
+class KTN_CAD_API CadLispLoader {
  public:
   // Failures to load are printed on the command line; files are found along the support path.
   CadLispLoader(CadCommandLine& commandLine, const CadSupportPath& supportPath);

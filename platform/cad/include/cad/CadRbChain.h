@@ -2,9 +2,10 @@
 // An owned result-buffer chain with value semantics: copies are deep, destruction releases.
 // A copy is laid out in one block (nodes and texts together): objects keep many small chains
 // of extended data, and one block each keeps them small.
+#include "CadApi.h"
 #include "AcResbuf.h"
 
-class CadRbChain {
+class KTN_CAD_API CadRbChain {
  public:
   CadRbChain() = default;
   explicit CadRbChain(resbuf* adopt) : m_head(adopt) {}

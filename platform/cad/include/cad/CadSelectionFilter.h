@@ -3,6 +3,7 @@
 // extended data) read once and then asked about many entities. Each wildcard is read once,
 // and names shared by many entities (a type, a layer, a linetype, a block, a text style) are
 // matched once per name during the filter's life: build one per selection.
+#include "CadApi.h"
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,7 +14,7 @@
 
 class AcDbEntity;
 
-class CadSelectionFilter {
+class KTN_CAD_API CadSelectionFilter {
  public:
   explicit CadSelectionFilter(const resbuf* filter);
   CadSelectionFilter(const CadSelectionFilter&) = delete;

@@ -3,12 +3,13 @@
 // Alternatives are separated by commas; "~" in front negates one; "`" takes the next character
 // as itself; "*" any run, "?" any character, "#" a digit, "@" a letter, "." neither letter nor
 // digit, "[...]" a set (ranges "A-C", "[~...]" outside the set). Letters compare without case.
+#include "CadApi.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CadSelectionPattern {
+class KTN_CAD_API CadSelectionPattern {
  public:
   explicit CadSelectionPattern(const wchar_t* pattern);
   bool matches(const wchar_t* text, size_t length) const;

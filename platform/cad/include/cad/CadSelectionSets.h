@@ -2,6 +2,7 @@
 // The selection sets the host hands out by name (acedSSGet, acedSSAdd...), the previous
 // selection ("P"), the pick-first set ("I"), the callbacks of keywords and other input at the
 // selection prompt, and picking an entity at a point.
+#include "CadApi.h"
 #include <map>
 #include <vector>
 #include "AcDbObjectId.h"
@@ -9,7 +10,7 @@
 
 class CadSystemVariables;
 
-class CadSelectionSets {
+class KTN_CAD_API CadSelectionSets {
  public:
   // PICKBOX gives how near a pick must be.
   explicit CadSelectionSets(const CadSystemVariables& variables);

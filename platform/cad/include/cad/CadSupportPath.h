@@ -1,10 +1,11 @@
 #pragma once
 // The host's support path: the folders where applications, LISP files and other support files
 // named without a folder are looked for, in order.
+#include "CadApi.h"
 #include <string>
 #include <vector>
 
-class CadSupportPath {
+class KTN_CAD_API CadSupportPath {
  public:
   const std::vector<std::wstring>& folders() const { return m_folders; }
   void setFolders(std::vector<std::wstring> folders) { m_folders = std::move(folders); }

@@ -2,6 +2,7 @@
 // The host's system variables: those the host keeps (CMDECHO, PICKBOX, OSMODE...), those the
 // drawing keeps in its header (CLAYER, TEXTSIZE, INSBASE...) and those read from the editor's
 // state (CMDACTIVE, CMDNAMES, LASTPOINT, UNDOCTL, DWGNAME...).
+#include "CadApi.h"
 #include <map>
 #include <string>
 #include "AcResbuf.h"
@@ -10,7 +11,7 @@
 class CadCommandLine;
 class CadCommandLoop;
 
-class CadSystemVariables {
+class KTN_CAD_API CadSystemVariables {
  public:
   // The editor's state comes from the command loop (the commands running) and the command line
   // (the last point).

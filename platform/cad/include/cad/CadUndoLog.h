@@ -1,13 +1,14 @@
 #pragma once
 // The undo record of a database: each command's changes form one group; a mark is a group
 // flagged as such; going back restores the objects' earlier states.
+#include "CadApi.h"
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 #include "AcDbObjectId.h"
 
-class CadUndoLog {
+class KTN_CAD_API CadUndoLog {
  public:
   CadUndoLog() = default;
   CadUndoLog(const CadUndoLog&) = delete;

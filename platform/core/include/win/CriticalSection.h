@@ -2,6 +2,7 @@
 // classes CSyncObject and CCriticalSection. Both are recursive: the owning thread
 // may enter again and leaves as often as it entered.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -10,19 +11,19 @@ struct CRITICAL_SECTION {
 };
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
 
-KTN_API void InitializeCriticalSection(LPCRITICAL_SECTION section);
-KTN_API void DeleteCriticalSection(LPCRITICAL_SECTION section);
-KTN_API void EnterCriticalSection(LPCRITICAL_SECTION section);
-KTN_API void LeaveCriticalSection(LPCRITICAL_SECTION section);
+KTN_CORE_API void InitializeCriticalSection(LPCRITICAL_SECTION section);
+KTN_CORE_API void DeleteCriticalSection(LPCRITICAL_SECTION section);
+KTN_CORE_API void EnterCriticalSection(LPCRITICAL_SECTION section);
+KTN_CORE_API void LeaveCriticalSection(LPCRITICAL_SECTION section);
 
-class KTN_API CSyncObject {
+class KTN_CORE_API CSyncObject {
  public:
   virtual ~CSyncObject();
   virtual BOOL Lock(DWORD timeout = 0xFFFFFFFF) = 0;
   virtual BOOL Unlock() = 0;
 };
 
-class KTN_API CCriticalSection : public CSyncObject {
+class KTN_CORE_API CCriticalSection : public CSyncObject {
  public:
   CCriticalSection();
   ~CCriticalSection() override;

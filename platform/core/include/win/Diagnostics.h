@@ -11,6 +11,7 @@
 // also written to standard error: "fixme", "warn", "all" or a list of
 // "level:channel" items ("fixme:cad,warn:ui"); nothing by default.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -28,19 +29,19 @@ struct Report {
 };
 
 // "warn" or "fixme".
-KTN_API const char* LevelName(Level level);
+KTN_CORE_API const char* LevelName(Level level);
 // The line written for a report: "fixme:cad:text".
-KTN_API std::wstring Line(const Report& report);
+KTN_CORE_API std::wstring Line(const Report& report);
 
-KTN_API void Emit(Level level, const char* channel, const std::wstring& text);
+KTN_CORE_API void Emit(Level level, const char* channel, const std::wstring& text);
 // printf-style forms with the wide formatting of CString::Format (%s takes a
 // wide string).
-KTN_API void Warn(const char* channel, const wchar_t* format, ...);
-KTN_API void Fixme(const char* channel, const wchar_t* format, ...);
+KTN_CORE_API void Warn(const char* channel, const wchar_t* format, ...);
+KTN_CORE_API void Fixme(const char* channel, const wchar_t* format, ...);
 
 using Recorder = std::function<void(const Report&)>;
 // Installs the recorder every report goes to (an empty one removes it);
 // returns the previous one. Reports from any thread reach it, one at a time.
-KTN_API Recorder SetRecorder(Recorder recorder);
+KTN_CORE_API Recorder SetRecorder(Recorder recorder);
 
 }  // namespace ktn::diag

@@ -1,9 +1,10 @@
 // CException: the base of the exceptions the class library throws.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/String.h>
 
-class KTN_API CException {
+class KTN_CORE_API CException {
  public:
   explicit CException(BOOL autoDelete = TRUE) : m_bAutoDelete(autoDelete) {}
   virtual ~CException() = default;

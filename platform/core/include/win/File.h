@@ -2,11 +2,12 @@
 // Sharing modes are accepted and not enforced; the read-only attribute (the
 // owner's write bit) refuses opening for writing, as on Windows.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/FileException.h>
 #include <win/String.h>
 
-class KTN_API CFile {
+class KTN_CORE_API CFile {
  public:
   enum OpenFlags : UINT {
     modeRead = 0x0000,

@@ -1,9 +1,10 @@
 // CFileException: why a file operation failed, with the Windows error code.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Exception.h>
 
-class KTN_API CFileException : public CException {
+class KTN_CORE_API CFileException : public CException {
  public:
   enum {
     none,

@@ -4,6 +4,7 @@
 // starts zeroed and goes when the last handle in every process is closed. Names
 // live in the folder of named objects (see <win/Thread.h>).
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -15,12 +16,12 @@
 
 struct SECURITY_ATTRIBUTES;
 
-KTN_API HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect, DWORD maxSizeHigh,
+KTN_CORE_API HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect, DWORD maxSizeHigh,
                                   DWORD maxSizeLow, LPCWSTR name);
 // NULL with ERROR_FILE_NOT_FOUND when no process holds the name open.
-KTN_API HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
-KTN_API LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
-KTN_API BOOL UnmapViewOfFile(LPCVOID address);
+KTN_CORE_API HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
+KTN_CORE_API LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
+KTN_CORE_API BOOL UnmapViewOfFile(LPCVOID address);
 
 #define CreateFileMapping CreateFileMappingW
 #define OpenFileMapping OpenFileMappingW

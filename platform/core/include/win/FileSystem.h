@@ -4,6 +4,7 @@
 // entries (devices, sockets) FILE_ATTRIBUTE_SYSTEM; FILE_ATTRIBUTE_READONLY is
 // the owner's write bit clear.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -50,36 +51,36 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 // (matched without regard to ASCII case; "*.*" matches every name, "x*."
 // names without a dot). Entries come sorted by name, "." and ".." first.
 // Without wildcards the path itself is found (a folder or a file).
-KTN_API HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
-KTN_API BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
-KTN_API BOOL FindClose(HANDLE find);
+KTN_CORE_API HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+KTN_CORE_API BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+KTN_CORE_API BOOL FindClose(HANDLE find);
 
-KTN_API DWORD GetFileAttributesW(LPCWSTR path);
+KTN_CORE_API DWORD GetFileAttributesW(LPCWSTR path);
 // Only FILE_ATTRIBUTE_READONLY has an effect; the others are accepted.
-KTN_API BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
-KTN_API BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
-KTN_API BOOL RemoveDirectoryW(LPCWSTR path);
+KTN_CORE_API BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
+KTN_CORE_API BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
+KTN_CORE_API BOOL RemoveDirectoryW(LPCWSTR path);
 // Refuses read-only files (ERROR_ACCESS_DENIED) as Windows does.
-KTN_API BOOL DeleteFileW(LPCWSTR path);
-KTN_API BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
-KTN_API BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
-KTN_API BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+KTN_CORE_API BOOL DeleteFileW(LPCWSTR path);
+KTN_CORE_API BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
+KTN_CORE_API BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
+KTN_CORE_API BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 // The temporary folder ($TMPDIR or /tmp) with a trailing '/'; the length.
-KTN_API DWORD GetTempPathW(DWORD size, LPWSTR buffer);
+KTN_CORE_API DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 // Creates an empty, new file "<folder>/<3 letters of prefix><hex>.tmp".
-KTN_API UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
+KTN_CORE_API UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
 
 // Shell path helpers: true when the text has no folder part (no ':', '\' or '/').
-KTN_API BOOL PathIsFileSpecW(LPCWSTR path);
+KTN_CORE_API BOOL PathIsFileSpecW(LPCWSTR path);
 
 // The C run time's path splitter: drive "X:", folder with its trailing
 // separator, name, extension with its dot. Null outputs are skipped.
-KTN_API void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
+KTN_CORE_API void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
 
 // FILETIME from seconds since 1970 and back.
 namespace ktn {
-KTN_API FILETIME FileTimeFromUnix(long long seconds, long nanoseconds = 0);
-KTN_API long long UnixFromFileTime(const FILETIME& time);
+KTN_CORE_API FILETIME FileTimeFromUnix(long long seconds, long nanoseconds = 0);
+KTN_CORE_API long long UnixFromFileTime(const FILETIME& time);
 }  // namespace ktn
 
 #define FindFirstFile FindFirstFileW

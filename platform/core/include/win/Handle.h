@@ -3,6 +3,7 @@
 // mutexes use the same table), so CloseHandle and WaitForSingleObject take
 // any of them.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -17,7 +18,7 @@
 
 namespace ktn {
 
-class KTN_API KernelObject {
+class KTN_CORE_API KernelObject {
  public:
   virtual ~KernelObject();
   // Waits up to timeoutMs (INFINITE: without limit) for the object to be
@@ -26,9 +27,9 @@ class KTN_API KernelObject {
 };
 
 // Enters the object in the table and returns its new handle.
-KTN_API HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
+KTN_CORE_API HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
 // The object behind a handle; null for an unknown or closed handle.
-KTN_API std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
+KTN_CORE_API std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 template <class T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
   return std::dynamic_pointer_cast<T>(LookupHandle(handle));
@@ -36,5 +37,5 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 
 }  // namespace ktn
 
-KTN_API BOOL CloseHandle(HANDLE handle);
-KTN_API DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
+KTN_CORE_API BOOL CloseHandle(HANDLE handle);
+KTN_CORE_API DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);

@@ -4,6 +4,7 @@
 // default button and prints caption and text to standard error, so a
 // headless program never blocks.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/String.h>
 
@@ -56,15 +57,15 @@ struct MessageBoxRequest {
 using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
 
 // Installs the responder (an empty one removes it); returns the previous one.
-KTN_API MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
+KTN_CORE_API MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 // The button a box answers with when nobody is asked (MB_DEFBUTTONn of its buttons).
-KTN_API int DefaultMessageBoxAnswer(UINT style);
+KTN_CORE_API int DefaultMessageBoxAnswer(UINT style);
 // The caption of AfxMessageBox: the application's name (default: the program's file title).
-KTN_API void SetAppName(const CString& name);
-KTN_API CString GetAppName();
+KTN_CORE_API void SetAppName(const CString& name);
+KTN_CORE_API CString GetAppName();
 
 // Installs a responder for a scope and puts the previous one back after it.
-class KTN_API ScopedMessageBoxResponder {
+class KTN_CORE_API ScopedMessageBoxResponder {
  public:
   explicit ScopedMessageBoxResponder(MessageBoxResponder responder)
       : m_previous(SetMessageBoxResponder(std::move(responder))) {}
@@ -78,6 +79,6 @@ class KTN_API ScopedMessageBoxResponder {
 
 }  // namespace ktn
 
-KTN_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
-KTN_API int AfxMessageBox(LPCWSTR text, UINT style = MB_OK, UINT helpId = 0);
+KTN_CORE_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
+KTN_CORE_API int AfxMessageBox(LPCWSTR text, UINT style = MB_OK, UINT helpId = 0);
 #define MessageBox MessageBoxW

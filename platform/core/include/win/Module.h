@@ -2,6 +2,7 @@
 // handle of a shared object; the program's own module is the handle of the
 // main program. Module files are named by their system paths.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/String.h>
 
@@ -10,18 +11,18 @@ typedef INT_PTR (*FARPROC)();
 // A path loads that file; a bare name is looked for beside the running
 // program, in the current folder, then along the loader's search path; a name
 // "X.dll" not found is also tried as "libX.so". ERROR_MOD_NOT_FOUND on failure.
-KTN_API HMODULE LoadLibraryW(LPCWSTR fileName);
-KTN_API BOOL FreeLibrary(HMODULE module);
-KTN_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+KTN_CORE_API HMODULE LoadLibraryW(LPCWSTR fileName);
+KTN_CORE_API BOOL FreeLibrary(HMODULE module);
+KTN_CORE_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Null: the program; otherwise a module already loaded (by path or file name).
-KTN_API HMODULE GetModuleHandleW(LPCWSTR name);
+KTN_CORE_API HMODULE GetModuleHandleW(LPCWSTR name);
 // The module's file; characters written (without NUL), cut to fit.
-KTN_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+KTN_CORE_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 namespace ktn {
 // The module that holds an address (for a library's own instance handle:
 // pass the address of one of its functions or statics).
-KTN_API HMODULE ModuleOfAddress(const void* address);
+KTN_CORE_API HMODULE ModuleOfAddress(const void* address);
 }  // namespace ktn
 
 // String resources: a module registers its string table; LoadStringW finds
@@ -31,9 +32,9 @@ struct StringResource {
   UINT id;
   const wchar_t* text;
 };
-KTN_API void RegisterStringTable(HMODULE module, const StringResource* entries, size_t count);
+KTN_CORE_API void RegisterStringTable(HMODULE module, const StringResource* entries, size_t count);
 }  // namespace ktn
-KTN_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
+KTN_CORE_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
 
 #define LoadLibrary LoadLibraryW
 #define GetModuleHandle GetModuleHandleW

@@ -13,6 +13,7 @@
 // Paths that the stand-in hands back (module files, the temporary folder) are
 // the system's own, with '/' separators; the suite's splitting helpers accept both.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -23,47 +24,47 @@
 namespace ktn::paths {
 
 // The system path (UTF-8) of a path text of the suite.
-KTN_API std::string Native(std::wstring_view path);
+KTN_CORE_API std::string Native(std::wstring_view path);
 // The folder of a drive letter (created when missing), without trailing '/'.
-KTN_API std::string DriveRoot(wchar_t letter);
+KTN_CORE_API std::string DriveRoot(wchar_t letter);
 // The folder that holds UNC servers, without trailing '/'.
-KTN_API std::string UncRoot();
+KTN_CORE_API std::string UncRoot();
 // The user's data folder: $XDG_DATA_HOME, by default ~/.local/share.
-KTN_API std::string DataHome();
+KTN_CORE_API std::string DataHome();
 // The text of a system path for the suite (UTF-8 to wide, unchanged otherwise).
-KTN_API std::wstring FromNative(const std::string& native);
+KTN_CORE_API std::wstring FromNative(const std::string& native);
 
 // Windows naming rules: a component may not contain < > : " | ? * or control
 // characters (':' only as the drive's), nor be longer than 255 characters.
 // ERROR_SUCCESS, ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE. With
 // allowWildcards, '*' and '?' pass in the last component.
-KTN_API DWORD CheckName(std::wstring_view path, bool allowWildcards = false);
+KTN_CORE_API DWORD CheckName(std::wstring_view path, bool allowWildcards = false);
 
 // The Windows last-error code for an errno of a call on the given system path
 // (ENOENT is "file not found" when the parent folder exists, else "path not found").
-KTN_API DWORD ErrorFromErrno(int err, const std::string& native);
+KTN_CORE_API DWORD ErrorFromErrno(int err, const std::string& native);
 
 // Windows' read-only attribute is the owner's write bit here. These checks
 // hold whoever runs the process (also a privileged user).
-KTN_API bool IsReadOnly(const std::string& native);
+KTN_CORE_API bool IsReadOnly(const std::string& native);
 // True when files may be created in or removed from the folder.
-KTN_API bool IsWritableFolder(const std::string& native);
+KTN_CORE_API bool IsWritableFolder(const std::string& native);
 // Creates a system folder and the folders on the way to it (those that exist stay).
-KTN_API void MakeFolders(const std::string& native);
+KTN_CORE_API void MakeFolders(const std::string& native);
 // The folder part of a system path ("." when it has none).
-KTN_API std::string Parent(const std::string& native);
+KTN_CORE_API std::string Parent(const std::string& native);
 // The system path of the running program, and its folder; empty when unknown.
-KTN_API std::string SelfPath();
-KTN_API std::string SelfFolder();
+KTN_CORE_API std::string SelfPath();
+KTN_CORE_API std::string SelfFolder();
 
 // Whole-tree helpers on system paths (for the shell's file operations).
 // MoveNative renames, or copies and removes across file systems; an existing
 // target is replaced only when asked and never when it is a folder.
-KTN_API bool MoveNative(const std::string& src, const std::string& dst, bool replace);
-KTN_API bool CopyTreeNative(const std::string& src, const std::string& dst);
-KTN_API bool RemoveTreeNative(const std::string& path);
+KTN_CORE_API bool MoveNative(const std::string& src, const std::string& dst, bool replace);
+KTN_CORE_API bool CopyTreeNative(const std::string& src, const std::string& dst);
+KTN_CORE_API bool RemoveTreeNative(const std::string& path);
 // The names in a folder but "." and "..", in the system's order; false (errno
 // set) when the folder cannot be read.
-KTN_API bool FolderEntries(const std::string& native, std::vector<std::string>& names);
+KTN_CORE_API bool FolderEntries(const std::string& native, std::vector<std::string>& names);
 
 }  // namespace ktn::paths

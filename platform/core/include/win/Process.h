@@ -2,6 +2,7 @@
 // the handle table, and a launch recorder that tests install so that nothing
 // is started (it records each launch and says how the process ends).
 #pragma once
+#include "CoreApi.h"
 
 #include <win/FileSystem.h>
 #include <win/Handle.h>
@@ -70,13 +71,13 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 // folder part is a path; a bare name is looked for beside the running program,
 // in the current folder and along PATH; a missing ".exe" ending is tried
 // without it. ERROR_FILE_NOT_FOUND when there is no such program.
-KTN_API BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+KTN_CORE_API BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                             LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                             LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
                             LPPROCESS_INFORMATION processInformation);
 // STILL_ACTIVE while the process runs; a process ended by a signal gives 128 + the signal.
-KTN_API BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
-KTN_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
+KTN_CORE_API BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+KTN_CORE_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
 #define CreateProcess CreateProcessW
 
 namespace ktn::process {
@@ -85,7 +86,7 @@ namespace ktn::process {
 // double quotes group, 2n backslashes before a quote give n backslashes and
 // a group boundary, 2n+1 give n and a literal quote; the program name ends at
 // its closing quote or first blank.
-KTN_API std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+KTN_CORE_API std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
 
 struct Launch {
   std::wstring verb;                // "open" for the shell's open, empty for a direct start
@@ -97,10 +98,10 @@ struct Launch {
 // Sees each launch instead of the system; returns the exit code the
 // "started" process ends with, or nothing to make the start fail (file not found).
 using LaunchRecorder = std::function<std::optional<DWORD>(const Launch&)>;
-KTN_API LaunchRecorder SetLaunchRecorder(LaunchRecorder recorder);
-KTN_API bool HasLaunchRecorder();
+KTN_CORE_API LaunchRecorder SetLaunchRecorder(LaunchRecorder recorder);
+KTN_CORE_API bool HasLaunchRecorder();
 
-class KTN_API ScopedLaunchRecorder {
+class KTN_CORE_API ScopedLaunchRecorder {
  public:
   explicit ScopedLaunchRecorder(LaunchRecorder recorder) : m_previous(SetLaunchRecorder(std::move(recorder))) {}
   ~ScopedLaunchRecorder() { SetLaunchRecorder(std::move(m_previous)); }
@@ -114,8 +115,8 @@ class KTN_API ScopedLaunchRecorder {
 // Starts a launch (through the recorder when one is installed) and returns a
 // process handle, or null with the last error set. The program is resolved
 // as CreateProcessW resolves it.
-KTN_API HANDLE Start(const Launch& launch);
+KTN_CORE_API HANDLE Start(const Launch& launch);
 // The system path of a program name, or empty.
-KTN_API std::string FindProgram(const std::wstring& program);
+KTN_CORE_API std::string FindProgram(const std::wstring& program);
 
 }  // namespace ktn::process

@@ -39,6 +39,7 @@
 // opening to read works. Otherwise every process of the user may change every
 // hive.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -111,32 +112,32 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 typedef FILETIME* PFILETIME;
 
 // Opens an existing key below hKey; ERROR_FILE_NOT_FOUND when it does not exist.
-KTN_API LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result);
+KTN_CORE_API LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result);
 // Opens the key below hKey, creating it and the keys on its path when missing.
 // Volatile keys are kept like any other.
-KTN_API LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+KTN_CORE_API LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                                 REGSAM samDesired, LPSECURITY_ATTRIBUTES security, PHKEY result,
                                 LPDWORD disposition);
-KTN_API LSTATUS RegCloseKey(HKEY hKey);
+KTN_CORE_API LSTATUS RegCloseKey(HKEY hKey);
 // Every change is on disk when the call returns; flushing only checks the handle.
-KTN_API LSTATUS RegFlushKey(HKEY hKey);
+KTN_CORE_API LSTATUS RegFlushKey(HKEY hKey);
 // A null or empty name is the key's default value. With a null data pointer only
 // the type and size are given; a buffer too small gives ERROR_MORE_DATA and the
 // size needed.
-KTN_API LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+KTN_CORE_API LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                  LPDWORD cbData);
-KTN_API LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+KTN_CORE_API LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                                DWORD cbData);
-KTN_API LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR valueName);
+KTN_CORE_API LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR valueName);
 // Deletes a key without subkeys; a key with subkeys gives ERROR_ACCESS_DENIED.
-KTN_API LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey);
+KTN_CORE_API LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey);
 // Name lengths are in characters: in, the buffer's size with its NUL; out, the
 // name's length without it.
-KTN_API LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved,
+KTN_CORE_API LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved,
                               LPWSTR keyClass, LPDWORD cchClass, PFILETIME lastWriteTime);
-KTN_API LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
+KTN_CORE_API LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
                               LPDWORD type, LPBYTE data, LPDWORD cbData);
-KTN_API LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
+KTN_CORE_API LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
                                  LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
                                  LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
                                  PFILETIME lastWriteTime);

@@ -6,6 +6,7 @@
 // document with xdg-open and runs a program directly; both go through the
 // launch recorder of <win/Process.h>.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Process.h>
 
@@ -52,7 +53,7 @@ typedef LPSHFILEOPSTRUCTW LPSHFILEOPSTRUCT;
 
 // 0 on success; otherwise a Windows error code (ERROR_FILE_NOT_FOUND for a
 // missing source, ERROR_CANCELLED when the user said no) or a DE_ code.
-KTN_API int SHFileOperationW(LPSHFILEOPSTRUCTW operation);
+KTN_CORE_API int SHFileOperationW(LPSHFILEOPSTRUCTW operation);
 
 #define SEE_MASK_DEFAULT 0x00000000
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
@@ -87,9 +88,9 @@ typedef SHELLEXECUTEINFOW SHELLEXECUTEINFO;
 // Verbs: "open" (or none). A file with the owner's execute bit runs with the
 // parameters (split as a command line); another file or a folder, and an
 // http or https address, goes to xdg-open. Other address schemes are refused.
-KTN_API BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
+KTN_CORE_API BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 // Greater than 32 on success.
-KTN_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+KTN_CORE_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                                 int show);
 
 #define SHFileOperation SHFileOperationW

@@ -1,10 +1,11 @@
 // CSingleLock: holds one lock object for a scope; unlocks on destruction when
 // it still holds it.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/CriticalSection.h>
 
-class KTN_API CSingleLock {
+class KTN_CORE_API CSingleLock {
  public:
   explicit CSingleLock(CSyncObject* object, BOOL initialLock = FALSE);
   ~CSingleLock();

@@ -2,6 +2,7 @@
 // its record's field names collide with the C library's st_atime, st_mtime
 // and st_ctime macros, which this header removes (system code uses st_mtim).
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -27,6 +28,6 @@ struct _stat {
   long long st_ctime;
 };
 // 0 and the status, or -1 when the path cannot be read.
-KTN_API int _wstat(const wchar_t* path, struct _stat* status);
+KTN_CORE_API int _wstat(const wchar_t* path, struct _stat* status);
 
 #define _tstat _wstat

@@ -3,12 +3,13 @@
 // UTF-16 or UTF-8 when the file says so (a BOM, or well-formed UTF-8 with
 // non-ASCII bytes in its first 64 KiB), otherwise in the ANSI code page.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/File.h>
 
 #include <string>
 
-class KTN_API CStdioFile : public CFile {
+class KTN_CORE_API CStdioFile : public CFile {
  public:
   CStdioFile() = default;
   CStdioFile(LPCWSTR fileName, UINT openFlags);

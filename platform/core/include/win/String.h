@@ -4,6 +4,7 @@
 // until one of them changes). Text is held as wchar_t; short texts inside the
 // object, without a heap allocation.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -15,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-class KTN_API CString {
+class KTN_CORE_API CString {
  public:
   // Texts of up to this many characters are held inside the object; longer
   // ones in a heap block that copies share until one of them changes.
@@ -207,7 +208,7 @@ class KTN_API CString {
     std::atomic<int> refs;
     wchar_t* Chars() { return reinterpret_cast<wchar_t*>(this + 1); }
     void AddRef() { refs.fetch_add(1, std::memory_order_relaxed); }
-    KTN_API void Release();
+    KTN_CORE_API void Release();
   };
   static_assert(sizeof(HeapText) % alignof(wchar_t) == 0);
 
@@ -249,7 +250,7 @@ typedef CString CStringW;
 
 // Installed by the window system: looks a string id up along the module
 // resource chain. Without one, CString::LoadString finds nothing.
-KTN_API void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader);
+KTN_CORE_API void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader);
 
 // Hash for unordered containers keyed by text.
 template <>
@@ -258,11 +259,11 @@ struct std::hash<CString> {
 };
 
 // The C library's wide helpers under the names the suite uses.
-KTN_API int _wcsicmp(const wchar_t* a, const wchar_t* b);
-KTN_API int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
-KTN_API double _wtof(const wchar_t* text);
-KTN_API int _wtoi(const wchar_t* text);
-KTN_API long long _wtoi64(const wchar_t* text);
+KTN_CORE_API int _wcsicmp(const wchar_t* a, const wchar_t* b);
+KTN_CORE_API int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
+KTN_CORE_API double _wtof(const wchar_t* text);
+KTN_CORE_API int _wtoi(const wchar_t* text);
+KTN_CORE_API long long _wtoi64(const wchar_t* text);
 #define _tcslen wcslen
 #define _tcscpy wcscpy
 #define _tcsncpy wcsncpy
@@ -283,11 +284,11 @@ KTN_API long long _wtoi64(const wchar_t* text);
 #define lstrcmpi _wcsicmp
 
 // ASCII case folding used for every comparison "without regard to case".
-KTN_API wchar_t KtnFoldUpper(wchar_t ch);
-KTN_API wchar_t KtnFoldLower(wchar_t ch);
+KTN_CORE_API wchar_t KtnFoldUpper(wchar_t ch);
+KTN_CORE_API wchar_t KtnFoldLower(wchar_t ch);
 
 // Formats into a wide buffer with CString::Format's conventions; returns the
 // number of characters written (without NUL) or -1 when it did not fit.
-KTN_API int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
-KTN_API int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
-KTN_API int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...);
+KTN_CORE_API int KtnFormatV(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
+KTN_CORE_API int swprintf_s(wchar_t* buffer, size_t count, const wchar_t* format, ...);
+KTN_CORE_API int _snwprintf_s(wchar_t* buffer, size_t count, size_t maxCount, const wchar_t* format, ...);

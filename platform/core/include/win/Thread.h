@@ -17,6 +17,7 @@
 // process that ends while it owns a named mutex gives it up; the next waiter gets
 // WAIT_OBJECT_0 (never WAIT_ABANDONED).
 #pragma once
+#include "CoreApi.h"
 
 #include <win/CriticalSection.h>
 #include <win/FileMapping.h>
@@ -37,23 +38,23 @@ struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
-KTN_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+KTN_CORE_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                             LPVOID parameter, DWORD flags, LPDWORD threadId);
 // The C run-time form: the handle as a number, 0 on failure.
-KTN_API uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned(__stdcall* start)(void*),
+KTN_CORE_API uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned(__stdcall* start)(void*),
                                  void* arglist, unsigned initFlag, unsigned* threadId);
-KTN_API DWORD ResumeThread(HANDLE thread);
-KTN_API BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
-KTN_API BOOL TerminateThread(HANDLE thread, DWORD exitCode);
-KTN_API DWORD GetCurrentThreadId();
+KTN_CORE_API DWORD ResumeThread(HANDLE thread);
+KTN_CORE_API BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+KTN_CORE_API BOOL TerminateThread(HANDLE thread, DWORD exitCode);
+KTN_CORE_API DWORD GetCurrentThreadId();
 
-KTN_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
-KTN_API BOOL SetEvent(HANDLE event);
-KTN_API BOOL ResetEvent(HANDLE event);
+KTN_CORE_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+KTN_CORE_API BOOL SetEvent(HANDLE event);
+KTN_CORE_API BOOL ResetEvent(HANDLE event);
 
-KTN_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
-KTN_API HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
-KTN_API BOOL ReleaseMutex(HANDLE mutex);
+KTN_CORE_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
+KTN_CORE_API HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
+KTN_CORE_API BOOL ReleaseMutex(HANDLE mutex);
 
 #define CreateEvent CreateEventW
 #define CreateMutex CreateMutexW

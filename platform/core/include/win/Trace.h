@@ -6,6 +6,7 @@
 // without a runtime folder). When nobody listens there the message is
 // dropped; a send never blocks. Tests capture messages in-process instead.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Types.h>
 
@@ -15,22 +16,22 @@
 namespace ktn::trace {
 
 // The socket path in force.
-KTN_API std::string SocketPath();
+KTN_CORE_API std::string SocketPath();
 // True when a viewer could take a message now (a capture hook counts as one).
-KTN_API bool ViewerPresent();
+KTN_CORE_API bool ViewerPresent();
 // Sends one message; true when the viewer (or the capture hook) took it.
-KTN_API bool Send(DWORD tag, const void* payload, size_t bytes);
+KTN_CORE_API bool Send(DWORD tag, const void* payload, size_t bytes);
 
 // The viewer's end. Listen binds the socket path (a socket file left behind is
 // replaced) and gives the viewer, or -1. Receive waits for the next message;
 // false for a datagram too short to hold a tag. StopListening closes the
 // viewer and removes the socket file.
-KTN_API int Listen();
-KTN_API bool Receive(int viewer, DWORD& tag, std::string& payload);
-KTN_API void StopListening(int viewer);
+KTN_CORE_API int Listen();
+KTN_CORE_API bool Receive(int viewer, DWORD& tag, std::string& payload);
+KTN_CORE_API void StopListening(int viewer);
 
 using CaptureHook = std::function<void(DWORD tag, const std::string& payload)>;
 // While a hook is installed, messages go to it and not to the socket.
-KTN_API CaptureHook SetCaptureHook(CaptureHook hook);
+KTN_CORE_API CaptureHook SetCaptureHook(CaptureHook hook);
 
 }  // namespace ktn::trace

@@ -2,11 +2,15 @@
 // Widths follow the Windows model (LONG and DWORD are 32 bits), independent of
 // the Linux data model.
 #pragma once
+#include "CoreApi.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
 
+// Visible outside the module that defines it: what a module exports for others
+// to look up by name (a host application's acrxEntryPoint). Each library marks
+// its interface with a macro of its own (KTN_CORE_API, KTN_UI_API, ...).
 #define KTN_API __attribute__((visibility("default")))
 
 typedef int BOOL;
@@ -85,7 +89,10 @@ typedef const OLECHAR* LPCOLESTR;
 #define AFXAPI
 #define __stdcall
 #define __cdecl
-#define AFX_EXT_CLASS KTN_API
+// The suite's classes are extension classes: exported by the library that
+// defines them and imported by its users, which on this platform is one and
+// the same visibility, whichever library is being built.
+#define AFX_EXT_CLASS __attribute__((visibility("default")))
 
 #define DECLARE_HANDLE(name) \
   struct name##__;           \
@@ -234,5 +241,5 @@ typedef const CLSID& REFCLSID;
 #define ARRAYSIZE(a) (sizeof(a) / sizeof((a)[0]))
 #endif
 
-KTN_API DWORD GetLastError();
-KTN_API void SetLastError(DWORD code);
+KTN_CORE_API DWORD GetLastError();
+KTN_CORE_API void SetLastError(DWORD code);

@@ -3,6 +3,7 @@
 // COleCurrency and COleDateTime, as far as the suite converts values to text
 // and hands cell values around.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/String.h>
 
@@ -90,23 +91,23 @@ typedef VARIANT VARIANTARG;
 typedef VARIANT* LPVARIANT;
 
 // BSTR: length-prefixed wide text.
-KTN_API BSTR SysAllocString(const OLECHAR* text);
-KTN_API BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
-KTN_API void SysFreeString(BSTR text);
-KTN_API UINT SysStringLen(BSTR text);
+KTN_CORE_API BSTR SysAllocString(const OLECHAR* text);
+KTN_CORE_API BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
+KTN_CORE_API void SysFreeString(BSTR text);
+KTN_CORE_API UINT SysStringLen(BSTR text);
 
-KTN_API void VariantInit(VARIANT* v);
-KTN_API HRESULT VariantClear(VARIANT* v);
-KTN_API HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
+KTN_CORE_API void VariantInit(VARIANT* v);
+KTN_CORE_API HRESULT VariantClear(VARIANT* v);
+KTN_CORE_API HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // Supported targets: VT_BSTR, VT_R8, VT_I4, VT_BOOL from the number, text,
 // currency, date and decimal types. DISP_E_TYPEMISMATCH otherwise.
-KTN_API HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
+KTN_CORE_API HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
 #define DISP_E_TYPEMISMATCH ((HRESULT)0x80020005L)
 #define DISP_E_OVERFLOW ((HRESULT)0x8002000AL)
 #define LOCALE_USER_DEFAULT 0x0400
 #define LANG_USER_DEFAULT 0x0400
 
-class KTN_API _bstr_t {
+class KTN_CORE_API _bstr_t {
  public:
   _bstr_t() = default;
   _bstr_t(const wchar_t* text) : m_text(text ? text : L""), m_null(text == nullptr) {}
@@ -129,7 +130,7 @@ class KTN_API _bstr_t {
   bool m_null = true;
 };
 
-class KTN_API _variant_t : public VARIANT {
+class KTN_CORE_API _variant_t : public VARIANT {
  public:
   _variant_t();
   _variant_t(const VARIANT& v);
@@ -166,7 +167,7 @@ class KTN_API _variant_t : public VARIANT {
   operator CString() const;
 };
 
-class KTN_API COleCurrency {
+class KTN_CORE_API COleCurrency {
  public:
   enum CurrencyStatus { valid = 0, invalid = 1, null = 2 };
   COleCurrency() { m_cur.int64 = 0; }
@@ -178,7 +179,7 @@ class KTN_API COleCurrency {
   CurrencyStatus m_status = valid;
 };
 
-class KTN_API COleDateTime {
+class KTN_CORE_API COleDateTime {
  public:
   enum DateTimeStatus { valid = 0, invalid = 1, null = 2, error = -1 };
   COleDateTime() = default;

@@ -5,6 +5,7 @@
 // so WaitForMultipleObjects with waitAll sees and takes all its objects at once.
 // Other kernel objects (processes) are looked at every few milliseconds.
 #pragma once
+#include "CoreApi.h"
 
 #include <win/Handle.h>
 
@@ -15,7 +16,7 @@
 
 namespace ktn {
 
-class KTN_API Waitable : public KernelObject {
+class KTN_CORE_API Waitable : public KernelObject {
  public:
   ~Waitable() override;
   DWORD Wait(DWORD timeoutMs) override;
@@ -39,4 +40,4 @@ class KTN_API Waitable : public KernelObject {
 
 // WAIT_OBJECT_0 + the index of the first signalled object (with waitAll, once
 // all are signalled), WAIT_TIMEOUT or WAIT_FAILED with ERROR_INVALID_HANDLE.
-KTN_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+KTN_CORE_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);

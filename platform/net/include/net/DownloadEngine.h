@@ -21,6 +21,7 @@
 // Every function may be called from any thread; each task runs on a thread of
 // its own.
 #pragma once
+#include "NetApi.h"
 
 #include <win/Types.h>
 
@@ -41,23 +42,23 @@
 #define XL_ERROR_BUFFER_TOO_SMALL 0x10000016
 
 // Non-zero when the engine runs (again: calling it twice is harmless).
-KTN_API int XLInitDownloadEngine();
+KTN_NET_API int XLInitDownloadEngine();
 // Stops every task (their task files stay) and the engine.
-KTN_API int XLUninitDownloadEngine();
+KTN_NET_API int XLUninitDownloadEngine();
 // A new task; 0 and its id, or an error code.
-KTN_API DWORD XLURLDownloadToFile(LPCWSTR targetFile, LPCWSTR url, LPCWSTR referrer, long& taskId);
+KTN_NET_API DWORD XLURLDownloadToFile(LPCWSTR targetFile, LPCWSTR url, LPCWSTR referrer, long& taskId);
 // Resumes the download of a task file "<target>.td".
-KTN_API DWORD XLContinueTaskFromTdFile(LPCWSTR taskFile, long& taskId);
+KTN_NET_API DWORD XLContinueTaskFromTdFile(LPCWSTR taskFile, long& taskId);
 // The task's status (1, 2, 13 running; 11 finished; 12 failed), its total size
 // (0 while unknown) and the bytes it has.
-KTN_API DWORD XLQueryTaskInfo(long taskId, long& status, ULONGLONG& totalBytes, ULONGLONG& doneBytes);
+KTN_NET_API DWORD XLQueryTaskInfo(long taskId, long& status, ULONGLONG& totalBytes, ULONGLONG& doneBytes);
 // Pauses a running task; value receives the status it had.
-KTN_API DWORD XLPauseTask(long taskId, long& value);
-KTN_API DWORD XLContinueTask(long taskId);
+KTN_NET_API DWORD XLPauseTask(long taskId, long& value);
+KTN_NET_API DWORD XLContinueTask(long taskId);
 // Ends the task and frees it.
-KTN_API void XLStopTask(long taskId);
+KTN_NET_API void XLStopTask(long taskId);
 // The text of an error code into text; length: in, the buffer's characters;
 // out, the characters the text needs with its NUL.
-KTN_API DWORD XLGetErrorMsg(DWORD code, LPWSTR text, DWORD& length);
+KTN_NET_API DWORD XLGetErrorMsg(DWORD code, LPWSTR text, DWORD& length);
 // The error code of a failed task (0 while it has none).
-KTN_API DWORD XLGetTaskError(long taskId);
+KTN_NET_API DWORD XLGetTaskError(long taskId);

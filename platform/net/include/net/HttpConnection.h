@@ -1,11 +1,12 @@
 // CHttpConnection: a server and port of a session; opens requests on it.
 #pragma once
+#include "NetApi.h"
 
 #include <net/InternetSession.h>
 
 class CHttpFile;
 
-class KTN_API CHttpConnection {
+class KTN_NET_API CHttpConnection {
  public:
   enum { HTTP_VERB_MIN = 0, HTTP_VERB_POST = 0, HTTP_VERB_GET = 1, HTTP_VERB_HEAD = 2, HTTP_VERB_PUT = 3,
          HTTP_VERB_LINK = 4, HTTP_VERB_DELETE = 5, HTTP_VERB_UNLINK = 6, HTTP_VERB_MAX = 6 };

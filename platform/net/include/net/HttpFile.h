@@ -2,6 +2,7 @@
 // reply's headers; Read gives the body. Failures throw CInternetException*, as
 // the class library does (a body cut short included).
 #pragma once
+#include "NetApi.h"
 
 #include <net/InternetException.h>
 #include <net/InternetSession.h>
@@ -13,7 +14,7 @@ namespace ktn {
 class HttpRequest;
 }
 
-class KTN_API CHttpFile {
+class KTN_NET_API CHttpFile {
  public:
   CHttpFile(const std::string& method, const std::string& url, DWORD_PTR context, DWORD connectTimeoutMs,
             DWORD connectRetries);

@@ -3,6 +3,7 @@
 // hands out the body as it arrives. HTTPS certificates are verified; a transfer
 // that receives nothing for the stall time fails.
 #pragma once
+#include "NetApi.h"
 
 #include <win/Types.h>
 
@@ -16,7 +17,7 @@
 
 namespace ktn {
 
-class HttpRequest {
+class KTN_NET_API HttpRequest {
  public:
   struct Options {
     long connectTimeoutMs = 0;  // 0: libcurl's own

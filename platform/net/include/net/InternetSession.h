@@ -2,6 +2,7 @@
 // support. A session keeps the options its connections use (connect time-out
 // and retries); the transfers themselves run over libcurl (<net/HttpRequest.h>).
 #pragma once
+#include "NetApi.h"
 
 #include <net/WinInet.h>
 #include <win/String.h>
@@ -18,9 +19,9 @@ class CHttpConnection;
 // Splits "scheme://[user[:password]@]server[:port][/object]" into its service,
 // server, object ("/" when empty; the query stays with it) and port (80 or 443
 // when not given). FALSE for an address without a known scheme or a server.
-KTN_API BOOL AfxParseURL(LPCTSTR url, DWORD& serviceType, CString& server, CString& object, INTERNET_PORT& port);
+KTN_NET_API BOOL AfxParseURL(LPCTSTR url, DWORD& serviceType, CString& server, CString& object, INTERNET_PORT& port);
 
-class KTN_API CInternetSession {
+class KTN_NET_API CInternetSession {
  public:
   explicit CInternetSession(LPCTSTR agent = nullptr, DWORD_PTR context = 1,
                             DWORD accessType = PRE_CONFIG_INTERNET_ACCESS, LPCTSTR proxyName = nullptr,

@@ -3,6 +3,7 @@
 // target only when the whole body (as announced) has arrived; a failed or
 // cut-short download leaves an existing target as it was.
 #pragma once
+#include "NetApi.h"
 
 #include <win/Types.h>
 
@@ -13,6 +14,6 @@
 struct IUnknown;
 struct IBindStatusCallback;
 
-KTN_API HRESULT URLDownloadToFileW(IUnknown* caller, LPCWSTR url, LPCWSTR fileName, DWORD reserved,
+KTN_NET_API HRESULT URLDownloadToFileW(IUnknown* caller, LPCWSTR url, LPCWSTR fileName, DWORD reserved,
                                    IBindStatusCallback* callback);
 #define URLDownloadToFile URLDownloadToFileW

@@ -5,6 +5,7 @@
 // (see <net/NetSettings.h>) with a TCP connection of at most 2 seconds; without
 // that setting the network counts as there (LAN) and nothing is probed.
 #pragma once
+#include "NetApi.h"
 
 #include <win/Types.h>
 
@@ -123,30 +124,30 @@ typedef URL_COMPONENTSW* LPURL_COMPONENTSW;
 // thread, makes a send or read in progress on it (or on a request below it)
 // fail at once with ERROR_INTERNET_OPERATION_CANCELLED. Failures set the last
 // error to an ERROR_INTERNET_ code.
-KTN_API HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
-KTN_API HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT serverPort, LPCWSTR userName,
+KTN_NET_API HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
+KTN_NET_API HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT serverPort, LPCWSTR userName,
                                    LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR context);
 // INTERNET_FLAG_SECURE (or the port 443) speaks HTTPS.
-KTN_API HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version,
+KTN_NET_API HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version,
                                    LPCWSTR referrer, LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context);
 // headers: "Name: value" lines separated by "\r\n"; headersLength -1 when
 // the text ends with a NUL.
-KTN_API BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
+KTN_NET_API BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
                               DWORD optionalLength);
-KTN_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
+KTN_NET_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
 // A text in the buffer (lengths in bytes: too small gives
 // ERROR_INSUFFICIENT_BUFFER and the size needed with its NUL; on success the
 // size without it), or with HTTP_QUERY_FLAG_NUMBER a DWORD. A header the reply
 // lacks gives ERROR_HTTP_HEADER_NOT_FOUND.
-KTN_API BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+KTN_NET_API BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 // Connect time-out and retries (DWORD), proxy user name and password (text).
-KTN_API BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
-KTN_API BOOL InternetCloseHandle(HINTERNET internet);
+KTN_NET_API BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
+KTN_NET_API BOOL InternetCloseHandle(HINTERNET internet);
 // Splits an address. A part asked for with a buffer and its length (characters)
 // is copied there; with a null pointer and a non-zero length the pointer and
 // length of the part within url are given. Without the extra-info part asked
 // for, the query stays with the path.
-KTN_API BOOL InternetCrackUrlW(LPCWSTR url, DWORD urlLength, DWORD flags, LPURL_COMPONENTSW components);
+KTN_NET_API BOOL InternetCrackUrlW(LPCWSTR url, DWORD urlLength, DWORD flags, LPURL_COMPONENTSW components);
 
 #define InternetOpen InternetOpenW
 #define InternetConnect InternetConnectW
@@ -159,10 +160,10 @@ typedef URL_COMPONENTSW URL_COMPONENTS;
 
 // TRUE with the flags of the connection (LAN) when the network is there;
 // FALSE with INTERNET_CONNECTION_OFFLINE when the probe fails.
-KTN_API BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
+KTN_NET_API BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 // Whether a connection to the server of url can be made (2 seconds at most); a
 // null url probes the address of the setting.
-KTN_API BOOL InternetCheckConnectionW(LPCWSTR url, DWORD flags, DWORD reserved);
-KTN_API BOOL IsNetworkAlive(LPDWORD flags);
+KTN_NET_API BOOL InternetCheckConnectionW(LPCWSTR url, DWORD flags, DWORD reserved);
+KTN_NET_API BOOL IsNetworkAlive(LPDWORD flags);
 
 #define InternetCheckConnection InternetCheckConnectionW

@@ -3,6 +3,7 @@
 // open only an existing file this provider can read; the provider "SQLite"
 // also creates a missing one.
 #pragma once
+#include "OfficeApi.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ namespace ADODB
 {
 class _Recordset;
 
-class KTN_API _Connection
+class KTN_OFFICE_API _Connection
 {
 public:
     static const wchar_t* const kProgId;

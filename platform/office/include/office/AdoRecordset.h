@@ -1,5 +1,6 @@
 // The rows of a query ("ADODB.Recordset"), with its fields' names and types.
 #pragma once
+#include "OfficeApi.h"
 
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@ struct FieldInfo
     long type = adEmpty;
 };
 
-class KTN_API _Recordset
+class KTN_OFFICE_API _Recordset
 {
 public:
     static const wchar_t* const kProgId;

@@ -1,5 +1,6 @@
 // The spreadsheet application's automation object ("Excel.Application").
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/ExcelInstance.h>
@@ -10,7 +11,7 @@
 
 namespace Excel
 {
-class KTN_API _Application : public office::DispatchRef<office::ExcelInstance>
+class KTN_OFFICE_API _Application : public office::DispatchRef<office::ExcelInstance>
 {
 public:
     _Application() = default;

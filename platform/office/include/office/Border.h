@@ -1,12 +1,13 @@
 // One edge or inside line of a range.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/RangeHandle.h>
 
 namespace Excel
 {
-class KTN_API Border : public office::DispatchRef<office::BorderHandle>
+class KTN_OFFICE_API Border : public office::DispatchRef<office::BorderHandle>
 {
 public:
     Border() = default;

@@ -1,5 +1,6 @@
 // The border lines of a range.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/Border.h>
 #include <office/DispatchRef.h>
@@ -7,7 +8,7 @@
 
 namespace Excel
 {
-class KTN_API Borders : public office::DispatchRef<office::RangeHandle>
+class KTN_OFFICE_API Borders : public office::DispatchRef<office::RangeHandle>
 {
 public:
     Borders() = default;

@@ -2,6 +2,7 @@
 // their originals do: an object is created only on a thread that initialised COM,
 // and every reference is released before the thread's last CoUninitialize.
 #pragma once
+#include "OfficeApi.h"
 
 #include <win/Platform.h>
 
@@ -9,13 +10,13 @@
 
 typedef void* LPVOID;
 
-KTN_API HRESULT CoInitialize(LPVOID reserved);
-KTN_API void CoUninitialize();
+KTN_OFFICE_API HRESULT CoInitialize(LPVOID reserved);
+KTN_OFFICE_API void CoUninitialize();
 
 namespace office
 {
 // Checks the stand-in keeps on the calling thread.
-class KTN_API ComApartment
+class KTN_OFFICE_API ComApartment
 {
 public:
     // How many CoInitialize calls of this thread are not undone yet.

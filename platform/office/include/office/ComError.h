@@ -1,6 +1,7 @@
 // The automation error the COM support library raises: an HRESULT with the
 // texts an automation server gave with it.
 #pragma once
+#include "OfficeApi.h"
 
 #include <win/Platform.h>
 
@@ -15,7 +16,7 @@
 #define STG_E_FILENOTFOUND ((HRESULT)0x80030002L)
 #define STG_E_WRITEFAULT ((HRESULT)0x8003001DL)
 
-class KTN_API _com_error
+class KTN_OFFICE_API _com_error
 {
 public:
     explicit _com_error(HRESULT hr, const wchar_t* description = nullptr, const wchar_t* source = nullptr);
@@ -39,5 +40,5 @@ private:
 };
 
 // Raises the error; the stand-in's automation objects fail through this.
-[[noreturn]] KTN_API void _com_issue_error(HRESULT hr);
-[[noreturn]] KTN_API void _com_issue_errorex(HRESULT hr, const wchar_t* description, const wchar_t* source);
+[[noreturn]] KTN_OFFICE_API void _com_issue_error(HRESULT hr);
+[[noreturn]] KTN_OFFICE_API void _com_issue_errorex(HRESULT hr, const wchar_t* description, const wchar_t* source);

@@ -6,6 +6,7 @@
 // handed to the desktop: each is saved into the temporary folder (unless it is
 // saved in a file already) and opened with the desktop's spreadsheet program.
 #pragma once
+#include "OfficeApi.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@
 
 namespace office
 {
-class KTN_API ExcelInstance : public std::enable_shared_from_this<ExcelInstance>
+class KTN_OFFICE_API ExcelInstance : public std::enable_shared_from_this<ExcelInstance>
 {
 public:
     static const wchar_t* const kProgId;

@@ -1,12 +1,13 @@
 // The font of a range's cells.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/RangeHandle.h>
 
 namespace Excel
 {
-class KTN_API Font : public office::DispatchRef<office::RangeHandle>
+class KTN_OFFICE_API Font : public office::DispatchRef<office::RangeHandle>
 {
 public:
     Font() = default;

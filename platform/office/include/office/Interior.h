@@ -1,12 +1,13 @@
 // The fill of a range's cells.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/RangeHandle.h>
 
 namespace Excel
 {
-class KTN_API Interior : public office::DispatchRef<office::RangeHandle>
+class KTN_OFFICE_API Interior : public office::DispatchRef<office::RangeHandle>
 {
 public:
     Interior() = default;

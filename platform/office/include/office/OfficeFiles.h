@@ -2,6 +2,7 @@
 // suite's texts keep backslashes (and drive letters); the file system sees the
 // stand-in's system path of them (<win/Paths.h>).
 #pragma once
+#include "OfficeApi.h"
 
 #include <functional>
 #include <string>
@@ -11,15 +12,15 @@
 namespace office::OfficeFiles
 {
 // The system path, as every file call of the stand-in maps it.
-KTN_API std::string ToNative(const std::wstring& path);
+KTN_OFFICE_API std::string ToNative(const std::wstring& path);
 // Whether two path texts name the same file (their system paths are equal).
-KTN_API bool SamePath(const std::wstring& a, const std::wstring& b);
+KTN_OFFICE_API bool SamePath(const std::wstring& a, const std::wstring& b);
 // The part after the last separator.
-KTN_API std::wstring FileNamePart(const std::wstring& path);
-KTN_API bool Exists(const std::wstring& path);
+KTN_OFFICE_API std::wstring FileNamePart(const std::wstring& path);
+KTN_OFFICE_API bool Exists(const std::wstring& path);
 // The stand-in's temporary folder (GetTempPath), ending in a separator.
-KTN_API std::wstring TempFolder();
+KTN_OFFICE_API std::wstring TempFolder();
 // Writes a file through a temporary file beside it, then puts it in place; a
 // failed write leaves an existing file as it was.
-KTN_API bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write);
+KTN_OFFICE_API bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write);
 }  // namespace office::OfficeFiles

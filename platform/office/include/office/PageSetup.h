@@ -1,12 +1,13 @@
 // The page setup of a worksheet.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/SheetModel.h>
 
 namespace Excel
 {
-class KTN_API PageSetup : public office::DispatchRef<office::SheetModel>
+class KTN_OFFICE_API PageSetup : public office::DispatchRef<office::SheetModel>
 {
 public:
     PageSetup() = default;

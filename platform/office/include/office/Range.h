@@ -1,6 +1,7 @@
 // An area of cells of a worksheet: the target of value, format, merge, border,
 // copy and paste calls.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/Borders.h>
 #include <office/DispatchRef.h>
@@ -10,7 +11,7 @@
 
 namespace Excel
 {
-class KTN_API Range : public office::DispatchRef<office::RangeHandle>
+class KTN_OFFICE_API Range : public office::DispatchRef<office::RangeHandle>
 {
 public:
     Range() = default;

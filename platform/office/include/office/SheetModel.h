@@ -1,6 +1,7 @@
 // One worksheet of the spreadsheet application: cells, merged areas, column
 // widths, row heights, page setup and selection. Rows and columns count from 1.
 #pragma once
+#include "OfficeApi.h"
 
 #include <functional>
 #include <map>
@@ -39,7 +40,7 @@ struct RangeSnapshot
     std::vector<CellRect> merges;
 };
 
-class KTN_API SheetModel
+class KTN_OFFICE_API SheetModel
 {
 public:
     static const long kMaxRows = 1048576;

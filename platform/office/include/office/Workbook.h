@@ -1,5 +1,6 @@
 // One workbook of the spreadsheet application.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/WorkbookModel.h>
@@ -8,7 +9,7 @@
 
 namespace Excel
 {
-class KTN_API _Workbook : public office::DispatchRef<office::WorkbookModel>
+class KTN_OFFICE_API _Workbook : public office::DispatchRef<office::WorkbookModel>
 {
 public:
     _Workbook() = default;

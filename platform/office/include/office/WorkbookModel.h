@@ -1,6 +1,7 @@
 // One workbook of the spreadsheet application: its worksheets, name, file and
 // state.
 #pragma once
+#include "OfficeApi.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace office
 {
 class ExcelInstance;
 
-class KTN_API WorkbookModel : public std::enable_shared_from_this<WorkbookModel>
+class KTN_OFFICE_API WorkbookModel : public std::enable_shared_from_this<WorkbookModel>
 {
 public:
     WorkbookModel(std::weak_ptr<ExcelInstance> app, std::wstring name);

@@ -1,5 +1,6 @@
 // The workbooks open in the spreadsheet application.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/ExcelInstance.h>
@@ -7,7 +8,7 @@
 
 namespace Excel
 {
-class KTN_API Workbooks : public office::DispatchRef<std::weak_ptr<office::ExcelInstance>>
+class KTN_OFFICE_API Workbooks : public office::DispatchRef<std::weak_ptr<office::ExcelInstance>>
 {
 public:
     Workbooks() = default;

@@ -1,5 +1,6 @@
 // One worksheet of a workbook.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/PageSetup.h>
@@ -8,7 +9,7 @@
 
 namespace Excel
 {
-class KTN_API _Worksheet : public office::DispatchRef<office::SheetModel>
+class KTN_OFFICE_API _Worksheet : public office::DispatchRef<office::SheetModel>
 {
 public:
     _Worksheet() = default;

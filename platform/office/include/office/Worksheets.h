@@ -1,5 +1,6 @@
 // The worksheets of one workbook.
 #pragma once
+#include "OfficeApi.h"
 
 #include <office/DispatchRef.h>
 #include <office/WorkbookModel.h>
@@ -7,7 +8,7 @@
 
 namespace Excel
 {
-class KTN_API Worksheets : public office::DispatchRef<office::WorkbookModel>
+class KTN_OFFICE_API Worksheets : public office::DispatchRef<office::WorkbookModel>
 {
 public:
     Worksheets() = default;

@@ -1,5 +1,6 @@
 // Writes a workbook as an .xlsx file.
 #pragma once
+#include "OfficeApi.h"
 
 #include <string>
 
@@ -8,7 +9,7 @@
 namespace office::XlsxWriter
 {
 // False with a reason when the file could not be written.
-KTN_API bool Write(const WorkbookModel& book, const std::string& nativePath, std::string& error);
+KTN_OFFICE_API bool Write(const WorkbookModel& book, const std::string& nativePath, std::string& error);
 // Automation colours are 0x00BBGGRR; the file's are 0xRRGGBB.
-KTN_API unsigned int ToFileColor(COLORREF color);
+KTN_OFFICE_API unsigned int ToFileColor(COLORREF color);
 }  // namespace office::XlsxWriter

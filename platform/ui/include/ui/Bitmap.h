@@ -1,12 +1,13 @@
 // CBitmap: a bitmap owned by the framework.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiObject.h>
 #include <ui/Resources.h>
 
 class CDC;
 
-class KTN_API CBitmap : public CGdiObject {
+class KTN_UI_API CBitmap : public CGdiObject {
  public:
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
   static CBitmap* FromHandle(HBITMAP h);

@@ -1,11 +1,12 @@
 // CBrush: a brush owned by the framework.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiObject.h>
 
 class CBitmap;
 
-class KTN_API CBrush : public CGdiObject {
+class KTN_UI_API CBrush : public CGdiObject {
  public:
   CBrush() = default;
   explicit CBrush(COLORREF c) { CreateSolidBrush(c); }

@@ -1,9 +1,10 @@
 // CButton: push button, check box, radio button, group box or owner-drawn button.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CButton : public CWnd {
+class KTN_UI_API CButton : public CWnd {
  public:
   BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(0, WC_BUTTON, text, style | WS_CHILD, rect, parent, id);

@@ -1,11 +1,12 @@
 // CCheckListBox: a list box with a check box in front of each item.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/ListBox.h>
 
 #define CLBN_CHKCHANGE 40
 
-class KTN_API CCheckListBox : public CListBox {
+class KTN_UI_API CCheckListBox : public CListBox {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CListBox::Create(style | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, rect, parent, id);

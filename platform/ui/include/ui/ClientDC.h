@@ -1,9 +1,10 @@
 // CClientDC: a device context on a window's client area.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/DC.h>
 
-class KTN_API CClientDC : public CDC {
+class KTN_UI_API CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* wnd);
   ~CClientDC() override;

@@ -1,9 +1,10 @@
 // CComboBox: a combo box control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CComboBox : public CWnd {
+class KTN_UI_API CComboBox : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(0, WC_COMBOBOX, nullptr, style | WS_CHILD, rect, parent, id);

@@ -1,5 +1,6 @@
 // CDC: the framework's device context.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Bitmap.h>
 #include <ui/Brush.h>
@@ -12,7 +13,7 @@
 class CWnd;
 typedef int* LPINT;
 
-class KTN_API CDC {
+class KTN_UI_API CDC {
  public:
   CDC() = default;
   virtual ~CDC();

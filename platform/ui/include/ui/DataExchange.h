@@ -3,13 +3,14 @@
 // shows the framework's message, puts the focus on the control and fails the
 // exchange.
 #pragma once
+#include "UiApi.h"
 
 #include <win/String.h>
 
 class CWnd;
 class CComboBox;
 
-class KTN_API CDataExchange {
+class KTN_UI_API CDataExchange {
  public:
   struct Failure {};
   CDataExchange(CWnd* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
@@ -24,17 +25,17 @@ class KTN_API CDataExchange {
 };
 
 // Attaches the member control object to the dialog's control once.
-KTN_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
-KTN_API void DDX_Text(CDataExchange* dx, int id, CString& value);
-KTN_API void DDX_Text(CDataExchange* dx, int id, int& value);
-KTN_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
-KTN_API void DDX_Text(CDataExchange* dx, int id, long& value);
-KTN_API void DDX_Text(CDataExchange* dx, int id, double& value);
-KTN_API void DDX_Check(CDataExchange* dx, int id, int& value);
+KTN_UI_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+KTN_UI_API void DDX_Text(CDataExchange* dx, int id, CString& value);
+KTN_UI_API void DDX_Text(CDataExchange* dx, int id, int& value);
+KTN_UI_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
+KTN_UI_API void DDX_Text(CDataExchange* dx, int id, long& value);
+KTN_UI_API void DDX_Text(CDataExchange* dx, int id, double& value);
+KTN_UI_API void DDX_Check(CDataExchange* dx, int id, int& value);
 // The index of the checked button in the group that starts at the id (-1: none).
-KTN_API void DDX_Radio(CDataExchange* dx, int id, int& value);
-KTN_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-KTN_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
-KTN_API void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
-KTN_API void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
-KTN_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
+KTN_UI_API void DDX_Radio(CDataExchange* dx, int id, int& value);
+KTN_UI_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+KTN_UI_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
+KTN_UI_API void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+KTN_UI_API void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
+KTN_UI_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);

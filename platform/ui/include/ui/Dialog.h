@@ -1,11 +1,12 @@
 // CDialog: a dialog box from a template of the module resource chain, modal
 // (DoModal) or modeless (Create).
 #pragma once
+#include "UiApi.h"
 
 #include <ui/DataExchange.h>
 #include <ui/Wnd.h>
 
-class KTN_API CDialog : public CWnd {
+class KTN_UI_API CDialog : public CWnd {
  public:
   CDialog();
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);

@@ -1,9 +1,10 @@
 // CEdit: an edit control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CEdit : public CWnd {
+class KTN_UI_API CEdit : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(0, WC_EDIT, nullptr, style | WS_CHILD, rect, parent, id);

@@ -2,6 +2,7 @@
 // attaches it, ended when it is detached. It records the library's module, which is also the
 // module its resources (registered tables) are found under.
 #pragma once
+#include "UiApi.h"
 
 #include <win/Module.h>
 
@@ -12,5 +13,5 @@ struct AFX_EXTENSION_MODULE {
 };
 
 // FALSE for a null module; initialising again keeps the first module.
-KTN_API BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& module, HMODULE instance);
-KTN_API void AfxTermExtensionModule(AFX_EXTENSION_MODULE& module, BOOL all = FALSE);
+KTN_UI_API BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& module, HMODULE instance);
+KTN_UI_API void AfxTermExtensionModule(AFX_EXTENSION_MODULE& module, BOOL all = FALSE);

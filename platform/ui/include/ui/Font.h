@@ -1,11 +1,12 @@
 // CFont: a font owned by the framework.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiObject.h>
 
 class CDC;
 
-class KTN_API CFont : public CGdiObject {
+class KTN_UI_API CFont : public CGdiObject {
  public:
   operator HFONT() const { return static_cast<HFONT>(m_hObject); }
   static CFont* FromHandle(HFONT h);

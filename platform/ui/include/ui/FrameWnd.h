@@ -1,9 +1,10 @@
 // CFrameWnd: a top-level frame window.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CFrameWnd : public CWnd {
+class KTN_UI_API CFrameWnd : public CWnd {
  public:
   BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = RECT{40, 40, 680, 520},
               CWnd* parent = nullptr, LPCWSTR menuName = nullptr, DWORD exStyle = 0);

@@ -1,9 +1,10 @@
 // CGdiObject: the framework's owner of a GDI handle.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinGdi.h>
 
-class KTN_API CGdiObject {
+class KTN_UI_API CGdiObject {
  public:
   CGdiObject() = default;
   virtual ~CGdiObject() { DeleteObject(); }

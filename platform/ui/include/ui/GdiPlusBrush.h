@@ -1,17 +1,18 @@
 // GDI+ brushes and pens.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiPlusImage.h>
 
 namespace Gdiplus {
 
-class KTN_API Brush {
+class KTN_UI_API Brush {
  public:
   virtual ~Brush() = default;
   virtual Brush* Clone() const = 0;
 };
 
-class KTN_API SolidBrush : public Brush {
+class KTN_UI_API SolidBrush : public Brush {
  public:
   explicit SolidBrush(const Color& c) : m_color(c) {}
   Brush* Clone() const override { return new SolidBrush(m_color); }
@@ -29,7 +30,7 @@ class KTN_API SolidBrush : public Brush {
 };
 
 // Fills with an image repeated from the origin of the drawing.
-class KTN_API TextureBrush : public Brush {
+class KTN_UI_API TextureBrush : public Brush {
  public:
   explicit TextureBrush(Image* image, WrapMode mode = WrapModeTile) : m_image(image), m_mode(mode) {}
   Brush* Clone() const override { return new TextureBrush(m_image, m_mode); }
@@ -41,7 +42,7 @@ class KTN_API TextureBrush : public Brush {
   WrapMode m_mode;
 };
 
-class KTN_API Pen {
+class KTN_UI_API Pen {
  public:
   explicit Pen(const Color& c, REAL width = 1.0f) : m_color(c), m_width(width) {}
   Color GetColor() const { return m_color; }

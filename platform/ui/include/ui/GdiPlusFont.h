@@ -1,6 +1,7 @@
 // GDI+ fonts and string formats. Every face is drawn with the CJK face of the
 // stand-in.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiPlusTypes.h>
 #include <ui/WinGdi.h>
@@ -9,7 +10,7 @@
 
 namespace Gdiplus {
 
-class KTN_API FontFamily {
+class KTN_UI_API FontFamily {
  public:
   explicit FontFamily(const WCHAR* name) : m_name(name ? name : L"") {}
   const std::wstring& Name() const { return m_name; }
@@ -18,7 +19,7 @@ class KTN_API FontFamily {
   std::wstring m_name;
 };
 
-class KTN_API Font {
+class KTN_UI_API Font {
  public:
   Font(HDC dc, const LOGFONTW* lf);
   Font(HDC dc, HFONT font);
@@ -37,7 +38,7 @@ class KTN_API Font {
   Unit m_unit = UnitPoint;
 };
 
-class KTN_API StringFormat {
+class KTN_UI_API StringFormat {
  public:
   StringFormat(INT flags = 0) : m_flags(flags) {}
   Status SetAlignment(StringAlignment a) {

@@ -1,5 +1,6 @@
 // GDI+ drawing surface over a device context or an image.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiPlusBrush.h>
 #include <ui/GdiPlusFont.h>
@@ -7,7 +8,7 @@
 
 namespace Gdiplus {
 
-class KTN_API Graphics {
+class KTN_UI_API Graphics {
  public:
   explicit Graphics(HDC dc);
   explicit Graphics(Image* image);

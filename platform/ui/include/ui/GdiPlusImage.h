@@ -1,6 +1,7 @@
 // GDI+ images: pictures read from files or memory (PNG, JPEG, BMP, ICO) and
 // bitmaps made in memory, with straight alpha.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiPlusTypes.h>
 
@@ -8,7 +9,7 @@
 
 namespace Gdiplus {
 
-class KTN_API Image {
+class KTN_UI_API Image {
  public:
   // Reads a picture file; an unreadable file gives an image whose status is not Ok.
   explicit Image(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE);
@@ -34,7 +35,7 @@ class KTN_API Image {
   Status m_status = Ok;
 };
 
-class KTN_API Bitmap : public Image {
+class KTN_UI_API Bitmap : public Image {
  public:
   explicit Bitmap(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE);
   Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);

@@ -1,5 +1,6 @@
 // GDI+ values: status codes, colours, points, sizes and rectangles, modes.
 #pragma once
+#include "UiApi.h"
 
 #include <win/Types.h>
 
@@ -115,7 +116,7 @@ struct GdiplusStartupOutput {
   void* NotificationUnhook = nullptr;
 };
 
-KTN_API Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
-KTN_API void GdiplusShutdown(ULONG_PTR token);
+KTN_UI_API Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+KTN_UI_API void GdiplusShutdown(ULONG_PTR token);
 
 }  // namespace Gdiplus

@@ -1,6 +1,7 @@
 // Image lists: rows of same-sized images for tree views, list views and
 // buttons, with transparency from a mask, a key colour or the images' alpha.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Bitmap.h>
 #include <ui/CommCtrl.h>
@@ -24,19 +25,19 @@
 #define LVM_GETIMAGELIST (LVM_FIRST + 2)
 #define LVM_SETIMAGELIST (LVM_FIRST + 3)
 
-KTN_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
-KTN_API BOOL ImageList_Destroy(HIMAGELIST list);
+KTN_UI_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+KTN_UI_API BOOL ImageList_Destroy(HIMAGELIST list);
 // A bitmap as wide as several images adds them all; the mask (or key colour) marks transparent pixels.
-KTN_API int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
-KTN_API int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour);
-KTN_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
-KTN_API BOOL ImageList_Remove(HIMAGELIST list, int index);
-KTN_API int ImageList_GetImageCount(HIMAGELIST list);
-KTN_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
-KTN_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+KTN_UI_API int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+KTN_UI_API int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour);
+KTN_UI_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+KTN_UI_API BOOL ImageList_Remove(HIMAGELIST list, int index);
+KTN_UI_API int ImageList_GetImageCount(HIMAGELIST list);
+KTN_UI_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+KTN_UI_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 #define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)
 
-class KTN_API CImageList {
+class KTN_UI_API CImageList {
  public:
   CImageList() = default;
   virtual ~CImageList() { DeleteImageList(); }

@@ -1,9 +1,10 @@
 // CListBox: a list box control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CListBox : public CWnd {
+class KTN_UI_API CListBox : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(WS_EX_CLIENTEDGE, WC_LISTBOX, nullptr, style | WS_CHILD, rect, parent, id);

@@ -1,5 +1,6 @@
 // CListCtrl: a list view control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/HeaderCtrl.h>
 #include <ui/ImageList.h>
@@ -7,7 +8,7 @@
 
 typedef struct __POSITION* POSITION;
 
-class KTN_API CListCtrl : public CWnd {
+class KTN_UI_API CListCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(WS_EX_CLIENTEDGE, WC_LISTVIEW, nullptr, style | WS_CHILD, rect, parent, id);

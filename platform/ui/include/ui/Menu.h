@@ -1,10 +1,11 @@
 // CMenu: the framework's menu object.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 #include <ui/WinMenu.h>
 
-class KTN_API CMenu {
+class KTN_UI_API CMenu {
  public:
   CMenu() = default;
   virtual ~CMenu() { DestroyMenu(); }

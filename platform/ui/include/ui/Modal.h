@@ -1,5 +1,6 @@
 // Modal loops and who answers a modal window when no person is at the screen.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinUser.h>
 
@@ -12,13 +13,13 @@ namespace ktn::ui {
 // having no responder, leaves the window to decide: it is sent the message
 // UnansweredMessage() and, unless it answers TRUE (it ended itself), it is
 // cancelled, so that nothing hangs.
-KTN_API void SetModalResponder(std::function<bool(HWND modalWindow)> responder);
+KTN_UI_API void SetModalResponder(std::function<bool(HWND modalWindow)> responder);
 
-KTN_API UINT UnansweredMessage();
+KTN_UI_API UINT UnansweredMessage();
 
 // Runs messages until done() is true, through preTranslate and the dialog's
 // keyboard navigation.
-KTN_API void RunModalLoop(HWND window, const std::function<bool()>& done,
+KTN_UI_API void RunModalLoop(HWND window, const std::function<bool()>& done,
                           const std::function<bool(MSG*)>& preTranslate);
 
 }  // namespace ktn::ui

@@ -2,19 +2,20 @@
 // exported entry point of a library switches to its own module for the
 // length of the call with AFX_MANAGE_STATE(AfxGetStaticModuleState()).
 #pragma once
+#include "UiApi.h"
 
 #include <win/Module.h>
 
-struct KTN_API AFX_MODULE_STATE {
+struct KTN_UI_API AFX_MODULE_STATE {
   HINSTANCE m_hCurrentInstanceHandle = nullptr;
   HINSTANCE m_hCurrentResourceHandle = nullptr;
 };
 
-KTN_API AFX_MODULE_STATE* AfxModuleStateOf(HINSTANCE module);
-KTN_API AFX_MODULE_STATE* AfxGetModuleState();
+KTN_UI_API AFX_MODULE_STATE* AfxModuleStateOf(HINSTANCE module);
+KTN_UI_API AFX_MODULE_STATE* AfxGetModuleState();
 
 // Makes the module's resources current and puts the previous ones back at the end of the scope.
-class KTN_API AFX_MAINTAIN_STATE {
+class KTN_UI_API AFX_MAINTAIN_STATE {
  public:
   explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state);
   ~AFX_MAINTAIN_STATE();

@@ -1,9 +1,10 @@
 // CPaintDC: the device context of a window's paint pass.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/DC.h>
 
-class KTN_API CPaintDC : public CDC {
+class KTN_UI_API CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
   ~CPaintDC() override;

@@ -1,9 +1,10 @@
 // CPen: a pen owned by the framework.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiObject.h>
 
-class KTN_API CPen : public CGdiObject {
+class KTN_UI_API CPen : public CGdiObject {
  public:
   CPen() = default;
   CPen(int style, int width, COLORREF c) { CreatePen(style, width, c); }

@@ -2,6 +2,7 @@
 // HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>, as the
 // framework keeps it; another store plugs in through SetProfileStore.
 #pragma once
+#include "UiApi.h"
 
 #include <win/Types.h>
 
@@ -11,7 +12,7 @@
 
 namespace ktn::ui {
 
-class KTN_API ProfileStore {
+class KTN_UI_API ProfileStore {
  public:
   virtual ~ProfileStore() = default;
   // root: the profile's registry path ("Software\<key>\<app>") or an ini file name.
@@ -30,9 +31,9 @@ class KTN_API ProfileStore {
 };
 
 // The store in use (never null); passing null restores the registry store.
-KTN_API ProfileStore& CurrentProfileStore();
-KTN_API void SetProfileStore(ProfileStore* store);
+KTN_UI_API ProfileStore& CurrentProfileStore();
+KTN_UI_API void SetProfileStore(ProfileStore* store);
 // Switches to a fresh, empty store kept in memory (tests).
-KTN_API void ResetMemoryProfile();
+KTN_UI_API void ResetMemoryProfile();
 
 }  // namespace ktn::ui

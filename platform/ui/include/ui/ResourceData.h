@@ -3,6 +3,7 @@
 // and without running any of its code. A record is a header and the bytes of
 // a .bmp, .ico, .cur or .png file.
 #pragma once
+#include "UiApi.h"
 
 #include <win/Types.h>
 
@@ -38,7 +39,7 @@ struct DataResource_ {
 };
 
 // Every record in the module file (empty when the file cannot be read or carries none).
-KTN_API std::vector<DataResource_> ReadDataResources(const std::wstring& moduleFile);
+KTN_UI_API std::vector<DataResource_> ReadDataResources(const std::wstring& moduleFile);
 
 }  // namespace ktn::ui
 

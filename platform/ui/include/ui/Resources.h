@@ -4,6 +4,7 @@
 // follow the module resource chain: the module asked first, then every
 // registered module in registration order.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinUser.h>
 #include <ui/WinGdi.h>
@@ -65,25 +66,25 @@ struct ModuleResources {
   std::vector<MenuTemplate> menus;
 };
 
-KTN_API void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources);
-KTN_API void UnregisterModuleResources(HINSTANCE module);
-KTN_API const ModuleResources* ResourcesOf(HINSTANCE module);
+KTN_UI_API void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources);
+KTN_UI_API void UnregisterModuleResources(HINSTANCE module);
+KTN_UI_API const ModuleResources* ResourcesOf(HINSTANCE module);
 
 // Lookups in one module (null module: the whole chain). The chain variant
 // reports the module that holds the resource.
-KTN_API const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
-KTN_API const wchar_t* FindString(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
-KTN_API const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
-KTN_API const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
-KTN_API const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
-KTN_API const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const wchar_t* FindString(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
+KTN_UI_API const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found = nullptr);
 // Any of these by its RT_ type; null for a type the tables do not keep.
-KTN_API const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANCE* found = nullptr);
+KTN_UI_API const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANCE* found = nullptr);
 
 // Decoding images: BMP, ICO/CUR (the largest image), PNG and JPEG. The result
 // is a bitmap handle (or null when the bytes are not an image).
-KTN_API HBITMAP DecodeImage(const unsigned char* data, size_t size);
-KTN_API HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hotspot);
+KTN_UI_API HBITMAP DecodeImage(const unsigned char* data, size_t size);
+KTN_UI_API HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hotspot);
 
 }  // namespace ktn::ui
 
@@ -102,17 +103,17 @@ KTN_API HICON IconFromBitmap(HBITMAP colour, COLORREF transparent, POINT hotspot
 #define LR_LOADFROMFILE 0x0010
 #define LR_DEFAULTSIZE 0x0040
 #define LR_SHARED 0x8000
-KTN_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
-KTN_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
-KTN_API HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type);
-KTN_API HICON CreateIconFromBitmap(HBITMAP colour, HBITMAP mask);
-KTN_API BOOL GetIconSize(HICON icon, SIZE* size);
-KTN_API HWND CreateDialogIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
+KTN_UI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+KTN_UI_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+KTN_UI_API HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type);
+KTN_UI_API HICON CreateIconFromBitmap(HBITMAP colour, HBITMAP mask);
+KTN_UI_API BOOL GetIconSize(HICON icon, SIZE* size);
+KTN_UI_API HWND CreateDialogIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
                                         DLGPROC proc, LPARAM param);
-KTN_API INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
+KTN_UI_API INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
                                         DLGPROC proc, LPARAM param);
-KTN_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
-KTN_API INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
+KTN_UI_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
+KTN_UI_API INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 #define LoadBitmap LoadBitmapW
 #define LoadImage LoadImageW
 #define FindResource FindResourceW

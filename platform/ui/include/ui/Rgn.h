@@ -1,9 +1,10 @@
 // CRgn: a region owned by the framework.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/GdiObject.h>
 
-class KTN_API CRgn : public CGdiObject {
+class KTN_UI_API CRgn : public CGdiObject {
  public:
   operator HRGN() const { return static_cast<HRGN>(m_hObject); }
   BOOL CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }

@@ -1,11 +1,12 @@
 // CScrollBar: a scroll bar control, also the size grip.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
 typedef int* LPINT;
 
-class KTN_API CScrollBar : public CWnd {
+class KTN_UI_API CScrollBar : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(0, WC_SCROLLBAR, nullptr, style | WS_CHILD, rect, parent, id);

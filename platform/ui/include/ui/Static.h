@@ -1,9 +1,10 @@
 // CStatic: a static text, frame or picture control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CStatic : public CWnd {
+class KTN_UI_API CStatic : public CWnd {
  public:
   BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
     return CreateEx(0, WC_STATIC, text, style | WS_CHILD, rect, parent, id);

@@ -1,9 +1,10 @@
 // CToolTipCtrl: a tooltip window with its tools.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CToolTipCtrl : public CWnd {
+class KTN_UI_API CToolTipCtrl : public CWnd {
  public:
   BOOL Create(CWnd* parent, DWORD style = 0) {
     return CreateEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr, nullptr);

@@ -3,6 +3,7 @@
 // The icons are kept by the window system; tests and the demo read them and
 // click them through the calls in ktn::ui.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinUser.h>
 
@@ -41,7 +42,7 @@ struct NOTIFYICONDATAW {
 };
 typedef NOTIFYICONDATAW NOTIFYICONDATA;
 
-KTN_API BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data);
+KTN_UI_API BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data);
 #define Shell_NotifyIcon Shell_NotifyIconW
 
 namespace ktn::ui {
@@ -56,13 +57,13 @@ struct TrayIcon {
   std::wstring balloonText;
 };
 
-KTN_API std::vector<TrayIcon> TrayIcons();
+KTN_UI_API std::vector<TrayIcon> TrayIcons();
 // What a click on an icon does: the icon's window receives the callback
 // message with the icon's id and the mouse message (WM_LBUTTONUP, WM_RBUTTONUP,
 // WM_LBUTTONDBLCLK...). False when there is no such icon.
-KTN_API bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouseMessage);
+KTN_UI_API bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouseMessage);
 // The taskbar restarting: every top-level window hears the registered message
 // "TaskbarCreated" and the icons are gone until added again.
-KTN_API void RestartTaskbar();
+KTN_UI_API void RestartTaskbar();
 
 }  // namespace ktn::ui

@@ -1,10 +1,11 @@
 // CTreeCtrl: a tree view control.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/ImageList.h>
 #include <ui/Wnd.h>
 
-class KTN_API CTreeCtrl : public CWnd {
+class KTN_UI_API CTreeCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(WS_EX_CLIENTEDGE, WC_TREEVIEW, nullptr, style | WS_CHILD, rect, parent, id);

@@ -1,9 +1,10 @@
 // CWinApp: the application object with its profile and resource module.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinThread.h>
 
-class KTN_API CWinApp : public CWinThread {
+class KTN_UI_API CWinApp : public CWinThread {
  public:
   explicit CWinApp(LPCWSTR appName = nullptr);
   ~CWinApp() override;
@@ -30,10 +31,10 @@ class KTN_API CWinApp : public CWinThread {
   HINSTANCE m_hInstance = nullptr;
 };
 
-KTN_API CWinApp* AfxGetApp();
-KTN_API HINSTANCE AfxGetInstanceHandle();
-KTN_API HINSTANCE AfxGetResourceHandle();
-KTN_API void AfxSetResourceHandle(HINSTANCE module);
+KTN_UI_API CWinApp* AfxGetApp();
+KTN_UI_API HINSTANCE AfxGetInstanceHandle();
+KTN_UI_API HINSTANCE AfxGetResourceHandle();
+KTN_UI_API void AfxSetResourceHandle(HINSTANCE module);
 // The first module of the chain (the current resource module, then every
 // registered module) that holds the resource.
-KTN_API HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type);
+KTN_UI_API HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type);

@@ -2,6 +2,7 @@
 // block transfers and text, with the names and values the suite uses. They
 // draw with Cairo and Pango into the windows' surfaces and into bitmaps.
 #pragma once
+#include "UiApi.h"
 
 #include <win/Types.h>
 
@@ -313,98 +314,98 @@ typedef TEXTMETRICW TEXTMETRIC;
 typedef TEXTMETRICW* LPTEXTMETRIC;
 
 // ---- calls -------------------------------------------------------------------------
-KTN_API HDC CreateCompatibleDC(HDC dc);
-KTN_API BOOL DeleteDC(HDC dc);
-KTN_API int SaveDC(HDC dc);
-KTN_API BOOL RestoreDC(HDC dc, int saved);
-KTN_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
-KTN_API HGDIOBJ GetCurrentObject(HDC dc, UINT type);
-KTN_API BOOL DeleteObject(HGDIOBJ obj);
-KTN_API int GetObjectW(HGDIOBJ obj, int size, LPVOID buffer);
-KTN_API DWORD GetObjectType(HGDIOBJ obj);
-KTN_API HGDIOBJ GetStockObject(int index);
-KTN_API int GetDeviceCaps(HDC dc, int index);
+KTN_UI_API HDC CreateCompatibleDC(HDC dc);
+KTN_UI_API BOOL DeleteDC(HDC dc);
+KTN_UI_API int SaveDC(HDC dc);
+KTN_UI_API BOOL RestoreDC(HDC dc, int saved);
+KTN_UI_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+KTN_UI_API HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+KTN_UI_API BOOL DeleteObject(HGDIOBJ obj);
+KTN_UI_API int GetObjectW(HGDIOBJ obj, int size, LPVOID buffer);
+KTN_UI_API DWORD GetObjectType(HGDIOBJ obj);
+KTN_UI_API HGDIOBJ GetStockObject(int index);
+KTN_UI_API int GetDeviceCaps(HDC dc, int index);
 
-KTN_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-KTN_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-KTN_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+KTN_UI_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+KTN_UI_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+KTN_UI_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                  DWORD offset);
-KTN_API LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits);
-KTN_API HBRUSH CreateSolidBrush(COLORREF color);
-KTN_API HBRUSH CreatePatternBrush(HBITMAP bmp);
-KTN_API HBRUSH CreateHatchBrush(int style, COLORREF color);
-KTN_API HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
-KTN_API HPEN CreatePen(int style, int width, COLORREF color);
-KTN_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
-KTN_API HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+KTN_UI_API LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits);
+KTN_UI_API HBRUSH CreateSolidBrush(COLORREF color);
+KTN_UI_API HBRUSH CreatePatternBrush(HBITMAP bmp);
+KTN_UI_API HBRUSH CreateHatchBrush(int style, COLORREF color);
+KTN_UI_API HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
+KTN_UI_API HPEN CreatePen(int style, int width, COLORREF color);
+KTN_UI_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
+KTN_UI_API HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                           DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                           DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
 
-KTN_API COLORREF SetBkColor(HDC dc, COLORREF color);
-KTN_API COLORREF GetBkColor(HDC dc);
-KTN_API COLORREF SetTextColor(HDC dc, COLORREF color);
-KTN_API COLORREF GetTextColor(HDC dc);
-KTN_API int SetBkMode(HDC dc, int mode);
-KTN_API int GetBkMode(HDC dc);
-KTN_API int SetROP2(HDC dc, int rop);
-KTN_API int GetROP2(HDC dc);
-KTN_API int SetStretchBltMode(HDC dc, int mode);
-KTN_API UINT SetTextAlign(HDC dc, UINT align);
-KTN_API BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
-KTN_API BOOL GetViewportOrgEx(HDC dc, LPPOINT org);
-KTN_API BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
-KTN_API BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
-KTN_API BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old);
+KTN_UI_API COLORREF SetBkColor(HDC dc, COLORREF color);
+KTN_UI_API COLORREF GetBkColor(HDC dc);
+KTN_UI_API COLORREF SetTextColor(HDC dc, COLORREF color);
+KTN_UI_API COLORREF GetTextColor(HDC dc);
+KTN_UI_API int SetBkMode(HDC dc, int mode);
+KTN_UI_API int GetBkMode(HDC dc);
+KTN_UI_API int SetROP2(HDC dc, int rop);
+KTN_UI_API int GetROP2(HDC dc);
+KTN_UI_API int SetStretchBltMode(HDC dc, int mode);
+KTN_UI_API UINT SetTextAlign(HDC dc, UINT align);
+KTN_UI_API BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
+KTN_UI_API BOOL GetViewportOrgEx(HDC dc, LPPOINT org);
+KTN_UI_API BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
+KTN_UI_API BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
+KTN_UI_API BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old);
 
-KTN_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
-KTN_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
-KTN_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
-KTN_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+KTN_UI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
+KTN_UI_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+KTN_UI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
+KTN_UI_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                             UINT transparent);
-KTN_API COLORREF GetPixel(HDC dc, int x, int y);
-KTN_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+KTN_UI_API COLORREF GetPixel(HDC dc, int x, int y);
+KTN_UI_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
-KTN_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-KTN_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-KTN_API BOOL InvertRect(HDC dc, const RECT* rect);
-KTN_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
-KTN_API BOOL Ellipse(HDC dc, int l, int t, int r, int b);
-KTN_API BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h);
-KTN_API BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
-KTN_API BOOL LineTo(HDC dc, int x, int y);
-KTN_API BOOL Polyline(HDC dc, const POINT* pts, int count);
-KTN_API BOOL Polygon(HDC dc, const POINT* pts, int count);
-KTN_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
-KTN_API BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
-KTN_API BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
-KTN_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
-KTN_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH flicker, UINT flags);
+KTN_UI_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+KTN_UI_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+KTN_UI_API BOOL InvertRect(HDC dc, const RECT* rect);
+KTN_UI_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
+KTN_UI_API BOOL Ellipse(HDC dc, int l, int t, int r, int b);
+KTN_UI_API BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h);
+KTN_UI_API BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
+KTN_UI_API BOOL LineTo(HDC dc, int x, int y);
+KTN_UI_API BOOL Polyline(HDC dc, const POINT* pts, int count);
+KTN_UI_API BOOL Polygon(HDC dc, const POINT* pts, int count);
+KTN_UI_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
+KTN_UI_API BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
+KTN_UI_API BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
+KTN_UI_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+KTN_UI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH flicker, UINT flags);
 
-KTN_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
-KTN_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+KTN_UI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+KTN_UI_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                          const INT* dx);
-KTN_API int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
-KTN_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
-KTN_API BOOL GetTextMetricsW(HDC dc, LPTEXTMETRIC tm);
+KTN_UI_API int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+KTN_UI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
+KTN_UI_API BOOL GetTextMetricsW(HDC dc, LPTEXTMETRIC tm);
 
-KTN_API HRGN CreateRectRgn(int l, int t, int r, int b);
-KTN_API HRGN CreateRectRgnIndirect(const RECT* rect);
-KTN_API HRGN CreateEllipticRgn(int l, int t, int r, int b);
-KTN_API HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h);
-KTN_API int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
-KTN_API BOOL PtInRegion(HRGN rgn, int x, int y);
-KTN_API int GetRgnBox(HRGN rgn, LPRECT rect);
-KTN_API int OffsetRgn(HRGN rgn, int dx, int dy);
-KTN_API BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b);
-KTN_API BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
-KTN_API int SelectClipRgn(HDC dc, HRGN rgn);
-KTN_API int IntersectClipRect(HDC dc, int l, int t, int r, int b);
-KTN_API int ExcludeClipRect(HDC dc, int l, int t, int r, int b);
-KTN_API int GetClipBox(HDC dc, LPRECT rect);
+KTN_UI_API HRGN CreateRectRgn(int l, int t, int r, int b);
+KTN_UI_API HRGN CreateRectRgnIndirect(const RECT* rect);
+KTN_UI_API HRGN CreateEllipticRgn(int l, int t, int r, int b);
+KTN_UI_API HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h);
+KTN_UI_API int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
+KTN_UI_API BOOL PtInRegion(HRGN rgn, int x, int y);
+KTN_UI_API int GetRgnBox(HRGN rgn, LPRECT rect);
+KTN_UI_API int OffsetRgn(HRGN rgn, int dx, int dy);
+KTN_UI_API BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b);
+KTN_UI_API BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
+KTN_UI_API int SelectClipRgn(HDC dc, HRGN rgn);
+KTN_UI_API int IntersectClipRect(HDC dc, int l, int t, int r, int b);
+KTN_UI_API int ExcludeClipRect(HDC dc, int l, int t, int r, int b);
+KTN_UI_API int GetClipBox(HDC dc, LPRECT rect);
 
-KTN_API DWORD GetSysColor(int index);
-KTN_API HBRUSH GetSysColorBrush(int index);
-KTN_API BOOL GdiFlush();
+KTN_UI_API DWORD GetSysColor(int index);
+KTN_UI_API HBRUSH GetSysColorBrush(int index);
+KTN_UI_API BOOL GdiFlush();
 
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW

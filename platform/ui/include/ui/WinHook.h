@@ -1,6 +1,7 @@
 // Window hooks: code that sees window creation, activation, focus and the
 // messages of every window of a thread (or of the process) before them.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinUser.h>
 
@@ -38,13 +39,13 @@ struct CWPRETSTRUCT {
 };
 
 // threadId 0: every thread of the process.
-KTN_API HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE module, DWORD threadId);
-KTN_API BOOL UnhookWindowsHookEx(HHOOK hook);
-KTN_API LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+KTN_UI_API HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+KTN_UI_API BOOL UnhookWindowsHookEx(HHOOK hook);
+KTN_UI_API LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 #define SetWindowsHookEx SetWindowsHookExW
 
 namespace ktn::ui::detail {
 // Runs the hooks of a type for the calling thread; returns the first hook's result (0 without hooks).
-KTN_API LRESULT RunHooks(int type, int code, WPARAM wParam, LPARAM lParam);
-KTN_API bool HasHooks(int type);
+KTN_UI_API LRESULT RunHooks(int type, int code, WPARAM wParam, LPARAM lParam);
+KTN_UI_API bool HasHooks(int type);
 }  // namespace ktn::ui::detail

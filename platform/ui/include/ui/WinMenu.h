@@ -2,6 +2,7 @@
 // resources or built in code. A pop-up menu tracked while nobody is at the
 // screen is answered by the menu responder.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/WinUser.h>
 
@@ -28,26 +29,26 @@
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
 
-KTN_API HMENU CreateMenu();
-KTN_API HMENU CreatePopupMenu();
-KTN_API BOOL DestroyMenu(HMENU menu);
-KTN_API BOOL IsMenu(HMENU menu);
-KTN_API HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
-KTN_API BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
-KTN_API BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
-KTN_API BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
-KTN_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
-KTN_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
-KTN_API int GetMenuItemCount(HMENU menu);
-KTN_API UINT GetMenuItemID(HMENU menu, int position);
-KTN_API HMENU GetSubMenu(HMENU menu, int position);
-KTN_API int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
-KTN_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
-KTN_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
-KTN_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
-KTN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
-KTN_API BOOL SetMenu(HWND hwnd, HMENU menu);
-KTN_API HMENU GetMenu(HWND hwnd);
+KTN_UI_API HMENU CreateMenu();
+KTN_UI_API HMENU CreatePopupMenu();
+KTN_UI_API BOOL DestroyMenu(HMENU menu);
+KTN_UI_API BOOL IsMenu(HMENU menu);
+KTN_UI_API HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
+KTN_UI_API BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_UI_API BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_UI_API BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
+KTN_UI_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+KTN_UI_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+KTN_UI_API int GetMenuItemCount(HMENU menu);
+KTN_UI_API UINT GetMenuItemID(HMENU menu, int position);
+KTN_UI_API HMENU GetSubMenu(HMENU menu, int position);
+KTN_UI_API int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
+KTN_UI_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+KTN_UI_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+KTN_UI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+KTN_UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+KTN_UI_API BOOL SetMenu(HWND hwnd, HMENU menu);
+KTN_UI_API HMENU GetMenu(HWND hwnd);
 
 #define LoadMenu LoadMenuW
 #define AppendMenu AppendMenuW
@@ -58,5 +59,5 @@ KTN_API HMENU GetMenu(HWND hwnd);
 namespace ktn::ui {
 // Chooses the command of a tracked pop-up menu (0: the menu is dismissed).
 // Without a responder every tracked menu is dismissed.
-KTN_API void SetMenuResponder(std::function<UINT(HMENU menu, POINT at)> responder);
+KTN_UI_API void SetMenuResponder(std::function<UINT(HMENU menu, POINT at)> responder);
 }  // namespace ktn::ui

@@ -1,9 +1,10 @@
 // CWinThread: a thread with a message loop and pre-translation.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/Wnd.h>
 
-class KTN_API CWinThread {
+class KTN_UI_API CWinThread {
  public:
   CWinThread();
   virtual ~CWinThread();
@@ -20,4 +21,4 @@ class KTN_API CWinThread {
   MSG m_msgCur{};
 };
 
-KTN_API CWinThread* AfxGetThread();
+KTN_UI_API CWinThread* AfxGetThread();

@@ -2,6 +2,7 @@
 // timers, rectangles. Declared with the names and values the suite is written
 // against; the window system behind them is headless.
 #pragma once
+#include "UiApi.h"
 
 #include <win/MessageBox.h>  // message boxes and their answers (IDOK ... IDNO)
 #include <win/Process.h>     // show states (SW_...)
@@ -576,158 +577,158 @@ struct PAINTSTRUCT {
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 // ---- classes and windows -----------------------------------------------------
-KTN_API ATOM RegisterClassExW(const WNDCLASSEXW* wc);
-KTN_API ATOM RegisterClassW(const WNDCLASSW* wc);
-KTN_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
-KTN_API BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc);
-KTN_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+KTN_UI_API ATOM RegisterClassExW(const WNDCLASSEXW* wc);
+KTN_UI_API ATOM RegisterClassW(const WNDCLASSW* wc);
+KTN_UI_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+KTN_UI_API BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc);
+KTN_UI_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                              int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
-KTN_API BOOL DestroyWindow(HWND hwnd);
-KTN_API BOOL IsWindow(HWND hwnd);
-KTN_API BOOL IsChild(HWND parent, HWND hwnd);
-KTN_API HWND GetParent(HWND hwnd);
-KTN_API HWND SetParent(HWND hwnd, HWND newParent);
-KTN_API HWND GetAncestor(HWND hwnd, UINT flags);
-KTN_API HWND GetWindow(HWND hwnd, UINT cmd);
-KTN_API HWND GetTopWindow(HWND hwnd);
-KTN_API HWND GetDesktopWindow();
-KTN_API HWND GetDlgItem(HWND dialog, int id);
-KTN_API int GetDlgCtrlID(HWND hwnd);
-KTN_API HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
-KTN_API HWND WindowFromPoint(POINT screenPoint);
-KTN_API HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
-KTN_API DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+KTN_UI_API BOOL DestroyWindow(HWND hwnd);
+KTN_UI_API BOOL IsWindow(HWND hwnd);
+KTN_UI_API BOOL IsChild(HWND parent, HWND hwnd);
+KTN_UI_API HWND GetParent(HWND hwnd);
+KTN_UI_API HWND SetParent(HWND hwnd, HWND newParent);
+KTN_UI_API HWND GetAncestor(HWND hwnd, UINT flags);
+KTN_UI_API HWND GetWindow(HWND hwnd, UINT cmd);
+KTN_UI_API HWND GetTopWindow(HWND hwnd);
+KTN_UI_API HWND GetDesktopWindow();
+KTN_UI_API HWND GetDlgItem(HWND dialog, int id);
+KTN_UI_API int GetDlgCtrlID(HWND hwnd);
+KTN_UI_API HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+KTN_UI_API HWND WindowFromPoint(POINT screenPoint);
+KTN_UI_API HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
+KTN_UI_API DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
-KTN_API LONG GetWindowLongW(HWND hwnd, int index);
-KTN_API LONG SetWindowLongW(HWND hwnd, int index, LONG value);
-KTN_API LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
-KTN_API LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
-KTN_API int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
-KTN_API BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
-KTN_API HANDLE GetPropW(HWND hwnd, LPCWSTR name);
-KTN_API HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
-KTN_API BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
-KTN_API int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
-KTN_API int GetWindowTextLengthW(HWND hwnd);
-KTN_API BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
-KTN_API UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size);
+KTN_UI_API LONG GetWindowLongW(HWND hwnd, int index);
+KTN_UI_API LONG SetWindowLongW(HWND hwnd, int index, LONG value);
+KTN_UI_API LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
+KTN_UI_API LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
+KTN_UI_API int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
+KTN_UI_API BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
+KTN_UI_API HANDLE GetPropW(HWND hwnd, LPCWSTR name);
+KTN_UI_API HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
+KTN_UI_API BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
+KTN_UI_API int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
+KTN_UI_API int GetWindowTextLengthW(HWND hwnd);
+KTN_UI_API BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+KTN_UI_API UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size);
 
 // ---- geometry and visibility ----------------------------------------------------
-KTN_API BOOL GetWindowRect(HWND hwnd, LPRECT rect);
-KTN_API BOOL GetClientRect(HWND hwnd, LPRECT rect);
-KTN_API BOOL ClientToScreen(HWND hwnd, LPPOINT point);
-KTN_API BOOL ScreenToClient(HWND hwnd, LPPOINT point);
-KTN_API int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
-KTN_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-KTN_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-KTN_API HDWP BeginDeferWindowPos(int count);
-KTN_API HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-KTN_API BOOL EndDeferWindowPos(HDWP batch);
-KTN_API BOOL BringWindowToTop(HWND hwnd);
-KTN_API BOOL ShowWindow(HWND hwnd, int command);
-KTN_API BOOL IsWindowVisible(HWND hwnd);
-KTN_API BOOL IsIconic(HWND hwnd);
-KTN_API BOOL IsZoomed(HWND hwnd);
-KTN_API BOOL EnableWindow(HWND hwnd, BOOL enable);
-KTN_API BOOL IsWindowEnabled(HWND hwnd);
-KTN_API BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
-KTN_API BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
-KTN_API BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
-KTN_API int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
-KTN_API int GetWindowRgn(HWND hwnd, HRGN region);
-KTN_API int GetSystemMetrics(int index);
+KTN_UI_API BOOL GetWindowRect(HWND hwnd, LPRECT rect);
+KTN_UI_API BOOL GetClientRect(HWND hwnd, LPRECT rect);
+KTN_UI_API BOOL ClientToScreen(HWND hwnd, LPPOINT point);
+KTN_UI_API BOOL ScreenToClient(HWND hwnd, LPPOINT point);
+KTN_UI_API int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
+KTN_UI_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+KTN_UI_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+KTN_UI_API HDWP BeginDeferWindowPos(int count);
+KTN_UI_API HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+KTN_UI_API BOOL EndDeferWindowPos(HDWP batch);
+KTN_UI_API BOOL BringWindowToTop(HWND hwnd);
+KTN_UI_API BOOL ShowWindow(HWND hwnd, int command);
+KTN_UI_API BOOL IsWindowVisible(HWND hwnd);
+KTN_UI_API BOOL IsIconic(HWND hwnd);
+KTN_UI_API BOOL IsZoomed(HWND hwnd);
+KTN_UI_API BOOL EnableWindow(HWND hwnd, BOOL enable);
+KTN_UI_API BOOL IsWindowEnabled(HWND hwnd);
+KTN_UI_API BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+KTN_UI_API BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+KTN_UI_API BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+KTN_UI_API int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+KTN_UI_API int GetWindowRgn(HWND hwnd, HRGN region);
+KTN_UI_API int GetSystemMetrics(int index);
 
 // ---- focus, activation, capture ---------------------------------------------------
-KTN_API HWND SetFocus(HWND hwnd);
-KTN_API HWND GetFocus();
-KTN_API HWND SetActiveWindow(HWND hwnd);
-KTN_API HWND GetActiveWindow();
-KTN_API BOOL SetForegroundWindow(HWND hwnd);
-KTN_API HWND GetForegroundWindow();
-KTN_API HWND SetCapture(HWND hwnd);
-KTN_API BOOL ReleaseCapture();
-KTN_API HWND GetCapture();
-KTN_API BOOL ClipCursor(const RECT* rect);
-KTN_API BOOL GetClipCursor(LPRECT rect);
-KTN_API BOOL GetCursorPos(LPPOINT point);
-KTN_API BOOL SetCursorPos(int x, int y);
-KTN_API HCURSOR SetCursor(HCURSOR cursor);
-KTN_API HCURSOR GetCursor();
-KTN_API HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
-KTN_API HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
-KTN_API BOOL DestroyIcon(HICON icon);
-KTN_API BOOL DestroyCursor(HCURSOR cursor);
-KTN_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
-KTN_API SHORT GetKeyState(int virtualKey);
-KTN_API SHORT GetAsyncKeyState(int virtualKey);
-KTN_API UINT GetDoubleClickTime();
-KTN_API BOOL MessageBeep(UINT type);
+KTN_UI_API HWND SetFocus(HWND hwnd);
+KTN_UI_API HWND GetFocus();
+KTN_UI_API HWND SetActiveWindow(HWND hwnd);
+KTN_UI_API HWND GetActiveWindow();
+KTN_UI_API BOOL SetForegroundWindow(HWND hwnd);
+KTN_UI_API HWND GetForegroundWindow();
+KTN_UI_API HWND SetCapture(HWND hwnd);
+KTN_UI_API BOOL ReleaseCapture();
+KTN_UI_API HWND GetCapture();
+KTN_UI_API BOOL ClipCursor(const RECT* rect);
+KTN_UI_API BOOL GetClipCursor(LPRECT rect);
+KTN_UI_API BOOL GetCursorPos(LPPOINT point);
+KTN_UI_API BOOL SetCursorPos(int x, int y);
+KTN_UI_API HCURSOR SetCursor(HCURSOR cursor);
+KTN_UI_API HCURSOR GetCursor();
+KTN_UI_API HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+KTN_UI_API HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+KTN_UI_API BOOL DestroyIcon(HICON icon);
+KTN_UI_API BOOL DestroyCursor(HCURSOR cursor);
+KTN_UI_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+KTN_UI_API SHORT GetKeyState(int virtualKey);
+KTN_UI_API SHORT GetAsyncKeyState(int virtualKey);
+KTN_UI_API UINT GetDoubleClickTime();
+KTN_UI_API BOOL MessageBeep(UINT type);
 
 // ---- messages -----------------------------------------------------------------
-KTN_API LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+KTN_UI_API LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 typedef DWORD_PTR* PDWORD_PTR;
-KTN_API LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+KTN_UI_API LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                                     UINT timeoutMs, PDWORD_PTR result);
-KTN_API BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-KTN_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-KTN_API void PostQuitMessage(int exitCode);
-KTN_API BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
-KTN_API BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
-KTN_API BOOL WaitMessage();
-KTN_API LRESULT DispatchMessageW(const MSG* msg);
-KTN_API BOOL TranslateMessage(const MSG* msg);
-KTN_API BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
-KTN_API LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-KTN_API LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-KTN_API DWORD GetMessageTime();
-KTN_API DWORD GetMessagePos();
-KTN_API BOOL InSendMessage();
-KTN_API UINT RegisterWindowMessageW(LPCWSTR name);
+KTN_UI_API BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+KTN_UI_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+KTN_UI_API void PostQuitMessage(int exitCode);
+KTN_UI_API BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+KTN_UI_API BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+KTN_UI_API BOOL WaitMessage();
+KTN_UI_API LRESULT DispatchMessageW(const MSG* msg);
+KTN_UI_API BOOL TranslateMessage(const MSG* msg);
+KTN_UI_API BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
+KTN_UI_API LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+KTN_UI_API LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+KTN_UI_API DWORD GetMessageTime();
+KTN_UI_API DWORD GetMessagePos();
+KTN_UI_API BOOL InSendMessage();
+KTN_UI_API UINT RegisterWindowMessageW(LPCWSTR name);
 
 // ---- timers ---------------------------------------------------------------------
-KTN_API UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
-KTN_API BOOL KillTimer(HWND hwnd, UINT_PTR id);
+KTN_UI_API UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+KTN_UI_API BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // ---- painting -----------------------------------------------------------------
-KTN_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-KTN_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
-KTN_API BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
-KTN_API BOOL UpdateWindow(HWND hwnd);
-KTN_API BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
-KTN_API HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
-KTN_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-KTN_API HDC GetDC(HWND hwnd);
-KTN_API HDC GetWindowDC(HWND hwnd);
-KTN_API int ReleaseDC(HWND hwnd, HDC dc);
+KTN_UI_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+KTN_UI_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
+KTN_UI_API BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+KTN_UI_API BOOL UpdateWindow(HWND hwnd);
+KTN_UI_API BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
+KTN_UI_API HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
+KTN_UI_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+KTN_UI_API HDC GetDC(HWND hwnd);
+KTN_UI_API HDC GetWindowDC(HWND hwnd);
+KTN_UI_API int ReleaseDC(HWND hwnd, HDC dc);
 
 // ---- dialogs --------------------------------------------------------------------
-KTN_API BOOL EndDialog(HWND dialog, INT_PTR result);
-KTN_API LONG GetDialogBaseUnits();
-KTN_API BOOL MapDialogRect(HWND dialog, LPRECT rect);
-KTN_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-KTN_API BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-KTN_API UINT IsDlgButtonChecked(HWND dialog, int id);
+KTN_UI_API BOOL EndDialog(HWND dialog, INT_PTR result);
+KTN_UI_API LONG GetDialogBaseUnits();
+KTN_UI_API BOOL MapDialogRect(HWND dialog, LPRECT rect);
+KTN_UI_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+KTN_UI_API BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+KTN_UI_API UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- rectangles -------------------------------------------------------------------
-KTN_API BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
-KTN_API BOOL SetRectEmpty(LPRECT rect);
-KTN_API BOOL CopyRect(LPRECT dst, const RECT* src);
-KTN_API BOOL IsRectEmpty(const RECT* rect);
-KTN_API BOOL PtInRect(const RECT* rect, POINT point);
-KTN_API BOOL OffsetRect(LPRECT rect, int dx, int dy);
-KTN_API BOOL InflateRect(LPRECT rect, int dx, int dy);
-KTN_API BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
-KTN_API BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
-KTN_API BOOL EqualRect(const RECT* a, const RECT* b);
-KTN_API int MulDiv(int number, int numerator, int denominator);
+KTN_UI_API BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
+KTN_UI_API BOOL SetRectEmpty(LPRECT rect);
+KTN_UI_API BOOL CopyRect(LPRECT dst, const RECT* src);
+KTN_UI_API BOOL IsRectEmpty(const RECT* rect);
+KTN_UI_API BOOL PtInRect(const RECT* rect, POINT point);
+KTN_UI_API BOOL OffsetRect(LPRECT rect, int dx, int dy);
+KTN_UI_API BOOL InflateRect(LPRECT rect, int dx, int dy);
+KTN_UI_API BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
+KTN_UI_API BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
+KTN_UI_API BOOL EqualRect(const RECT* a, const RECT* b);
+KTN_UI_API int MulDiv(int number, int numerator, int denominator);
 
 // ---- clipboard (process-wide, text only) -------------------------------------------
 #define CF_TEXT 1
 #define CF_UNICODETEXT 13
-KTN_API BOOL OpenClipboard(HWND owner);
-KTN_API BOOL CloseClipboard();
-KTN_API BOOL EmptyClipboard();
-KTN_API BOOL IsClipboardFormatAvailable(UINT format);
+KTN_UI_API BOOL OpenClipboard(HWND owner);
+KTN_UI_API BOOL CloseClipboard();
+KTN_UI_API BOOL EmptyClipboard();
+KTN_UI_API BOOL IsClipboardFormatAvailable(UINT format);
 
 #define SendMessage SendMessageW
 #define PostMessage PostMessageW
@@ -778,11 +779,11 @@ KTN_API BOOL IsClipboardFormatAvailable(UINT format);
 #define AW_SLIDE 0x00040000
 #define AW_BLEND 0x00080000
 // The attributes are kept and reported; the window is drawn opaque.
-KTN_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
-KTN_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+KTN_UI_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+KTN_UI_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 // Shows or hides at once (no animation frames in a headless run).
-KTN_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
-KTN_API BOOL FlashWindow(HWND hwnd, BOOL invert);
+KTN_UI_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
+KTN_UI_API BOOL FlashWindow(HWND hwnd, BOOL invert);
 
 // ---- system parameters and monitors -------------------------------------------------
 #define SPI_GETNONCLIENTMETRICS 0x0029
@@ -801,9 +802,9 @@ struct MONITORINFO {
   DWORD dwFlags;
 };
 // The screen is 1920 by 1080 with a taskbar of 40 pixels at the bottom.
-KTN_API BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
-KTN_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
-KTN_API HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
-KTN_API BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
+KTN_UI_API BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+KTN_UI_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+KTN_UI_API HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+KTN_UI_API BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 #define SystemParametersInfo SystemParametersInfoW
 #define GetMonitorInfo GetMonitorInfoW

@@ -4,6 +4,7 @@
 // processing. Child notifications are first offered to the child itself
 // (reflection) and then to the parent.
 #pragma once
+#include "UiApi.h"
 
 #include <ui/CommCtrl.h>
 #include <ui/Rect.h>
@@ -21,7 +22,7 @@ class CFrameWnd;
 #define WF_CONTINUEMODAL 0x0004
 #define WF_MODALLOOP 0x0008
 
-class KTN_API CWnd {
+class KTN_UI_API CWnd {
  public:
   CWnd();
   explicit CWnd(HWND attachTo);
@@ -235,7 +236,7 @@ class KTN_API CWnd {
 };
 
 // Frame windows, views and applications look for these.
-KTN_API CWnd* AfxGetMainWnd();
-KTN_API LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-KTN_API LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+KTN_UI_API CWnd* AfxGetMainWnd();
+KTN_UI_API LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+KTN_UI_API LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                                     HICON icon = nullptr);

@@ -2,6 +2,7 @@
 // through: one object per element, reading or writing named values, element
 // text, sub-sections and lists of records.
 #pragma once
+#include "XmlApi.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@
 
 class CXTPPropExchangeEnumerator;
 
-class KTN_API CXTPPropExchange {
+class KTN_XML_API CXTPPropExchange {
 public:
   virtual ~CXTPPropExchange() = default;
 
@@ -63,6 +64,6 @@ protected:
 };
 
 // Exchanges one text value of the exchange (see CXTPPropExchange::ExchangeProp).
-KTN_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue);
+KTN_XML_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue);
 // As above, with the value a missing named value reads as.
-KTN_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue, LPCTSTR pszDefault);
+KTN_XML_API BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue, LPCTSTR pszDefault);

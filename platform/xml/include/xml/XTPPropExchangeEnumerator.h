@@ -8,12 +8,13 @@
 // When writing, GetPosition gives a position that never ends and every
 // GetNext appends a new element; the writer stops by itself.
 #pragma once
+#include "XmlApi.h"
 
 #include <memory>
 
 #include <xml/XTPPropExchange.h>
 
-class KTN_API CXTPPropExchangeEnumerator {
+class KTN_XML_API CXTPPropExchangeEnumerator {
 public:
   virtual ~CXTPPropExchangeEnumerator() = default;
 

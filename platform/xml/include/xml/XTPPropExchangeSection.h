@@ -1,13 +1,14 @@
 // Owner of a section or list item handed out by an exchange; the section ends
 // when this object goes out of scope.
 #pragma once
+#include "XmlApi.h"
 
 #include <memory>
 
 #include <xml/XTPPropExchange.h>
 #include <xml/XTPPropExchangeEnumerator.h>
 
-class KTN_API CXTPPropExchangeSection {
+class KTN_XML_API CXTPPropExchangeSection {
 public:
   explicit CXTPPropExchangeSection(CXTPPropExchange* pPX) : m_pPX(pPX) {}
   CXTPPropExchangeSection(const CXTPPropExchangeSection&) = delete;

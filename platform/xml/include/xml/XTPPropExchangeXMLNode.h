@@ -9,6 +9,7 @@
 // line, indented by tabs, with CR LF line ends; a save writes a temporary file
 // beside the target and renames it over the target.
 #pragma once
+#include "XmlApi.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
 
-class KTN_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
+class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
 public:
   // A root node for reading (bLoading TRUE) or writing, whose element is
   // named lpszSection. pParent is for sections made by GetSection and must
@@ -91,7 +92,7 @@ private:
   CXMLEnumerator* m_pEnumerator = nullptr;
 };
 
-class KTN_API CXTPPropExchangeXMLNode::CXMLEnumerator : public CXTPPropExchangeEnumerator {
+class KTN_XML_API CXTPPropExchangeXMLNode::CXMLEnumerator : public CXTPPropExchangeEnumerator {
 public:
   CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection);
   ~CXMLEnumerator() override;
