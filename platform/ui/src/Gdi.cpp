@@ -228,8 +228,14 @@ const COLORREF kSysColors[] = {
     RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
     RGB(240, 240, 240)};
 
+// A surface filled with one colour, or null when Cairo cannot make one (a side
+// over 32767 pixels, or no memory for it).
 cairo_surface_t* NewSurface(int w, int h, uint32_t fill) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   cairo_surface_flush(s);
   auto* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
@@ -430,22 +436,31 @@ HBITMAP CreateCompatibleBitmap(HDC h, int w, int hgt) {
   auto dc = GetDc(h);
   if (!dc || w < 0 || hgt < 0) return nullptr;
   if (w == 0 || hgt == 0) return StockBitmap();
+  cairo_surface_t* surface = NewSurface(w, hgt, 0xFF000000u);
+  if (!surface) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   auto* b = new BitmapObj;
   b->width = w;
   b->height = hgt;
   b->bpp = IsMonoTarget(dc) ? 1 : 32;
-  b->surface = NewSurface(w, hgt, 0xFF000000u);
+  b->surface = surface;
   return static_cast<HBITMAP>(Register(b));
 }
 
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
   if (w <= 0 || h <= 0) return w == 0 || h == 0 ? StockBitmap() : nullptr;
-  if (w > 32767 || h > 32767) return nullptr;  // wider or taller than a Cairo surface can be
+  cairo_surface_t* surface = NewSurface(w, h, 0xFF000000u);
+  if (!surface) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   auto* b = new BitmapObj;
   b->width = w;
   b->height = h;
   b->bpp = (bpp * planes) == 1 ? 1 : 32;
-  b->surface = NewSurface(w, h, 0xFF000000u);
+  b->surface = surface;
   if (bits) {
     cairo_surface_flush(b->surface);
     auto* data = cairo_image_surface_get_data(b->surface);

@@ -197,6 +197,16 @@ TEST(ImageFormats, BitmapsLargerThanASurfaceAreRefused) {
   HBITMAP edge = CreateBitmap(32767, 1, 1, 32, nullptr);
   EXPECT_NE(edge, nullptr);
   DeleteObject(edge);
+  HDC screen = GetDC(nullptr);
+  for (SIZE size : {SIZE{40000, 1}, SIZE{1, 32768}}) {
+    SetLastError(0);
+    EXPECT_EQ(CreateCompatibleBitmap(screen, size.cx, size.cy), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  }
+  HBITMAP compatible = CreateCompatibleBitmap(screen, 32767, 2);
+  EXPECT_NE(compatible, nullptr);
+  DeleteObject(compatible);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST(Wheel, TurnsReachTheFocusWindowAndClimbToItsParent) {
