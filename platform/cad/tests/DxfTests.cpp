@@ -587,3 +587,34 @@ TEST(Dxf, KindsReadButNotKeptAreReportedOncePerDrawing) {
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(reports, twice);
 }
+
+TEST(Dxf, TablesKeepOnlyRecordsOfTheirOwnKind) {
+  ktntest::ExpectFixmes(L"is read but not kept");
+  // Damaged drawings whose VPORT, LTYPE, DIMSTYLE and BLOCK_RECORD tables hold records of another
+  // kind: the writer once took every record of a table for one of the table's own class.
+  std::vector<std::filesystem::path> files;
+  for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-writer"))
+    files.push_back(f.path());
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(text), Acad::eOk);
+    AcDbObjectIdArray owned;
+    int tables = 0;
+    for (AcDbObjectId tid : {db.blockTableId(), db.layerTableId(), db.linetypeTableId(), db.textStyleTableId(),
+                             db.dimStyleTableId(), db.regAppTableId(), db.viewTableId(), db.viewportTableId()}) {
+      auto* table = tid.isValid() ? AcDbSymbolTable::cast(tid.stub()->object) : nullptr;
+      if (!table) continue;
+      ++tables;
+      for (AcDbObjectId rid : table->recordIds())
+        EXPECT_TRUE(rid.stub()->object->isKindOf(table->recordClass())) << "a record of another kind in a table";
+    }
+    EXPECT_GT(tables, 0);
+    std::string written;
+    EXPECT_EQ(CadDxfWriter(&db).writeString(written), Acad::eOk);
+  }
+}

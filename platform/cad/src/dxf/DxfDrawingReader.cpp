@@ -254,7 +254,13 @@ size_t DxfDrawingReader::tables(size_t i) {
       if (table) tid = store(table, tr.common);
       while (m_pos < m_tags.size() && !at("ENDTAB")) {
         DxfRecord r = nextRecord();
-        if (table) record(r, table, tid);
+        if (!table) continue;
+        // A table holds records of its own kind only; the host would take no other.
+        if (DxfKindRegistry::table(r.type()) == kind)
+          record(r, table, tid);
+        else
+          ktn::diag::Warn("cad", L"DXF table %s holds a %s record, which is left out",
+                          CodePage::FromUtf8(name).c_str(), CodePage::FromUtf8(r.type()).c_str());
       }
       i = m_pos + 1;
       continue;
