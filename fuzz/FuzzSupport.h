@@ -61,9 +61,13 @@ inline std::pair<std::string_view, std::string_view> SplitAtNul(std::string_view
   return {bytes.substr(0, nul), bytes.substr(nul + 1)};
 }
 
+// The stack of a thread of the suite's own platform (1 MB), four times over
+// for AddressSanitizer's larger frames: the fuzz targets are built with it.
+constexpr size_t kThreadStack = size_t(4) << 20;
+
 // Runs work on a thread with a stack of that size and waits for it: a reader
 // that recurses once per level of its input must stop at a depth that fits
-// the stack a thread of the suite's own platform has (1 MB).
+// the stack a thread of the suite's own platform has.
 inline void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);

@@ -34,6 +34,6 @@ void Evaluate(const std::wstring& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring text = CodePage::FromUtf8(fuzz::Bytes(data, size));
-  fuzz::RunOnStack(1 << 20, [&] { Evaluate(text); });
+  fuzz::RunOnStack(fuzz::kThreadStack, [&] { Evaluate(text); });
   return 0;
 }

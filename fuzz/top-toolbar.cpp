@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [toolbar, menu] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
   fuzz::ScratchFile("M.xml", menu);
   const std::wstring file = fuzz::ScratchFile("TopToolbar.xml", toolbar);
-  fuzz::RunOnStack(1 << 20, [&] { Load(file); });
+  fuzz::RunOnStack(fuzz::kThreadStack, [&] { Load(file); });
   return 0;
 }

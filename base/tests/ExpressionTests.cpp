@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <pthread.h>
 #include <string>
 
 #include "Expression.h"
@@ -259,6 +260,46 @@ TEST(Expression, FormulasNestedTooDeepAreRefused)
             EXPECT_EQ(0, value);
         }
     }
+}
+
+// The deepest formulas accepted are read and evaluated within the stack a thread of the
+// platform has (1 MB; four times that for AddressSanitizer's larger frames).
+TEST(Expression, DeepestAcceptedFormulasFitTheStackOfAThread)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const size_t stack = size_t(4) << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    const size_t stack = size_t(4) << 20;
+#else
+    const size_t stack = size_t(1) << 20;
+#endif
+#else
+    const size_t stack = size_t(1) << 20;
+#endif
+    static int evaluated;
+    evaluated = 0;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack);
+    pthread_t thread;
+    auto work = [](void*) -> void* {
+        const int n = CExpression::kMaxDepth;
+        const std::wstring texts[] = {Repeat(L"(", n) + L"1" + Repeat(L")", n), Repeat(L"-", n) + L"1",
+                                      L"1" + Repeat(L"+1", n), L"2" + Repeat(L"^1", n - 1),
+                                      Repeat(L"SIN(", n) + L"0" + Repeat(L")", n)};
+        for (const std::wstring& text : texts) {
+            CExpression e;
+            double value = 0;
+            if (e.SetText(text.c_str()) == -1 && e.Evaluate(value) == CExpression::errNone)
+                ++evaluated;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(0, pthread_create(&thread, &attr, work, nullptr));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(5, evaluated);
 }
 
 TEST(Expression, ANewTextStartsFromNoNamesAndNoError)
