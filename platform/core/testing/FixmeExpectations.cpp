@@ -2,122 +2,55 @@
 
 #include <win/CodePage.h>
 
-#include <mutex>
-#include <string>
+#include "DeclaredExpectations.h"
 
 namespace {
 
-struct Expectation {
-  int id;
-  std::wstring fragment;
-  int count = 0;
-};
-
-struct Shown {
-  ktn::diag::Report report;
-  bool declared;
-};
-
-// What the running test declared and what the stand-in reported. Reports may
-// come from any thread.
-struct Record {
-  std::mutex lock;
-  bool testRunning = false;
-  int nextId = 1;
-  std::vector<Expectation> expectations;
-  std::vector<Shown> shown;
-  ktn::diag::Recorder before;
-};
-
-Record& TheRecord() {
-  static Record record;
-  return record;
+// What the running test declared and what the stand-in reported.
+ktntest::DeclaredExpectations<ktn::diag::Report>& Declared() {
+  static ktntest::DeclaredExpectations<ktn::diag::Report> declared;
+  return declared;
 }
 
 void Recorded(const ktn::diag::Report& report) {
-  Record& record = TheRecord();
   std::wstring line = ktn::diag::Line(report);
-  std::lock_guard<std::mutex> guard(record.lock);
-  bool declared = report.level != ktn::diag::Level::Fixme;
-  for (Expectation& e : record.expectations) {
-    if (line.find(e.fragment) == std::wstring::npos) continue;
-    ++e.count;
-    declared = true;
-    break;
-  }
-  if (record.testRunning) record.shown.push_back(Shown{report, declared});
+  Declared().Meet(report, {line});
 }
 
 class FixmeListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
-    Record& record = TheRecord();
-    ktn::diag::Recorder before = ktn::diag::SetRecorder(Recorded);
-    std::lock_guard<std::mutex> guard(record.lock);
-    record.before = std::move(before);
-    record.expectations.clear();
-    record.shown.clear();
-    record.testRunning = true;
+    Declared().Begin();
+    m_before = ktn::diag::SetRecorder(Recorded);
   }
 
   // Runs while the test is still the current one: a failure added here is its own.
   void OnTestEnd(const ::testing::TestInfo&) override {
-    Record& record = TheRecord();
-    std::vector<Shown> shown;
-    ktn::diag::Recorder before;
-    {
-      std::lock_guard<std::mutex> guard(record.lock);
-      record.testRunning = false;
-      shown.swap(record.shown);
-      record.expectations.clear();
-      before = std::move(record.before);
-    }
-    ktn::diag::SetRecorder(std::move(before));
-    for (const Shown& s : shown)
-      if (!s.declared)
+    ktn::diag::SetRecorder(std::move(m_before));
+    for (const auto& met : Declared().End())
+      if (!met.declared && met.what.level == ktn::diag::Level::Fixme)
         ADD_FAILURE() << "a fixme of the stand-in the test did not declare: "
-                      << CodePage::ToUtf8(ktn::diag::Line(s.report));
+                      << CodePage::ToUtf8(ktn::diag::Line(met.what));
   }
+
+ private:
+  ktn::diag::Recorder m_before;
 };
 
 }  // namespace
 
 namespace ktntest {
 
-ScopedFixmeExpectation::ScopedFixmeExpectation(const wchar_t* fragment) {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  m_id = record.nextId++;
-  record.expectations.push_back(Expectation{m_id, fragment ? fragment : L""});
-}
+ScopedFixmeExpectation::ScopedFixmeExpectation(const wchar_t* fragment)
+    : m_id(Declared().Declare(fragment ? fragment : L"", 0)) {}
 
-ScopedFixmeExpectation::~ScopedFixmeExpectation() {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  std::erase_if(record.expectations, [&](const Expectation& e) { return e.id == m_id; });
-}
+ScopedFixmeExpectation::~ScopedFixmeExpectation() { Declared().Withdraw(m_id); }
 
-int ScopedFixmeExpectation::Count() const {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  for (const Expectation& e : record.expectations)
-    if (e.id == m_id) return e.count;
-  return 0;
-}
+int ScopedFixmeExpectation::Count() const { return Declared().Count(m_id); }
 
-void ExpectFixmes(const wchar_t* fragment) {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  record.expectations.push_back(Expectation{record.nextId++, fragment ? fragment : L""});
-}
+void ExpectFixmes(const wchar_t* fragment) { Declared().Declare(fragment ? fragment : L"", 0); }
 
-std::vector<ktn::diag::Report> StandInReports() {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  std::vector<ktn::diag::Report> reports;
-  for (const Shown& s : record.shown) reports.push_back(s.report);
-  return reports;
-}
+std::vector<ktn::diag::Report> StandInReports() { return Declared().MetSoFar(); }
 
 ::testing::TestEventListener* NewFixmeListener() { return new FixmeListener; }
 

@@ -2,6 +2,7 @@
 // message boxes and the stand-in's fixme reports of each test and fail the test
 // for those it did not declare (see MessageBoxExpectations.h and
 // FixmeExpectations.h).
+#include "DeclaredExpectations.h"
 #include "FixmeExpectations.h"
 #include "MessageBoxExpectations.h"
 
@@ -13,55 +14,26 @@
 
 namespace {
 
-struct Expectation {
-  int id;
-  CString fragment;
-  int answer;
-  int count = 0;
-};
-
-struct ShownBox {
-  ktn::MessageBoxRequest request;
-  bool declared;
-};
-
-// What the running test declared and showed. Boxes may come from any thread.
-struct Record {
-  std::mutex lock;
-  bool testRunning = false;
-  int nextId = 1;
-  std::vector<Expectation> expectations;
-  std::vector<ShownBox> shown;
-  ktn::MessageBoxResponder before;  // the responder in place when the test started
-};
-
-Record& TheRecord() {
-  static Record record;
-  return record;
+// What the running test declared and what boxes it showed.
+ktntest::DeclaredExpectations<ktn::MessageBoxRequest>& Declared() {
+  static ktntest::DeclaredExpectations<ktn::MessageBoxRequest> declared;
+  return declared;
 }
 
-bool Matches(const Expectation& e, const ktn::MessageBoxRequest& r) {
-  return r.text.Find(e.fragment) >= 0 || r.caption.Find(e.fragment) >= 0;
-}
+// The responder in place when the test started.
+std::mutex g_beforeLock;
+ktn::MessageBoxResponder g_before;
 
 int Respond(const ktn::MessageBoxRequest& request) {
-  Record& record = TheRecord();
-  int answer = ktntest::kShowMessageBox;
+  std::optional<int> declared =
+      Declared().Meet(request, {std::wstring_view(request.text.GetString(), request.text.GetLength()),
+                                std::wstring_view(request.caption.GetString(), request.caption.GetLength())});
+  if (declared && *declared != ktntest::kShowMessageBox) return *declared;
   ktn::MessageBoxResponder before;
   {
-    std::lock_guard<std::mutex> guard(record.lock);
-    bool declared = false;
-    for (Expectation& e : record.expectations) {
-      if (!Matches(e, request)) continue;
-      ++e.count;
-      answer = e.answer;
-      declared = true;
-      break;
-    }
-    if (record.testRunning) record.shown.push_back(ShownBox{request, declared});
-    before = record.before;
+    std::lock_guard<std::mutex> guard(g_beforeLock);
+    before = g_before;
   }
-  if (answer != ktntest::kShowMessageBox) return answer;
   if (before) return before(request);
   // as a box nobody answers: its default button, its text on standard error
   std::fprintf(stderr, "[%s] %s\n", request.caption.ToUtf8().c_str(), request.text.ToUtf8().c_str());
@@ -71,32 +43,24 @@ int Respond(const ktn::MessageBoxRequest& request) {
 class MessageBoxListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
-    Record& record = TheRecord();
+    Declared().Begin();
     ktn::MessageBoxResponder before = ktn::SetMessageBoxResponder(Respond);
-    std::lock_guard<std::mutex> guard(record.lock);
-    record.before = std::move(before);
-    record.expectations.clear();
-    record.shown.clear();
-    record.testRunning = true;
+    std::lock_guard<std::mutex> guard(g_beforeLock);
+    g_before = std::move(before);
   }
 
   // Runs while the test is still the current one: a failure added here is its own.
   void OnTestEnd(const ::testing::TestInfo&) override {
-    Record& record = TheRecord();
-    std::vector<ShownBox> shown;
     ktn::MessageBoxResponder before;
     {
-      std::lock_guard<std::mutex> guard(record.lock);
-      record.testRunning = false;
-      shown.swap(record.shown);
-      record.expectations.clear();
-      before = std::move(record.before);
+      std::lock_guard<std::mutex> guard(g_beforeLock);
+      before = std::move(g_before);
     }
     ktn::SetMessageBoxResponder(std::move(before));
-    for (const ShownBox& box : shown)
+    for (const auto& box : Declared().End())
       if (!box.declared)
-        ADD_FAILURE() << "a message box the test did not declare: [" << box.request.caption.ToUtf8() << "] "
-                      << box.request.text.ToUtf8();
+        ADD_FAILURE() << "a message box the test did not declare: [" << box.what.caption.ToUtf8() << "] "
+                      << box.what.text.ToUtf8();
   }
 };
 
@@ -104,44 +68,16 @@ class MessageBoxListener : public ::testing::EmptyTestEventListener {
 
 namespace ktntest {
 
-ScopedMessageBoxExpectation::ScopedMessageBoxExpectation(const wchar_t* fragment, int answer) {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  m_id = record.nextId++;
-  record.expectations.push_back(Expectation{m_id, CString(fragment ? fragment : L""), answer});
-}
+ScopedMessageBoxExpectation::ScopedMessageBoxExpectation(const wchar_t* fragment, int answer)
+    : m_id(Declared().Declare(fragment ? fragment : L"", answer)) {}
 
-ScopedMessageBoxExpectation::~ScopedMessageBoxExpectation() {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  for (auto it = record.expectations.begin(); it != record.expectations.end(); ++it)
-    if (it->id == m_id) {
-      record.expectations.erase(it);
-      break;
-    }
-}
+ScopedMessageBoxExpectation::~ScopedMessageBoxExpectation() { Declared().Withdraw(m_id); }
 
-int ScopedMessageBoxExpectation::Count() const {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  for (const Expectation& e : record.expectations)
-    if (e.id == m_id) return e.count;
-  return 0;
-}
+int ScopedMessageBoxExpectation::Count() const { return Declared().Count(m_id); }
 
-void ExpectMessageBoxes(const wchar_t* fragment, int answer) {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  record.expectations.push_back(Expectation{record.nextId++, CString(fragment ? fragment : L""), answer});
-}
+void ExpectMessageBoxes(const wchar_t* fragment, int answer) { Declared().Declare(fragment ? fragment : L"", answer); }
 
-std::vector<ktn::MessageBoxRequest> ShownMessageBoxes() {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  std::vector<ktn::MessageBoxRequest> boxes;
-  for (const ShownBox& box : record.shown) boxes.push_back(box.request);
-  return boxes;
-}
+std::vector<ktn::MessageBoxRequest> ShownMessageBoxes() { return Declared().MetSoFar(); }
 
 }  // namespace ktntest
 
