@@ -618,3 +618,25 @@ TEST(Dxf, TablesKeepOnlyRecordsOfTheirOwnKind) {
     EXPECT_EQ(CadDxfWriter(&db).writeString(written), Acad::eOk);
   }
 }
+
+TEST(Dxf, AHandleSeedGivenAsANumberIsIgnored) {
+  // Found by fuzzing: the seed's value was taken for a text whatever its group code.
+  for (const char* code : {"40", "70", "90", "10"}) {
+    SCOPED_TRACE(code);
+    std::string dxf = std::string("0\nSECTION\n2\nHEADER\n9\n$HANDSEED\n") + code +
+                      "\n1.5\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                      "0\nENDSEC\n0\nEOF\n";
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+    std::string written;
+    EXPECT_EQ(CadDxfWriter(&db).writeString(written), Acad::eOk);
+  }
+  for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-header")) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    reader.readString(text);  // read or refused; either way without touching a wild pointer
+  }
+}

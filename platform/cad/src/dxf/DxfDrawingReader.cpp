@@ -227,7 +227,10 @@ size_t DxfDrawingReader::header(size_t i) {
       if (r) value.append(r);
     }
     if (name == L"HANDSEED") {
-      if (value.head() && value.head()->resval.rstring) m_seed = AcDbHandle(value.head()->resval.rstring);
+      // Only a text value holds a handle; a damaged file may give a number here.
+      const resbuf* seed = value.head();
+      if (seed && cadValueKind(seed->restype) == CadValueKind::String && seed->resval.rstring)
+        m_seed = AcDbHandle(seed->resval.rstring);
       continue;
     }
     if (name == L"ACADVER" || name == L"DWGCODEPAGE") continue;
