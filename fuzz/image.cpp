@@ -37,10 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The BITMAPINFOHEADER of a BMP file: width, height, planes, bits per pixel.
+  // A bitmap as large as a picture may declare is made in full; larger ones
+  // (up to 32767 a side, 4 GB) are the caller's choice of size, not input, so
+  // only their refusals and edges are tried.
   if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
-    if (HBITMAP made = CreateBitmap(Field<int32_t>(data, 18), Field<int32_t>(data, 22), Field<uint16_t>(data, 26),
-                                    Field<uint16_t>(data, 28), nullptr))
-      DeleteObject(made);
+    int32_t width = Field<int32_t>(data, 18), height = Field<int32_t>(data, 22);
+    if (int64_t(width) * height <= 4096 * 4096 || width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+      if (HBITMAP made = CreateBitmap(width, height, Field<uint16_t>(data, 26), Field<uint16_t>(data, 28), nullptr))
+        DeleteObject(made);
+    }
   }
   return 0;
 }

@@ -26,7 +26,7 @@ declare -A regression=(
   [profile]="profile profile-crafted"
   [xlsx]="xlsx-crafted"
   [expression]="expr-crafted"
-  [image]="image image-crafted"
+  [image]="image image-crafted image-fuzzed"
 )
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=10 -rss_limit_mb=2048)

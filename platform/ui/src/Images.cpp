@@ -110,9 +110,13 @@ bool DecodePng(const unsigned char* d, size_t size, Image& out) {
   return true;
 }
 
+// The decoder's error state, and the buffer of one row: it lives here, made
+// before the jump point, so that a jump out of the decoder does not skip its
+// destructor.
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
+  std::vector<unsigned char> row;
 };
 
 bool DecodeJpeg(const unsigned char* d, size_t size, Image& out) {
@@ -140,7 +144,8 @@ bool DecodeJpeg(const unsigned char* d, size_t size, Image& out) {
   out.width = static_cast<int>(cinfo.output_width);
   out.height = static_cast<int>(cinfo.output_height);
   out.argb.resize(static_cast<size_t>(out.width) * out.height);
-  std::vector<unsigned char> row(static_cast<size_t>(out.width) * cinfo.output_components);
+  std::vector<unsigned char>& row = err.row;
+  row.resize(static_cast<size_t>(out.width) * cinfo.output_components);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW r = row.data();
     int y = static_cast<int>(cinfo.output_scanline);
