@@ -64,7 +64,7 @@ CCatalogResult CCompInfoData::WriteCatalog() {
     return CCatalogResult::Error(Kind::Failed, L"构件信息 %s 文件未能加载，为避免覆盖原文件，拒绝保存！",
                                  m_strFileName.GetString());
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"SettingInfo");
-  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::WrongRoot, kWrongRootText);
+  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::Failed, kWrongRootText);
   int unit = static_cast<int>(m_eUnitType);
   ExchangeInt(&px, L"Unit", unit);
   ExchangeUInt(&px, L"Prec", m_nPrec);

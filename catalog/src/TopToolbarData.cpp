@@ -136,7 +136,7 @@ CCatalogResult CTopToolbarData::WriteCatalog(LPCTSTR pszFileName) {
     return CCatalogResult::Error(Kind::Failed, L"顶部工具条Xml文件未能加载，为避免覆盖原文件，拒绝保存！");
   }
   CXTPPropExchangeXMLNode px(FALSE, nullptr, kRoot);
-  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::WrongRoot, kWrongRootText);
+  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::Failed, kWrongRootText);
   ExchangeText(&px, L"ToolbarName", m_strToolbarName);
   ExchangeText(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"MenuClass"));
