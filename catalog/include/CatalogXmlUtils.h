@@ -4,6 +4,7 @@
 // buffer.
 #pragma once
 #include "CatalogApi.h"
+#include "CatalogResult.h"
 
 #include <win/Platform.h>
 #include <xml/XTPPropExchangeSection.h>
@@ -14,7 +15,7 @@
 namespace CatalogXmlUtils {
 
 // The size of the callers' error text buffers, in characters.
-constexpr int kErrorTextSize = 260;
+constexpr int kErrorTextSize = CCatalogResult::kErrorTextSize;
 
 // Formats into the caller's buffer when it is not null, cut to fit.
 CATALOG_API void SetErrorText(LPTSTR pszError, LPCTSTR pszFormat, ...);
@@ -23,6 +24,12 @@ enum class OpenResult { Ok, CannotLoad, WrongRoot };
 
 // Loads the file into a reading node and prepares it (compact form).
 CATALOG_API OpenResult OpenForRead(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName);
+// The text of a catalogue whose root element is not the one expected.
+inline constexpr const wchar_t* kWrongRootText = L"OnBeforeExchange false.";
+// Opens the catalogue for reading as OpenForRead does; a failure carries
+// cannotLoadText, or wrongRootText when the file is XML but not the catalogue.
+CATALOG_API CCatalogResult OpenCatalog(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName, const CString& cannotLoadText,
+                                       const CString& wrongRootText = kWrongRootText);
 // Prepares a writing node (root element with CompactMode="1", compact form).
 CATALOG_API bool PrepareForWrite(CXTPPropExchangeXMLNode& px);
 

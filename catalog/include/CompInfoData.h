@@ -7,6 +7,7 @@
 
 #include <win/Platform.h>
 
+#include "CatalogResult.h"
 #include "CompTypeNode.h"
 #include "KTN.h"
 #include "Singleton.h"
@@ -53,6 +54,9 @@ public:
   CString GetFileName() const { return m_strFileName; }
 
 private:
+  // Reads m_strFileName over the catalogue held.
+  CCatalogResult ReadCatalog();
+  CCatalogResult WriteCatalog();
   CCompTypeNode* Find(KTN::CompType eType);
   const CCompTypeNode* Find(KTN::CompType eType) const;
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "CatalogResult.h"
 #include "KitPackDefine.h"
 #include "LocalKitPackNode.h"
 #include "Singleton.h"
@@ -52,7 +53,8 @@ class AFX_EXT_CLASS CKitPackCfgData : public CSingleton<CKitPackCfgData> {
   typedef std::pair<CString, std::vector<CLocalKitPackNode>> SpecEntry;
 
   bool GetKitPackNodeIndex(LPCTSTR lpszSpecName, int& nIndex) const;
-  bool ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError);
+  CCatalogResult ReadFile(LPCTSTR lpszFileName);
+  CCatalogResult SaveCatalog();
   bool WriteFile() const;
   void MergeFromDisk(const CKitPackCfgData& disk);
   void ResetTracking();

@@ -9,6 +9,7 @@
 
 #include <win/Platform.h>
 
+#include "CatalogResult.h"
 #include "Singleton.h"
 #include "TopButtonNode.h"
 #include "TopMenuNode.h"
@@ -79,8 +80,9 @@ private:
     std::vector<CTopMenuNode> menus;
   };
 
-  bool SaveToFile(LPCTSTR pszFileName, LPTSTR pszError);
-  bool SaveAndReload(LPTSTR pszError);
+  CCatalogResult ReadCatalog(LPCTSTR pszFileName);
+  CCatalogResult WriteCatalog(LPCTSTR pszFileName);
+  CCatalogResult SaveAndReload();
   // tooDeep tells a menu file refused for nesting its menus too deep.
   bool LoadMenuDatas(const CString& fileName, ButtonEntry& entry, bool& tooDeep) const;
   // Reads the items of one menu level (1 for the button's own menu) and, below them, theirs;

@@ -3,6 +3,7 @@
 // it, and the test whether it is newer than the installed version.
 #pragma once
 #include "CatalogApi.h"
+#include "CatalogResult.h"
 
 #include <win/Platform.h>
 
@@ -38,6 +39,7 @@ public:
   static bool IsWebAddress(const CString& url);
 
 private:
+  CCatalogResult ReadDescription(const CString& fileName);
   static bool GetUpdateXmlURL(CString& url);
   static bool GetUpdateXmlLocalFileName(CString& name);
   static bool GetVerNumberInfo(const CString& version, tagVERSIONNUMBER& number);

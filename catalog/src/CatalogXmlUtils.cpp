@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdarg>
-#include <cwchar>
 #include <string>
 #include <type_traits>
 
@@ -15,10 +14,7 @@ void SetErrorText(LPTSTR pszError, LPCTSTR pszFormat, ...) {
   va_start(args, pszFormat);
   text.FormatV(pszFormat, args);
   va_end(args);
-  int n = text.GetLength();
-  if (n > kErrorTextSize - 1) n = kErrorTextSize - 1;
-  std::wmemcpy(pszError, text.GetString(), static_cast<size_t>(n));
-  pszError[n] = 0;
+  CCatalogResult::CopyErrorText(pszError, text);
 }
 
 OpenResult OpenForRead(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName) {
@@ -26,6 +22,19 @@ OpenResult OpenForRead(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName) {
   if (!px.OnBeforeExchange()) return OpenResult::WrongRoot;
   px.SetCompactMode(TRUE);
   return OpenResult::Ok;
+}
+
+CCatalogResult OpenCatalog(CXTPPropExchangeXMLNode& px, LPCTSTR pszFileName, const CString& cannotLoadText,
+                           const CString& wrongRootText) {
+  switch (OpenForRead(px, pszFileName)) {
+    case OpenResult::CannotLoad:
+      return CCatalogResult::Error(CCatalogResult::Kind::CannotLoad, cannotLoadText);
+    case OpenResult::WrongRoot:
+      return CCatalogResult::Error(CCatalogResult::Kind::WrongRoot, wrongRootText);
+    case OpenResult::Ok:
+      break;
+  }
+  return CCatalogResult();
 }
 
 bool PrepareForWrite(CXTPPropExchangeXMLNode& px) {

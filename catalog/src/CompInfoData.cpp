@@ -22,20 +22,19 @@ const TypeName kTypeNames[] = {
 
 bool CCompInfoData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   m_strFileName = pszFileName ? pszFileName : L"";
+  return ReadCatalog().Report(pszError);
+}
+
+CCatalogResult CCompInfoData::ReadCatalog() {
   m_bLoadFailed = true;
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  const OpenResult opened = OpenForRead(px, m_strFileName);
-  if (opened != OpenResult::Ok) m_vecNodes.clear();
-  switch (opened) {
-    case OpenResult::CannotLoad:
-      SetErrorText(pszError, L"加载构件信息 %s 文件出错！", m_strFileName.GetString());
-      return false;
-    case OpenResult::WrongRoot:
-      SetErrorText(pszError, L"OnBeforeExchange false.");
-      return false;
-    case OpenResult::Ok:
-      break;
+  CString cannotLoad;
+  cannotLoad.Format(L"加载构件信息 %s 文件出错！", m_strFileName.GetString());
+  const CCatalogResult opened = OpenCatalog(px, m_strFileName, cannotLoad);
+  if (!opened) {
+    m_vecNodes.clear();
+    return opened;
   }
   int unit = 0;
   ExchangeInt(&px, L"Unit", unit);
@@ -53,23 +52,19 @@ bool CCompInfoData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   }
   m_vecNodes.erase(m_vecNodes.begin() + static_cast<std::ptrdiff_t>(count), m_vecNodes.end());
   m_bLoadFailed = false;
-  return true;
+  return CCatalogResult();
 }
 
-bool CCompInfoData::Save(LPTSTR pszError) {
-  if (m_strFileName.IsEmpty()) {
-    SetErrorText(pszError, L"XML文件的名称不能为空！");
-    return false;
-  }
-  if (m_bLoadFailed) {
-    SetErrorText(pszError, L"构件信息 %s 文件未能加载，为避免覆盖原文件，拒绝保存！", m_strFileName.GetString());
-    return false;
-  }
+bool CCompInfoData::Save(LPTSTR pszError) { return WriteCatalog().Report(pszError); }
+
+CCatalogResult CCompInfoData::WriteCatalog() {
+  using Kind = CCatalogResult::Kind;
+  if (m_strFileName.IsEmpty()) return CCatalogResult::Error(Kind::Failed, L"XML文件的名称不能为空！");
+  if (m_bLoadFailed)
+    return CCatalogResult::Error(Kind::Failed, L"构件信息 %s 文件未能加载，为避免覆盖原文件，拒绝保存！",
+                                 m_strFileName.GetString());
   CXTPPropExchangeXMLNode px(FALSE, nullptr, L"SettingInfo");
-  if (!PrepareForWrite(px)) {
-    SetErrorText(pszError, L"OnBeforeExchange false.");
-    return false;
-  }
+  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::Failed, kWrongRootText);
   int unit = static_cast<int>(m_eUnitType);
   ExchangeInt(&px, L"Unit", unit);
   ExchangeUInt(&px, L"Prec", m_nPrec);
@@ -79,7 +74,8 @@ bool CCompInfoData::Save(LPTSTR pszError) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
     node.ExchangeMembers(sec, 0);
   }
-  return px.SaveToFile(m_strFileName) != FALSE;
+  if (!px.SaveToFile(m_strFileName)) return CCatalogResult::Error(Kind::Failed);
+  return CCatalogResult();
 }
 
 CString CCompInfoData::GetTypeName(KTN::CompType eType) {

@@ -7,19 +7,13 @@
 #include "FileUtils.h"
 #include "PathMutexLock.h"
 
-bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
+CCatalogResult CKitPackCfgData::ReadFile(LPCTSTR lpszFileName) {
   m_specialties.clear();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
-    case CatalogXmlUtils::OpenResult::CannotLoad:
-      CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", lpszFileName);
-      return false;
-    case CatalogXmlUtils::OpenResult::WrongRoot:
-      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
-      return false;
-    case CatalogXmlUtils::OpenResult::Ok:
-      break;
-  }
+  CString cannotLoad;
+  cannotLoad.Format(L"加载工具集合 %s 文件出错！", lpszFileName);
+  const CCatalogResult opened = CatalogXmlUtils::OpenCatalog(px, lpszFileName, cannotLoad);
+  if (!opened) return opened;
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pSpecs(px.GetEnumerator(L"Specialty"));
@@ -38,17 +32,17 @@ bool CKitPackCfgData::ReadFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
     }
     m_specialties.push_back(entry);
   }
-  return true;
+  return CCatalogResult();
 }
 
 bool CKitPackCfgData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_strFileName = lpszFileName;
-  bool bLoaded = ReadFile(lpszFileName, lpszError);
-  if (!bLoaded) m_specialties.clear();
+  const CCatalogResult read = ReadFile(lpszFileName);
+  if (!read) m_specialties.clear();
   // A file that is there but unreadable must not be overwritten by a save.
-  m_bUnreadable = !bLoaded && FileUtils::IsExist(lpszFileName);
+  m_bUnreadable = !read && FileUtils::IsExist(lpszFileName);
   ResetTracking();
-  return bLoaded;
+  return read.Report(lpszError);
 }
 
 void CKitPackCfgData::ResetTracking() {
@@ -142,30 +136,26 @@ bool CKitPackCfgData::WriteFile() const {
   return px.SaveToFile(m_strFileName, TRUE) != FALSE;
 }
 
-bool CKitPackCfgData::Save(LPTSTR lpszError) {
-  if (m_strFileName.IsEmpty()) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"XML文件的名称不能为空！");
-    return false;
-  }
-  if (m_bUnreadable) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
-                                  m_strFileName.GetString());
-    return false;
-  }
+bool CKitPackCfgData::Save(LPTSTR lpszError) { return SaveCatalog().Report(lpszError); }
+
+CCatalogResult CKitPackCfgData::SaveCatalog() {
+  using Kind = CCatalogResult::Kind;
+  if (m_strFileName.IsEmpty()) return CCatalogResult::Error(Kind::Failed, L"XML文件的名称不能为空！");
+  const auto unreadable = [this] {
+    return CCatalogResult::Error(Kind::Failed, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
+                                 m_strFileName.GetString());
+  };
+  if (m_bUnreadable) return unreadable();
   // Every process takes this lock around reading back and replacing the file.
   CPathMutexLock lock(L"KtnKitPackCfg-", m_strFileName);
   if (FileUtils::IsExist(m_strFileName)) {
     CKitPackCfgData disk;
-    if (!disk.ReadFile(m_strFileName, nullptr)) {
-      CatalogXmlUtils::SetErrorText(lpszError, L"文件 %s 未能正确加载，为免覆盖其中的记录，不能保存。",
-                                    m_strFileName.GetString());
-      return false;
-    }
+    if (!disk.ReadFile(m_strFileName)) return unreadable();
     MergeFromDisk(disk);
   }
-  if (!WriteFile()) return false;
+  if (!WriteFile()) return CCatalogResult::Error(Kind::Failed);
   ResetTracking();
-  return true;
+  return CCatalogResult();
 }
 
 CString CKitPackCfgData::GetImagePath() const {

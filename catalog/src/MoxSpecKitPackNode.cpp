@@ -144,15 +144,13 @@ bool CMoxSpecKitPackNode::RunContentsStep() {
   strContents.Format(L"%s\\%s", strUnpacked.GetString(), arrNames[nIndex].GetString());
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"KitPack");
-  switch (CatalogXmlUtils::OpenForRead(px, strContents)) {
-    case CatalogXmlUtils::OpenResult::CannotLoad:
-      DebugUtils::DebugPrintf(L"加载配置文件 %s 出错.\n", strContents.GetString());
-      return false;
-    case CatalogXmlUtils::OpenResult::WrongRoot:
-      DebugUtils::DebugPrintf(L"配置文件 %s ,OnBeforeExchange false.\n", strContents.GetString());
-      return false;
-    case CatalogXmlUtils::OpenResult::Ok:
-      break;
+  CString cannotLoad, wrongRoot;
+  cannotLoad.Format(L"加载配置文件 %s 出错.", strContents.GetString());
+  wrongRoot.Format(L"配置文件 %s ,OnBeforeExchange false.", strContents.GetString());
+  const CCatalogResult opened = CatalogXmlUtils::OpenCatalog(px, strContents, cannotLoad, wrongRoot);
+  if (!opened) {
+    DebugUtils::DebugPrintf(L"%s\n", opened.GetText().GetString());
+    return false;
   }
   {
     CSingleLock lock(&m_lock, TRUE);

@@ -19,18 +19,14 @@ bool CSideToolbarData::Load(const CString& buttonName, LPTSTR pszError) {
   m_strFileName = top.GetXmlFilePath() + button.m_strXmlFile;
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  OpenResult opened = OpenResult::CannotLoad;
-  if (CatalogUtils::IsSafeRelativeName(button.m_strXmlFile)) opened = OpenForRead(px, m_strFileName);
-  switch (opened) {
-    case OpenResult::CannotLoad:
-      SetErrorText(pszError, L"加载文件 %s 出错！", m_strFileName.GetString());
-      return false;
-    case OpenResult::WrongRoot:
-      SetErrorText(pszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
-      return false;
-    case OpenResult::Ok:
-      break;
-  }
+  CString cannotLoad, wrongRoot;
+  cannotLoad.Format(L"加载文件 %s 出错！", m_strFileName.GetString());
+  wrongRoot.Format(L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
+  // A file named outside the catalogue's folder is one that cannot be loaded.
+  const CCatalogResult opened = CatalogUtils::IsSafeRelativeName(button.m_strXmlFile)
+                                    ? OpenCatalog(px, m_strFileName, cannotLoad, wrongRoot)
+                                    : CCatalogResult::Error(CCatalogResult::Kind::CannotLoad, cannotLoad);
+  if (!opened) return opened.Report(pszError);
   if (!px.IsSectionExists(L"ToolbarInfo")) return true;
   CXTPPropExchangeSection info(px.GetSection(L"ToolbarInfo"));
   ExchangeText(info, L"Name", m_strName);

@@ -17,16 +17,10 @@ bool CSpecKitPackData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   ClearNodes();
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
-    case CatalogXmlUtils::OpenResult::CannotLoad:
-      CatalogXmlUtils::SetErrorText(lpszError, L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
-      return false;
-    case CatalogXmlUtils::OpenResult::WrongRoot:
-      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false.");
-      return false;
-    case CatalogXmlUtils::OpenResult::Ok:
-      break;
-  }
+  CString cannotLoad;
+  cannotLoad.Format(L"加载工具集合 %s 文件出错！", m_strFileName.GetString());
+  const CCatalogResult opened = CatalogXmlUtils::OpenCatalog(px, lpszFileName, cannotLoad);
+  if (!opened) return opened.Report(lpszError);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   int nType = m_urlType;
@@ -116,10 +110,9 @@ bool CSpecKitPackData::GetKitPackIconFile(LPCTSTR lpszName, CString& strFile) co
 
 bool CSpecKitPackData::AsyncDownloadKitPack(int nIndex, LPTSTR lpszError) {
   CSpecKitPackNode* pNode;
-  if (!GetKitPackNodePtr(nIndex, pNode)) {
-    CatalogXmlUtils::SetErrorText(lpszError, L"没有找到索引 %d 对应的节点信息,下载资源失败.", nIndex);
-    return false;
-  }
+  if (!GetKitPackNodePtr(nIndex, pNode))
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到索引 %d 对应的节点信息,下载资源失败.", nIndex)
+        .Report(lpszError);
   return pNode->AsyncDownloadKitPack(GetImagePath(), lpszError);
 }
 

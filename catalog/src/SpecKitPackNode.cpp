@@ -3,6 +3,7 @@
 #include <win/Stat.h>
 #include <xml/XTPPropExchangeSection.h>
 
+#include "CatalogResult.h"
 #include "CatalogXmlUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
@@ -134,36 +135,33 @@ bool CSpecKitPackNode::IsKitPackDownloaded() const {
   return bMatch;
 }
 
+using Kind = CCatalogResult::Kind;
+
 bool CSpecKitPackNode::DownloadIcon(LPCTSTR lpszIconFolder, LPTSTR lpszError) {
   CString strIcon = GetIconLocalFile(lpszIconFolder);
   if (strIcon.IsEmpty()) {
-    CString strText;
-    strText.Format(L"工具 %s 的图标文件名 %s 无效。", GetName().GetString(), GetIconId().GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"工具 %s 的图标文件名 %s 无效。", GetName().GetString(),
+                                 GetIconId().GetString())
+        .Report(lpszError);
   }
   return InternetUtils::RepeatDownload(m_strIconURL, strIcon, 5, lpszError) == 1;
 }
 
 bool CSpecKitPackNode::AsyncDownloadKitPack(LPCTSTR lpszIconFolder, LPTSTR lpszError) {
-  CString strText;
   if (IsDownloading()) {
-    strText.Format(L"工具 %s 正在下载，请等待下载完成。", GetName().GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"工具 %s 正在下载，请等待下载完成。", GetName().GetString())
+        .Report(lpszError);
   }
   if (GetLocalDownloadFileName().IsEmpty()) {
-    strText.Format(L"工具 %s 的下载文件名 %s 无效，下载资源失败。", GetName().GetString(),
-                   GetDownloadName().GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"工具 %s 的下载文件名 %s 无效，下载资源失败。", GetName().GetString(),
+                                 GetDownloadName().GetString())
+        .Report(lpszError);
   }
   if (IsKitPackDownloaded()) {
     if (AfterDownloadKitPackSuccessed()) return true;
     SetState(0, enumTaskStatus_Fail, GetDownloadPos());
-    strText.Format(L"工具 %s 的安装文件处理失败。", GetName().GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"工具 %s 的安装文件处理失败。", GetName().GetString())
+        .Report(lpszError);
   }
 
   TCHAR szIconError[MAX_PATH] = {0};
@@ -187,9 +185,9 @@ bool CSpecKitPackNode::AsyncDownloadKitPack(LPCTSTR lpszIconFolder, LPTSTR lpszE
     // Nothing runs: the pack reads as failed and may be started again.
     m_dwDownloadRet = kNoTaskYet;
     m_taskStatus = enumTaskStatus_Fail;
-    strText.Format(L"工具 %s 下载资源失败,CreateThreadToDownloadKitPack failed.", GetName().GetString());
-    CatalogXmlUtils::SetErrorText(lpszError, L"%s", strText.GetString());
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"工具 %s 下载资源失败,CreateThreadToDownloadKitPack failed.",
+                                 GetName().GetString())
+        .Report(lpszError);
   }
   m_hWorker = reinterpret_cast<HANDLE>(hThread);
   return true;

@@ -12,16 +12,11 @@ bool CSpecialtyInfoData::LoadFromFile(LPCTSTR lpszFileName, LPTSTR lpszError) {
   m_nodes.clear();
   m_strFileName = lpszFileName;
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
-  switch (CatalogXmlUtils::OpenForRead(px, lpszFileName)) {
-    case CatalogXmlUtils::OpenResult::CannotLoad:
-      CatalogXmlUtils::SetErrorText(lpszError, L"加载文件 %s 出错！", m_strFileName.GetString());
-      return false;
-    case CatalogXmlUtils::OpenResult::WrongRoot:
-      CatalogXmlUtils::SetErrorText(lpszError, L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
-      return false;
-    case CatalogXmlUtils::OpenResult::Ok:
-      break;
-  }
+  CString cannotLoad, wrongRoot;
+  cannotLoad.Format(L"加载文件 %s 出错！", m_strFileName.GetString());
+  wrongRoot.Format(L"OnBeforeExchange false,File=%s.", m_strFileName.GetString());
+  const CCatalogResult opened = CatalogXmlUtils::OpenCatalog(px, lpszFileName, cannotLoad, wrongRoot);
+  if (!opened) return opened.Report(lpszError);
   PX_String(&px, L"Name", m_strName);
   PX_String(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Specialty"));

@@ -23,6 +23,10 @@ constexpr int kMaxMenuDepth = 32;
 // ---- loading and saving -------------------------------------------------
 
 bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
+  return ReadCatalog(pszFileName).Report(pszError);
+}
+
+CCatalogResult CTopToolbarData::ReadCatalog(LPCTSTR pszFileName) {
   m_vecRemoved.clear();
   m_strToolbarName.Empty();
   m_strImagePath.Empty();
@@ -30,17 +34,10 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
   m_strFileName = pszFileName ? pszFileName : L"";
 
   CXTPPropExchangeXMLNode px(TRUE, nullptr, kRoot);
-  const OpenResult opened = OpenForRead(px, m_strFileName);
-  if (opened != OpenResult::Ok) m_vecButtons.clear();
-  switch (opened) {
-    case OpenResult::CannotLoad:
-      SetErrorText(pszError, L"加载顶部工具条Xml文件出错！");
-      return false;
-    case OpenResult::WrongRoot:
-      SetErrorText(pszError, L"OnBeforeExchange false.");
-      return false;
-    case OpenResult::Ok:
-      break;
+  const CCatalogResult opened = OpenCatalog(px, m_strFileName, L"加载顶部工具条Xml文件出错！");
+  if (!opened) {
+    m_vecButtons.clear();
+    return opened;
   }
   ExchangeText(&px, L"ToolbarName", m_strToolbarName);
   ExchangeText(&px, L"ImagePath", m_strImagePath);
@@ -67,16 +64,17 @@ bool CTopToolbarData::LoadFromFile(LPCTSTR pszFileName, LPTSTR pszError) {
     bool tooDeep = false;
     if (LoadMenuDatas(folder + entry.button.m_strXmlFile, entry, tooDeep)) ++count;
     if (tooDeep) {
-      SetErrorText(pszError, L"菜单文件 %s 的菜单超过 %d 层,加载顶部工具条失败.",
-                   entry.button.m_strXmlFile.GetString(), kMaxMenuDepth);
+      const CCatalogResult refused =
+          CCatalogResult::Error(CCatalogResult::Kind::Failed, L"菜单文件 %s 的菜单超过 %d 层,加载顶部工具条失败.",
+                                entry.button.m_strXmlFile.GetString(), kMaxMenuDepth);
       m_vecButtons.clear();
       m_vecRemoved.clear();
-      return false;
+      return refused;
     }
   }
   m_vecButtons.erase(m_vecButtons.begin() + static_cast<std::ptrdiff_t>(count), m_vecButtons.end());
   m_bLoaded = true;
-  return true;
+  return CCatalogResult();
 }
 
 bool CTopToolbarData::LoadMenuDatas(const CString& fileName, ButtonEntry& entry, bool& tooDeep) const {
@@ -130,18 +128,15 @@ bool CTopToolbarData::AddItemsToMenuNode(CXTPPropExchange* pPX, CTopMenuNode& pa
   return true;
 }
 
-bool CTopToolbarData::SaveToFile(LPCTSTR pszFileName, LPTSTR pszError) {
+CCatalogResult CTopToolbarData::WriteCatalog(LPCTSTR pszFileName) {
+  using Kind = CCatalogResult::Kind;
   m_strFileName = pszFileName ? pszFileName : L"";
   if (!m_bLoaded) {
     // Writing now would replace the catalogue with what little is in memory.
-    SetErrorText(pszError, L"顶部工具条Xml文件未能加载，为避免覆盖原文件，拒绝保存！");
-    return false;
+    return CCatalogResult::Error(Kind::Failed, L"顶部工具条Xml文件未能加载，为避免覆盖原文件，拒绝保存！");
   }
   CXTPPropExchangeXMLNode px(FALSE, nullptr, kRoot);
-  if (!PrepareForWrite(px)) {
-    SetErrorText(pszError, L"OnBeforeExchange false.");
-    return false;
-  }
+  if (!PrepareForWrite(px)) return CCatalogResult::Error(Kind::Failed, kWrongRootText);
   ExchangeText(&px, L"ToolbarName", m_strToolbarName);
   ExchangeText(&px, L"ImagePath", m_strImagePath);
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"MenuClass"));
@@ -156,13 +151,15 @@ bool CTopToolbarData::SaveToFile(LPCTSTR pszFileName, LPTSTR pszError) {
     CString removed = L"1";
     PX_String(sec, L"Removed", removed);
   }
-  return px.SaveToFile(m_strFileName) != FALSE;
+  if (!px.SaveToFile(m_strFileName)) return CCatalogResult::Error(Kind::Failed);
+  return CCatalogResult();
 }
 
-bool CTopToolbarData::SaveAndReload(LPTSTR pszError) {
+CCatalogResult CTopToolbarData::SaveAndReload() {
   const CString file = m_strFileName;
-  if (!SaveToFile(file, pszError)) return false;
-  return LoadFromFile(file, pszError);
+  const CCatalogResult saved = WriteCatalog(file);
+  if (!saved) return saved;
+  return ReadCatalog(file);
 }
 
 // ---- queries ------------------------------------------------------------
@@ -296,10 +293,9 @@ bool CTopToolbarData::GetMenuNode(const CString& buttonName, const CString& text
 // ---- adding, removing and restoring buttons -----------------------------
 
 bool CTopToolbarData::AddButtonNode(const CTopButtonNode& node, LPTSTR pszError) {
-  if (FindActive(node.m_strName)) {
-    SetErrorText(pszError, L"按钮名称 %s 已存在,添加失败.", node.m_strName.GetString());
-    return false;
-  }
+  if (FindActive(node.m_strName))
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"按钮名称 %s 已存在,添加失败.", node.m_strName.GetString())
+        .Report(pszError);
   m_vecButtons.push_back(ButtonEntry{node, CString(), {}});
   for (auto it = m_vecRemoved.begin(); it != m_vecRemoved.end(); ++it) {
     if (it->button.m_strName.CompareNoCase(node.m_strName) == 0) {
@@ -307,14 +303,13 @@ bool CTopToolbarData::AddButtonNode(const CTopButtonNode& node, LPTSTR pszError)
       break;
     }
   }
-  return SaveAndReload(pszError);
+  return SaveAndReload().Report(pszError);
 }
 
 bool CTopToolbarData::RemoveButtonNode(int nIndex, LPTSTR pszError) {
-  if (nIndex < 0 || nIndex >= GetButtonNodeCount()) {
-    SetErrorText(pszError, L"没有找到索引为 %d 的按钮,删除失败.", nIndex);
-    return false;
-  }
+  if (nIndex < 0 || nIndex >= GetButtonNodeCount())
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到索引为 %d 的按钮,删除失败.", nIndex)
+        .Report(pszError);
   const ButtonEntry entry = m_vecButtons[nIndex];
   bool replaced = false;
   for (ButtonEntry& r : m_vecRemoved) {
@@ -326,15 +321,15 @@ bool CTopToolbarData::RemoveButtonNode(int nIndex, LPTSTR pszError) {
   }
   if (!replaced) m_vecRemoved.push_back(entry);
   m_vecButtons.erase(m_vecButtons.begin() + nIndex);
-  return SaveAndReload(pszError);
+  return SaveAndReload().Report(pszError);
 }
 
 bool CTopToolbarData::RemoveButtonNode(const CString& name, LPTSTR pszError) {
   int nIndex = -1;
-  if (!GetButtonIndex(name, nIndex)) {
-    SetErrorText(pszError, L"没有找到按钮名称 %s 对应的项目,删除失败.", name.GetString());
-    return false;
-  }
+  if (!GetButtonIndex(name, nIndex))
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到按钮名称 %s 对应的项目,删除失败.",
+                                 name.GetString())
+        .Report(pszError);
   return RemoveButtonNode(nIndex, pszError);
 }
 
@@ -346,8 +341,8 @@ bool CTopToolbarData::RestoreButtonNode(const CString& name, LPTSTR pszError) {
       return AddButtonNode(button, pszError);
     }
   }
-  SetErrorText(pszError, L"该按钮名称 %s 不在已删除列表,无法恢复.", name.GetString());
-  return false;
+  return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"该按钮名称 %s 不在已删除列表,无法恢复.", name.GetString())
+      .Report(pszError);
 }
 
 // ---- icon downloads -----------------------------------------------------
@@ -399,10 +394,9 @@ void CTopToolbarData::FunDownloadIcons(DownloadBatch batch, std::atomic<int>* fa
 
 bool CTopToolbarData::AsyncDownloadIconFiles(int nIndex, LPTSTR pszError) {
   s_vecDownloadInfo.clear();
-  if (nIndex < 0 || nIndex >= GetButtonNodeCount()) {
-    SetErrorText(pszError, L"没有找到索引 %d 对应的节点信息,下载图标资源失败.", nIndex);
-    return false;
-  }
+  if (nIndex < 0 || nIndex >= GetButtonNodeCount())
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到索引 %d 对应的节点信息,下载图标资源失败.", nIndex)
+        .Report(pszError);
   const ButtonEntry& entry = m_vecButtons[nIndex];
   AddDownload(entry.button.m_strIconURL, entry.button.GetIconFile(), s_vecDownloadInfo);
   AppendDownloadInfoToVec(entry.menus, s_vecDownloadInfo);

@@ -67,18 +67,14 @@ bool CUpdateXMLReader::Init(LPTSTR pszError) {
 }
 
 bool CUpdateXMLReader::ReadFile(const CString& fileName, LPTSTR pszError) {
+  return ReadDescription(fileName).Report(pszError);
+}
+
+CCatalogResult CUpdateXMLReader::ReadDescription(const CString& fileName) {
   ClearText();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"UpdateInfo");
-  switch (OpenForRead(px, fileName)) {
-    case OpenResult::CannotLoad:
-      SetErrorText(pszError, L"加载升级版本信息Xml文件出错！");
-      return false;
-    case OpenResult::WrongRoot:
-      SetErrorText(pszError, L"OnBeforeExchange false.");
-      return false;
-    case OpenResult::Ok:
-      break;
-  }
+  const CCatalogResult opened = OpenCatalog(px, fileName, L"加载升级版本信息Xml文件出错！");
+  if (!opened) return opened;
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Product"));
   for (POSITION pos = pEnum->GetPosition(); pos;) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
@@ -93,15 +89,13 @@ bool CUpdateXMLReader::ReadFile(const CString& fileName, LPTSTR pszError) {
   }
   if (m_strVersion.IsEmpty() || m_strURL.IsEmpty()) {
     ClearText();
-    SetErrorText(pszError, L"读取升级版本信息Xml文件的信息出错！");
-    return false;
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"读取升级版本信息Xml文件的信息出错！");
   }
   if (!IsWebAddress(m_strURL)) {
     ClearText();
-    SetErrorText(pszError, L"读取URL地址信息出错！");
-    return false;
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"读取URL地址信息出错！");
   }
-  return true;
+  return CCatalogResult();
 }
 
 bool CUpdateXMLReader::GetVerNumberInfo(const CString& version, tagVERSIONNUMBER& number) {

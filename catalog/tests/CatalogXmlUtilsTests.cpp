@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CatalogTestFolder.h"
 #include "CatalogXmlUtils.h"
 
 namespace {
@@ -86,6 +87,49 @@ TEST(CatalogXmlUtils, ErrorTextIsCutToTheBuffer) {
   CatalogXmlUtils::SetErrorText(buffer, L"加载文件 %s 出错！", longName.GetString());
   EXPECT_EQ(std::wcslen(buffer), static_cast<size_t>(CatalogXmlUtils::kErrorTextSize - 1));
   CatalogXmlUtils::SetErrorText(nullptr, L"ignored");
+}
+
+TEST(CatalogXmlUtils, OpeningACatalogueTellsWhyItFailed) {
+  CatalogTest::TempFolder folder;
+  folder.Write("good.xml", CatalogTest::Xml("<SettingInfo CompactMode=\"1\" Name=\"n\"/>"));
+  folder.Write("other.xml", CatalogTest::Xml("<UpdateInfo/>"));
+  folder.Write("broken.xml", "<SettingInfo");
+  struct {
+    const char* file;
+    CCatalogResult::Kind kind;
+    const wchar_t* text;
+  } cases[] = {{"good.xml", CCatalogResult::Kind::Ok, L""},
+               {"other.xml", CCatalogResult::Kind::WrongRoot, L"root"},
+               {"broken.xml", CCatalogResult::Kind::CannotLoad, L"load"},
+               {"missing.xml", CCatalogResult::Kind::CannotLoad, L"load"}};
+  for (auto& c : cases) {
+    CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
+    const CCatalogResult opened = CatalogXmlUtils::OpenCatalog(px, folder.Path(c.file), L"load", L"root");
+    EXPECT_EQ(opened.GetKind(), c.kind) << c.file;
+    EXPECT_EQ(opened.GetText(), CString(c.text)) << c.file;
+    EXPECT_EQ(static_cast<bool>(opened), c.kind == CCatalogResult::Kind::Ok) << c.file;
+  }
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
+  EXPECT_EQ(CatalogXmlUtils::OpenCatalog(px, folder.Path("other.xml"), L"load").GetText(), L"OnBeforeExchange false.");
+}
+
+TEST(CatalogXmlUtils, AResultReportsOnlyAFailureIntoTheBuffer) {
+  TCHAR buffer[CatalogXmlUtils::kErrorTextSize] = L"before";
+  EXPECT_TRUE(CCatalogResult().Report(buffer));
+  EXPECT_STREQ(buffer, L"before");
+
+  const CCatalogResult failed = CCatalogResult::Error(CCatalogResult::Kind::Failed, L"索引 %d 无效", 7);
+  EXPECT_FALSE(failed.Report(buffer));
+  EXPECT_STREQ(buffer, L"索引 7 无效");
+  EXPECT_FALSE(failed.Report(nullptr));
+
+  // Cut exactly as SetErrorText cuts.
+  CString longName(L'长', 400);
+  TCHAR expected[CatalogXmlUtils::kErrorTextSize];
+  CatalogXmlUtils::SetErrorText(expected, L"加载文件 %s 出错！", longName.GetString());
+  CCatalogResult::Error(CCatalogResult::Kind::CannotLoad, L"加载文件 %s 出错！", longName.GetString()).Report(buffer);
+  EXPECT_STREQ(buffer, expected);
+  EXPECT_EQ(std::wcslen(buffer), static_cast<size_t>(CatalogXmlUtils::kErrorTextSize - 1));
 }
 
 }  // namespace
