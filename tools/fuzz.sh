@@ -20,7 +20,7 @@ targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info p
          http-reply)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
-  [dxf]="dxf-crafted dxf-writer dxf-header"
+  [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
   [top-toolbar]="toptoolbar-crafted"
   [comp-catalog]="catalog"
   [profile]="profile profile-crafted"
