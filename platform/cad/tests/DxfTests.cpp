@@ -640,3 +640,24 @@ TEST(Dxf, AHandleSeedGivenAsANumberIsIgnored) {
     reader.readString(text);  // read or refused; either way without touching a wild pointer
   }
 }
+
+TEST(Dxf, ExtendedDataHoldsOnlyItsOwnCodes) {
+  // Found by fuzzing: codes after a record's extended data were taken into it.
+  std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "1001\nKTN_QUANTITY\n1000\n墙\n1040\n2.5\n8\n别的\n40\n1.0\n315\n" + std::string(70000, 'A') +
+      "\n0\nENDSEC\n0\nEOF\n";
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
+  ASSERT_EQ(ms->entityIds().size(), 1u);
+  AcDbEntityPointer line(ms->entityIds()[0], AcDb::kForRead);
+  ASSERT_EQ(line.openStatus(), Acad::eOk);
+  std::vector<int> codes;
+  for (const resbuf* r = line->xDataChain().head(); r; r = r->rbnext) codes.push_back(r->restype);
+  EXPECT_EQ(codes, (std::vector<int>{1001, 1000, 1040}));
+  std::string written;
+  EXPECT_EQ(CadDxfWriter(&db).writeString(written), Acad::eOk);
+}

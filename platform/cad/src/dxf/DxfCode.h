@@ -37,6 +37,8 @@ enum : int {
   kLineWeight = 370,
   kPlotStyle = 390,
   kXDataApp = 1001,  // extended data runs from here to the record's end
+  kXDataFirst = 1000,
+  kXDataLast = 1071,
 };
 
 // Offsets of a point's y and z from its x.

@@ -3,6 +3,7 @@
 #include <win/CodePage.h>
 #include <win/Diagnostics.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "DxfCode.h"
@@ -89,8 +90,10 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
   for (size_t i = begin; i < end; ++i) {
     const DxfTag& t = m_tags[i];
     if (t.code == kXDataApp) {
+      // Extended data ends the record and holds only its own codes; a damaged
+      // record's other codes after it are not taken into it.
       size_t j = i;
-      while (j < end) {
+      while (j < end && m_tags[j].code >= kXDataFirst && m_tags[j].code <= kXDataLast) {
         resbuf* v = readValue(m_tags.data(), end, j);
         if (v) c.xdata.append(v);
       }
@@ -181,7 +184,8 @@ resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i)
     }
     case CadValueKind::Binary: {
       std::string_view hx = DxfValue::trim(value);
-      short n = (short)(hx.size() / 2);
+      // A chunk's length is a short: longer hex text is cut, never wrapped.
+      short n = static_cast<short>(std::min<size_t>(hx.size() / 2, 32767));
       r->resval.rbinary.clen = n;
       r->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
       for (short b = 0; b < n; ++b) {
