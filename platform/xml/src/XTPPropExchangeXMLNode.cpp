@@ -119,6 +119,18 @@ NameMatch CompareName(const char* stored, const wchar_t* wide) {
   }
 }
 
+// The next sibling of that name. Record names are short: compared here
+// rather than by a call for each sibling.
+pugi::xml_node_struct* NextNamedSibling(pugi::xml_node n, const char* name) {
+  for (pugi::xml_node s = n.next_sibling(); s; s = s.next_sibling()) {
+    const char* a = s.name();
+    const char* b = name;
+    while (*a == *b && *a) ++a, ++b;
+    if (*a == *b) return Raw(s);
+  }
+  return nullptr;
+}
+
 // The first child element of that name, or after n the next sibling element.
 pugi::xml_node FirstChild(pugi::xml_node n, const char* name) {
   pugi::xml_node c = n.child(name);
@@ -606,7 +618,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
     // Elements are the only named nodes of a document read (processing
     // instructions and declarations are not kept, a document type is
     // refused), so the next node of the name is the next record.
-    pos = pos ? reinterpret_cast<POSITION>(Raw(item.next_sibling(m_strSectionUtf8.c_str()))) : nullptr;
+    pos = pos ? reinterpret_cast<POSITION>(NextNamedSibling(item, m_strSectionUtf8.c_str())) : nullptr;
   } else {
     pugi::xml_node node = Node(m_pOwner->m_node);
     if (node) item = node.append_child(m_strSectionUtf8.c_str());
