@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCompInfoData catalogue;
   wchar_t error[1024] = L"";
   if (!catalogue.LoadFromFile(file.c_str(), error)) return 0;
-  for (KTN::CompType type : {KTN::CompTypeNone, KTN::CompTypePoint, KTN::CompTypeLine, KTN::CompTypeArea,
-                             KTN::CompTypeAll}) {
+  for (KTN::CompType type :
+       {KTN::CompTypeNone, KTN::CompTypePoint, KTN::CompTypeLine, KTN::CompTypeArea, KTN::CompTypeAll}) {
     CString name;
     UINT colour = 0;
     double width = 0;

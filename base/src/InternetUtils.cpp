@@ -153,8 +153,8 @@ int RepeatDownload(LPCTSTR lpszUrl, LPCTSTR lpszLocalFile, int nTries, LPTSTR lp
   for (int i = 1; i <= nTries; ++i) {
     wchar_t tryError[kErrorChars] = {};
     if (Download(lpszUrl, lpszLocalFile, tryError)) return 1;
-    SetError(lpszError, Formatted(L"第 %d 次下载文件失败。File=%s，Error=%s", i, lpszLocalFile ? lpszLocalFile : L"",
-                                  tryError));
+    SetError(lpszError,
+             Formatted(L"第 %d 次下载文件失败。File=%s，Error=%s", i, lpszLocalFile ? lpszLocalFile : L"", tryError));
   }
   return 0;
 }

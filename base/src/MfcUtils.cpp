@@ -43,17 +43,28 @@ int ShowMessage(HWND hWnd, LPCTSTR lpszText, LPCTSTR lpszStyle) {
   bool yesNo = false;
   for (const TCHAR* p = lpszStyle ? lpszStyle : _T(""); *p; ++p) {
     switch (*p) {
-      case L'!': style += MB_ICONEXCLAMATION; break;
-      case L'?': style += MB_ICONQUESTION; break;
+      case L'!':
+        style += MB_ICONEXCLAMATION;
+        break;
+      case L'?':
+        style += MB_ICONQUESTION;
+        break;
       case L'I':
-      case L'i': style += MB_ICONINFORMATION; break;
+      case L'i':
+        style += MB_ICONINFORMATION;
+        break;
       case L'X':
-      case L'x': style += MB_ICONSTOP; break;
+      case L'x':
+        style += MB_ICONSTOP;
+        break;
       case L'Y':
       case L'y':
       case L'N':
-      case L'n': yesNo = true; break;
-      default: break;
+      case L'n':
+        yesNo = true;
+        break;
+      default:
+        break;
     }
   }
   if (yesNo) style |= MB_YESNO;

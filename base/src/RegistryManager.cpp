@@ -24,8 +24,7 @@ bool IsPredefined(HKEY key) {
 
 }  // namespace
 
-CRegistryManager::CRegistryManager()
-    : m_hRootKey(HKEY_CURRENT_USER), m_bLazyWrite(TRUE), m_lLastError(ERROR_SUCCESS) {}
+CRegistryManager::CRegistryManager() : m_hRootKey(HKEY_CURRENT_USER), m_bLazyWrite(TRUE), m_lLastError(ERROR_SUCCESS) {}
 
 CRegistryManager::~CRegistryManager() { ClearKey(); }
 
@@ -67,8 +66,8 @@ int CRegistryManager::SetKey(LPCTSTR path, int create) {
 int CRegistryManager::CreateKey(LPCTSTR path) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  if (RegCreateKeyExW(m_hRootKey, path ? path : L"", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, &disposition) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(m_hRootKey, path ? path : L"", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      &disposition) != ERROR_SUCCESS)
     return 0;
   if (!m_bLazyWrite) RegFlushKey(key);
   RegCloseKey(key);

@@ -97,11 +97,21 @@ bool CopyStringArray(const CStringArray& arrFrom, CStringArray& arrTo, bool bCle
 bool FormatStringByArray(LPCTSTR lpszFormat, const CStringArray& a, CString& strOut) {
   if (!lpszFormat) return false;
   switch (a.GetSize()) {
-    case 0: strOut.Format(lpszFormat); break;
-    case 1: strOut.Format(lpszFormat, a[0].GetString()); break;
-    case 2: strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString()); break;
-    case 3: strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString(), a[2].GetString()); break;
-    case 4: strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString(), a[2].GetString(), a[3].GetString()); break;
+    case 0:
+      strOut.Format(lpszFormat);
+      break;
+    case 1:
+      strOut.Format(lpszFormat, a[0].GetString());
+      break;
+    case 2:
+      strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString());
+      break;
+    case 3:
+      strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString(), a[2].GetString());
+      break;
+    case 4:
+      strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString(), a[2].GetString(), a[3].GetString());
+      break;
     case 5:
       strOut.Format(lpszFormat, a[0].GetString(), a[1].GetString(), a[2].GetString(), a[3].GetString(),
                     a[4].GetString());
@@ -211,17 +221,39 @@ CString ToStr(const _variant_t& var) {
     case VT_EMPTY:
     case VT_NULL:
       break;
-    case VT_I2: text.Format(_T("%d"), static_cast<int>(var.iVal)); break;
-    case VT_I4: text.Format(_T("%d"), static_cast<int>(var.lVal)); break;
-    case VT_BOOL: text.Format(_T("%d"), static_cast<int>(var.boolVal)); break;
-    case VT_UI1: text.Format(_T("%d"), static_cast<int>(var.bVal)); break;
-    case VT_UI2: text.Format(_T("%d"), static_cast<int>(var.uiVal)); break;
-    case VT_UI4: text.Format(_T("%d"), static_cast<int>(var.ulVal)); break;
-    case VT_INT: text.Format(_T("%d"), var.intVal); break;
-    case VT_UINT: text.Format(_T("%d"), static_cast<int>(var.uintVal)); break;
-    case VT_R4: text.Format(_T("%f"), static_cast<double>(var.fltVal)); break;
-    case VT_R8: text.Format(_T("%f"), var.dblVal); break;
-    case VT_CY: text = COleCurrency(var.cyVal).Format(0, LOCALE_USER_DEFAULT); break;
+    case VT_I2:
+      text.Format(_T("%d"), static_cast<int>(var.iVal));
+      break;
+    case VT_I4:
+      text.Format(_T("%d"), static_cast<int>(var.lVal));
+      break;
+    case VT_BOOL:
+      text.Format(_T("%d"), static_cast<int>(var.boolVal));
+      break;
+    case VT_UI1:
+      text.Format(_T("%d"), static_cast<int>(var.bVal));
+      break;
+    case VT_UI2:
+      text.Format(_T("%d"), static_cast<int>(var.uiVal));
+      break;
+    case VT_UI4:
+      text.Format(_T("%d"), static_cast<int>(var.ulVal));
+      break;
+    case VT_INT:
+      text.Format(_T("%d"), var.intVal);
+      break;
+    case VT_UINT:
+      text.Format(_T("%d"), static_cast<int>(var.uintVal));
+      break;
+    case VT_R4:
+      text.Format(_T("%f"), static_cast<double>(var.fltVal));
+      break;
+    case VT_R8:
+      text.Format(_T("%f"), var.dblVal);
+      break;
+    case VT_CY:
+      text = COleCurrency(var.cyVal).Format(0, LOCALE_USER_DEFAULT);
+      break;
     case VT_DATE: {
       COleDateTime date(var.date);
       text.Format(_T("%d年%d月%d日%d时%d分%d秒"), date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(),

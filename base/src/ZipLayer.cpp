@@ -181,10 +181,17 @@ ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream) { return static_cast<Archiv
 long ZCALLBACK StreamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* s = static_cast<ArchiveStream*>(stream);
   switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: s->pos = offset; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: s->pos += offset; break;
-    case ZLIB_FILEFUNC_SEEK_END: s->pos = s->size + offset; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+      s->pos = offset;
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      s->pos += offset;
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      s->pos = s->size + offset;
+      break;
+    default:
+      return -1;
   }
   return 0;
 }

@@ -11,7 +11,7 @@ typedef struct ReaderTag* HZIPREAD;
 typedef struct WriterTag* HZIPWRITE;
 
 struct EntryInfo {
-  CString name;       // as stored, '\' turned into '/'; GBK unless flagged UTF-8
+  CString name;  // as stored, '\' turned into '/'; GBK unless flagged UTF-8
   bool isFolder = false;
   bool isLink = false;  // a symbolic link made on a Unix system
 };

@@ -38,12 +38,8 @@ TEST_F(Folders, MakingFolderPathsLevelByLevel) {
     const wchar_t* path;
     bool result;
   } cases[] = {
-      {L"C:\\", false},
-      {L"C:\\x\\y", true},
-      {L"C:\\file\\y", false},
-      {L"\\\\srv\\share", false},
-      {L"\\\\srv", false},
-      {L"\\\\srv\\share\\a\\", true},
+      {L"C:\\", false},           {L"C:\\x\\y", true}, {L"C:\\file\\y", false},
+      {L"\\\\srv\\share", false}, {L"\\\\srv", false}, {L"\\\\srv\\share\\a\\", true},
       {L"C:/slash/ok/", true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, FileUtils::MkMDir(c.path)) << CString(c.path).ToUtf8();
@@ -106,7 +102,10 @@ TEST_F(Folders, DeletingTreesAndToTheTrash) {
   Write(OnC("t/b.bak"), "x");
   {
     // A missing folder is nothing to delete: no shell, no box.
-    ktn::ScopedMessageBoxResponder none([](const ktn::MessageBoxRequest&) -> int { ADD_FAILURE(); return IDOK; });
+    ktn::ScopedMessageBoxResponder none([](const ktn::MessageBoxRequest&) -> int {
+      ADD_FAILURE();
+      return IDOK;
+    });
     EXPECT_TRUE(FileUtils::DeleteTree(_T("C:\\missing\\")));
   }
   EXPECT_TRUE(FileUtils::DeleteFiles(_T("C:\\t\\*.bak")));
@@ -120,7 +119,10 @@ TEST_F(Folders, DeletingTreesAndToTheTrash) {
   {
     // Deleting what is not there fails; the shell reports it in a box.
     int boxes = 0;
-    ktn::ScopedMessageBoxResponder count([&](const ktn::MessageBoxRequest&) { ++boxes; return IDOK; });
+    ktn::ScopedMessageBoxResponder count([&](const ktn::MessageBoxRequest&) {
+      ++boxes;
+      return IDOK;
+    });
     EXPECT_FALSE(FileUtils::DeleteFiles(_T("C:\\gone.txt")));
     EXPECT_EQ(1, boxes);
   }
@@ -218,8 +220,8 @@ TEST_F(Folders, RenamingReadOnlyAndFileNames) {
   struct Case {
     const wchar_t* name;
     bool valid;
-  } cases[] = {{L"new.txt", true}, {L"exists.txt", true}, {L"墙体.txt", true}, {L"a\\b.txt", false},
-               {L"a<b.txt", false},  {L"a|b", false},       {L"what?.txt", false}};
+  } cases[] = {{L"new.txt", true},  {L"exists.txt", true}, {L"墙体.txt", true},  {L"a\\b.txt", false},
+               {L"a<b.txt", false}, {L"a|b", false},       {L"what?.txt", false}};
   for (const Case& c : cases) EXPECT_EQ(c.valid, FileUtils::IsValidFileName(c.name)) << CString(c.name).ToUtf8();
 }
 

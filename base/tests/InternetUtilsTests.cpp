@@ -56,7 +56,9 @@ TEST_F(InternetUtilsTest, FailedDownloadsKeepTheLocalFile) {
   const Case cases[] = {
       {"404", m_web->Url("/list.xml"), {ktn::Fault::NotFound, 0, 1}, L"URL地址 " + url + L" 没有找到。"},
       {"500", m_web->Url("/list.xml"), {ktn::Fault::ServerError, 0, 1}, L"URL地址 " + url + L" 没有找到。"},
-      {"empty", m_web->Url("/list.xml"), {ktn::Fault::EmptyBody, 0, 1},
+      {"empty",
+       m_web->Url("/list.xml"),
+       {ktn::Fault::EmptyBody, 0, 1},
        L"从服务器下载到的文件 " + std::wstring(Wide(target)) + L".tmp 长度为0。"},
       {"cut short", m_web->Url("/list.xml"), {ktn::Fault::DropAt, 20000, 1}, L"未知错误，可能网络连接不正确。"},
       {"stalled", m_web->Url("/list.xml"), {ktn::Fault::StallAt, 20000, 1}, L"未知错误，可能网络连接不正确。"},

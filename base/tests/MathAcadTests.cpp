@@ -57,11 +57,10 @@ TEST(ColourIndex, TableLookups) {
   struct Row {
     int index;
     int r, g, b;
-  } rows[] = {{0, 0, 0, 0},       {1, 255, 0, 0},       {2, 255, 255, 0},     {3, 0, 255, 0},
-              {4, 0, 255, 255},   {5, 0, 0, 255},       {6, 255, 0, 255},     {7, 255, 255, 255},
-              {8, 128, 128, 128}, {9, 192, 192, 192},   {10, 255, 0, 0},      {11, 255, 127, 127},
-              {250, 51, 51, 51},  {251, 91, 91, 91},    {252, 132, 132, 132}, {253, 173, 173, 173},
-              {254, 214, 214, 214}, {255, 255, 255, 255}};
+  } rows[] = {{0, 0, 0, 0},         {1, 255, 0, 0},       {2, 255, 255, 0},    {3, 0, 255, 0},     {4, 0, 255, 255},
+              {5, 0, 0, 255},       {6, 255, 0, 255},     {7, 255, 255, 255},  {8, 128, 128, 128}, {9, 192, 192, 192},
+              {10, 255, 0, 0},      {11, 255, 127, 127},  {250, 51, 51, 51},   {251, 91, 91, 91},  {252, 132, 132, 132},
+              {253, 173, 173, 173}, {254, 214, 214, 214}, {255, 255, 255, 255}};
   for (const Row& r : rows) EXPECT_EQ(RGB(r.r, r.g, r.b), AcadUtils::CADColorIndexToRGB(r.index)) << r.index;
   EXPECT_EQ(0xFFFFFFFFu, AcadUtils::CADColorIndexToRGB(256));
   EXPECT_EQ(0xFFFFFFFFu, AcadUtils::CADColorIndexToRGB(-1));
@@ -77,8 +76,8 @@ TEST(ColourIndex, NearestIndex) {
   struct Case {
     long r, g, b;
     int index;
-  } cases[] = {{255, 0, 0, 1}, {255, 255, 255, 7}, {0, 0, 0, 18}, {100, 100, 100, 251}, {128, 128, 128, 8},
-               {250, 125, 125, 11}};
+  } cases[] = {{255, 0, 0, 1},       {255, 255, 255, 7}, {0, 0, 0, 18},
+               {100, 100, 100, 251}, {128, 128, 128, 8}, {250, 125, 125, 11}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.index, AcadUtils::GetCADColorIndexNearest(c.r, c.g, c.b));
     EXPECT_EQ(c.index, AcadUtils::GetCADColorIndexNearest(RGB(c.r, c.g, c.b)));

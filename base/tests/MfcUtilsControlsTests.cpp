@@ -61,7 +61,7 @@ TEST_F(TreeFixture, SearchesByTextParentAndValue) {
   EXPECT_TRUE(MfcUtils::GetTreeItemByText(&tree, L"C", found, L"B"));
   EXPECT_EQ(found, c);
   EXPECT_FALSE(MfcUtils::GetTreeItemByText(&tree, L"A", found, L"X"));
-  EXPECT_FALSE(MfcUtils::GetTreeItemByText(&tree, L"D", found, L"A"));  // a root has no parent text
+  EXPECT_FALSE(MfcUtils::GetTreeItemByText(&tree, L"D", found, L"A"));        // a root has no parent text
   EXPECT_FALSE(MfcUtils::GetTreeItemByText(&tree, L"B", found, nullptr, d));  // only from D onwards
   EXPECT_TRUE(MfcUtils::GetTreeItemByValue(&tree, 5, found));
   EXPECT_EQ(found, e);

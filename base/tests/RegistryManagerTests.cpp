@@ -224,7 +224,7 @@ TEST_F(RegistryManagerTest, FontsAsWindowsLogFonts) {
   DWORD size = 92;
   RegQueryValueExW(key, L"Font", nullptr, nullptr, bytes, &size);
   RegCloseKey(key);
-  EXPECT_EQ(bytes[0], 0xF4);  // -12
+  EXPECT_EQ(bytes[0], 0xF4);   // -12
   EXPECT_EQ(bytes[16], 0xBC);  // 700
   EXPECT_EQ(bytes[28], 0xAE);  // U+5FAE
   EXPECT_EQ(bytes[29], 0x5F);

@@ -13,13 +13,21 @@ constexpr UINT kTemplate = 130;  // profile section "82"
 constexpr int kCtl = 1401;
 
 const ktn::ui::ModuleResources& Templates() {
-  static const ktn::ui::ModuleResources r{
-      {{kTemplate, WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 10, 10, 150, 100, L"尺寸", nullptr, 9,
-        {{L"Edit", L"", kCtl, WS_VISIBLE | WS_BORDER, 0, 10, 10, 60, 14}}}},
-      {},
-      {},
-      {},
-      {}};
+  static const ktn::ui::ModuleResources r{{{kTemplate,
+                                            WS_POPUP | WS_CAPTION | WS_THICKFRAME,
+                                            0,
+                                            10,
+                                            10,
+                                            150,
+                                            100,
+                                            L"尺寸",
+                                            nullptr,
+                                            9,
+                                            {{L"Edit", L"", kCtl, WS_VISIBLE | WS_BORDER, 0, 10, 10, 60, 14}}}},
+                                          {},
+                                          {},
+                                          {},
+                                          {}};
   return r;
 }
 
@@ -128,7 +136,9 @@ TEST_F(ResizingDialogTest, CannotShrinkBelowItsCreationSizeAndTheGripperSizes) {
   CRect r;
   d.GetWindowRect(&r);
   EXPECT_EQ(r.Size(), start.Size());
-  EXPECT_EQ(d.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.right - GetSystemMetrics(SM_CXSIZEFRAME) - 2, r.bottom - GetSystemMetrics(SM_CYSIZEFRAME) - 2)),
+  EXPECT_EQ(d.SendMessage(WM_NCHITTEST, 0,
+                          MAKELPARAM(r.right - GetSystemMetrics(SM_CXSIZEFRAME) - 2,
+                                     r.bottom - GetSystemMetrics(SM_CYSIZEFRAME) - 2)),
             HTBOTTOMRIGHT);
   CPoint centre = r.CenterPoint();
   EXPECT_EQ(d.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);

@@ -72,7 +72,7 @@ TEST(StringTests, MembershipCharactersAndNumbers) {
   struct Digital {
     const wchar_t* text;
     bool all;
-  } digital[] = {{L"", false}, {L"-", true}, {L".", true}, {L"1.2.3", true}, {L"-0.5", true},
+  } digital[] = {{L"", false},   {L"-", true},   {L".", true},    {L"1.2.3", true}, {L"-0.5", true},
                  {L"5-", false}, {L"１", false}, {L"墙1", false}, {L"12a", false}};
   for (const Digital& d : digital) EXPECT_EQ(d.all, StringUtils::IsStrAllDigital(d.text)) << CString(d.text).ToUtf8();
   EXPECT_TRUE(StringUtils::IsNULL(nullptr));
@@ -93,9 +93,8 @@ TEST(StringTests, MembershipCharactersAndNumbers) {
     const wchar_t* name;
     bool ok;
     const wchar_t *head, *number;
-  } splits[] = {{L"Wall12", true, L"Wall", L"12"},  {L"Wall", true, L"Wall", L""},
-                {L"123", false, L"-", L"-"},        {L"Col3(左)", true, L"Col", L"3"},
-                {L"(x)", false, L"-", L"-"},        {L"墙体2", true, L"墙体", L"2"}};
+  } splits[] = {{L"Wall12", true, L"Wall", L"12"}, {L"Wall", true, L"Wall", L""}, {L"123", false, L"-", L"-"},
+                {L"Col3(左)", true, L"Col", L"3"}, {L"(x)", false, L"-", L"-"},   {L"墙体2", true, L"墙体", L"2"}};
   for (const Split& s : splits) {
     CString head = _T("-"), number = _T("-");
     EXPECT_EQ(s.ok, StringUtils::DivideBHByEndNumber(s.name, head, number)) << CString(s.name).ToUtf8();
@@ -117,9 +116,11 @@ TEST(StringFormat, FewestDecimals) {
     double value;
     int decimals;
     const wchar_t* text;
-  } cases[] = {{2.0, 3, L"2"},     {2.5, 3, L"2.5"},   {2.4996, 3, L"2.500"}, {1.23449, 3, L"1.234"},
-               {-2.5, 3, L"-2.5"}, {7.6, 0, L"8"},     {0.126, 2, L"0.13"},   {3e12, 2, L"3000000000000.00"},
-               {1.5, 8, L"1.5"},   {1.123456789, 8, L"1.123457"}};
+  } cases[] = {{2.0, 3, L"2"},        {2.5, 3, L"2.5"},
+               {2.4996, 3, L"2.500"}, {1.23449, 3, L"1.234"},
+               {-2.5, 3, L"-2.5"},    {7.6, 0, L"8"},
+               {0.126, 2, L"0.13"},   {3e12, 2, L"3000000000000.00"},
+               {1.5, 8, L"1.5"},      {1.123456789, 8, L"1.123457"}};
   for (const Case& c : cases) {
     TCHAR buffer[64];
     EXPECT_TRUE(StringUtils::Double2String(c.value, c.decimals, buffer));
@@ -165,9 +166,9 @@ TEST(StringCompare, NaturalOrder) {
     const wchar_t *a, *b;
     int result;
   } cases[] = {
-      {L"Wall2", L"Wall10", -1}, {L"item", L"item1", -1}, {L"A-1", L"A_1", 0},   {L"abc", L"abd", -1},
-      {L"file10", L"file2", 1},  {L"01", L"1.", 0},       {L"1", L"01", 1},       {L"a1b2", L"a1b10", -1},
-      {L"a1.5x", L"a1.25x", 1},  {L"10", L"9", 1},        {L"x", L"x", 0},       {L"", L"a", -1},
+      {L"Wall2", L"Wall10", -1}, {L"item", L"item1", -1}, {L"A-1", L"A_1", 0}, {L"abc", L"abd", -1},
+      {L"file10", L"file2", 1},  {L"01", L"1.", 0},       {L"1", L"01", 1},    {L"a1b2", L"a1b10", -1},
+      {L"a1.5x", L"a1.25x", 1},  {L"10", L"9", 1},        {L"x", L"x", 0},     {L"", L"a", -1},
       {L"啊", L"不", -1},        {L"Z", L"a", -1},
   };
   for (const Case& c : cases) {
@@ -224,7 +225,11 @@ TEST(StringPunctuation, ReplacedByFullWidthForms) {
   EXPECT_FALSE(StringUtils::ReplaceInvaildChar(s));
   s = _T("f(a, 'b', \"c\")");
   EXPECT_TRUE(StringUtils::ReplaceEnglishInterpunction(s));
-  EXPECT_EQ(CString(L"f\xFF08" L"a\xFF0C \x2019" L"b\x2019\xFF0C \x201D" L"c\x201D\xFF09"), s);
+  EXPECT_EQ(CString(L"f\xFF08"
+                    L"a\xFF0C \x2019"
+                    L"b\x2019\xFF0C \x201D"
+                    L"c\x201D\xFF09"),
+            s);
   s = _T("墙体");
   EXPECT_FALSE(StringUtils::ReplaceEnglishInterpunction(s));
 }

@@ -114,7 +114,9 @@ TEST_F(TextFiles, WriterReplacesWholeFilesAsGbk) {
 using IniFiles = TestFolder;
 
 TEST_F(IniFiles, ReadingKeysInOrderOrAll) {
-  Write(OnC("p.ini"), "[Update]\r\nVersion = 2.1\r\n\xB5\xD8\xD6\xB7=\"http://127.0.0.1/\xB8\xFC\xD0\xC2\"\r\nb=2\r\n[Other]\r\nx=1\r\n");
+  Write(OnC("p.ini"),
+        "[Update]\r\nVersion = "
+        "2.1\r\n\xB5\xD8\xD6\xB7=\"http://127.0.0.1/\xB8\xFC\xD0\xC2\"\r\nb=2\r\n[Other]\r\nx=1\r\n");
   CStringArray keys, values;
   values.Add(_T("stale"));
   EXPECT_TRUE(FileUtils::ReadIni(_T("update"), keys, values, _T("C:\\p.ini")));

@@ -38,8 +38,9 @@ TEST_F(Tool, InstallFolderRoundTrip) {
   ASSERT_EQ(0, Run({"ini", ini, "Product"}, out));
   EXPECT_EQ("Name=工程量计算套件\n", out);
   ASSERT_EQ(0, Run({"ini-set", ini, "Update", "说明", "修正了墙体面积"}, out));
-  EXPECT_NE(std::string::npos, Read(OnC("Program Files/install/sys/ProductReg.ini"))
-                                   .find("\r\n\xCB\xB5\xC3\xF7=\xD0\xDE\xD5\xFD\xC1\xCB\xC7\xBD\xCC\xE5\xC3\xE6\xBB\xFD\r\n"));
+  EXPECT_NE(std::string::npos,
+            Read(OnC("Program Files/install/sys/ProductReg.ini"))
+                .find("\r\n\xCB\xB5\xC3\xF7=\xD0\xDE\xD5\xFD\xC1\xCB\xC7\xBD\xCC\xE5\xC3\xE6\xBB\xFD\r\n"));
   ASSERT_EQ(0, Run({"ini", ini, "Update", "Url"}, out));
   EXPECT_EQ("http://127.0.0.1:8765/update/UpdateInfo.xml\n", out);
 

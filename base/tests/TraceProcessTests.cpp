@@ -52,7 +52,10 @@ TEST_F(Trace, MessagesCarryTheTagAndGbkText) {
   char buf[256];
   ssize_t n = recv(viewer, buf, sizeof buf, MSG_DONTWAIT);
   ASSERT_EQ(9, n);
-  EXPECT_EQ("twin\xB5\xDA" "2\xB2\xE3", std::string(buf, 9));
+  EXPECT_EQ(
+      "twin\xB5\xDA"
+      "2\xB2\xE3",
+      std::string(buf, 9));
   EXPECT_EQ(-1, recv(viewer, buf, sizeof buf, MSG_DONTWAIT));
   close(viewer);
 }
@@ -62,7 +65,8 @@ TEST(TraceThreads, MessagesFromManyThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < 200; ++i) DebugUtils::DebugPrintf(_T("%s"), CString(static_cast<wchar_t>(L'a' + t), 300).GetString());
+      for (int i = 0; i < 200; ++i)
+        DebugUtils::DebugPrintf(_T("%s"), CString(static_cast<wchar_t>(L'a' + t), 300).GetString());
     });
   for (auto& th : threads) th.join();
   ASSERT_EQ(800u, capture.messages.size());

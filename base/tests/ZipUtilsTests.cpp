@@ -64,7 +64,8 @@ class ZipUtilsTest : public ::testing::Test {
     fs::create_directories(m_dir);
   }
   void TearDown() override {
-    for (auto& p : fs::recursive_directory_iterator(m_dir)) fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add);
+    for (auto& p : fs::recursive_directory_iterator(m_dir))
+      fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(m_dir);
   }
   fs::path m_dir;
@@ -182,12 +183,8 @@ TEST_F(ZipUtilsTest, ExistingFilesAndFailedEntries) {
 
 TEST_F(ZipUtilsTest, RefusesEntriesLeavingTheTargetFolder) {
   const std::vector<RawEntry> evil = {
-      {"../evil.txt", "x"},
-      {"sub/../../evil.txt", "x"},
-      {"..\\evil.txt", "x"},
-      {"/tmp/evil.txt", "x"},
-      {"\\\\server\\share\\evil.txt", "x"},
-      {"C:/evil.txt", "x"},
+      {"../evil.txt", "x"},          {"sub/../../evil.txt", "x"},          {"..\\evil.txt", "x"},
+      {"/tmp/evil.txt", "x"},        {"\\\\server\\share\\evil.txt", "x"}, {"C:/evil.txt", "x"},
       {"link", "/etc", false, true},
   };
   for (const RawEntry& e : evil) {
@@ -226,7 +223,8 @@ TEST_F(ZipUtilsTest, NamesWithoutTheUtf8FlagAreGbk) {
 TEST_F(ZipUtilsTest, FoldersMadeOnceAndEntriesThatCannotBeWritten) {
   fs::path archive = m_dir / "many.zip";
   std::vector<RawEntry> entries;
-  for (int i = 0; i < 30; ++i) entries.push_back({"d" + std::to_string(i % 3) + "/sub/f" + std::to_string(i) + ".txt", std::to_string(i)});
+  for (int i = 0; i < 30; ++i)
+    entries.push_back({"d" + std::to_string(i % 3) + "/sub/f" + std::to_string(i) + ".txt", std::to_string(i)});
   entries.push_back({"d1/", ""});
   entries.push_back({"d1/sub/deeper/last.txt", "last"});
   MakeArchive(archive, entries);
@@ -235,7 +233,8 @@ TEST_F(ZipUtilsTest, FoldersMadeOnceAndEntriesThatCannotBeWritten) {
   EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), 0u);
   EXPECT_EQ(names.GetSize(), 32);
   for (int i = 0; i < 30; ++i)
-    EXPECT_EQ(ReadAll(target / ("d" + std::to_string(i % 3)) / "sub" / ("f" + std::to_string(i) + ".txt")), std::to_string(i));
+    EXPECT_EQ(ReadAll(target / ("d" + std::to_string(i % 3)) / "sub" / ("f" + std::to_string(i) + ".txt")),
+              std::to_string(i));
   EXPECT_EQ(ReadAll(target / "d1" / "sub" / "deeper" / "last.txt"), "last");
 
   const std::vector<std::vector<RawEntry>> failing = {

@@ -24,8 +24,7 @@ namespace {
 void Print(const CString& text) { std::printf("%s\n", text.ToUtf8().c_str()); }
 
 int Usage() {
-  std::fprintf(stderr,
-               "用法: ktnbase ini|ini-set|lines|write|files|dirs|copy|delete|trace|trace-view ...\n");
+  std::fprintf(stderr, "用法: ktnbase ini|ini-set|lines|write|files|dirs|copy|delete|trace|trace-view ...\n");
   return 2;
 }
 

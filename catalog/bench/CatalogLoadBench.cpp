@@ -134,9 +134,10 @@ int main() {
   const double ours = ourComp + ourBar;
   uintmax_t compBytes = fs::file_size(compInfo), barBytes = 0;
   for (const fs::path& f : toolbarFiles) barBytes += fs::file_size(f);
-  std::printf("Catalogue load against a bare pugixml parse of the same files (parse options 0x%x),\n"
-              "each the best of %d warm runs, the two taken in turns:\n",
-              options, runs);
+  std::printf(
+      "Catalogue load against a bare pugixml parse of the same files (parse options 0x%x),\n"
+      "each the best of %d warm runs, the two taken in turns:\n",
+      options, runs);
   char label[3][64];
   std::snprintf(label[0], sizeof label[0], "component catalogue, 1 file, %.1f MB", compBytes / 1e6);
   std::snprintf(label[1], sizeof label[1], "top tool bar, %zu files, %.1f MB", toolbarFiles.size(), barBytes / 1e6);

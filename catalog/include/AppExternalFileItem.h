@@ -7,7 +7,7 @@
 #include <xml/XTPPropExchangeSection.h>
 
 class CATALOG_API CAppExternalFileItem {
-public:
+ public:
   CAppExternalFileItem() = default;
 
   // FileType, then LocalFile, as attributes of the section.
@@ -23,7 +23,7 @@ public:
   const CString& GetLocalFileName() const { return m_strLocalFile; }
   void SetLocalFileName(const CString& name) { m_strLocalFile = name; }
 
-private:
+ private:
   int m_nFileType = -1;
   CString m_strLocalFile;
 };

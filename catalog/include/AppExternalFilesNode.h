@@ -10,7 +10,7 @@
 #include "AppExternalFileItem.h"
 
 class CATALOG_API CAppExternalFilesNode {
-public:
+ public:
   CAppExternalFilesNode() = default;
 
   int GetNodeCount() const { return static_cast<int>(m_vecNodes.size()); }
@@ -24,6 +24,6 @@ public:
   // writing appends one FileItem per item.
   void ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading);
 
-private:
+ private:
   std::vector<CAppExternalFileItem> m_vecNodes;
 };

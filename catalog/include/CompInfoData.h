@@ -13,7 +13,7 @@
 #include "Singleton.h"
 
 class CATALOG_API CCompInfoData : public CSingleton<CCompInfoData> {
-public:
+ public:
   CCompInfoData() = default;
   virtual ~CCompInfoData() = default;
 
@@ -53,7 +53,7 @@ public:
 
   CString GetFileName() const { return m_strFileName; }
 
-private:
+ private:
   // Reads m_strFileName over the catalogue held.
   CCatalogResult ReadCatalog();
   CCatalogResult WriteCatalog();

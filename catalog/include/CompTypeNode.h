@@ -12,7 +12,7 @@
 #include "OneCompNode.h"
 
 class CATALOG_API CCompTypeNode {
-public:
+ public:
   CCompTypeNode() = default;
 
   KTN::CompType GetType() const { return m_eType; }
@@ -48,7 +48,7 @@ public:
   // per component. Reading empties the components first.
   void ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading);
 
-private:
+ private:
   const COneCompNode* Find(const CString& name) const;
 
   KTN::CompType m_eType = KTN::CompTypeNone;

@@ -10,7 +10,7 @@
 #include "TopButtonNode.h"
 
 class CATALOG_API CInitAppInfo {
-public:
+ public:
   CInitAppInfo() = default;
   CInitAppInfo(const CTopButtonNode& button, const CAppExternalFilesNode& files)
       : m_buttonNode(button), m_filesNode(files) {}
@@ -25,7 +25,7 @@ public:
   // was; writing always writes both.
   void ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading);
 
-private:
+ private:
   CTopButtonNode m_buttonNode;
   CAppExternalFilesNode m_filesNode;
 };

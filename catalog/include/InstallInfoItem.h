@@ -5,7 +5,7 @@
 #include <win/Platform.h>
 
 class CATALOG_API CInstallInfoItem {
-public:
+ public:
   CInstallInfoItem() = default;
 
   const CString& GetKeyName() const { return m_strKeyName; }
@@ -24,7 +24,7 @@ public:
   // A key name and a display name.
   bool IsValid() const { return !m_strKeyName.IsEmpty() && !m_strDisplayName.IsEmpty(); }
 
-private:
+ private:
   CString m_strKeyName;
   CString m_strDisplayName;
   CString m_strDisplayVersion;

@@ -10,7 +10,7 @@
 #include "InstallInfoItem.h"
 
 class CATALOG_API CInstallInfoReader {
-public:
+ public:
   struct tagVERSIONNUMBER {
     int nNum1 = 0;
     int nNum2 = 0;
@@ -38,6 +38,6 @@ public:
 
   const std::vector<CInstallInfoItem>& GetItems() const { return m_vecItems; }
 
-private:
+ private:
   std::vector<CInstallInfoItem> m_vecItems;
 };

@@ -6,7 +6,7 @@
 #include <xml/XTPPropExchangeSection.h>
 
 class CATALOG_API COneCompNode {
-public:
+ public:
   COneCompNode() = default;
   COneCompNode(const CString& name, UINT nLayerColor, double dWidth)
       : m_strName(name), m_nLayerColor(nLayerColor), m_dWidth(dWidth) {}
@@ -22,7 +22,7 @@ public:
   // Name, LayerColor and Width as attributes of the Item element.
   void ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading);
 
-private:
+ private:
   CString m_strName;
   UINT m_nLayerColor = 255;
   double m_dWidth = 0;

@@ -6,7 +6,7 @@
 #include <win/Platform.h>
 
 class CATALOG_API CProductData {
-public:
+ public:
   CProductData() = default;
   virtual ~CProductData() = default;
   CProductData(const CProductData&) = default;
@@ -30,7 +30,7 @@ public:
   // The product's key below HKEY_LOCAL_MACHINE.
   static LPCTSTR GetProductKey();
 
-private:
+ private:
   CString m_strSoftName;
   CString m_strMainVersion;
   CString m_strFullVersion;

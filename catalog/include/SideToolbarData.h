@@ -10,7 +10,7 @@
 #include "SideToolbarNode.h"
 
 class CATALOG_API CSideToolbarData {
-public:
+ public:
   CSideToolbarData() = default;
   virtual ~CSideToolbarData() = default;
   CSideToolbarData(const CSideToolbarData&) = default;
@@ -25,7 +25,7 @@ public:
   // The menu file it was loaded from.
   CString GetFileName() const { return m_strFileName; }
 
-private:
+ private:
   CString m_strFileName;
   CString m_strName;
   std::vector<CSideToolbarNode> m_vecNodes;

@@ -5,7 +5,7 @@
 #include <win/Platform.h>
 
 class CATALOG_API CSideToolbarNode {
-public:
+ public:
   CSideToolbarNode() = default;
 
   // The top tool bar's icon folder followed by Icon; empty when Icon is not

@@ -6,7 +6,7 @@
 #include <xml/XTPPropExchangeSection.h>
 
 class CATALOG_API CTopButtonNode {
-public:
+ public:
   CTopButtonNode() = default;
 
   // Reads (nLoading 1) or writes (0) Name, XmlFile, IconURL, Icon, ToolTips,

@@ -7,7 +7,7 @@
 #include <win/Platform.h>
 
 class CATALOG_API CTopMenuNode {
-public:
+ public:
   CTopMenuNode() = default;
 
   bool HasChild() const { return !m_vecChildNodes.empty(); }
@@ -29,7 +29,7 @@ public:
   CString m_strIcon;
   CString m_strToolTips;
 
-private:
+ private:
   friend class CTopToolbarData;
   std::vector<CTopMenuNode> m_vecChildNodes;
 };

@@ -15,7 +15,7 @@
 #include "TopMenuNode.h"
 
 class CATALOG_API CTopToolbarData : public CSingleton<CTopToolbarData> {
-public:
+ public:
   struct tagDOWNLOADINFO {
     CString strURL;
     CString strLocalFile;
@@ -73,7 +73,7 @@ public:
   // least one), the rest in a last, smaller batch.
   static void SplitIntoBatches(const std::vector<tagDOWNLOADINFO>& downloads, std::vector<DownloadBatch>& batches);
 
-private:
+ private:
   struct ButtonEntry {
     CTopButtonNode button;
     CString strSpecName;

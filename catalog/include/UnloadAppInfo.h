@@ -9,7 +9,7 @@
 #include "AppExternalFilesNode.h"
 
 class CATALOG_API CUnloadAppInfo {
-public:
+ public:
   CUnloadAppInfo() = default;
   CUnloadAppInfo(const CString& buttonName, const CAppExternalFilesNode& files)
       : m_strButtonName(buttonName), m_filesNode(files) {}
@@ -23,7 +23,7 @@ public:
   // child, as CInitAppInfo does.
   void ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading);
 
-private:
+ private:
   CString m_strButtonName;
   CAppExternalFilesNode m_filesNode;
 };

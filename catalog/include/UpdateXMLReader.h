@@ -8,7 +8,7 @@
 #include <win/Platform.h>
 
 class CATALOG_API CUpdateXMLReader {
-public:
+ public:
   struct tagVERSIONNUMBER {
     int nNum1 = 0;
     int nNum2 = 0;
@@ -38,7 +38,7 @@ public:
   // Whether the text is an absolute http or https address with a host.
   static bool IsWebAddress(const CString& url);
 
-private:
+ private:
   CCatalogResult ReadDescription(const CString& fileName);
   static bool GetUpdateXmlURL(CString& url);
   static bool GetUpdateXmlLocalFileName(CString& name);

@@ -77,7 +77,8 @@ double ParseDouble(const Ch* p) {
   // digits make an exact integer and the power of ten is exact, so the one
   // division rounds exactly as the full conversion below does.
   {
-    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const Ch* q = p;
     long long digits = 0;
     int count = 0, decimals = 0;
@@ -118,9 +119,7 @@ CString FromDouble(double value) {
 
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
-void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) {
-  PX_String(pPX, pszName, value, L"");
-}
+void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value, L""); }
 
 namespace {
 

@@ -92,13 +92,16 @@ KTN::CompType CCompInfoData::GetCompType(const CString& typeName) {
 
 CString CCompInfoData::GetUnitName(KTN::CompType eType) const {
   switch (eType) {
-    case KTN::CompTypePoint: return L"个";
+    case KTN::CompTypePoint:
+      return L"个";
     case KTN::CompTypeLine:
       if (m_eUnitType == KTN::UnitMeter) return L"m";
       if (m_eUnitType == KTN::UnitMillimeter) return L"mm";
       return L"Error";
-    case KTN::CompTypeArea: return L"m2";
-    default: return L"Error";
+    case KTN::CompTypeArea:
+      return L"m2";
+    default:
+      return L"Error";
   }
 }
 

@@ -131,7 +131,8 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
   int type = static_cast<int>(m_eType);
   CatalogXmlUtils::ExchangeInt(sec, L"Type", type);
   // A type the catalogue does not know reads as none, which no lookup by a known type finds.
-  m_eType = type >= KTN::CompTypePoint && type <= KTN::CompTypeAll ? static_cast<KTN::CompType>(type) : KTN::CompTypeNone;
+  m_eType =
+      type >= KTN::CompTypePoint && type <= KTN::CompTypeAll ? static_cast<KTN::CompType>(type) : KTN::CompTypeNone;
   CatalogXmlUtils::ExchangeUInt(sec, L"LayerColor", m_nLayerColor);
   CatalogXmlUtils::ExchangeDouble(sec, L"Width", m_dWidth);
 

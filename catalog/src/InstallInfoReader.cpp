@@ -29,8 +29,7 @@ CInstallInfoReader::CInstallInfoReader(bool bReadNow) {
 bool CInstallInfoReader::Init(LPTSTR) {
   m_vecItems.clear();
   HKEY hUninstall = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &hUninstall) != ERROR_SUCCESS)
-    return false;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &hUninstall) != ERROR_SUCCESS) return false;
   for (DWORD index = 0;; ++index) {
     WCHAR name[MAX_PATH] = {0};
     DWORD length = MAX_PATH;

@@ -18,7 +18,7 @@ namespace {
 const wchar_t kRoot[] = L"SettingInfo";
 // Menus deeper than this are refused: each level is read by a call of its own.
 constexpr int kMaxMenuDepth = 32;
-}
+}  // namespace
 
 // ---- loading and saving -------------------------------------------------
 
@@ -294,7 +294,8 @@ bool CTopToolbarData::GetMenuNode(const CString& buttonName, const CString& text
 
 bool CTopToolbarData::AddButtonNode(const CTopButtonNode& node, LPTSTR pszError) {
   if (FindActive(node.m_strName))
-    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"按钮名称 %s 已存在,添加失败.", node.m_strName.GetString())
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"按钮名称 %s 已存在,添加失败.",
+                                 node.m_strName.GetString())
         .Report(pszError);
   m_vecButtons.push_back(ButtonEntry{node, CString(), {}});
   for (auto it = m_vecRemoved.begin(); it != m_vecRemoved.end(); ++it) {
@@ -341,7 +342,8 @@ bool CTopToolbarData::RestoreButtonNode(const CString& name, LPTSTR pszError) {
       return AddButtonNode(button, pszError);
     }
   }
-  return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"该按钮名称 %s 不在已删除列表,无法恢复.", name.GetString())
+  return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"该按钮名称 %s 不在已删除列表,无法恢复.",
+                               name.GetString())
       .Report(pszError);
 }
 
@@ -395,7 +397,8 @@ void CTopToolbarData::FunDownloadIcons(DownloadBatch batch, std::atomic<int>* fa
 bool CTopToolbarData::AsyncDownloadIconFiles(int nIndex, LPTSTR pszError) {
   s_vecDownloadInfo.clear();
   if (nIndex < 0 || nIndex >= GetButtonNodeCount())
-    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到索引 %d 对应的节点信息,下载图标资源失败.", nIndex)
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"没有找到索引 %d 对应的节点信息,下载图标资源失败.",
+                                 nIndex)
         .Report(pszError);
   const ButtonEntry& entry = m_vecButtons[nIndex];
   AddDownload(entry.button.m_strIconURL, entry.button.GetIconFile(), s_vecDownloadInfo);

@@ -41,11 +41,11 @@ inline CString WinPath(const fs::path& p, bool folder = false) {
 }
 
 class TempFolder {
-public:
+ public:
   TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = fs::temp_directory_path() / ("ktn-catalog-" + std::to_string(::getpid()) + "-" +
-                                         info->test_suite_name() + "-" + info->name());
+    m_dir = fs::temp_directory_path() /
+            ("ktn-catalog-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -63,7 +63,7 @@ public:
     return target;
   }
 
-private:
+ private:
   fs::path m_dir;
 };
 
@@ -82,7 +82,7 @@ namespace CatalogTest {
 // A test with its own registry store and, when asked, a copy of the sample
 // install folder registered as the product's uninstall entry.
 class RegistryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     fs::create_directories(folder / "registry");
     ::setenv("KTN_REGISTRY_DIR", (folder / "registry").c_str(), 1);

@@ -19,9 +19,11 @@ TEST(CatalogXmlUtils, NumbersIgnoreTheLocale) {
     const wchar_t* text;
     int i;
     double d;
-  } reads[] = {{L"", 0, 0},       {L"  42", 42, 42},   {L"-7", -7, -7},      {L"+3", 3, 3},   {L"12abc", 12, 12},
-               {L"abc", 0, 0},    {L"0.25", 0, 0.25},  {L"1e3", 1, 1000},    {L"\t-0.5", 0, -0.5},
-               {L"99999999999", 2147483647, 99999999999.0}};
+  } reads[] = {{L"", 0, 0},          {L"  42", 42, 42},
+               {L"-7", -7, -7},      {L"+3", 3, 3},
+               {L"12abc", 12, 12},   {L"abc", 0, 0},
+               {L"0.25", 0, 0.25},   {L"1e3", 1, 1000},
+               {L"\t-0.5", 0, -0.5}, {L"99999999999", 2147483647, 99999999999.0}};
   for (auto& r : reads) {
     EXPECT_EQ(CatalogXmlUtils::ToInt(r.text), r.i) << r.text;
     EXPECT_DOUBLE_EQ(CatalogXmlUtils::ToDouble(r.text), r.d) << r.text;
@@ -40,14 +42,36 @@ TEST(CatalogXmlUtils, NumbersIgnoreTheLocale) {
 TEST(CatalogXmlUtils, NumbersReadFromACatalogueAsFromText) {
   // Numbers of a record are read straight from the stored text; they must
   // come out exactly as the conversion of the same text as a value.
-  const char* stored[] = {"0.25",    "0.1",       "0.3",        "2.675",         "123456789012345", "1234567890123456",
-                          "0.000001", "3.14159265358979", "-0",  "5.",            ".5",              "-.5e1",
-                          "1.5e2",   "1E3",       " 42",        "+-5",           "--5",             "7x",
-                          "",        "abc",       "99999999999", "-99999999999", "\\t8",           "9\\n",
-                          "1.7976931348623157e309", "0x10", "4.9e-324", "1.23456789012345678901234567890"};
+  const char* stored[] = {"0.25",
+                          "0.1",
+                          "0.3",
+                          "2.675",
+                          "123456789012345",
+                          "1234567890123456",
+                          "0.000001",
+                          "3.14159265358979",
+                          "-0",
+                          "5.",
+                          ".5",
+                          "-.5e1",
+                          "1.5e2",
+                          "1E3",
+                          " 42",
+                          "+-5",
+                          "--5",
+                          "7x",
+                          "",
+                          "abc",
+                          "99999999999",
+                          "-99999999999",
+                          "\\t8",
+                          "9\\n",
+                          "1.7976931348623157e309",
+                          "0x10",
+                          "4.9e-324",
+                          "1.23456789012345678901234567890"};
   std::string xml = "<R>";
-  for (size_t i = 0; i < sizeof stored / sizeof stored[0]; ++i)
-    xml += "<I V=\"" + std::string(stored[i]) + "\"/>";
+  for (size_t i = 0; i < sizeof stored / sizeof stored[0]; ++i) xml += "<I V=\"" + std::string(stored[i]) + "\"/>";
   xml += "<I/></R>";
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
   ASSERT_TRUE(px.LoadFromString(CString(xml.c_str())));

@@ -8,7 +8,7 @@ using namespace CatalogTest;
 namespace {
 
 class CompInfoTest : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { CCompInfoData::GetSingleton().Release(); }
   CCompInfoData& Data() { return CCompInfoData::GetSingleton(); }
 
@@ -52,14 +52,14 @@ TEST_F(CompInfoTest, LoadsTheSampleCatalogue) {
 }
 
 TEST_F(CompInfoTest, ReadsMissingNumbersAsZeroAndDropsBadItems) {
-  ASSERT_TRUE(LoadText(
-      "<SettingInfo Unit=\"1\">"
-      "<CompType LayerName=\"墙\" Type=\"1\" Width=\" 0.25mm\">"
-      "<Item Name=\"A\" LayerColor=\"7\" Width=\"0.1\"/><Item Name=\"a\" LayerColor=\"9\"/>"
-      "<Item LayerColor=\"9\"/><Item Name=\"NoColor\"/></CompType>"
-      "<CompType LayerName=\"点\" Type=\"x\" LayerColor=\"2\"/>"
-      "<CompType Type=\"1\" LayerName=\"second\" LayerColor=\"4\"/>"
-      "</SettingInfo>"));
+  ASSERT_TRUE(
+      LoadText("<SettingInfo Unit=\"1\">"
+               "<CompType LayerName=\"墙\" Type=\"1\" Width=\" 0.25mm\">"
+               "<Item Name=\"A\" LayerColor=\"7\" Width=\"0.1\"/><Item Name=\"a\" LayerColor=\"9\"/>"
+               "<Item LayerColor=\"9\"/><Item Name=\"NoColor\"/></CompType>"
+               "<CompType LayerName=\"点\" Type=\"x\" LayerColor=\"2\"/>"
+               "<CompType Type=\"1\" LayerName=\"second\" LayerColor=\"4\"/>"
+               "</SettingInfo>"));
   EXPECT_EQ(Data().GetPrec(), 0u) << "a missing Prec reads 0, not the default 3";
   EXPECT_EQ(Data().GetUnitType(), KTN::UnitMillimeter);
   std::vector<CCompTypeNode> nodes;
@@ -123,8 +123,8 @@ std::wstring Describe(const CCompInfoData& data) {
   data.GetAllCompTypeNodes(types);
   for (const CCompTypeNode& t : types) {
     CString line;
-    line.Format(L"type %d [%s] %u %g\n", static_cast<int>(t.GetType()), t.GetLayerName().GetString(),
-                t.GetLayerColor(), t.GetWidth());
+    line.Format(L"type %d [%s] %u %g\n", static_cast<int>(t.GetType()), t.GetLayerName().GetString(), t.GetLayerColor(),
+                t.GetWidth());
     out += line.GetString();
     std::vector<COneCompNode> nodes;
     t.GetNodes(nodes);
@@ -305,9 +305,10 @@ TEST_F(CompInfoTest, EditingComponents) {
 }
 
 TEST_F(CompInfoTest, SavesWhatItLoadedAndRefusesAfterAFailedLoad) {
-  ASSERT_TRUE(LoadText("<SettingInfo CompactMode=\"0\" Unit=\"0\" Prec=\"2\"><CompType LayerName=\"墙\" Type=\"1\" "
-                       "LayerColor=\"3\" Width=\"0.2\"><Item Name=\"a&amp;b\" LayerColor=\"1\" Width=\"0.25\"/>"
-                       "</CompType></SettingInfo>"));
+  ASSERT_TRUE(
+      LoadText("<SettingInfo CompactMode=\"0\" Unit=\"0\" Prec=\"2\"><CompType LayerName=\"墙\" Type=\"1\" "
+               "LayerColor=\"3\" Width=\"0.2\"><Item Name=\"a&amp;b\" LayerColor=\"1\" Width=\"0.25\"/>"
+               "</CompType></SettingInfo>"));
   Data().AddOneCompNode(KTN::CompTypeLine, COneCompNode(L"精度", 2, 0.123456789));
   ASSERT_TRUE(Data().Save(error)) << error;
   EXPECT_EQ(folder.Read("CompInfo.xml"),

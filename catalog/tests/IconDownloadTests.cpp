@@ -16,7 +16,7 @@ using namespace CatalogTest;
 namespace {
 
 class IconDownloadTest : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { CTopToolbarData::GetSingleton().Release(); }
   TempFolder folder;
   TCHAR error[260] = {0};
@@ -36,15 +36,24 @@ TEST_F(IconDownloadTest, FetchesEachMissingIconOnce) {
   folder.Write("bar/TopToolbar.xml",
                Xml("<SettingInfo ImagePath=\"Img\"><MenuClass Name=\"A\" XmlFile=\"A.xml\" IconURL=\"" + url +
                    "i0.png\" Icon=\"i0.png\"/></SettingInfo>"));
-  folder.Write("bar/A.xml",
-               Xml("<SettingInfo SpecName=\"S\"><MenuInfo>"
-                   "<MenuItem Text=\"same file as the button\" IconURL=\"" + url + "i0.png\" Icon=\"i0.png\"/>"
-                   "<MenuItem Text=\"present\" IconURL=\"" + url + "i13.png\" Icon=\"here.png\"/>"
-                   "<MenuItem Text=\"no address\" Icon=\"none.png\"/>"
-                   "<MenuItem Text=\"outside\" IconURL=\"" + url + "i1.png\" Icon=\"..\\evil.png\"/>"
-                   "<MenuItem Text=\"missing on the server\" IconURL=\"" + url + "gone.png\" Icon=\"gone.png\"/>"
-                   "<MenuItem Text=\"sub\">" + items + "</MenuItem>"
-                   "</MenuInfo></SettingInfo>"));
+  folder.Write("bar/A.xml", Xml("<SettingInfo SpecName=\"S\"><MenuInfo>"
+                                "<MenuItem Text=\"same file as the button\" IconURL=\"" +
+                                url +
+                                "i0.png\" Icon=\"i0.png\"/>"
+                                "<MenuItem Text=\"present\" IconURL=\"" +
+                                url +
+                                "i13.png\" Icon=\"here.png\"/>"
+                                "<MenuItem Text=\"no address\" Icon=\"none.png\"/>"
+                                "<MenuItem Text=\"outside\" IconURL=\"" +
+                                url +
+                                "i1.png\" Icon=\"..\\evil.png\"/>"
+                                "<MenuItem Text=\"missing on the server\" IconURL=\"" +
+                                url +
+                                "gone.png\" Icon=\"gone.png\"/>"
+                                "<MenuItem Text=\"sub\">" +
+                                items +
+                                "</MenuItem>"
+                                "</MenuInfo></SettingInfo>"));
   folder.Write("bar/Img/here.png", "already here");
 
   CTopToolbarData& bar = CTopToolbarData::GetSingleton();

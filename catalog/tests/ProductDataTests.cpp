@@ -107,11 +107,11 @@ TEST(CatalogUtilsNames, NullWordAndSafeNames) {
   struct {
     const wchar_t* name;
     bool plain, nested;
-  } names[] = {{L"a.png", true, true},         {L"图标.ico", true, true},      {L"sub\\a.png", false, true},
-               {L"sub/a.png", false, true},    {L"..\\a.png", false, false},  {L"a\\..\\b", false, false},
-               {L".", false, false},           {L"C:a.png", false, false},    {L"C:\\a.png", false, false},
-               {L"\\\\srv\\a", false, false},  {L"/etc/passwd", false, false}, {L"a\\", false, false},
-               {L"", false, false},            {L"a|b", false, false}};
+  } names[] = {{L"a.png", true, true},        {L"图标.ico", true, true},      {L"sub\\a.png", false, true},
+               {L"sub/a.png", false, true},   {L"..\\a.png", false, false},   {L"a\\..\\b", false, false},
+               {L".", false, false},          {L"C:a.png", false, false},     {L"C:\\a.png", false, false},
+               {L"\\\\srv\\a", false, false}, {L"/etc/passwd", false, false}, {L"a\\", false, false},
+               {L"", false, false},           {L"a|b", false, false}};
   for (auto& n : names) {
     EXPECT_EQ(CatalogUtils::IsSafeRelativeName(n.name), n.plain) << n.name;
     EXPECT_EQ(CatalogUtils::IsSafeRelativeName(n.name, true), n.nested) << n.name;
@@ -119,7 +119,7 @@ TEST(CatalogUtilsNames, NullWordAndSafeNames) {
 }
 
 class InstallInfoTest : public RegistryTest {
-protected:
+ protected:
   static void WriteEntry(const wchar_t* key, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values) {
     CRegistryManager reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -133,8 +133,11 @@ TEST_F(InstallInfoTest, ListsProgramsWithADisplayName) {
   CInstallInfoReader reader;
   EXPECT_FALSE(reader.Init(nullptr)) << "no uninstall key at all";
 
-  WriteEntry(L"Viewer", {{L"DisplayName", L"看图王"}, {L"DisplayVersion", L"1.1.9"}, {L"Publisher", L"P"},
-                         {L"InstallLocation", L"C:\\Viewer\\"}, {L"UninstallString", L"C:\\Viewer\\uninst.exe"}});
+  WriteEntry(L"Viewer", {{L"DisplayName", L"看图王"},
+                         {L"DisplayVersion", L"1.1.9"},
+                         {L"Publisher", L"P"},
+                         {L"InstallLocation", L"C:\\Viewer\\"},
+                         {L"UninstallString", L"C:\\Viewer\\uninst.exe"}});
   WriteEntry(L"NoName", {{L"DisplayVersion", L"1.0"}});
   WriteEntry(L"Old", {{L"DisplayName", L"Old"}, {L"DisplayVersion", L"3.0"}});
   ASSERT_TRUE(reader.Init(nullptr));
@@ -184,8 +187,11 @@ TEST(InstallInfoVersions, FourNumbersFromTheLeft) {
   struct {
     const wchar_t* text;
     int n[4];
-  } cases[] = {{L"1.2.3.4.5", {1, 2, 3, 4}}, {L"1.10", {1, 10, 0, 0}}, {L"", {0, 0, 0, 0}},
-               {L"a.2", {0, 2, 0, 0}},        {L"1..3", {1, 0, 3, 0}}};
+  } cases[] = {{L"1.2.3.4.5", {1, 2, 3, 4}},
+               {L"1.10", {1, 10, 0, 0}},
+               {L"", {0, 0, 0, 0}},
+               {L"a.2", {0, 2, 0, 0}},
+               {L"1..3", {1, 0, 3, 0}}};
   for (auto& c : cases) {
     CInstallInfoReader::tagVERSIONNUMBER v;
     EXPECT_TRUE(CInstallInfoReader::GetVerNumberInfo(c.text, v));

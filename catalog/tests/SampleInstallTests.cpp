@@ -13,7 +13,7 @@ namespace {
 // The catalogues of the sample install folder, found through the product's
 // uninstall entry as the applications find them.
 class SampleInstallTest : public RegistryTest {
-protected:
+ protected:
   void TearDown() override {
     CTopToolbarData::GetSingleton().Release();
     CCompInfoData::GetSingleton().Release();

@@ -9,14 +9,13 @@ using namespace CatalogTest;
 namespace {
 
 class SideToolbarTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    folder.Write("TopToolbar.xml",
-                 Xml("<SettingInfo ImagePath=\"Img\">"
-                     "<MenuClass Name=\"Arch\" XmlFile=\"Arch.xml\"/>"
-                     "<MenuClass Name=\"Plain\" XmlFile=\"Plain.xml\"/>"
-                     "<MenuClass Name=\"Gone\" XmlFile=\"Arch.xml\" Removed=\"1\"/>"
-                     "</SettingInfo>"));
+    folder.Write("TopToolbar.xml", Xml("<SettingInfo ImagePath=\"Img\">"
+                                       "<MenuClass Name=\"Arch\" XmlFile=\"Arch.xml\"/>"
+                                       "<MenuClass Name=\"Plain\" XmlFile=\"Plain.xml\"/>"
+                                       "<MenuClass Name=\"Gone\" XmlFile=\"Arch.xml\" Removed=\"1\"/>"
+                                       "</SettingInfo>"));
     folder.Write("Arch.xml", Xml("<SettingInfo SpecName=\"建筑\">"
                                  "<ToolbarInfo Name=\"建筑工具\">"
                                  "<Button Text=\"墙\" Command=\"KTN_HZQT\" Icon=\"wall.png\" ToolTips=\"绘制墙体\"/>"

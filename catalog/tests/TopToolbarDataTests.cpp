@@ -9,7 +9,7 @@ using namespace CatalogTest;
 namespace {
 
 class TopToolbarTest : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { CTopToolbarData::GetSingleton().Release(); }
 
   CTopToolbarData& Bar() { return CTopToolbarData::GetSingleton(); }
@@ -153,9 +153,11 @@ TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
   auto writeLongMenu = [this](const std::string& button) {
     std::string menus = "<MenuInfo>";
     for (int g = 0; g < 3; ++g) {
-      menus += "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
+      menus +=
+          "<MenuItem Text=\"很长的菜单名称" + std::to_string(g) + "\" Command=\"KTN_LONG_COMMAND\" Icon=\"i.png\">";
       for (int i = 0; i < 4; ++i)
-        menus += "<MenuItem Text=\"命令" + std::to_string(i) + "\" Command=\"C\" IconURL=\"http://h/i.png\" Icon=\"i.png\" "
+        menus += "<MenuItem Text=\"命令" + std::to_string(i) +
+                 "\" Command=\"C\" IconURL=\"http://h/i.png\" Icon=\"i.png\" "
                  "ToolTips=\"很长的说明文字\"/>";
       menus += "</MenuItem>";
     }
@@ -163,8 +165,10 @@ TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
   };
   std::string buttons;
   for (const char* n : {"甲", "乙", "丙"}) {
-    buttons += Button(n, " IconURL=\"http://127.0.0.1/很长的图标地址.png\" Icon=\"很长的图标.png\" ToolTips=\"很长的提示文字\" "
-                         "EnableClose=\"0\" ShowSideToolbar=\"1\"");
+    buttons +=
+        Button(n,
+               " IconURL=\"http://127.0.0.1/很长的图标地址.png\" Icon=\"很长的图标.png\" ToolTips=\"很长的提示文字\" "
+               "EnableClose=\"0\" ShowSideToolbar=\"1\"");
     writeLongMenu(n);
   }
   WriteBar(buttons);
@@ -176,9 +180,10 @@ TEST_F(TopToolbarTest, ALoadOverAnotherToolbarKeepsNothingOfIt) {
   folder.Write("Second.xml", Xml("<SettingInfo CompactMode=\"1\">\r\n" + Button("乙") + Button("缺") +
                                  "\t<MenuClass XmlFile=\"丁.xml\"/>\r\n" + "</SettingInfo>\r\n"));
   folder.Write("乙.xml", Xml("<SettingInfo><MenuInfo><MenuItem Text=\"一\"/>"
-                            "<MenuItem Command=\"C2\"/></MenuInfo></SettingInfo>"));
-  folder.Write("丁.xml", Xml("<SettingInfo SpecName=\"\"><MenuInfo><MenuItem Text=\"甲\"><MenuItem Text=\"子\"><MenuItem "
-                            "Text=\"孙\"/></MenuItem></MenuItem></MenuInfo></SettingInfo>"));
+                             "<MenuItem Command=\"C2\"/></MenuInfo></SettingInfo>"));
+  folder.Write("丁.xml",
+               Xml("<SettingInfo SpecName=\"\"><MenuInfo><MenuItem Text=\"甲\"><MenuItem Text=\"子\"><MenuItem "
+                   "Text=\"孙\"/></MenuItem></MenuItem></MenuInfo></SettingInfo>"));
   CTopToolbarData fresh;
   ASSERT_TRUE(fresh.LoadFromFile(folder.Path("Second.xml"), error)) << error;
   const std::wstring expected = Describe(fresh);
@@ -343,7 +348,8 @@ TEST_F(TopToolbarTest, IconNamesMustStayInTheIconFolder) {
 TEST(TopToolbarBatches, OneWorkerPerTenthOfTheDownloads) {
   struct {
     size_t downloads, workers, largest, last;
-  } cases[] = {{1, 1, 1, 1}, {12, 12, 1, 1}, {30, 10, 3, 3}, {35, 12, 3, 2}, {19, 19, 1, 1}, {199, 11, 19, 9}, {0, 0, 0, 0}};
+  } cases[] = {{1, 1, 1, 1},   {12, 12, 1, 1},   {30, 10, 3, 3}, {35, 12, 3, 2},
+               {19, 19, 1, 1}, {199, 11, 19, 9}, {0, 0, 0, 0}};
   for (auto& c : cases) {
     std::vector<CTopToolbarData::tagDOWNLOADINFO> list(c.downloads);
     std::vector<CTopToolbarData::DownloadBatch> batches;

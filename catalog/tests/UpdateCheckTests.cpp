@@ -9,7 +9,7 @@ using namespace CatalogTest;
 namespace {
 
 class UpdateCheckTest : public RegistryTest {
-protected:
+ protected:
   // The sample install folder registered, with its ini pointing at the
   // local web service (or at the given address).
   fs::path Install(const std::string& updateUrl, bool withLocalName = true,
@@ -82,11 +82,12 @@ TEST_F(UpdateCheckTest, ComparesThreeNumbersWithTheInstalledVersion) {
     const wchar_t* display;
     const wchar_t* build;
     bool needed;
-  } cases[] = {{"2.1.0", L"2.0", L"9", true},    {"2.1.0", L"2.1", L"0", false}, {"1.9.9", L"2.0", L"0", false},
-               {"2.0.10", L"2.0", L"9", true},   {"2.1.0.1", L"2.0", L"9", false}, {"3.0.0", L"3.0", L"", false},
+  } cases[] = {{"2.1.0", L"2.0", L"9", true},   {"2.1.0", L"2.1", L"0", false},   {"1.9.9", L"2.0", L"0", false},
+               {"2.0.10", L"2.0", L"9", true},  {"2.1.0.1", L"2.0", L"9", false}, {"3.0.0", L"3.0", L"", false},
                {"3.0.0", L"2.0.1", L"5", false}};
   for (auto& c : cases) {
-    WriteProductEntry({{L"ProductName", L"Kestran Benchset"}, {L"DisplayVersion", c.display}, {L"BuildVersion", c.build}});
+    WriteProductEntry(
+        {{L"ProductName", L"Kestran Benchset"}, {L"DisplayVersion", c.display}, {L"BuildVersion", c.build}});
     folder.Write("u.xml", Xml(std::string("<UpdateInfo><Product Code=\"Benchset\" Version=\"") + c.entry +
                               "\" URL=\"http://127.0.0.1/setup.exe\"/></UpdateInfo>"));
     CUpdateXMLReader reader;

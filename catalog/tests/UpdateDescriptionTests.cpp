@@ -61,9 +61,14 @@ TEST(UpdateDescription, WebAddresses) {
   struct {
     const wchar_t* url;
     bool ok;
-  } cases[] = {{L"http://127.0.0.1:8080/a.exe", true}, {L"HTTPS://example/a", true}, {L"http://", false},
-               {L"http:///a", false},                  {L"https://a b/c", false},    {L"javascript:alert(1)", false},
-               {L"\\\\server\\share\\a.exe", false},   {L"", false}};
+  } cases[] = {{L"http://127.0.0.1:8080/a.exe", true},
+               {L"HTTPS://example/a", true},
+               {L"http://", false},
+               {L"http:///a", false},
+               {L"https://a b/c", false},
+               {L"javascript:alert(1)", false},
+               {L"\\\\server\\share\\a.exe", false},
+               {L"", false}};
   for (auto& c : cases) EXPECT_EQ(CUpdateXMLReader::IsWebAddress(c.url), c.ok) << c.url;
 }
 

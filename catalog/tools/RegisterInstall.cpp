@@ -29,16 +29,16 @@ int main(int argc, char** argv) {
   CRegistryManager reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (!reg.CreateKey(CProductData::GetProductKey())) {
-    std::fprintf(stderr, "无法创建注册表项 HKEY_LOCAL_MACHINE\\%s。\n", CString(CProductData::GetProductKey()).ToUtf8().c_str());
+    std::fprintf(stderr, "无法创建注册表项 HKEY_LOCAL_MACHINE\\%s。\n",
+                 CString(CProductData::GetProductKey()).ToUtf8().c_str());
     return 1;
   }
-  const bool ok = reg.WriteString(L"ProductName", L"Kestran Benchset") &&
-                  reg.WriteString(L"DisplayPath", CString(root.c_str())) &&
-                  reg.WriteString(L"DisplayVersion", CString(argc > 2 ? argv[2] : "2.1")) &&
-                  reg.WriteString(L"BuildVersion", CString(argc > 3 ? argv[3] : "0")) &&
-                  reg.WriteString(L"ReleaseDate", L"2026-11-01") && reg.WriteString(L"InstallDate", L"20261201") &&
-                  reg.WriteString(L"Publisher", L"Kestran") &&
-                  reg.WriteString(L"URLInfoAbout", L"http://127.0.0.1:18765/");
+  const bool ok =
+      reg.WriteString(L"ProductName", L"Kestran Benchset") && reg.WriteString(L"DisplayPath", CString(root.c_str())) &&
+      reg.WriteString(L"DisplayVersion", CString(argc > 2 ? argv[2] : "2.1")) &&
+      reg.WriteString(L"BuildVersion", CString(argc > 3 ? argv[3] : "0")) &&
+      reg.WriteString(L"ReleaseDate", L"2026-11-01") && reg.WriteString(L"InstallDate", L"20261201") &&
+      reg.WriteString(L"Publisher", L"Kestran") && reg.WriteString(L"URLInfoAbout", L"http://127.0.0.1:18765/");
   if (!ok) {
     std::fprintf(stderr, "写入注册表失败。\n");
     return 1;

@@ -17,14 +17,22 @@ constexpr COLORREF kCustom2 = RGB(190, 190, 255);
 
 const wchar_t* SetChars(int set) {
   switch (set) {
-    case vveAlphaNum: return L" abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    case vveAlpha: return L" abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    case vveUnsigned: return L"0123456789";
-    case vveSigned: return L"-+0123456789";
-    case vveHexadecimal: return L"abcdefABCDEF0123456789";
-    case vveOctal: return L"01234567";
-    case vveBinary: return L"01";
-    case vveFloat: return L"0123456789+-.Ee";
+    case vveAlphaNum:
+      return L" abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    case vveAlpha:
+      return L" abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    case vveUnsigned:
+      return L"0123456789";
+    case vveSigned:
+      return L"-+0123456789";
+    case vveHexadecimal:
+      return L"abcdefABCDEF0123456789";
+    case vveOctal:
+      return L"01234567";
+    case vveBinary:
+      return L"01";
+    case vveFloat:
+      return L"0123456789+-.Ee";
   }
   return nullptr;
 }
@@ -159,17 +167,23 @@ void CSuperEdit::SetTipText(LPCWSTR text) {
 CBrush* CSuperEdit::BrushOf(int state) {
   switch (state) {
     case vbEmptyRequired:
-    case vbEmpty: return &m_brPlain;
-    case vbValid: return &m_brValid;
+    case vbEmpty:
+      return &m_brPlain;
+    case vbValid:
+      return &m_brValid;
     case vbInvalid:
     case vbBelowMin:
-    case vbAboveMax: return &m_brError;
+    case vbAboveMax:
+      return &m_brError;
     case vbIncomplete:
     case vbTooShort:
     case vbTooLong:
-    case vbOutOfType: return &m_brWarning;
-    case vbCustom1: return &m_brCustom1;
-    case vbCustom2: return &m_brCustom2;
+    case vbOutOfType:
+      return &m_brWarning;
+    case vbCustom1:
+      return &m_brCustom1;
+    case vbCustom2:
+      return &m_brCustom2;
   }
   return nullptr;
 }
@@ -209,7 +223,8 @@ void CSuperEdit::SetNumberInput(int charSet, double def, double minValue, double
   SetTipText(tipText);
 }
 
-void CSuperEdit::SetInputFloat(double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip, LPCWSTR tipText) {
+void CSuperEdit::SetInputFloat(double def, double minValue, double maxValue, BOOL emptyValid, BOOL tip,
+                               LPCWSTR tipText) {
   SetNumberInput(vveFloat, def, minValue, maxValue, emptyValid, tip, tipText);
 }
 
@@ -282,32 +297,50 @@ CBrush* CSuperEdit::CheckFloat(const CString& text) {
     bool blank = c == L' ' || c == L'\t';
     switch (state) {
       case 0:
-        if (digit) state = 1, valid();
-        else if (c == L'.') state = 2, incomplete();
-        else if (sign) state = 1, incomplete();
-        else if (exp) state = 3, incomplete();
-        else if (blank) continue;
-        else return error(), brush;
+        if (digit)
+          state = 1, valid();
+        else if (c == L'.')
+          state = 2, incomplete();
+        else if (sign)
+          state = 1, incomplete();
+        else if (exp)
+          state = 3, incomplete();
+        else if (blank)
+          continue;
+        else
+          return error(), brush;
         break;
       case 1:
-        if (digit) valid();
-        else if (c == L'.') state = 2, brush = &m_brValid;
-        else if (exp) state = 3, incomplete();
-        else return error(), brush;
+        if (digit)
+          valid();
+        else if (c == L'.')
+          state = 2, brush = &m_brValid;
+        else if (exp)
+          state = 3, incomplete();
+        else
+          return error(), brush;
         break;
       case 2:
-        if (digit) valid();
-        else if (exp) state = 3, incomplete();
-        else return error(), brush;
+        if (digit)
+          valid();
+        else if (exp)
+          state = 3, incomplete();
+        else
+          return error(), brush;
         break;
       case 3:
-        if (digit) state = 4, valid();
-        else if (sign) state = 4, incomplete();
-        else return error(), brush;
+        if (digit)
+          state = 4, valid();
+        else if (sign)
+          state = 4, incomplete();
+        else
+          return error(), brush;
         break;
       case 4:
-        if (digit) valid();
-        else return error(), brush;
+        if (digit)
+          valid();
+        else
+          return error(), brush;
         break;
     }
   }
@@ -319,7 +352,7 @@ CBrush* CSuperEdit::CustomValidation(const CString& text) {
   DWORD_PTR answer = 0;
   NMHDR nm{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), static_cast<UINT>(m_nStateCode)};
   if (!parent || !::SendMessageTimeoutW(parent->m_hWnd, WM_SUPEREDIT_VALIDATE, reinterpret_cast<WPARAM>(&nm),
-                                         reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(text)), SMTO_BLOCK, 1, &answer)) {
+                                        reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(text)), SMTO_BLOCK, 1, &answer)) {
     m_nStateCode = vbEmptyRequired;
     m_bParentAnswered = FALSE;
     return &m_brPlain;
@@ -376,8 +409,9 @@ CBrush* CSuperEdit::Validate() {
   int len = CheckLen(text);
   int out = CheckValueOutRange();
   bool syntaxOk = brush == &m_brValid;
-  bool kept = parentForm && m_bParentAnswered &&
-              ((m_nStateCode == vbCustom1 && m_bCustomErrorValid[0]) || (m_nStateCode == vbCustom2 && m_bCustomErrorValid[1]));
+  bool kept =
+      parentForm && m_bParentAnswered &&
+      ((m_nStateCode == vbCustom1 && m_bCustomErrorValid[0]) || (m_nStateCode == vbCustom2 && m_bCustomErrorValid[1]));
   if (kept) syntaxOk = true;
   bool lengthOk = len == 0;
   if (text.IsEmpty() && m_bEmptyValid) syntaxOk = lengthOk = true;
@@ -583,13 +617,26 @@ BOOL CSuperEdit::SetText(const CString& text) {
 BOOL CSuperEdit::SetWindowValue(unsigned long value) {
   CString s;
   switch (m_nValidSet) {
-    case vveUnsigned: s.Format(L"%lu", value); break;
-    case vveHexadecimal: s.Format(L"%lx", value); break;
-    case vveOctal: s.Format(L"%lo", value); break;
-    case vveBinary: s = CString(Binary(value)); break;
-    case vveSigned: s.Format(L"%ld", static_cast<long>(value)); break;
-    case vveFloat: return SetWindowValue(static_cast<double>(value));
-    default: s.Format(L"%lu", value); break;
+    case vveUnsigned:
+      s.Format(L"%lu", value);
+      break;
+    case vveHexadecimal:
+      s.Format(L"%lx", value);
+      break;
+    case vveOctal:
+      s.Format(L"%lo", value);
+      break;
+    case vveBinary:
+      s = CString(Binary(value));
+      break;
+    case vveSigned:
+      s.Format(L"%ld", static_cast<long>(value));
+      break;
+    case vveFloat:
+      return SetWindowValue(static_cast<double>(value));
+    default:
+      s.Format(L"%lu", value);
+      break;
   }
   return SetText(s);
 }
@@ -597,13 +644,26 @@ BOOL CSuperEdit::SetWindowValue(unsigned long value) {
 BOOL CSuperEdit::SetWindowValue(long value) {
   CString s;
   switch (m_nValidSet) {
-    case vveUnsigned: s.Format(L"%lu", static_cast<unsigned long>(value)); break;
-    case vveSigned: s.Format(L"%ld", value); break;
-    case vveHexadecimal: s.Format(L"%lx", value); break;
-    case vveOctal: s.Format(L"%lo", value); break;
-    case vveBinary: s = CString(Binary(static_cast<unsigned long>(value))); break;
-    case vveFloat: return SetWindowValue(static_cast<double>(value));
-    default: s.Format(L"%ld", value); break;
+    case vveUnsigned:
+      s.Format(L"%lu", static_cast<unsigned long>(value));
+      break;
+    case vveSigned:
+      s.Format(L"%ld", value);
+      break;
+    case vveHexadecimal:
+      s.Format(L"%lx", value);
+      break;
+    case vveOctal:
+      s.Format(L"%lo", value);
+      break;
+    case vveBinary:
+      s = CString(Binary(static_cast<unsigned long>(value)));
+      break;
+    case vveFloat:
+      return SetWindowValue(static_cast<double>(value));
+    default:
+      s.Format(L"%ld", value);
+      break;
   }
   return SetText(s);
 }
@@ -675,12 +735,24 @@ void CSuperEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags) { CEdit::OnKeyDown(
 
 BOOL CSuperEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
-    case 32773: SendMessage(EM_UNDO); break;
-    case 32774: SendMessage(WM_CUT); break;
-    case 32775: SendMessage(WM_COPY); break;
-    case 32776: SendMessage(WM_PASTE); break;
-    case 32777: SendMessage(WM_CLEAR); break;
-    case 32778: SelectAll(); break;
+    case 32773:
+      SendMessage(EM_UNDO);
+      break;
+    case 32774:
+      SendMessage(WM_CUT);
+      break;
+    case 32775:
+      SendMessage(WM_COPY);
+      break;
+    case 32776:
+      SendMessage(WM_PASTE);
+      break;
+    case 32777:
+      SendMessage(WM_CLEAR);
+      break;
+    case 32778:
+      SelectAll();
+      break;
   }
   return CEdit::OnCommand(wParam, lParam);
 }

@@ -16,20 +16,39 @@ constexpr UINT kSizable = 4200;
 constexpr UINT kFixed = 4201;
 
 const ktn::ui::ModuleResources& Templates() {
-  static const ktn::ui::ModuleResources r{
-      {{kSizable, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 40, 30, 160, 90, L"可调", nullptr, 9,
-        {{L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}},
-       {kFixed, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 40, 30, 160, 90, L"固定", nullptr, 9,
-        {{L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}}},
-      {},
-      {},
-      {},
-      {}};
+  static const ktn::ui::ModuleResources r{{{kSizable,
+                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                            0,
+                                            40,
+                                            30,
+                                            160,
+                                            90,
+                                            L"可调",
+                                            nullptr,
+                                            9,
+                                            {{L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}},
+                                           {kFixed,
+                                            WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                            0,
+                                            40,
+                                            30,
+                                            160,
+                                            90,
+                                            L"固定",
+                                            nullptr,
+                                            9,
+                                            {{L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}}},
+                                          {},
+                                          {},
+                                          {},
+                                          {}};
   return r;
 }
 
 struct App : CWinApp {
-  App() : CWinApp(L"CtlkitDialogTests") { ktn::ui::RegisterModuleResources(reinterpret_cast<HINSTANCE>(0x4200), &Templates()); }
+  App() : CWinApp(L"CtlkitDialogTests") {
+    ktn::ui::RegisterModuleResources(reinterpret_cast<HINSTANCE>(0x4200), &Templates());
+  }
 };
 
 class PlacedDialog : public CMoxResizeDialog {

@@ -21,13 +21,31 @@ enum : int { kEdit = 1001, kGroup = 1002, kTabGroup = 1003, kButton = 1004, kLis
 
 const ktn::ui::ModuleResources& Templates() {
   static const ktn::ui::ModuleResources r{
-      {{kDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 20, 20, 200, 120, L"布局", nullptr, 9,
+      {{kDialogId,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+        0,
+        20,
+        20,
+        200,
+        120,
+        L"布局",
+        nullptr,
+        9,
         {{L"Edit", L"", kEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 7, 7, 100, 14},
          {L"Button", L"分组", kGroup, WS_VISIBLE | BS_GROUPBOX, 0, 7, 30, 90, 50},
          {L"Button", L"分组二", kTabGroup, WS_VISIBLE | BS_GROUPBOX | WS_TABSTOP, 0, 100, 30, 90, 50},
          {L"Button", L"确定", kButton, WS_VISIBLE | WS_TABSTOP, 0, 140, 100, 50, 14},
          {L"SysListView32", L"", kList, WS_VISIBLE | WS_BORDER, 0, 7, 84, 120, 30}}},
-       {kFixedFrameDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 30, 30, 150, 80, L"固定", nullptr, 9,
+       {kFixedFrameDialogId,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        0,
+        30,
+        30,
+        150,
+        80,
+        L"固定",
+        nullptr,
+        9,
         {{L"Edit", L"", kEdit, WS_VISIBLE | WS_BORDER, 0, 7, 7, 100, 14}}}},
       {},
       {},
@@ -100,9 +118,11 @@ TEST_F(MoxResizeTest, AnchorsMoveAndStretchControlsByTheirShareOfTheGrowth) {
     XT_RESIZERECT anchors;
     int dLeft, dTop, dRight, dBottom;  // for a growth of 40 by 20
   };
-  const Case cases[] = {
-      {{0, 0, 0, 0}, 0, 0, 0, 0},     {{0, 0, 1, 1}, 0, 0, 40, 20},  {{1, 1, 1, 1}, 40, 20, 40, 20},
-      {{0, 1, 1, 1}, 0, 20, 40, 20},  {{0.5f, 0, 0.5f, 0}, 20, 0, 20, 0}};
+  const Case cases[] = {{{0, 0, 0, 0}, 0, 0, 0, 0},
+                        {{0, 0, 1, 1}, 0, 0, 40, 20},
+                        {{1, 1, 1, 1}, 40, 20, 40, 20},
+                        {{0, 1, 1, 1}, 0, 20, 40, 20},
+                        {{0.5f, 0, 0.5f, 0}, 20, 0, 20, 0}};
   for (const Case& c : cases) {
     TestDialog dlg(kDialogId, 0, [&](TestDialog& d) { d.SetResize(kEdit, c.anchors); });
     ASSERT_TRUE(dlg.Create(kDialogId));
@@ -188,13 +208,12 @@ TEST_F(MoxResizeTest, NoHorizontalFixesTheWidthButASetMaximumWins) {
   EXPECT_EQ(ClientSize(dlg).cx, initial.cx);
   EXPECT_EQ(ClientSize(dlg).cy, initial.cy + 30);
 
-  TestDialog capped(kDialogId, ResizeNoHorizontal,
-                    [](TestDialog& d) {
-                      CRect c;
-                      d.GetClientRect(&c);
-                      CSize max(c.Width() + 20, 0);
-                      d.SetMaxSize(max);
-                    });
+  TestDialog capped(kDialogId, ResizeNoHorizontal, [](TestDialog& d) {
+    CRect c;
+    d.GetClientRect(&c);
+    CSize max(c.Width() + 20, 0);
+    d.SetMaxSize(max);
+  });
   ASSERT_TRUE(capped.Create(kDialogId));
   CSize start = ClientSize(capped);
   Grow(capped, 50, 0);
@@ -254,7 +273,8 @@ TEST_F(MoxResizeTest, OnlyPlainGroupBoxesBecomeTransparent) {
     UINT options;
     bool expected;
   };
-  const Probe probes[] = {{kGroup, 0, true}, {kTabGroup, 0, false}, {kButton, 0, false}, {kGroup, ResizeNoTransparentGroup, false}};
+  const Probe probes[] = {
+      {kGroup, 0, true}, {kTabGroup, 0, false}, {kButton, 0, false}, {kGroup, ResizeNoTransparentGroup, false}};
   for (const Probe& p : probes) {
     TestDialog dlg(kDialogId, p.options, [&](TestDialog& d) { d.SetResize(p.id, XT_RESIZERECT{0, 0, 1, 0}); });
     ASSERT_TRUE(dlg.Create(kDialogId));

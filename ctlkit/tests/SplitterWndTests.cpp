@@ -16,18 +16,26 @@ constexpr UINT kDialog = 4400;
 enum : int { kBar = 1301, kLeft = 1302, kRight = 1303, kHBar = 1304, kTop = 1305, kBottom = 1306 };
 
 const ktn::ui::ModuleResources& Templates() {
-  static const ktn::ui::ModuleResources r{
-      {{kDialog, WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 150, L"", nullptr, 9,
-        {{L"Static", L"", kBar, WS_VISIBLE, 0, 98, 0, 4, 70},
-         {L"Edit", L"", kLeft, WS_VISIBLE | WS_BORDER, 0, 10, 0, 80, 70},
-         {L"Edit", L"", kRight, WS_VISIBLE | WS_BORDER, 0, 110, 0, 80, 70},
-         {L"Static", L"", kHBar, WS_VISIBLE, 0, 0, 100, 200, 4},
-         {L"Edit", L"", kTop, WS_VISIBLE | WS_BORDER, 0, 0, 80, 200, 16},
-         {L"Edit", L"", kBottom, WS_VISIBLE | WS_BORDER, 0, 0, 110, 200, 30}}}},
-      {},
-      {},
-      {},
-      {}};
+  static const ktn::ui::ModuleResources r{{{kDialog,
+                                            WS_POPUP | WS_VISIBLE,
+                                            0,
+                                            0,
+                                            0,
+                                            200,
+                                            150,
+                                            L"",
+                                            nullptr,
+                                            9,
+                                            {{L"Static", L"", kBar, WS_VISIBLE, 0, 98, 0, 4, 70},
+                                             {L"Edit", L"", kLeft, WS_VISIBLE | WS_BORDER, 0, 10, 0, 80, 70},
+                                             {L"Edit", L"", kRight, WS_VISIBLE | WS_BORDER, 0, 110, 0, 80, 70},
+                                             {L"Static", L"", kHBar, WS_VISIBLE, 0, 0, 100, 200, 4},
+                                             {L"Edit", L"", kTop, WS_VISIBLE | WS_BORDER, 0, 0, 80, 200, 16},
+                                             {L"Edit", L"", kBottom, WS_VISIBLE | WS_BORDER, 0, 0, 110, 200, 30}}}},
+                                          {},
+                                          {},
+                                          {},
+                                          {}};
   return r;
 }
 
@@ -116,7 +124,8 @@ TEST_F(SplitterTest, ALeftPaneKeepsTheBarAwayFromItsLeftEdge) {
   CXSplitterWnd bar;
   ASSERT_TRUE(bar.BindWithControl(&host, kBar));
   CRect left = Rect(kLeft);
-  host.GetDlgItem(kLeft)->MoveWindow(100 - 98 + left.left, left.top, 10, left.Height());  // left edge somewhere right of the dialog's
+  host.GetDlgItem(kLeft)->MoveWindow(100 - 98 + left.left, left.top, 10,
+                                     left.Height());  // left edge somewhere right of the dialog's
   left = Rect(kLeft);
   bar.AttachAsLeftPane(kLeft);
   Drag(kBar, {CPoint(-1000, 0)});

@@ -19,7 +19,16 @@ constexpr int kOtherId = 1202;
 
 const ktn::ui::ModuleResources& Templates() {
   static const ktn::ui::ModuleResources r{
-      {{kDialog, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 50, 50, 160, 60, L"输入", nullptr, 9,
+      {{kDialog,
+        WS_POPUP | WS_CAPTION | WS_VISIBLE,
+        0,
+        50,
+        50,
+        160,
+        60,
+        L"输入",
+        nullptr,
+        9,
         {{L"Edit", L"", kEditId, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 7, 7, 100, 14},
          {L"Edit", L"", kOtherId, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 7, 30, 100, 14}}}},
       {},
@@ -77,7 +86,8 @@ struct Expect {
   int state;
 };
 
-void CheckTable(SuperEditTest* t, CSuperEdit& edit, const std::vector<Expect>& table, const std::function<void(const wchar_t*)>& set) {
+void CheckTable(SuperEditTest* t, CSuperEdit& edit, const std::vector<Expect>& table,
+                const std::function<void(const wchar_t*)>& set) {
   for (const Expect& e : table) {
     set(e.text);
     EXPECT_EQ(edit.GetStateCode(), e.state) << "text \"" << CString(e.text).ToUtf8() << "\"";
@@ -87,16 +97,24 @@ void CheckTable(SuperEditTest* t, CSuperEdit& edit, const std::vector<Expect>& t
 TEST_F(SuperEditTest, FloatSyntaxFollowsTheNumberMachine) {
   edit.SetValidCharSet(vveFloat);
   CheckTable(this, edit,
-             {{L" 1.5e-3", vbValid}, {L"1.5 ", vbInvalid}, {L"-", vbIncomplete}, {L"1e", vbIncomplete},
-              {L"1e+", vbIncomplete}, {L"-.", vbValid}, {L"+.", vbValid}, {L"1.2.3", vbInvalid}, {L"12", vbValid}},
+             {{L" 1.5e-3", vbValid},
+              {L"1.5 ", vbInvalid},
+              {L"-", vbIncomplete},
+              {L"1e", vbIncomplete},
+              {L"1e+", vbIncomplete},
+              {L"-.", vbValid},
+              {L"+.", vbValid},
+              {L"1.2.3", vbInvalid},
+              {L"12", vbValid}},
              [&](const wchar_t* s) { Set(s); });
 }
 
 TEST_F(SuperEditTest, IntegerSetsCheckSignsAndTheRangeOfTheirType) {
   edit.SetValidCharSet(vveSigned);
-  CheckTable(this, edit,
-             {{L"-5", vbValid}, {L"5-", vbInvalid}, {L"--5", vbInvalid}, {L"+", vbIncomplete}, {L"-2147483649", vbOutOfType}},
-             [&](const wchar_t* s) { Set(s); });
+  CheckTable(
+      this, edit,
+      {{L"-5", vbValid}, {L"5-", vbInvalid}, {L"--5", vbInvalid}, {L"+", vbIncomplete}, {L"-2147483649", vbOutOfType}},
+      [&](const wchar_t* s) { Set(s); });
   edit.SetValidCharSet(vveUnsigned);
   CheckTable(this, edit, {{L"4294967296", vbOutOfType}, {L"42", vbValid}, {L"0000000000000042", vbValid}},
              [&](const wchar_t* s) { Set(s); });

@@ -9,7 +9,7 @@ TEST_F(DwgkitTest, BannerCommandsAndTransparency) {
   EXPECT_EQ(out(), L"") << "loading prints nothing by itself";
   EXPECT_NE(GetOVCadVar(), nullptr);
   std::wstring t = script(L"Dwgkit ADSTest\n");
-  EXPECT_TRUE(contains(t, L"\nDwgkit loaded.")) ;
+  EXPECT_TRUE(contains(t, L"\nDwgkit loaded."));
   EXPECT_TRUE(contains(t, L"\nADS=16"));
   // Both run inside another command's prompt.
   t = script(L"-LAYER 'Dwgkit\n\n");

@@ -28,7 +28,8 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
                                    "KTN_PICKWALLS\n\n"
                                    "KTN_PICKWALLS ALL\n\n"
                                    "KTN_PICKMODE 50,100 m\n";
-  std::string cmd = bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
+  std::string cmd =
+      bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
   int status = 0;
   std::string out = ktntest::RunCommand(cmd, &status);
   ASSERT_EQ(status, 0) << out;

@@ -87,7 +87,6 @@ void generate(AcDbDatabase& db, int n) {
   }
 }
 
-
 // Runs a program with its arguments; gives its wall time in seconds and its peak memory in KB.
 bool measure(const std::vector<std::string>& argv, double& seconds, long& kb) {
   auto t0 = std::chrono::steady_clock::now();
@@ -136,9 +135,9 @@ int dxfBench(int n) {
     std::fprintf(stderr, "our read and write failed\n");
     return 1;
   }
-  if (!measure({"/usr/bin/python3", "-c", "import ezdxf, sys; ezdxf.readfile(sys.argv[1]).saveas(sys.argv[2])", in,
-                theirs},
-               ezTime, ezKb)) {
+  if (!measure(
+          {"/usr/bin/python3", "-c", "import ezdxf, sys; ezdxf.readfile(sys.argv[1]).saveas(sys.argv[2])", in, theirs},
+          ezTime, ezKb)) {
     std::fprintf(stderr, "ezdxf failed (python3-ezdxf installed?)\n");
     return 1;
   }
@@ -227,7 +226,8 @@ long long callgrindInstructions(int n) {
   std::ifstream in(out);
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::atoll(line.c_str() + line.find(':') + 1);
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+      total = std::atoll(line.c_str() + line.find(':') + 1);
   std::remove(out.c_str());
   return total;
 }
@@ -245,7 +245,8 @@ int ssgetScaling() {
   const int sizes[] = {10000, 100000, 1000000};
   InstructionCounter counter;
   std::printf("acedSSGet \"X\" with (0 . \"LINE,CIRCLE\") (8 . \"墙*\") over mixed entities with extended data\n");
-  std::printf("instructions: %s\n\n", counter.available() ? "hardware counter" : "callgrind (no hardware counter here)");
+  std::printf("instructions: %s\n\n",
+              counter.available() ? "hardware counter" : "callgrind (no hardware counter here)");
   std::printf("%10s %9s %12s %10s %14s %12s\n", "entities", "selected", "ms/select", "ns/entity", "instr/entity",
               "KB/entity");
   for (int n : sizes) {
@@ -271,12 +272,12 @@ int ssgetScaling() {
     if (!counter.available()) instr = callgrindInstructions(n);
     char instrText[32] = "-";
     if (instr > 0) std::snprintf(instrText, sizeof instrText, "%.0f", (double)instr / n);
-    std::printf("%10d %9d %12.3f %10.1f %14s %12.2f\n", n, found, best * 1e3, best * 1e9 / n, instrText,
-                kbPerEntity);
+    std::printf("%10d %9d %12.3f %10.1f %14s %12.2f\n", n, found, best * 1e3, best * 1e9 / n, instrText, kbPerEntity);
     std::fflush(stdout);
   }
-  std::printf("\nFlat instructions per entity with a rising time per entity: the cost is the memory\n"
-              "hierarchy (the drawing outgrows the caches), not more work per entity.\n");
+  std::printf(
+      "\nFlat instructions per entity with a rising time per entity: the cost is the memory\n"
+      "hierarchy (the drawing outgrows the caches), not more work per entity.\n");
   return 0;
 }
 

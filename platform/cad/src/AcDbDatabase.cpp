@@ -206,10 +206,8 @@ AcDbObjectId AcDbDatabase::groupDictionaryId() const {
   return id;
 }
 
-#define GET_TABLE(Fn, Type, member)                                          \
-  Acad::ErrorStatus AcDbDatabase::Fn(Type*& t, AcDb::OpenMode mode) {        \
-    return acdbOpenObject(t, member, mode);                                  \
-  }
+#define GET_TABLE(Fn, Type, member) \
+  Acad::ErrorStatus AcDbDatabase::Fn(Type*& t, AcDb::OpenMode mode) { return acdbOpenObject(t, member, mode); }
 GET_TABLE(getBlockTable, AcDbBlockTable, m_blockTable)
 GET_TABLE(getLayerTable, AcDbLayerTable, m_layerTable)
 GET_TABLE(getLinetypeTable, AcDbLinetypeTable, m_ltypeTable)
@@ -273,7 +271,9 @@ Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) {
   setHeaderVar(L"TEXTSTYLE", cadRbText(7, recordName(id).c_str()));
   return Acad::eOk;
 }
-AcDbObjectId AcDbDatabase::dimstyle() const { return lookup(m_dimstyleTable, headerText(L"DIMSTYLE", L"Standard").c_str()); }
+AcDbObjectId AcDbDatabase::dimstyle() const {
+  return lookup(m_dimstyleTable, headerText(L"DIMSTYLE", L"Standard").c_str());
+}
 AcCmColor AcDbDatabase::cecolor() const {
   AcCmColor c;
   c.setColorIndex((Adesk::UInt16)headerInt(L"CECOLOR", 256));

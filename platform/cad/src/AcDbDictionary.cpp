@@ -114,4 +114,3 @@ AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
 void AcDbDictionary::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& e : m_entries) ids.append(e.id);
 }
-

@@ -69,8 +69,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, bool atBeginning,
-                                               bool skipDeleted) const {
+Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, bool atBeginning, bool skipDeleted) const {
   it = new AcDbSymbolTableIterator(m_ids, skipDeleted);
   if (!atBeginning) it->start(false, skipDeleted);
   return Acad::eOk;
@@ -79,4 +78,3 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, boo
 void AcDbSymbolTable::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& id : m_ids) ids.append(id);
 }
-

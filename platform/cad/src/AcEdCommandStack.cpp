@@ -21,7 +21,7 @@ AcEdCommandStack* acedRegCmds() {
 namespace {
 // Registered at load, so the registry entry exists before anyone asks for it.
 const bool s_registered = acedRegCmds() != nullptr;
-}
+}  // namespace
 
 Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* group, const ACHAR* globalName, const ACHAR* localName,
                                                int flags, AcRxFunctionPtr func, AcEdUIContext*, int fcode,

@@ -636,8 +636,8 @@ static resbuf* tableEntry(const std::wstring& table, AcDbObjectId rec) {
   if (auto* l = AcDbLayerTableRecord::cast(r)) {
     resbuf* t = list->rbnext->rbnext;
     t->resval.rint = (short)((l->isFrozen() ? 1 : 0) | (l->isLocked() ? 4 : 0));
-    auto* lt = l->linetypeObjectId().isValid() ? AcDbSymbolTableRecord::cast(l->linetypeObjectId().stub()->object)
-                                               : nullptr;
+    auto* lt =
+        l->linetypeObjectId().isValid() ? AcDbSymbolTableRecord::cast(l->linetypeObjectId().stub()->object) : nullptr;
     t->rbnext = acutBuildList(62, l->isOff() ? -l->colorIndex() : l->colorIndex(), 6,
                               lt ? lt->name().c_str() : L"Continuous", 0);
   }

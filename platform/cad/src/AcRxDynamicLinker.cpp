@@ -34,9 +34,7 @@ namespace {
 const bool s_registered = acrxDynamicLinkerPtr() != nullptr;
 }
 
-std::vector<std::wstring> AcRxDynamicLinker::supportPath() const {
-  return CadHost::instance().supportPath().folders();
-}
+std::vector<std::wstring> AcRxDynamicLinker::supportPath() const { return CadHost::instance().supportPath().folders(); }
 
 std::wstring AcRxDynamicLinker::resolve(const std::wstring& fileName) const {
   return CadHost::instance().supportPath().findFile(fileName);
@@ -158,7 +156,9 @@ void AcRxDynamicLinker::unloadAll() {
 bool acrxLoadModule(const ACHAR* moduleName, bool printIt, bool asCmd) {
   return acrxDynamicLinker->loadModule(moduleName, printIt, asCmd);
 }
-bool acrxUnloadModule(const ACHAR* moduleName, bool asCmd) { return acrxDynamicLinker->unloadModule(moduleName, asCmd); }
+bool acrxUnloadModule(const ACHAR* moduleName, bool asCmd) {
+  return acrxDynamicLinker->unloadModule(moduleName, asCmd);
+}
 bool acrxUnlockApplication(void* appId) { return acrxDynamicLinker->unlockApplication(appId); }
 bool acrxRegisterAppMDIAware(void* appId) { return acrxDynamicLinker->registerAppMDIAware(appId); }
 

@@ -83,8 +83,9 @@ AcDbObjectId CadBuiltinCommands::makeLayer(const std::wstring& name) {
 int CadBuiltinCommands::layer() {
   while (true) {
     std::wstring current = db() ? db()->headerText(L"CLAYER", L"0") : L"0";
-    CadAnswer a = m_commandLine.prompt(L"当前图层: \"" + current +
-                           L"\"\n输入选项 [?/生成(M)/设置(S)/新建(N)/开(ON)/关(OFF)/颜色(C)/线型(L)/冻结(F)/解冻(T)/锁定(LO)/解锁(U)]: ");
+    CadAnswer a = m_commandLine.prompt(
+        L"当前图层: \"" + current +
+        L"\"\n输入选项 [?/生成(M)/设置(S)/新建(N)/开(ON)/关(OFF)/颜色(C)/线型(L)/冻结(F)/解冻(T)/锁定(LO)/解锁(U)]: ");
     if (a.cancelled()) return RTCAN;
     if (a.kind != CadAnswer::Text || a.text.empty()) return RTNORM;
     std::wstring kw;
@@ -101,7 +102,8 @@ int CadBuiltinCommands::layer() {
         m_commandLine.print(L"需要 1 到 255 之间的整数。\n");
         continue;
       }
-      CadAnswer n = m_commandLine.prompt(L"输入图层名列表以使用颜色 " + std::to_wstring(color) + L" <" + current + L">: ");
+      CadAnswer n =
+          m_commandLine.prompt(L"输入图层名列表以使用颜色 " + std::to_wstring(color) + L" <" + current + L">: ");
       if (n.cancelled()) return RTCAN;
       forLayers(n.text.empty() ? current : n.text, [&](AcDbLayerTableRecord* r) { r->setColorIndex((short)color); });
       continue;
@@ -194,7 +196,8 @@ int CadBuiltinCommands::undo() {
   CadUndoLog& log = db()->undoLog();
   if (!log.enabled()) return undoControl(log);
   while (true) {
-    CadAnswer a = m_commandLine.prompt(L"输入要放弃的操作数目或 [自动(A)/控制(C)/开始(BE)/结束(E)/标记(M)/后退(B)] <1>: ");
+    CadAnswer a =
+        m_commandLine.prompt(L"输入要放弃的操作数目或 [自动(A)/控制(C)/开始(BE)/结束(E)/标记(M)/后退(B)] <1>: ");
     if (a.cancelled()) return RTCAN;
     std::wstring t = a.kind == CadAnswer::Int ? a.text : a.text;
     if (t.empty()) t = L"1";
@@ -292,7 +295,8 @@ int CadBuiltinCommands::line() {
   const AcGePoint3d first = from;
   int segments = 0;
   while (true) {
-    CadAnswer b = m_commandLine.prompt(segments >= 2 ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ");
+    CadAnswer b =
+        m_commandLine.prompt(segments >= 2 ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ");
     if (b.cancelled()) return RTCAN;
     AcGePoint3d to;
     std::wstring kw;

@@ -63,8 +63,8 @@ bool Register(const std::wstring& programFolder, const std::vector<std::wstring>
   }
   RegCloseKey(profiles);
   HKEY general = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + current + L"\\General").c_str(), 0,
-                      nullptr, 0, KEY_ALL_ACCESS, nullptr, &general, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + current + L"\\General").c_str(), 0, nullptr,
+                      0, KEY_ALL_ACCESS, nullptr, &general, nullptr) != ERROR_SUCCESS)
     return false;
   std::wstring path;
   if (!getText(general, L"ACAD", path)) ok = setText(general, L"ACAD", join(defaultSupport)) && ok;
@@ -77,8 +77,8 @@ std::vector<std::wstring> SupportPath() {
   std::wstring profile = currentProfile();
   if (profile.empty()) return out;
   HKEY general = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + profile + L"\\General").c_str(), 0,
-                    KEY_READ, &general) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + profile + L"\\General").c_str(), 0, KEY_READ,
+                    &general) != ERROR_SUCCESS)
     return out;
   std::wstring path;
   getText(general, L"ACAD", path);
@@ -108,8 +108,7 @@ std::vector<std::wstring> StartupApplications() {
     if (RegOpenKeyExW(apps, name, 0, KEY_READ, &app) != ERROR_SUCCESS) continue;
     DWORD ctrls = 0, type = 0, bytes = sizeof ctrls;
     std::wstring loader;
-    if (RegQueryValueExW(app, L"LOADCTRLS", nullptr, &type, reinterpret_cast<BYTE*>(&ctrls), &bytes) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExW(app, L"LOADCTRLS", nullptr, &type, reinterpret_cast<BYTE*>(&ctrls), &bytes) == ERROR_SUCCESS &&
         type == REG_DWORD && (ctrls & 2) && getText(app, L"LOADER", loader) && !loader.empty())
       out.push_back(loader);
     RegCloseKey(app);

@@ -91,7 +91,8 @@ bool CadSelectionPattern::tokenMatches(const Token& t, wchar_t x) const {
       return !std::iswalnum(x);
     case Kind::Set: {
       bool hit = false;
-      for (uint32_t k = t.rangesBegin; k < t.rangesEnd && !hit; ++k) hit = x >= m_ranges[k].first && x <= m_ranges[k].second;
+      for (uint32_t k = t.rangesBegin; k < t.rangesEnd && !hit; ++k)
+        hit = x >= m_ranges[k].first && x <= m_ranges[k].second;
       return hit != t.negated;
     }
     default:

@@ -15,10 +15,10 @@ struct DbVar {
   const wchar_t* name;
   int type;
 };
-const DbVar kDbVars[] = {{L"ANGDIR", RTSHORT},   {L"ANGBASE", RTREAL},  {L"CECOLOR", RTSTR},   {L"CELTYPE", RTSTR},
-                         {L"CLAYER", RTSTR},     {L"ELEVATION", RTREAL}, {L"FILLETRAD", RTREAL}, {L"PLINEWID", RTREAL},
-                         {L"THICKNESS", RTREAL}, {L"TEXTSTYLE", RTSTR}, {L"TILEMODE", RTSHORT}, {L"TEXTSIZE", RTREAL},
-                         {L"INSUNITS", RTSHORT}, {L"LTSCALE", RTREAL},  {L"PDMODE", RTSHORT},  {L"DIMSTYLE", RTSTR},
+const DbVar kDbVars[] = {{L"ANGDIR", RTSHORT},    {L"ANGBASE", RTREAL},   {L"CECOLOR", RTSTR},    {L"CELTYPE", RTSTR},
+                         {L"CLAYER", RTSTR},      {L"ELEVATION", RTREAL}, {L"FILLETRAD", RTREAL}, {L"PLINEWID", RTREAL},
+                         {L"THICKNESS", RTREAL},  {L"TEXTSTYLE", RTSTR},  {L"TILEMODE", RTSHORT}, {L"TEXTSIZE", RTREAL},
+                         {L"INSUNITS", RTSHORT},  {L"LTSCALE", RTREAL},   {L"PDMODE", RTSHORT},   {L"DIMSTYLE", RTSTR},
                          {L"INSBASE", RT3DPOINT}, {L"EXTMIN", RT3DPOINT}, {L"EXTMAX", RT3DPOINT}};
 
 const DbVar* dbVar(const std::wstring& u) {
@@ -134,16 +134,23 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
   std::wstring u = cadUpper(nameIn);
   AcDbDatabase* db = workingDb();
   auto asReal = [&](double& d) {
-    if (v->restype == RTREAL || v->restype == RTANG) d = v->resval.rreal;
-    else if (v->restype == RTSHORT) d = v->resval.rint;
-    else if (v->restype == RTLONG) d = v->resval.rlong;
-    else return false;
+    if (v->restype == RTREAL || v->restype == RTANG)
+      d = v->resval.rreal;
+    else if (v->restype == RTSHORT)
+      d = v->resval.rint;
+    else if (v->restype == RTLONG)
+      d = v->resval.rlong;
+    else
+      return false;
     return true;
   };
   auto asInt = [&](int& i) {
-    if (v->restype == RTSHORT) i = v->resval.rint;
-    else if (v->restype == RTLONG) i = v->resval.rlong;
-    else return false;
+    if (v->restype == RTSHORT)
+      i = v->resval.rint;
+    else if (v->restype == RTLONG)
+      i = v->resval.rlong;
+    else
+      return false;
     return true;
   };
   if (u == L"CMDACTIVE" || u == L"CMDNAMES" || u == L"UNDOCTL" || u == L"UNDOMARKS" || u == L"DWGNAME" ||
@@ -171,8 +178,8 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
     }
     if (dv->type == RT3DPOINT) {
       if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
-      db->setHeaderVar(u, cadRbPoint(10, v->resval.rpoint[0], v->resval.rpoint[1],
-                                     v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
+      db->setHeaderVar(
+          u, cadRbPoint(10, v->resval.rpoint[0], v->resval.rpoint[1], v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
       return RTNORM;
     }
     if (v->restype != RTSTR || !v->resval.rstring) return RTERROR;
@@ -186,11 +193,11 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
       db->setCecolor(col);
       return RTNORM;
     }
-    AcDbObjectId table = u == L"CLAYER" ? db->layerTableId()
-                         : u == L"CELTYPE" ? db->linetypeTableId()
+    AcDbObjectId table = u == L"CLAYER"      ? db->layerTableId()
+                         : u == L"CELTYPE"   ? db->linetypeTableId()
                          : u == L"TEXTSTYLE" ? db->textStyleTableId()
-                         : u == L"DIMSTYLE" ? db->dimStyleTableId()
-                                            : AcDbObjectId();
+                         : u == L"DIMSTYLE"  ? db->dimStyleTableId()
+                                             : AcDbObjectId();
     auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
     AcDbObjectId rec;
     if (!t || t->getAt(s.c_str(), rec) != Acad::eOk) return RTERROR;

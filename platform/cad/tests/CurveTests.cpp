@@ -89,8 +89,8 @@ TEST(Curves, PointsClosestPointsAndBulgeArcs) {
 
 TEST(Curves, TransformsKeepShapes) {
   AcDbArc arc(AcGePoint3d(0, 0, 0), 2, 0, M_PI / 2);
-  AcGeMatrix3d m = AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis) *
-                   AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
+  AcGeMatrix3d m =
+      AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis) * AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
   ASSERT_EQ(arc.transformBy(m), Acad::eOk);
   AcGePoint3d s, e;
   arc.getStartPoint(s);

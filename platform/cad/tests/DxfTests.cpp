@@ -46,8 +46,8 @@ void buildSample(AcDbDatabase& db) {
   AcDbObjectId lineId = add(db, line);
   AcDbEntity* e = nullptr;
   acdbOpenAcDbEntity(e, lineId, AcDb::kForWrite);
-  resbuf* xd = acutBuildList(1001, L"KTN_QUANTITY", 1000, L"墙长", 1040, 12.5, 1070, 7, 1071, 123456,
-                             1010, (const double[]){1.0, 2.0, 3.0}, 0);
+  resbuf* xd = acutBuildList(1001, L"KTN_QUANTITY", 1000, L"墙长", 1040, 12.5, 1070, 7, 1071, 123456, 1010,
+                             (const double[]){1.0, 2.0, 3.0}, 0);
   e->setXData(xd);
   acutRelRb(xd);
   e->createExtensionDictionary();
@@ -147,7 +147,9 @@ std::string hatchWithArcEdge(const std::string& start, const std::string& end) {
   return "0\nSECTION\n2\nENTITIES\n0\nHATCH\n5\n2A\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n"
          "91\n1\n92\n1\n93\n4\n"
          "72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n"
-         "72\n2\n10\n10\n20\n5\n40\n5\n50\n" + start + "\n51\n" + end + "\n73\n1\n"
+         "72\n2\n10\n10\n20\n5\n40\n5\n50\n" +
+         start + "\n51\n" + end +
+         "\n73\n1\n"
          "72\n1\n10\n10\n20\n10\n11\n0\n21\n10\n"
          "72\n1\n10\n0\n20\n10\n11\n0\n21\n0\n"
          "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
@@ -244,10 +246,12 @@ TEST(Dxf, CodePagesAndEscapes) {
   CodePage::Encode(CP_GBK, L"图层", gbkName);
   std::string r2000 =
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_936\n0\nENDSEC\n"
-      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n8\n" + gbkName + "\n10\n0\n20\n0\n30\n0\n40\n1\n1\nA\\U+00B0B\n0\nENDSEC\n0\nEOF\n";
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n8\n" +
+      gbkName + "\n10\n0\n20\n0\n30\n0\n40\n1\n1\nA\\U+00B0B\n0\nENDSEC\n0\nEOF\n";
   std::string r2018 =
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
-      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n8\n\xE5\x9B\xBE\xE5\xB1\x82\n10\n0\n20\n0\n30\n0\n40\n1\n1\nok\n0\nENDSEC\n0\nEOF\n";
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n8\n\xE5\x9B\xBE\xE5\xB1\x82\n10\n0\n20\n0\n30\n0\n40\n1\n1\nok\n0\nENDS"
+      "EC\n0\nEOF\n";
   for (const std::string& content : {r2000, r2018}) {
     AcDbDatabase db(false);
     CadDxfReader reader(&db);
@@ -298,19 +302,21 @@ TEST(Dxf, EzdxfReadsWhatWeWrite) {
   int status = 0;
   std::string out = ktntest::RunPython(
       "import ezdxf, collections\n"
-      "doc = ezdxf.readfile('" + file + "')\n"
-      "msp = doc.modelspace()\n"
-      "c = collections.Counter(e.dxftype() for e in msp)\n"
-      "print('KINDS', sorted(c.items()))\n"
-      "print('LAYER', '墙体' in doc.layers, doc.layers.get('墙体').color)\n"
-      "print('BLOCK', '门' in doc.blocks)\n"
-      "line = msp.query('LINE')[0]\n"
-      "print('XDATA', line.get_xdata('KTN_QUANTITY'))\n"
-      "print('GROUP', [ (n, len(g)) for n, g in doc.groups])\n"
-      "ins = msp.query('INSERT')[0]\n"
-      "print('ATTRIB', ins.get_attrib_text('编号'))\n"
-      "xd = line.get_extension_dict()\n"
-      "print('XREC', list(xd['KTN_DATA'].tags))\n",
+      "doc = ezdxf.readfile('" +
+          file +
+          "')\n"
+          "msp = doc.modelspace()\n"
+          "c = collections.Counter(e.dxftype() for e in msp)\n"
+          "print('KINDS', sorted(c.items()))\n"
+          "print('LAYER', '墙体' in doc.layers, doc.layers.get('墙体').color)\n"
+          "print('BLOCK', '门' in doc.blocks)\n"
+          "line = msp.query('LINE')[0]\n"
+          "print('XDATA', line.get_xdata('KTN_QUANTITY'))\n"
+          "print('GROUP', [ (n, len(g)) for n, g in doc.groups])\n"
+          "ins = msp.query('INSERT')[0]\n"
+          "print('ATTRIB', ins.get_attrib_text('编号'))\n"
+          "xd = line.get_extension_dict()\n"
+          "print('XREC', list(xd['KTN_DATA'].tags))\n",
       &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("('ARC', 1), ('CIRCLE', 1), ('DIMENSION', 1), ('HATCH', 1), ('INSERT', 1), ('LINE', 1), "
@@ -355,7 +361,8 @@ TEST(Dxf, WeReadWhatEzdxfWrites) {
       "ep.add_line((0, 10), (0, 0))\n"
       "g = doc.groups.new('G1')\n"
       "g.extend([l])\n"
-      "doc.saveas('" + file + "')\n",
+      "doc.saveas('" +
+          file + "')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   AcDbDatabase db(false);
@@ -424,7 +431,8 @@ TEST(Dxf, ReadsR12WithoutHandlesOrBlockRecords) {
       "msp.add_blockref('DOOR', (5, 5))\n"
       "msp.add_text('Grüße 中文', dxfattribs={'height': 2})\n"
       "msp.add_polyline2d([(0, 0), (5, 0), (5, 5)], close=True)\n"
-      "doc.saveas('" + file + "')\n",
+      "doc.saveas('" +
+          file + "')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   AcDbDatabase db(false);
@@ -467,7 +475,8 @@ TEST(Dxf, DrawingPathsWithADriveLetterMapToTheDrivesFolder) {
 TEST(Dxf, HatchArcEdgesWithAnyStartAngleAreReadAtOnce) {
   // The regression corpus: start angles of 1e300 and inf once kept the reader turning for ever.
   std::vector<std::string> files;
-  for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-crafted"))
+  for (const auto& f :
+       std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-crafted"))
     if (f.path().extension() == ".dxf") files.push_back(f.path().string());
   ASSERT_GE(files.size(), 2u);
   for (const auto& file : files) {
@@ -632,7 +641,8 @@ TEST(Dxf, AHandleSeedGivenAsANumberIsIgnored) {
     std::string written;
     EXPECT_EQ(CadDxfWriter(&db).writeString(written), Acad::eOk);
   }
-  for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-header")) {
+  for (const auto& f :
+       std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-header")) {
     std::ifstream in(f.path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     AcDbDatabase db(false);
@@ -645,8 +655,8 @@ TEST(Dxf, ExtendedDataHoldsOnlyItsOwnCodes) {
   // Found by fuzzing: codes after a record's extended data were taken into it.
   std::string dxf =
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
-      "1001\nKTN_QUANTITY\n1000\n墙\n1040\n2.5\n8\n别的\n40\n1.0\n315\n" + std::string(70000, 'A') +
-      "\n0\nENDSEC\n0\nEOF\n";
+      "1001\nKTN_QUANTITY\n1000\n墙\n1040\n2.5\n8\n别的\n40\n1.0\n315\n" +
+      std::string(70000, 'A') + "\n0\nENDSEC\n0\nEOF\n";
   AcDbDatabase db(false);
   CadDxfReader reader(&db);
   ASSERT_EQ(reader.readString(dxf), Acad::eOk);

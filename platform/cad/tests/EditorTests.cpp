@@ -351,8 +351,9 @@ TEST_F(CadHostTest, LayerSetWhileTheLayerTableIsOpenForWriteRefuses) {
 // opened for write again: none of them is left open.
 TEST_F(CadHostTest, BuiltinCommandsLeaveNoObjectOpen) {
   addLayer(*db, L"PP-COM", 3);
-  script(L"-LAYER N A,B S PP-COM L Continuous PP-COM C 2 PP-COM OFF A M C L Continuous C F B\n\n"
-         L"LINE 0,0 10,0\n\nCIRCLE 5,5 2\nERASE L\n\n");
+  script(
+      L"-LAYER N A,B S PP-COM L Continuous PP-COM C 2 PP-COM OFF A M C L Continuous C F B\n\n"
+      L"LINE 0,0 10,0\n\nCIRCLE 5,5 2\nERASE L\n\n");
   ASSERT_EQ(db->headerText(L"CLAYER"), L"C");
   std::vector<AcDbObjectId> ids;
   for (AcDbObjectId table : {db->layerTableId(), db->linetypeTableId(), db->blockTableId()}) {

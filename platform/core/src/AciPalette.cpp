@@ -11,8 +11,8 @@ struct Palette {
   COLORREF entries[256];
 
   Palette() {
-    static const COLORREF kNamed[10] = {RGB(0, 0, 0),       RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
-                                        RGB(0, 255, 255),   RGB(0, 0, 255),   RGB(255, 0, 255), RGB(255, 255, 255),
+    static const COLORREF kNamed[10] = {RGB(0, 0, 0),       RGB(255, 0, 0),    RGB(255, 255, 0), RGB(0, 255, 0),
+                                        RGB(0, 255, 255),   RGB(0, 0, 255),    RGB(255, 0, 255), RGB(255, 255, 255),
                                         RGB(128, 128, 128), RGB(192, 192, 192)};
     static const int kValues[5] = {255, 204, 153, 127, 76};
     static const int kGreys[6] = {51, 91, 132, 173, 214, 255};
@@ -28,12 +28,24 @@ struct Palette {
         int falling = half ? v * (8 - q) / 8 : v * (4 - q) / 4;
         int r = 0, g = 0, b = 0;
         switch (sector) {
-          case 0: r = max, g = rising, b = min; break;
-          case 1: r = falling, g = max, b = min; break;
-          case 2: r = min, g = max, b = rising; break;
-          case 3: r = min, g = falling, b = max; break;
-          case 4: r = rising, g = min, b = max; break;
-          default: r = max, g = min, b = falling; break;
+          case 0:
+            r = max, g = rising, b = min;
+            break;
+          case 1:
+            r = falling, g = max, b = min;
+            break;
+          case 2:
+            r = min, g = max, b = rising;
+            break;
+          case 3:
+            r = min, g = falling, b = max;
+            break;
+          case 4:
+            r = rising, g = min, b = max;
+            break;
+          default:
+            r = max, g = min, b = falling;
+            break;
         }
         entries[10 + 10 * h + s] = RGB(r, g, b);
       }

@@ -13,8 +13,8 @@ namespace {
 struct ClockState {
   std::mutex lock;
   bool manual = false;
-  ULONGLONG ticks = 0;           // manual tick count (ms)
-  long long wallMs = 0;          // manual wall clock, ms since 1970 (UTC)
+  ULONGLONG ticks = 0;   // manual tick count (ms)
+  long long wallMs = 0;  // manual wall clock, ms since 1970 (UTC)
   std::map<int, ktn::clock::Listener> listeners;
   int nextId = 1;
 };

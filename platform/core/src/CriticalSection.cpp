@@ -3,9 +3,7 @@
 #include <mutex>
 
 namespace {
-std::recursive_mutex* Impl(LPCRITICAL_SECTION section) {
-  return static_cast<std::recursive_mutex*>(section->impl);
-}
+std::recursive_mutex* Impl(LPCRITICAL_SECTION section) { return static_cast<std::recursive_mutex*>(section->impl); }
 }  // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) { section->impl = new std::recursive_mutex; }

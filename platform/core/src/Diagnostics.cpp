@@ -46,8 +46,7 @@ void EmitV(Level level, const char* channel, const wchar_t* format, va_list args
 const char* LevelName(Level level) { return level == Level::Fixme ? "fixme" : "warn"; }
 
 std::wstring Line(const Report& report) {
-  return CodePage::FromUtf8(std::string(LevelName(report.level)) + ":" + report.channel + ":") +
-         report.text;
+  return CodePage::FromUtf8(std::string(LevelName(report.level)) + ":" + report.channel + ":") + report.text;
 }
 
 void Emit(Level level, const char* channel, const std::wstring& text) {

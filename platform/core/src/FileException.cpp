@@ -52,10 +52,10 @@ void CFileException::ThrowErrno(int cause, LPCWSTR fileName) { throw new CFileEx
 BOOL CFileException::GetErrorMessage(LPWSTR text, UINT maxChars, UINT* helpContext) const {
   if (helpContext) *helpContext = 0;
   if (!text || !maxChars) return FALSE;
-  static const wchar_t* const kTexts[] = {
-      L"没有错误",       L"未知错误",         L"找不到文件",     L"路径无效",         L"打开的文件过多",
-      L"拒绝访问",       L"文件无效",         L"不能删除当前目录", L"目录已满",         L"定位错误",
-      L"硬件输入输出错误", L"共享冲突",         L"锁定冲突",       L"磁盘已满",         L"已到文件末尾"};
+  static const wchar_t* const kTexts[] = {L"没有错误",       L"未知错误", L"找不到文件",       L"路径无效",
+                                          L"打开的文件过多", L"拒绝访问", L"文件无效",         L"不能删除当前目录",
+                                          L"目录已满",       L"定位错误", L"硬件输入输出错误", L"共享冲突",
+                                          L"锁定冲突",       L"磁盘已满", L"已到文件末尾"};
   CString msg;
   const wchar_t* what = m_cause >= 0 && m_cause <= endOfFile ? kTexts[m_cause] : kTexts[genericException];
   if (m_strFileName.IsEmpty())

@@ -100,7 +100,8 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   if (text.find_first_of(L"\\/:") != std::wstring::npos) {
     std::string native = ktn::paths::Native(text);
     std::string folder = ktn::paths::Parent(native);
-    for (const std::string& n : Candidates(text.substr(text.find_last_of(L"\\/:") + 1))) tries.push_back(folder + "/" + n);
+    for (const std::string& n : Candidates(text.substr(text.find_last_of(L"\\/:") + 1)))
+      tries.push_back(folder + "/" + n);
   } else {
     for (const std::string& n : Candidates(text)) {
       tries.push_back(n);

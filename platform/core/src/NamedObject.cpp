@@ -26,8 +26,8 @@ std::string FileName(const std::wstring& name) {
   std::string out;
   for (wchar_t wc : n) {
     uint32_t c = static_cast<uint32_t>(wc);
-    bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-                 c == '.';
+    bool plain =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -53,8 +53,8 @@ bool SetLock(int fd, short type, off_t start, bool wait) {
 
 }  // namespace
 
-std::unique_ptr<NamedObject> NamedObject::Open(const std::wstring& name, const char* kind, bool create,
-                                               bool& existed, DWORD& error) {
+std::unique_ptr<NamedObject> NamedObject::Open(const std::wstring& name, const char* kind, bool create, bool& existed,
+                                               DWORD& error) {
   existed = false;
   error = ERROR_SUCCESS;
   std::string folder = ObjectsFolder();

@@ -268,7 +268,9 @@ HANDLE Start(const Launch& launch) {
   int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
-    SetLastError(err == ENOENT ? ERROR_FILE_NOT_FOUND : err == EACCES ? ERROR_ACCESS_DENIED : 193 /* ERROR_BAD_EXE_FORMAT */);
+    SetLastError(err == ENOENT   ? ERROR_FILE_NOT_FOUND
+                 : err == EACCES ? ERROR_ACCESS_DENIED
+                                 : 193 /* ERROR_BAD_EXE_FORMAT */);
     return nullptr;
   }
   return ktn::RegisterHandle(std::make_shared<ProcessObject>(pid));

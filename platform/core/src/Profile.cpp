@@ -136,10 +136,10 @@ bool Save(const std::string& native, const IniFile& ini) {
     text += line;
     text += L"\r\n";
   }
-  CodePage::TextEncoding enc = ini.encoding == CodePage::TextEncoding::Utf16Le ||
-                                       ini.encoding == CodePage::TextEncoding::Utf16Be
-                                   ? ini.encoding
-                                   : CodePage::TextEncoding::Ansi;
+  CodePage::TextEncoding enc =
+      ini.encoding == CodePage::TextEncoding::Utf16Le || ini.encoding == CodePage::TextEncoding::Utf16Be
+          ? ini.encoding
+          : CodePage::TextEncoding::Ansi;
   std::string bytes = CodePage::EncodeText(text, enc);
   std::string folder = ktn::paths::Parent(native);
   struct stat st;
@@ -316,7 +316,8 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
   if (section && FindSection(ini, section, header, end)) {
     std::wstring k, v;
     for (size_t i = header + 1; i < end; ++i)
-      if (EntryOf(ini.lines[i], k, v)) entries.push_back(ini.lines[i].find(L'=') == std::wstring::npos ? k : k + L"=" + v);
+      if (EntryOf(ini.lines[i], k, v))
+        entries.push_back(ini.lines[i].find(L'=') == std::wstring::npos ? k : k + L"=" + v);
   }
   return CopyList(entries, buffer, size);
 }

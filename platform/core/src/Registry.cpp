@@ -193,8 +193,8 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR subKey, DWORD, REGSAM samDesired, PHKEY
   return OpenOrCreate(hKey, subKey, samDesired, result, nullptr, false);
 }
 
-LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
-                        LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM samDesired, LPSECURITY_ATTRIBUTES,
+                        PHKEY result, LPDWORD disposition) {
   return OpenOrCreate(hKey, subKey, samDesired, result, disposition, true);
 }
 
@@ -279,8 +279,8 @@ LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey) {
   });
 }
 
-LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD, LPWSTR keyClass,
-                      LPDWORD cchClass, PFILETIME lastWriteTime) {
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD, LPWSTR keyClass, LPDWORD cchClass,
+                      PFILETIME lastWriteTime) {
   OpenKey key;
   if (LONG rc = Open(hKey, KEY_ENUMERATE_SUB_KEYS, key)) return rc;
   return ReadNode(key, [&](RegistryNode* node) -> LONG {
@@ -310,9 +310,9 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValue
   });
 }
 
-LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD, LPDWORD subKeys,
-                         LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
-                         LPDWORD maxValueLen, LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
+LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLen,
+                         LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
+                         LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
   OpenKey key;
   if (LONG rc = Open(hKey, KEY_QUERY_VALUE, key)) return rc;
   return ReadNode(key, [&](RegistryNode* node) -> LONG {

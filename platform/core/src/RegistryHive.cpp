@@ -37,12 +37,24 @@ void AppendQuoted(std::string& out, const std::wstring& text) {
   out += '"';
   for (wchar_t c : text) {
     switch (c) {
-      case L'\\': out += "\\\\"; break;
-      case L'"': out += "\\\""; break;
-      case L'\n': out += "\\n"; break;
-      case L'\r': out += "\\r"; break;
-      case L'\t': out += "\\t"; break;
-      case L'\0': out += "\\0"; break;
+      case L'\\':
+        out += "\\\\";
+        break;
+      case L'"':
+        out += "\\\"";
+        break;
+      case L'\n':
+        out += "\\n";
+        break;
+      case L'\r':
+        out += "\\r";
+        break;
+      case L'\t':
+        out += "\\t";
+        break;
+      case L'\0':
+        out += "\\0";
+        break;
       default:
         if (static_cast<uint32_t>(c) < 0x20 || c == 0x7F) {
           out += "\\x";
@@ -79,12 +91,24 @@ bool ReadQuoted(const std::string& line, size_t& pos, std::wstring& text) {
       char e = line[i + 1];
       wchar_t w;
       switch (e) {
-        case '\\': w = L'\\'; break;
-        case '"': w = L'"'; break;
-        case 'n': w = L'\n'; break;
-        case 'r': w = L'\r'; break;
-        case 't': w = L'\t'; break;
-        case '0': w = L'\0'; break;
+        case '\\':
+          w = L'\\';
+          break;
+        case '"':
+          w = L'"';
+          break;
+        case 'n':
+          w = L'\n';
+          break;
+        case 'r':
+          w = L'\r';
+          break;
+        case 't':
+          w = L'\t';
+          break;
+        case '0':
+          w = L'\0';
+          break;
         case 'x': {
           if (i + 3 >= line.size()) return false;
           int h = HexDigit(line[i + 2]), l = HexDigit(line[i + 3]);
@@ -94,7 +118,8 @@ bool ReadQuoted(const std::string& line, size_t& pos, std::wstring& text) {
           i += 4;
           continue;
         }
-        default: return false;
+        default:
+          return false;
       }
       flush();
       text += w;

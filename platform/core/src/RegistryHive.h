@@ -90,7 +90,7 @@ class RegistryHive {
   std::string m_file;
   std::mutex m_mutex;
   int m_lockFd = -1;
-  pid_t m_lockPid = 0;  // a child process opens the lock file again
+  pid_t m_lockPid = 0;   // a child process opens the lock file again
   bool m_known = false;  // the tree matches the file state below
   bool m_exists = false;
   ino_t m_ino = 0;

@@ -202,7 +202,8 @@ class Operation {
     std::string dst = ktn::paths::Native(targets[0]);
     struct stat st;
     if (lstat(dst.c_str(), &st) == 0 && !IsSame(items[0].native, dst)) return Error(ERROR_ALREADY_EXISTS, targets[0]);
-    if (!ktn::paths::MoveNative(items[0].native, dst, false)) return Error(static_cast<int>(GetLastError()), sources[0]);
+    if (!ktn::paths::MoveNative(items[0].native, dst, false))
+      return Error(static_cast<int>(GetLastError()), sources[0]);
     return 0;
   }
 

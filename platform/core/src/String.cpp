@@ -165,9 +165,12 @@ void FormatInto(std::wstring& out, const wchar_t* format, va_list args) {
       case L'd':
       case L'i': {
         long long v;
-        if (size == kLongLong) v = va_arg(ap, long long);
-        else if (size == kPtr) v = va_arg(ap, intptr_t);
-        else v = va_arg(ap, int);
+        if (size == kLongLong)
+          v = va_arg(ap, long long);
+        else if (size == kPtr)
+          v = va_arg(ap, intptr_t);
+        else
+          v = va_arg(ap, int);
         if (size == kShort) v = static_cast<short>(v);
         if (size == kChar) v = static_cast<signed char>(v);
         AppendNumber(out, spec + "lld", v);
@@ -178,9 +181,12 @@ void FormatInto(std::wstring& out, const wchar_t* format, va_list args) {
       case L'x':
       case L'X': {
         unsigned long long v;
-        if (size == kLongLong) v = va_arg(ap, unsigned long long);
-        else if (size == kPtr) v = va_arg(ap, uintptr_t);
-        else v = va_arg(ap, unsigned int);
+        if (size == kLongLong)
+          v = va_arg(ap, unsigned long long);
+        else if (size == kPtr)
+          v = va_arg(ap, uintptr_t);
+        else
+          v = va_arg(ap, unsigned int);
         if (size == kShort) v = static_cast<unsigned short>(v);
         if (size == kChar) v = static_cast<unsigned char>(v);
         AppendNumber(out, spec + "ll" + static_cast<char>(conv), v);
@@ -337,7 +343,8 @@ wchar_t* CString::Prepare(int length, int keep) {
     room = GrownRoom(m_nAlloc, length);
   else
     room = m_nAlloc;
-  auto* block = static_cast<HeapText*>(::operator new(sizeof(HeapText) + (static_cast<size_t>(room) + 1) * sizeof(wchar_t)));
+  auto* block =
+      static_cast<HeapText*>(::operator new(sizeof(HeapText) + (static_cast<size_t>(room) + 1) * sizeof(wchar_t)));
   new (&block->refs) std::atomic<int>(1);
   out = block->Chars();
   std::wmemcpy(out, old, keep);
@@ -726,9 +733,7 @@ std::function<bool(UINT, CString&)>& StringLoader() {
 }
 }  // namespace
 
-void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader) {
-  StringLoader() = std::move(loader);
-}
+void KtnSetStringResourceLoader(std::function<bool(UINT, CString&)> loader) { StringLoader() = std::move(loader); }
 
 BOOL CString::LoadString(UINT id) {
   auto& loader = StringLoader();

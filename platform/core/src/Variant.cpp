@@ -61,23 +61,57 @@ double DecimalValue(const DECIMAL& dec) {
 // The value of a number-like variant; false for other types.
 bool NumberOf(const VARIANT& v, double& out) {
   switch (v.vt) {
-    case VT_EMPTY: out = 0; return true;
-    case VT_I2: out = v.iVal; return true;
-    case VT_I4: out = v.lVal; return true;
-    case VT_R4: out = v.fltVal; return true;
-    case VT_R8: out = v.dblVal; return true;
-    case VT_DATE: out = v.date; return true;
-    case VT_CY: out = static_cast<double>(v.cyVal.int64) / 10000.0; return true;
-    case VT_BOOL: out = v.boolVal ? -1 : 0; return true;
-    case VT_DECIMAL: out = DecimalValue(v.decVal); return true;
-    case VT_I1: out = v.cVal; return true;
-    case VT_UI1: out = v.bVal; return true;
-    case VT_UI2: out = v.uiVal; return true;
-    case VT_UI4: out = v.ulVal; return true;
-    case VT_I8: out = static_cast<double>(v.llVal); return true;
-    case VT_UI8: out = static_cast<double>(v.ullVal); return true;
-    case VT_INT: out = v.intVal; return true;
-    case VT_UINT: out = v.uintVal; return true;
+    case VT_EMPTY:
+      out = 0;
+      return true;
+    case VT_I2:
+      out = v.iVal;
+      return true;
+    case VT_I4:
+      out = v.lVal;
+      return true;
+    case VT_R4:
+      out = v.fltVal;
+      return true;
+    case VT_R8:
+      out = v.dblVal;
+      return true;
+    case VT_DATE:
+      out = v.date;
+      return true;
+    case VT_CY:
+      out = static_cast<double>(v.cyVal.int64) / 10000.0;
+      return true;
+    case VT_BOOL:
+      out = v.boolVal ? -1 : 0;
+      return true;
+    case VT_DECIMAL:
+      out = DecimalValue(v.decVal);
+      return true;
+    case VT_I1:
+      out = v.cVal;
+      return true;
+    case VT_UI1:
+      out = v.bVal;
+      return true;
+    case VT_UI2:
+      out = v.uiVal;
+      return true;
+    case VT_UI4:
+      out = v.ulVal;
+      return true;
+    case VT_I8:
+      out = static_cast<double>(v.llVal);
+      return true;
+    case VT_UI8:
+      out = static_cast<double>(v.ullVal);
+      return true;
+    case VT_INT:
+      out = v.intVal;
+      return true;
+    case VT_UINT:
+      out = v.uintVal;
+      return true;
     case VT_BSTR: {
       if (!v.bstrVal) return false;
       wchar_t* end = nullptr;
@@ -85,7 +119,8 @@ bool NumberOf(const VARIANT& v, double& out) {
       while (end && (*end == L' ' || *end == L'\t')) ++end;
       return end && end != v.bstrVal && *end == 0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -102,7 +137,9 @@ std::wstring NumberText(double value) {
 
 }  // namespace
 
-BSTR SysAllocString(const OLECHAR* text) { return text ? SysAllocStringLen(text, static_cast<UINT>(wcslen(text))) : nullptr; }
+BSTR SysAllocString(const OLECHAR* text) {
+  return text ? SysAllocStringLen(text, static_cast<UINT>(wcslen(text))) : nullptr;
+}
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   // The length in bytes is kept just before the text, as in the system's BSTR.
@@ -147,7 +184,8 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   if (dest == src) return S_OK;
   VariantClear(dest);
   std::memcpy(dest, src, sizeof *dest);
-  if (src->vt == VT_BSTR) dest->bstrVal = src->bstrVal ? SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal)) : nullptr;
+  if (src->vt == VT_BSTR)
+    dest->bstrVal = src->bstrVal ? SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal)) : nullptr;
   return S_OK;
 }
 
@@ -195,13 +233,16 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT, VARTYPE vt)
     default:
       return DISP_E_TYPEMISMATCH;
   }
-  if (dest == src) VariantClear(dest);
-  else VariantClear(dest);
+  if (dest == src)
+    VariantClear(dest);
+  else
+    VariantClear(dest);
   *dest = result;
   return S_OK;
 }
 
-_bstr_t::_bstr_t(const char* utf8) : m_text(utf8 ? CodePage::FromUtf8(utf8) : std::wstring()), m_null(utf8 == nullptr) {}
+_bstr_t::_bstr_t(const char* utf8)
+    : m_text(utf8 ? CodePage::FromUtf8(utf8) : std::wstring()), m_null(utf8 == nullptr) {}
 
 _variant_t::_variant_t() { VariantInit(this); }
 _variant_t::_variant_t(const VARIANT& v) {
@@ -348,7 +389,9 @@ _variant_t::operator CString() const {
   return s;
 }
 
-COleCurrency::COleCurrency(long units, long fractionalUnits) { m_cur.int64 = static_cast<LONGLONG>(units) * 10000 + fractionalUnits; }
+COleCurrency::COleCurrency(long units, long fractionalUnits) {
+  m_cur.int64 = static_cast<LONGLONG>(units) * 10000 + fractionalUnits;
+}
 
 CString COleCurrency::Format(DWORD, unsigned long) const {
   if (m_status != valid) return CString();
@@ -433,14 +476,31 @@ CString COleDateTime::Format(LPCWSTR format) const {
     }
     ++f;
     switch (*f) {
-      case L'Y': out.AppendFormat(L"%04d", p[0]); break;
-      case L'm': out.AppendFormat(L"%02d", p[1]); break;
-      case L'd': out.AppendFormat(L"%02d", p[2]); break;
-      case L'H': out.AppendFormat(L"%02d", p[3]); break;
-      case L'M': out.AppendFormat(L"%02d", p[4]); break;
-      case L'S': out.AppendFormat(L"%02d", p[5]); break;
-      case L'%': out += L'%'; break;
-      default: out += L'%'; out += *f; break;
+      case L'Y':
+        out.AppendFormat(L"%04d", p[0]);
+        break;
+      case L'm':
+        out.AppendFormat(L"%02d", p[1]);
+        break;
+      case L'd':
+        out.AppendFormat(L"%02d", p[2]);
+        break;
+      case L'H':
+        out.AppendFormat(L"%02d", p[3]);
+        break;
+      case L'M':
+        out.AppendFormat(L"%02d", p[4]);
+        break;
+      case L'S':
+        out.AppendFormat(L"%02d", p[5]);
+        break;
+      case L'%':
+        out += L'%';
+        break;
+      default:
+        out += L'%';
+        out += *f;
+        break;
     }
   }
   return out;

@@ -29,9 +29,8 @@ inline void WriteAll(const std::filesystem::path& path, const std::string& data)
 // A folder under the temporary folder named after the process and the
 // running test ("<prefix>-<pid>-<test>"), so parallel runs keep apart.
 inline std::filesystem::path ScratchPath(const std::string& prefix) {
-  return std::filesystem::temp_directory_path() /
-         (prefix + "-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  return std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 }  // namespace ktntest

@@ -17,7 +17,9 @@ TEST(CodePageTest, AnsiIsGbk) {
   EXPECT_EQ(CodePage::ToAnsi(L"a\U0001F600b"), "a?b");
   // A lead byte without its trail byte, and a byte GBK never uses.
   EXPECT_EQ(CodePage::FromAnsi("a\xD6"), L"a?");
-  EXPECT_EQ(CodePage::FromAnsi("\xFF" "b"), L"?b");
+  EXPECT_EQ(CodePage::FromAnsi("\xFF"
+                               "b"),
+            L"?b");
 }
 
 TEST(CodePageTest, Utf8AndUtf16RoundTrip) {
@@ -27,7 +29,10 @@ TEST(CodePageTest, Utf8AndUtf16RoundTrip) {
   EXPECT_EQ(CodePage::ToUtf16(L"\U0001F600").size(), 2u);
   EXPECT_TRUE(CodePage::IsValidUtf8(kUtf8));
   EXPECT_FALSE(CodePage::IsValidUtf8(kGbk));
-  EXPECT_EQ(CodePage::FromUtf8("a\xFF" "b"), L"a\xFFFD" L"b");
+  EXPECT_EQ(CodePage::FromUtf8("a\xFF"
+                               "b"),
+            L"a\xFFFD"
+            L"b");
 }
 
 TEST(CodePageTest, DecodeTextRecognisesEachFileForm) {

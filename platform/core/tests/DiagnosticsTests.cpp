@@ -30,8 +30,10 @@ struct Recorded {
 
 struct DebugVariable {
   explicit DebugVariable(const char* value) {
-    if (value) setenv("KTN_DEBUG", value, 1);
-    else unsetenv("KTN_DEBUG");
+    if (value)
+      setenv("KTN_DEBUG", value, 1);
+    else
+      unsetenv("KTN_DEBUG");
   }
   ~DebugVariable() { unsetenv("KTN_DEBUG"); }
 };
@@ -62,10 +64,14 @@ TEST(Diagnostics, StandardErrorShowsWhatTheDebugVariableNames) {
     const char* variable;
     bool fixmeCad, warnCad, fixmeUi;
   } cases[] = {
-      {nullptr, false, false, false},      {"", false, false, false},
-      {"all", true, true, true},           {"fixme", true, false, true},
-      {"warn", false, true, false},        {"fixme:cad", true, false, false},
-      {"warn:ui,fixme:cad", true, false, false}, {"fixme:cadx,fixme:ca", false, false, false},
+      {nullptr, false, false, false},
+      {"", false, false, false},
+      {"all", true, true, true},
+      {"fixme", true, false, true},
+      {"warn", false, true, false},
+      {"fixme:cad", true, false, false},
+      {"warn:ui,fixme:cad", true, false, false},
+      {"fixme:cadx,fixme:ca", false, false, false},
   };
   Recorded quiet;  // keeps the reports away from any other recorder
   for (const Case& c : cases) {

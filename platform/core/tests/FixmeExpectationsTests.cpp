@@ -34,8 +34,8 @@ TEST(FixmeExpectations, DISABLED_CausesAFixmeItDidNotDeclare) {
 TEST(FixmeExpectations, AnUndeclaredFixmeFailsTheTestThatCausedIt) {
   const std::string self = "'/proc/" + std::to_string(::getpid()) + "/exe' --gtest_also_run_disabled_tests ";
   int status = 0;
-  std::string out = ktntest::RunCommand(
-      self + "--gtest_filter=FixmeExpectations.DISABLED_CausesAFixmeItDidNotDeclare 2>&1", &status);
+  std::string out =
+      ktntest::RunCommand(self + "--gtest_filter=FixmeExpectations.DISABLED_CausesAFixmeItDidNotDeclare 2>&1", &status);
   EXPECT_NE(0, status) << out;
   EXPECT_NE(std::string::npos,
             out.find("a fixme of the stand-in the test did not declare: fixme:cad:system variable 未知 is not known"))

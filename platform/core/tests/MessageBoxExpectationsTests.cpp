@@ -49,8 +49,8 @@ TEST(MessageBoxExpectations, AnUndeclaredBoxFailsTheTestThatShowedIt) {
   EXPECT_NE(std::string::npos, out.find("a message box the test did not declare: [出错] 意外的错误")) << out;
   EXPECT_NE(std::string::npos, out.find("[  FAILED  ] MessageBoxExpectations.DISABLED_ShowsABoxItDidNotDeclare"))
       << out;
-  out = ktntest::RunCommand(self + "--gtest_filter=MessageBoxExpectations.DISABLED_DeclaresTheBoxItShows 2>&1",
-                            &status);
+  out =
+      ktntest::RunCommand(self + "--gtest_filter=MessageBoxExpectations.DISABLED_DeclaresTheBoxItShows 2>&1", &status);
   EXPECT_EQ(0, status) << out;
 }
 

@@ -164,7 +164,10 @@ TEST_F(Process, TraceViewerReceivesMessagesAndRemovesItsSocket) {
   close(stale);
   int viewer = ktn::trace::Listen();
   ASSERT_GE(viewer, 0);
-  EXPECT_TRUE(ktn::trace::Send(0x6E697774, "\xB5\xDA" "2\xB2\xE3", 5));
+  EXPECT_TRUE(ktn::trace::Send(0x6E697774,
+                               "\xB5\xDA"
+                               "2\xB2\xE3",
+                               5));
   EXPECT_TRUE(ktn::trace::Send(7, "", 0));
   int raw = socket(AF_UNIX, SOCK_DGRAM, 0);
   sockaddr_un addr{};
@@ -177,7 +180,10 @@ TEST_F(Process, TraceViewerReceivesMessagesAndRemovesItsSocket) {
   std::string payload;
   ASSERT_TRUE(ktn::trace::Receive(viewer, tag, payload));
   EXPECT_EQ(0x6E697774u, tag);
-  EXPECT_EQ("\xB5\xDA" "2\xB2\xE3", payload);
+  EXPECT_EQ(
+      "\xB5\xDA"
+      "2\xB2\xE3",
+      payload);
   ASSERT_TRUE(ktn::trace::Receive(viewer, tag, payload));
   EXPECT_EQ(7u, tag);
   EXPECT_EQ("", payload);
@@ -255,11 +261,10 @@ TEST(Palette, StandardRowsAndHueRule) {
   struct Row {
     int index;
     int r, g, b;
-  } rows[] = {{0, 0, 0, 0},       {1, 255, 0, 0},     {7, 255, 255, 255}, {8, 128, 128, 128},
-              {9, 192, 192, 192}, {10, 255, 0, 0},    {11, 255, 127, 127}, {18, 76, 0, 0},
-              {21, 255, 159, 127}, {23, 204, 127, 102}, {50, 255, 255, 0}, {60, 191, 255, 0},
-              {61, 223, 255, 127}, {130, 0, 255, 255}, {170, 0, 0, 255},   {249, 76, 38, 47},
-              {250, 51, 51, 51},  {251, 91, 91, 91},  {254, 214, 214, 214}, {255, 255, 255, 255}};
+  } rows[] = {{0, 0, 0, 0},      {1, 255, 0, 0},      {7, 255, 255, 255},  {8, 128, 128, 128},   {9, 192, 192, 192},
+              {10, 255, 0, 0},   {11, 255, 127, 127}, {18, 76, 0, 0},      {21, 255, 159, 127},  {23, 204, 127, 102},
+              {50, 255, 255, 0}, {60, 191, 255, 0},   {61, 223, 255, 127}, {130, 0, 255, 255},   {170, 0, 0, 255},
+              {249, 76, 38, 47}, {250, 51, 51, 51},   {251, 91, 91, 91},   {254, 214, 214, 214}, {255, 255, 255, 255}};
   for (const Row& r : rows) EXPECT_EQ(RGB(r.r, r.g, r.b), ktn::aci::Color(r.index)) << r.index;
   EXPECT_EQ(0xFFFFFFFFu, ktn::aci::Color(256));
   EXPECT_EQ(0xFFFFFFFFu, ktn::aci::Color(-1));

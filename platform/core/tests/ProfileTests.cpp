@@ -54,8 +54,8 @@ TEST_F(Profile, LongNumbersWrapAroundIn32Bits) {
     const wchar_t* key;
     UINT value;
   } cases[] = {
-      {L"big", 4135583743u},  {L"negbig", 0u - 4135583743u}, {L"max", 0xFFFFFFFFu},    {L"wrap", 0u},
-      {L"hex", 0xFFFFFFFFu},  {L"hexbig", 0x23456789u},      {L"hexmin", 0u},          {L"min", 0x80000000u},
+      {L"big", 4135583743u}, {L"negbig", 0u - 4135583743u}, {L"max", 0xFFFFFFFFu}, {L"wrap", 0u},
+      {L"hex", 0xFFFFFFFFu}, {L"hexbig", 0x23456789u},      {L"hexmin", 0u},       {L"min", 0x80000000u},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, GetPrivateProfileIntW(L"N", c.key, 7, L"C:\\n.ini")) << c.key;
   // the inputs that once overflowed: every key of every section is read
@@ -94,7 +94,8 @@ TEST_F(Profile, WritesKeepTheRestAndDelete) {
   EXPECT_TRUE(WritePrivateProfileStringW(L"a", L"KEY", L"新值", L"C:\\a.ini"));
   EXPECT_TRUE(WritePrivateProfileStringW(L"A", L"added", L"3", L"C:\\a.ini"));
   EXPECT_TRUE(WritePrivateProfileStringW(L"C", L"k", L"v", L"C:\\a.ini"));
-  EXPECT_EQ("; top\r\n[A]\r\nKey=\xD0\xC2\xD6\xB5\r\nadded=3\r\n\r\n[B]\r\nx=2\r\n\r\n[C]\r\nk=v\r\n", Read(OnC("a.ini")));
+  EXPECT_EQ("; top\r\n[A]\r\nKey=\xD0\xC2\xD6\xB5\r\nadded=3\r\n\r\n[B]\r\nx=2\r\n\r\n[C]\r\nk=v\r\n",
+            Read(OnC("a.ini")));
   EXPECT_TRUE(WritePrivateProfileStringW(L"A", L"key", nullptr, L"C:\\a.ini"));
   EXPECT_TRUE(WritePrivateProfileStringW(L"b", nullptr, nullptr, L"C:\\a.ini"));
   EXPECT_EQ("; top\r\n[A]\r\nadded=3\r\n\r\n[C]\r\nk=v\r\n", Read(OnC("a.ini")));
@@ -115,7 +116,8 @@ TEST_F(Profile, Utf16FilesStayUtf16AndUtf8IsRead) {
   Write(OnC("w.ini"), std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x99\x58\r\0\n\0", 22));
   EXPECT_EQ(L"墙", Get(L"S", L"k", L"C:\\w.ini"));
   EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"n", L"体", L"C:\\w.ini"));
-  EXPECT_EQ(std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x99\x58\r\0\n\0n\0=\0\x53\x4F\r\0\n\0", 32), Read(OnC("w.ini")));
+  EXPECT_EQ(std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x99\x58\r\0\n\0n\0=\0\x53\x4F\r\0\n\0", 32),
+            Read(OnC("w.ini")));
   Write(OnC("u.ini"), "[S]\nk=\xE5\xA2\x99\xE4\xBD\x93\n");
   EXPECT_EQ(L"墙体", Get(L"S", L"k", L"C:\\u.ini"));
 }

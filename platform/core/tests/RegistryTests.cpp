@@ -47,8 +47,8 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, CreateOpenAndNamesWithoutCase) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Kestran\\工具", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Kestran\\工具", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   EXPECT_EQ(SetText(key, L"InstallPath", L"C:\\Program Files\\开发"), ERROR_SUCCESS);
@@ -98,9 +98,9 @@ TEST_F(RegistryTest, ReadOnlyHandleRefusesWrites) {
 // read, and refuses every right to change it.
 TEST_F(RegistryTest, ReadOnlyHiveOpensOnlyToRead) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   EXPECT_EQ(SetText(key, L"Path", L"C:\\x"), ERROR_SUCCESS);
   RegCloseKey(key);
   fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -113,9 +113,9 @@ TEST_F(RegistryTest, ReadOnlyHiveOpensOnlyToRead) {
   EXPECT_EQ(GetText(key, L"Path"), L"C:\\x");
   RegCloseKey(key);
   // Other hives stay writable.
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   RegCloseKey(key);
   fs::permissions(m_dir / "HKLM.hive", fs::perms::owner_write, fs::perm_options::add);
 }
@@ -184,9 +184,9 @@ TEST_F(RegistryTest, DeleteKeyRules) {
 // whether or not its bytes make a proper text.
 TEST_F(RegistryTest, FileRoundTripKeepsEveryValue) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"R\\带 \"引号\"\\%x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"R\\带 \"引号\"\\%x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   struct Case {
     const wchar_t* name;
     DWORD type;
@@ -202,15 +202,14 @@ TEST_F(RegistryTest, FileRoundTripKeepsEveryValue) {
       {L"expand", REG_EXPAND_SZ, text(L"%TEMP%\\x")},
       {L"multi", REG_MULTI_SZ, text(std::wstring(L"a\0b\0", 4))},
       {L"dword", REG_DWORD, {0x2a, 0, 0, 0x80}},
-      {L"odd text", REG_SZ, {0x41, 0, 0}},          // not whole characters
-      {L"unterminated", REG_SZ, {0x41, 0, 0, 0}},   // no closing NUL
+      {L"odd text", REG_SZ, {0x41, 0, 0}},         // not whole characters
+      {L"unterminated", REG_SZ, {0x41, 0, 0, 0}},  // no closing NUL
       {L"short dword", REG_DWORD, {1, 2}},
       {L"empty", REG_BINARY, {}},
       {L"name=\"with\"\nnewline", REG_BINARY, {0, 0xff}},
   };
   for (const auto& c : cases)
-    ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
-              ERROR_SUCCESS)
+    ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), ERROR_SUCCESS)
         << c.name;
   RegCloseKey(key);
 

@@ -60,7 +60,8 @@ TEST_F(Shell, CopyFolderIntoExistingFolderAndAsNewName) {
   EXPECT_TRUE(Exists(OnC("flat/b.dwg")));
   EXPECT_FALSE(Exists(OnC("flat/sub")));
   // Copying a folder into itself is refused.
-  EXPECT_EQ(DE_DESTSUBTREE, ShellOp(FO_COPY, List({L"C:\\src"}), List({L"C:\\src\\sub"}), FOF_NOCONFIRMATION | FOF_NOERRORUI));
+  EXPECT_EQ(DE_DESTSUBTREE,
+            ShellOp(FO_COPY, List({L"C:\\src"}), List({L"C:\\src\\sub"}), FOF_NOCONFIRMATION | FOF_NOERRORUI));
 }
 
 TEST_F(Shell, ReplacingAsksUnlessTold) {
@@ -146,8 +147,8 @@ TEST_F(Shell, AllowUndoPutsItemsInTheTrashWithTheirRecord) {
 TEST_F(Shell, RenameMovesAndRefusesAnExistingTarget) {
   EXPECT_EQ(0, ShellOp(FO_RENAME, List({L"C:\\src\\a.txt"}), List({L"C:\\src\\sub\\moved.txt"}), FOF_NOCONFIRMATION));
   EXPECT_EQ("a", Read(OnC("src/sub/moved.txt")));
-  EXPECT_EQ(ERROR_ALREADY_EXISTS,
-            ShellOp(FO_RENAME, List({L"C:\\src\\b.dwg"}), List({L"C:\\src\\sub\\c.txt"}), FOF_NOCONFIRMATION | FOF_NOERRORUI));
+  EXPECT_EQ(ERROR_ALREADY_EXISTS, ShellOp(FO_RENAME, List({L"C:\\src\\b.dwg"}), List({L"C:\\src\\sub\\c.txt"}),
+                                          FOF_NOCONFIRMATION | FOF_NOERRORUI));
   EXPECT_EQ("c", Read(OnC("src/sub/c.txt")));
   EXPECT_EQ(0, ShellOp(FO_RENAME, List({L"C:\\src"}), List({L"C:\\renamed"}), FOF_NOCONFIRMATION));
   EXPECT_TRUE(Exists(OnC("renamed/sub/c.txt")));

@@ -169,8 +169,8 @@ std::wstring SampleText(int n, wchar_t first = L'a') {
 }
 
 // Lengths around the room kept inside the object.
-const int kLengths[] = {0, 1, CString::kInlineChars - 1, CString::kInlineChars, CString::kInlineChars + 1,
-                        2 * CString::kInlineChars, 100};
+const int kLengths[] = {
+    0, 1, CString::kInlineChars - 1, CString::kInlineChars, CString::kInlineChars + 1, 2 * CString::kInlineChars, 100};
 
 }  // namespace
 
@@ -180,36 +180,74 @@ TEST(CStringStorageTest, EveryMutatorCrossesTheInlineRoom) {
     std::function<void(CString&, std::wstring&)> change;
   };
   const std::vector<Case> cases = {
-      {"+= text", [](CString& s, std::wstring& w) { s += L"墙体XYZ"; w += L"墙体XYZ"; }},
-      {"+= char", [](CString& s, std::wstring& w) { s += L'墙'; w += L'墙'; }},
-      {"+= CString", [](CString& s, std::wstring& w) { s += Sample(9, L'A'); w += SampleText(9, L'A'); }},
-      {"Append n", [](CString& s, std::wstring& w) { s.Append(L"0123456789", 7); w.append(L"0123456", 7); }},
-      {"Insert front", [](CString& s, std::wstring& w) { s.Insert(0, L"<<<<"); w.insert(0, L"<<<<"); }},
-      {"Insert char", [](CString& s, std::wstring& w) {
+      {"+= text",
+       [](CString& s, std::wstring& w) {
+         s += L"墙体XYZ";
+         w += L"墙体XYZ";
+       }},
+      {"+= char",
+       [](CString& s, std::wstring& w) {
+         s += L'墙';
+         w += L'墙';
+       }},
+      {"+= CString",
+       [](CString& s, std::wstring& w) {
+         s += Sample(9, L'A');
+         w += SampleText(9, L'A');
+       }},
+      {"Append n",
+       [](CString& s, std::wstring& w) {
+         s.Append(L"0123456789", 7);
+         w.append(L"0123456", 7);
+       }},
+      {"Insert front",
+       [](CString& s, std::wstring& w) {
+         s.Insert(0, L"<<<<");
+         w.insert(0, L"<<<<");
+       }},
+      {"Insert char",
+       [](CString& s, std::wstring& w) {
          s.Insert(1, L'|');
          w.insert(std::min<size_t>(1, w.size()), 1, L'|');
        }},
-      {"Replace longer", [](CString& s, std::wstring& w) {
+      {"Replace longer",
+       [](CString& s, std::wstring& w) {
          int n = s.Replace(L"a", L"aaa");
          for (size_t p = w.find(L'a'); p != std::wstring::npos; p = w.find(L'a', p + 3)) w.replace(p, 1, L"aaa");
          (void)n;
        }},
-      {"AppendFormat", [](CString& s, std::wstring& w) { s.AppendFormat(L"%d-%s", 12345, L"xy"); w += L"12345-xy"; }},
-      {"Format", [](CString& s, std::wstring& w) {
+      {"AppendFormat",
+       [](CString& s, std::wstring& w) {
+         s.AppendFormat(L"%d-%s", 12345, L"xy");
+         w += L"12345-xy";
+       }},
+      {"Format",
+       [](CString& s, std::wstring& w) {
          s.Format(L"%s|%s", static_cast<const wchar_t*>(s), static_cast<const wchar_t*>(s));
          w = w + L"|" + w;
        }},
-      {"assign longer", [](CString& s, std::wstring& w) { s = SampleText(30).c_str(); w = SampleText(30); }},
-      {"assign shorter", [](CString& s, std::wstring& w) { s = L"ab"; w = L"ab"; }},
-      {"Delete", [](CString& s, std::wstring& w) {
+      {"assign longer",
+       [](CString& s, std::wstring& w) {
+         s = SampleText(30).c_str();
+         w = SampleText(30);
+       }},
+      {"assign shorter",
+       [](CString& s, std::wstring& w) {
+         s = L"ab";
+         w = L"ab";
+       }},
+      {"Delete",
+       [](CString& s, std::wstring& w) {
          s.Delete(1, 3);
          if (w.size() > 1) w.erase(1, 3);
        }},
-      {"Truncate", [](CString& s, std::wstring& w) {
+      {"Truncate",
+       [](CString& s, std::wstring& w) {
          s.Truncate(5);
          if (w.size() > 5) w.resize(5);
        }},
-      {"GetBufferSetLength", [](CString& s, std::wstring& w) {
+      {"GetBufferSetLength",
+       [](CString& s, std::wstring& w) {
          wchar_t* p = s.GetBufferSetLength(20);
          for (int i = 0; i < 20; ++i) p[i] = L'0' + i % 10;
          s.ReleaseBuffer();
@@ -355,8 +393,7 @@ TEST(CStringStorageTest, GetBufferKeepsTheTextAndReleaseSetsTheLength) {
 TEST(CStringStorageTest, TextSurvivesContainersThatMoveIt) {
   std::vector<CString> texts;
   for (int i = 0; i < 200; ++i) texts.push_back(Sample(i % 40, static_cast<wchar_t>(L'a' + i % 7)));
-  for (int i = 0; i < 200; ++i)
-    EXPECT_EQ(texts[i].View(), SampleText(i % 40, static_cast<wchar_t>(L'a' + i % 7))) << i;
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(texts[i].View(), SampleText(i % 40, static_cast<wchar_t>(L'a' + i % 7))) << i;
   CStringArray arr;
   for (int i = 0; i < 100; ++i) arr.Add(Sample(i % 30));
   arr.RemoveAt(0, 10);

@@ -52,8 +52,8 @@ TEST(ThreadTest, ThreadRunsAndItsHandleSignalsAtTheEnd) {
 }
 
 TEST(ThreadTest, SuspendedThreadStartsAtResume) {
-  HANDLE t = reinterpret_cast<HANDLE>(
-      _beginthreadex(nullptr, 0, [](void* p) -> unsigned { return 5; }, nullptr, CREATE_SUSPENDED, nullptr));
+  HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0, [](void* p) -> unsigned { return 5; }, nullptr, CREATE_SUSPENDED, nullptr));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(WaitForSingleObject(t, 20), static_cast<DWORD>(WAIT_TIMEOUT));
   EXPECT_EQ(ResumeThread(t), 1u);

@@ -174,17 +174,39 @@ DWORD XLGetTaskError(long taskId) {
 DWORD XLGetErrorMsg(DWORD code, LPWSTR text, DWORD& length) {
   const wchar_t* message;
   switch (code) {
-    case 0: message = L"成功。"; break;
-    case XL_ERROR_NOT_STARTED: message = L"下载引擎未启动。"; break;
-    case XL_ERROR_BAD_PARAMETER: message = L"参数无效：目标文件或下载地址不正确。"; break;
-    case XL_ERROR_NO_TASK: message = L"下载任务不存在。"; break;
-    case XL_ERROR_CANNOT_WRITE: message = L"无法写入目标文件或任务文件。"; break;
-    case XL_ERROR_BAD_TASK_FILE: message = L"任务文件不存在或已损坏。"; break;
-    case XL_ERROR_CANNOT_CONNECT: message = L"无法连接服务器或连接中断。"; break;
-    case XL_ERROR_REFUSED: message = L"服务器拒绝了下载请求。"; break;
-    case XL_ERROR_STALLED: message = L"下载长时间没有进展，已停止。"; break;
-    case XL_ERROR_BUFFER_TOO_SMALL: message = L"缓冲区太小。"; break;
-    default: message = L"未知错误。"; break;
+    case 0:
+      message = L"成功。";
+      break;
+    case XL_ERROR_NOT_STARTED:
+      message = L"下载引擎未启动。";
+      break;
+    case XL_ERROR_BAD_PARAMETER:
+      message = L"参数无效：目标文件或下载地址不正确。";
+      break;
+    case XL_ERROR_NO_TASK:
+      message = L"下载任务不存在。";
+      break;
+    case XL_ERROR_CANNOT_WRITE:
+      message = L"无法写入目标文件或任务文件。";
+      break;
+    case XL_ERROR_BAD_TASK_FILE:
+      message = L"任务文件不存在或已损坏。";
+      break;
+    case XL_ERROR_CANNOT_CONNECT:
+      message = L"无法连接服务器或连接中断。";
+      break;
+    case XL_ERROR_REFUSED:
+      message = L"服务器拒绝了下载请求。";
+      break;
+    case XL_ERROR_STALLED:
+      message = L"下载长时间没有进展，已停止。";
+      break;
+    case XL_ERROR_BUFFER_TOO_SMALL:
+      message = L"缓冲区太小。";
+      break;
+    default:
+      message = L"未知错误。";
+      break;
   }
   DWORD needed = static_cast<DWORD>(std::wcslen(message) + 1);
   if (!text || length < needed) {

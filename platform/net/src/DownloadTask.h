@@ -53,7 +53,7 @@ class DownloadTask {
   std::atomic<DWORD> m_error{0};
   std::string m_validator;
   int64_t m_knownTotal = -1;
-  bool m_fresh = false;  // the next attempt starts over
+  bool m_fresh = false;         // the next attempt starts over
   long long m_stallMs = 60000;  // the setting, read as the worker starts
   long long m_lastProgressMs = 0;
 

@@ -18,8 +18,8 @@ CHttpFile* CHttpConnection::OpenRequest(int verb, LPCTSTR objectName, LPCTSTR re
   return OpenRequest(kVerbs[verb], objectName, referer, context, acceptTypes, version, flags);
 }
 
-CHttpFile* CHttpConnection::OpenRequest(LPCTSTR verb, LPCTSTR objectName, LPCTSTR, DWORD_PTR context, LPCTSTR*,
-                                        LPCTSTR, DWORD) {
+CHttpFile* CHttpConnection::OpenRequest(LPCTSTR verb, LPCTSTR objectName, LPCTSTR, DWORD_PTR context, LPCTSTR*, LPCTSTR,
+                                        DWORD) {
   CString object = objectName && *objectName ? CString(objectName) : CString(L"/");
   if (object[0] != L'/') object = L"/" + object;
   std::string url = ktn::HttpRequest::AddressOf(m_bSecure, CodePage::ToUtf8(m_strServer.str()), m_nPort,

@@ -55,11 +55,20 @@ BOOL CHttpFile::QueryInfoStatusCode(DWORD& statusCode) const {
 BOOL CHttpFile::QueryInfo(DWORD infoLevel, CString& text) const {
   if (!m_request) return FALSE;
   switch (infoLevel & ~HTTP_QUERY_FLAG_NUMBER) {
-    case HTTP_QUERY_STATUS_CODE: text.Format(L"%d", m_request->Status()); return TRUE;
-    case HTTP_QUERY_CONTENT_LENGTH: text = CString(m_request->Header("Content-Length")); break;
-    case HTTP_QUERY_CONTENT_TYPE: text = CString(m_request->Header("Content-Type")); break;
-    case HTTP_QUERY_LAST_MODIFIED: text = CString(m_request->Header("Last-Modified")); break;
-    default: return FALSE;
+    case HTTP_QUERY_STATUS_CODE:
+      text.Format(L"%d", m_request->Status());
+      return TRUE;
+    case HTTP_QUERY_CONTENT_LENGTH:
+      text = CString(m_request->Header("Content-Length"));
+      break;
+    case HTTP_QUERY_CONTENT_TYPE:
+      text = CString(m_request->Header("Content-Type"));
+      break;
+    case HTTP_QUERY_LAST_MODIFIED:
+      text = CString(m_request->Header("Last-Modified"));
+      break;
+    default:
+      return FALSE;
   }
   return text.IsEmpty() ? FALSE : TRUE;
 }

@@ -80,8 +80,8 @@ std::string HttpRequest::AddressOf(bool secure, const std::string& server, int p
   std::string url = secure ? "https://" : "http://";
   url += server + ":" + std::to_string(port);
   for (unsigned char c : object) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{' ||
+        c == '|' || c == '}') {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       url += buf;
@@ -165,8 +165,7 @@ bool HttpRequest::Start() {
   if (!m_options.proxy.empty()) {
     curl_easy_setopt(c, CURLOPT_PROXY, m_options.proxy.c_str());
     if (!m_options.proxyUser.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, m_options.proxyUser.c_str());
-    if (!m_options.proxyPassword.empty())
-      curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, m_options.proxyPassword.c_str());
+    if (!m_options.proxyPassword.empty()) curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, m_options.proxyPassword.c_str());
   }
   if (!m_options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, m_options.userAgent.c_str());
   for (const auto& h : m_headers) m_impl->headers = curl_slist_append(m_impl->headers, h.c_str());
@@ -244,36 +243,54 @@ long HttpRequest::Read(void* buffer, size_t size) {
 
 HttpRequest::ErrorKind HttpRequest::Kind() const {
   switch (static_cast<CURLcode>(m_errorCode)) {
-    case CURLE_OPERATION_TIMEDOUT: return Timeout;
+    case CURLE_OPERATION_TIMEDOUT:
+      return Timeout;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return NameNotResolved;
-    case CURLE_COULDNT_CONNECT: return CannotConnect;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return NameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+      return CannotConnect;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING: return ConnectionAborted;
+    case CURLE_GOT_NOTHING:
+      return ConnectionAborted;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING: return BadReply;
-    case CURLE_TOO_MANY_REDIRECTS: return TooManyRedirects;
+    case CURLE_BAD_CONTENT_ENCODING:
+      return BadReply;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return TooManyRedirects;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE: return Certificate;
-    case CURLE_ABORTED_BY_CALLBACK: return Cancelled;
-    default: return Other;
+    case CURLE_SSL_CACERT_BADFILE:
+      return Certificate;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return Cancelled;
+    default:
+      return Other;
   }
 }
 
 DWORD HttpRequest::InternetError() const {
   switch (Kind()) {
-    case Timeout: return ERROR_INTERNET_TIMEOUT;
-    case NameNotResolved: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CannotConnect: return ERROR_INTERNET_CANNOT_CONNECT;
-    case ConnectionAborted: return ERROR_INTERNET_CONNECTION_ABORTED;
-    case BadReply: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    case TooManyRedirects: return ERROR_HTTP_REDIRECT_FAILED;
-    case Certificate: return ERROR_INTERNET_SEC_INVALID_CERT;
-    case Cancelled: return ERROR_INTERNET_OPERATION_CANCELLED;
-    default: return ERROR_INTERNET_INTERNAL_ERROR;
+    case Timeout:
+      return ERROR_INTERNET_TIMEOUT;
+    case NameNotResolved:
+      return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CannotConnect:
+      return ERROR_INTERNET_CANNOT_CONNECT;
+    case ConnectionAborted:
+      return ERROR_INTERNET_CONNECTION_ABORTED;
+    case BadReply:
+      return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case TooManyRedirects:
+      return ERROR_HTTP_REDIRECT_FAILED;
+    case Certificate:
+      return ERROR_INTERNET_SEC_INVALID_CERT;
+    case Cancelled:
+      return ERROR_INTERNET_OPERATION_CANCELLED;
+    default:
+      return ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
 

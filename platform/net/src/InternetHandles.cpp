@@ -99,13 +99,12 @@ HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT
   connection->parent = session;
   connection->server = Utf8(serverName);
   bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
-  connection->port = serverPort ? serverPort
-                                : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+  connection->port = serverPort ? serverPort : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
   return Insert(connection);
 }
 
-HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*,
-                           DWORD flags, DWORD_PTR) {
+HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*, DWORD flags,
+                           DWORD_PTR) {
   auto connection = Find(connect, InternetHandle::Connection);
   if (!connection) return Fail(ERROR_INVALID_HANDLE), nullptr;
   auto request = std::make_shared<InternetHandle>(InternetHandle::Request);
@@ -117,8 +116,7 @@ HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, 
   return Insert(request);
 }
 
-BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LPVOID optional,
-                      DWORD optionalLength) {
+BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength) {
   auto h = Find(handle, InternetHandle::Request);
   if (!h) return Fail(ERROR_INVALID_HANDLE);
   InternetHandle* session = h->SessionOf();
@@ -135,8 +133,8 @@ BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LP
   std::string url = ktn::HttpRequest::AddressOf(h->secure, h->parent->server, h->parent->port, h->object);
   auto request = std::make_shared<ktn::HttpRequest>(h->method, url, options);
   if (headers) {
-    std::wstring text = headersLength == static_cast<DWORD>(-1) ? std::wstring(headers)
-                                                                : std::wstring(headers, headersLength);
+    std::wstring text =
+        headersLength == static_cast<DWORD>(-1) ? std::wstring(headers) : std::wstring(headers, headersLength);
     request->AddHeaders(CodePage::ToUtf8(text));
   }
   if (optional && optionalLength) {
@@ -183,12 +181,23 @@ BOOL HttpQueryInfoW(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD bu
   if (!bufferLength) return Fail(ERROR_INVALID_PARAMETER);
   std::string text;
   switch (infoLevel & ~HTTP_QUERY_FLAG_NUMBER) {
-    case HTTP_QUERY_STATUS_CODE: text = std::to_string(request->Status()); break;
-    case HTTP_QUERY_CONTENT_LENGTH: text = request->Header("Content-Length"); break;
-    case HTTP_QUERY_CONTENT_TYPE: text = request->Header("Content-Type"); break;
-    case HTTP_QUERY_LAST_MODIFIED: text = request->Header("Last-Modified"); break;
-    case HTTP_QUERY_SERVER: text = request->Header("Server"); break;
-    default: return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+    case HTTP_QUERY_STATUS_CODE:
+      text = std::to_string(request->Status());
+      break;
+    case HTTP_QUERY_CONTENT_LENGTH:
+      text = request->Header("Content-Length");
+      break;
+    case HTTP_QUERY_CONTENT_TYPE:
+      text = request->Header("Content-Type");
+      break;
+    case HTTP_QUERY_LAST_MODIFIED:
+      text = request->Header("Last-Modified");
+      break;
+    case HTTP_QUERY_SERVER:
+      text = request->Header("Server");
+      break;
+    default:
+      return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
   }
   if (text.empty()) return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
   if (infoLevel & HTTP_QUERY_FLAG_NUMBER) {
@@ -232,14 +241,26 @@ BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD buf
     return v;
   };
   switch (option) {
-    case INTERNET_OPTION_CONNECT_TIMEOUT: session->connectTimeout = number(); return TRUE;
-    case INTERNET_OPTION_CONNECT_RETRIES: session->connectRetries = number(); return TRUE;
-    case INTERNET_OPTION_PROXY_USERNAME: session->proxyUser = text(); return TRUE;
-    case INTERNET_OPTION_PROXY_PASSWORD: session->proxyPassword = text(); return TRUE;
-    case INTERNET_OPTION_USER_AGENT: session->agent = text(); return TRUE;
+    case INTERNET_OPTION_CONNECT_TIMEOUT:
+      session->connectTimeout = number();
+      return TRUE;
+    case INTERNET_OPTION_CONNECT_RETRIES:
+      session->connectRetries = number();
+      return TRUE;
+    case INTERNET_OPTION_PROXY_USERNAME:
+      session->proxyUser = text();
+      return TRUE;
+    case INTERNET_OPTION_PROXY_PASSWORD:
+      session->proxyPassword = text();
+      return TRUE;
+    case INTERNET_OPTION_USER_AGENT:
+      session->agent = text();
+      return TRUE;
     case INTERNET_OPTION_SEND_TIMEOUT:
-    case INTERNET_OPTION_RECEIVE_TIMEOUT: return TRUE;
-    default: return Fail(ERROR_INVALID_PARAMETER);
+    case INTERNET_OPTION_RECEIVE_TIMEOUT:
+      return TRUE;
+    default:
+      return Fail(ERROR_INVALID_PARAMETER);
   }
 }
 
@@ -301,7 +322,7 @@ BOOL InternetCrackUrlW(LPCWSTR url, DWORD urlLength, DWORD, LPURL_COMPONENTSW c)
     hostOffset += at + 1;
   }
   std::wstring host = authority;
-  INTERNET_PORT port = kind == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT
+  INTERNET_PORT port = kind == INTERNET_SCHEME_HTTPS  ? INTERNET_DEFAULT_HTTPS_PORT
                        : kind == INTERNET_SCHEME_HTTP ? INTERNET_DEFAULT_HTTP_PORT
                                                       : 0;
   size_t colon = authority.rfind(L':');

@@ -70,28 +70,41 @@ BOOL AfxParseURL(LPCTSTR url, DWORD& serviceType, CString& server, CString& obje
   return TRUE;
 }
 
-CInternetSession::CInternetSession(LPCTSTR, DWORD_PTR context, DWORD, LPCTSTR, LPCTSTR, DWORD)
-    : m_dwContext(context) {}
+CInternetSession::CInternetSession(LPCTSTR, DWORD_PTR context, DWORD, LPCTSTR, LPCTSTR, DWORD) : m_dwContext(context) {}
 
 CInternetSession::~CInternetSession() { Close(); }
 
 BOOL CInternetSession::SetOption(DWORD option, DWORD value, DWORD) {
   switch (option) {
-    case INTERNET_OPTION_CONNECT_TIMEOUT: m_dwConnectTimeout = value; return TRUE;
-    case INTERNET_OPTION_CONNECT_RETRIES: m_dwConnectRetries = value; return TRUE;
+    case INTERNET_OPTION_CONNECT_TIMEOUT:
+      m_dwConnectTimeout = value;
+      return TRUE;
+    case INTERNET_OPTION_CONNECT_RETRIES:
+      m_dwConnectRetries = value;
+      return TRUE;
     case INTERNET_OPTION_RECEIVE_TIMEOUT:
-    case INTERNET_OPTION_SEND_TIMEOUT: m_dwReceiveTimeout = value; return TRUE;
-    default: return FALSE;
+    case INTERNET_OPTION_SEND_TIMEOUT:
+      m_dwReceiveTimeout = value;
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 
 BOOL CInternetSession::QueryOption(DWORD option, DWORD& value) const {
   switch (option) {
-    case INTERNET_OPTION_CONNECT_TIMEOUT: value = m_dwConnectTimeout; return TRUE;
-    case INTERNET_OPTION_CONNECT_RETRIES: value = m_dwConnectRetries; return TRUE;
+    case INTERNET_OPTION_CONNECT_TIMEOUT:
+      value = m_dwConnectTimeout;
+      return TRUE;
+    case INTERNET_OPTION_CONNECT_RETRIES:
+      value = m_dwConnectRetries;
+      return TRUE;
     case INTERNET_OPTION_RECEIVE_TIMEOUT:
-    case INTERNET_OPTION_SEND_TIMEOUT: value = m_dwReceiveTimeout; return TRUE;
-    default: return FALSE;
+    case INTERNET_OPTION_SEND_TIMEOUT:
+      value = m_dwReceiveTimeout;
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 

@@ -29,8 +29,7 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR url, LPCWSTR fileName, DWORD, IBin
   }
   if (std::fclose(out) != 0) ok = false;
   int64_t announced = request.ContentLength();
-  if (n < 0 || !ok || (announced >= 0 && total != announced) ||
-      std::rename(temp.c_str(), target.c_str()) != 0) {
+  if (n < 0 || !ok || (announced >= 0 && total != announced) || std::rename(temp.c_str(), target.c_str()) != 0) {
     std::remove(temp.c_str());
     return INET_E_DOWNLOAD_FAILURE;
   }

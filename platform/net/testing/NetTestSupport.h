@@ -59,9 +59,7 @@ class ServedFolder : public ::testing::Test {
     WriteAll(m_content / name, data);
     return data;
   }
-  std::wstring Url(const std::string& name) const {
-    return m_web->Url(std::wstring(name.begin(), name.end()));
-  }
+  std::wstring Url(const std::string& name) const { return m_web->Url(std::wstring(name.begin(), name.end())); }
   // A port nothing listens on.
   static int ClosedPort() {
     ktn::WebService probe(".");

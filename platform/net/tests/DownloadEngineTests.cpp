@@ -139,8 +139,7 @@ TEST_F(DownloadEngineTest, ForeignTaskFilesStartOver) {
   }
   // Task files of this address and version are continued.
   WriteAll(target.string() + ".td", data.substr(0, 50000));
-  WriteAll(target.string() + ".td.cfg",
-           "KTN-TASK 1\nurl=" + m_web->Url("/v2.bin") + "\ntotal=200000\nvalidator=\n");
+  WriteAll(target.string() + ".td.cfg", "KTN-TASK 1\nurl=" + m_web->Url("/v2.bin") + "\ntotal=200000\nvalidator=\n");
   long id = Download("/v2.bin", target);
   EXPECT_EQ(Wait(id), XL_STATUS_FINISHED);
   XLStopTask(id);

@@ -146,8 +146,7 @@ TEST_F(HttpTest, UrlDownloadToFileReplacesOnlyWithACompleteFile) {
 
   WriteAll(target, "good old file");
   m_web->SetFault("/pack.zip", {ktn::Fault::DropAt, 40000, 1});
-  EXPECT_EQ(URLDownloadToFileW(nullptr, Url("/pack.zip").c_str(), native.c_str(), 0, nullptr),
-            INET_E_DOWNLOAD_FAILURE);
+  EXPECT_EQ(URLDownloadToFileW(nullptr, Url("/pack.zip").c_str(), native.c_str(), 0, nullptr), INET_E_DOWNLOAD_FAILURE);
   EXPECT_EQ(URLDownloadToFileW(nullptr, Url("/missing.zip").c_str(), native.c_str(), 0, nullptr),
             INET_E_RESOURCE_NOT_FOUND);
   EXPECT_EQ(ReadAll(target), "good old file");
@@ -180,9 +179,10 @@ TEST_F(HttpTest, RedirectsAreFollowedUpToTheLimit) {
 
 // A self-signed certificate for 127.0.0.1; false without openssl.
 bool MakeCertificate(const fs::path& cert, const fs::path& key) {
-  std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
-                    "' >/dev/null 2>&1";
+  std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 

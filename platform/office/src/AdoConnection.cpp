@@ -10,62 +10,51 @@
 
 #include "AdoErrors.h"
 
-namespace ADODB
-{
-namespace
-{
+namespace ADODB {
+namespace {
 using AdoErrors::Fail;
 
-std::wstring Trim(const std::wstring& text)
-{
-    size_t b = text.find_first_not_of(L" \t");
-    if (b == std::wstring::npos)
-        return std::wstring();
-    size_t e = text.find_last_not_of(L" \t");
-    return text.substr(b, e - b + 1);
+std::wstring Trim(const std::wstring& text) {
+  size_t b = text.find_first_not_of(L" \t");
+  if (b == std::wstring::npos) return std::wstring();
+  size_t e = text.find_last_not_of(L" \t");
+  return text.substr(b, e - b + 1);
 }
 
 // "Key=Value;..." with keys compared without case; a value may be quoted.
-std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text)
-{
-    std::map<std::wstring, std::wstring> pairs;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t eq = text.find(L'=', i);
-        if (eq == std::wstring::npos)
-            break;
-        std::wstring key = Trim(text.substr(i, eq - i));
-        for (wchar_t& c : key)
-            c = KtnFoldLower(c);
-        size_t v = eq + 1;
-        while (v < text.size() && text[v] == L' ')
-            ++v;
-        std::wstring value;
-        if (v < text.size() && (text[v] == L'"' || text[v] == L'\'')) {
-            wchar_t quote = text[v];
-            size_t close = text.find(quote, v + 1);
-            value = text.substr(v + 1, close == std::wstring::npos ? std::wstring::npos : close - v - 1);
-            i = close == std::wstring::npos ? text.size() : text.find(L';', close);
-        } else {
-            size_t semi = text.find(L';', v);
-            value = Trim(text.substr(v, semi == std::wstring::npos ? std::wstring::npos : semi - v));
-            i = semi;
-        }
-        if (!key.empty())
-            pairs[key] = value;
-        if (i == std::wstring::npos)
-            break;
-        ++i;
+std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text) {
+  std::map<std::wstring, std::wstring> pairs;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t eq = text.find(L'=', i);
+    if (eq == std::wstring::npos) break;
+    std::wstring key = Trim(text.substr(i, eq - i));
+    for (wchar_t& c : key) c = KtnFoldLower(c);
+    size_t v = eq + 1;
+    while (v < text.size() && text[v] == L' ') ++v;
+    std::wstring value;
+    if (v < text.size() && (text[v] == L'"' || text[v] == L'\'')) {
+      wchar_t quote = text[v];
+      size_t close = text.find(quote, v + 1);
+      value = text.substr(v + 1, close == std::wstring::npos ? std::wstring::npos : close - v - 1);
+      i = close == std::wstring::npos ? text.size() : text.find(L';', close);
+    } else {
+      size_t semi = text.find(L';', v);
+      value = Trim(text.substr(v, semi == std::wstring::npos ? std::wstring::npos : semi - v));
+      i = semi;
     }
-    return pairs;
+    if (!key.empty()) pairs[key] = value;
+    if (i == std::wstring::npos) break;
+    ++i;
+  }
+  return pairs;
 }
 
-bool IsDatabaseFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    return in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
+bool IsDatabaseFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  return in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 }  // namespace
 
@@ -73,99 +62,83 @@ const wchar_t* const _Connection::kProgId = L"ADODB.Connection";
 
 _Connection::_Connection() = default;
 
-_Connection::~_Connection()
-{
-    if (m_db)
-        sqlite3_close_v2(m_db);
+_Connection::~_Connection() {
+  if (m_db) sqlite3_close_v2(m_db);
 }
 
-void _Connection::PutCursorLocation(long location)
-{
-    if (location != adUseServer && location != adUseClient)
-        _com_issue_error(E_INVALIDARG);
-    m_cursorLocation = location;
+void _Connection::PutCursorLocation(long location) {
+  if (location != adUseServer && location != adUseClient) _com_issue_error(E_INVALIDARG);
+  m_cursorLocation = location;
 }
 
-void _Connection::Open(const _bstr_t& connectionString, const _bstr_t&, const _bstr_t&, long)
-{
-    if (m_db)
-        Fail(AdoErrors::kObjectOpen);
-    const wchar_t* given = connectionString;
-    std::wstring text = given ? given : L"";
-    std::map<std::wstring, std::wstring> pairs = ParseConnectionString(text);
-    std::wstring provider = pairs[L"provider"];
-    std::wstring source = pairs[L"data source"];
-    bool create;
-    if (_wcsnicmp(provider.c_str(), L"Microsoft.Jet.OLEDB.", 20) == 0 ||
-        _wcsnicmp(provider.c_str(), L"Microsoft.ACE.OLEDB.", 20) == 0) {
-        create = false;
-    } else if (_wcsicmp(provider.c_str(), L"SQLite") == 0) {
-        create = true;
-    } else {
-        Fail(L"未找到提供程序。该程序可能未正确安装。");
+void _Connection::Open(const _bstr_t& connectionString, const _bstr_t&, const _bstr_t&, long) {
+  if (m_db) Fail(AdoErrors::kObjectOpen);
+  const wchar_t* given = connectionString;
+  std::wstring text = given ? given : L"";
+  std::map<std::wstring, std::wstring> pairs = ParseConnectionString(text);
+  std::wstring provider = pairs[L"provider"];
+  std::wstring source = pairs[L"data source"];
+  bool create;
+  if (_wcsnicmp(provider.c_str(), L"Microsoft.Jet.OLEDB.", 20) == 0 ||
+      _wcsnicmp(provider.c_str(), L"Microsoft.ACE.OLEDB.", 20) == 0) {
+    create = false;
+  } else if (_wcsicmp(provider.c_str(), L"SQLite") == 0) {
+    create = true;
+  } else {
+    Fail(L"未找到提供程序。该程序可能未正确安装。");
+  }
+  if (source.empty()) Fail(L"未指定数据源。");
+  const std::string path = office::OfficeFiles::ToNative(source);
+  if (!create && !IsDatabaseFile(path)) {
+    CString message;
+    message.Format(L"无法识别的数据库格式“%s”。", source.c_str());
+    Fail(message);
+  }
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    CString message(sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    Fail(message);
+  }
+  m_db = db;
+  m_connectionString = text.c_str();
+}
+
+void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, long) {
+  sqlite3* db = Handle();
+  const std::string sql = CString(commandText).ToUtf8();
+  const char* tail = sql.c_str();
+  long affected = 0;
+  while (tail && *tail) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) Fail(CString(sqlite3_errmsg(db)));
+    if (!stmt) break;  // only white space or a comment was left
+    const int changedBefore = sqlite3_total_changes(db);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (source.empty())
-        Fail(L"未指定数据源。");
-    const std::string path = office::OfficeFiles::ToNative(source);
-    if (!create && !IsDatabaseFile(path)) {
-        CString message;
-        message.Format(L"无法识别的数据库格式“%s”。", source.c_str());
-        Fail(message);
+    if (rc != SQLITE_DONE) {
+      CString message(sqlite3_errmsg(db));
+      sqlite3_finalize(stmt);
+      Fail(message);
     }
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        CString message(sqlite3_errmsg(db));
-        sqlite3_close_v2(db);
-        Fail(message);
-    }
-    m_db = db;
-    m_connectionString = text.c_str();
+    // The count of the last change stays until the next one: a statement
+    // that changed no row (a query, a definition) adds nothing.
+    if (sqlite3_total_changes(db) != changedBefore) affected += sqlite3_changes(db);
+    sqlite3_finalize(stmt);
+  }
+  if (recordsAffected) *recordsAffected = affected;
 }
 
-void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, long)
-{
-    sqlite3* db = Handle();
-    const std::string sql = CString(commandText).ToUtf8();
-    const char* tail = sql.c_str();
-    long affected = 0;
-    while (tail && *tail) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK)
-            Fail(CString(sqlite3_errmsg(db)));
-        if (!stmt)
-            break;  // only white space or a comment was left
-        const int changedBefore = sqlite3_total_changes(db);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            CString message(sqlite3_errmsg(db));
-            sqlite3_finalize(stmt);
-            Fail(message);
-        }
-        // The count of the last change stays until the next one: a statement
-        // that changed no row (a query, a definition) adds nothing.
-        if (sqlite3_total_changes(db) != changedBefore)
-            affected += sqlite3_changes(db);
-        sqlite3_finalize(stmt);
-    }
-    if (recordsAffected)
-        *recordsAffected = affected;
+void _Connection::Close() {
+  if (!m_db) Fail(AdoErrors::kObjectClosed);
+  sqlite3_close_v2(m_db);
+  m_db = nullptr;
 }
 
-void _Connection::Close()
-{
-    if (!m_db)
-        Fail(AdoErrors::kObjectClosed);
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
-}
-
-sqlite3* _Connection::Handle() const
-{
-    if (!m_db)
-        Fail(AdoErrors::kObjectClosed);
-    return m_db;
+sqlite3* _Connection::Handle() const {
+  if (!m_db) Fail(AdoErrors::kObjectClosed);
+  return m_db;
 }
 }  // namespace ADODB

@@ -9,51 +9,40 @@
 
 #include <unistd.h>
 
-namespace office::OfficeFiles
-{
-std::string ToNative(const std::wstring& path)
-{
-    return ktn::paths::Native(path);
+namespace office::OfficeFiles {
+std::string ToNative(const std::wstring& path) { return ktn::paths::Native(path); }
+
+bool SamePath(const std::wstring& a, const std::wstring& b) { return ToNative(a) == ToNative(b); }
+
+std::wstring FileNamePart(const std::wstring& path) {
+  size_t pos = path.find_last_of(L"\\/");
+  return pos == std::wstring::npos ? path : path.substr(pos + 1);
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b)
-{
-    return ToNative(a) == ToNative(b);
+bool Exists(const std::wstring& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(ToNative(path), ec);
 }
 
-std::wstring FileNamePart(const std::wstring& path)
-{
-    size_t pos = path.find_last_of(L"\\/");
-    return pos == std::wstring::npos ? path : path.substr(pos + 1);
+std::wstring TempFolder() {
+  std::wstring text(GetTempPathW(0, nullptr), L'\0');
+  text.resize(GetTempPathW(DWORD(text.size()), text.data()));
+  return text;
 }
 
-bool Exists(const std::wstring& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(ToNative(path), ec);
-}
-
-std::wstring TempFolder()
-{
-    std::wstring text(GetTempPathW(0, nullptr), L'\0');
-    text.resize(GetTempPathW(DWORD(text.size()), text.data()));
-    return text;
-}
-
-bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write)
-{
-    const std::string target = ToNative(path);
-    const std::string temp = target + ".~" + std::to_string(::getpid()) + ".tmp";
-    if (!write(temp)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write) {
+  const std::string target = ToNative(path);
+  const std::string temp = target + ".~" + std::to_string(::getpid()) + ".tmp";
+  if (!write(temp)) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace office::OfficeFiles

@@ -10,7 +10,8 @@ void ButtonControl::UncheckSiblings() const {
     wchar_t cls[16];
     GetClassNameW(h, cls, 16);
     if (_wcsicmp(cls, L"Button") != 0) continue;
-    if ((GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) SendMessageW(h, BM_SETCHECK, BST_UNCHECKED, 0);
+    if ((GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      SendMessageW(h, BM_SETCHECK, BST_UNCHECKED, 0);
   }
 }
 
@@ -74,7 +75,8 @@ LRESULT ButtonControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       GetClientRect(m_hwnd, &r);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (!PtInRect(&r, p)) return 0;
-      if (type == BS_AUTOCHECKBOX) SendMessageW(m_hwnd, BM_SETCHECK, m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+      if (type == BS_AUTOCHECKBOX)
+        SendMessageW(m_hwnd, BM_SETCHECK, m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
       if (type == BS_AUTO3STATE) SendMessageW(m_hwnd, BM_SETCHECK, (m_check + 1) % 3, 0);
       if (type == BS_AUTORADIOBUTTON) {
         UncheckSiblings();
@@ -117,7 +119,8 @@ void ButtonControl::Paint(HDC dc, const RECT& client) {
   if (type == BS_OWNERDRAW) {
     UINT state = (m_pushed ? ODS_SELECTED : 0) | (enabled ? 0 : ODS_DISABLED) | (m_focus ? ODS_FOCUS : 0);
     DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(m_hwnd)), 0, ODA_DRAWENTIRE, state, m_hwnd, dc, r, 0};
-    SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(m_hwnd)), reinterpret_cast<LPARAM>(&dis));
+    SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(m_hwnd)),
+                 reinterpret_cast<LPARAM>(&dis));
     return;
   }
   HBRUSH bg = ParentColor(dc, WM_CTLCOLORBTN);

@@ -12,7 +12,9 @@ constexpr int kBox = 13;
 }  // namespace
 
 void CCheckListBox::SetCheck(int index, int check) { SendMessage(kSetCheck, static_cast<WPARAM>(index), check); }
-int CCheckListBox::GetCheck(int index) const { return static_cast<int>(SendMessage(kGetCheck, static_cast<WPARAM>(index))); }
+int CCheckListBox::GetCheck(int index) const {
+  return static_cast<int>(SendMessage(kGetCheck, static_cast<WPARAM>(index)));
+}
 
 void CCheckListBox::Toggle(int index) {
   int c = GetCheck(index);
@@ -40,7 +42,8 @@ BOOL CCheckListBox::OnReflectedDrawItem(LPDRAWITEMSTRUCT dis) {
   int index = static_cast<int>(dis->itemID);
   CRect box(r.left + 2, r.top + (r.Height() - kBox) / 2, r.left + 2 + kBox, r.top + (r.Height() - kBox) / 2 + kBox);
   int check = GetCheck(index);
-  dc->DrawFrameControl(&box, DFC_BUTTON, DFCS_BUTTONCHECK | (check ? DFCS_CHECKED : 0) | (check == 2 ? DFCS_INACTIVE : 0));
+  dc->DrawFrameControl(&box, DFC_BUTTON,
+                       DFCS_BUTTONCHECK | (check ? DFCS_CHECKED : 0) | (check == 2 ? DFCS_INACTIVE : 0));
   CRect text(box.right + 4, r.top, r.right, r.bottom);
   bool selected = (dis->itemState & ODS_SELECTED) != 0;
   dc->FillSolidRect(&text, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

@@ -52,18 +52,42 @@ LRESULT ComboBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case CB_GETDROPPEDSTATE:
       return m_dropped ? TRUE : FALSE;
-    case CB_ADDSTRING: lb = LB_ADDSTRING; break;
-    case CB_INSERTSTRING: lb = LB_INSERTSTRING; break;
-    case CB_DELETESTRING: lb = LB_DELETESTRING; break;
-    case CB_RESETCONTENT: lb = LB_RESETCONTENT; break;
-    case CB_GETCOUNT: lb = LB_GETCOUNT; break;
-    case CB_GETLBTEXT: lb = LB_GETTEXT; break;
-    case CB_GETLBTEXTLEN: lb = LB_GETTEXTLEN; break;
-    case CB_GETCURSEL: lb = LB_GETCURSEL; break;
-    case CB_GETITEMDATA: lb = LB_GETITEMDATA; break;
-    case CB_SETITEMDATA: lb = LB_SETITEMDATA; break;
-    case CB_FINDSTRING: lb = LB_FINDSTRING; break;
-    case CB_FINDSTRINGEXACT: lb = LB_FINDSTRINGEXACT; break;
+    case CB_ADDSTRING:
+      lb = LB_ADDSTRING;
+      break;
+    case CB_INSERTSTRING:
+      lb = LB_INSERTSTRING;
+      break;
+    case CB_DELETESTRING:
+      lb = LB_DELETESTRING;
+      break;
+    case CB_RESETCONTENT:
+      lb = LB_RESETCONTENT;
+      break;
+    case CB_GETCOUNT:
+      lb = LB_GETCOUNT;
+      break;
+    case CB_GETLBTEXT:
+      lb = LB_GETTEXT;
+      break;
+    case CB_GETLBTEXTLEN:
+      lb = LB_GETTEXTLEN;
+      break;
+    case CB_GETCURSEL:
+      lb = LB_GETCURSEL;
+      break;
+    case CB_GETITEMDATA:
+      lb = LB_GETITEMDATA;
+      break;
+    case CB_SETITEMDATA:
+      lb = LB_SETITEMDATA;
+      break;
+    case CB_FINDSTRING:
+      lb = LB_FINDSTRING;
+      break;
+    case CB_FINDSTRINGEXACT:
+      lb = LB_FINDSTRINGEXACT;
+      break;
     case CB_SETCURSEL: {
       LRESULT r;
       ListMessage(LB_SETCURSEL, wParam, lParam, false, r);
@@ -90,9 +114,12 @@ LRESULT ComboBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       int n = static_cast<int>(m_items.size());
       if (!n) return 0;
       int c = m_cur;
-      if (wParam == VK_DOWN) c = std::min(c + 1, n - 1);
-      else if (wParam == VK_UP) c = std::max(c - 1, 0);
-      else return 0;
+      if (wParam == VK_DOWN)
+        c = std::min(c + 1, n - 1);
+      else if (wParam == VK_UP)
+        c = std::max(c - 1, 0);
+      else
+        return 0;
       if (c != m_cur) {
         SendMessageW(m_hwnd, CB_SETCURSEL, static_cast<WPARAM>(c), 0);
         NotifyParent(CBN_SELCHANGE);
@@ -122,8 +149,8 @@ void ComboBoxControl::Paint(HDC dc, const RECT& r) {
   DrawTextW(dc, L"▼", -1, &btn, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   RECT tr{e.left + 2, e.top, btn.left - 1, e.bottom};
   SetBkMode(dc, TRANSPARENT);
-  std::wstring t = (Style() & 3) == CBS_DROPDOWNLIST ? (m_cur >= 0 ? m_items[static_cast<size_t>(m_cur)].text : L"")
-                                                    : Text();
+  std::wstring t =
+      (Style() & 3) == CBS_DROPDOWNLIST ? (m_cur >= 0 ? m_items[static_cast<size_t>(m_cur)].text : L"") : Text();
   DrawTextW(dc, t.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SelectObject(dc, old);
 }

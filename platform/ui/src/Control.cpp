@@ -30,7 +30,9 @@ LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return c->WindowProc(msg, wParam, lParam);
 }
 
-LRESULT Control::Default(UINT msg, WPARAM wParam, LPARAM lParam) const { return DefWindowProcW(m_hwnd, msg, wParam, lParam); }
+LRESULT Control::Default(UINT msg, WPARAM wParam, LPARAM lParam) const {
+  return DefWindowProcW(m_hwnd, msg, wParam, lParam);
+}
 
 DWORD Control::Style() const { return static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE)); }
 
@@ -57,8 +59,11 @@ HBRUSH Control::ParentColor(HDC dc, UINT msg) const {
   HWND parent = GetParent(m_hwnd);
   HBRUSH b = nullptr;
   if (parent)
-    b = reinterpret_cast<HBRUSH>(SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hwnd)));
-  if (!b) b = reinterpret_cast<HBRUSH>(DefWindowProcW(m_hwnd, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hwnd)));
+    b = reinterpret_cast<HBRUSH>(
+        SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hwnd)));
+  if (!b)
+    b = reinterpret_cast<HBRUSH>(
+        DefWindowProcW(m_hwnd, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hwnd)));
   return b;
 }
 

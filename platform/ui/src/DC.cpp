@@ -66,7 +66,9 @@ BOOL CDC::DeleteDC() {
 
 CWnd* CDC::GetWindow() const { return nullptr; }
 
-CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index))); }
+CGdiObject* CDC::SelectStockObject(int index) {
+  return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index)));
+}
 CPen* CDC::SelectObject(CPen* p) {
   return static_cast<CPen*>(CGdiObject::FromHandle(::SelectObject(m_hDC, p ? p->m_hObject : nullptr)));
 }
@@ -79,9 +81,15 @@ CFont* CDC::SelectObject(CFont* f) {
 CBitmap* CDC::SelectObject(CBitmap* b) {
   return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, b ? b->m_hObject : nullptr)));
 }
-CGdiObject* CDC::SelectObject(CGdiObject* o) { return CGdiObject::FromHandle(::SelectObject(m_hDC, o ? o->m_hObject : nullptr)); }
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
-CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(static_cast<HBITMAP>(::GetCurrentObject(m_hDC, OBJ_BITMAP))); }
+CGdiObject* CDC::SelectObject(CGdiObject* o) {
+  return CGdiObject::FromHandle(::SelectObject(m_hDC, o ? o->m_hObject : nullptr));
+}
+CFont* CDC::GetCurrentFont() const {
+  return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT)));
+}
+CBitmap* CDC::GetCurrentBitmap() const {
+  return CBitmap::FromHandle(static_cast<HBITMAP>(::GetCurrentObject(m_hDC, OBJ_BITMAP)));
+}
 
 void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
   HBRUSH b = ::CreateSolidBrush(c);

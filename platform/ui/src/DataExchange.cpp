@@ -130,7 +130,8 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   HWND h = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
     value = TextOf(h);
-  } else if (SendMessageW(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(value))) == CB_ERR) {
+  } else if (SendMessageW(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(value))) == CB_ERR) {
     SetWindowTextW(h, value);
   }
 }
@@ -154,7 +155,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     if (value.GetLength() <= maxChars) return;
     CString msg;
     msg.Format(L"输入的内容不能超过 %d 个字符。", maxChars);
-      Refuse(dx, msg);
+    Refuse(dx, msg);
   } else if (dx->m_hWndLastControl) {
     SendMessageW(dx->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
   }

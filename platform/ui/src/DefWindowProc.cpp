@@ -25,14 +25,22 @@ namespace {
 
 int SizingEdgeOfHit(LRESULT hit) {
   switch (hit) {
-    case HTLEFT: return WMSZ_LEFT;
-    case HTRIGHT: return WMSZ_RIGHT;
-    case HTTOP: return WMSZ_TOP;
-    case HTTOPLEFT: return WMSZ_TOPLEFT;
-    case HTTOPRIGHT: return WMSZ_TOPRIGHT;
-    case HTBOTTOM: return WMSZ_BOTTOM;
-    case HTBOTTOMLEFT: return WMSZ_BOTTOMLEFT;
-    case HTBOTTOMRIGHT: return WMSZ_BOTTOMRIGHT;
+    case HTLEFT:
+      return WMSZ_LEFT;
+    case HTRIGHT:
+      return WMSZ_RIGHT;
+    case HTTOP:
+      return WMSZ_TOP;
+    case HTTOPLEFT:
+      return WMSZ_TOPLEFT;
+    case HTTOPRIGHT:
+      return WMSZ_TOPRIGHT;
+    case HTBOTTOM:
+      return WMSZ_BOTTOM;
+    case HTBOTTOMLEFT:
+      return WMSZ_BOTTOMLEFT;
+    case HTBOTTOMRIGHT:
+      return WMSZ_BOTTOMRIGHT;
   }
   return 0;
 }
@@ -235,7 +243,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::lock_guard g(TreeLock());
         if ((w = Find(hwnd))) w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
       }
-      if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+      if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -14,7 +14,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_I
 }  // namespace
 
 CDialog::CDialog() = default;
-CDialog::CDialog(UINT id, CWnd* parent) : m_nIDHelp(id), m_lpszTemplateName(MAKEINTRESOURCEW(id)), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT id, CWnd* parent)
+    : m_nIDHelp(id), m_lpszTemplateName(MAKEINTRESOURCEW(id)), m_pParentWnd(parent) {}
 CDialog::CDialog(LPCWSTR name, CWnd* parent) : m_lpszTemplateName(name), m_pParentWnd(parent) {}
 CDialog::~CDialog() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
@@ -59,7 +60,9 @@ INT_PTR CDialog::DoModal() {
     ShowWindow(SW_SHOWNORMAL);
     RunModalLoop(0);
   }
-  if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  if (m_hWnd)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (enableParent) ::EnableWindow(parent, TRUE);
   if (parent && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(parent);
   if (m_hWnd) DestroyWindow();

@@ -87,8 +87,7 @@ LRESULT DefDlg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       return 0;
     case WM_NEXTDLGCTL: {
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
       if (target) SetFocus(target);
       return 0;
     }
@@ -197,9 +196,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
   SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SetPropW(dlg, kFont, font);
   for (const DialogItemTemplate& it : tpl->items) {
-    HWND c = CreateWindowExW(it.exStyle, it.className, it.text ? it.text : L"", it.style | WS_CHILD, dx(it.x),
-                             dy(it.y), dx(it.cx), dy(it.cy), dlg,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(it.id)), module, nullptr);
+    HWND c = CreateWindowExW(it.exStyle, it.className, it.text ? it.text : L"", it.style | WS_CHILD, dx(it.x), dy(it.y),
+                             dx(it.cx), dy(it.cy), dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(it.id)), module,
+                             nullptr);
     if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   HWND first = FirstTabStop(dlg);
@@ -216,8 +215,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
 
 HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   if (!IS_INTRESOURCE(name)) return nullptr;
-  return CreateDialogIndirectParamW(module, FindDialogTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name))),
-                                    parent, proc, param);
+  return CreateDialogIndirectParamW(
+      module, FindDialogTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name))), parent, proc, param);
 }
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWND parent, DLGPROC proc, LPARAM param) {
@@ -233,7 +232,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
   if (!GetPropW(dlg, kEnded)) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     RestoreFocus(dlg);
-    RunModalLoop(dlg, [dlg] { return !IsWindow(dlg) || GetPropW(dlg, kEnded) != nullptr; }, nullptr);
+    RunModalLoop(
+        dlg, [dlg] { return !IsWindow(dlg) || GetPropW(dlg, kEnded) != nullptr; }, nullptr);
   }
   if (IsWindow(dlg)) result = reinterpret_cast<INT_PTR>(GetPropW(dlg, kResult));
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
@@ -244,8 +244,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate* tpl, HWN
 
 INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   if (!IS_INTRESOURCE(name)) return -1;
-  return DialogBoxIndirectParamW(module, FindDialogTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name))),
-                                 parent, proc, param);
+  return DialogBoxIndirectParamW(
+      module, FindDialogTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name))), parent, proc, param);
 }
 
 BOOL EndDialog(HWND dlg, INT_PTR result) {

@@ -226,10 +226,18 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
       int caret = m_selEnd;
       switch (wParam) {
-        case VK_LEFT: caret = std::max(caret - 1, 0); break;
-        case VK_RIGHT: caret = std::min(caret + 1, len); break;
-        case VK_HOME: caret = 0; break;
-        case VK_END: caret = len; break;
+        case VK_LEFT:
+          caret = std::max(caret - 1, 0);
+          break;
+        case VK_RIGHT:
+          caret = std::min(caret + 1, len);
+          break;
+        case VK_HOME:
+          caret = 0;
+          break;
+        case VK_END:
+          caret = len;
+          break;
         case VK_DELETE:
           if (style & ES_READONLY) return 0;
           if (m_selStart == m_selEnd) {

@@ -2,7 +2,8 @@
 
 BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCWSTR,
                        DWORD exStyle) {
-  if (!className) className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW));
+  if (!className)
+    className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW));
   return CreateEx(exStyle, className, title, style, rect, parent, 0);
 }
 

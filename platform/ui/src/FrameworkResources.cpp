@@ -55,12 +55,15 @@ std::vector<unsigned char> SplitCursor(bool vertical) {
 
 const ktn::ui::ModuleResources& Table() {
   static const std::vector<unsigned char> h = SplitCursor(false), v = SplitCursor(true);
-  static const ktn::ui::ModuleResources table{{}, {}, {}, {}, {{30980, h.data(), h.size()}, {30981, v.data(), v.size()}}};
+  static const ktn::ui::ModuleResources table{
+      {}, {}, {}, {}, {{30980, h.data(), h.size()}, {30981, v.data(), v.size()}}};
   return table;
 }
 
 struct Registration {
-  Registration() { ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table()); }
+  Registration() {
+    ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table());
+  }
 } g_registration;
 
 }  // namespace

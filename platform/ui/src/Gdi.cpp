@@ -112,8 +112,7 @@ POINT DeviceOffset(DcObj* dc) {
 
 cairo_region_t* EffectiveClip(DcObj* dc) {
   cairo_surface_t* s = TargetOf(dc);
-  cairo_rectangle_int_t all{0, 0, s ? cairo_image_surface_get_width(s) : 0,
-                            s ? cairo_image_surface_get_height(s) : 0};
+  cairo_rectangle_int_t all{0, 0, s ? cairo_image_surface_get_width(s) : 0, s ? cairo_image_surface_get_height(s) : 0};
   cairo_region_t* r = cairo_region_create_rectangle(&all);
   if (dc->hasLimit) {
     cairo_rectangle_int_t l{dc->limit.left, dc->limit.top, dc->limit.right - dc->limit.left,
@@ -219,14 +218,14 @@ HGDIOBJ MakeStock(int index) {
   return Register(o);
 }
 
-const COLORREF kSysColors[] = {
-    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
-    RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
-    RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
-    RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
-    RGB(240, 240, 240)};
+const COLORREF kSysColors[] = {RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219),
+                               RGB(240, 240, 240), RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),
+                               RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(180, 180, 180), RGB(244, 247, 252),
+                               RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255), RGB(240, 240, 240),
+                               RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
+                               RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),
+                               RGB(255, 255, 225), RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234),
+                               RGB(215, 228, 242), RGB(0, 120, 215),   RGB(240, 240, 240)};
 
 // A surface filled with one colour, or null when Cairo cannot make one (a side
 // over 32767 pixels, or no memory for it).
@@ -385,8 +384,10 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
       return std::min<int>(size, sizeof(LOGFONTW));
     case GdiKind::Bitmap: {
       auto* b = static_cast<BitmapObj*>(o.get());
-      BITMAP bm{0, b->width, b->height, b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4, 1,
-                static_cast<WORD>(b->bpp), nullptr};
+      BITMAP bm{0,         b->width,
+                b->height, b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4,
+                1,         static_cast<WORD>(b->bpp),
+                nullptr};
       if (!buffer) return sizeof(BITMAP);
       std::memcpy(buffer, &bm, std::min<size_t>(size, sizeof(BITMAP)));
       return std::min<int>(size, sizeof(BITMAP));
@@ -574,9 +575,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   return static_cast<HFONT>(Register(f));
 }
 
-HFONT CreateFontW(int height, int width, int esc, int orient, int weight, DWORD italic, DWORD underline,
-                  DWORD strike, DWORD charSet, DWORD outPrec, DWORD clipPrec, DWORD quality, DWORD pitch,
-                  LPCWSTR face) {
+HFONT CreateFontW(int height, int width, int esc, int orient, int weight, DWORD italic, DWORD underline, DWORD strike,
+                  DWORD charSet, DWORD outPrec, DWORD clipPrec, DWORD quality, DWORD pitch, LPCWSTR face) {
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -595,17 +595,17 @@ HFONT CreateFontW(int height, int width, int esc, int orient, int weight, DWORD 
   return CreateFontIndirectW(&lf);
 }
 
-#define KTN_DC_FIELD(getter, setter, type, field)  \
-  type setter(HDC h, type v) {                     \
-    auto dc = GetDc(h);                          \
-    if (!dc) return static_cast<type>(0);          \
-    type old = dc->field;                          \
-    dc->field = v;                                 \
-    return old;                                    \
-  }                                                \
-  type getter(HDC h) {                             \
-    auto dc = GetDc(h);                          \
-    return dc ? dc->field : static_cast<type>(0);  \
+#define KTN_DC_FIELD(getter, setter, type, field) \
+  type setter(HDC h, type v) {                    \
+    auto dc = GetDc(h);                           \
+    if (!dc) return static_cast<type>(0);         \
+    type old = dc->field;                         \
+    dc->field = v;                                \
+    return old;                                   \
+  }                                               \
+  type getter(HDC h) {                            \
+    auto dc = GetDc(h);                           \
+    return dc ? dc->field : static_cast<type>(0); \
   }
 KTN_DC_FIELD(GetBkColor, SetBkColor, COLORREF, bk)
 KTN_DC_FIELD(GetTextColor, SetTextColor, COLORREF, text)

@@ -52,14 +52,27 @@ struct PatternSource {
       bool on = false;
       int hx = ((x % 8) + 8) % 8, hy = ((y % 8) + 8) % 8;
       switch (brush->hatch) {
-        case HS_HORIZONTAL: on = hy == 4; break;
-        case HS_VERTICAL: on = hx == 4; break;
-        case HS_FDIAGONAL: on = hx == hy; break;
-        case HS_BDIAGONAL: on = hx == 7 - hy; break;
-        case HS_CROSS: on = hx == 4 || hy == 4; break;
-        default: on = hx == hy || hx == 7 - hy; break;
+        case HS_HORIZONTAL:
+          on = hy == 4;
+          break;
+        case HS_VERTICAL:
+          on = hx == 4;
+          break;
+        case HS_FDIAGONAL:
+          on = hx == hy;
+          break;
+        case HS_BDIAGONAL:
+          on = hx == 7 - hy;
+          break;
+        case HS_CROSS:
+          on = hx == 4 || hy == 4;
+          break;
+        default:
+          on = hx == hy || hx == 7 - hy;
+          break;
       }
-      return on ? (dstMono ? MonoOf(brush->color) : ToPixel(brush->color)) : (dstMono ? MonoOf(dc->bk) : ToPixel(dc->bk));
+      return on ? (dstMono ? MonoOf(brush->color) : ToPixel(brush->color))
+                : (dstMono ? MonoOf(dc->bk) : ToPixel(dc->bk));
     }
     return solid;
   }

@@ -37,7 +37,14 @@ inline std::string TextUtf8(LPCWSTR text, int count) {
   return CodePage::ToUtf8(count < 0 ? std::wstring_view(text) : std::wstring_view(text, static_cast<size_t>(count)));
 }
 
-enum class GdiKind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP, Region = OBJ_REGION, Dc = OBJ_DC };
+enum class GdiKind {
+  Pen = OBJ_PEN,
+  Brush = OBJ_BRUSH,
+  Font = OBJ_FONT,
+  Bitmap = OBJ_BITMAP,
+  Region = OBJ_REGION,
+  Dc = OBJ_DC
+};
 
 struct GdiObj {
   explicit GdiObj(GdiKind k) : kind(k) {}

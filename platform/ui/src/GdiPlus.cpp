@@ -29,7 +29,8 @@ void SetColor(cairo_t* cr, const Color& c) {
 void SetPen(cairo_t* cr, const Pen* pen, SmoothingMode smoothing) {
   SetColor(cr, pen->GetColor());
   cairo_set_line_width(cr, pen->GetWidth());
-  if (smoothing != SmoothingModeAntiAlias && smoothing != SmoothingModeHighQuality) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (smoothing != SmoothingModeAntiAlias && smoothing != SmoothingModeHighQuality)
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
 }
 
 bool SetBrush(cairo_t* cr, const Brush* brush) {
@@ -54,7 +55,7 @@ bool SetBrush(cairo_t* cr, const Brush* brush) {
 PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int length) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* d = ktn::ui::detail::DescribeFace(font->PixelSize(), (font->GetStyle() & FontStyleBold) != 0,
-                                                         (font->GetStyle() & FontStyleItalic) != 0);
+                                                          (font->GetStyle() & FontStyleItalic) != 0);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
   std::string u = ktn::ui::detail::TextUtf8(text, length);
@@ -65,8 +66,7 @@ PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int len
 void Format(PangoLayout* layout, const RectF& box, const StringFormat* f) {
   bool wrap = box.Width > 0 && !(f && (f->GetFormatFlags() & StringFormatFlagsNoWrap));
   if (box.Width > 0) pango_layout_set_width(layout, static_cast<int>(box.Width * PANGO_SCALE));
-  if (wrap)
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  if (wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   if (f && f->GetTrimming() >= StringTrimmingEllipsisCharacter) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   if (!wrap && box.Width > 0 && !(f && f->GetTrimming() >= StringTrimmingEllipsisCharacter))
     pango_layout_set_width(layout, -1);
@@ -164,7 +164,8 @@ Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
   if (!m_surface || !color || x < 0 || y < 0 || x >= static_cast<INT>(GetWidth()) || y >= static_cast<INT>(GetHeight()))
     return InvalidParameter;
   cairo_surface_flush(S(this));
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S(this)) + y * cairo_image_surface_get_stride(S(this)));
+  auto* row =
+      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S(this)) + y * cairo_image_surface_get_stride(S(this)));
   uint32_t p = row[x];
   uint32_t a = p >> 24;
   auto un = [a](uint32_t v) { return a ? static_cast<BYTE>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)) : 0; };
@@ -176,7 +177,8 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& c) {
   if (!m_surface || x < 0 || y < 0 || x >= static_cast<INT>(GetWidth()) || y >= static_cast<INT>(GetHeight()))
     return InvalidParameter;
   cairo_surface_flush(S(this));
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S(this)) + y * cairo_image_surface_get_stride(S(this)));
+  auto* row =
+      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S(this)) + y * cairo_image_surface_get_stride(S(this)));
   uint32_t a = c.GetA();
   row[x] = (a << 24) | ((c.GetR() * a / 255) << 16) | ((c.GetG() * a / 255) << 8) | (c.GetB() * a / 255);
   cairo_surface_mark_dirty(S(this));
@@ -226,11 +228,16 @@ Font::Font(const FontFamily*, REAL size, INT style, Unit unit) : m_size(size), m
 
 REAL Font::PixelSize() const {
   switch (m_unit) {
-    case UnitPoint: return m_size * 96.0f / 72.0f;
-    case UnitInch: return m_size * 96.0f;
-    case UnitMillimeter: return m_size * 96.0f / 25.4f;
-    case UnitDocument: return m_size * 96.0f / 300.0f;
-    default: return m_size;
+    case UnitPoint:
+      return m_size * 96.0f / 72.0f;
+    case UnitInch:
+      return m_size * 96.0f;
+    case UnitMillimeter:
+      return m_size * 96.0f / 25.4f;
+    case UnitDocument:
+      return m_size * 96.0f / 300.0f;
+    default:
+      return m_size;
   }
 }
 
@@ -279,9 +286,12 @@ Status Graphics::DrawImage(Image* image, const RectF& d, REAL sx, REAL sy, REAL 
   cairo_pattern_t* p = cairo_get_source(cr);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
   cairo_filter_t f = CAIRO_FILTER_GOOD;
-  if (m_interpolation == InterpolationModeNearestNeighbor) f = CAIRO_FILTER_NEAREST;
-  else if (m_interpolation == InterpolationModeHighQualityBicubic || m_interpolation == InterpolationModeHighQuality) f = CAIRO_FILTER_BEST;
-  else if (m_interpolation == InterpolationModeBilinear || m_interpolation == InterpolationModeHighQualityBilinear) f = CAIRO_FILTER_BILINEAR;
+  if (m_interpolation == InterpolationModeNearestNeighbor)
+    f = CAIRO_FILTER_NEAREST;
+  else if (m_interpolation == InterpolationModeHighQualityBicubic || m_interpolation == InterpolationModeHighQuality)
+    f = CAIRO_FILTER_BEST;
+  else if (m_interpolation == InterpolationModeBilinear || m_interpolation == InterpolationModeHighQualityBilinear)
+    f = CAIRO_FILTER_BILINEAR;
   cairo_pattern_set_filter(p, f);
   cairo_paint(cr);
   cairo_restore(cr);
@@ -289,17 +299,21 @@ Status Graphics::DrawImage(Image* image, const RectF& d, REAL sx, REAL sy, REAL 
 }
 
 Status Graphics::DrawImage(Image* image, const Rect& d, INT sx, INT sy, INT sw, INT sh, Unit u, const void* a) {
-  return DrawImage(image, RectF(static_cast<REAL>(d.X), static_cast<REAL>(d.Y), static_cast<REAL>(d.Width), static_cast<REAL>(d.Height)),
-                   static_cast<REAL>(sx), static_cast<REAL>(sy), static_cast<REAL>(sw), static_cast<REAL>(sh), u, a);
+  return DrawImage(
+      image,
+      RectF(static_cast<REAL>(d.X), static_cast<REAL>(d.Y), static_cast<REAL>(d.Width), static_cast<REAL>(d.Height)),
+      static_cast<REAL>(sx), static_cast<REAL>(sy), static_cast<REAL>(sw), static_cast<REAL>(sh), u, a);
 }
 
 Status Graphics::DrawImage(Image* image, const RectF& d) {
   if (!image) return InvalidParameter;
-  return DrawImage(image, d, 0, 0, static_cast<REAL>(image->GetWidth()), static_cast<REAL>(image->GetHeight()), UnitPixel);
+  return DrawImage(image, d, 0, 0, static_cast<REAL>(image->GetWidth()), static_cast<REAL>(image->GetHeight()),
+                   UnitPixel);
 }
 
 Status Graphics::DrawImage(Image* image, const Rect& d) {
-  return DrawImage(image, RectF(static_cast<REAL>(d.X), static_cast<REAL>(d.Y), static_cast<REAL>(d.Width), static_cast<REAL>(d.Height)));
+  return DrawImage(image, RectF(static_cast<REAL>(d.X), static_cast<REAL>(d.Y), static_cast<REAL>(d.Width),
+                                static_cast<REAL>(d.Height)));
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT w, INT h) { return DrawImage(image, Rect(x, y, w, h)); }
@@ -324,7 +338,8 @@ Status Graphics::FillRectangle(const Brush* brush, const RectF& r) {
 }
 
 Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
-  return FillRectangle(brush, RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h)));
+  return FillRectangle(brush,
+                       RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h)));
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
@@ -385,8 +400,8 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, brush);
 }
 
-Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& box,
-                               const StringFormat* f, RectF* bounds) const {
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& box, const StringFormat* f,
+                               RectF* bounds) const {
   if (!font || !bounds) return InvalidParameter;
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(scratch);
@@ -401,7 +416,8 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
   return Ok;
 }
 
-Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const {
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                               RectF* bounds) const {
   return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, bounds);
 }
 

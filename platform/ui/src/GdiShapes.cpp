@@ -297,8 +297,10 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
   for (int y = t; y < b; ++y) {
     double inset = 0;
     double dy = 0;
-    if (y < t + ry) dy = (t + ry - (y + 0.5)) / ry;
-    else if (y >= b - ry) dy = ((y + 0.5) - (b - ry)) / ry;
+    if (y < t + ry)
+      dy = (t + ry - (y + 0.5)) / ry;
+    else if (y >= b - ry)
+      dy = ((y + 0.5) - (b - ry)) / ry;
     if (dy > 0) inset = rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy));
     int x0 = l + static_cast<int>(std::lround(inset)), x1 = r - static_cast<int>(std::lround(inset));
     cairo_rectangle_int_t rc{x0, y, x1 - x0, 1};

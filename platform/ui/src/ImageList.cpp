@@ -31,7 +31,8 @@ ListObj* L(HIMAGELIST h) {
 }
 
 uint32_t PixelOfBitmap(const std::shared_ptr<BitmapObj>& b, int x, int y) {
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) + y * cairo_image_surface_get_stride(b->surface))[x];
+  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) +
+                                     y * cairo_image_surface_get_stride(b->surface))[x];
 }
 
 // Cuts the bitmap into images; a pixel is transparent where the mask is white or the colour is the key.
@@ -49,9 +50,11 @@ int AddImages(ListObj* l, HBITMAP image, HBITMAP mask, bool keyed, COLORREF key)
     for (int y = 0; y < l->cy && y < b->height; ++y)
       for (int x = 0; x < l->cx && n * l->cx + x < b->width; ++x) {
         uint32_t p = PixelOfBitmap(b, n * l->cx + x, y) | 0xFF000000u;
-        bool clear = (keyed && (p & 0xFFFFFF) == (ToPixel(key) & 0xFFFFFF)) ||
-                     (m && y < m->height && n * l->cx + x < m->width && (PixelOfBitmap(m, n * l->cx + x, y) & 0xFFFFFF));
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] = clear ? 0 : p;
+        bool clear =
+            (keyed && (p & 0xFFFFFF) == (ToPixel(key) & 0xFFFFFF)) ||
+            (m && y < m->height && n * l->cx + x < m->width && (PixelOfBitmap(m, n * l->cx + x, y) & 0xFFFFFF));
+        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] =
+            clear ? 0 : p;
       }
     cairo_surface_mark_dirty(s);
     l->images.push_back(s);

@@ -53,17 +53,26 @@ bool DecodeDib(const unsigned char* d, size_t size, bool icon, Image& out) {
       uint32_t px = 0;
       int idx = -1;
       switch (bpp) {
-        case 1: idx = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case 4: idx = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0xF; break;
-        case 8: idx = row[x]; break;
-        case 24: px = 0xFF000000u | (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3]; break;
+        case 1:
+          idx = (row[x / 8] >> (7 - x % 8)) & 1;
+          break;
+        case 4:
+          idx = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0xF;
+          break;
+        case 8:
+          idx = row[x];
+          break;
+        case 24:
+          px = 0xFF000000u | (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3];
+          break;
         case 32: {
           uint32_t a = row[x * 4 + 3];
           if (a) anyAlpha = true;
           px = (a << 24) | (row[x * 4 + 2] << 16) | (row[x * 4 + 1] << 8) | row[x * 4];
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
       if (idx >= 0) {
         const unsigned char* q = pal + (static_cast<size_t>(idx) < palCount ? static_cast<size_t>(idx) : 0) * 4;
@@ -106,7 +115,8 @@ bool DecodePng(const unsigned char* d, size_t size, Image& out) {
   out.height = static_cast<int>(img.height);
   out.argb.resize(static_cast<size_t>(out.width) * out.height);
   for (size_t i = 0; i < out.argb.size(); ++i)
-    out.argb[i] = (static_cast<uint32_t>(buf[i * 4 + 3]) << 24) | (buf[i * 4 + 2] << 16) | (buf[i * 4 + 1] << 8) | buf[i * 4];
+    out.argb[i] =
+        (static_cast<uint32_t>(buf[i * 4 + 3]) << 24) | (buf[i * 4 + 2] << 16) | (buf[i * 4 + 1] << 8) | buf[i * 4];
   return true;
 }
 
@@ -223,7 +233,8 @@ HBITMAP BitmapFromImage(const Image& img) {
   int stride = cairo_image_surface_get_stride(b->surface);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x)
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = img.argb[static_cast<size_t>(y) * img.width + x] | 0xFF000000u;
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+          img.argb[static_cast<size_t>(y) * img.width + x] | 0xFF000000u;
   cairo_surface_mark_dirty(b->surface);
   return bmp;
 }

@@ -243,8 +243,12 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
     HWND target = q.focus.load();
     if (!target) target = WindowFromPoint(pt);
     if (!target) return false;
-    out = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(), static_cast<WORD>(static_cast<short>(in.wParam))),
-              MAKELPARAM(pt.x, pt.y), now, pt};
+    out = MSG{target,
+              WM_MOUSEWHEEL,
+              MAKEWPARAM(KeyFlags(), static_cast<WORD>(static_cast<short>(in.wParam))),
+              MAKELPARAM(pt.x, pt.y),
+              now,
+              pt};
     return true;
   }
   HWND target = s.capture;
@@ -430,8 +434,7 @@ HWND SetCapture(HWND hwnd) {
   HWND old = s.capture;
   if (!IsWindow(hwnd)) return old;
   s.capture = hwnd;
-  if (old && old != hwnd && IsWindow(old))
-    SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old && old != hwnd && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
 }
 
@@ -550,9 +553,7 @@ BOOL EmptyClipboard() {
   S().clipboard.clear();
   return TRUE;
 }
-BOOL IsClipboardFormatAvailable(UINT f) {
-  return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty();
-}
+BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
 
 BOOL TranslateMessage(const MSG* m) {
   if (!m || m->message != WM_KEYDOWN) return FALSE;
@@ -618,13 +619,20 @@ void TypeText(const wchar_t* text) {
     wchar_t c = *p;
     UINT vk = 0;
     bool shift = false;
-    if (c >= L'a' && c <= L'z') vk = c - 32;
-    else if (c >= L'A' && c <= L'Z') vk = c, shift = true;
-    else if (c >= L'0' && c <= L'9') vk = c;
-    else if (c == L' ') vk = VK_SPACE;
-    else if (c == L'-') vk = VK_OEM_MINUS;
-    else if (c == L'.') vk = VK_OEM_PERIOD;
-    else if (c == L'+') vk = VK_OEM_PLUS, shift = true;
+    if (c >= L'a' && c <= L'z')
+      vk = c - 32;
+    else if (c >= L'A' && c <= L'Z')
+      vk = c, shift = true;
+    else if (c >= L'0' && c <= L'9')
+      vk = c;
+    else if (c == L' ')
+      vk = VK_SPACE;
+    else if (c == L'-')
+      vk = VK_OEM_MINUS;
+    else if (c == L'.')
+      vk = VK_OEM_PERIOD;
+    else if (c == L'+')
+      vk = VK_OEM_PLUS, shift = true;
     if (vk) {
       if (shift) KeyDown(VK_SHIFT);
       PressKey(vk);

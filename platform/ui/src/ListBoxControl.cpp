@@ -19,8 +19,15 @@ void ListBoxControl::PaintItems(HDC dc, RECT r, bool focus, bool ownerDraw) {
     bool sel = static_cast<int>(i) == m_cur || m_items[i].selected;
     if (ownerDraw) {
       UINT id = static_cast<UINT>(GetDlgCtrlID(m_hwnd));
-      DRAWITEMSTRUCT dis{ODT_LISTBOX, id, static_cast<UINT>(i), ODA_DRAWENTIRE, sel ? static_cast<UINT>(ODS_SELECTED) : 0u,
-                         m_hwnd, dc, ir, static_cast<ULONG_PTR>(m_items[i].data)};
+      DRAWITEMSTRUCT dis{ODT_LISTBOX,
+                         id,
+                         static_cast<UINT>(i),
+                         ODA_DRAWENTIRE,
+                         sel ? static_cast<UINT>(ODS_SELECTED) : 0u,
+                         m_hwnd,
+                         dc,
+                         ir,
+                         static_cast<ULONG_PTR>(m_items[i].data)};
       SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
       continue;
     }
@@ -101,7 +108,8 @@ LRESULT ListBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: {
       LRESULT r;
-      if (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT && ListMessage(msg, wParam, lParam, (style & LBS_SORT) != 0, r))
+      if (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT &&
+          ListMessage(msg, wParam, lParam, (style & LBS_SORT) != 0, r))
         return r;
     }
   }

@@ -26,7 +26,6 @@ void ListViewControl::SetState(int i, UINT state, UINT mask) {
   if (it.state != old) NotifyChanged(i, old, it.state, it.data);
 }
 
-
 LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   int n = static_cast<int>(m_items.size());
   int i = static_cast<int>(wParam);
@@ -120,7 +119,8 @@ LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (idx < 0 || idx >= n || lv->iSubItem < 0) return FALSE;
       Item& it = m_items[static_cast<size_t>(idx)];
       if (msg == LVM_SETITEMTEXTW || (lv->mask & LVIF_TEXT)) {
-        if (it.texts.size() <= static_cast<size_t>(lv->iSubItem)) it.texts.resize(static_cast<size_t>(lv->iSubItem) + 1);
+        if (it.texts.size() <= static_cast<size_t>(lv->iSubItem))
+          it.texts.resize(static_cast<size_t>(lv->iSubItem) + 1);
         it.texts[static_cast<size_t>(lv->iSubItem)] = lv->pszText ? lv->pszText : L"";
       }
       if (msg == LVM_SETITEMW && (lv->mask & LVIF_PARAM)) it.data = lv->lParam;
@@ -136,7 +136,8 @@ LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       int idx = msg == LVM_GETITEMW ? lv->iItem : i;
       if (idx < 0 || idx >= n) return msg == LVM_GETITEMW ? FALSE : 0;
       const Item& it = m_items[static_cast<size_t>(idx)];
-      std::wstring t = static_cast<size_t>(lv->iSubItem) < it.texts.size() ? it.texts[static_cast<size_t>(lv->iSubItem)] : L"";
+      std::wstring t =
+          static_cast<size_t>(lv->iSubItem) < it.texts.size() ? it.texts[static_cast<size_t>(lv->iSubItem)] : L"";
       int copied = 0;
       if ((msg == LVM_GETITEMTEXTW || (lv->mask & LVIF_TEXT)) && lv->pszText && lv->cchTextMax > 0) {
         copied = std::min<int>(static_cast<int>(t.size()), lv->cchTextMax - 1);
@@ -156,8 +157,7 @@ LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         for (int k = 0; k < n; ++k) SetState(k, lv->state, lv->stateMask);
       } else {
         if (i < 0 || i >= n) return FALSE;
-        if ((lv->stateMask & LVIS_SELECTED) && (lv->state & LVIS_SELECTED) &&
-            (Style() & LVS_SINGLESEL))
+        if ((lv->stateMask & LVIS_SELECTED) && (lv->state & LVIS_SELECTED) && (Style() & LVS_SINGLESEL))
           for (int k = 0; k < n; ++k)
             if (k != i) SetState(k, 0, LVIS_SELECTED);
         SetState(i, lv->state, lv->stateMask);
@@ -221,8 +221,10 @@ LRESULT ListViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       int cur = -1;
       for (int k = 0; k < n; ++k)
         if (m_items[static_cast<size_t>(k)].state & LVIS_FOCUSED) cur = k;
-      int next = wParam == VK_UP ? std::max(cur - 1, 0) : wParam == VK_DOWN ? std::min(cur + 1, n - 1)
-                                                      : wParam == VK_HOME ? 0 : n - 1;
+      int next = wParam == VK_UP     ? std::max(cur - 1, 0)
+                 : wParam == VK_DOWN ? std::min(cur + 1, n - 1)
+                 : wParam == VK_HOME ? 0
+                                     : n - 1;
       for (int j = 0; j < n; ++j)
         if (j != next) SetState(j, 0, LVIS_SELECTED | LVIS_FOCUSED);
       SetState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

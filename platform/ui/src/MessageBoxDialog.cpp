@@ -21,11 +21,16 @@ struct Button {
 
 std::vector<Button> ButtonsOf(UINT style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, L"确定"}, {IDCANCEL, L"取消"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, L"中止(&A)"}, {IDRETRY, L"重试(&R)"}, {IDIGNORE, L"忽略(&I)"}};
-    case MB_YESNOCANCEL: return {{IDYES, L"是(&Y)"}, {IDNO, L"否(&N)"}, {IDCANCEL, L"取消"}};
-    case MB_YESNO: return {{IDYES, L"是(&Y)"}, {IDNO, L"否(&N)"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, L"重试(&R)"}, {IDCANCEL, L"取消"}};
+    case MB_OKCANCEL:
+      return {{IDOK, L"确定"}, {IDCANCEL, L"取消"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, L"中止(&A)"}, {IDRETRY, L"重试(&R)"}, {IDIGNORE, L"忽略(&I)"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, L"是(&Y)"}, {IDNO, L"否(&N)"}, {IDCANCEL, L"取消"}};
+    case MB_YESNO:
+      return {{IDYES, L"是(&Y)"}, {IDNO, L"否(&N)"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, L"重试(&R)"}, {IDCANCEL, L"取消"}};
   }
   return {{IDOK, L"确定"}};
 }
@@ -45,8 +50,10 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     int id = LOWORD(wParam);
     if (id == IDCANCEL && !GetDlgItem(dlg, IDCANCEL)) {
       // Escape or closing: only a box with a way out may be left that way
-      if (GetDlgItem(dlg, IDOK) && !GetDlgItem(dlg, IDNO)) id = IDOK;
-      else return TRUE;
+      if (GetDlgItem(dlg, IDOK) && !GetDlgItem(dlg, IDNO))
+        id = IDOK;
+      else
+        return TRUE;
     }
     EndDialog(dlg, id);
     return TRUE;
@@ -79,8 +86,17 @@ int ShowBox(const ktn::MessageBoxRequest& request) {
   short textH = static_cast<short>(std::max<int>(MulDiv(tr.bottom, 8, by) + 2, 10));
   short buttonsW = static_cast<short>(buttons.size() * 56 - 6);
   short width = static_cast<short>(std::max<int>(textW, buttonsW) + 20);
-  ktn::ui::DialogTemplate tpl{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, width,
-                              static_cast<short>(textH + 42), request.caption, nullptr, 9, {}};
+  ktn::ui::DialogTemplate tpl{0,
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                              0,
+                              0,
+                              0,
+                              width,
+                              static_cast<short>(textH + 42),
+                              request.caption,
+                              nullptr,
+                              9,
+                              {}};
   tpl.items.push_back({L"Static", request.text, 0xFFFF, WS_VISIBLE | SS_NOPREFIX, 0, 10, 10, textW, textH});
   short x = static_cast<short>(width - 10 - buttonsW);
   for (size_t i = 0; i < buttons.size(); ++i) {

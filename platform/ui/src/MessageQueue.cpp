@@ -186,8 +186,8 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
       RawInput in = q.input.front();
       bool isMouse = in.kind >= WM_MOUSEFIRST && in.kind <= WM_MOUSELAST;
       bool isKey = in.kind >= WM_KEYFIRST && in.kind <= WM_KEYLAST;
-      if ((lo || hi) && !((isMouse && lo <= WM_MOUSELAST && hi >= WM_MOUSEFIRST) ||
-                          (isKey && lo <= WM_KEYLAST && hi >= WM_KEYFIRST)))
+      if ((lo || hi) &&
+          !((isMouse && lo <= WM_MOUSELAST && hi >= WM_MOUSEFIRST) || (isKey && lo <= WM_KEYLAST && hi >= WM_KEYFIRST)))
         break;
       // A peek without removal still has to know the target: it translates a
       // copy and leaves the input queued, unless it produced no message.

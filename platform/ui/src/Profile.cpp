@@ -34,7 +34,8 @@ class MemoryStore : public ProfileStore {
     if (it == values_.end() || it->second.kind != 1) return std::nullopt;
     return it->second.text;
   }
-  bool WriteString(const std::wstring& r, const std::wstring& s, const std::wstring& e, const std::wstring* v) override {
+  bool WriteString(const std::wstring& r, const std::wstring& s, const std::wstring& e,
+                   const std::wstring* v) override {
     std::lock_guard g(m_);
     if (!v) {
       values_.erase(K(r, s, e));
@@ -60,13 +61,15 @@ class MemoryStore : public ProfileStore {
     x.number = v;
     return true;
   }
-  std::optional<std::vector<BYTE>> ReadBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e) override {
+  std::optional<std::vector<BYTE>> ReadBinary(const std::wstring& r, const std::wstring& s,
+                                              const std::wstring& e) override {
     std::lock_guard g(m_);
     auto it = values_.find(K(r, s, e));
     if (it == values_.end() || it->second.kind != 3) return std::nullopt;
     return it->second.bytes;
   }
-  bool WriteBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e, const std::vector<BYTE>& v) override {
+  bool WriteBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e,
+                   const std::vector<BYTE>& v) override {
     std::lock_guard g(m_);
     Value& x = values_[K(r, s, e)];
     x = Value{};
@@ -80,7 +83,9 @@ class MemoryStore : public ProfileStore {
   }
 
  private:
-  static Key K(const std::wstring& r, const std::wstring& s, const std::wstring& e) { return {Fold(r), Fold(s), Fold(e)}; }
+  static Key K(const std::wstring& r, const std::wstring& s, const std::wstring& e) {
+    return {Fold(r), Fold(s), Fold(e)};
+  }
   std::mutex m_;
   std::map<Key, Value> values_;
 };
@@ -95,7 +100,8 @@ class RegistryStore : public ProfileStore {
     while (!t.empty() && t.back() == 0) t.pop_back();
     return t;
   }
-  bool WriteString(const std::wstring& r, const std::wstring& s, const std::wstring& e, const std::wstring* v) override {
+  bool WriteString(const std::wstring& r, const std::wstring& s, const std::wstring& e,
+                   const std::wstring* v) override {
     HKEY key = Open(r, s, true);
     if (!key) return false;
     LSTATUS st = v ? RegSetValueExW(key, e.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v->c_str()),
@@ -118,10 +124,12 @@ class RegistryStore : public ProfileStore {
     RegCloseKey(key);
     return st == ERROR_SUCCESS;
   }
-  std::optional<std::vector<BYTE>> ReadBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e) override {
+  std::optional<std::vector<BYTE>> ReadBinary(const std::wstring& r, const std::wstring& s,
+                                              const std::wstring& e) override {
     return Read(r, s, e, REG_BINARY);
   }
-  bool WriteBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e, const std::vector<BYTE>& v) override {
+  bool WriteBinary(const std::wstring& r, const std::wstring& s, const std::wstring& e,
+                   const std::vector<BYTE>& v) override {
     HKEY key = Open(r, s, true);
     if (!key) return false;
     LSTATUS st = RegSetValueExW(key, e.c_str(), 0, REG_BINARY, v.data(), static_cast<DWORD>(v.size()));
@@ -133,11 +141,13 @@ class RegistryStore : public ProfileStore {
   static HKEY Open(const std::wstring& root, const std::wstring& section, bool create) {
     std::wstring path = root + L"\\" + section;
     HKEY key = nullptr;
-    LSTATUS st = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+    LSTATUS st = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                          &key, nullptr)
                         : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     return st == ERROR_SUCCESS ? key : nullptr;
   }
-  static std::optional<std::vector<BYTE>> Read(const std::wstring& r, const std::wstring& s, const std::wstring& e, DWORD want) {
+  static std::optional<std::vector<BYTE>> Read(const std::wstring& r, const std::wstring& s, const std::wstring& e,
+                                               DWORD want) {
     HKEY key = Open(r, s, false);
     if (!key) return std::nullopt;
     DWORD type = 0, size = 0;

@@ -39,7 +39,13 @@ std::vector<DataResource_> ReadDataResources(const std::wstring& moduleFile) {
   std::ifstream f(ktn::paths::Native(moduleFile), std::ios::binary);
   if (!f) return out;
   Elf64Header h{};
-  if (!ReadAt(f, 0, h) || std::memcmp(h.ident, "\x7F" "ELF", 4) != 0 || h.ident[4] != 2) return out;
+  if (!ReadAt(f, 0, h) ||
+      std::memcmp(h.ident,
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      h.ident[4] != 2)
+    return out;
   if (h.shentsize != sizeof(Elf64Section) || h.shstrndx >= h.shnum) return out;
   Elf64Section names{};
   if (!ReadAt(f, h.shoff + uint64_t(h.shstrndx) * h.shentsize, names)) return out;
@@ -64,7 +70,8 @@ std::vector<DataResource_> ReadDataResources(const std::wstring& moduleFile) {
       std::memcpy(&id, data.data() + p + 8, 4);
       std::memcpy(&size, data.data() + p + 12, 4);
       if (size > data.size() - p - 16) break;
-      out.push_back(DataResource_{type, id, std::vector<unsigned char>(data.begin() + p + 16, data.begin() + p + 16 + size)});
+      out.push_back(
+          DataResource_{type, id, std::vector<unsigned char>(data.begin() + p + 16, data.begin() + p + 16 + size)});
       p += 16 + ((size + 3) & ~size_t(3));
     }
   }

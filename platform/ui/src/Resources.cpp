@@ -140,24 +140,29 @@ const ModuleResources* ResourcesOf(HINSTANCE module) {
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id, HINSTANCE* found) {
-  return Search<DialogTemplate>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.dialogs; });
+  return Search<DialogTemplate>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.dialogs; });
 }
 const wchar_t* FindString(HINSTANCE module, UINT id, HINSTANCE* found) {
-  const StringResource* s =
-      Search<StringResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.strings; });
+  const StringResource* s = Search<StringResource>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.strings; });
   return s ? s->text : nullptr;
 }
 const DataResource* FindBitmap(HINSTANCE module, UINT id, HINSTANCE* found) {
-  return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.bitmaps; });
+  return Search<DataResource>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.bitmaps; });
 }
 const DataResource* FindIcon(HINSTANCE module, UINT id, HINSTANCE* found) {
-  return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.icons; });
+  return Search<DataResource>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.icons; });
 }
 const MenuTemplate* FindMenuTemplate(HINSTANCE module, UINT id, HINSTANCE* found) {
-  return Search<MenuTemplate>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.menus; });
+  return Search<MenuTemplate>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.menus; });
 }
 const DataResource* FindCursor(HINSTANCE module, UINT id, HINSTANCE* found) {
-  return Search<DataResource>(module, id, found, [](const ModuleResources& r) -> const auto& { return r.cursors; });
+  return Search<DataResource>(
+      module, id, found, [](const ModuleResources& r) -> const auto& { return r.cursors; });
 }
 
 const void* FindResourceOfType(HINSTANCE module, UINT id, LPCWSTR type, HINSTANCE* found) {
@@ -271,4 +276,3 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flag
   }
   return nullptr;
 }
-

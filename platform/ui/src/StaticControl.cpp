@@ -40,7 +40,7 @@ void StaticControl::Paint(HDC dc, const RECT& client) {
     RECT e = r;
     DrawEdge(dc, &e, EDGE_ETCHED, type == SS_ETCHEDHORZ ? BF_TOP : type == SS_ETCHEDVERT ? BF_LEFT : BF_RECT);
   } else if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) {
-    COLORREF c = (type == SS_BLACKRECT || type == SS_BLACKFRAME)  ? GetSysColor(COLOR_3DDKSHADOW)
+    COLORREF c = (type == SS_BLACKRECT || type == SS_BLACKFRAME) ? GetSysColor(COLOR_3DDKSHADOW)
                  : (type == SS_GRAYRECT || type == SS_GRAYFRAME) ? GetSysColor(COLOR_3DSHADOW)
                                                                  : GetSysColor(COLOR_3DHIGHLIGHT);
     HBRUSH b = CreateSolidBrush(c);
@@ -53,7 +53,8 @@ void StaticControl::Paint(HDC dc, const RECT& client) {
     if (HICON icon = reinterpret_cast<HICON>(GetPropW(m_hwnd, L"ktn.image"))) DrawIcon(dc, 0, 0, icon);
   } else if (type == SS_OWNERDRAW) {
     DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(m_hwnd)), 0, ODA_DRAWENTIRE, 0, m_hwnd, dc, r, 0};
-    SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(m_hwnd)), reinterpret_cast<LPARAM>(&dis));
+    SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID(m_hwnd)),
+                 reinterpret_cast<LPARAM>(&dis));
   } else {
     HBRUSH bg = ParentColor(dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &r, bg);

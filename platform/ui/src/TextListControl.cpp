@@ -7,8 +7,9 @@ namespace ktn::ui::detail {
 
 int TextListControl::Add(bool sorted, const std::wstring& text, int at) {
   if (sorted) {
-    auto it = std::upper_bound(m_items.begin(), m_items.end(), text,
-                               [](const std::wstring& t, const Entry& e) { return _wcsicmp(t.c_str(), e.text.c_str()) < 0; });
+    auto it = std::upper_bound(m_items.begin(), m_items.end(), text, [](const std::wstring& t, const Entry& e) {
+      return _wcsicmp(t.c_str(), e.text.c_str()) < 0;
+    });
     at = static_cast<int>(it - m_items.begin());
   } else if (at < 0 || at > static_cast<int>(m_items.size())) {
     at = static_cast<int>(m_items.size());
@@ -47,8 +48,10 @@ bool TextListControl::ListMessage(UINT lbMsg, WPARAM wParam, LPARAM lParam, bool
         break;
       }
       m_items.erase(m_items.begin() + i);
-      if (m_cur == i) m_cur = -1;
-      else if (m_cur > i) --m_cur;
+      if (m_cur == i)
+        m_cur = -1;
+      else if (m_cur > i)
+        --m_cur;
       r = static_cast<LRESULT>(m_items.size());
       break;
     case LB_RESETCONTENT:

@@ -10,7 +10,8 @@ constexpr UINT_PTR kShowTimer = 1;
 }  // namespace
 
 std::vector<ToolTipControl::Tool>::iterator ToolTipControl::Find(const TTTOOLINFOW& ti) {
-  return std::find_if(m_tools.begin(), m_tools.end(), [&](const Tool& x) { return x.hwnd == ti.hwnd && x.id == ti.uId; });
+  return std::find_if(m_tools.begin(), m_tools.end(),
+                      [&](const Tool& x) { return x.hwnd == ti.hwnd && x.id == ti.uId; });
 }
 
 int ToolTipControl::ToolAt(POINT screen) const {

@@ -25,7 +25,8 @@ BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* d) {
   if (!d || !IsWindow(d->hWnd)) return FALSE;
   std::lock_guard g(g_lock);
   auto& icons = Icons();
-  auto it = std::find_if(icons.begin(), icons.end(), [&](const ktn::ui::TrayIcon& i) { return i.hwnd == d->hWnd && i.id == d->uID; });
+  auto it = std::find_if(icons.begin(), icons.end(),
+                         [&](const ktn::ui::TrayIcon& i) { return i.hwnd == d->hWnd && i.id == d->uID; });
   switch (message) {
     case NIM_ADD:
       if (it != icons.end()) return FALSE;
@@ -60,7 +61,8 @@ namespace ktn::ui {
 std::vector<TrayIcon> TrayIcons() {
   std::lock_guard g(g_lock);
   auto& icons = Icons();
-  icons.erase(std::remove_if(icons.begin(), icons.end(), [](const TrayIcon& i) { return !IsWindow(i.hwnd); }), icons.end());
+  icons.erase(std::remove_if(icons.begin(), icons.end(), [](const TrayIcon& i) { return !IsWindow(i.hwnd); }),
+              icons.end());
   return icons;
 }
 

@@ -15,7 +15,9 @@ TreeViewControl::Node* TreeViewControl::NodeOf(HTREEITEM h) const {
   return m_live.count(n) ? n : nullptr;
 }
 
-std::vector<TreeViewControl::Node*>& TreeViewControl::Siblings(Node* n) { return n->parent ? n->parent->kids : m_root.kids; }
+std::vector<TreeViewControl::Node*>& TreeViewControl::Siblings(Node* n) {
+  return n->parent ? n->parent->kids : m_root.kids;
+}
 
 void TreeViewControl::Erase(Node* n) {
   for (Node* k : std::vector<Node*>(n->kids)) Erase(k);
@@ -105,7 +107,8 @@ LRESULT TreeViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (is->hInsertAfter == TVI_FIRST) {
         sib.insert(sib.begin(), n);
       } else if (is->hInsertAfter == TVI_SORT) {
-        auto it = std::find_if(sib.begin(), sib.end(), [&](Node* o) { return _wcsicmp(o->text.c_str(), n->text.c_str()) > 0; });
+        auto it = std::find_if(sib.begin(), sib.end(),
+                               [&](Node* o) { return _wcsicmp(o->text.c_str(), n->text.c_str()) > 0; });
         sib.insert(it, n);
       } else if (Node* after = NodeOf(is->hInsertAfter); after && after->parent == parent) {
         sib.insert(std::find(sib.begin(), sib.end(), after) + 1, n);
@@ -168,7 +171,8 @@ LRESULT TreeViewControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           if (!n) return 0;
           auto& sib = Siblings(n);
           auto it = std::find(sib.begin(), sib.end(), n);
-          if (wParam == TVGN_NEXT) return reinterpret_cast<LRESULT>((it + 1) == sib.end() ? nullptr : Handle(*(it + 1)));
+          if (wParam == TVGN_NEXT)
+            return reinterpret_cast<LRESULT>((it + 1) == sib.end() ? nullptr : Handle(*(it + 1)));
           return reinterpret_cast<LRESULT>(it == sib.begin() ? nullptr : Handle(*(it - 1)));
         }
         case TVGN_FIRSTVISIBLE:

@@ -44,7 +44,7 @@ class TreeViewControl : public ItemViewControl {
   Node m_root;
   Node* m_caret = nullptr;
   std::vector<std::unique_ptr<Node>> m_store;  // every node ever made; freed with the control
-  std::unordered_set<Node*> m_live;  // the items not deleted: every handle is checked against them
+  std::unordered_set<Node*> m_live;            // the items not deleted: every handle is checked against them
   HIMAGELIST m_images = nullptr;
   HIMAGELIST m_stateImages = nullptr;
 };

@@ -120,7 +120,7 @@ CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR def) {
 BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
   std::wstring v = value ? value : L"";
   return ktn::ui::CurrentProfileStore().WriteString(ProfileRoot(this), section ? section : L"", entry ? entry : L"",
-                                                     value ? &v : nullptr);
+                                                    value ? &v : nullptr);
 }
 
 UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int def) {
@@ -130,7 +130,7 @@ UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int def) {
 
 BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
   return ktn::ui::CurrentProfileStore().WriteInt(ProfileRoot(this), section ? section : L"", entry ? entry : L"",
-                                                  static_cast<DWORD>(value));
+                                                 static_cast<DWORD>(value));
 }
 
 BOOL CWinApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, BYTE** data, UINT* bytes) {

@@ -113,7 +113,8 @@ BOOL DestroyMenu(HMENU h) {
 
 HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
-  const ktn::ui::MenuTemplate* t = ktn::ui::FindMenuTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
+  const ktn::ui::MenuTemplate* t =
+      ktn::ui::FindMenuTemplate(module, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
   if (!t) {
     SetLastError(1814);
     return nullptr;

@@ -64,8 +64,9 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
 
 ATOM RegisterClassW(const WNDCLASSW* wc) {
   if (!wc) return 0;
-  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassExW(&ex);
 }
 
@@ -74,8 +75,8 @@ BOOL UnregisterClassW(LPCWSTR, HINSTANCE) { return TRUE; }
 BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
   auto c = FindClass(ClassNameOf(className));
   if (!c || !wc) return FALSE;
-  *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style, c->proc, 0, c->wndExtra, c->instance, c->icon, c->cursor,
-                    c->background, nullptr, className, nullptr};
+  *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc, 0,         c->wndExtra, c->instance, c->icon,
+                    c->cursor,           c->background, nullptr, className, nullptr};
   return TRUE;
 }
 
@@ -120,10 +121,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     hwnd = Add(std::move(w));
     if (Window* pw = Find(parent); pw && (style & WS_CHILD)) pw->children.push_back(hwnd);  // bottom of the Z order
   }
-  CREATESTRUCTW cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+  CREATESTRUCTW cs{param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
                    windowName, className, exStyle};
   CBT_CREATEWNDW cbt{&cs, HWND_TOP};
-  if (ktn::ui::detail::RunHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
+  if (ktn::ui::detail::RunHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd),
+                                reinterpret_cast<LPARAM>(&cbt))) {
     // a hook refused the window
     {
       std::lock_guard g(TreeLock());
@@ -258,8 +260,7 @@ BOOL DestroyWindow(HWND hwnd) {
     visible = w && (w->style & WS_VISIBLE);
   }
   if (visible)
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   LeaveWindowInput(hwnd);
   SendDestroy(hwnd);
   if (IsWindow(hwnd)) FreeWindow(hwnd);

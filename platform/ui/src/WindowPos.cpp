@@ -142,7 +142,7 @@ int MulDiv(int number, int numerator, int denominator) {
   long long v = static_cast<long long>(number) * numerator;
   long long half = std::llabs(denominator) / 2;
   long long r = ((v < 0) != (denominator < 0)) ? (v - ((v < 0) ? half : -half)) / denominator
-                                                : (v + ((v < 0) ? -half : half)) / denominator;
+                                               : (v + ((v < 0) ? -half : half)) / denominator;
   return static_cast<int>(r);
 }
 
@@ -275,7 +275,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if ((w = Find(hwnd))) {
       RECT nc = w->client;
       OffsetRect(&nc, w->rect.left, w->rect.top);
-      if (nc.right - nc.left == oldClient.right - oldClient.left && nc.bottom - nc.top == oldClient.bottom - oldClient.top)
+      if (nc.right - nc.left == oldClient.right - oldClient.left &&
+          nc.bottom - nc.top == oldClient.bottom - oldClient.top)
         wp.flags |= SWP_NOCLIENTSIZE;
       if (nc.left == oldClient.left && nc.top == oldClient.top) wp.flags |= SWP_NOCLIENTMOVE;
     }
@@ -334,9 +335,7 @@ BOOL EndDeferWindowPos(HDWP batch) {
   return ok;
 }
 
-BOOL BringWindowToTop(HWND hwnd) {
-  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = nullptr;

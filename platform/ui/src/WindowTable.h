@@ -31,11 +31,11 @@ struct Window {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent = nullptr;  // child windows only
-  HWND owner = nullptr;   // top-level windows only
+  HWND parent = nullptr;       // child windows only
+  HWND owner = nullptr;        // top-level windows only
   std::vector<HWND> children;  // Z order, topmost first
-  RECT rect{};  // window rectangle in the parent's client coordinates (screen for top-level)
-  RECT client{};  // client rectangle relative to the window rectangle's top-left corner
+  RECT rect{};                 // window rectangle in the parent's client coordinates (screen for top-level)
+  RECT client{};               // client rectangle relative to the window rectangle's top-left corner
   std::wstring text;
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
@@ -68,7 +68,7 @@ Window* Find(HWND hwnd);
 HWND Add(std::unique_ptr<Window> w);
 void Remove(HWND hwnd);
 std::vector<HWND> TopLevelWindows();  // Z order, topmost first
-std::vector<HWND>& TopLevelList();     // the same, for callers that hold the lock
+std::vector<HWND>& TopLevelList();    // the same, for callers that hold the lock
 
 std::shared_ptr<WindowClass> FindClass(const std::wstring& name);
 void RegisterBuiltinClass(const WindowClass& cls);

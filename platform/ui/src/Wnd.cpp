@@ -45,7 +45,8 @@ void CreateHook(HWND hwnd) {
   if (!w) return;
   t_creating = nullptr;
   w->Attach(hwnd);
-  w->m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+  w->m_pfnSuper =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
   if (w->m_pfnSuper == AfxWndProc) w->m_pfnSuper = nullptr;
 }
 
@@ -73,8 +74,8 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
   auto it = names.find(key);
   if (it != names.end()) return it->second.c_str();
   std::wstring name = L"Afx:" + std::to_wstring(names.size()) + L":" + std::to_wstring(classStyle);
-  WNDCLASSEXW wc{sizeof(WNDCLASSEXW), classStyle, DefWindowProcW, 0, 0, nullptr, icon, cursor, background,
-                 nullptr, name.c_str(), nullptr};
+  WNDCLASSEXW wc{sizeof(WNDCLASSEXW), classStyle, DefWindowProcW, 0,      0, nullptr, icon, cursor,
+                 background,          nullptr,    name.c_str(),   nullptr};
   RegisterClassExW(&wc);
   return names.emplace(key, name).first->second.c_str();
 }
@@ -82,8 +83,18 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
 namespace {
 LPCWSTR DefaultClass() {
   static LPCWSTR name = [] {
-    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), CS_DBLCLKS, DefWindowProcW, 0, 0, nullptr, nullptr,
-                   LoadCursorW(nullptr, IDC_ARROW), nullptr, nullptr, L"AfxWnd", nullptr};
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW),
+                   CS_DBLCLKS,
+                   DefWindowProcW,
+                   0,
+                   0,
+                   nullptr,
+                   nullptr,
+                   LoadCursorW(nullptr, IDC_ARROW),
+                   nullptr,
+                   nullptr,
+                   L"AfxWnd",
+                   nullptr};
     RegisterClassExW(&wc);
     return L"AfxWnd";
   }();
@@ -183,8 +194,18 @@ BOOL CWnd::CreateEx(DWORD ex, LPCWSTR className, LPCWSTR name, DWORD style, cons
 
 BOOL CWnd::CreateEx(DWORD ex, LPCWSTR className, LPCWSTR name, DWORD style, int x, int y, int w, int h, HWND parent,
                     HMENU idOrMenu, LPVOID param) {
-  CREATESTRUCT cs{param, nullptr, idOrMenu, parent, h, w, y, x, static_cast<LONG>(style), name,
-                  className ? className : DefaultClass(), ex};
+  CREATESTRUCT cs{param,
+                  nullptr,
+                  idOrMenu,
+                  parent,
+                  h,
+                  w,
+                  y,
+                  x,
+                  static_cast<LONG>(style),
+                  name,
+                  className ? className : DefaultClass(),
+                  ex};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
@@ -204,7 +225,8 @@ BOOL CWnd::DestroyWindow() {
 BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (!Attach(hwnd)) return FALSE;
   PreSubclassWindow();
-  WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+  WNDPROC old =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
   if (old != AfxWndProc) m_pfnSuper = old;
   return TRUE;
 }
@@ -315,9 +337,7 @@ UINT CWnd::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd
 void CWnd::SetFont(CFont* f, BOOL redraw) {
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(f ? f->m_hObject : nullptr), redraw);
 }
-CFont* CWnd::GetFont() const {
-  return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
-}
+CFont* CWnd::GetFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))); }
 
 void CWnd::GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
 void CWnd::GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
@@ -328,9 +348,13 @@ void CWnd::ScreenToClient(LPRECT r) const { ::MapWindowPoints(nullptr, m_hWnd, r
 void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const {
   ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2);
 }
-void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const { ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n); }
+void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const {
+  ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n);
+}
 void CWnd::MoveWindow(int x, int y, int w, int h, BOOL repaint) { ::MoveWindow(m_hWnd, x, y, w, h, repaint); }
-void CWnd::MoveWindow(LPCRECT r, BOOL repaint) { ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, repaint); }
+void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {
+  ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
+}
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
   HWND a = nullptr;
   if (after == reinterpret_cast<const CWnd*>(HWND_TOP) || after == reinterpret_cast<const CWnd*>(HWND_BOTTOM) ||
@@ -392,7 +416,9 @@ int CWnd::ReleaseDC(CDC* dc) {
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
   return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
-HICON CWnd::GetIcon(BOOL big) const { return reinterpret_cast<HICON>(SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL)); }
+HICON CWnd::GetIcon(BOOL big) const {
+  return reinterpret_cast<HICON>(SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL));
+}
 
 LRESULT CWnd::SendMessage(UINT m, WPARAM w, LPARAM l) const { return ::SendMessageW(m_hWnd, m, w, l); }
 BOOL CWnd::PostMessage(UINT m, WPARAM w, LPARAM l) const { return ::PostMessageW(m_hWnd, m, w, l); }
@@ -524,8 +550,8 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
       if (ctl && ctl != m_hWnd)
         if (CWnd* child = FromHandlePermanent(ctl))
           if (child->OnChildNotify(msg, wParam, lParam, &r)) break;
-      r = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(ctl),
-                                               msg - WM_CTLCOLORMSGBOX));
+      r = reinterpret_cast<LRESULT>(
+          OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(ctl), msg - WM_CTLCOLORMSGBOX));
       break;
     }
     case WM_DRAWITEM: {

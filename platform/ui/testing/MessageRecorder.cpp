@@ -15,7 +15,8 @@ struct Name {
   const char* name;
 };
 
-#define KTN_NAME(m) {m, #m}
+#define KTN_NAME(m) \
+  { m, #m }
 const Name kNames[] = {
     KTN_NAME(WM_NULL),
     KTN_NAME(WM_CREATE),
@@ -131,8 +132,10 @@ std::string MessageName(UINT message) {
   for (const Name& n : kNames)
     if (n.message == message) return n.name;
   char text[32];
-  if (message >= WM_USER && message < WM_APP) std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
-  else std::snprintf(text, sizeof text, "0x%04X", message);
+  if (message >= WM_USER && message < WM_APP)
+    std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
+  else
+    std::snprintf(text, sizeof text, "0x%04X", message);
   return text;
 }
 
@@ -199,11 +202,9 @@ void MessageRecorder::Record(HWND hwnd, UINT message, unsigned kind, WPARAM wPar
   if (fault.empty()) return ::testing::AssertionSuccess();
   std::ostringstream text;
   text << fault << "\n  expected:";
-  for (const ExpectedMessage& e : expected)
-    text << ' ' << MessageName(e.message) << ((e.flags & Optional) ? "?" : "");
+  for (const ExpectedMessage& e : expected) text << ' ' << MessageName(e.message) << ((e.flags & Optional) ? "?" : "");
   text << "\n  recorded:";
-  for (const RecordedMessage& r : got)
-    text << ' ' << MessageName(r.message) << (r.kind == Posted ? "(posted)" : "");
+  for (const RecordedMessage& r : got) text << ' ' << MessageName(r.message) << (r.kind == Posted ? "(posted)" : "");
   return ::testing::AssertionFailure() << text.str();
 }
 

@@ -139,7 +139,7 @@ TEST_F(ControlsTest, ComboBoxesOpenTheirListAndTakeTheClickedItem) {
   TEXTMETRICW tm;
   GetTextMetricsW(mem, &tm);
   DeleteDC(mem);
-  int row = tm.tmHeight + 2;  // the list's row height
+  int row = tm.tmHeight + 2;                                              // the list's row height
   ktn::ui::Click(CPoint(box.left + 20, box.bottom + 1 + row + row / 2));  // the second row of the open list
   ktn::ui::PumpMessages();
   EXPECT_FALSE(combo.SendMessage(CB_GETDROPPEDSTATE));
@@ -171,8 +171,10 @@ TEST_F(ControlsTest, OtherThreadsSendAndPostToTheWindowsThread) {
   });
   while (!done) {
     MSG m;
-    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    else WaitMessage();
+    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&m);
+    else
+      WaitMessage();
   }
   worker.join();
   ktn::ui::PumpMessages();
@@ -184,7 +186,8 @@ TEST_F(ControlsTest, OtherThreadsSendAndPostToTheWindowsThread) {
 
 TEST(WindowEffects, LayeredAttributesAreKeptAndAnimationsShowOrHide) {
   CWnd toast;
-  ASSERT_TRUE(toast.CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, L"提示", WS_POPUP, CRect(0, 0, 200, 80), nullptr, 0));
+  ASSERT_TRUE(
+      toast.CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, L"提示", WS_POPUP, CRect(0, 0, 200, 80), nullptr, 0));
   ASSERT_TRUE(SetLayeredWindowAttributes(toast, RGB(1, 2, 3), 200, LWA_ALPHA | LWA_COLORKEY));
   COLORREF key = 0;
   BYTE alpha = 0;

@@ -14,7 +14,16 @@ constexpr int kName = 20;
 
 const ktn::ui::ModuleResources& Templates() {
   static const ktn::ui::ModuleResources r{
-      {{kDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 160, 60, L"命名", nullptr, 9,
+      {{kDialog,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        0,
+        0,
+        0,
+        160,
+        60,
+        L"命名",
+        nullptr,
+        9,
         {{L"Edit", L"", kName, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 7, 7, 100, 14},
          {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 50, 40, 50, 14},
          {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 104, 40, 50, 14}}}},
@@ -39,7 +48,8 @@ class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ktn::ui::RegisterModuleResources(reinterpret_cast<HINSTANCE>(0x5300), &Templates()); }
   void SetUp() override {
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, L"主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
   }
   void TearDown() override {
     ktn::ui::SetModalResponder(nullptr);
@@ -129,8 +139,9 @@ TEST_F(DialogTest, TheTemplateFontGoesWithTheDialog) {
   modeless.DestroyWindow();
   EXPECT_EQ(::GetObjectType(font), 0u);
 
-  HWND plain = ::CreateDialogParamW(reinterpret_cast<HINSTANCE>(0x5300), MAKEINTRESOURCEW(kDialog), owner.m_hWnd,
-                                    [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG || msg == WM_NCDESTROY; }, 0);
+  HWND plain = ::CreateDialogParamW(
+      reinterpret_cast<HINSTANCE>(0x5300), MAKEINTRESOURCEW(kDialog), owner.m_hWnd,
+      [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG || msg == WM_NCDESTROY; }, 0);
   ASSERT_NE(plain, nullptr);
   font = fontOf(plain);
   EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT));

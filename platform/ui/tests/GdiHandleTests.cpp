@@ -150,8 +150,7 @@ TEST(GdiHandles, AStaleHandleNeverReachesANewerObject) {
   std::set<HGDIOBJ> seen;
   for (int i = 0; i < 5000; ++i) {
     HGDIOBJ objects[] = {CreatePen(PS_SOLID, 1, RGB(9, 9, 9)), CreateSolidBrush(RGB(9, 9, 9)),
-                         CreateRectRgn(0, 0, 1, 1), CreateBitmap(1, 1, 1, 32, nullptr),
-                         CreateCompatibleDC(nullptr)};
+                         CreateRectRgn(0, 0, 1, 1), CreateBitmap(1, 1, 1, 32, nullptr), CreateCompatibleDC(nullptr)};
     for (HGDIOBJ o : objects) {
       ASSERT_NE(o, static_cast<HGDIOBJ>(stale));
       ASSERT_NE(o, static_cast<HGDIOBJ>(staleDc));

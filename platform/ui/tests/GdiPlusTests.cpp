@@ -101,9 +101,8 @@ TEST_F(GdiPlusTest, StringsAreDrawnAndMeasured) {
 TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {
   std::unique_ptr<Image> missing(Image::FromFile(L"/no/such/picture.png"));
   EXPECT_EQ(missing->GetLastStatus(), FileNotFound);
-  const char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                      1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      10, 20, 30, 0};
+  const char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,  1,  0,  24,
+                      0,   0,   0,  0, 0, 4, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 0};
   const std::string picture(bmp, sizeof bmp);
   auto folder = ktntest::ScratchPath("ktn-gdiplus");
   ktntest::WriteAll(folder / "pic.bmp", picture);

@@ -77,10 +77,10 @@ std::vector<unsigned char> EightBitBmp(uint32_t colorsUsed) {
   put32(2, static_cast<uint32_t>(f.size()));
   put32(10, 14 + 40 + 8);
   put32(14, 40);
-  put32(18, 2);     // width
-  put32(22, 1);     // height
-  f[26] = 1;        // planes
-  f[28] = 8;        // bits per pixel
+  put32(18, 2);  // width
+  put32(22, 1);  // height
+  f[26] = 1;     // planes
+  f[28] = 8;     // bits per pixel
   put32(46, colorsUsed);
   const unsigned char palette[] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
   std::copy(std::begin(palette), std::end(palette), f.begin() + 54);
@@ -173,14 +173,10 @@ TEST(ImageFormats, DeclaredSizesAndDepthsAreCheckedBeforeAnythingIsFilled) {
     size_t bitsSize;
     bool read;
   } cases[] = {
-      {"a small 24-bit picture", 2, 2, 24, 16, true},
-      {"a small top-down 32-bit picture", 2, -2, 32, 16, true},
-      {"no bits per pixel", 16384, 16384, 0, 0, false},
-      {"16 bits per pixel (not read)", 2, 2, 16, 16, false},
-      {"height INT_MIN", 2, INT_MIN, 24, 16, false},
-      {"width INT_MIN", INT_MIN, 2, 24, 16, false},
-      {"wider than a surface", 40000, 1, 1, 5000, false},
-      {"the bits missing", 4096, 4096, 24, 64, false},
+      {"a small 24-bit picture", 2, 2, 24, 16, true},     {"a small top-down 32-bit picture", 2, -2, 32, 16, true},
+      {"no bits per pixel", 16384, 16384, 0, 0, false},   {"16 bits per pixel (not read)", 2, 2, 16, 16, false},
+      {"height INT_MIN", 2, INT_MIN, 24, 16, false},      {"width INT_MIN", INT_MIN, 2, 24, 16, false},
+      {"wider than a surface", 40000, 1, 1, 5000, false}, {"the bits missing", 4096, 4096, 24, 64, false},
   };
   for (const Case& c : cases) {
     auto bmp = BmpFile(c.width, c.height, c.bpp, c.bitsSize);

@@ -24,7 +24,8 @@ struct Host : CWnd {
         return TRUE;
       }
       // a folder fills its children when first opened
-      if (tv->action == TVE_EXPAND && !tree->GetChildItem(tv->itemNew.hItem)) tree->InsertItem(L"子项", tv->itemNew.hItem);
+      if (tv->action == TVE_EXPAND && !tree->GetChildItem(tv->itemNew.hItem))
+        tree->InsertItem(L"子项", tv->itemNew.hItem);
     }
     if (nm->code == TVN_SELCHANGED) {
       auto* tv = reinterpret_cast<NMTREEVIEW*>(l);
@@ -50,7 +51,8 @@ TEST_F(NavigationTest, FoldersFillWhenOpenedAndTheParentMayRefuseToClose) {
   CTreeCtrl tree;
   host.tree = &tree;
   ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 300, 200), &host, 1));
-  TVINSERTSTRUCTW is{TVI_ROOT, TVI_LAST, TVITEMW{TVIF_TEXT | TVIF_CHILDREN, nullptr, 0, 0, const_cast<LPWSTR>(L"文件夹"), 0, 0, 0, 1, 0}};
+  TVINSERTSTRUCTW is{TVI_ROOT, TVI_LAST,
+                     TVITEMW{TVIF_TEXT | TVIF_CHILDREN, nullptr, 0, 0, const_cast<LPWSTR>(L"文件夹"), 0, 0, 0, 1, 0}};
   HTREEITEM folder = tree.InsertItem(&is);
   tree.InsertItem(L"其他");
   EXPECT_TRUE(tree.ItemHasChildren(folder));  // a button although nothing is inside yet
@@ -89,7 +91,7 @@ TEST_F(NavigationTest, DeletingTheSelectedItemTellsTheParentTheSelectionIsGone) 
   EXPECT_TRUE(host.codes.empty());
   EXPECT_EQ(tree.GetCount(), 2u);
   EXPECT_FALSE(tree.DeleteItem(other));  // a deleted item's handle is refused
-  EXPECT_TRUE(tree.DeleteItem(floor));  // the selected item's parent
+  EXPECT_TRUE(tree.DeleteItem(floor));   // the selected item's parent
   EXPECT_EQ(tree.GetSelectedItem(), nullptr);
   EXPECT_EQ(host.codes, std::vector<UINT>{TVN_SELCHANGED});
   EXPECT_EQ(host.selectedBefore, room);

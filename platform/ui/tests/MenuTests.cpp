@@ -12,7 +12,11 @@ enum : UINT { kOpen = 100, kSave = 101, kLayerOn = 200, kLayerOff = 201 };
 
 const ktn::ui::ModuleResources& Resources() {
   static const ktn::ui::ModuleResources r{
-      {}, {}, {}, {}, {},
+      {},
+      {},
+      {},
+      {},
+      {},
       {{kMenu,
         {{L"文件", 0, 0, {{L"打开", kOpen, 0, {}}, {nullptr, 0, 0, {}}, {L"保存", kSave, MF_GRAYED, {}}}},
          {L"图层", 0, 0, {{L"打开图层", kLayerOn, MF_CHECKED, {}}, {L"关闭图层", kLayerOff, 0, {}}}}}}}};

@@ -25,7 +25,8 @@ TEST(ApplicationProfile, ValuesLiveUnderTheUsersSoftwareKey) {
   ASSERT_TRUE(app.WriteProfileString(L"Settings", L"Select Skin", L"蓝色"));
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran\\档案测试\\CAskBarDlg", 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran\\档案测试\\CAskBarDlg", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
   DWORD type = 0, size = 0;
   EXPECT_EQ(RegQueryValueExW(key, L"WindowPlacement", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));

@@ -17,11 +17,21 @@ enum : int { kLabel = 10, kEdit = 11, kList = 12, kTree = 13, kOk = IDOK };
 
 const ktn::ui::ModuleResources& Templates() {
   static const ktn::ui::ModuleResources r{
-      {{kDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 20, 20, 260, 170, L"构件设置", nullptr, 9,
+      {{kDialog,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+        0,
+        20,
+        20,
+        260,
+        170,
+        L"构件设置",
+        nullptr,
+        9,
         {{L"Static", L"构件名称：", kLabel, WS_VISIBLE, 0, 7, 9, 50, 10},
          {L"Edit", L"混凝土墙", kEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 60, 7, 120, 14},
          {L"SysListView32", L"", kList, WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 7, 28, 120, 110},
-         {L"SysTreeView32", L"", kTree, WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 133, 28, 120, 110},
+         {L"SysTreeView32", L"", kTree, WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 133, 28, 120,
+          110},
          {L"Button", L"确定", kOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 203, 147, 50, 14}}}},
       {},
       {},
@@ -117,9 +127,11 @@ TEST(Rendering, FillsKeepToTheClipAndMonochromeBitmapsTakeBlackOrWhite) {
   ExcludeClipRect(mem, 3, 3, 4, 4);
   HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
   FillRect(mem, &all, red);
-  for (POINT p : {POINT{2, 2}, POINT{5, 5}, POINT{3, 5}, POINT{5, 3}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(200, 0, 0));
+  for (POINT p : {POINT{2, 2}, POINT{5, 5}, POINT{3, 5}, POINT{5, 3}})
+    EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(200, 0, 0));
   SelectClipRgn(mem, nullptr);
-  for (POINT p : {POINT{3, 3}, POINT{1, 1}, POINT{6, 6}, POINT{9, 0}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(255, 255, 255));
+  for (POINT p : {POINT{3, 3}, POINT{1, 1}, POINT{6, 6}, POINT{9, 0}})
+    EXPECT_EQ(GetPixel(mem, p.x, p.y), RGB(255, 255, 255));
   // a brush that is not a solid colour still fills through the raster operation
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
   SetBkColor(mem, RGB(0, 200, 0));
@@ -158,7 +170,8 @@ TEST(Rendering, ThreeDimensionalFramesLightTheTopLeftAndShadeTheBottomRight) {
     EXPECT_EQ(GetPixel(mem, 6, i), shade) << i;  // right, its top pixel included
     EXPECT_EQ(GetPixel(mem, i, 6), shade) << i;  // bottom, its left pixel included
   }
-  for (POINT p : {POINT{0, 0}, POINT{3, 3}, POINT{7, 7}, POINT{7, 1}, POINT{1, 7}}) EXPECT_EQ(GetPixel(mem, p.x, p.y), white);
+  for (POINT p : {POINT{0, 0}, POINT{3, 3}, POINT{7, 7}, POINT{7, 1}, POINT{1, 7}})
+    EXPECT_EQ(GetPixel(mem, p.x, p.y), white);
   dc.Detach();
   SelectObject(mem, old);
   DeleteObject(bmp);

@@ -122,8 +122,10 @@ class WindowThread {
       ready_ = true;
       while (!stop_) {
         MSG m;
-        if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-        else WaitMessage();
+        if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+          DispatchMessageW(&m);
+        else
+          WaitMessage();
       }
     });
     while (!ready_) std::this_thread::yield();
@@ -171,8 +173,10 @@ TEST(SentMessages, WindowDestroyedBeforeAPendingSendArrivesFailsTheSendCleanly) 
     DestroyWindow(h);  // whether or not the send is queued by now
     while (!finished) {
       MSG m;
-      if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-      else WaitMessage();
+      if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&m);
+      else
+        WaitMessage();
     }
     sender.join();
     EXPECT_EQ(answer.load(), way.failure);

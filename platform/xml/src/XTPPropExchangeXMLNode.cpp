@@ -78,7 +78,7 @@ void AppendText(pugi::xml_node n, std::string& out) {
 // A name asked for by the suite, in UTF-8 as the document holds its names.
 // Names are short and ASCII nearly always, and then stay on the stack.
 class Utf8Name {
-public:
+ public:
   explicit Utf8Name(LPCTSTR wide) {
     size_t i = 0;
     for (; i + 1 < sizeof m_short; ++i) {
@@ -99,7 +99,7 @@ public:
 
   const char* c_str() const { return m_text; }
 
-private:
+ private:
   char m_short[64];
   std::string m_long;
   const char* m_text;
@@ -280,8 +280,7 @@ POSITION WritePosition() { return reinterpret_cast<POSITION>(static_cast<uintptr
 
 }  // namespace
 
-CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchangeXMLNode* pParent,
-                                                 LPCTSTR lpszSection)
+CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchangeXMLNode* pParent, LPCTSTR lpszSection)
     : CXTPPropExchange(bLoading), m_strSectionName(lpszSection ? lpszSection : L""), m_bRoot(pParent == nullptr) {
   if (pParent) {
     // A section of an existing node: the first child element of that name.
@@ -294,8 +293,7 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchange
 }
 
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
-                                                 pugi::xml_node_struct* node, BOOL bCompactMode,
-                                                 LPCTSTR lpszSection)
+                                                 pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection)
     : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_node(node), m_bRoot(FALSE) {
   // A section's name is its element's; only a missing section keeps the
   // name it was asked for.
@@ -333,7 +331,8 @@ BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_
   };
   auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
-  if (DeclaresChineseCodePage(bytes.get(), size) && CodePage::Decode(CP_GBK, std::string_view(bytes.get(), size), wide)) {
+  if (DeclaresChineseCodePage(bytes.get(), size) &&
+      CodePage::Decode(CP_GBK, std::string_view(bytes.get(), size), wide)) {
     // Hand-written catalogues may be saved in the Chinese code page.
     const std::string utf8 = CodePage::ToUtf8(wide);
     size = utf8.size();

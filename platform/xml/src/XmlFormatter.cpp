@@ -9,9 +9,15 @@ namespace {
 void AppendEscaped(std::string& out, const char* s, bool attribute) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
     switch (*p) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
       case '"':
         if (attribute)
           out += "&quot;";
@@ -40,9 +46,7 @@ bool IsLayoutWhitespace(const char* s) {
   return true;
 }
 
-bool IsText(pugi::xml_node n) {
-  return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-}
+bool IsText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
 void WriteElement(std::string& out, pugi::xml_node node, int depth, bool fmt) {
   const char* eol = fmt ? "\r\n" : "";

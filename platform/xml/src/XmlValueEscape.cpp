@@ -7,11 +7,21 @@ std::wstring Escape(const std::wstring& value) {
   out.reserve(value.size());
   for (wchar_t c : value) {
     switch (c) {
-      case L'\\': out += L"\\\\"; break;
-      case L'\n': out += L"\\n"; break;
-      case L'\r': out += L"\\r"; break;
-      case L'\t': out += L"\\t"; break;
-      default: out += c; break;
+      case L'\\':
+        out += L"\\\\";
+        break;
+      case L'\n':
+        out += L"\\n";
+        break;
+      case L'\r':
+        out += L"\\r";
+        break;
+      case L'\t':
+        out += L"\\t";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -28,11 +38,25 @@ std::wstring Unescape(const std::wstring& value) {
       continue;
     }
     switch (value[i + 1]) {
-      case L'\\': out += L'\\'; ++i; break;
-      case L'n': out += L'\n'; ++i; break;
-      case L'r': out += L'\r'; ++i; break;
-      case L't': out += L'\t'; ++i; break;
-      default: out += c; break;
+      case L'\\':
+        out += L'\\';
+        ++i;
+        break;
+      case L'n':
+        out += L'\n';
+        ++i;
+        break;
+      case L'r':
+        out += L'\r';
+        ++i;
+        break;
+      case L't':
+        out += L'\t';
+        ++i;
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -44,11 +68,23 @@ void UnescapeUtf8(std::string& value) {
     char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       switch (value[i + 1]) {
-        case '\\': ++i; break;
-        case 'n': c = '\n'; ++i; break;
-        case 'r': c = '\r'; ++i; break;
-        case 't': c = '\t'; ++i; break;
-        default: break;
+        case '\\':
+          ++i;
+          break;
+        case 'n':
+          c = '\n';
+          ++i;
+          break;
+        case 'r':
+          c = '\r';
+          ++i;
+          break;
+        case 't':
+          c = '\t';
+          ++i;
+          break;
+        default:
+          break;
       }
     }
     value[out++] = c;

@@ -16,7 +16,7 @@ using ktntest::ReadAll;
 using ktntest::WriteAll;
 
 class XmlExchangeTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = ktntest::ScratchPath("ktn-xml");
     fs::remove_all(dir);
@@ -77,8 +77,13 @@ TEST_F(XmlExchangeTest, WritesTheCatalogueLayoutByteForByte) {
 }
 
 TEST_F(XmlExchangeTest, ReadsBackWhatItWrote) {
-  const CString values[] = {L"C:\\Kestran\\", L"第一行\n第二行", L"\t缩进\r\n", L"\\n is not a line feed",
-                            L"a&b<c>\"d\"'e'", L"  blanks  ", L""};
+  const CString values[] = {L"C:\\Kestran\\",
+                            L"第一行\n第二行",
+                            L"\t缩进\r\n",
+                            L"\\n is not a line feed",
+                            L"a&b<c>\"d\"'e'",
+                            L"  blanks  ",
+                            L""};
   CXTPPropExchangeXMLNode out(FALSE, nullptr, L"SettingInfo");
   ASSERT_TRUE(out.OnBeforeExchange());
   out.SetCompactMode(TRUE);
@@ -122,8 +127,8 @@ TEST_F(XmlExchangeTest, UnescapesHandWrittenValues) {
   } cases[] = {
       {"plain", L"plain"},
       {"a\\nb", L"a\nb"},
-      {"a\\\\nb", L"a\\nb"},      // a pair is one backslash, the n stays
-      {"a\\\\\\nb", L"a\\\nb"},   // pair, then a line feed
+      {"a\\\\nb", L"a\\nb"},     // a pair is one backslash, the n stays
+      {"a\\\\\\nb", L"a\\\nb"},  // pair, then a line feed
       {"tab\\tend\\r", L"tab\tend\r"},
       {"C:\\\\dir\\\\", L"C:\\dir\\"},
       {"single\\q", L"single\\q"},  // unknown escapes stay
@@ -329,12 +334,23 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
     const char* bytes;
     const wchar_t* text;
   } pieces[] = {
-      {"a", L"a"},           {"Zq7", L"Zq7"},         {"0123456789", L"0123456789"},
-      {"\\\\", L"\\"},       {"\\n", L"\n"},          {"\\t", L"\t"},
-      {"\\x", L"\\x"},       {"墙", L"墙"},           {"构件", L"构件"},
-      {"é", L"é"},           {"\xF0\x9F\x98\x80", L"\U0001F600"},
-      {"\xFF", L"\uFFFD"},   {"\xE5\xA2" "a", L"\uFFFD\uFFFDa"},
-      {"\x80", L"\uFFFD"},   {" 300*600 ", L" 300*600 "},
+      {"a", L"a"},
+      {"Zq7", L"Zq7"},
+      {"0123456789", L"0123456789"},
+      {"\\\\", L"\\"},
+      {"\\n", L"\n"},
+      {"\\t", L"\t"},
+      {"\\x", L"\\x"},
+      {"墙", L"墙"},
+      {"构件", L"构件"},
+      {"é", L"é"},
+      {"\xF0\x9F\x98\x80", L"\U0001F600"},
+      {"\xFF", L"\uFFFD"},
+      {"\xE5\xA2"
+       "a",
+       L"\uFFFD\uFFFDa"},
+      {"\x80", L"\uFFFD"},
+      {" 300*600 ", L" 300*600 "},
   };
   const int kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<std::wstring> expected;
@@ -385,9 +401,11 @@ TEST_F(XmlExchangeTest, ReadsValuesInAnyOrderLengthAndScript) {
     for (int i = 0; i < 300; ++i) v += "墙a";
     return v;
   }();
-  WriteAll(dir / "any.xml", "<R A=\"1\" B=\"2\" C=\"3\" 名称=\"墙体\" Long=\"" + longValue +
-                                 "\" Ascii=\"" + std::string(256, 'x') + "\" Bad=\"a\xFF" "b\xE5\xA2\">"
-                                 "<列表 值=\"x\"/><列表 值=\"y\"/></R>");
+  WriteAll(dir / "any.xml", "<R A=\"1\" B=\"2\" C=\"3\" 名称=\"墙体\" Long=\"" + longValue + "\" Ascii=\"" +
+                                std::string(256, 'x') +
+                                "\" Bad=\"a\xFF"
+                                "b\xE5\xA2\">"
+                                "<列表 值=\"x\"/><列表 值=\"y\"/></R>");
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
   ASSERT_TRUE(px.LoadFromFile(Path("any.xml")));
   ASSERT_TRUE(px.OnBeforeExchange());

@@ -39,7 +39,7 @@ struct KTN_WEBSERVICE_API Fault {
   };
   Kind kind = None;
   uint64_t offset = 0;
-  int times = -1;  // requests it applies to; -1 every one
+  int times = -1;      // requests it applies to; -1 every one
   std::string target;  // of a redirect
 
   // "404", "500", "empty", "drop:OFFSET", "stall:OFFSET", "redirect:PATH", each

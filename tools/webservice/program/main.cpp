@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
       }
       faults.emplace_back(form.substr(0, eq), fault);
     } else {
-      std::fprintf(stderr, "usage: ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]\n");
+      std::fprintf(stderr,
+                   "usage: ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]\n");
       return 2;
     }
   }

@@ -223,23 +223,22 @@ void WebService::Serve(const std::string& method, const std::string& path, const
   res.set_header("Accept-Ranges", "bytes");
   // httplib answers a Range request with 206 and asks the provider for the
   // range's file offsets.
-  res.set_content_provider(
-      static_cast<size_t>(size), "application/octet-stream",
-      [this, in, fault, generation](size_t offset, size_t length, httplib::DataSink& sink) {
-        uint64_t stop = UINT64_MAX;
-        if (fault.kind == Fault::DropAt || fault.kind == Fault::StallAt) stop = fault.offset;
-        if (offset >= stop) {
-          if (fault.kind == Fault::StallAt) WaitStalled(generation);
-          return false;  // the connection closes before the announced end
-        }
-        size_t n = std::min<size_t>(length, 256 * 1024);
-        if (stop != UINT64_MAX) n = std::min<uint64_t>(n, stop - offset);
-        std::vector<char> buf(n);
-        in->seekg(static_cast<std::streamoff>(offset));
-        in->read(buf.data(), static_cast<std::streamsize>(n));
-        if (in->gcount() != static_cast<std::streamsize>(n)) return false;
-        return sink.write(buf.data(), n);
-      });
+  res.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
+                           [this, in, fault, generation](size_t offset, size_t length, httplib::DataSink& sink) {
+                             uint64_t stop = UINT64_MAX;
+                             if (fault.kind == Fault::DropAt || fault.kind == Fault::StallAt) stop = fault.offset;
+                             if (offset >= stop) {
+                               if (fault.kind == Fault::StallAt) WaitStalled(generation);
+                               return false;  // the connection closes before the announced end
+                             }
+                             size_t n = std::min<size_t>(length, 256 * 1024);
+                             if (stop != UINT64_MAX) n = std::min<uint64_t>(n, stop - offset);
+                             std::vector<char> buf(n);
+                             in->seekg(static_cast<std::streamoff>(offset));
+                             in->read(buf.data(), static_cast<std::streamsize>(n));
+                             if (in->gcount() != static_cast<std::streamsize>(n)) return false;
+                             return sink.write(buf.data(), n);
+                           });
 }
 
 }  // namespace ktn

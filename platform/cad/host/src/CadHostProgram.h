@@ -8,12 +8,12 @@
 class CadHostProgram {
  public:
   struct Options {
-    std::wstring drawing;             // empty: a new drawing
-    std::wstring script;              // empty: the terminal
-    std::wstring saveAs;              // where the drawing is saved at the end; empty: not saved
+    std::wstring drawing;               // empty: a new drawing
+    std::wstring script;                // empty: the terminal
+    std::wstring saveAs;                // where the drawing is saved at the end; empty: not saved
     std::vector<std::wstring> support;  // in front of the support path
-    std::vector<std::wstring> load;   // applications loaded at start
-    bool interactive = false;         // read the terminal after the script
+    std::vector<std::wstring> load;     // applications loaded at start
+    bool interactive = false;           // read the terminal after the script
     bool help = false;
   };
   // Parses the arguments; false with a message for a bad one.

@@ -35,7 +35,8 @@ std::wstring text(HKEY root, const std::wstring& path, const wchar_t* name) {
 void setText(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& v) {
   HKEY k = nullptr;
   RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), (DWORD)((v.size() + 1) * sizeof(wchar_t)));
+  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                 (DWORD)((v.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(k);
 }
 }  // namespace
@@ -127,7 +128,8 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
       "msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], close=True)\n"
       "g = doc.groups.new('G1')\n"
       "g.extend([l])\n"
-      "doc.saveas('" + d + "/in.dxf')\n",
+      "doc.saveas('" +
+          d + "/in.dxf')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   std::ofstream(d + "/edit.scr") << "-LAYER M 新层\n\nLINE 0,20 30,20\n\n";
@@ -135,16 +137,18 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
   ASSERT_EQ(status, 0) << out;
   out = ktntest::RunPython(
       "import ezdxf, collections\n"
-      "doc = ezdxf.readfile('" + d + "/out.dxf')\n"
-      "msp = doc.modelspace()\n"
-      "print('KINDS', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
-      "print('LAYERS', '轴线' in doc.layers, doc.layers.get('轴线').color, '新层' in doc.layers)\n"
-      "print('BLOCK', '柱' in doc.blocks, len(doc.blocks.get('柱')))\n"
-      "lines = msp.query('LINE')\n"
-      "axis = [e for e in lines if e.dxf.layer == '轴线'][0]\n"
-      "print('XDATA', [(t.code, t.value) for t in axis.get_xdata('KTN')])\n"
-      "print('NEW', [e.dxf.layer for e in lines if e.dxf.layer != '轴线'])\n"
-      "print('GROUP', [(n, len(g)) for n, g in doc.groups])\n",
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = doc.modelspace()\n"
+          "print('KINDS', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
+          "print('LAYERS', '轴线' in doc.layers, doc.layers.get('轴线').color, '新层' in doc.layers)\n"
+          "print('BLOCK', '柱' in doc.blocks, len(doc.blocks.get('柱')))\n"
+          "lines = msp.query('LINE')\n"
+          "axis = [e for e in lines if e.dxf.layer == '轴线'][0]\n"
+          "print('XDATA', [(t.code, t.value) for t in axis.get_xdata('KTN')])\n"
+          "print('NEW', [e.dxf.layer for e in lines if e.dxf.layer != '轴线'])\n"
+          "print('GROUP', [(n, len(g)) for n, g in doc.groups])\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("KINDS [('INSERT', 1), ('LINE', 2), ('LWPOLYLINE', 1)]"), std::string::npos) << out;

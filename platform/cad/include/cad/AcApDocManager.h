@@ -8,8 +8,15 @@
 #include "AcDbDatabase.h"
 
 namespace AcAp {
-enum DocLockMode { kNone = 0x00, kAutoWrite = 0x01, kNotLocked = 0x02, kWrite = 0x04, kProtectedAutoWrite = 0x14,
-                   kRead = 0x20, kXWrite = 0x40 };
+enum DocLockMode {
+  kNone = 0x00,
+  kAutoWrite = 0x01,
+  kNotLocked = 0x02,
+  kWrite = 0x04,
+  kProtectedAutoWrite = 0x14,
+  kRead = 0x20,
+  kXWrite = 0x40
+};
 }
 
 class KTN_CAD_API AcTransactionManager {
@@ -89,8 +96,7 @@ class KTN_CAD_API AcApDocManager {
   Acad::ErrorStatus setCurDocument(AcApDocument* doc, AcAp::DocLockMode = AcAp::kNone, bool activate = false);
   Acad::ErrorStatus activateDocument(AcApDocument* doc, bool = false) { return setCurDocument(doc); }
   Acad::ErrorStatus lockDocument(AcApDocument* doc, AcAp::DocLockMode mode = AcAp::kWrite,
-                                 const ACHAR* globalCmd = nullptr, const ACHAR* localCmd = nullptr,
-                                 bool prompt = true);
+                                 const ACHAR* globalCmd = nullptr, const ACHAR* localCmd = nullptr, bool prompt = true);
   Acad::ErrorStatus unlockDocument(AcApDocument* doc);
   // Queues text on a document's command line, as if typed. The host executes it when it
   // next reads input.

@@ -8,8 +8,8 @@ class KTN_CAD_API AcDbAlignedDimension : public AcDbDimension {
   ACRX_DECLARE_MEMBERS(AcDbAlignedDimension)
   ACDB_DUPLICATE(AcDbAlignedDimension)
   AcDbAlignedDimension() = default;
-  AcDbAlignedDimension(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& line, const ACHAR* text = nullptr,
-                       AcDbObjectId style = AcDbObjectId());
+  AcDbAlignedDimension(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& line,
+                       const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
   AcGePoint3d xLine1Point() const { return m_p1; }
   AcGePoint3d xLine2Point() const { return m_p2; }
   AcGePoint3d dimLinePoint() const { return m_line; }

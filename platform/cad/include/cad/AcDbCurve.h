@@ -32,7 +32,7 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
   struct Piece {
     bool arc = false;
     AcGePoint3d start, end;
-    AcGePoint3d center;  // arcs
+    AcGePoint3d center;                               // arcs
     double radius = 0, startAngle = 0, endAngle = 0;  // arcs, anticlockwise about the normal
     AcGeVector3d normal = AcGeVector3d::kZAxis;
     double length() const;

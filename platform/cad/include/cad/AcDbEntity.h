@@ -43,8 +43,7 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
 
   Acad::ErrorStatus highlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
-  Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(),
-                                bool highlightAll = false) const;
+  Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
   bool isHighlighted() const;
   Acad::ErrorStatus draw();
   void recordGraphicsModified(bool setModified = true) {}
@@ -59,4 +58,4 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
 
 // Opens an entity; refuses other objects (eNotThatKindOfClass).
 KTN_CAD_API Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased = false);
+                                                 bool openErased = false);

@@ -9,7 +9,15 @@ class KTN_CAD_API AcDbMText : public AcDbEntity {
   ACRX_DECLARE_MEMBERS(AcDbMText)
   ACDB_DUPLICATE(AcDbMText)
   enum AttachmentPoint {
-    kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight, kBottomLeft, kBottomCenter, kBottomRight
+    kTopLeft = 1,
+    kTopCenter,
+    kTopRight,
+    kMiddleLeft,
+    kMiddleCenter,
+    kMiddleRight,
+    kBottomLeft,
+    kBottomCenter,
+    kBottomRight
   };
   AcGePoint3d location() const { return m_loc; }
   Acad::ErrorStatus setLocation(const AcGePoint3d& p);

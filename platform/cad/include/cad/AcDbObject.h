@@ -68,8 +68,9 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
 // Open an object by id. Refusals: null or unknown id, erased (unless openErased), already open
 // for write, open for read when write is asked, an entity on a locked layer for write.
 KTN_CAD_API Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased = false);
-KTN_CAD_API Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+                                                 bool openErased = false);
+KTN_CAD_API Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                             bool openErased = false);
 
 template <class T>
 Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {

@@ -24,13 +24,11 @@ class KTN_CAD_API AcGeMatrix3d {
   bool isUniScaledOrtho(const AcGeTol& t = AcGeContext::gTol) const;
 
   AcGeMatrix3d& setToTranslation(const AcGeVector3d& v);
-  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis,
-                              const AcGePoint3d& center = AcGePoint3d::kOrigin);
+  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToScaling(double s, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToMirroring(const AcGePlane& plane);
-  AcGeMatrix3d& setToAlignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX,
-                                   const AcGeVector3d& fromY, const AcGeVector3d& fromZ,
-                                   const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
+  AcGeMatrix3d& setToAlignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX, const AcGeVector3d& fromY,
+                                   const AcGeVector3d& fromZ, const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
                                    const AcGeVector3d& toY, const AcGeVector3d& toZ);
   AcGeMatrix3d& setCoordSystem(const AcGePoint3d& origin, const AcGeVector3d& x, const AcGeVector3d& y,
                                const AcGeVector3d& z);
@@ -42,9 +40,8 @@ class KTN_CAD_API AcGeMatrix3d {
                                const AcGePoint3d& center = AcGePoint3d::kOrigin);
   static AcGeMatrix3d scaling(double s, const AcGePoint3d& center = AcGePoint3d::kOrigin);
   static AcGeMatrix3d mirroring(const AcGePlane& plane);
-  static AcGeMatrix3d alignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX,
-                                    const AcGeVector3d& fromY, const AcGeVector3d& fromZ,
-                                    const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
+  static AcGeMatrix3d alignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX, const AcGeVector3d& fromY,
+                                    const AcGeVector3d& fromZ, const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
                                     const AcGeVector3d& toY, const AcGeVector3d& toZ);
   // The arbitrary-axis frame of a normal (the DXF object coordinate system) to world.
   static AcGeMatrix3d planeToWorld(const AcGeVector3d& normal);

@@ -44,7 +44,7 @@ class KTN_CAD_API AcGeVector3d {
   }
   AcGeVector3d perpVector() const {
     return std::fabs(x) < 1.0 / 64 && std::fabs(y) < 1.0 / 64 ? kYAxis.crossProduct(*this).normal()
-                                                             : kZAxis.crossProduct(*this).normal();
+                                                              : kZAxis.crossProduct(*this).normal();
   }
   AcGeVector3d& transformBy(const AcGeMatrix3d& m);
   AcGeVector3d rotateBy(double angle, const AcGeVector3d& axis) const;

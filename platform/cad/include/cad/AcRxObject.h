@@ -69,13 +69,14 @@ KTN_CAD_API AcRxDictionary* acrxClassDictionary();
     return p && p->isKindOf(desc()) ? static_cast<Cls*>(const_cast<AcRxObject*>(p)) : nullptr; \
   }
 
-#define ACRX_DEFINE_MEMBERS_EX(Cls, Parent, Ctor, Dxf)                     \
-  AcRxClass* Cls::desc() {                                                 \
+#define ACRX_DEFINE_MEMBERS_EX(Cls, Parent, Ctor, Dxf)                        \
+  AcRxClass* Cls::desc() {                                                    \
     static AcRxClass* c = new AcRxClass(L## #Cls, Parent::desc(), Ctor, Dxf); \
-    return c;                                                              \
-  }                                                                        \
+    return c;                                                                 \
+  }                                                                           \
   AcRxClass* Cls::isA() const { return desc(); }
 
 #define ACRX_DEFINE_MEMBERS(Cls, Parent) ACRX_DEFINE_MEMBERS_EX(Cls, Parent, nullptr, L"")
 #define ACRX_DXF_DEFINE_MEMBERS(Cls, Parent, Dxf) \
-  ACRX_DEFINE_MEMBERS_EX(Cls, Parent, []() -> AcRxObject* { return new Cls(); }, Dxf)
+  ACRX_DEFINE_MEMBERS_EX(                         \
+      Cls, Parent, []() -> AcRxObject* { return new Cls(); }, Dxf)

@@ -10,9 +10,10 @@ namespace CadSelection {
 KTN_CAD_API bool matches(const AcDbEntity* ent, const resbuf* filter);
 // Entities of the current space (all spaces for "X") that pass the filter.
 KTN_CAD_API std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces);
-KTN_CAD_API std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing, const resbuf* filter);
+KTN_CAD_API std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing,
+                                             const resbuf* filter);
 KTN_CAD_API std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& pts, bool crossing, bool fence,
-                                  const resbuf* filter);
+                                              const resbuf* filter);
 struct KTN_CAD_API Options {
   std::wstring addPrompt = L"选择对象: ";
   std::wstring removePrompt = L"删除对象: ";

@@ -71,9 +71,9 @@ void DxfDrawingReader::skipRecord() {
 }
 
 void DxfDrawingReader::skipTo(std::string_view type) {
-  while (m_pos < m_tags.size() && !(m_tags.code(m_pos) == kStart && (m_tags.value(m_pos) == type ||
-                                                                     m_tags.value(m_pos) == "ENDSEC" ||
-                                                                     m_tags.value(m_pos) == "ENDBLK")))
+  while (m_pos < m_tags.size() &&
+         !(m_tags.code(m_pos) == kStart &&
+           (m_tags.value(m_pos) == type || m_tags.value(m_pos) == "ENDSEC" || m_tags.value(m_pos) == "ENDBLK")))
     ++m_pos;
   if (m_pos < m_tags.size() && m_tags.value(m_pos) == type) skipRecord();
 }
@@ -162,7 +162,8 @@ resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i)
       r->resval.rpoint[0] = DxfValue::real(value);
       if (i + 1 < count && tags[i + 1].code == c + kY) {
         r->resval.rpoint[1] = DxfValue::real(m_tags.valueOf(tags[++i]));
-        if (i + 1 < count && tags[i + 1].code == c + kZ) r->resval.rpoint[2] = DxfValue::real(m_tags.valueOf(tags[++i]));
+        if (i + 1 < count && tags[i + 1].code == c + kZ)
+          r->resval.rpoint[2] = DxfValue::real(m_tags.valueOf(tags[++i]));
       }
       break;
     case CadValueKind::Short:
@@ -266,8 +267,8 @@ size_t DxfDrawingReader::tables(size_t i) {
         if (DxfKindRegistry::table(r.type()) == kind)
           record(r, table, tid);
         else
-          ktn::diag::Warn("cad", L"DXF table %s holds a %s record, which is left out",
-                          CodePage::FromUtf8(name).c_str(), CodePage::FromUtf8(r.type()).c_str());
+          ktn::diag::Warn("cad", L"DXF table %s holds a %s record, which is left out", CodePage::FromUtf8(name).c_str(),
+                          CodePage::FromUtf8(r.type()).c_str());
       }
       i = m_pos + 1;
       continue;

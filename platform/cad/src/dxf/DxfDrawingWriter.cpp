@@ -251,7 +251,8 @@ void DxfDrawingWriter::objects() {
     if (!s->object || s->erased) return;
     AcDbObjectId id(s);
     if (id == nodId) return;
-    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(s->object->isA())) kind->write(*this, s->object, s->handle);
+    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(s->object->isA()))
+      kind->write(*this, s->object, s->handle);
   });
   m_out.str(kStart, "ENDSEC");
 }

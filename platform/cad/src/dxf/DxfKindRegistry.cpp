@@ -70,22 +70,10 @@ struct Entry {
 
 // Entities not named here (3DSOLID, BODY, SPLINE, ELLIPSE...) are passed over.
 const Entry<DxfEntityKind> kEntities[] = {
-    {"LINE", &kLine},
-    {"CIRCLE", &kCircle},
-    {"ARC", &kArc},
-    {"LWPOLYLINE", &kLwPolyline},
-    {"POLYLINE", &kPolyline},
-    {"POINT", &kPoint},
-    {"TEXT", &kText},
-    {"ATTDEF", &kAttributeDefinition},
-    {"ATTRIB", &kAttribute},
-    {"INSERT", &kInsert},
-    {"MTEXT", &kMText},
-    {"HATCH", &kHatch},
-    {"REGION", &kRegion},
-    {"DIMENSION", &kDimension},
-    {"SOLID", &kSolid},
-    {"TRACE", &kSolid},
+    {"LINE", &kLine},         {"CIRCLE", &kCircle},       {"ARC", &kArc},     {"LWPOLYLINE", &kLwPolyline},
+    {"POLYLINE", &kPolyline}, {"POINT", &kPoint},         {"TEXT", &kText},   {"ATTDEF", &kAttributeDefinition},
+    {"ATTRIB", &kAttribute},  {"INSERT", &kInsert},       {"MTEXT", &kMText}, {"HATCH", &kHatch},
+    {"REGION", &kRegion},     {"DIMENSION", &kDimension}, {"SOLID", &kSolid}, {"TRACE", &kSolid},
     {"VIEWPORT", &kViewport},
 };
 

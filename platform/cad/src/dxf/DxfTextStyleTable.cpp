@@ -9,7 +9,15 @@ using DxfGeometry::deg;
 using DxfGeometry::rad;
 
 namespace {
-enum : int { kFont = 3, kBigFont = 4, kHeight = 40, kWidthFactor = 41, kLastHeight = 42, kOblique = 50, kGeneration = 71 };
+enum : int {
+  kFont = 3,
+  kBigFont = 4,
+  kHeight = 40,
+  kWidthFactor = 41,
+  kLastHeight = 42,
+  kOblique = 50,
+  kGeneration = 71
+};
 }
 
 DxfTableKind::Slot DxfTextStyleTable::slot() const { return kTextStyleSlot; }

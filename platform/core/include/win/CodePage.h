@@ -53,7 +53,7 @@ KTN_CORE_API std::string EncodeText(std::wstring_view text, TextEncoding encodin
 #define MB_ERR_INVALID_CHARS 0x08
 KTN_CORE_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int outChars);
 KTN_CORE_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int chars, LPSTR out, int outBytes,
-                                LPCSTR defaultChar, LPBOOL usedDefault);
+                                     LPCSTR defaultChar, LPBOOL usedDefault);
 KTN_CORE_API UINT GetACP();
 
 // The ATL conversion classes the suite uses at boundaries.

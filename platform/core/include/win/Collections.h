@@ -160,9 +160,7 @@ class CMap {
   }
 
   // POSITION iteration in insertion order.
-  POSITION GetStartPosition() const {
-    return m_items.empty() ? nullptr : ToPos(&m_items.front());
-  }
+  POSITION GetStartPosition() const { return m_items.empty() ? nullptr : ToPos(&m_items.front()); }
   void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const {
     const Assoc* a = reinterpret_cast<const Assoc*>(pos);
     ASSERT(a);

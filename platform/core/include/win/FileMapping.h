@@ -17,7 +17,7 @@
 struct SECURITY_ATTRIBUTES;
 
 KTN_CORE_API HANDLE CreateFileMappingW(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect, DWORD maxSizeHigh,
-                                  DWORD maxSizeLow, LPCWSTR name);
+                                       DWORD maxSizeLow, LPCWSTR name);
 // NULL with ERROR_FILE_NOT_FOUND when no process holds the name open.
 KTN_CORE_API HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
 KTN_CORE_API LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);

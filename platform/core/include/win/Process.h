@@ -72,9 +72,9 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 // in the current folder and along PATH; a missing ".exe" ending is tried
 // without it. ERROR_FILE_NOT_FOUND when there is no such program.
 KTN_CORE_API BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                            LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                            LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
-                            LPPROCESS_INFORMATION processInformation);
+                                 LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                                 LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                                 LPPROCESS_INFORMATION processInformation);
 // STILL_ACTIVE while the process runs; a process ended by a signal gives 128 + the signal.
 KTN_CORE_API BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 KTN_CORE_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
@@ -89,10 +89,10 @@ namespace ktn::process {
 KTN_CORE_API std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
 
 struct Launch {
-  std::wstring verb;                // "open" for the shell's open, empty for a direct start
-  std::wstring program;             // as named (a path, a bare name, or "xdg-open")
+  std::wstring verb;                    // "open" for the shell's open, empty for a direct start
+  std::wstring program;                 // as named (a path, a bare name, or "xdg-open")
   std::vector<std::wstring> arguments;  // without the program
-  std::wstring directory;           // empty: the caller's
+  std::wstring directory;               // empty: the caller's
 };
 
 // Sees each launch instead of the system; returns the exit code the

@@ -14,7 +14,7 @@
 // that does not fit is cut and still ends with two NULs (the result is then
 // size - 2). A single value that does not fit is cut (size - 1).
 KTN_CORE_API DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
-                                       DWORD size, LPCWSTR fileName);
+                                            DWORD size, LPCWSTR fileName);
 // A null key removes the section; a null value removes the key; all three
 // null only flushes (nothing is cached here) and returns FALSE, as Windows does.
 KTN_CORE_API BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);

@@ -86,9 +86,9 @@ typedef LONG LSTATUS;
 #define KEY_READ ((STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY) & (~SYNCHRONIZE))
 #define KEY_WRITE ((STANDARD_RIGHTS_WRITE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY) & (~SYNCHRONIZE))
 #define KEY_EXECUTE ((KEY_READ) & (~SYNCHRONIZE))
-#define KEY_ALL_ACCESS                                                                                     \
-  ((STANDARD_RIGHTS_ALL | KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | \
-    KEY_NOTIFY | KEY_CREATE_LINK) &                                                                        \
+#define KEY_ALL_ACCESS                                                                                                 \
+  ((STANDARD_RIGHTS_ALL | KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | \
+    KEY_CREATE_LINK) &                                                                                                 \
    (~SYNCHRONIZE))
 
 #define REG_NONE 0
@@ -116,8 +116,8 @@ KTN_CORE_API LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR subKey, DWORD options, REG
 // Opens the key below hKey, creating it and the keys on its path when missing.
 // Volatile keys are kept like any other.
 KTN_CORE_API LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                                REGSAM samDesired, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                                LPDWORD disposition);
+                                     REGSAM samDesired, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                                     LPDWORD disposition);
 KTN_CORE_API LSTATUS RegCloseKey(HKEY hKey);
 // Every change is on disk when the call returns; flushing only checks the handle.
 KTN_CORE_API LSTATUS RegFlushKey(HKEY hKey);
@@ -125,22 +125,22 @@ KTN_CORE_API LSTATUS RegFlushKey(HKEY hKey);
 // the type and size are given; a buffer too small gives ERROR_MORE_DATA and the
 // size needed.
 KTN_CORE_API LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                 LPDWORD cbData);
+                                      LPDWORD cbData);
 KTN_CORE_API LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                               DWORD cbData);
+                                    DWORD cbData);
 KTN_CORE_API LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR valueName);
 // Deletes a key without subkeys; a key with subkeys gives ERROR_ACCESS_DENIED.
 KTN_CORE_API LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR subKey);
 // Name lengths are in characters: in, the buffer's size with its NUL; out, the
 // name's length without it.
 KTN_CORE_API LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved,
-                              LPWSTR keyClass, LPDWORD cchClass, PFILETIME lastWriteTime);
+                                   LPWSTR keyClass, LPDWORD cchClass, PFILETIME lastWriteTime);
 KTN_CORE_API LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
-                              LPDWORD type, LPBYTE data, LPDWORD cbData);
+                                   LPDWORD type, LPBYTE data, LPDWORD cbData);
 KTN_CORE_API LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR keyClass, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
-                                 LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
-                                 LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
-                                 PFILETIME lastWriteTime);
+                                      LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
+                                      LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
+                                      PFILETIME lastWriteTime);
 
 #define RegOpenKeyEx RegOpenKeyExW
 #define RegCreateKeyEx RegCreateKeyExW

@@ -91,7 +91,7 @@ typedef SHELLEXECUTEINFOW SHELLEXECUTEINFO;
 KTN_CORE_API BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 // Greater than 32 on success.
 KTN_CORE_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
-                                int show);
+                                     int show);
 
 #define SHFileOperation SHFileOperationW
 #define ShellExecuteEx ShellExecuteExW

@@ -39,10 +39,10 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 KTN_CORE_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                            LPVOID parameter, DWORD flags, LPDWORD threadId);
+                                 LPVOID parameter, DWORD flags, LPDWORD threadId);
 // The C run-time form: the handle as a number, 0 on failure.
 KTN_CORE_API uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned(__stdcall* start)(void*),
-                                 void* arglist, unsigned initFlag, unsigned* threadId);
+                                      void* arglist, unsigned initFlag, unsigned* threadId);
 KTN_CORE_API DWORD ResumeThread(HANDLE thread);
 KTN_CORE_API BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 KTN_CORE_API BOOL TerminateThread(HANDLE thread, DWORD exitCode);

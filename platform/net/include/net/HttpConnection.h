@@ -8,8 +8,17 @@ class CHttpFile;
 
 class KTN_NET_API CHttpConnection {
  public:
-  enum { HTTP_VERB_MIN = 0, HTTP_VERB_POST = 0, HTTP_VERB_GET = 1, HTTP_VERB_HEAD = 2, HTTP_VERB_PUT = 3,
-         HTTP_VERB_LINK = 4, HTTP_VERB_DELETE = 5, HTTP_VERB_UNLINK = 6, HTTP_VERB_MAX = 6 };
+  enum {
+    HTTP_VERB_MIN = 0,
+    HTTP_VERB_POST = 0,
+    HTTP_VERB_GET = 1,
+    HTTP_VERB_HEAD = 2,
+    HTTP_VERB_PUT = 3,
+    HTTP_VERB_LINK = 4,
+    HTTP_VERB_DELETE = 5,
+    HTTP_VERB_UNLINK = 6,
+    HTTP_VERB_MAX = 6
+  };
 
   CHttpConnection(CInternetSession* session, const CString& server, INTERNET_PORT port, bool secure);
   virtual ~CHttpConnection();

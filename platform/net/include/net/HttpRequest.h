@@ -61,8 +61,17 @@ class KTN_NET_API HttpRequest {
   const std::string& Error() const { return m_error; }
   // The transport's code of the failure (0 when none): see ErrorKind.
   int ErrorCode() const { return m_errorCode; }
-  enum ErrorKind { Other, Timeout, NameNotResolved, CannotConnect, ConnectionAborted, BadReply, TooManyRedirects,
-                   Certificate, Cancelled };
+  enum ErrorKind {
+    Other,
+    Timeout,
+    NameNotResolved,
+    CannotConnect,
+    ConnectionAborted,
+    BadReply,
+    TooManyRedirects,
+    Certificate,
+    Cancelled
+  };
   ErrorKind Kind() const;
   // The internet error code (ERROR_INTERNET_..., ERROR_HTTP_...) that stands
   // for the failure.

@@ -21,4 +21,4 @@ class KTN_NET_API CInternetException : public CException {
 
 // Throws a new CInternetException.
 [[noreturn]] KTN_NET_API void AfxThrowInternetException(DWORD_PTR context, DWORD error = 0,
-                                                    const CString& detail = CString());
+                                                        const CString& detail = CString());

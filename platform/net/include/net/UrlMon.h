@@ -15,5 +15,5 @@ struct IUnknown;
 struct IBindStatusCallback;
 
 KTN_NET_API HRESULT URLDownloadToFileW(IUnknown* caller, LPCWSTR url, LPCWSTR fileName, DWORD reserved,
-                                   IBindStatusCallback* callback);
+                                       IBindStatusCallback* callback);
 #define URLDownloadToFile URLDownloadToFileW

@@ -1,9 +1,9 @@
 // The internet functions and constants the suite uses: the handle-based HTTP
 // calls (InternetOpen, InternetConnect, HttpOpenRequest, HttpSendRequest,
 // InternetReadFile, HttpQueryInfo...), the connection state, the connection
-// check, and IsNetworkAlive of the system event notification service. The checks probe the address of the setting KTN_NETWORK_CHECK_URL
-// (see <net/NetSettings.h>) with a TCP connection of at most 2 seconds; without
-// that setting the network counts as there (LAN) and nothing is probed.
+// check, and IsNetworkAlive of the system event notification service. The checks probe the address of the setting
+// KTN_NETWORK_CHECK_URL (see <net/NetSettings.h>) with a TCP connection of at most 2 seconds; without that setting the
+// network counts as there (LAN) and nothing is probed.
 #pragma once
 #include "NetApi.h"
 
@@ -125,15 +125,16 @@ typedef URL_COMPONENTSW* LPURL_COMPONENTSW;
 // fail at once with ERROR_INTERNET_OPERATION_CANCELLED. Failures set the last
 // error to an ERROR_INTERNET_ code.
 KTN_NET_API HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
-KTN_NET_API HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT serverPort, LPCWSTR userName,
-                                   LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR context);
+KTN_NET_API HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT serverPort,
+                                       LPCWSTR userName, LPCWSTR password, DWORD service, DWORD flags,
+                                       DWORD_PTR context);
 // INTERNET_FLAG_SECURE (or the port 443) speaks HTTPS.
 KTN_NET_API HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version,
-                                   LPCWSTR referrer, LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context);
+                                       LPCWSTR referrer, LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context);
 // headers: "Name: value" lines separated by "\r\n"; headersLength -1 when
 // the text ends with a NUL.
 KTN_NET_API BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
-                              DWORD optionalLength);
+                                  DWORD optionalLength);
 KTN_NET_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
 // A text in the buffer (lengths in bytes: too small gives
 // ERROR_INSUFFICIENT_BUFFER and the size needed with its NUL; on success the

@@ -5,17 +5,15 @@
 #include <office/DispatchRef.h>
 #include <office/RangeHandle.h>
 
-namespace Excel
-{
-class KTN_OFFICE_API Border : public office::DispatchRef<office::BorderHandle>
-{
-public:
-    Border() = default;
-    explicit Border(std::shared_ptr<office::BorderHandle> border) : DispatchRef(std::move(border)) {}
+namespace Excel {
+class KTN_OFFICE_API Border : public office::DispatchRef<office::BorderHandle> {
+ public:
+  Border() = default;
+  explicit Border(std::shared_ptr<office::BorderHandle> border) : DispatchRef(std::move(border)) {}
 
-    long get_LineStyle() const;
-    void put_LineStyle(long style);
-    COLORREF get_Color() const;
-    void put_Color(COLORREF color);
+  long get_LineStyle() const;
+  void put_LineStyle(long style);
+  COLORREF get_Color() const;
+  void put_Color(COLORREF color);
 };
 }  // namespace Excel

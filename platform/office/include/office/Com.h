@@ -13,19 +13,17 @@ typedef void* LPVOID;
 KTN_OFFICE_API HRESULT CoInitialize(LPVOID reserved);
 KTN_OFFICE_API void CoUninitialize();
 
-namespace office
-{
+namespace office {
 // Checks the stand-in keeps on the calling thread.
-class KTN_OFFICE_API ComApartment
-{
-public:
-    // How many CoInitialize calls of this thread are not undone yet.
-    static int InitCount();
-    static bool IsInitialized() { return InitCount() > 0; }
-    // References released on this thread after COM was uninitialised (always a
-    // fault of the caller); tests assert it stays 0.
-    static int LateReleases();
-    static void NoteRelease(bool acquiredUnderCom);
-    static void ResetDiagnostics();
+class KTN_OFFICE_API ComApartment {
+ public:
+  // How many CoInitialize calls of this thread are not undone yet.
+  static int InitCount();
+  static bool IsInitialized() { return InitCount() > 0; }
+  // References released on this thread after COM was uninitialised (always a
+  // fault of the caller); tests assert it stays 0.
+  static int LateReleases();
+  static void NoteRelease(bool acquiredUnderCom);
+  static void ResetDiagnostics();
 };
 }  // namespace office

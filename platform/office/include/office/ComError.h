@@ -16,27 +16,26 @@
 #define STG_E_FILENOTFOUND ((HRESULT)0x80030002L)
 #define STG_E_WRITEFAULT ((HRESULT)0x8003001DL)
 
-class KTN_OFFICE_API _com_error
-{
-public:
-    explicit _com_error(HRESULT hr, const wchar_t* description = nullptr, const wchar_t* source = nullptr);
-    _com_error(const _com_error&) = default;
-    _com_error& operator=(const _com_error&) = default;
-    virtual ~_com_error();
+class KTN_OFFICE_API _com_error {
+ public:
+  explicit _com_error(HRESULT hr, const wchar_t* description = nullptr, const wchar_t* source = nullptr);
+  _com_error(const _com_error&) = default;
+  _com_error& operator=(const _com_error&) = default;
+  virtual ~_com_error();
 
-    HRESULT Error() const { return m_hr; }
-    // The text the server gave (empty when none).
-    CString Description() const { return m_description; }
-    // The name of the server that raised it.
-    CString Source() const { return m_source; }
-    // The system's text for the code.
-    const wchar_t* ErrorMessage() const;
+  HRESULT Error() const { return m_hr; }
+  // The text the server gave (empty when none).
+  CString Description() const { return m_description; }
+  // The name of the server that raised it.
+  CString Source() const { return m_source; }
+  // The system's text for the code.
+  const wchar_t* ErrorMessage() const;
 
-private:
-    HRESULT m_hr;
-    CString m_description;
-    CString m_source;
-    mutable CString m_message;
+ private:
+  HRESULT m_hr;
+  CString m_description;
+  CString m_source;
+  mutable CString m_message;
 };
 
 // Raises the error; the stand-in's automation objects fail through this.

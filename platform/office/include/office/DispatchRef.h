@@ -8,55 +8,45 @@
 
 #include <office/Com.h>
 
-namespace office
-{
+namespace office {
 template <class T>
-class DispatchRef
-{
-public:
-    DispatchRef() = default;
-    explicit DispatchRef(std::shared_ptr<T> target)
-        : m_target(std::move(target)), m_underCom(ComApartment::IsInitialized())
-    {
+class DispatchRef {
+ public:
+  DispatchRef() = default;
+  explicit DispatchRef(std::shared_ptr<T> target)
+      : m_target(std::move(target)), m_underCom(ComApartment::IsInitialized()) {}
+  DispatchRef(const DispatchRef& other) : m_target(other.m_target), m_underCom(other.m_underCom) {}
+  DispatchRef& operator=(const DispatchRef& other) {
+    if (this != &other) {
+      std::shared_ptr<T> target = other.m_target;
+      bool underCom = other.m_underCom;
+      ReleaseDispatch();
+      m_target = std::move(target);
+      m_underCom = underCom;
     }
-    DispatchRef(const DispatchRef& other) : m_target(other.m_target), m_underCom(other.m_underCom) {}
-    DispatchRef& operator=(const DispatchRef& other)
-    {
-        if (this != &other) {
-            std::shared_ptr<T> target = other.m_target;
-            bool underCom = other.m_underCom;
-            ReleaseDispatch();
-            m_target = std::move(target);
-            m_underCom = underCom;
-        }
-        return *this;
-    }
-    ~DispatchRef() { ReleaseDispatch(); }
+    return *this;
+  }
+  ~DispatchRef() { ReleaseDispatch(); }
 
-    void ReleaseDispatch()
-    {
-        if (m_target) {
-            m_target.reset();
-            ComApartment::NoteRelease(m_underCom);
-        }
+  void ReleaseDispatch() {
+    if (m_target) {
+      m_target.reset();
+      ComApartment::NoteRelease(m_underCom);
     }
-    bool IsAttached() const { return m_target != nullptr; }
+  }
+  bool IsAttached() const { return m_target != nullptr; }
 
-    T& Target() const
-    {
-        if (!m_target)
-            _com_issue_error(E_POINTER);
-        return *m_target;
-    }
-    const std::shared_ptr<T>& TargetPtr() const
-    {
-        if (!m_target)
-            _com_issue_error(E_POINTER);
-        return m_target;
-    }
+  T& Target() const {
+    if (!m_target) _com_issue_error(E_POINTER);
+    return *m_target;
+  }
+  const std::shared_ptr<T>& TargetPtr() const {
+    if (!m_target) _com_issue_error(E_POINTER);
+    return m_target;
+  }
 
-private:
-    std::shared_ptr<T> m_target;
-    bool m_underCom = false;
+ private:
+  std::shared_ptr<T> m_target;
+  bool m_underCom = false;
 };
 }  // namespace office

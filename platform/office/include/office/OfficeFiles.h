@@ -9,8 +9,7 @@
 
 #include <win/Platform.h>
 
-namespace office::OfficeFiles
-{
+namespace office::OfficeFiles {
 // The system path, as every file call of the stand-in maps it.
 KTN_OFFICE_API std::string ToNative(const std::wstring& path);
 // Whether two path texts name the same file (their system paths are equal).
@@ -22,5 +21,6 @@ KTN_OFFICE_API bool Exists(const std::wstring& path);
 KTN_OFFICE_API std::wstring TempFolder();
 // Writes a file through a temporary file beside it, then puts it in place; a
 // failed write leaves an existing file as it was.
-KTN_OFFICE_API bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write);
+KTN_OFFICE_API bool WriteReplacing(const std::wstring& path,
+                                   const std::function<bool(const std::string& tempPath)>& write);
 }  // namespace office::OfficeFiles

@@ -5,17 +5,15 @@
 #include <office/DispatchRef.h>
 #include <office/SheetModel.h>
 
-namespace Excel
-{
-class KTN_OFFICE_API PageSetup : public office::DispatchRef<office::SheetModel>
-{
-public:
-    PageSetup() = default;
-    explicit PageSetup(std::shared_ptr<office::SheetModel> sheet) : DispatchRef(std::move(sheet)) {}
+namespace Excel {
+class KTN_OFFICE_API PageSetup : public office::DispatchRef<office::SheetModel> {
+ public:
+  PageSetup() = default;
+  explicit PageSetup(std::shared_ptr<office::SheetModel> sheet) : DispatchRef(std::move(sheet)) {}
 
-    long get_PaperSize() const;
-    void put_PaperSize(long size);
-    long get_Orientation() const;
-    void put_Orientation(long orientation);
+  long get_PaperSize() const;
+  void put_PaperSize(long size);
+  long get_Orientation() const;
+  void put_Orientation(long orientation);
 };
 }  // namespace Excel

@@ -6,8 +6,7 @@
 
 #include <office/WorkbookModel.h>
 
-namespace office::XlsxReader
-{
+namespace office::XlsxReader {
 // False with a reason when the file is missing or not a workbook.
 KTN_OFFICE_API bool Read(const std::wstring& path, WorkbookModel& book, std::string& error);
 }  // namespace office::XlsxReader

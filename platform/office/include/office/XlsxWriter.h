@@ -6,8 +6,7 @@
 
 #include <office/WorkbookModel.h>
 
-namespace office::XlsxWriter
-{
+namespace office::XlsxWriter {
 // False with a reason when the file could not be written.
 KTN_OFFICE_API bool Write(const WorkbookModel& book, const std::string& nativePath, std::string& error);
 // Automation colours are 0x00BBGGRR; the file's are 0xRRGGBB.

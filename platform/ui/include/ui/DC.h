@@ -155,5 +155,3 @@ class KTN_UI_API CDC {
  protected:
   bool m_owned = false;  // made by CreateCompatibleDC: deleted with the object
 };
-
-

@@ -13,7 +13,9 @@ class KTN_UI_API CEdit : public CWnd {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
     if (!noScroll) SendMessage(EM_SCROLLCARET);
   }
-  void SetSel(DWORD sel, BOOL noScroll = FALSE) { SetSel(LOWORD(sel), HIWORD(sel) == 0xFFFF ? -1 : HIWORD(sel), noScroll); }
+  void SetSel(DWORD sel, BOOL noScroll = FALSE) {
+    SetSel(LOWORD(sel), HIWORD(sel) == 0xFFFF ? -1 : HIWORD(sel), noScroll);
+  }
   void GetSel(int& start, int& end) const {
     DWORD a = 0, b = 0;
     SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
@@ -21,7 +23,9 @@ class KTN_UI_API CEdit : public CWnd {
     end = static_cast<int>(b);
   }
   DWORD GetSel() const { return static_cast<DWORD>(SendMessage(EM_GETSEL)); }
-  void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) { SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
+  void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) {
+    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+  }
   void LimitText(int n = 0) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(n)); }
   void SetLimitText(UINT n) { SendMessage(EM_LIMITTEXT, n); }
   UINT GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }

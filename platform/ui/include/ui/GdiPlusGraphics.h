@@ -51,8 +51,8 @@ class KTN_UI_API Graphics {
   Status DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
                     const Brush* brush);
   Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush);
-  Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
-                       const StringFormat* format, RectF* bounds) const;
+  Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                       RectF* bounds) const;
   Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
 
  private:

@@ -63,7 +63,8 @@ class KTN_UI_API CImageList {
     return h;
   }
   int Add(CBitmap* image, CBitmap* mask) {
-    return ImageList_Add(m_hImageList, image ? static_cast<HBITMAP>(*image) : nullptr, mask ? static_cast<HBITMAP>(*mask) : nullptr);
+    return ImageList_Add(m_hImageList, image ? static_cast<HBITMAP>(*image) : nullptr,
+                         mask ? static_cast<HBITMAP>(*mask) : nullptr);
   }
   int Add(CBitmap* image, COLORREF maskColour) { return ImageList_AddMasked(m_hImageList, *image, maskColour); }
   int Add(HICON icon) { return ImageList_ReplaceIcon(m_hImageList, -1, icon); }

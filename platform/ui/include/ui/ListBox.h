@@ -10,7 +10,9 @@ class KTN_UI_API CListBox : public CWnd {
     return CreateEx(WS_EX_CLIENTEDGE, WC_LISTBOX, nullptr, style | WS_CHILD, rect, parent, id);
   }
   int AddString(LPCWSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
-  int InsertString(int i, LPCWSTR s) { return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s))); }
+  int InsertString(int i, LPCWSTR s) {
+    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s)));
+  }
   int DeleteString(UINT i) { return static_cast<int>(SendMessage(LB_DELETESTRING, i)); }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
@@ -31,8 +33,16 @@ class KTN_UI_API CListBox : public CWnd {
     b.resize(static_cast<size_t>(n));
     s = CString(b);
   }
-  DWORD_PTR GetItemData(int i) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i))); }
-  int SetItemData(int i, DWORD_PTR d) { return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d))); }
-  int FindString(int after, LPCWSTR s) const { return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(s))); }
-  int FindStringExact(int after, LPCWSTR s) const { return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(s))); }
+  DWORD_PTR GetItemData(int i) const {
+    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i)));
+  }
+  int SetItemData(int i, DWORD_PTR d) {
+    return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
+  }
+  int FindString(int after, LPCWSTR s) const {
+    return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(s)));
+  }
+  int FindStringExact(int after, LPCWSTR s) const {
+    return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(s)));
+  }
 };

@@ -20,6 +20,6 @@ KTN_UI_API UINT UnansweredMessage();
 // Runs messages until done() is true, through preTranslate and the dialog's
 // keyboard navigation.
 KTN_UI_API void RunModalLoop(HWND window, const std::function<bool()>& done,
-                          const std::function<bool(MSG*)>& preTranslate);
+                             const std::function<bool(MSG*)>& preTranslate);
 
 }  // namespace ktn::ui

@@ -48,7 +48,7 @@ struct DataResource {
 struct MenuItemTemplate {
   const wchar_t* text;  // null: a separator
   UINT id;
-  UINT flags;           // MF_GRAYED, MF_CHECKED...
+  UINT flags;                           // MF_GRAYED, MF_CHECKED...
   std::vector<MenuItemTemplate> popup;  // not empty: a submenu
 };
 
@@ -109,9 +109,9 @@ KTN_UI_API HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type);
 KTN_UI_API HICON CreateIconFromBitmap(HBITMAP colour, HBITMAP mask);
 KTN_UI_API BOOL GetIconSize(HICON icon, SIZE* size);
 KTN_UI_API HWND CreateDialogIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
-                                        DLGPROC proc, LPARAM param);
+                                           DLGPROC proc, LPARAM param);
 KTN_UI_API INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const ktn::ui::DialogTemplate* tpl, HWND parent,
-                                        DLGPROC proc, LPARAM param);
+                                           DLGPROC proc, LPARAM param);
 KTN_UI_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 KTN_UI_API INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 #define LoadBitmap LoadBitmapW

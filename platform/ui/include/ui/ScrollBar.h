@@ -12,7 +12,9 @@ class KTN_UI_API CScrollBar : public CWnd {
     return CreateEx(0, WC_SCROLLBAR, nullptr, style | WS_CHILD, rect, parent, id);
   }
   int GetScrollPos() const { return static_cast<int>(SendMessage(SBM_GETPOS)); }
-  int SetScrollPos(int pos, BOOL redraw = TRUE) { return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(pos), redraw)); }
+  int SetScrollPos(int pos, BOOL redraw = TRUE) {
+    return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
+  }
   void GetScrollRange(LPINT minPos, LPINT maxPos) const {
     SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
   }

@@ -7,10 +7,12 @@
 class KTN_UI_API CToolTipCtrl : public CWnd {
  public:
   BOOL Create(CWnd* parent, DWORD style = 0) {
-    return CreateEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr, nullptr);
+    return CreateEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr,
+                    nullptr);
   }
   BOOL AddTool(CWnd* wnd, LPCWSTR text, LPCRECT rect = nullptr, UINT_PTR id = 0) {
-    TTTOOLINFOW ti{sizeof(TTTOOLINFOW), 0, wnd ? wnd->m_hWnd : nullptr, id, {}, nullptr, const_cast<LPWSTR>(text), 0, nullptr};
+    TTTOOLINFOW ti{
+        sizeof(TTTOOLINFOW), 0, wnd ? wnd->m_hWnd : nullptr, id, {}, nullptr, const_cast<LPWSTR>(text), 0, nullptr};
     if (rect) ti.rect = *rect;
     if (!rect && !id) {
       ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -23,7 +25,8 @@ class KTN_UI_API CToolTipCtrl : public CWnd {
     SendMessage(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   void UpdateTipText(LPCWSTR text, CWnd* wnd, UINT_PTR id = 0) {
-    TTTOOLINFOW ti{sizeof(TTTOOLINFOW), 0, wnd ? wnd->m_hWnd : nullptr, id, {}, nullptr, const_cast<LPWSTR>(text), 0, nullptr};
+    TTTOOLINFOW ti{
+        sizeof(TTTOOLINFOW), 0, wnd ? wnd->m_hWnd : nullptr, id, {}, nullptr, const_cast<LPWSTR>(text), 0, nullptr};
     SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   void GetText(CString& s, CWnd* wnd, UINT_PTR id = 0) const {

@@ -329,7 +329,7 @@ KTN_UI_API int GetDeviceCaps(HDC dc, int index);
 KTN_UI_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 KTN_UI_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 KTN_UI_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                 DWORD offset);
+                                    DWORD offset);
 KTN_UI_API LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits);
 KTN_UI_API HBRUSH CreateSolidBrush(COLORREF color);
 KTN_UI_API HBRUSH CreatePatternBrush(HBITMAP bmp);
@@ -338,8 +338,8 @@ KTN_UI_API HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 KTN_UI_API HPEN CreatePen(int style, int width, COLORREF color);
 KTN_UI_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
 KTN_UI_API HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                          DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                          DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+                             DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                             DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
 
 KTN_UI_API COLORREF SetBkColor(HDC dc, COLORREF color);
 KTN_UI_API COLORREF GetBkColor(HDC dc);
@@ -361,7 +361,7 @@ KTN_UI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int
 KTN_UI_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
 KTN_UI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 KTN_UI_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-                            UINT transparent);
+                               UINT transparent);
 KTN_UI_API COLORREF GetPixel(HDC dc, int x, int y);
 KTN_UI_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
@@ -383,7 +383,7 @@ KTN_UI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT 
 
 KTN_UI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 KTN_UI_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                         const INT* dx);
+                            const INT* dx);
 KTN_UI_API int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 KTN_UI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 KTN_UI_API BOOL GetTextMetricsW(HDC dc, LPTEXTMETRIC tm);

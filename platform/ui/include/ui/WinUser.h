@@ -377,7 +377,6 @@ DECLARE_HANDLE(HDWP);
 #define SM_CXDRAG 68
 #define SM_CYDRAG 69
 
-
 // Cursor resources of the system (MAKEINTRESOURCE values).
 #define IDC_ARROW ((LPCWSTR)(ULONG_PTR)32512)
 #define IDC_IBEAM ((LPCWSTR)(ULONG_PTR)32513)
@@ -582,7 +581,7 @@ KTN_UI_API ATOM RegisterClassW(const WNDCLASSW* wc);
 KTN_UI_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 KTN_UI_API BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc);
 KTN_UI_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                             int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+                                int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 KTN_UI_API BOOL DestroyWindow(HWND hwnd);
 KTN_UI_API BOOL IsWindow(HWND hwnd);
 KTN_UI_API BOOL IsChild(HWND parent, HWND hwnd);
@@ -668,7 +667,7 @@ KTN_UI_API BOOL MessageBeep(UINT type);
 KTN_UI_API LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 typedef DWORD_PTR* PDWORD_PTR;
 KTN_UI_API LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
-                                    UINT timeoutMs, PDWORD_PTR result);
+                                       UINT timeoutMs, PDWORD_PTR result);
 KTN_UI_API BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 KTN_UI_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 KTN_UI_API void PostQuitMessage(int exitCode);

@@ -239,4 +239,4 @@ class KTN_UI_API CWnd {
 KTN_UI_API CWnd* AfxGetMainWnd();
 KTN_UI_API LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 KTN_UI_API LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
-                                    HICON icon = nullptr);
+                                       HICON icon = nullptr);

@@ -11,7 +11,7 @@
 class CXTPPropExchangeEnumerator;
 
 class KTN_XML_API CXTPPropExchange {
-public:
+ public:
   virtual ~CXTPPropExchange() = default;
 
   BOOL IsLoading() const { return m_bLoading; }
@@ -56,7 +56,7 @@ public:
   // of thousands of records does not cost an object each.
   virtual void Release() { delete this; }
 
-protected:
+ protected:
   explicit CXTPPropExchange(BOOL bLoading) : m_bLoading(bLoading) {}
 
   BOOL m_bLoading;

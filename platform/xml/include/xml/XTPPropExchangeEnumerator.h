@@ -15,7 +15,7 @@
 #include <xml/XTPPropExchange.h>
 
 class KTN_XML_API CXTPPropExchangeEnumerator {
-public:
+ public:
   virtual ~CXTPPropExchangeEnumerator() = default;
 
   // Reading: the first record, or null when the list is empty. The count is

@@ -9,7 +9,7 @@
 #include <xml/XTPPropExchangeEnumerator.h>
 
 class KTN_XML_API CXTPPropExchangeSection {
-public:
+ public:
   explicit CXTPPropExchangeSection(CXTPPropExchange* pPX) : m_pPX(pPX) {}
   CXTPPropExchangeSection(const CXTPPropExchangeSection&) = delete;
   CXTPPropExchangeSection& operator=(const CXTPPropExchangeSection&) = delete;
@@ -18,7 +18,7 @@ public:
   operator CXTPPropExchange*() const { return m_pPX.get(); }
   CXTPPropExchange& operator*() const { return *m_pPX; }
 
-private:
+ private:
   struct Ender {
     void operator()(CXTPPropExchange* p) const { p->Release(); }
   };

@@ -24,7 +24,7 @@ class xml_document;
 }  // namespace pugi
 
 class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
-public:
+ public:
   // A root node for reading (bLoading TRUE) or writing, whose element is
   // named lpszSection. pParent is for sections made by GetSection and must
   // be null for a root node.
@@ -66,9 +66,9 @@ public:
 
   class CXMLEnumerator;
 
-private:
-  CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
-                          pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
+ private:
+  CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node,
+                          BOOL bCompactMode, LPCTSTR lpszSection);
   // Compact form: the attribute of that name, null when missing.
   pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
   // ExchangeProp and FindPropUtf8 but for reading a plain named value of the
@@ -93,7 +93,7 @@ private:
 };
 
 class KTN_XML_API CXTPPropExchangeXMLNode::CXMLEnumerator : public CXTPPropExchangeEnumerator {
-public:
+ public:
   CXMLEnumerator(CXTPPropExchangeXMLNode* pOwner, LPCTSTR lpszSection);
   ~CXMLEnumerator() override;
   CXMLEnumerator(const CXMLEnumerator&) = delete;
@@ -101,7 +101,7 @@ public:
   POSITION GetPosition(DWORD dwCount = 0) override;
   CXTPPropExchange* GetNext(POSITION& pos) override;
 
-private:
+ private:
   friend class CXTPPropExchangeXMLNode;
   CXTPPropExchangeXMLNode* m_pOwner;
   // The item handed out for the records, reused while the caller ends each
