@@ -252,10 +252,17 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
     return WebStatus::EngineFailed;
   }
   json attached;
-  s = Call("Target.attachToTarget", json{{"targetId", target}, {"flatten", true}}, &attached, false);
+  s = Call("Target.attachToTarget", json{{"targetId", target}, {"flatten", true}}, &attached, false,
+           m_options.startTimeoutMs);
   if (s != WebStatus::Ok) return s;
   m_session = attached.value("sessionId", "");
   m_mainFrame = target;
+  // A view shows pages; what it would download goes nowhere.
+  s = Call("Browser.setDownloadBehavior", json{{"behavior", "deny"}}, nullptr, false, m_options.startTimeoutMs);
+  if (s != WebStatus::Ok) {
+    Fail(WebStatus::EngineFailed, L"浏览器拒绝设置");
+    return WebStatus::EngineFailed;
+  }
 
   // The set-up commands go out together and are answered in turn.
   std::vector<std::pair<std::string, json>> setup{
@@ -280,7 +287,7 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
       return WebStatus::EngineFailed;
     }
     ++m_waitDepth;
-    auto reply = m_connection.Wait(ids[i], m_options.callTimeoutMs, [this](json e) { OnEvent(e); });
+    auto reply = m_connection.Wait(ids[i], m_options.startTimeoutMs, [this](json e) { OnEvent(e); });
     --m_waitDepth;
     if (!reply) {
       Fail(m_connection.Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut, L"浏览器启动时无响应");

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "DevToolsMessageReader.h"
@@ -17,6 +19,22 @@
 extern char** environ;
 
 namespace ktn::web {
+namespace {
+
+// KTN_WEB_TRACE=1 writes the conversation to standard error (cut to a line each).
+bool Tracing() {
+  static const bool on = [] {
+    const char* v = std::getenv("KTN_WEB_TRACE");
+    return v && *v && *v != '0';
+  }();
+  return on;
+}
+
+void Trace(const char* direction, const std::string& text) {
+  if (Tracing()) std::fprintf(stderr, "web %s %.400s\n", direction, text.c_str());
+}
+
+}  // namespace
 
 DevToolsConnection::~DevToolsConnection() { Close(); }
 
@@ -120,9 +138,11 @@ void DevToolsConnection::ReadLoop(int fd) {
     {
       std::lock_guard<std::mutex> guard(m_lock);
       for (nlohmann::json& m : messages) {
+        if (Tracing()) Trace("<-", m.dump());
         auto id = m.find("id");
         if (id != m.end() && id->is_number_integer()) {
-          m_replies[id->get<int>()] = std::move(m);
+          int key = id->get<int>();
+          m_replies[key] = std::move(m);
         } else if (m.contains("method")) {
           m_events.push_back(std::move(m));
           events = true;
@@ -152,6 +172,7 @@ int DevToolsConnection::Send(const std::string& method, const nlohmann::json& pa
       {"id", id}, {"method", method}, {"params", params.is_null() ? nlohmann::json::object() : params}};
   if (!session.empty()) message["sessionId"] = session;
   std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  Trace("->", text);
   text.push_back('\0');
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   size_t sent = 0;
