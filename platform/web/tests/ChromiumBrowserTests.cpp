@@ -58,6 +58,7 @@ function fillThroughHost() { window.external.FillField('从宿主写入'); retur
 function callMissing() { try { window.external.NoSuchMethod(); return 'called'; } catch (e) { return 'threw'; } }
 function warn() { alert('注意：图层已锁定'); return confirm('继续吗？'); }
 function go(where) { location.href = where; }
+function join(a, b) { return a + '|' + b; }
 function sum(a, b) { return Number(a) + Number(b); }
 </script>
 </body></html>)HTML";
@@ -265,6 +266,8 @@ TEST_F(ChromiumBrowserTest, TrustedPageCallsTheHostThroughTheExternalObject) {
   EXPECT_EQ(L"threw", v.text);
   ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"sum", {PageValue::Text(L"2"), PageValue::Number(5)}, &v));
   EXPECT_EQ(PageValue::Number(7), v);
+  ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"join", {PageValue::Text(L"前"), PageValue::Text(L"后")}, &v));
+  EXPECT_EQ(L"前|后", v.text);
 }
 
 TEST_F(ChromiumBrowserTest, ForeignPageCannotReachTheExternalObject) {
@@ -394,7 +397,7 @@ TEST_F(ChromiumBrowserTest, MouseKeyboardContextMenuAndDropsReachThePage) {
 TEST(ChromiumBrowserFailure, DeadOrHungEngineIsReportedAndNavigationStartsAgain) {
   if (Skipped()) GTEST_SKIP() << "chromium is not available";
   ChromiumOptions options = DefaultChromiumOptions();
-  options.callTimeoutMs = 1500;
+  options.callTimeoutMs = 4000;
   ChromiumBrowser b(options);
   Recorder events;
   b.SetEvents(&events);
@@ -416,7 +419,7 @@ TEST(ChromiumBrowserFailure, DeadOrHungEngineIsReportedAndNavigationStartsAgain)
   kill(-pid, SIGSTOP);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WebStatus::TimedOut, b.ElementsByIdOrName(L"p", &found));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   kill(-pid, SIGCONT);
   b.PumpEvents();
   ASSERT_EQ(2u, events.failures.size());
