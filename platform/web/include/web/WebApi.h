@@ -1,0 +1,4 @@
+#pragma once
+// What libPlatformWeb.so exports to the libraries and programs that use it. The library is built
+// with hidden visibility: what its headers do not mark stays inside it.
+#define KTN_WEB_API __attribute__((visibility("default")))
