@@ -86,22 +86,20 @@ HRESULT COleDropTarget::XDropTarget::QueryInterface(REFIID iid, void** out) {
 ULONG COleDropTarget::XDropTarget::AddRef() { return outer->ExternalAddRef(); }
 ULONG COleDropTarget::XDropTarget::Release() { return outer->ExternalRelease(); }
 
-// The effect a handler gives is cut to what the source allows.
+// The effect is the handler's; the drag source keeps to the effects it allows.
 HRESULT COleDropTarget::XDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
-  DWORD allowed = *effect;
   if (data) data->AddRef();
   outer->m_dataObject.Attach(data);
   outer->m_lastEffect = outer->OnDragEnter(outer->m_pWnd, &outer->m_dataObject, keyState, outer->ClientPoint(point));
-  *effect = outer->m_lastEffect & allowed;
+  *effect = outer->m_lastEffect;
   return S_OK;
 }
 
 HRESULT COleDropTarget::XDropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
-  DWORD allowed = *effect;
   outer->m_lastEffect = outer->OnDragOver(outer->m_pWnd, &outer->m_dataObject, keyState, outer->ClientPoint(point));
-  *effect = outer->m_lastEffect & allowed;
+  *effect = outer->m_lastEffect;
   return S_OK;
 }
 
@@ -115,11 +113,10 @@ HRESULT COleDropTarget::XDropTarget::DragLeave() {
 // point, then to take the drop with it; a refused drop takes no effect.
 HRESULT COleDropTarget::XDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
-  DWORD allowed = *effect;
   if (data) data->AddRef();
   outer->m_dataObject.Attach(data);
   CPoint at = outer->ClientPoint(point);
-  DROPEFFECT take = outer->OnDragOver(outer->m_pWnd, &outer->m_dataObject, keyState, at) & allowed;
+  DROPEFFECT take = outer->OnDragOver(outer->m_pWnd, &outer->m_dataObject, keyState, at);
   *effect = DROPEFFECT_NONE;
   if (take != DROPEFFECT_NONE && outer->OnDrop(outer->m_pWnd, &outer->m_dataObject, take, at)) *effect = take;
   outer->m_dataObject.Release();
