@@ -14,7 +14,7 @@
 #include <webview/MsHtml.h>
 #include <win/Collections.h>
 
-enum CONTEXT_MENU_MODE {
+enum CONTEXT_MENU_MODE : int {
   MenuNone = 0,             // no context menu at all
   MenuDefault = 1,          // the browser's own menus
   MenuTextAndControls = 2,  // the browser's menu over a text selection and form controls only

@@ -478,6 +478,29 @@ TEST_F(HtmlViewPlacement, TakesTheStaticControlsPlaceAndIdInADialog) {
   m_view = std::move(view);
 }
 
+// A view of a frame has a client edge and goes with its window.
+class FrameView : public TestView {
+ public:
+  explicit FrameView(bool* gone) : TestView(1), m_gone(gone) {}
+  ~FrameView() override { *m_gone = true; }
+
+ private:
+  bool* m_gone;
+};
+
+TEST_F(HtmlViewPlacement, AFrameViewHasAnEdgeAndIsDeletedWithItsWindow) {
+  bool gone = false;
+  auto* view = new FrameView(&gone);
+  ASSERT_TRUE(view->CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &m_parent, 7));
+  EXPECT_TRUE(view->IsFrameView());
+  EXPECT_NE(0u, view->GetExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_NE(0u, view->GetStyle() & WS_CLIPSIBLINGS);
+  view->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_parent.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(static_cast<CWnd*>(view), CWnd::GetFocus());
+  view->DestroyWindow();
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(HtmlViewPlacement, HostInformationCarriesTheFlagsTheViewHoldsWhenAsked) {
   TestView* view = MakeView();
   DOCHOSTUIINFO info{};
