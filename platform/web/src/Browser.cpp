@@ -45,6 +45,7 @@ std::wstring PageValue::ToText() const {
     case Type::Number: {
       if (std::isnan(number)) return L"NaN";
       if (std::isinf(number)) return number > 0 ? L"Infinity" : L"-Infinity";
+      if (number == 0) return L"0";  // -0 as well
       if (number == std::floor(number) && std::fabs(number) < 1e15) {
         wchar_t buf[32];
         std::swprintf(buf, 32, L"%.0f", number);

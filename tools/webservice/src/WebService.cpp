@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,17 @@ std::string FileFor(const std::string& root, const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(full, ec)) return {};
   return full.string();
+}
+
+// Pages, their scripts and style sheets go out as what they are, so a browser
+// shows them; every other file as bytes.
+const char* ContentTypeFor(const std::string& file) {
+  std::string ext = fs::path(file).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
+  if (ext == ".js") return "text/javascript; charset=utf-8";
+  if (ext == ".css") return "text/css; charset=utf-8";
+  return "application/octet-stream";
 }
 
 }  // namespace
@@ -223,7 +235,7 @@ void WebService::Serve(const std::string& method, const std::string& path, const
   res.set_header("Accept-Ranges", "bytes");
   // httplib answers a Range request with 206 and asks the provider for the
   // range's file offsets.
-  res.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
+  res.set_content_provider(static_cast<size_t>(size), ContentTypeFor(file),
                            [this, in, fault, generation](size_t offset, size_t length, httplib::DataSink& sink) {
                              uint64_t stop = UINT64_MAX;
                              if (fault.kind == Fault::DropAt || fault.kind == Fault::StallAt) stop = fault.offset;

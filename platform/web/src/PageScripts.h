@@ -1,0 +1,20 @@
+// The scripts the engine adds to every document it loads.
+#pragma once
+
+namespace ktn::web {
+
+// The page's own world: window.external, whose methods stop in the bridge
+// function for the host to answer, and the context-menu report.
+extern const char* const kBridgeScript;
+// The name of the function the external calls stop in; its argument is named
+// "call" ({method, args} in, {done, result, error} out).
+extern const char* const kBridgeFunction;
+// The binding the context-menu report calls.
+extern const char* const kMenuBinding;
+
+// The host's own world (isolated from the page's scripts): the element table
+// and the element operations the browser offers.
+extern const char* const kHostWorldName;
+extern const char* const kHostWorldScript;
+
+}  // namespace ktn::web
