@@ -143,7 +143,7 @@ TEST(MoxHtmlViewEngine, ShowsReadsWritesAndCallsAResourcePage) {
   }));
   view.UpdateWindow();
   std::filesystem::path png = std::filesystem::temp_directory_path() / "ktn-htmlview-snapshot.png";
-  EXPECT_TRUE(snapshot(dialog.GetSafeHwnd(), png.string().c_str()));
+  EXPECT_TRUE(ktn::ui::snapshot(dialog.GetSafeHwnd(), png.string().c_str()));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
   std::filesystem::remove(png);
 
