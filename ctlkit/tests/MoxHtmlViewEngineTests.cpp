@@ -16,6 +16,7 @@
 #include <web/ResourcePages.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -141,11 +142,33 @@ TEST(MoxHtmlViewEngine, ShowsReadsWritesAndCallsAResourcePage) {
     view.GetBrowser()->UpdatePicture();
     return !view.GetBrowser()->Picture().empty();
   }));
+  view.Invalidate(FALSE);
   view.UpdateWindow();
+  CDC* dc = view.GetDC();
+  EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(300, 20));  // the page's red band
+  EXPECT_EQ(RGB(255, 255, 255), dc->GetPixel(300, 200));
+  view.ReleaseDC(dc);
   std::filesystem::path png = std::filesystem::temp_directory_path() / "ktn-htmlview-snapshot.png";
   EXPECT_TRUE(ktn::ui::snapshot(dialog.GetSafeHwnd(), png.string().c_str()));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
   std::filesystem::remove(png);
+
+  // The same page from a file outside the install folder cannot reach the host.
+  std::filesystem::path foreign = std::filesystem::temp_directory_path() / "ktn-htmlview-foreign.html";
+  {
+    std::FILE* f = std::fopen(foreign.string().c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fputs(kLayerPage, f);
+    std::fclose(f);
+  }
+  int before = view.completed;
+  view.Navigate2(CString(("file://" + foreign.string()).c_str()));
+  ASSERT_TRUE(PumpUntil([&] { return view.completed > before; }));
+  EXPECT_TRUE(view.CallJScript(L"PickLayer", &result));
+  EXPECT_STREQ(L"refused", static_cast<CString>(result));
+  EXPECT_TRUE(view.GetElementValue(L"TextLayer", value));
+  EXPECT_STREQ(L"文字", value);
+  std::filesystem::remove(foreign);
 
   view.DestroyWindow();
   dialog.DestroyWindow();
