@@ -1,0 +1,5 @@
+#include <webview/OleControlSite.h>
+
+COleControlSite::COleControlSite(COleControlContainer* container) : m_pCtrlCont(container) {}
+
+COleControlSite::~COleControlSite() = default;
