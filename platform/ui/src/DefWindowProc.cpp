@@ -3,6 +3,7 @@
 // moving by the frame, activation and cursors.
 #include "GdiObjects.h"
 #include "WindowHooks.h"
+#include "WindowScrollBars.h"
 #include "WindowTable.h"
 
 #include <ui/WinGdi.h>
@@ -140,8 +141,7 @@ LRESULT HitTest(HWND hwnd, POINT pt) {
       return HTCAPTION;
     }
   }
-  if ((style & WS_VSCROLL) && pt.x >= cr.right) return HTVSCROLL;
-  if ((style & WS_HSCROLL) && pt.y >= cr.bottom) return HTHSCROLL;
+  if (LRESULT bar = HitWindowScrollBar(hwnd, pt); bar != HTNOWHERE) return bar;
   return HTBORDER;
 }
 
@@ -149,7 +149,14 @@ void PaintFrame(HWND hwnd) {
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   DWORD ex = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
   RECT in = FrameInsets(style, ex);
-  if (!in.left && !in.top) return;
+  if (!in.left && !in.top) {
+    if (style & (WS_HSCROLL | WS_VSCROLL)) {
+      HDC dc = GetWindowDC(hwnd);
+      PaintWindowScrollBars(hwnd, dc);
+      ReleaseDC(hwnd, dc);
+    }
+    return;
+  }
   HDC dc = GetWindowDC(hwnd);
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -188,6 +195,7 @@ void PaintFrame(HWND hwnd) {
     SelectObject(dc, old);
     DeleteObject(font);
   }
+  PaintWindowScrollBars(hwnd, dc);
   ReleaseDC(hwnd, dc);
 }
 
@@ -367,8 +375,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + 2, lParam);
       else if (wParam == HTCLOSE)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      else if (wParam == HTVSCROLL)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
+      else if (wParam == HTHSCROLL)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
       return 0;
     }
+    case WM_NCLBUTTONDBLCLK:
+      // a double click on a bar is a second press
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) return DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -388,6 +404,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_MOVE:
           TrackSizeMove(hwnd, false, 0);
+          return 0;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+          TrackWindowScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           return 0;
       }
       return 0;

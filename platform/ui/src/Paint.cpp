@@ -238,7 +238,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     exStyle = w->exStyle;
   }
   RECT in = FrameInsets(style, exStyle);
-  if (erase && (in.left || in.top)) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  if (erase && (in.left || in.top || (style & (WS_HSCROLL | WS_VSCROLL)))) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
   if (!(style & WS_CLIPCHILDREN) && !IsRectEmpty(&inv)) {
     // What the parent paints covers its children there: they paint again after it.
     std::vector<HWND> kids;
