@@ -779,8 +779,27 @@ KTN_UI_API BOOL IsClipboardFormatAvailable(UINT format);
 #define AW_ACTIVATE 0x00020000
 #define AW_SLIDE 0x00040000
 #define AW_BLEND 0x00080000
-// The attributes are kept and reported; the window is drawn opaque.
+#define ULW_COLORKEY 0x00000001
+#define ULW_ALPHA 0x00000002
+#define ULW_OPAQUE 0x00000004
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+// A layered window (WS_EX_LAYERED) is seen through: the screen shows it
+// without the pixels of its colour key and at its alpha (LWA_COLORKEY,
+// LWA_ALPHA), or shows the picture last given to UpdateLayeredWindow with that
+// picture's own alpha per pixel (ULW_ALPHA with AC_SRC_ALPHA: premultiplied
+// ARGB). Clicks go through where it is wholly transparent. The two ways
+// exclude each other: UpdateLayeredWindow fails on a window given attributes,
+// and giving attributes drops the picture.
 KTN_UI_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+KTN_UI_API BOOL UpdateLayeredWindow(HWND hwnd, HDC screenDc, POINT* at, SIZE* size, HDC source, POINT* sourceAt,
+                                    COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 KTN_UI_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 // Shows or hides at once (no animation frames in a headless run).
 KTN_UI_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
