@@ -159,7 +159,8 @@ void LeaveWindowInput(HWND hwnd) {
     if (owned && IsWindowVisible(owned) && IsWindowEnabled(owned)) next = owned;
     if (!next)
       for (HWND h : TopLevelWindows())
-        if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h) &&
+            !(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
           next = h;
           break;
         }

@@ -53,6 +53,7 @@ DECLARE_HANDLE(HDWP);
 #define WS_EX_STATICEDGE 0x00020000L
 #define WS_EX_APPWINDOW 0x00040000L
 #define WS_EX_LAYERED 0x00080000
+#define WS_EX_NOACTIVATE 0x08000000L  // never made the active window by the system
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
