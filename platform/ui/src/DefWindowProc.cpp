@@ -1,8 +1,10 @@
 // The system's default handling of window messages: frames and hit testing,
 // text, painting of the background and the frame, tracking limits, sizing and
 // moving by the frame, activation and cursors.
+#include "Caption.h"
 #include "GdiObjects.h"
 #include "WindowHooks.h"
+#include "WindowScrollBars.h"
 #include "WindowTable.h"
 
 #include <ui/WinGdi.h>
@@ -114,7 +116,6 @@ LRESULT HitTest(HWND hwnd, POINT pt) {
   GetWindowRect(hwnd, &wr);
   if (!PtInRect(&wr, pt)) return HTNOWHERE;
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-  DWORD ex = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
   POINT co{0, 0};
   ClientToScreen(hwnd, &co);
   RECT cr;
@@ -133,15 +134,8 @@ LRESULT HitTest(HWND hwnd, POINT pt) {
     if (left) return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
     if (right) return nearTop ? HTTOPRIGHT : nearBottom ? HTBOTTOMRIGHT : HTRIGHT;
   }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    RECT in = FrameInsets(style, ex);
-    if (pt.y < wr.top + in.top && pt.y >= wr.top + in.top - GetSystemMetrics(SM_CYCAPTION)) {
-      if ((style & WS_SYSMENU) && pt.x >= wr.right - in.right - GetSystemMetrics(SM_CXSIZE)) return HTCLOSE;
-      return HTCAPTION;
-    }
-  }
-  if ((style & WS_VSCROLL) && pt.x >= cr.right) return HTVSCROLL;
-  if ((style & WS_HSCROLL) && pt.y >= cr.bottom) return HTHSCROLL;
+  if (LRESULT caption = HitCaption(hwnd, pt); caption != HTNOWHERE) return caption;
+  if (LRESULT bar = HitWindowScrollBar(hwnd, pt); bar != HTNOWHERE) return bar;
   return HTBORDER;
 }
 
@@ -149,7 +143,14 @@ void PaintFrame(HWND hwnd) {
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   DWORD ex = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
   RECT in = FrameInsets(style, ex);
-  if (!in.left && !in.top) return;
+  if (!in.left && !in.top) {
+    if (style & (WS_HSCROLL | WS_VSCROLL)) {
+      HDC dc = GetWindowDC(hwnd);
+      PaintWindowScrollBars(hwnd, dc);
+      ReleaseDC(hwnd, dc);
+    }
+    return;
+  }
   HDC dc = GetWindowDC(hwnd);
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -166,28 +167,8 @@ void PaintFrame(HWND hwnd) {
     FrameRect(dc, &r, line);
     DeleteObject(line);
   }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    int b = in.left;
-    RECT cap{b, b, r.right - b, b + GetSystemMetrics(SM_CYCAPTION)};
-    HBRUSH capBrush = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    FillRect(dc, &cap, capBrush);
-    DeleteObject(capBrush);
-    wchar_t text[256];
-    GetWindowTextW(hwnd, text, 256);
-    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体");
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    RECT tr = cap;
-    tr.left += 6;
-    DrawTextW(dc, text, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (style & WS_SYSMENU) {
-      RECT x{cap.right - GetSystemMetrics(SM_CXSIZE) - 2, cap.top + 2, cap.right - 2, cap.bottom - 2};
-      DrawTextW(dc, L"×", -1, &x, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    }
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
+  PaintCaption(hwnd, dc, active);
+  PaintWindowScrollBars(hwnd, dc);
   ReleaseDC(hwnd, dc);
 }
 
@@ -365,10 +346,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE + edge, lParam);
       else if (wParam == HTCAPTION)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + 2, lParam);
-      else if (wParam == HTCLOSE)
-        SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      else if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON)
+        TrackCaptionButton(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      else if (wParam == HTVSCROLL)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
+      else if (wParam == HTHSCROLL)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
       return 0;
     }
+    case WM_NCLBUTTONDBLCLK:
+      // a double click on a bar or a caption button is a second press
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL || wParam == HTCLOSE || wParam == HTMINBUTTON ||
+          wParam == HTMAXBUTTON)
+        return DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+      if (wParam == HTSYSMENU) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      if (wParam == HTCAPTION && (win.style & WS_MAXIMIZEBOX))
+        SendMessageW(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -388,6 +382,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_MOVE:
           TrackSizeMove(hwnd, false, 0);
+          return 0;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+          TrackWindowScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           return 0;
       }
       return 0;

@@ -7,6 +7,7 @@
 
 #include <win/String.h>
 #include "MessageQueue.h"
+#include "WindowHooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -333,6 +334,10 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
   DispatchMessageW(m);
   return TRUE;
 }
+
+namespace ktn::ui::detail {
+bool AskModalResponder(HWND modalWindow) { return g_responder && g_responder(modalWindow); }
+}  // namespace ktn::ui::detail
 
 namespace ktn::ui {
 

@@ -3,6 +3,7 @@
 #include <ui/Input.h>
 
 #include "MessageQueue.h"
+#include "ScreenComposition.h"
 
 #include <ui/WinHook.h>
 #include "WindowHooks.h"
@@ -99,7 +100,7 @@ HWND HitWindow(HWND h, POINT pt) {
     for (HWND k : kids) {
       if (!IsWindowVisible(k)) continue;
       RECT r = WindowRectOnScreen(k);
-      if (!PtInRect(&r, pt)) continue;
+      if (!PtInRect(&r, pt) || !MeetsMouse(k, pt)) continue;
       if (SendMessageW(k, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTTRANSPARENT) continue;
       if (HWND deeper = HitWindow(k, pt)) return deeper;
     }
@@ -158,7 +159,8 @@ void LeaveWindowInput(HWND hwnd) {
     if (owned && IsWindowVisible(owned) && IsWindowEnabled(owned)) next = owned;
     if (!next)
       for (HWND h : TopLevelWindows())
-        if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        if (h != hwnd && IsWindowVisible(h) && IsWindowEnabled(h) &&
+            !(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
           next = h;
           break;
         }
@@ -330,7 +332,7 @@ HWND WindowFromPoint(POINT pt) {
   for (HWND h : TopLevelWindows()) {
     if (!IsWindowVisible(h)) continue;
     RECT r = WindowRectOnScreen(h);
-    if (!PtInRect(&r, pt)) continue;
+    if (!PtInRect(&r, pt) || !MeetsMouse(h, pt)) continue;  // through a hole: the window below
     return HitWindow(h, pt);
   }
   return nullptr;

@@ -197,6 +197,11 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
       g.lock();
       if (ok) return true;
       if (!remove) q.input.pop_front();
+      if (!q.posted.empty()) {
+        // input that became no message may have posted one (WM_MOUSELEAVE): it comes first
+        g.unlock();
+        return TryGet(q, out, hwnd, lo, hi, remove);
+      }
     }
     if (q.quit && q.posted.empty() && !hwnd) {
       out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(Now()), {}};

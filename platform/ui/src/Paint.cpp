@@ -3,6 +3,8 @@
 #include <ui/Snapshot.h>
 
 #include "GdiObjects.h"
+#include "ScreenComposition.h"
+#include "WindowEffects.h"
 #include "WindowHooks.h"
 #include "WindowTable.h"
 
@@ -238,7 +240,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     exStyle = w->exStyle;
   }
   RECT in = FrameInsets(style, exStyle);
-  if (erase && (in.left || in.top)) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  if (erase && (in.left || in.top || (style & (WS_HSCROLL | WS_VSCROLL)))) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
   if (!(style & WS_CLIPCHILDREN) && !IsRectEmpty(&inv)) {
     // What the parent paints covers its children there: they paint again after it.
     std::vector<HWND> kids;
@@ -307,8 +309,13 @@ bool snapshot(HWND hwnd, const char* file) {
   int w = std::max<int>(wr.right - wr.left, 1), h = std::max<int>(wr.bottom - wr.top, 1);
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(out);
-  cairo_set_source_surface(cr, s, tr.left - wr.left, tr.top - wr.top);
-  cairo_paint(cr);
+  if (SeenThrough(top)) {
+    // what shows through it is part of the picture
+    ComposeScreen(cr, wr, top);
+  } else {
+    cairo_set_source_surface(cr, s, tr.left - wr.left, tr.top - wr.top);
+    cairo_paint(cr);
+  }
   cairo_destroy(cr);
   bool ok = cairo_surface_write_to_png(out, file) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(out);
@@ -331,10 +338,22 @@ COLORREF PixelOf(HWND hwnd, int x, int y) {
   return FromPixel(row[p.x]);
 }
 
+COLORREF ScreenPixel(POINT screen) {
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(out);
+  ComposeScreen(cr, RECT{screen.x, screen.y, screen.x + 1, screen.y + 1});
+  cairo_destroy(cr);
+  cairo_surface_flush(out);
+  COLORREF c = FromPixel(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out)));
+  cairo_surface_destroy(out);
+  return c;
+}
+
 }  // namespace ktn::ui
 
 namespace ktn::ui::detail {
 void DropWindowSurface(HWND hwnd) {
+  DropLayeredPicture(hwnd);
   std::lock_guard g(g_surfLock);
   auto it = Surfaces().find(hwnd);
   if (it != Surfaces().end()) {

@@ -1,5 +1,7 @@
 #include <ui/TrayIcon.h>
 
+#include "TrayArea.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <mutex>
@@ -23,36 +25,57 @@ std::vector<ktn::ui::TrayIcon>& Icons() {
 
 BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* d) {
   if (!d || !IsWindow(d->hWnd)) return FALSE;
-  std::lock_guard g(g_lock);
-  auto& icons = Icons();
-  auto it = std::find_if(icons.begin(), icons.end(),
-                         [&](const ktn::ui::TrayIcon& i) { return i.hwnd == d->hWnd && i.id == d->uID; });
-  switch (message) {
-    case NIM_ADD:
-      if (it != icons.end()) return FALSE;
-      icons.push_back(ktn::ui::TrayIcon{d->hWnd, d->uID, 0, nullptr, L"", L"", L""});
-      it = icons.end() - 1;
-      break;
-    case NIM_MODIFY:
-      if (it == icons.end()) return FALSE;
-      break;
-    case NIM_DELETE:
-      if (it == icons.end()) return FALSE;
-      icons.erase(it);
-      return TRUE;
-    case NIM_SETFOCUS:
-    case NIM_SETVERSION:
-      return it != icons.end();
-    default:
-      return FALSE;
+  // What the tray area shows afterwards, done once the icons are let go of.
+  enum { kNothing, kBalloon, kNoBalloon } balloon = kNothing;
+  ktn::ui::TrayIcon changed;
+  {
+    std::lock_guard g(g_lock);
+    auto& icons = Icons();
+    auto it = std::find_if(icons.begin(), icons.end(),
+                           [&](const ktn::ui::TrayIcon& i) { return i.hwnd == d->hWnd && i.id == d->uID; });
+    switch (message) {
+      case NIM_ADD:
+        if (it != icons.end()) return FALSE;
+        icons.push_back(ktn::ui::TrayIcon{d->hWnd, d->uID, 0, nullptr, L"", L"", L""});
+        it = icons.end() - 1;
+        break;
+      case NIM_MODIFY:
+        if (it == icons.end()) return FALSE;
+        break;
+      case NIM_DELETE:
+        if (it == icons.end()) return FALSE;
+        changed = *it;
+        icons.erase(it);
+        balloon = kNoBalloon;
+        break;
+      case NIM_SETVERSION:
+        if (it == icons.end()) return FALSE;
+        it->version = d->uVersion;
+        return TRUE;
+      case NIM_SETFOCUS:
+        return it != icons.end();
+      default:
+        return FALSE;
+    }
+    if (message != NIM_DELETE) {
+      if (d->uFlags & NIF_MESSAGE) it->callbackMessage = d->uCallbackMessage;
+      if (d->uFlags & NIF_ICON) it->icon = d->hIcon;
+      if (d->uFlags & NIF_TIP) it->tip = FieldText(d->szTip);
+      if (d->uFlags & NIF_INFO) {
+        it->balloonTitle = FieldText(d->szInfoTitle);
+        it->balloonText = FieldText(d->szInfo);
+        it->balloonFlags = d->dwInfoFlags;
+        balloon = it->balloonText.empty() ? kNoBalloon : kBalloon;
+      }
+      changed = *it;
+    }
   }
-  if (d->uFlags & NIF_MESSAGE) it->callbackMessage = d->uCallbackMessage;
-  if (d->uFlags & NIF_ICON) it->icon = d->hIcon;
-  if (d->uFlags & NIF_TIP) it->tip = FieldText(d->szTip);
-  if (d->uFlags & NIF_INFO) {
-    it->balloonTitle = FieldText(d->szInfoTitle);
-    it->balloonText = FieldText(d->szInfo);
-  }
+  ktn::ui::detail::TrayIconsChanged();
+  if (balloon == kBalloon)
+    ktn::ui::detail::ShowTrayBalloon(changed.hwnd, changed.id, changed.balloonTitle, changed.balloonText,
+                                     changed.balloonFlags, d->uVersion);
+  else if (balloon == kNoBalloon)
+    ktn::ui::detail::HideTrayBalloonOf(changed.hwnd, changed.id);
   return TRUE;
 }
 
@@ -80,10 +103,13 @@ bool ClickTrayIcon(HWND hwnd, UINT id, UINT mouseMessage) {
 }
 
 void RestartTaskbar() {
+  std::vector<TrayIcon> gone;
   {
     std::lock_guard g(g_lock);
-    Icons().clear();
+    gone.swap(Icons());
   }
+  for (const TrayIcon& i : gone) detail::HideTrayBalloonOf(i.hwnd, i.id);
+  if (TrayAreaWindow()) detail::TrayIconsChanged();
   UINT msg = RegisterWindowMessageW(L"TaskbarCreated");
   HWND h = GetTopWindow(nullptr);
   while (h) {

@@ -20,4 +20,8 @@ void InvalidateWindowArea(HWND hwnd, const RECT* windowRectInParent);
 void WindowResized(HWND hwnd);
 void DropWindowSurface(HWND hwnd);
 
+// Modal loops: whoever answers for the person at the screen acts on the window
+// when a loop has nothing left to do. False when nobody did.
+bool AskModalResponder(HWND modalWindow);
+
 }  // namespace ktn::ui::detail

@@ -25,6 +25,15 @@ struct WindowClass {
   HBRUSH background = nullptr;
 };
 
+// The state of one of a window's own scroll bars.
+struct WindowScrollBar {
+  int min = 0, max = 100, pos = 0, trackPos = 0;
+  UINT page = 0;
+  UINT arrows = 0;        // ESB_DISABLE_* bits
+  bool tracking = false;  // the thumb is being dragged: it is drawn at trackPos
+  int pressed = -1;       // the part held down and under the cursor, -1 none
+};
+
 struct Window {
   HWND handle = nullptr;
   std::shared_ptr<WindowClass> cls;
@@ -55,6 +64,8 @@ struct Window {
   HICON iconBig = nullptr;
   HICON iconSmall = nullptr;
   HFONT font = nullptr;
+  WindowScrollBar scroll[2];  // SB_HORZ, SB_VERT
+  bool scrollKept = false;    // the window has or had scroll bars of its own
 };
 
 // The one lock of the window tree. Never held while a window procedure runs.

@@ -4,11 +4,16 @@
 
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
+#include <ui/Resources.h>
+#include <ui/Snapshot.h>
 #include <ui/TrayIcon.h>
+#include <win/Clock.h>
 
 namespace {
 
 constexpr UINT kTrayNotify = WM_APP + 1000;
+
+using Notices = std::vector<std::pair<WPARAM, LPARAM>>;
 
 struct TrayOwner : CWnd {
   std::vector<std::pair<WPARAM, LPARAM>> notices;
@@ -79,6 +84,186 @@ TEST(TrayIcon, TextsFillingTheirWholeFieldStopAtItsEnd) {
   EXPECT_EQ(icons[0].balloonTitle, std::wstring(64, L'题'));
   EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
   w.DestroyWindow();
+}
+
+// An icon of one colour.
+HICON SolidIcon(COLORREF colour) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(16, 16, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  HBRUSH ink = CreateSolidBrush(colour);
+  RECT all{0, 0, 16, 16};
+  FillRect(mem, &all, ink);
+  DeleteObject(ink);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  HICON icon = ktn::ui::IconFromBitmap(bmp, RGB(255, 0, 255), POINT{0, 0});
+  DeleteObject(bmp);
+  return icon;
+}
+
+// A program's window with icons in the tray.
+struct TrayFixture : ::testing::Test {
+  TrayOwner owner;
+  HICON red = SolidIcon(RGB(220, 0, 0)), blue = SolidIcon(RGB(0, 0, 220));
+  void SetUp() override {
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"程序", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    owner.SetActiveWindow();
+  }
+  void TearDown() override {
+    owner.DestroyWindow();
+    ktn::ui::RestartTaskbar();  // no icon is left for the next test
+    ktn::ui::PumpMessages();
+    DestroyIcon(red);
+    DestroyIcon(blue);
+  }
+  NOTIFYICONDATAW Data(UINT id) const {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = owner.m_hWnd;
+    nid.uID = id;
+    return nid;
+  }
+  void Add(UINT id, HICON icon, const wchar_t* tip, UINT version = 0) {
+    NOTIFYICONDATAW nid = Data(id);
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = kTrayNotify;
+    nid.hIcon = icon;
+    wcscpy(nid.szTip, tip);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &nid));
+    nid.uVersion = version;
+    if (version) ASSERT_TRUE(Shell_NotifyIconW(NIM_SETVERSION, &nid));
+  }
+  void Balloon(UINT id, const wchar_t* title, const wchar_t* text, DWORD kind) {
+    NOTIFYICONDATAW nid = Data(id);
+    nid.uFlags = NIF_INFO;
+    wcscpy(nid.szInfoTitle, title);
+    wcscpy(nid.szInfo, text);
+    nid.dwInfoFlags = kind;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &nid));
+  }
+  Notices Taken() {
+    ktn::ui::PumpMessages();
+    return std::exchange(owner.notices, {});
+  }
+};
+
+struct ManualClock {
+  ManualClock() { ktn::clock::SetManual(true); }
+  ~ManualClock() { ktn::clock::SetManual(false); }
+};
+
+// How many pixels of a window's client differ from a colour.
+int CountOther(HWND hwnd, COLORREF background) {
+  CRect r;
+  ::GetClientRect(hwnd, &r);
+  int n = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) n += ktn::ui::PixelOf(hwnd, x, y) != background;
+  return n;
+}
+
+TEST_F(TrayFixture, TheAreaDrawsTheIconsAndPassesTheMouseOnAsTheShellDoes) {
+  Add(1, red, L"红色");
+  Add(2, blue, L"蓝色");
+  HWND area = ktn::ui::TrayAreaWindow();
+  ASSERT_TRUE(area);
+  CRect r;
+  ::GetWindowRect(area, &r);
+  EXPECT_EQ(r.right, 1920);  // at the right end of the taskbar
+  EXPECT_EQ(r.top, 1040);
+  ktn::ui::snapshot(area, "/dev/null");
+  POINT one = ktn::ui::TrayIconPoint(owner.m_hWnd, 1), two = ktn::ui::TrayIconPoint(owner.m_hWnd, 2);
+  EXPECT_EQ(ktn::ui::TrayIconPoint(owner.m_hWnd, 9).x, -1);
+  auto pixel = [&](POINT screen) {
+    ::ScreenToClient(area, &screen);
+    return ktn::ui::PixelOf(area, screen.x, screen.y);
+  };
+  EXPECT_EQ(pixel(one), RGB(220, 0, 0));
+  EXPECT_EQ(pixel(two), RGB(0, 0, 220));
+
+  ktn::ui::Click(one);
+  EXPECT_EQ(Taken(), (Notices{{1, WM_MOUSEMOVE}, {1, WM_LBUTTONDOWN}, {1, WM_LBUTTONUP}}));
+  ktn::ui::Click(two, VK_RBUTTON);
+  EXPECT_EQ(Taken(), (Notices{{2, WM_MOUSEMOVE}, {2, WM_RBUTTONDOWN}, {2, WM_RBUTTONUP}}));
+  ktn::ui::Click(two);
+  ktn::ui::Click(two);
+  EXPECT_EQ(Taken(), (Notices{{2, WM_MOUSEMOVE},
+                              {2, WM_LBUTTONDOWN},
+                              {2, WM_LBUTTONUP},
+                              {2, WM_MOUSEMOVE},
+                              {2, WM_LBUTTONDBLCLK},
+                              {2, WM_LBUTTONUP}}));
+  EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);  // the tray takes no activation
+
+  // Removing an icon closes the gap: the area shrinks towards the screen's edge.
+  NOTIFYICONDATAW nid = Data(1);
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
+  ktn::ui::snapshot(area, "/dev/null");
+  EXPECT_EQ(ktn::ui::TrayIconPoint(owner.m_hWnd, 1).x, -1);
+  POINT moved = ktn::ui::TrayIconPoint(owner.m_hWnd, 2);
+  EXPECT_EQ(moved.x, two.x);
+  EXPECT_EQ(pixel(moved), RGB(0, 0, 220));
+  ::GetWindowRect(area, &r);
+  EXPECT_GT(r.left, one.x);
+  // The taskbar restarting empties it.
+  ktn::ui::RestartTaskbar();
+  EXPECT_FALSE(IsWindowVisible(area));
+}
+
+TEST_F(TrayFixture, TheTipShowsWhileTheMouseRestsOnTheIcon) {
+  ManualClock clock;
+  Add(1, red, L"工具箱已连接");
+  POINT one = ktn::ui::TrayIconPoint(owner.m_hWnd, 1);
+  ktn::ui::MouseMove(one);
+  ktn::ui::PumpMessages();
+  ktn::clock::Advance(499);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(ktn::ui::TrayTipWindow(), nullptr);
+  ktn::clock::Advance(1);
+  ktn::ui::PumpMessages();
+  HWND tip = ktn::ui::TrayTipWindow();
+  ASSERT_TRUE(tip);
+  CRect r;
+  ::GetWindowRect(tip, &r);
+  EXPECT_LE(r.bottom, 1040);  // above the taskbar
+  ktn::ui::snapshot(tip, "/dev/null");
+  EXPECT_GT(CountOther(tip, GetSysColor(COLOR_INFOBK)), 2 * (r.Width() + r.Height()));  // more than its border
+  ktn::ui::MouseMove(POINT{900, 500});                                                  // off the tray
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(ktn::ui::TrayTipWindow(), nullptr);
+}
+
+TEST_F(TrayFixture, ABalloonShowsUntilClickedOrTimedOutAndTellsItsIcon) {
+  ManualClock clock;
+  Add(1, red, L"工具箱", NOTIFYICON_VERSION);
+  Add(2, blue, L"旧式");  // an icon of the first version hears nothing of balloons
+  Balloon(1, L"更新", L"有新版本可以下载", NIIF_WARNING);
+  HWND balloon = ktn::ui::TrayBalloonWindow();
+  ASSERT_TRUE(balloon);
+  EXPECT_EQ(Taken(), (Notices{{1, NIN_BALLOONSHOW}}));
+  ktn::ui::snapshot(balloon, "/dev/null");
+  EXPECT_EQ(ktn::ui::PixelOf(balloon, 16, 16), RGB(230, 170, 0));  // the warning sign
+  CRect r;
+  ::GetWindowRect(balloon, &r);
+  ktn::ui::Click(r.CenterPoint());
+  EXPECT_EQ(Taken(), (Notices{{1, NIN_BALLOONUSERCLICK}}));
+  EXPECT_EQ(ktn::ui::TrayBalloonWindow(), nullptr);
+
+  // Another balloon replaces the one showing; one left alone times out.
+  Balloon(1, L"", L"第一条", NIIF_INFO);
+  Balloon(1, L"", L"第二条", NIIF_INFO);
+  EXPECT_EQ(Taken(), (Notices{{1, NIN_BALLOONSHOW}, {1, NIN_BALLOONHIDE}, {1, NIN_BALLOONSHOW}}));
+  ktn::clock::Advance(10000);
+  EXPECT_EQ(Taken(), (Notices{{1, NIN_BALLOONTIMEOUT}}));
+  EXPECT_EQ(ktn::ui::TrayBalloonWindow(), nullptr);
+
+  Balloon(2, L"", L"旧式图标的气球", NIIF_NONE);
+  EXPECT_TRUE(ktn::ui::TrayBalloonWindow());
+  NOTIFYICONDATAW nid = Data(2);
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));  // the icon's balloon goes with it
+  EXPECT_EQ(ktn::ui::TrayBalloonWindow(), nullptr);
+  EXPECT_EQ(Taken(), Notices{});
 }
 
 }  // namespace

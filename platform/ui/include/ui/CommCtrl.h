@@ -214,6 +214,51 @@ struct SCROLLINFO {
   int nTrackPos;
 };
 typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+#define SB_BOTH 3
+// scroll codes of WM_HSCROLL and WM_VSCROLL
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+// arrows of EnableScrollBar
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LEFT 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
+#define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
+#define ERROR_NO_SCROLLBARS 1447L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+
+// The scroll bars of a window (SB_HORZ, SB_VERT; SB_CTL forwards to a scroll
+// bar control). A window's bars are drawn in its non-client area and run by
+// the default window procedure: arrows and page areas send their scroll code
+// at once and repeat while held, the thumb sends SB_THUMBTRACK as it is
+// dragged and SB_THUMBPOSITION when let go, and every press ends with
+// SB_ENDSCROLL. Setting a range the page covers hides the bar (shows it
+// disabled with SIF_DISABLENOSCROLL); a range to scroll shows it.
+KTN_UI_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+KTN_UI_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+KTN_UI_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+KTN_UI_API int GetScrollPos(HWND hwnd, int bar);
+KTN_UI_API BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+KTN_UI_API BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+KTN_UI_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+KTN_UI_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // ---- progress bar ----
 #define PBM_SETRANGE (WM_USER + 1)

@@ -6,10 +6,16 @@
 
 namespace ktn::ui {
 
-// Paints the window and its visible children afresh and writes them to a PNG file.
+// Paints the window and its visible children afresh and writes them to a PNG
+// file. A layered window, or one with a window region, is pictured over what
+// lies beneath it on the screen.
 KTN_UI_API bool snapshot(HWND hwnd, const char* file);
 
 // The colour on screen at a point of a window's client area, as last painted.
 KTN_UI_API COLORREF PixelOf(HWND hwnd, int clientX, int clientY);
+
+// The colour the screen shows at a point: the desktop and the top-level
+// windows as last painted, composed through their regions and layered looks.
+KTN_UI_API COLORREF ScreenPixel(POINT screen);
 
 }  // namespace ktn::ui

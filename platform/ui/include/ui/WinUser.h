@@ -53,6 +53,7 @@ DECLARE_HANDLE(HDWP);
 #define WS_EX_STATICEDGE 0x00020000L
 #define WS_EX_APPWINDOW 0x00040000L
 #define WS_EX_LAYERED 0x00080000
+#define WS_EX_NOACTIVATE 0x08000000L  // never made the active window by the system
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -225,6 +226,8 @@ DECLARE_HANDLE(HDWP);
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
 
@@ -777,8 +780,27 @@ KTN_UI_API BOOL IsClipboardFormatAvailable(UINT format);
 #define AW_ACTIVATE 0x00020000
 #define AW_SLIDE 0x00040000
 #define AW_BLEND 0x00080000
-// The attributes are kept and reported; the window is drawn opaque.
+#define ULW_COLORKEY 0x00000001
+#define ULW_ALPHA 0x00000002
+#define ULW_OPAQUE 0x00000004
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+// A layered window (WS_EX_LAYERED) is seen through: the screen shows it
+// without the pixels of its colour key and at its alpha (LWA_COLORKEY,
+// LWA_ALPHA), or shows the picture last given to UpdateLayeredWindow with that
+// picture's own alpha per pixel (ULW_ALPHA with AC_SRC_ALPHA: premultiplied
+// ARGB). Clicks go through where it is wholly transparent. The two ways
+// exclude each other: UpdateLayeredWindow fails on a window given attributes,
+// and giving attributes drops the picture.
 KTN_UI_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+KTN_UI_API BOOL UpdateLayeredWindow(HWND hwnd, HDC screenDc, POINT* at, SIZE* size, HDC source, POINT* sourceAt,
+                                    COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 KTN_UI_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 // Shows or hides at once (no animation frames in a headless run).
 KTN_UI_API BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);

@@ -113,6 +113,15 @@ class KTN_UI_API CWnd {
   void BringWindowToTop();
   int SetWindowRgn(HRGN rgn, BOOL redraw);
 
+  // The window's own scroll bars (SB_HORZ, SB_VERT).
+  BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+  int GetScrollPos(int bar) const;
+  void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+  void ShowScrollBar(UINT bar, BOOL show = TRUE);
+  BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);
+
   // Focus, activation, capture.
   CWnd* SetFocus();
   CWnd* SetActiveWindow();
