@@ -150,7 +150,7 @@ class Structure {
     if (m_wantName) {
       m_wantName = false;
       if (code == 2) {
-        nameSection(trim(value), line, fault);
+        nameSection(trim(value), m_sectionLine, fault);
         return;
       }
       fault(lineText(m_sectionLine) + L"SECTION 之后缺少段名");
@@ -208,7 +208,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     error = L"图形文件太大，无法读入";
     return false;
   }
-  if (trim(text).find_first_not_of("\r\n") == std::string_view::npos) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     error = L"图形文件是空的";
     return false;
   }
