@@ -38,6 +38,11 @@ std::wstring convertWith(iconv_t cd, std::string_view s) {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
+  // Code pages with combining marks (1255, 1258) hold the last character back until the end.
+  char* o = reinterpret_cast<char*>(buf);
+  size_t oLeft = sizeof buf;
+  iconv(cd, nullptr, nullptr, &o, &oLeft);
+  out.append(buf, (sizeof buf - oLeft) / sizeof(wchar_t));
   return out;
 }
 
