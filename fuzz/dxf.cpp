@@ -1,5 +1,6 @@
 // The DXF drawing reader: any bytes are read into a fresh database or refused
-// with a message; what was read is written back as R2000.
+// with a message; refused, they are read again recovering; what was read is written back as
+// R2000.
 #include "FuzzSupport.h"
 
 #include <cad/AcDbDatabase.h>
@@ -9,7 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AcDbDatabase db(false, true);
   CadDxfReader reader(&db);
-  if (reader.readString(std::string(fuzz::Bytes(data, size))) != Acad::eOk) return 0;
+  std::string bytes(fuzz::Bytes(data, size));
+  if (reader.readString(bytes) != Acad::eOk) {
+    reader.setRecover(true);
+    if (reader.readString(bytes) != Acad::eOk) return 0;
+  }
   std::string written;
   CadDxfWriter(&db).writeString(written);
   return 0;

@@ -85,14 +85,21 @@ AcApDocument* AcApDocManager::newDocument(std::unique_ptr<AcDbDatabase> db, cons
   return doc;
 }
 
-Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcApDocument** out) {
+Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcApDocument** out, bool recover) {
   auto db = std::make_unique<AcDbDatabase>(fileName.empty());
   if (!fileName.empty()) {
-    Acad::ErrorStatus es = db->readDwgFile(fileName.c_str());
+    CadCommandLine& line = CadHost::instance().commandLine();
+    Acad::ErrorStatus es = recover ? db->recoverDxfIn(fileName.c_str()) : db->readDwgFile(fileName.c_str());
     if (es != Acad::eOk) {
-      CadHost::instance().commandLine().print(L"\n" + db->lastError() + L"\n");
+      line.print(L"\n" + db->lastError() + L"\n");
       return es;
     }
+    const std::vector<std::wstring>& notes = db->readNotes();
+    if (recover)
+      line.print(notes.empty()
+                     ? L"\n图形 " + fileName + L" 完好，没有跳过任何内容\n"
+                     : L"\n图形 " + fileName + L" 已修复打开，跳过了 " + std::to_wstring(notes.size()) + L" 处：\n");
+    for (const auto& n : notes) line.print(L"  " + n + L"\n");
   }
   AcApDocument* doc = newDocument(std::move(db), fileName.empty() ? L"Drawing1.dwg" : fileName);
   if (out) *out = doc;

@@ -1,6 +1,8 @@
 #include "cad/AcDbBlockReference.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "AcDbEntityHelpers.h"
 #include "cad/AcDbAttributeDefinition.h"
@@ -101,10 +103,23 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
   }
   return Acad::eOk;
 }
+namespace {
+// The blocks whose extents are being taken on this thread, outermost first: a block that
+// inserts itself, directly or through others, adds nothing the second time round.
+thread_local std::vector<AcDbStub*> t_blocksInProgress;
+}  // namespace
+
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
   e = AcDbExtents();
   auto* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->object) : nullptr;
   if (!btr) return Acad::eInvalidExtents;
+  AcDbStub* self = m_block.stub();
+  if (std::find(t_blocksInProgress.begin(), t_blocksInProgress.end(), self) != t_blocksInProgress.end())
+    return Acad::eInvalidExtents;
+  t_blocksInProgress.push_back(self);
+  struct Leave {
+    ~Leave() { t_blocksInProgress.pop_back(); }
+  } leave;
   AcGeMatrix3d x = blockTransform();
   bool any = false;
   for (const auto& id : btr->entityIds()) {

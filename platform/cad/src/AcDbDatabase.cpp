@@ -325,6 +325,17 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
   CadDxfReader reader(this);
   Acad::ErrorStatus es = reader.readFile(fileName);
   m_error = reader.error();
+  m_readNotes = reader.notes();
+  if (es == Acad::eOk) m_file = fileName;
+  return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::recoverDxfIn(const ACHAR* fileName) {
+  CadDxfReader reader(this);
+  reader.setRecover(true);
+  Acad::ErrorStatus es = reader.readFile(fileName);
+  m_error = reader.error();
+  m_readNotes = reader.notes();
   if (es == Acad::eOk) m_file = fileName;
   return es;
 }

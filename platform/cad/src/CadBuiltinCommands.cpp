@@ -5,6 +5,7 @@
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
+#include "cad/CadHost.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
 #include <win/String.h>
@@ -37,6 +38,7 @@ int CadBuiltinCommands::run(const std::wstring& name) {
   if (name == L"ARX") return arx();
   if (name == L"QSAVE" || name == L"SAVE") return save(false);
   if (name == L"SAVEAS") return save(true);
+  if (name == L"RECOVER") return recover();
   if (name == L"REDRAW" || name == L"REGEN" || name == L"COMMANDLINE") return RTNORM;
   return kUnknown;
 }
@@ -367,4 +369,13 @@ int CadBuiltinCommands::save(bool as) {
   }
   doc->setFileName(file);
   return RTNORM;
+}
+
+// Opens a damaged drawing as far as it can be read, as the current document; what was left
+// out is listed.
+int CadBuiltinCommands::recover() {
+  CadAnswer a = m_commandLine.prompt(L"输入要修复的图形文件名: ", false);
+  if (a.cancelled()) return RTCAN;
+  if (a.text.empty()) return RTNONE;
+  return CadHost::instance().openDrawing(a.text, true) == Acad::eOk ? RTNORM : RTERROR;
 }

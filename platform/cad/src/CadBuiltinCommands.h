@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, LINE, CIRCLE, ARX, QSAVE and SAVEAS.
+// ERASE, LINE, CIRCLE, ARX, QSAVE, SAVEAS and RECOVER.
 #include <functional>
 #include <string>
 
@@ -39,6 +39,7 @@ class CadBuiltinCommands {
   int circle();
   int arx();
   int save(bool as);
+  int recover();
 
   CadCommandLine& m_commandLine;
   CadSelectionSets& m_selection;

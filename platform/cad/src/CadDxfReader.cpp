@@ -1,15 +1,87 @@
 #include "cad/CadDxfReader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <win/CodePage.h>
 #include <win/Paths.h>
 
 #include "dxf/DxfDrawingReader.h"
 
+namespace {
+
+constexpr unsigned long long kDefaultMaxBytes = 2ull << 30;
+
+std::wstring sizeText(unsigned long long bytes) { return std::to_wstring(bytes) + L" 字节"; }
+
+// The first line of a text that is a drawing is a group code: a stream that starts otherwise
+// (zeros, binary data) is refused before more of it is read.
+bool startsLikeDxf(std::string_view head) {
+  size_t e = head.find('\n');
+  if (e == std::string_view::npos) return head.size() < 64;
+  std::string_view first = head.substr(0, e);
+  bool digit = false;
+  for (char c : first) {
+    if (std::isdigit((unsigned char)c))
+      digit = true;
+    else if (c != ' ' && c != '\t' && c != '\r' && c != '-' && c != '\xEF' && c != '\xBB' && c != '\xBF')
+      return false;
+  }
+  return digit;
+}
+
+// A read-only view of a whole regular file, mapped rather than copied.
+class MappedFile {
+ public:
+  MappedFile(int fd, size_t size) : m_size(size) {
+    if (size == 0) return;
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) m_data = static_cast<const char*>(p);
+  }
+  ~MappedFile() {
+    if (m_data) munmap(const_cast<char*>(m_data), m_size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool ok() const { return m_size == 0 || m_data; }
+  std::string_view text() const { return m_data ? std::string_view(m_data, m_size) : std::string_view(); }
+
+ private:
+  const char* m_data = nullptr;
+  size_t m_size;
+};
+
+}  // namespace
+
+unsigned long long CadDxfReader::maxBytes() {
+  const char* env = std::getenv("KTN_DXF_MAX_BYTES");
+  if (!env || !*env) return kDefaultMaxBytes;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(env, &end, 10);
+  if (errno != 0 || end == env || *end != '\0' || v == 0) return kDefaultMaxBytes;
+  return v;
+}
+
 Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
   m_error.clear();
-  std::string_view data(bytes);
+  m_notes.clear();
+  if (bytes.size() > maxBytes()) {
+    m_error = L"图形太大（" + sizeText(bytes.size()) + L"），超过上限 " + sizeText(maxBytes()) +
+              L"（环境变量 KTN_DXF_MAX_BYTES）";
+    return Acad::eCannotOpenFile;
+  }
+  return readText(bytes);
+}
+
+Acad::ErrorStatus CadDxfReader::readText(std::string_view data) {
   if (data.size() >= 6 && data.substr(0, 4) == "AC10" && std::isdigit((unsigned char)data[4])) {
     m_error = L"无法打开二进制 DWG 图形文件（仅支持 DXF 格式）";
     return Acad::eDwgNotRecognized;
@@ -22,30 +94,85 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
       (unsigned char)data[2] == 0xBF)
     data.remove_prefix(3);
   DxfDrawingReader reader(m_db, data);
-  if (!reader.tokenize(m_error)) return Acad::eDwgNotRecognized;
+  std::wstring error;
+  if (!reader.tokenize(error, m_recover, &m_notes)) {
+    m_error = L"无法打开图形：" + error;
+    if (!m_recover && !m_notes.empty()) m_notes.clear();
+    if (!m_recover && data.size() > 0 && error.rfind(L"第 ", 0) == 0)
+      m_error += L"\n图形不完整或已损坏；RECOVER 命令可打开其中能读的部分";
+    return Acad::eBadDxfSequence;
+  }
   reader.run();
+  const std::vector<std::wstring>& changed = reader.notes();
+  m_notes.insert(m_notes.end(), changed.begin(), changed.end());
   return Acad::eOk;
 }
 
 Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
-  FILE* f = std::fopen(ktn::paths::Native(fileName ? fileName : L"").c_str(), "rb");
-  if (!f) {
-    m_error = L"找不到图形文件: " + std::wstring(fileName ? fileName : L"");
-    return Acad::eFileNotFound;
+  m_error.clear();
+  m_notes.clear();
+  std::wstring name = fileName ? fileName : L"";
+  int fd = ::open(ktn::paths::Native(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    bool missing = errno == ENOENT || errno == ENOTDIR;
+    m_error = (missing ? L"找不到图形文件: " : L"无法打开图形文件: ") + name;
+    return missing ? Acad::eFileNotFound : Acad::eCannotOpenFile;
   }
-  // Read in one piece of the file's size: growing a buffer would hold two copies at once.
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    m_error = L"无法打开图形文件: " + name;
+    return Acad::eCannotOpenFile;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    m_error = L"无法打开图形：" + name + L" 是文件夹，不是图形文件";
+    return Acad::eCannotOpenFile;
+  }
+  const unsigned long long limit = maxBytes();
+  auto tooLarge = [&](const std::wstring& size) {
+    m_error = L"无法打开图形：" + name + L" 太大（" + size + L"），超过上限 " + sizeText(limit) +
+              L"（环境变量 KTN_DXF_MAX_BYTES）";
+    return Acad::eCannotOpenFile;
+  };
+  if (S_ISREG(st.st_mode)) {
+    if ((unsigned long long)st.st_size > limit) return tooLarge(sizeText((unsigned long long)st.st_size));
+    MappedFile map(fd, (size_t)st.st_size);
+    if (!map.ok()) {
+      m_error = L"无法读取图形文件: " + name;
+      return Acad::eCannotOpenFile;
+    }
+    return readText(map.text());
+  }
+  // A pipe or a device: read as it comes, up to the limit; what does not start as a drawing
+  // is refused at once.
   std::string data;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size > 0) {
-      data.resize((size_t)size);
-      data.resize(std::fread(data.data(), 1, (size_t)size, f));
+  char buf[1 << 16];
+  auto notDxf = [&] {
+    std::string_view d(data);
+    return !startsLikeDxf(d) && d.substr(0, 4) != "AC10" && d.substr(0, 18) != "AutoCAD Binary DXF";
+  };
+  bool checked = false;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      m_error = L"无法读取图形文件: " + name;
+      return Acad::eCannotOpenFile;
+    }
+    if (n == 0) break;
+    if (data.size() + (size_t)n > limit) return tooLarge(L"超过 " + sizeText(limit));
+    data.append(buf, (size_t)n);
+    if (!checked && data.size() >= 4096) {
+      checked = true;
+      if (notDxf()) break;
     }
   }
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return readString(data);
+  if (!data.empty() && notDxf()) {
+    m_error = L"无法打开图形：" + name + L" 不是 DXF 文本";
+    return Acad::eDwgNotRecognized;
+  }
+  return readText(data);
 }

@@ -23,9 +23,9 @@ void CadHost::resetSession() {
   m_variables.reset();
 }
 
-Acad::ErrorStatus CadHost::openDrawing(const std::wstring& file) {
+Acad::ErrorStatus CadHost::openDrawing(const std::wstring& file, bool recover) {
   AcApDocument* doc = nullptr;
-  Acad::ErrorStatus es = acDocManager->openDocument(file, &doc);
+  Acad::ErrorStatus es = acDocManager->openDocument(file, &doc, recover);
   if (es != Acad::eOk) return es;
   acDocManager->setCurDocument(doc);
   return Acad::eOk;

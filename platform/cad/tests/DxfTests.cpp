@@ -601,6 +601,7 @@ TEST(Dxf, TablesKeepOnlyRecordsOfTheirOwnKind) {
   ktntest::ExpectFixmes(L"is read but not kept");
   // Damaged drawings whose VPORT, LTYPE, DIMSTYLE and BLOCK_RECORD tables hold records of another
   // kind: the writer once took every record of a table for one of the table's own class.
+  // Damaged as they are, they are refused as they stand and read recovering.
   std::vector<std::filesystem::path> files;
   for (const auto& f : std::filesystem::directory_iterator(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/dxf-writer"))
     files.push_back(f.path());
@@ -611,7 +612,10 @@ TEST(Dxf, TablesKeepOnlyRecordsOfTheirOwnKind) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     AcDbDatabase db(false);
     CadDxfReader reader(&db);
+    EXPECT_EQ(reader.readString(text), Acad::eBadDxfSequence);
+    reader.setRecover(true);
     ASSERT_EQ(reader.readString(text), Acad::eOk);
+    EXPECT_FALSE(reader.notes().empty());
     AcDbObjectIdArray owned;
     int tables = 0;
     for (AcDbObjectId tid : {db.blockTableId(), db.layerTableId(), db.linetypeTableId(), db.textStyleTableId(),

@@ -45,6 +45,8 @@ bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Optio
       o.load.push_back(v);
     } else if (a == L"-i" || a == L"--interactive") {
       o.interactive = true;
+    } else if (a == L"--recover") {
+      o.recover = true;
     } else if (a == L"-h" || a == L"--help") {
       o.help = true;
     } else if (!a.empty() && a[0] == L'-') {
@@ -66,7 +68,8 @@ std::wstring CadHostProgram::Usage() {
          L"  -o, --save 文件       结束时把图形保存为 DXF (R2000)\n"
          L"  -p, --support 目录;…  加在支持路径前面的目录\n"
          L"  -l, --load 应用程序   启动时加载的应用程序 (.arx)\n"
-         L"  -i, --interactive     脚本之后继续读终端\n";
+         L"  -i, --interactive     脚本之后继续读终端\n"
+         L"      --recover         打开损坏的图形中能读的部分，并列出跳过的内容\n";
 }
 
 int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
@@ -82,7 +85,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
   host.supportPath().add(programFolder);
 
-  if (host.openDrawing(o.drawing) != Acad::eOk) {
+  if (host.openDrawing(o.drawing, o.recover) != Acad::eOk) {
     std::fputs("\n", stdout);
     return 2;
   }

@@ -14,6 +14,7 @@ class CadHostProgram {
     std::vector<std::wstring> support;  // in front of the support path
     std::vector<std::wstring> load;     // applications loaded at start
     bool interactive = false;           // read the terminal after the script
+    bool recover = false;               // open a damaged drawing as far as it can be read
     bool help = false;
   };
   // Parses the arguments; false with a message for a bad one.

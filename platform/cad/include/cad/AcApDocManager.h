@@ -107,7 +107,8 @@ class KTN_CAD_API AcApDocManager {
 
   // Host side: documents come and go with drawings.
   AcApDocument* newDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
-  Acad::ErrorStatus openDocument(const std::wstring& fileName, AcApDocument** doc = nullptr);
+  // Recovering, a damaged drawing opens as far as it can be read and what was left out is listed.
+  Acad::ErrorStatus openDocument(const std::wstring& fileName, AcApDocument** doc = nullptr, bool recover = false);
   void closeDocument(AcApDocument* doc);
   void closeAll();
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include "AcDbDictionary.h"
 #include "AcDbDictionaryIterator.h"
 #include "AcDbEntity.h"
@@ -101,6 +102,10 @@ class KTN_CAD_API AcDbDatabase {
   // Files. A drawing is read from DXF; a binary DWG file is refused with lastError().
   Acad::ErrorStatus readDwgFile(const ACHAR* fileName);
   Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+  // Reads a damaged drawing as far as it can be read; what was left out is in readNotes().
+  Acad::ErrorStatus recoverDxfIn(const ACHAR* fileName);
+  // What the last reading left out (recovering) or changed (names a table cannot hold).
+  const std::vector<std::wstring>& readNotes() const { return m_readNotes; }
   Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
   Acad::ErrorStatus saveAs(const ACHAR* fileName);
   Acad::ErrorStatus save();
@@ -136,6 +141,7 @@ class KTN_CAD_API AcDbDatabase {
       m_vportTable, m_nod;
   std::map<std::wstring, CadRbChain> m_header;
   std::wstring m_file, m_error;
+  std::vector<std::wstring> m_readNotes;
   CadUndoLog m_undo;
   int m_anonGroups = 0;
 };

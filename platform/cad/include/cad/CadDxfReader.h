@@ -1,8 +1,12 @@
 #pragma once
 // Reads DXF drawings (R12 to R2018, ASCII) into a database, in the file's own code page.
-// Binary DWG and binary DXF are refused with a message.
+// Binary DWG and binary DXF are refused with a message, so is a drawing that is not whole
+// (cut short, a value that is not a number, sections out of order...), with its line and
+// reason, unless read recovering; a refused drawing leaves the database as it was.
 #include "CadApi.h"
 #include <string>
+#include <string_view>
+#include <vector>
 #include "AcDbDatabase.h"
 
 class KTN_CAD_API CadDxfReader {
@@ -12,7 +16,20 @@ class KTN_CAD_API CadDxfReader {
   Acad::ErrorStatus readString(const std::string& bytes);
   const std::wstring& error() const { return m_error; }
 
+  // Recovering, a damaged drawing is read as far as it can be: what cannot be read is left
+  // out and listed in notes().
+  void setRecover(bool recover) { m_recover = recover; }
+  // What the last reading left out or changed (a name a table cannot hold), one line each.
+  const std::vector<std::wstring>& notes() const { return m_notes; }
+
+  // The largest drawing read, in bytes: the environment setting KTN_DXF_MAX_BYTES, else 2 GiB.
+  static unsigned long long maxBytes();
+
  private:
+  Acad::ErrorStatus readText(std::string_view data);
+
   AcDbDatabase* m_db;
   std::wstring m_error;
+  std::vector<std::wstring> m_notes;
+  bool m_recover = false;
 };

@@ -34,7 +34,8 @@ class KTN_CAD_API CadHost {
   // documents, the support path and the reactors are kept.
   void resetSession();
   // Opens a drawing (or a new one when the name is empty) as the current document.
-  Acad::ErrorStatus openDrawing(const std::wstring& file);
+  // Recovering, a damaged drawing opens as far as it can be read (what was left out is listed).
+  Acad::ErrorStatus openDrawing(const std::wstring& file, bool recover = false);
 
  private:
   CadHost();

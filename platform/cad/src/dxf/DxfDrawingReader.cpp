@@ -72,15 +72,25 @@ void DxfDrawingReader::skipRecord() {
 
 void DxfDrawingReader::skipTo(std::string_view type) {
   while (m_pos < m_tags.size() &&
-         !(m_tags.code(m_pos) == kStart &&
-           (m_tags.value(m_pos) == type || m_tags.value(m_pos) == "ENDSEC" || m_tags.value(m_pos) == "ENDBLK")))
+         !(m_tags.code(m_pos) == kStart && (m_tags.value(m_pos) == type || m_tags.value(m_pos) == "ENDBLK")) &&
+         !sectionEnds(m_pos))
     ++m_pos;
   if (m_pos < m_tags.size() && m_tags.value(m_pos) == type) skipRecord();
 }
 
+bool DxfDrawingReader::sectionEnds(size_t i) const {
+  if (m_tags.code(i) != kStart) return false;
+  std::string_view v = m_tags.value(i);
+  return v == "ENDSEC" || v == "SECTION" || v == "EOF";
+}
+
+size_t DxfDrawingReader::endOfSection(size_t i) const {
+  return i < m_tags.size() && m_tags.isStart(i, "ENDSEC") ? i + 1 : i;
+}
+
 size_t DxfDrawingReader::skipSection(size_t i) const {
-  while (i < m_tags.size() && !m_tags.isStart(i, "ENDSEC")) ++i;
-  return i + 1;
+  while (i < m_tags.size() && !sectionEnds(i)) ++i;
+  return endOfSection(i);
 }
 
 DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t end) {
@@ -218,7 +228,7 @@ AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c
 // ---- header
 
 size_t DxfDrawingReader::header(size_t i) {
-  while (i < m_tags.size() && !m_tags.isStart(i, "ENDSEC")) {
+  while (i < m_tags.size() && !sectionEnds(i)) {
     if (m_tags.code(i) != kVariable) {
       ++i;
       continue;
@@ -241,14 +251,14 @@ size_t DxfDrawingReader::header(size_t i) {
     if (name == L"ACADVER" || name == L"DWGCODEPAGE") continue;
     m_db->setHeaderVar(name, value.release());
   }
-  return i + 1;
+  return endOfSection(i);
 }
 
 // ---- tables
 
 size_t DxfDrawingReader::tables(size_t i) {
   while (i < m_tags.size()) {
-    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.isStart(i, "TABLE")) {
       m_pos = i;
       DxfRecord tr = nextRecord();
@@ -260,7 +270,8 @@ size_t DxfDrawingReader::tables(size_t i) {
       m_pendingSlot = kind ? kind->slot() : -1;
       AcDbObjectId tid;
       if (table) tid = store(table, tr.common);
-      while (m_pos < m_tags.size() && !at("ENDTAB")) {
+      // A table cut short ends where the next table or section begins (read recovering).
+      while (m_pos < m_tags.size() && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
         DxfRecord r = nextRecord();
         if (!table) continue;
         // A table holds records of its own kind only; the host would take no other.
@@ -270,7 +281,7 @@ size_t DxfDrawingReader::tables(size_t i) {
           ktn::diag::Warn("cad", L"DXF table %s holds a %s record, which is left out", CodePage::FromUtf8(name).c_str(),
                           CodePage::FromUtf8(r.type()).c_str());
       }
-      i = m_pos + 1;
+      i = at("ENDTAB") ? m_pos + 1 : m_pos;
       continue;
     }
     ++i;
@@ -289,9 +300,11 @@ void DxfDrawingReader::record(const DxfRecord& r, AcDbSymbolTable* table, AcDbOb
     if (t.code == kName) name = r.textOf(t);
     if (t.code == kFlags) flags = (int)r.integerOf(t);
   }
-  if (name.empty() || table->has(name.c_str())) return;
+  if (name.empty()) return;
   const DxfTableKind* kind = DxfKindRegistry::table(r.type());
   if (!kind) return;
+  name = usableName(kind->slot(), name, r.type());
+  if (table->has(name.c_str())) return;
   AcDbSymbolTableRecord* rec = kind->readRecord(*this, r);
   rec->setName(name.c_str());
   rec->setFlags((Adesk::Int16)flags);
@@ -311,8 +324,44 @@ AcDbBlockTable* DxfDrawingReader::blockTable() {
   return AcDbBlockTable::cast(tid.stub()->object);
 }
 
-AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& name) {
+namespace {
+bool validName(const std::wstring& n) {
+  return !n.empty() && (n[0] == L'*' || n.find_first_of(L"<>/\\\":;?,|=`") == std::wstring::npos);
+}
+}  // namespace
+
+const std::wstring& DxfDrawingReader::usableName(int slot, const std::wstring& name, std::string_view kind) {
+  if (validName(name)) return name;
+  auto& renamed = m_renamed[slot];
+  auto it = renamed.find(name);
+  if (it != renamed.end()) return it->second;
+  std::wstring base = name;
+  if (base.empty()) base = L"_";
+  for (wchar_t& c : base)
+    if (!validName(std::wstring(1, c))) c = L'_';
+  AcDbObjectId tid = m_tables[slot];
+  auto* table = tid.isValid() ? AcDbSymbolTable::cast(tid.stub()->object) : nullptr;
+  auto taken = [&](const std::wstring& n) {
+    if (table && table->has(n.c_str())) return true;
+    for (const auto& [from, to] : renamed)
+      if (to == n) return true;
+    return false;
+  };
+  std::wstring candidate = base;
+  for (int k = 2; taken(candidate); ++k) candidate = base + L"_" + std::to_wstring(k);
+  m_notes.push_back(CodePage::FromUtf8(kind) + L" 名称 \"" + name + L"\" 含有名称中不能有的字符，已改为 \"" +
+                    candidate + L"\"");
+  return renamed.emplace(name, candidate).first->second;
+}
+
+const std::wstring& DxfDrawingReader::storedName(int slot, const std::wstring& name) const {
+  auto it = m_renamed[slot].find(name);
+  return it == m_renamed[slot].end() ? name : it->second;
+}
+
+AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& given) {
   AcDbBlockTable* t = blockTable();
+  const std::wstring& name = usableName(DxfTableKind::kBlockSlot, given, "BLOCK");
   AcDbObjectId id;
   if (t->getAt(name.c_str(), id) == Acad::eOk) return id;
   auto* b = new AcDbBlockTableRecord();
@@ -325,7 +374,7 @@ AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& name) {
 
 size_t DxfDrawingReader::blocks(size_t i) {
   while (i < m_tags.size()) {
-    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.isStart(i, "BLOCK")) {
       m_pos = i;
       DxfRecord r = nextRecord();
@@ -349,20 +398,22 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
       ++m_pos;
       continue;
     }
-    if (at("ENDSEC")) return inBlock ? m_pos : m_pos + 1;
+    if (sectionEnds(m_pos)) return inBlock ? m_pos : endOfSection(m_pos);
     if (inBlock && at("ENDBLK")) {
       skipRecord();
       return m_pos;
     }
+    // A block cut short ends where the next begins (read recovering).
+    if (inBlock && at("BLOCK")) return m_pos;
     entity(block);
   }
   return m_pos;
 }
 
 AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
-  std::wstring n = name.empty() ? L"0" : name;
-  auto it = m_layerCache.find(n);
+  auto it = m_layerCache.find(name);
   if (it != m_layerCache.end()) return it->second;
+  std::wstring n = name.empty() ? L"0" : usableName(DxfTableKind::kLayerSlot, name, "LAYER");
   AcDbObjectId& tid = m_tables[DxfTableKind::kLayerSlot];
   if (tid.isNull()) {
     auto* t = new AcDbLayerTable();
@@ -378,7 +429,7 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
     t->adoptId(id);
     m_layerLtypes.push_back({l, L"Continuous"});
   }
-  m_layerCache[n] = id;
+  m_layerCache[name] = id;
   return id;
 }
 
@@ -412,7 +463,7 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
 size_t DxfDrawingReader::objects(size_t i) {
   bool first = true;
   while (i < m_tags.size()) {
-    if (m_tags.isStart(i, "ENDSEC")) return i + 1;
+    if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.code(i) != kStart) {
       ++i;
       continue;
@@ -454,9 +505,13 @@ void DxfDrawingReader::finish() {
                     m_tables[K::kViewSlot], m_tables[K::kViewportSlot]);
   if (!m_nod.isNull()) m_db->setNamedObjectsDictionaryId(m_nod);
   m_db->ensureDefaults();
-  auto lookup = [&](AcDbObjectId table, const std::wstring& name) {
+  auto lookup = [&](AcDbObjectId table, const std::wstring& given) {
     AcDbObjectId id;
     auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
+    int slot = -1;
+    for (int k = 0; k < K::kSlotCount; ++k)
+      if (m_tables[k] == table) slot = k;
+    const std::wstring& name = slot >= 0 ? storedName(slot, given) : given;
     if (t && !name.empty()) t->getAt(name.c_str(), id);
     return id;
   };

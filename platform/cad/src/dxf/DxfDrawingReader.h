@@ -20,10 +20,16 @@ class DxfDrawingReader {
  public:
   DxfDrawingReader(AcDbDatabase* db, std::string_view text) : m_db(db), m_text(text) {}
 
-  // Cuts the text into groups; false, with the reason, for a text that is not DXF.
-  bool tokenize(std::wstring& error) { return m_tags.read(m_text, error); }
+  // Cuts the text into groups; false, with the line and reason, for a text that is not a whole
+  // drawing. Recovering, what cannot be read is left out and listed in skipped.
+  bool tokenize(std::wstring& error, bool recover = false, std::vector<std::wstring>* skipped = nullptr) {
+    return m_tags.read(m_text, recover, error, skipped);
+  }
   // Replaces the database's content with the drawing's.
   void run();
+
+  // Names the drawing gave that a table cannot hold, and what they became, one line each.
+  const std::vector<std::wstring>& notes() const { return m_notes; }
 
   // ---- for the kinds' readers
   AcDbDatabase* database() const { return m_db; }
@@ -57,6 +63,11 @@ class DxfDrawingReader {
   DxfRecord split(std::string_view type, size_t begin, size_t end);
   // Moves the reading position past the record there.
   void skipRecord();
+  // Group i ends the section read: its ENDSEC, or (in a drawing read recovering) the next
+  // section or the end of the drawing.
+  bool sectionEnds(size_t i) const;
+  // Past the ENDSEC at i, or at i when the section was cut short.
+  size_t endOfSection(size_t i) const;
   size_t skipSection(size_t i) const;
   size_t header(size_t i);
   size_t tables(size_t i);
@@ -69,6 +80,12 @@ class DxfDrawingReader {
   size_t entities(size_t i, AcDbObjectId block, bool inBlock = false);
   void entity(AcDbObjectId block);
   size_t objects(size_t i);
+  // The name a record of the table's slot is known by: its own, or, when the table cannot hold
+  // that name (a character names may not have, often one its code page could not give), a
+  // readable one without it, unique in the table. The change is noted once.
+  const std::wstring& usableName(int slot, const std::wstring& name, std::string_view kind);
+  // The name a record given by the drawing under name was stored under.
+  const std::wstring& storedName(int slot, const std::wstring& name) const;
   void finish();
 
   AcDbDatabase* m_db;
@@ -85,6 +102,8 @@ class DxfDrawingReader {
   int m_pendingSlot = -1;
   AcDbHandle m_seed;
   std::map<std::wstring, AcDbObjectId> m_layerCache;
+  std::map<std::wstring, std::wstring> m_renamed[DxfTableKind::kSlotCount];
+  std::vector<std::wstring> m_notes;
   std::vector<std::pair<AcDbLayerTableRecord*, std::wstring>> m_layerLtypes;
   std::vector<std::pair<AcDbEntity*, std::wstring>> m_entLtypes, m_styles;
   std::vector<std::pair<AcDbBlockReference*, std::wstring>> m_inserts;

@@ -49,12 +49,11 @@ void DxfMText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   w.real(kWidth, mt->width());
   w.integer(kAttachment, mt->attachment());
   w.integer(kDrawingDirection, 1);
-  std::wstring s = mt->contentsConst();
-  while (s.size() > kPieceLength) {
-    w.str(kContentsPiece, s.substr(0, kPieceLength));
-    s = s.substr(kPieceLength);
-  }
-  w.str(kContents, s);
+  const std::wstring& s = mt->contentsConst();
+  // Pieces of 250 characters, the last under code 1; each taken from where the last ended.
+  size_t at = 0;
+  for (; s.size() - at > kPieceLength; at += kPieceLength) w.str(kContentsPiece, s.substr(at, kPieceLength));
+  w.str(kContents, s.substr(at));
   w.str(kTextStyle, DxfDrawingWriter::nameOf(mt->textStyle(), L"Standard"));
   w.normal(mt->normal());
   if (mt->rotation() != 0) w.real(kRotation, mt->rotation());

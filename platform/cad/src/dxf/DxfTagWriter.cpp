@@ -106,7 +106,9 @@ void DxfTagWriter::text(const std::wstring& v) {
     for (wchar_t ch : v) m_s += (char)ch;
     return;
   }
-  for (wchar_t ch : v) {
+  std::string enc;
+  for (size_t i = 0; i < v.size(); ++i) {
+    wchar_t ch = v[i];
     if (ch == L'\n' || ch == L'\r') {
       m_s += "^J";
       continue;
@@ -115,9 +117,23 @@ void DxfTagWriter::text(const std::wstring& v) {
       m_s += (char)ch;
       continue;
     }
-    std::string enc;
+    // A run of characters beyond ASCII is encoded at once when GBK holds all of them.
+    size_t run = i + 1;
+    while (run < v.size() && v[run] >= 0x80) ++run;
+    if (run - i > 1 && CodePage::Encode(CP_GBK, std::wstring_view(v).substr(i, run - i), enc) &&
+        enc.find('?') == std::string::npos) {
+      m_s += enc;
+      i = run - 1;
+      continue;
+    }
     if (CodePage::Encode(CP_GBK, std::wstring_view(&ch, 1), enc) && !enc.empty() && enc != "?") {
       m_s += enc;
+    } else if ((unsigned)ch > 0xFFFF) {
+      // Beyond the BMP: the two halves of its UTF-16 surrogate pair, each escaped.
+      unsigned v = (unsigned)ch - 0x10000;
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "\\U+%04X\\U+%04X", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+      m_s += buf;
     } else {
       char buf[12];
       std::snprintf(buf, sizeof buf, "\\U+%04X", (unsigned)ch);

@@ -1,47 +1,326 @@
 #include "DxfTags.h"
 
-#include <charconv>
+#include <win/CodePage.h>
 
-bool DxfTags::read(std::string_view text, std::wstring& error) {
+#include <algorithm>
+#include <array>
+
+#include "cad/AcResbuf.h"
+
+namespace {
+
+constexpr int kFirstCode = -5, kLastCode = 1071;
+
+// Which group codes hold numbers: their values are checked as they are cut.
+class NumericCodes {
+ public:
+  NumericCodes() {
+    for (int c = kFirstCode; c <= kLastCode; ++c) {
+      CadValueKind k = cadValueKind(c);
+      m_numeric[c - kFirstCode] = k == CadValueKind::Real || k == CadValueKind::Point || k == CadValueKind::Short ||
+                                  k == CadValueKind::Long || k == CadValueKind::Int64;
+    }
+  }
+  bool operator()(int code) const { return m_numeric[code - kFirstCode]; }
+
+ private:
+  std::array<bool, kLastCode - kFirstCode + 1> m_numeric{};
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A finite decimal number, blanks around it allowed: [+-]digits[.digits][e[+-]digits]. "nan",
+// "inf", hexadecimal and numbers too large for a double are not numbers of a drawing.
+bool isNumber(std::string_view s) {
+  const char* p = s.data();
+  const char* e = p + s.size();
+  while (p < e && isBlank(*p)) ++p;
+  while (e > p && isBlank(e[-1])) --e;
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  const char* intStart = p;
+  while (p < e && *p == '0') ++p;
+  const char* significant = p;
+  while (p < e && isDigit(*p)) ++p;
+  long intDigits = p - significant;
+  bool digits = p > intStart;
+  if (p < e && *p == '.') {
+    ++p;
+    const char* frac = p;
+    while (p < e && isDigit(*p)) ++p;
+    digits = digits || p > frac;
+  }
+  if (!digits) return false;
+  if (p == e) return intDigits <= 308;
+  if (*p != 'e' && *p != 'E') return false;
+  ++p;
+  bool negative = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  if (p == e) return false;
+  long exponent = 0;
+  for (; p < e; ++p) {
+    if (!isDigit(*p)) return false;
+    if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+  }
+  // Only the magnitude can overflow; a tiny number reads as 0.
+  return negative || intDigits + exponent <= 308;
+}
+
+// A value as the message shows it: short, and readable whatever its code page.
+std::wstring shown(std::string_view v) {
+  if (v.size() > 40) v = v.substr(0, 40);
+  std::wstring w;
+  for (char c : v) w += (unsigned char)c < 0x80 ? (wchar_t)c : L'?';
+  return w;
+}
+
+std::wstring lineText(size_t line) { return L"第 " + std::to_wstring(line) + L" 行："; }
+
+// The sections of a drawing in the order they are written.
+int sectionRank(std::string_view name) {
+  static constexpr std::string_view kOrder[] = {"HEADER",   "CLASSES", "TABLES",         "BLOCKS",
+                                                "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"};
+  for (int i = 0; i < (int)std::size(kOrder); ++i)
+    if (kOrder[i] == name) return i;
+  return -1;
+}
+
+// Follows the records that open and close sections, tables and blocks; each fault it meets
+// is reported through fault() and the drawing's structure taken as repaired.
+class Structure {
+ public:
+  template <class Fault>
+  void record(std::string_view type, size_t line, Fault&& fault) {
+    if (m_wantName) {
+      fault(lineText(m_sectionLine) + L"SECTION 之后缺少段名");
+      m_wantName = false;
+    }
+    if (type == "SECTION") {
+      if (m_inSection) fault(lineText(line) + L"段 " + shown(m_section) + L" 没有以 ENDSEC 结束");
+      closeSection();
+      m_inSection = true;
+      m_wantName = true;
+      m_sectionLine = line;
+      return;
+    }
+    if (type == "EOF") {
+      if (m_inSection) fault(lineText(line) + L"段 " + shown(m_section) + L" 没有以 ENDSEC 结束");
+      closeSection();
+      return;
+    }
+    if (!m_inSection) {
+      fault(lineText(line) + L"记录 " + shown(type) + L" 不在任何段内");
+      return;
+    }
+    if (type == "ENDSEC") {
+      if (m_open) fault(openText(line));
+      closeSection();
+      return;
+    }
+    if (m_section == "TABLES") {
+      if (type == "TABLE") {
+        if (m_open) fault(openText(line));
+        m_open = true;
+        m_openLine = line;
+      } else if (type == "ENDTAB") {
+        if (!m_open) fault(lineText(line) + L"多余的 ENDTAB");
+        m_open = false;
+      }
+    } else if (m_section == "BLOCKS") {
+      if (type == "BLOCK") {
+        if (m_open) fault(openText(line));
+        m_open = true;
+        m_openLine = line;
+      } else if (type == "ENDBLK") {
+        if (!m_open) fault(lineText(line) + L"多余的 ENDBLK");
+        m_open = false;
+      }
+    }
+  }
+
+  // A group other than "0": a section's name, or a group of the record being read.
+  template <class Fault>
+  void group(int code, std::string_view value, size_t line, Fault&& fault) {
+    if (m_wantName) {
+      m_wantName = false;
+      if (code == 2) {
+        nameSection(trim(value), m_sectionLine, fault);
+        return;
+      }
+      fault(lineText(m_sectionLine) + L"SECTION 之后缺少段名");
+      return;
+    }
+    if (!m_inSection && code != 999) fault(lineText(line) + L"组码 " + std::to_wstring(code) + L" 不在任何段内");
+  }
+
+  bool inSection() const { return m_inSection; }
+  std::string_view section() const { return m_section; }
+
+ private:
+  template <class Fault>
+  void nameSection(std::string_view name, size_t line, Fault&& fault) {
+    m_section = name;
+    int rank = sectionRank(name);
+    if (rank < 0) return;
+    if (m_seen & (1u << rank)) {
+      fault(lineText(line) + L"段 " + shown(name) + L" 重复出现");
+    } else if (rank < m_lastRank) {
+      fault(lineText(line) + L"段 " + shown(name) + L" 的位置不对，应在段 " + shown(m_lastName) + L" 之前");
+    }
+    m_seen |= 1u << rank;
+    if (rank > m_lastRank) {
+      m_lastRank = rank;
+      m_lastName = name;
+    }
+  }
+  std::wstring openText(size_t line) const {
+    bool table = m_section == "TABLES";
+    return lineText(line) + L"第 " + std::to_wstring(m_openLine) +
+           (table ? L" 行开始的表没有以 ENDTAB 结束" : L" 行开始的块没有以 ENDBLK 结束");
+  }
+  void closeSection() {
+    m_inSection = m_open = m_wantName = false;
+    m_section = {};
+  }
+
+  bool m_inSection = false, m_wantName = false, m_open = false;
+  std::string_view m_section, m_lastName;
+  size_t m_sectionLine = 0, m_openLine = 0;
+  int m_lastRank = -1;
+  unsigned m_seen = 0;
+};
+
+}  // namespace
+
+bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
+  static const NumericCodes numeric;
   m_text = text;
   m_tags.clear();
-  size_t pos = 0, n = text.size();
-  if (n > 0xFFFFFFF0u) {
-    error = L"DXF 文件太大";
+  m_records = 0;
+  error.clear();
+  if (text.size() > kMaxText) {
+    error = L"图形文件太大，无法读入";
     return false;
   }
-  size_t lines = 0;
-  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + n - p))); ++p)
-    ++lines;
-  m_tags.reserve(lines / 2 + 1);
-  auto line = [&](std::string_view& out) -> bool {
-    if (pos >= n) return false;
-    size_t e = text.find('\n', pos);
-    if (e == std::string_view::npos) e = n;
-    size_t end = e;
-    if (end > pos && text[end - 1] == '\r') --end;
-    out = text.substr(pos, end - pos);
-    pos = e + 1;
-    return true;
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    error = L"图形文件是空的";
+    return false;
+  }
+  // A group takes at least three bytes ("0\nX"); pages of the reserve never written are never
+  // touched, so the reserve costs address space only.
+  m_tags.reserve(text.size() / 3 + 2);
+
+  bool failed = false;
+  auto fault = [&](std::wstring reason) {
+    if (!recover) {
+      if (!failed) error = std::move(reason);
+      failed = true;
+    } else if (skipped) {
+      skipped->push_back(std::move(reason));
+    }
   };
-  std::string_view c, v;
-  while (line(c)) {
-    if (!line(v)) break;
-    size_t b = c.find_first_not_of(" \t");
-    if (b == std::string_view::npos) {
-      error = L"DXF 文件格式错误：组码为空";
-      return false;
+
+  Structure structure;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  size_t line = 1;  // of the group code at p
+  size_t lastRecord = 0, lastRecordLine = 0;
+  bool eof = false;
+  while (p < end && !failed) {
+    const char* codeEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    if (!codeEnd || codeEnd + 1 >= end) {
+      // The text ends after a group code, with no value: cut short.
+      std::string_view c = trim(std::string_view(p, (codeEnd ? codeEnd : end) - p));
+      if (!c.empty() && c.back() == '\r') c.remove_suffix(1);
+      if (trim(c).empty()) break;  // blank lines at the end
+      fault(lineText(line) + L"文件在组码 " + shown(trim(c)) + L" 之后中断，缺少它的值");
+      break;
     }
-    c = c.substr(b);
-    while (!c.empty() && (c.back() == ' ' || c.back() == '\t')) c.remove_suffix(1);
+    const char* v = codeEnd + 1;
+    const char* valueEnd = static_cast<const char*>(std::memchr(v, '\n', end - v));
+    const char* next = valueEnd ? valueEnd + 1 : end;
+    if (!valueEnd) valueEnd = end;
+    size_t codeLine = line;
+    line += 2;
+
+    // The group code: a number, blanks around it allowed.
+    const char* c = p;
+    const char* ce = codeEnd;
+    p = next;
+    if (ce > c && ce[-1] == '\r') --ce;
+    while (c < ce && isBlank(*c)) ++c;
+    while (ce > c && isBlank(ce[-1])) --ce;
+    bool negative = c < ce && *c == '-';
+    const char* d = c + negative;
     int code = 0;
-    auto r = std::from_chars(c.data(), c.data() + c.size(), code);
-    if (r.ec != std::errc() || r.ptr != c.data() + c.size()) {
-      error = L"DXF 文件格式错误：无效的组码";
-      return false;
+    bool ok = d < ce && ce - d <= 5;
+    for (const char* q = d; ok && q < ce; ++q) {
+      ok = isDigit(*q);
+      code = code * 10 + (*q - '0');
     }
-    m_tags.push_back({code, (uint32_t)(v.data() - text.data())});
-    if (code == 0 && v == "EOF") break;
+    if (negative) code = -code;
+    if (!ok) {
+      fault(lineText(codeLine) + L"组码 \"" + shown(std::string_view(c, ce - c)) + L"\" 不是数字");
+      continue;
+    }
+    if (code < kFirstCode || code > kLastCode) {
+      fault(lineText(codeLine) + L"组码 " + std::to_wstring(code) + L" 不存在");
+      continue;
+    }
+
+    const char* ve = valueEnd;
+    if (ve > v && ve[-1] == '\r') --ve;
+    std::string_view value(v, ve - v);
+    if (numeric(code) && !isNumber(value)) {
+      fault(lineText(codeLine + 1) + L"组码 " + std::to_wstring(code) + L" 的值 \"" + shown(value) + L"\" 不是数字");
+      continue;
+    }
+    if (code == 0) {
+      std::string_view type = trim(value);
+      structure.record(type, codeLine, fault);
+      if (failed) break;
+      lastRecord = m_tags.size();
+      lastRecordLine = codeLine;
+      ++m_records;
+      m_tags.push_back({0, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
+      if (type == "EOF") {
+        eof = true;
+        break;
+      }
+      continue;
+    }
+    structure.group(code, value, codeLine, fault);
+    m_tags.push_back(
+        {(int16_t)code, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
+  }
+  if (failed) return false;
+  if (!eof) {
+    // Cut short: the record at the end may lack groups.
+    std::wstring where = structure.inSection()
+                             ? L"段 " + shown(structure.section()) + L" 中断，文件不完整（缺少 ENDSEC 和 EOF）"
+                             : std::wstring(L"文件不完整，缺少结尾的 EOF");
+    fault(lineText(line > 1 ? line - 1 : 1) + where);
+    if (failed) return false;
+    if (lastRecord < m_tags.size()) {
+      std::string_view type = trim(value(lastRecord));
+      if (type != "SECTION" && type != "ENDSEC" && type != "TABLE" && type != "ENDTAB" && type != "BLOCK" &&
+          type != "ENDBLK") {
+        fault(lineText(lastRecordLine) + L"记录 " + shown(type) + L" 在文件结尾处中断，已跳过");
+        m_tags.resize(lastRecord);
+        --m_records;
+      }
+    }
+  }
+  if (m_tags.empty()) {
+    error = L"图形文件中没有能读的内容";
+    return false;
   }
   return true;
 }

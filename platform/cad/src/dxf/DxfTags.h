@@ -1,6 +1,12 @@
 #pragma once
 // The groups of a DXF text: each its code and where its value lies in the text, kept small
 // (a drawing holds millions of them). The text must outlive the groups.
+//
+// Cutting the text also checks that it is a whole drawing, in the same pass: every group code
+// a number the format knows, every value of a numeric code a finite number, the sections named,
+// in their order and each closed (tables with ENDTAB, blocks with ENDBLK), and "0 EOF" at the
+// end. Read strictly, the first fault refuses the text, with its line and reason. Recovering,
+// the faulty groups (or the record cut short at the end) are left out and each is listed.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,23 +14,34 @@
 #include <vector>
 
 struct DxfTag {
-  int32_t code;
+  int16_t code;
+  uint16_t length;  // of the value, or kLongValue when it does not fit
   uint32_t offset;  // of the value's first byte in the text
+
+  static constexpr uint16_t kLongValue = 0xFFFF;
 };
 
 class DxfTags {
  public:
-  // Cuts the text into groups up to "0 EOF"; false, with the reason, when a code is not a number.
-  bool read(std::string_view text, std::wstring& error);
+  // The largest text whose groups can be held (offsets are 32-bit).
+  static constexpr size_t kMaxText = 0xFFFFFFF0u;
+
+  // Cuts the text into groups up to "0 EOF". Strict (recover false): false at the first fault,
+  // with the line and reason in error. Recovering: what was left out goes to skipped, one line
+  // each; false only when the text holds nothing that can be read.
+  bool read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped = nullptr);
 
   size_t size() const { return m_tags.size(); }
   const DxfTag& operator[](size_t i) const { return m_tags[i]; }
   const DxfTag* data() const { return m_tags.data(); }
   int code(size_t i) const { return m_tags[i].code; }
   std::string_view value(size_t i) const { return valueOf(m_tags[i]); }
-  // The value runs to the end of its line.
+  // The records ("0 <type>" groups) read: a hint for the sizes of what the reader builds.
+  size_t records() const { return m_records; }
   std::string_view valueOf(const DxfTag& t) const {
     const char* b = m_text.data() + t.offset;
+    if (t.length != DxfTag::kLongValue) return std::string_view(b, t.length);
+    // A value longer than the length field holds runs to the end of its line.
     const char* end = m_text.data() + m_text.size();
     const char* e = static_cast<const char*>(std::memchr(b, '\n', end - b));
     if (!e) e = end;
@@ -39,4 +56,5 @@ class DxfTags {
  private:
   std::string_view m_text;
   std::vector<DxfTag> m_tags;
+  size_t m_records = 0;
 };
