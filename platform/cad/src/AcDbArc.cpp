@@ -49,6 +49,11 @@ Acad::ErrorStatus AcDbArc::getArea(double& a) const {
   a = 0.5 * m_radius * m_radius * (t - std::sin(t));
   return Acad::eOk;
 }
+Acad::ErrorStatus AcDbArc::getPlane(AcGePlane& plane, AcDb::Planarity& type) const {
+  plane.set(m_center, m_normal);
+  type = AcDb::kPlanar;
+  return Acad::eOk;
+}
 Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;

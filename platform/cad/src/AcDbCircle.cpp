@@ -28,6 +28,11 @@ Acad::ErrorStatus AcDbCircle::getArea(double& a) const {
   a = M_PI * m_radius * m_radius;
   return Acad::eOk;
 }
+Acad::ErrorStatus AcDbCircle::getPlane(AcGePlane& plane, AcDb::Planarity& type) const {
+  plane.set(m_center, m_normal);
+  type = AcDb::kPlanar;
+  return Acad::eOk;
+}
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;

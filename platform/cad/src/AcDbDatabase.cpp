@@ -1,5 +1,6 @@
 #include "cad/AcDbDatabase.h"
 
+#include <cmath>
 #include <cwchar>
 
 #include "cad/AcDbObjectPointer.h"
@@ -313,6 +314,25 @@ std::wstring AcDbDatabase::headerText(const std::wstring& name, const std::wstri
   if (!r || cadValueKind(r->restype) != CadValueKind::String || !r->resval.rstring) return dflt;
   return r->resval.rstring;
 }
+AcGePoint3d AcDbDatabase::ucsorg() const { return headerPoint(L"UCSORG"); }
+AcGeVector3d AcDbDatabase::ucsxdir() const {
+  AcGeVector3d x = headerPoint(L"UCSXDIR").asVector();
+  return x.isZeroLength() ? AcGeVector3d::kXAxis : x;
+}
+AcGeVector3d AcDbDatabase::ucsydir() const {
+  AcGeVector3d y = headerPoint(L"UCSYDIR").asVector();
+  return y.isZeroLength() ? AcGeVector3d::kYAxis : y;
+}
+Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& o, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis) {
+  if (xAxis.isZeroLength() || yAxis.isZeroLength()) return Acad::eInvalidInput;
+  AcGeVector3d x = xAxis.normal(), y = yAxis.normal();
+  if (std::fabs(x.dotProduct(y)) > 1e-9) return Acad::eInvalidInput;
+  setHeaderVar(L"UCSORG", cadRbPoint(10, o.x, o.y, o.z));
+  setHeaderVar(L"UCSXDIR", cadRbPoint(10, x.x, x.y, x.z));
+  setHeaderVar(L"UCSYDIR", cadRbPoint(10, y.x, y.y, y.z));
+  return Acad::eOk;
+}
+
 AcGePoint3d AcDbDatabase::headerPoint(const std::wstring& name) const {
   const resbuf* r = headerVar(name);
   if (!r || cadValueKind(r->restype) != CadValueKind::Point) return AcGePoint3d();

@@ -1,5 +1,7 @@
 #include "cad/AcDbPolyline.h"
 
+#include <cmath>
+
 #include "AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
 
@@ -97,6 +99,39 @@ AcGeMatrix3d AcDbPolyline::ecsToWorld() const { return AcGeMatrix3d::planeToWorl
 
 Acad::ErrorStatus AcDbPolyline::getArea(double& a) const {
   a = CadGeometry::bulgeArea(m_v);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPlane(AcGePlane& plane, AcDb::Planarity& type) const {
+  plane.set(ecsToWorld() * AcGePoint3d(0, 0, m_elevation), m_normal);
+  type = AcDb::kPlanar;
+  return Acad::eOk;
+}
+AcDbPolyline::SegType AcDbPolyline::segType(unsigned int i) const {
+  size_t n = m_v.size();
+  if (i >= n) return kEmpty;
+  if (n == 1 || (!m_closed && i == n - 1)) return kPoint;
+  const Vertex &a = m_v[i], &b = m_v[(i + 1) % n];
+  if (a.pt.isEqualTo(b.pt)) return kCoincident;
+  return a.bulge != 0 ? kArc : kLine;
+}
+Acad::ErrorStatus AcDbPolyline::getLineSegAt(unsigned int i, AcGeLineSeg3d& line) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  if (segType(i) != kLine) return Acad::eNotApplicable;
+  AcGePoint3d s, e;
+  getPointAt(i, s);
+  getPointAt((i + 1) % numVerts(), e);
+  line.set(s, e);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int i, AcGeCircArc3d& arc) const {
+  if (i >= m_v.size()) return Acad::eInvalidIndex;
+  if (segType(i) != kArc) return Acad::eNotApplicable;
+  std::vector<Vertex> two{m_v[i], m_v[(i + 1) % m_v.size()]};
+  std::vector<Piece> ps;
+  CadGeometry::bulgePieces(two, false, m_elevation, m_normal, ps);
+  if (ps.empty() || !ps[0].arc) return Acad::eNotApplicable;
+  const Piece& p = ps[0];
+  arc.set(p.center, p.normal, p.start - p.center, p.radius, 0, 4 * std::atan(std::fabs(m_v[i].bulge)));
   return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {

@@ -1,17 +1,14 @@
 #include "cad/AcGePlane.h"
 
-AcGeTol AcGeContext::gTol;
-const AcGeVector2d AcGeVector2d::kXAxis(1, 0), AcGeVector2d::kYAxis(0, 1);
-const AcGePoint2d AcGePoint2d::kOrigin(0, 0);
-const AcGeVector3d AcGeVector3d::kIdentity(0, 0, 0), AcGeVector3d::kXAxis(1, 0, 0), AcGeVector3d::kYAxis(0, 1, 0),
-    AcGeVector3d::kZAxis(0, 0, 1);
-const AcGePoint3d AcGePoint3d::kOrigin(0, 0, 0);
-const AcGeMatrix3d AcGeMatrix3d::kIdentity;
-const AcGePlane AcGePlane::kXYPlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis),
-    AcGePlane::kYZPlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis),
-    AcGePlane::kZXPlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis);
-
-AcGeMatrix3d::AcGeMatrix3d() { setToIdentity(); }
+// The process-wide tolerance and the constants are constant-initialised: other libraries may
+// use them from their own static initialisation.
+constinit AcGeTol AcGeContext::gTol;
+constinit const AcGeVector2d AcGeVector2d::kXAxis(1, 0), AcGeVector2d::kYAxis(0, 1);
+constinit const AcGePoint2d AcGePoint2d::kOrigin(0, 0);
+constinit const AcGeVector3d AcGeVector3d::kIdentity(0, 0, 0), AcGeVector3d::kXAxis(1, 0, 0),
+    AcGeVector3d::kYAxis(0, 1, 0), AcGeVector3d::kZAxis(0, 0, 1);
+constinit const AcGePoint3d AcGePoint3d::kOrigin(0, 0, 0);
+constinit const AcGeMatrix3d AcGeMatrix3d::kIdentity;
 
 AcGeMatrix3d& AcGeMatrix3d::setToIdentity() {
   for (int r = 0; r < 4; ++r)

@@ -104,6 +104,11 @@ int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
                                         : (slash == std::wstring::npos ? L"" : f.substr(0, slash + 1));
     return setOut(cadRbText(RTSTR, part.c_str()));
   }
+  if (u == L"UCSORG" || u == L"UCSXDIR" || u == L"UCSYDIR") {
+    if (!db) return RTERROR;
+    AcGeVector3d v = u == L"UCSORG" ? db->ucsorg().asVector() : u == L"UCSXDIR" ? db->ucsxdir() : db->ucsydir();
+    return setOut(cadRbPoint(RT3DPOINT, v.x, v.y, v.z));
+  }
   if (const DbVar* dv = dbVar(u)) {
     if (!db) return RTERROR;
     switch (dv->type) {
@@ -153,8 +158,9 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
       return false;
     return true;
   };
+  // Read-only: the editor's state, and the UCS (changed as a whole through the current UCS).
   if (u == L"CMDACTIVE" || u == L"CMDNAMES" || u == L"UNDOCTL" || u == L"UNDOMARKS" || u == L"DWGNAME" ||
-      u == L"DWGPREFIX")
+      u == L"DWGPREFIX" || u == L"UCSORG" || u == L"UCSXDIR" || u == L"UCSYDIR")
     return RTERROR;
   if (u == L"LASTPOINT") {
     if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;

@@ -31,6 +31,8 @@ class KTN_CAD_API AcDbArc : public AcDbCurve {
   // Included angle, 0 to 2 pi.
   double totalAngle() const;
   Acad::ErrorStatus getArea(double& a) const override;
+  // The plane through the centre with the normal.
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   void pieces(std::vector<Piece>& out) const override;

@@ -22,6 +22,8 @@ class KTN_CAD_API AcDbCircle : public AcDbCurve {
   bool isClosed() const override { return true; }
   bool isPeriodic() const override { return true; }
   Acad::ErrorStatus getArea(double& a) const override;
+  // The plane through the centre with the normal.
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   void pieces(std::vector<Piece>& out) const override;

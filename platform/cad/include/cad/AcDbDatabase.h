@@ -73,6 +73,12 @@ class KTN_CAD_API AcDbDatabase {
   AcDbObjectId byBlockLinetype() const;
   AcDbObjectId continuousLinetype() const;
   AcDbObjectId layerZero() const;
+  // The user coordinate system (the header's UCSORG, UCSXDIR and UCSYDIR; the world's when unset).
+  AcGePoint3d ucsorg() const;
+  AcGeVector3d ucsxdir() const;
+  AcGeVector3d ucsydir() const;
+  // Refuses axes of no length or not at right angles (eInvalidInput).
+  Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
 
   // Header variables by name without the "$", upper case; each a chain of DXF group values.
   const resbuf* headerVar(const std::wstring& name) const;

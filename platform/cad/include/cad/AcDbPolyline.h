@@ -3,6 +3,8 @@
 #include "CadApi.h"
 #include <vector>
 #include "AcDbCurve.h"
+#include "AcGeCircArc3d.h"
+#include "AcGeLineSeg3d.h"
 
 class KTN_CAD_API AcDbPolyline : public AcDbCurve {
  public:
@@ -15,6 +17,15 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
     double bulge = 0, startWidth = -1, endWidth = -1;
   };
   unsigned int numVerts() const { return (unsigned int)m_v.size(); }
+  // The kind of the segment from a vertex to the next: the last vertex of an open polyline
+  // starts none (kPoint), nor does the only vertex; a segment whose ends meet is kCoincident.
+  enum SegType { kLine, kArc, kCoincident, kPoint, kEmpty };
+  SegType segType(unsigned int index) const;
+  // The segment from a vertex in world coordinates: eInvalidIndex past the vertices,
+  // eNotApplicable for a segment of the other kind. An arc runs anticlockwise about its normal
+  // (the polyline's normal, reversed for a negative bulge) from angle 0 at its start point.
+  Acad::ErrorStatus getLineSegAt(unsigned int index, AcGeLineSeg3d& line) const;
+  Acad::ErrorStatus getArcSegAt(unsigned int index, AcGeCircArc3d& arc) const;
   Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge = 0, double startWidth = -1,
                                 double endWidth = -1);
   Acad::ErrorStatus removeVertexAt(unsigned int index);
@@ -38,6 +49,8 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
   bool hasBulges() const;
   bool isOnlyLines() const { return !hasBulges(); }
   Acad::ErrorStatus getArea(double& a) const override;
+  // The polyline's own plane (its normal, through its elevation).
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;

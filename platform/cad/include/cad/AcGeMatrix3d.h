@@ -8,7 +8,7 @@ class AcGePlane;
 class KTN_CAD_API AcGeMatrix3d {
  public:
   double entry[4][4];
-  AcGeMatrix3d();
+  constexpr AcGeMatrix3d() : entry{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
   static const AcGeMatrix3d kIdentity;
 
   AcGeMatrix3d& setToIdentity();

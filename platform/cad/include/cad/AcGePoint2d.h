@@ -5,8 +5,8 @@
 class KTN_CAD_API AcGePoint2d {
  public:
   double x = 0, y = 0;
-  AcGePoint2d() = default;
-  AcGePoint2d(double ax, double ay) : x(ax), y(ay) {}
+  constexpr AcGePoint2d() = default;
+  constexpr AcGePoint2d(double ax, double ay) : x(ax), y(ay) {}
   static const AcGePoint2d kOrigin;
   AcGeVector2d operator-(const AcGePoint2d& p) const { return {x - p.x, y - p.y}; }
   AcGePoint2d operator+(const AcGeVector2d& v) const { return {x + v.x, y + v.y}; }

@@ -4,11 +4,13 @@
 #include "AcGePoint2d.h"
 #include "AcGeVector3d.h"
 
+class AcGePlane;
+
 class KTN_CAD_API AcGePoint3d {
  public:
   double x = 0, y = 0, z = 0;
-  AcGePoint3d() = default;
-  AcGePoint3d(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  constexpr AcGePoint3d() = default;
+  constexpr AcGePoint3d(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
   static const AcGePoint3d kOrigin;
 
   double distanceTo(const AcGePoint3d& p) const { return (*this - p).length(); }
@@ -17,6 +19,8 @@ class KTN_CAD_API AcGePoint3d {
   }
   AcGePoint3d& transformBy(const AcGeMatrix3d& m);
   AcGePoint2d convert2d() const { return {x, y}; }
+  // The coordinates of the point's projection into the plane along the plane's two axes.
+  AcGePoint2d convert2d(const AcGePlane& plane) const;
   AcGeVector3d asVector() const { return {x, y, z}; }
   AcGeVector3d operator-(const AcGePoint3d& p) const { return {x - p.x, y - p.y, z - p.z}; }
   AcGePoint3d operator+(const AcGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }

@@ -2,13 +2,15 @@
 // Tolerances of geometric comparisons, and the process-wide default.
 #include "CadApi.h"
 
+// Constant-initialised: a library may read the default from its own static initialisation,
+// whatever order the libraries of the process are initialised in.
 class KTN_CAD_API AcGeTol {
  public:
-  AcGeTol() = default;
-  double equalPoint() const { return m_point; }
-  double equalVector() const { return m_vector; }
-  void setEqualPoint(double v) { m_point = v; }
-  void setEqualVector(double v) { m_vector = v; }
+  constexpr AcGeTol() = default;
+  constexpr double equalPoint() const { return m_point; }
+  constexpr double equalVector() const { return m_vector; }
+  constexpr void setEqualPoint(double v) { m_point = v; }
+  constexpr void setEqualVector(double v) { m_vector = v; }
 
  private:
   double m_point = 1e-10;
@@ -16,5 +18,5 @@ class KTN_CAD_API AcGeTol {
 };
 
 struct KTN_CAD_API AcGeContext {
-  static AcGeTol gTol;
+  static constinit AcGeTol gTol;
 };

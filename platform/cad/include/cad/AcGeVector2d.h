@@ -6,8 +6,8 @@
 class KTN_CAD_API AcGeVector2d {
  public:
   double x = 0, y = 0;
-  AcGeVector2d() = default;
-  AcGeVector2d(double ax, double ay) : x(ax), y(ay) {}
+  constexpr AcGeVector2d() = default;
+  constexpr AcGeVector2d(double ax, double ay) : x(ax), y(ay) {}
   static const AcGeVector2d kXAxis, kYAxis;
   double length() const { return std::hypot(x, y); }
   double angle() const {

@@ -4,12 +4,13 @@
 #include "AcGeTol.h"
 
 class AcGeMatrix3d;
+class AcGePlane;
 
 class KTN_CAD_API AcGeVector3d {
  public:
   double x = 0, y = 0, z = 0;
-  AcGeVector3d() = default;
-  AcGeVector3d(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  constexpr AcGeVector3d() = default;
+  constexpr AcGeVector3d(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
   static const AcGeVector3d kIdentity, kXAxis, kYAxis, kZAxis;
 
   double length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -29,13 +30,17 @@ class KTN_CAD_API AcGeVector3d {
     double c = dotProduct(v) / l;
     return std::acos(c > 1 ? 1 : (c < -1 ? -1 : c));
   }
-  // Angle from this vector to v, anticlockwise seen from the tip of the reference vector.
+  // Angle from this vector to v, anticlockwise seen from the tip of the reference vector, in
+  // [0, 2 pi); a zero reference vector gives the angle without a sense, in [0, pi].
   double angleTo(const AcGeVector3d& v, const AcGeVector3d& ref) const {
     double a = angleTo(v);
     if (crossProduct(v).dotProduct(ref) < 0) a = 2 * M_PI - a;
     return a;
   }
   bool isZeroLength(const AcGeTol& t = AcGeContext::gTol) const { return length() <= t.equalVector(); }
+  // The angle, in [0, 2 pi), from the plane's first axis to this vector's projection into the
+  // plane, anticlockwise about the plane's normal.
+  double angleOnPlane(const AcGePlane& plane) const;
   bool isEqualTo(const AcGeVector3d& v, const AcGeTol& t = AcGeContext::gTol) const {
     return (*this - v).length() <= t.equalVector();
   }
