@@ -212,7 +212,15 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
     if (!target) return false;
     LPARAM lp = 1;
     if (in.kind == WM_KEYUP) lp |= 0xC0000000;
-    out = MSG{target, in.kind, in.wParam, lp, now, s.cursor};
+    UINT kind = in.kind;
+    // keys with Alt held, Alt itself and F10 are the system's keys (menus)
+    bool alt = (s.keys[VK_MENU] & 0x80) != 0 || (in.kind == WM_KEYUP && in.wParam == VK_MENU);
+    bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0;
+    if (kind != WM_CHAR && ((alt && !ctrl) || in.wParam == VK_F10)) {
+      kind = kind == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+      if (alt) lp |= 0x20000000;
+    }
+    out = MSG{target, kind, in.wParam, lp, now, s.cursor};
     return true;
   }
   // mouse
@@ -556,7 +564,7 @@ BOOL EmptyClipboard() {
 BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
 
 BOOL TranslateMessage(const MSG* m) {
-  if (!m || m->message != WM_KEYDOWN) return FALSE;
+  if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
   UINT vk = static_cast<UINT>(m->wParam);
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -586,7 +594,8 @@ BOOL TranslateMessage(const MSG* m) {
   if (!ch) return FALSE;
   ThreadQueue& q = CurrentQueue();
   std::lock_guard g(q.m);
-  q.posted.push_front(MSG{m->hwnd, WM_CHAR, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
+  UINT charMsg = m->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  q.posted.push_front(MSG{m->hwnd, charMsg, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
   return TRUE;
 }
 
