@@ -296,6 +296,46 @@ void PaintTree(HWND h, bool root) {
   }
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) PaintTree(*it, false);
 }
+
+// Whether a top-level window is owned by `top`, directly or through other owned windows.
+bool OwnedBy(HWND h, HWND top) {
+  std::lock_guard g(TreeLock());
+  for (int depth = 0; depth < 64; ++depth) {
+    Window* w = Find(h);
+    if (!w || !w->owner) return false;
+    if (w->owner == top) return true;
+    h = w->owner;
+  }
+  return false;
+}
+
+// Paints the chosen visible top-level windows afresh and lays their surfaces,
+// bottom first, over an area of the screen.
+cairo_surface_t* Compose(RECT area, const std::function<bool(HWND)>& chosen) {
+  int w = std::max<int>(area.right - area.left, 1), h = std::max<int>(area.bottom - area.top, 1);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(out);
+  SetSourceColor(cr, GetSysColor(COLOR_BACKGROUND));
+  cairo_paint(cr);
+  std::vector<HWND> tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    HWND t = *it;
+    if (!IsWindowVisible(t) || !chosen(t)) continue;
+    PaintTree(t, true);
+    RECT tr = WindowRectOnScreen(t);
+    cairo_set_source_surface(cr, WindowSurface(t), tr.left - area.left, tr.top - area.top);
+    cairo_rectangle(cr, tr.left - area.left, tr.top - area.top, tr.right - tr.left, tr.bottom - tr.top);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  return out;
+}
+
+bool WritePng(cairo_surface_t* s, const char* file) {
+  bool ok = cairo_surface_write_to_png(s, file) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
 }  // namespace
 
 bool snapshot(HWND hwnd, const char* file) {
@@ -309,10 +349,39 @@ bool snapshot(HWND hwnd, const char* file) {
   cairo_t* cr = cairo_create(out);
   cairo_set_source_surface(cr, s, tr.left - wr.left, tr.top - wr.top);
   cairo_paint(cr);
+  // the pop-ups of the window's top-level window (open lists, tooltips, menus) over it
+  std::vector<HWND> tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    HWND p = *it;
+    if (p == top || !IsWindowVisible(p) || !OwnedBy(p, top)) continue;
+    PaintTree(p, true);
+    RECT pr = WindowRectOnScreen(p);
+    cairo_set_source_surface(cr, WindowSurface(p), pr.left - wr.left, pr.top - wr.top);
+    cairo_rectangle(cr, pr.left - wr.left, pr.top - wr.top, pr.right - pr.left, pr.bottom - pr.top);
+    cairo_fill(cr);
+  }
   cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(out, file) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(out);
-  return ok;
+  return WritePng(out, file);
+}
+
+bool snapshotScreen(const char* file) {
+  if (!file) return false;
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return WritePng(Compose(screen, [](HWND) { return true; }), file);
+}
+
+COLORREF ScreenPixelOf(POINT p) {
+  for (HWND t : TopLevelWindows()) {
+    if (!IsWindowVisible(t)) continue;
+    RECT r = WindowRectOnScreen(t);
+    if (!PtInRect(&r, p)) continue;
+    cairo_surface_t* s = WindowSurface(t);
+    cairo_surface_flush(s);
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                            (p.y - r.top) * cairo_image_surface_get_stride(s));
+    return FromPixel(row[p.x - r.left]);
+  }
+  return GetSysColor(COLOR_BACKGROUND);
 }
 
 COLORREF PixelOf(HWND hwnd, int x, int y) {
