@@ -2,6 +2,8 @@
 // text, painting of the background and the frame, tracking limits, sizing and
 // moving by the frame, activation and cursors.
 #include "GdiObjects.h"
+#include "MenuTracker.h"
+#include "MessageQueue.h"
 #include "WindowHooks.h"
 #include "WindowTable.h"
 
@@ -133,6 +135,10 @@ LRESULT HitTest(HWND hwnd, POINT pt) {
     if (left) return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
     if (right) return nearTop ? HTTOPRIGHT : nearBottom ? HTBOTTOMRIGHT : HTRIGHT;
   }
+  if (int bar = MenuBarHeight(hwnd)) {
+    RECT in = FrameInsets(style, ex);
+    if (pt.y >= wr.top + in.top && pt.y < wr.top + in.top + bar) return HTMENU;
+  }
   if ((style & WS_CAPTION) == WS_CAPTION) {
     RECT in = FrameInsets(style, ex);
     if (pt.y < wr.top + in.top && pt.y >= wr.top + in.top - GetSystemMetrics(SM_CYCAPTION)) {
@@ -232,6 +238,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       r.top += in.top;
       r.right -= in.right;
       r.bottom -= in.bottom;
+      r.top += MenuBarHeight(hwnd);
       if (win.style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
       if (win.style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
       return 0;
@@ -270,6 +277,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCPAINT:
       PaintFrame(hwnd);
+      PaintMenuBar(hwnd);
       return 0;
     case WM_ERASEBKGND: {
       HBRUSH b = win.cls->background;
@@ -367,8 +375,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + 2, lParam);
       else if (wParam == HTCLOSE)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      else if (wParam == HTMENU)
+        TrackMenuBarByMouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     }
+    // Alt or F10 pressed and let go alone, or Alt with a letter, open the top-level window's menu bar
+    case WM_SYSKEYUP:
+      if ((wParam == VK_MENU && AltPressedAlone()) || wParam == VK_F10)
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (wParam != VK_SPACE && wParam >= L' ')
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -388,6 +407,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_MOVE:
           TrackSizeMove(hwnd, false, 0);
+          return 0;
+        case SC_KEYMENU:
+          TrackMenuBarByKey(hwnd, static_cast<wchar_t>(lParam));
           return 0;
       }
       return 0;

@@ -39,6 +39,7 @@ struct InputState {
   bool hoverPending = false;
   std::wstring clipboard;
   bool clipboardOpen = false;
+  bool altAlone = false;  // Alt went down and no other key since
 };
 InputState& S() {
   static InputState* s = new InputState;
@@ -188,6 +189,8 @@ void ForgetWindowInput(HWND hwnd) {
   if (s.lastDownWnd == hwnd) s.lastDownWnd = nullptr;
 }
 
+bool AltPressedAlone() { return S().altAlone; }
+
 void CheckHover() {
   InputState& s = S();
   if (!s.hoverTrack || !s.hoverPending) return;
@@ -205,7 +208,14 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
   ThreadQueue& q = CurrentQueue();
   DWORD now = static_cast<DWORD>(Now());
   if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP || in.kind == WM_CHAR) {
-    if (in.kind == WM_KEYDOWN) s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+    if (in.kind == WM_KEYDOWN) {
+      // Alt is "pressed alone" until another key goes down while it is held
+      if (in.wParam == VK_MENU)
+        s.altAlone = !(s.keys[VK_MENU] & 0x80) || s.altAlone;
+      else
+        s.altAlone = false;
+      s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+    }
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
     HWND target = q.focus.load();
     if (!target) target = q.active;

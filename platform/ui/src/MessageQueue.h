@@ -73,6 +73,8 @@ void KillWindowTimers(HWND hwnd);
 bool TranslateRawInput(const RawInput& in, MSG& out);
 // Hover tracking check run by the queue; may post WM_MOUSEHOVER.
 void CheckHover();
+// Whether Alt went down with no other key pressed since (Alt and F10 let go alone open the menu bar).
+bool AltPressedAlone();
 // Dispatch through the MFC pre-translation hook when one is installed.
 using PreTranslateHook = bool (*)(MSG*);
 void SetPreTranslateHook(PreTranslateHook hook);
