@@ -73,7 +73,8 @@ Item* Locate(HMENU h, UINT which, UINT flags, MenuObj** owner = nullptr, size_t*
 
 Item MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
   Item it;
-  it.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_CHANGE | MF_DELETE | MF_REMOVE);
+  // MF_APPEND shares its bit with MF_OWNERDRAW, which an item keeps
+  it.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_DELETE | MF_REMOVE);
   if (flags & MF_POPUP)
     it.popup = reinterpret_cast<HMENU>(idOrPopup);
   else
