@@ -23,7 +23,9 @@ struct Owner : CWnd {
   std::vector<UINT> commands;
   std::vector<UINT> drawnStates;
   ULONG_PTR measuredData = 0;
+  int menuLoops = 0;
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_ENTERMENULOOP) ++menuLoops;
     if (msg == WM_MEASUREITEM) {
       auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
       measuredData = mis->itemData;
@@ -227,6 +229,186 @@ TEST_F(MenuTrackingTest, WithoutTheReturnCommandFlagTheChoiceIsPostedToTheOwner)
   EXPECT_TRUE(owner.commands.empty());
   ktn::ui::PumpMessages();
   EXPECT_EQ(owner.commands, std::vector<UINT>{kOpen});
+}
+
+}  // namespace
+
+namespace {
+
+// A frame with a menu bar: 文件 {打开, 保存}, 图层 {打开图层, 关闭图层}.
+class MenuBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, L"图纸", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 650, 450), nullptr, 0));
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kOpen, L"打开(&O)");
+    AppendMenuW(file, MF_STRING, kSave, L"保存(&S)");
+    HMENU layers = CreatePopupMenu();
+    AppendMenuW(layers, MF_STRING, kLayerOn, L"打开图层(&N)");
+    AppendMenuW(layers, MF_STRING, kLayerOff, L"关闭图层(&F)");
+    bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"文件(&F)");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(layers), L"图层(&L)");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    frame.SetFocus();
+    ktn::ui::PumpMessages();
+  }
+  void TearDown() override {
+    ktn::ui::SetMenuDriver(nullptr);
+    frame.DestroyWindow();
+    DestroyMenu(bar);
+  }
+  // The window rectangle's top-left corner and the bar's top, on the screen.
+  POINT BarOrigin() const {
+    CRect wr;
+    frame.GetWindowRect(&wr);
+    POINT client{0, 0};
+    ::ClientToScreen(frame, &client);
+    return POINT{wr.left, client.y - GetSystemMetrics(SM_CYMENU)};
+  }
+  // A point on the bar, x pixels from the frame's client edge.
+  POINT OnBar(int x) const {
+    POINT client{0, 0};
+    ::ClientToScreen(frame, &client);
+    return POINT{client.x + x, BarOrigin().y + GetSystemMetrics(SM_CYMENU) / 2};
+  }
+  Owner frame;
+  HMENU bar = nullptr;
+};
+
+TEST_F(MenuBarTest, TheBarTakesItsRoomIsDrawnAndAnswersAsTheMenu) {
+  CRect wr;
+  frame.GetWindowRect(&wr);
+  POINT client{0, 0};
+  ::ClientToScreen(frame, &client);
+  EXPECT_EQ(client.y - wr.top,
+            GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CYMENU));
+  POINT onFile = OnBar(6);
+  EXPECT_EQ(frame.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(onFile.x, onFile.y)), HTMENU);
+  std::string file = std::string(KTN_BINARY_DIR) + "/menu-bar.png";
+  ASSERT_TRUE(ktn::ui::snapshot(frame, file.c_str()));
+  // the bar's background past its items, and dark text where 文件 is written
+  EXPECT_EQ(ktn::ui::ScreenPixelOf(OnBar(500)), GetSysColor(COLOR_MENU));
+  int dark = 0;
+  for (int x = 0; x < 40; ++x)
+    for (int dy = -5; dy <= 5; ++dy) {
+      POINT p = OnBar(x);
+      p.y += dy;
+      COLORREF c = ktn::ui::ScreenPixelOf(p);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
+    }
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(MenuBarTest, AClickOpensTheItemsMenuUnderItTheMouseMovesAlongTheBarAndAClickChooses) {
+  std::vector<RECT> menus;
+  COLORREF fileLit = 0;
+  int step = 0;
+  ktn::ui::SetMenuDriver([&](HWND menuWindow) {
+    RECT r;
+    GetWindowRect(menuWindow, &r);
+    menus.push_back(r);
+    switch (step++) {
+      case 0:
+        fileLit = ktn::ui::ScreenPixelOf(OnBar(3));
+        ktn::ui::MouseMove(OnBar(70));  // onto 图层
+        return true;
+      case 1:
+        ktn::ui::Click(RowPoint(menuWindow, {TextRowHeight()}, TextRowHeight()));  // the second row
+        return true;
+    }
+    return false;
+  });
+  ktn::ui::Click(OnBar(6));
+  ktn::ui::PumpMessages();
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(fileLit, GetSysColor(COLOR_HIGHLIGHT));
+  POINT origin = BarOrigin();
+  EXPECT_EQ(menus[0].top, origin.y + GetSystemMetrics(SM_CYMENU));
+  EXPECT_GT(menus[1].left, menus[0].left);  // under 图层, right of 文件
+  EXPECT_EQ(frame.commands, std::vector<UINT>{kLayerOff});
+}
+
+TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard) {
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    std::vector<UINT> commands;
+  };
+  auto alone = [](UINT vk) {
+    ktn::ui::KeyDown(vk);
+    ktn::ui::KeyUp(vk);
+  };
+  const Case cases[] = {
+      {"Alt alone lights the bar; right, down into 图层, down, Enter",
+       [&] {
+         alone(VK_MENU);
+         for (UINT vk : {VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}) ktn::ui::PressKey(vk);
+       },
+       {kLayerOff}},
+      {"Alt+F opens 文件 with its first item lit",
+       [] {
+         ktn::ui::KeyDown(VK_MENU);
+         ktn::ui::PressKey('F');
+         ktn::ui::KeyUp(VK_MENU);
+         ktn::ui::PressKey(VK_RETURN);
+       },
+       {kOpen}},
+      {"Alt+L then the item's mnemonic",
+       [] {
+         ktn::ui::KeyDown(VK_MENU);
+         ktn::ui::PressKey('L');
+         ktn::ui::KeyUp(VK_MENU);
+         ktn::ui::TypeText(L"f");
+       },
+       {kLayerOff}},
+      {"F10 and Enter open, Escape twice leaves",
+       [&] {
+         alone(VK_F10);
+         for (UINT vk : {VK_RETURN, VK_ESCAPE, VK_ESCAPE}) ktn::ui::PressKey(vk);
+       },
+       {}},
+      {"Alt twice leaves", [&] { alone(VK_MENU), alone(VK_MENU); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.commands.clear();
+    frame.menuLoops = 0;
+    c.keys();
+    ktn::ui::PumpMessages();
+    EXPECT_EQ(frame.menuLoops, 1);  // one loop, ended by the keys
+    EXPECT_EQ(frame.commands, c.commands);
+    EXPECT_EQ(FindWindowW(L"#32768", nullptr), nullptr);
+  }
+}
+
+TEST_F(MenuBarTest, TheFrameHearsTheBarsLoopInThePlatformsOrder) {
+  MessageRecorder rec({frame});
+  for (UINT ignored : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_CAPTURECHANGED,
+                       WM_PAINT, WM_ERASEBKGND, WM_NCPAINT, WM_SYSCOMMAND})
+    rec.Ignore(ignored);
+  ktn::ui::KeyDown(VK_MENU);
+  ktn::ui::PressKey('F');
+  ktn::ui::KeyUp(VK_MENU);
+  ktn::ui::PressKey(VK_DOWN);
+  ktn::ui::PressKey(VK_RETURN);
+  ktn::ui::PumpMessages();
+  HMENU file = GetSubMenu(bar, 0);
+  const ExpectedMessage expected[] = {
+      {WM_ENTERMENULOOP, Sent | CheckWParam, FALSE},
+      {WM_INITMENU, Sent | CheckWParam, reinterpret_cast<WPARAM>(bar)},
+      {WM_MENUSELECT, Sent | CheckWParam | CheckLParam, MAKEWPARAM(0, MF_HILITE | MF_POPUP),
+       reinterpret_cast<LPARAM>(bar)},
+      {WM_INITMENUPOPUP, Sent | CheckWParam | CheckLParam, reinterpret_cast<WPARAM>(file), 0},
+      {WM_MENUSELECT, Sent | CheckWParam, MAKEWPARAM(kOpen, MF_HILITE)},
+      {WM_MENUSELECT, Sent | CheckWParam, MAKEWPARAM(kSave, MF_HILITE)},
+      {WM_UNINITMENUPOPUP, Sent | CheckWParam, reinterpret_cast<WPARAM>(file)},
+      {WM_MENUSELECT, Sent | CheckWParam | CheckLParam, MAKEWPARAM(0, 0xFFFF), 0},
+      {WM_EXITMENULOOP, Sent | CheckWParam, FALSE},
+      {WM_COMMAND, Posted | CheckWParam, MAKEWPARAM(kSave, 0)},
+  };
+  EXPECT_TRUE(rec.Matches(expected));
 }
 
 }  // namespace
