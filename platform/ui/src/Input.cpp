@@ -190,6 +190,7 @@ void ForgetWindowInput(HWND hwnd) {
 }
 
 bool AltPressedAlone() { return S().altAlone; }
+void ForgetAltPressed() { S().altAlone = false; }
 
 void CheckHover() {
   InputState& s = S();

@@ -1,5 +1,6 @@
 #include "MenuTracker.h"
 
+#include "MessageQueue.h"
 #include "WindowTable.h"
 
 #include <algorithm>
@@ -395,6 +396,7 @@ void MenuTracker::OnKey(UINT vk) {
       return;
     case VK_MENU:
     case VK_F10:
+      ForgetAltPressed();
       End(0);
       return;
   }
