@@ -3,6 +3,8 @@
 // moving by the frame, activation and cursors.
 #include "Caption.h"
 #include "GdiObjects.h"
+#include "MenuTracker.h"
+#include "MessageQueue.h"
 #include "WindowHooks.h"
 #include "WindowScrollBars.h"
 #include "WindowTable.h"
@@ -134,6 +136,10 @@ LRESULT HitTest(HWND hwnd, POINT pt) {
     if (left) return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
     if (right) return nearTop ? HTTOPRIGHT : nearBottom ? HTBOTTOMRIGHT : HTRIGHT;
   }
+  if (int bar = MenuBarHeight(hwnd)) {
+    RECT in = FrameInsets(style, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    if (pt.y >= wr.top + in.top && pt.y < wr.top + in.top + bar) return HTMENU;
+  }
   if (LRESULT caption = HitCaption(hwnd, pt); caption != HTNOWHERE) return caption;
   if (LRESULT bar = HitWindowScrollBar(hwnd, pt); bar != HTNOWHERE) return bar;
   return HTBORDER;
@@ -213,6 +219,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       r.top += in.top;
       r.right -= in.right;
       r.bottom -= in.bottom;
+      r.top += MenuBarHeight(hwnd);
       if (win.style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
       if (win.style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
       return 0;
@@ -251,6 +258,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCPAINT:
       PaintFrame(hwnd);
+      PaintMenuBar(hwnd);
       return 0;
     case WM_ERASEBKGND: {
       HBRUSH b = win.cls->background;
@@ -352,6 +360,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
       else if (wParam == HTHSCROLL)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
+      else if (wParam == HTMENU)
+        TrackMenuBarByMouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     }
     case WM_NCLBUTTONDBLCLK:
@@ -362,6 +372,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTSYSMENU) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       if (wParam == HTCAPTION && (win.style & WS_MAXIMIZEBOX))
         SendMessageW(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      return 0;
+    // Alt or F10 pressed and let go alone, or Alt with a letter, open the top-level window's menu bar
+    case WM_SYSKEYUP:
+      if ((wParam == VK_MENU && AltPressedAlone()) || wParam == VK_F10)
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (wParam != VK_SPACE && wParam >= L' ')
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -387,6 +406,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_HSCROLL:
           TrackWindowScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
                                POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          return 0;
+        case SC_KEYMENU:
+          TrackMenuBarByKey(hwnd, static_cast<wchar_t>(lParam));
           return 0;
       }
       return 0;

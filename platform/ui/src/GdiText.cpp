@@ -205,7 +205,8 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   if (format & DT_RIGHT) pango_layout_set_alignment(l.layout, PANGO_ALIGN_RIGHT);
   SIZE sz = l.Size();
   if (calc) {
-    if (!(format & DT_WORDBREAK)) rc->right = rc->left + sz.cx;
+    // the widest line, wrapped or not
+    rc->right = rc->left + sz.cx;
     rc->bottom = rc->top + sz.cy;
     return sz.cy;
   }

@@ -40,6 +40,7 @@ struct InputState {
   bool hoverPending = false;
   std::wstring clipboard;
   bool clipboardOpen = false;
+  bool altAlone = false;  // Alt went down and no other key since
 };
 InputState& S() {
   static InputState* s = new InputState;
@@ -190,6 +191,9 @@ void ForgetWindowInput(HWND hwnd) {
   if (s.lastDownWnd == hwnd) s.lastDownWnd = nullptr;
 }
 
+bool AltPressedAlone() { return S().altAlone; }
+void ForgetAltPressed() { S().altAlone = false; }
+
 void CheckHover() {
   InputState& s = S();
   if (!s.hoverTrack || !s.hoverPending) return;
@@ -207,14 +211,29 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
   ThreadQueue& q = CurrentQueue();
   DWORD now = static_cast<DWORD>(Now());
   if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP || in.kind == WM_CHAR) {
-    if (in.kind == WM_KEYDOWN) s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+    if (in.kind == WM_KEYDOWN) {
+      // Alt is "pressed alone" until another key goes down while it is held
+      if (in.wParam == VK_MENU)
+        s.altAlone = !(s.keys[VK_MENU] & 0x80) || s.altAlone;
+      else
+        s.altAlone = false;
+      s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+    }
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
     HWND target = q.focus.load();
     if (!target) target = q.active;
     if (!target) return false;
     LPARAM lp = 1;
     if (in.kind == WM_KEYUP) lp |= 0xC0000000;
-    out = MSG{target, in.kind, in.wParam, lp, now, s.cursor};
+    UINT kind = in.kind;
+    // keys with Alt held, Alt itself and F10 are the system's keys (menus)
+    bool alt = (s.keys[VK_MENU] & 0x80) != 0 || (in.kind == WM_KEYUP && in.wParam == VK_MENU);
+    bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0;
+    if (kind != WM_CHAR && ((alt && !ctrl) || in.wParam == VK_F10)) {
+      kind = kind == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+      if (alt) lp |= 0x20000000;
+    }
+    out = MSG{target, kind, in.wParam, lp, now, s.cursor};
     return true;
   }
   // mouse
@@ -558,7 +577,7 @@ BOOL EmptyClipboard() {
 BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
 
 BOOL TranslateMessage(const MSG* m) {
-  if (!m || m->message != WM_KEYDOWN) return FALSE;
+  if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
   UINT vk = static_cast<UINT>(m->wParam);
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -588,7 +607,8 @@ BOOL TranslateMessage(const MSG* m) {
   if (!ch) return FALSE;
   ThreadQueue& q = CurrentQueue();
   std::lock_guard g(q.m);
-  q.posted.push_front(MSG{m->hwnd, WM_CHAR, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
+  UINT charMsg = m->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  q.posted.push_front(MSG{m->hwnd, charMsg, static_cast<WPARAM>(ch), m->lParam, m->time, m->pt});
   return TRUE;
 }
 

@@ -46,6 +46,7 @@ void ListBoxControl::PaintItems(HDC dc, RECT r, bool focus, bool ownerDraw) {
 int ListBoxControl::ItemHeight() const { return FontHeight() + 2; }
 
 int ListBoxControl::ItemAt(int y) const {
+  if (y < 0) return -1;
   int i = y / ItemHeight();
   return i < static_cast<int>(m_items.size()) ? i : -1;
 }
@@ -82,9 +83,32 @@ LRESULT ListBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_GETSELCOUNT:
       return std::count_if(m_items.begin(), m_items.end(), [](const Entry& e) { return e.selected; });
+    case WM_MOUSEMOVE:
+      // the open list of a combo box follows the mouse
+      if (GetPropW(m_hwnd, L"ktn.combo")) {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT c;
+        GetClientRect(m_hwnd, &c);
+        int i = PtInRect(&c, p) ? ItemAt(p.y) : -1;
+        if (i >= 0 && i != m_cur) {
+          m_cur = i;
+          Invalidate();
+        }
+        return 0;
+      }
+      break;
     case WM_LBUTTONDOWN: {
-      if (!GetPropW(m_hwnd, L"ktn.combo")) SetFocus(m_hwnd);
-      int i = ItemAt(GET_Y_LPARAM(lParam));
+      HWND comboOf = static_cast<HWND>(GetPropW(m_hwnd, L"ktn.combo"));
+      if (!comboOf) SetFocus(m_hwnd);
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT c;
+      GetClientRect(m_hwnd, &c);
+      if (comboOf && !PtInRect(&c, p)) {
+        // a click outside the open list of a combo box dismisses it
+        SendMessageW(comboOf, WM_COMMAND, MAKEWPARAM(0, LBN_SELCANCEL), reinterpret_cast<LPARAM>(m_hwnd));
+        return 0;
+      }
+      int i = ItemAt(p.y);
       if (i >= 0) {
         if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
           m_items[static_cast<size_t>(i)].selected = !m_items[static_cast<size_t>(i)].selected;
@@ -119,7 +143,8 @@ LRESULT ListBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void ListBoxControl::Paint(HDC dc, const RECT& client) {
   HGDIOBJ old = UseFont(dc);
   FillRect(dc, &client, ParentColor(dc, WM_CTLCOLORLISTBOX));
-  PaintItems(dc, client, GetFocus() == m_hwnd, (Style() & LBS_OWNERDRAWFIXED) != 0);
+  bool active = GetFocus() == m_hwnd || GetPropW(m_hwnd, L"ktn.combo");  // a combo box's list shows the choice
+  PaintItems(dc, client, active, (Style() & LBS_OWNERDRAWFIXED) != 0);
   SelectObject(dc, old);
 }
 

@@ -73,6 +73,10 @@ void KillWindowTimers(HWND hwnd);
 bool TranslateRawInput(const RawInput& in, MSG& out);
 // Hover tracking check run by the queue; may post WM_MOUSEHOVER.
 void CheckHover();
+// Whether Alt went down with no other key pressed since (Alt and F10 let go alone open the menu bar).
+bool AltPressedAlone();
+// Alt went down to close a menu: letting it go must not open the menu bar again.
+void ForgetAltPressed();
 // Dispatch through the MFC pre-translation hook when one is installed.
 using PreTranslateHook = bool (*)(MSG*);
 void SetPreTranslateHook(PreTranslateHook hook);

@@ -298,6 +298,37 @@ void PaintTree(HWND h, bool root) {
   }
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) PaintTree(*it, false);
 }
+
+// Whether a top-level window is owned by `top`, directly or through other owned windows.
+bool OwnedBy(HWND h, HWND top) {
+  std::lock_guard g(TreeLock());
+  for (int depth = 0; depth < 64; ++depth) {
+    Window* w = Find(h);
+    if (!w || !w->owner) return false;
+    if (w->owner == top) return true;
+    h = w->owner;
+  }
+  return false;
+}
+
+// Paints the visible top-level windows afresh and composes an area of the
+// screen from them as it shows them.
+cairo_surface_t* Compose(RECT area) {
+  for (HWND t : TopLevelWindows())
+    if (IsWindowVisible(t)) PaintTree(t, true);
+  int w = std::max<int>(area.right - area.left, 1), h = std::max<int>(area.bottom - area.top, 1);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(out);
+  ComposeScreen(cr, area);
+  cairo_destroy(cr);
+  return out;
+}
+
+bool WritePng(cairo_surface_t* s, const char* file) {
+  bool ok = cairo_surface_write_to_png(s, file) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
 }  // namespace
 
 bool snapshot(HWND hwnd, const char* file) {
@@ -316,10 +347,37 @@ bool snapshot(HWND hwnd, const char* file) {
     cairo_set_source_surface(cr, s, tr.left - wr.left, tr.top - wr.top);
     cairo_paint(cr);
   }
+  // the pop-ups of the window's top-level window (open lists, tooltips, menus) over it
+  std::vector<HWND> tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    HWND p = *it;
+    if (p == top || !IsWindowVisible(p) || !OwnedBy(p, top)) continue;
+    PaintTree(p, true);
+    RECT pr = WindowRectOnScreen(p);
+    cairo_set_source_surface(cr, WindowSurface(p), pr.left - wr.left, pr.top - wr.top);
+    cairo_rectangle(cr, pr.left - wr.left, pr.top - wr.top, pr.right - pr.left, pr.bottom - pr.top);
+    cairo_fill(cr);
+  }
   cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(out, file) == CAIRO_STATUS_SUCCESS;
+  return WritePng(out, file);
+}
+
+bool snapshotScreen(const char* file) {
+  if (!file) return false;
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return WritePng(Compose(screen), file);
+}
+
+COLORREF ScreenPixelOf(POINT p) {
+  // the screen as last painted, composed at that one point
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(out);
+  ComposeScreen(cr, RECT{p.x, p.y, p.x + 1, p.y + 1});
+  cairo_destroy(cr);
+  cairo_surface_flush(out);
+  COLORREF colour = FromPixel(*reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(out)));
   cairo_surface_destroy(out);
-  return ok;
+  return colour;
 }
 
 COLORREF PixelOf(HWND hwnd, int x, int y) {

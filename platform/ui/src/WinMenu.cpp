@@ -3,6 +3,9 @@
 
 #include <ui/Resources.h>
 
+#include "MenuData.h"
+#include "MenuTracker.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -19,6 +22,7 @@ struct Item {
   UINT id = 0;
   UINT flags = 0;  // MF_ state and kind bits
   HMENU popup = nullptr;
+  ULONG_PTR data = 0;  // an owner-drawn item's data
 };
 struct MenuObj {
   std::vector<Item> items;
@@ -69,12 +73,16 @@ Item* Locate(HMENU h, UINT which, UINT flags, MenuObj** owner = nullptr, size_t*
 
 Item MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
   Item it;
-  it.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_CHANGE | MF_DELETE | MF_REMOVE);
+  // MF_APPEND shares its bit with MF_OWNERDRAW, which an item keeps
+  it.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_DELETE | MF_REMOVE);
   if (flags & MF_POPUP)
     it.popup = reinterpret_cast<HMENU>(idOrPopup);
   else
     it.id = static_cast<UINT>(idOrPopup);
-  if (text && !(flags & (MF_SEPARATOR | MF_OWNERDRAW))) it.text = text;
+  if (flags & MF_OWNERDRAW)
+    it.data = reinterpret_cast<ULONG_PTR>(text);  // what the owner is given to measure and draw
+  else if (text && !(flags & MF_SEPARATOR))
+    it.text = text;
   return it;
 }
 
@@ -218,19 +226,61 @@ UINT GetMenuState(HMENU h, UINT item, UINT flags) {
 
 BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!M(h)) return FALSE;
-  UINT chosen = g_responder ? g_responder(h, POINT{x, y}) : 0;
-  if (chosen) {
-    Item* it = Locate(h, chosen, MF_BYCOMMAND);
-    if (!it || (it->flags & (MF_GRAYED | MF_DISABLED))) chosen = 0;  // a disabled item cannot be chosen
-  }
+  UINT chosen = ktn::ui::detail::TrackMenu(h, flags, POINT{x, y}, owner);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && owner && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return TRUE;
 }
 
-BOOL SetMenu(HWND hwnd, HMENU menu) { return SetPropW(hwnd, L"ktn.menu", menu); }
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  if (!IsWindow(hwnd)) return FALSE;
+  if (!SetPropW(hwnd, L"ktn.menu", menu)) return FALSE;
+  // the menu bar takes its room at the top of the frame
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
 HMENU GetMenu(HWND hwnd) { return static_cast<HMENU>(GetPropW(hwnd, L"ktn.menu")); }
+
+BOOL DrawMenuBar(HWND hwnd) {
+  if (!IsWindow(hwnd)) return FALSE;
+  ktn::ui::detail::PaintMenuBar(hwnd);
+  return TRUE;
+}
 
 namespace ktn::ui {
 void SetMenuResponder(std::function<UINT(HMENU, POINT)> responder) { g_responder = std::move(responder); }
 }  // namespace ktn::ui
+
+namespace ktn::ui::detail {
+
+UINT AskMenuResponder(HMENU menu, POINT at) {
+  UINT chosen = g_responder ? g_responder(menu, at) : 0;
+  if (chosen) {
+    Item* it = Locate(menu, chosen, MF_BYCOMMAND);
+    if (!it || (it->flags & (MF_GRAYED | MF_DISABLED))) chosen = 0;  // a disabled item cannot be chosen
+  }
+  return chosen;
+}
+
+std::vector<MenuItemView> MenuItems(HMENU h) {
+  std::vector<MenuItemView> out;
+  MenuObj* m = M(h);
+  if (!m) return out;
+  for (const Item& it : m->items) out.push_back(MenuItemView{it.text, it.id, it.flags, it.popup, it.data});
+  return out;
+}
+
+wchar_t Mnemonic(const std::wstring& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;  // "&&" is an ampersand shown
+      continue;
+    }
+    wchar_t c = text[i + 1];
+    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+  }
+  return 0;
+}
+
+}  // namespace ktn::ui::detail

@@ -6,6 +6,7 @@
 #include "WindowHooks.h"
 
 #include <ui/WinHook.h>
+#include <ui/WinMenu.h>
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (g_createHook) g_createHook(hwnd);
+  if (!(style & WS_CHILD) && menuOrId && IsMenu(menuOrId)) SetPropW(hwnd, L"ktn.menu", menuOrId);  // its menu bar
 
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     DestroyWindow(hwnd);

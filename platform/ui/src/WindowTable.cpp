@@ -2,6 +2,8 @@
 
 #include "Controls.h"
 
+#include <algorithm>
+
 #include <win/HandleTable.h>
 #include <win/String.h>
 
@@ -54,7 +56,13 @@ void Remove(HWND hwnd) {
 
 std::vector<HWND> TopLevelWindows() {
   std::lock_guard g(T().lock);
-  return T().topLevel;
+  std::vector<HWND> all = T().topLevel;
+  // top-most windows stay above the others whatever was activated last
+  std::stable_partition(all.begin(), all.end(), [](HWND h) {
+    Window* w = Find(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  });
+  return all;
 }
 
 std::vector<HWND>& TopLevelList() { return T().topLevel; }

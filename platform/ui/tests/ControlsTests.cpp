@@ -147,7 +147,7 @@ TEST_F(ControlsTest, ComboBoxesOpenTheirListAndTakeTheClickedItem) {
   CString text;
   combo.GetWindowText(text);
   EXPECT_EQ(text, L"绿");
-  EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
   parent.DestroyWindow();
 }
 

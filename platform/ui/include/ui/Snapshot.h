@@ -7,9 +7,18 @@
 namespace ktn::ui {
 
 // Paints the window and its visible children afresh and writes them to a PNG
-// file. A layered window, or one with a window region, is pictured over what
-// lies beneath it on the screen.
+// file, with the pop-ups of its top-level window (an open list, a tooltip, a
+// menu) over them where they lie. A layered window, or one with a window
+// region, is pictured over what lies beneath it on the screen.
 KTN_UI_API bool snapshot(HWND hwnd, const char* file);
+
+// Paints every visible top-level window of the process afresh and writes the
+// whole screen, as they lie one over another, to a PNG file.
+KTN_UI_API bool snapshotScreen(const char* file);
+
+// The colour at a point of the screen: the top window there as last painted
+// (the desktop's colour where there is none).
+KTN_UI_API COLORREF ScreenPixelOf(POINT screen);
 
 // The colour on screen at a point of a window's client area, as last painted.
 KTN_UI_API COLORREF PixelOf(HWND hwnd, int clientX, int clientY);

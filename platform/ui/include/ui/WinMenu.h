@@ -1,6 +1,7 @@
 // Menus: bars and pop-up menus with their items, loaded from the module's
-// resources or built in code. A pop-up menu tracked while nobody is at the
-// screen is answered by the menu responder.
+// resources or built in code. A tracked pop-up menu and a frame's menu bar are
+// drawn and follow the mouse and the keys; a menu left open with nothing more
+// to do is answered by the menu driver, then by the menu responder.
 #pragma once
 #include "UiApi.h"
 
@@ -24,6 +25,8 @@
 #define MF_STRING 0x00000000L
 #define MF_POPUP 0x00000010L
 #define MF_OWNERDRAW 0x00000100L
+#define MF_HILITE 0x00000080L
+#define MF_MOUSESELECT 0x00008000L
 #define TPM_LEFTALIGN 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L
 #define TPM_NONOTIFY 0x0080L
@@ -49,6 +52,7 @@ KTN_UI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 KTN_UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 KTN_UI_API BOOL SetMenu(HWND hwnd, HMENU menu);
 KTN_UI_API HMENU GetMenu(HWND hwnd);
+KTN_UI_API BOOL DrawMenuBar(HWND hwnd);
 
 #define LoadMenu LoadMenuW
 #define AppendMenu AppendMenuW
@@ -57,7 +61,13 @@ KTN_UI_API HMENU GetMenu(HWND hwnd);
 #define GetMenuString GetMenuStringW
 
 namespace ktn::ui {
-// Chooses the command of a tracked pop-up menu (0: the menu is dismissed).
-// Without a responder every tracked menu is dismissed.
+// Chooses the command of a tracked pop-up menu that has no more input to act
+// on (0: the menu is dismissed). Without a responder such a menu is dismissed.
 KTN_UI_API void SetMenuResponder(std::function<UINT(HMENU menu, POINT at)> responder);
+
+// Called when an open menu (a tracked pop-up or the menu bar's) has no more
+// input to act on, with the window of its deepest open level: the driver looks
+// at it (snapshots) and queues what a person does (keys, clicks), returning
+// true; returning false, or having no driver, leaves the menu to the responder.
+KTN_UI_API void SetMenuDriver(std::function<bool(HWND menuWindow)> driver);
 }  // namespace ktn::ui

@@ -133,7 +133,10 @@ DECLARE_HANDLE(HDWP);
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENUPOPUP 0x0117
+#define WM_INITMENU 0x0116
 #define WM_MENUSELECT 0x011F
+#define WM_MENUCHAR 0x0120
+#define WM_UNINITMENUPOPUP 0x0125
 #define WM_ENTERIDLE 0x0121
 #define WM_CTLCOLORMSGBOX 0x0132
 #define WM_CTLCOLOREDIT 0x0133
@@ -230,6 +233,7 @@ DECLARE_HANDLE(HDWP);
 #define SC_HSCROLL 0xF080
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
+#define SC_KEYMENU 0xF100
 
 // ---- virtual keys --------------------------------------------------------
 #define VK_LBUTTON 0x01
@@ -255,6 +259,8 @@ DECLARE_HANDLE(HDWP);
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F4 0x73
+#define VK_F10 0x79
 #define VK_OEM_PLUS 0xBB
 #define VK_OEM_COMMA 0xBC
 #define VK_OEM_MINUS 0xBD
@@ -567,6 +573,8 @@ typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 #define ODS_SELECTED 0x0001
 #define ODS_DISABLED 0x0004
 #define ODS_FOCUS 0x0010
+#define ODS_GRAYED 0x0002
+#define ODS_CHECKED 0x0008
 
 struct PAINTSTRUCT {
   HDC hdc;
