@@ -90,7 +90,7 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
   if (!fileName.empty()) {
     Acad::ErrorStatus es = db->readDwgFile(fileName.c_str());
     if (es != Acad::eOk) {
-      CadHost::instance().commandLine().print(L"\n" + db->lastError() + L"\n");
+      CadHost::instance().commandLine().printError(L"\n" + db->lastError() + L"\n");
       return es;
     }
   }
