@@ -11,6 +11,12 @@
 
 namespace {
 
+std::wstring upper(std::wstring s) {
+  for (auto& c : s)
+    if (c >= L'a' && c <= L'z') c = (wchar_t)(c - L'a' + L'A');
+  return s;
+}
+
 // One item of the expression: a list (possibly dotted), a text, a number or a symbol.
 struct Item {
   enum Kind { List, Text, Number, Symbol } kind = Symbol;
@@ -41,6 +47,12 @@ class Reader {
         if (m_p >= m_s.size()) return fail(error, L"缺少右括号");
         if (m_s[m_p] == L')') {
           ++m_p;
+          // (quote x) is 'x.
+          if (!out.dotted && out.items.size() == 2 && out.items[0].kind == Item::Symbol &&
+              upper(out.items[0].text) == L"QUOTE") {
+            Item quoted = std::move(out.items[1]);
+            out = std::move(quoted);
+          }
           return true;
         }
         Item next;
@@ -200,12 +212,6 @@ Chain filterOf(const Item& list, std::wstring& error) {
   }
   if (!head) error = L"过滤条件为空";
   return Chain(head);
-}
-
-std::wstring upper(std::wstring s) {
-  for (auto& c : s)
-    if (c >= L'a' && c <= L'z') c = (wchar_t)(c - L'a' + L'A');
-  return s;
 }
 
 }  // namespace
