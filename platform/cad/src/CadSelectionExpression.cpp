@@ -32,14 +32,17 @@ class Reader {
   explicit Reader(const std::wstring& s) : m_s(s) {}
 
   bool read(Item& out, std::wstring& error) {
+    // A quote in front of an item only says it is data.
     skipBlanks();
+    while (m_p < m_s.size() && m_s[m_p] == L'\'') {
+      ++m_p;
+      skipBlanks();
+    }
     if (m_p >= m_s.size()) return fail(error, L"表达式不完整");
     wchar_t c = m_s[m_p];
-    if (c == L'\'') {
-      ++m_p;
-      return read(out, error);
-    }
     if (c == L'(') {
+      // Filters nest a few levels; a script that nests without end is not one to follow.
+      if (++m_depth > kMaxDepth) return fail(error, L"表嵌套太深");
       ++m_p;
       out.kind = Item::List;
       while (true) {
@@ -47,6 +50,7 @@ class Reader {
         if (m_p >= m_s.size()) return fail(error, L"缺少右括号");
         if (m_s[m_p] == L')') {
           ++m_p;
+          --m_depth;
           // (quote x) is 'x.
           if (!out.dotted && out.items.size() == 2 && out.items[0].kind == Item::Symbol &&
               upper(out.items[0].text) == L"QUOTE") {
@@ -110,8 +114,10 @@ class Reader {
     error = why;
     return false;
   }
+  static constexpr int kMaxDepth = 64;
   const std::wstring& m_s;
   size_t m_p = 0;
+  int m_depth = 0;
 };
 
 struct ChainDeleter {
@@ -264,8 +270,14 @@ int evaluate(const std::wstring& text, std::vector<AcDbObjectId>& out, std::wstr
     return id.isValid() && !id.isErased() && CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter.get());
   };
   if (mode.empty()) {
+    // The selection prompt with the filter; within it, another such call asks no further prompt.
+    static int prompting = 0;
+    if (prompting > 0) return bad(L"选择对象时不能再提示选择");
     CadSelection::Options o;
-    return CadSelection::interactive(o, filter.get(), out);
+    ++prompting;
+    int r = CadSelection::interactive(o, filter.get(), out);
+    --prompting;
+    return r;
   }
   if (mode == L"X" || mode == L"A") {
     out = CadSelection::all(filter.get(), mode == L"X");

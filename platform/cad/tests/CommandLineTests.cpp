@@ -324,9 +324,13 @@ TEST_F(CadHostTest, SelectAndEraseTakeFiltersFromAScript) {
       L"(ssget \"X\" '((62 . 1.5)))",
       L"(ssget \"X\" '((0 . CIRCLE)))",
   };
-  for (const wchar_t* expr : bad) {
+  // Nor are lists nested without end, or a selection prompt asked from within itself.
+  std::vector<std::wstring> refused(std::begin(bad), std::end(bad));
+  refused.push_back(L"(ssget \"X\" " + std::wstring(1000, L'(') + std::wstring(1000, L')') + L")");
+  refused.push_back(L"(ssget) (ssget)");
+  for (const std::wstring& expr : refused) {
     int before = CadHost::instance().commandLine().errorCount();
-    out = script(L"ERASE " + std::wstring(expr) + L"\n\n");
+    out = script(L"ERASE " + expr + L"\n\n");
     EXPECT_GT(CadHost::instance().commandLine().errorCount(), before) << narrow(expr);
     EXPECT_TRUE(contains(out, L"; 错误: ")) << narrow(out);
     EXPECT_FALSE(wallCircle.isErased()) << narrow(expr);
