@@ -326,7 +326,7 @@ TEST_F(CadHostTest, SelectAndEraseTakeFiltersFromAScript) {
   };
   // Nor are lists nested without end, or a selection prompt asked from within itself.
   std::vector<std::wstring> refused(std::begin(bad), std::end(bad));
-  refused.push_back(L"(ssget \"X\" " + std::wstring(1000, L'(') + std::wstring(1000, L')') + L")");
+  refused.push_back(L"(ssget \"X\" " + std::wstring(100000, L'(') + std::wstring(100000, L')') + L")");
   refused.push_back(L"(ssget) (ssget)");
   for (const std::wstring& expr : refused) {
     int before = CadHost::instance().commandLine().errorCount();
