@@ -285,21 +285,34 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (u == L"W" || u == L"C" || u == L"BOX") {
-      CadAnswer c1 = line.prompt(L"指定第一个角点: ");
-      if (c1.cancelled()) return RTCAN;
-      CadAnswer c2 = line.prompt(L"指定对角点: ");
-      if (c2.cancelled()) return RTCAN;
-      AcGePoint3d p1, p2;
-      if ((c1.kind == CadAnswer::Point ? (p1 = AcGePoint3d(c1.pt[0], c1.pt[1], c1.pt[2]), true)
-                                       : parsePoint(c1.text, p1)) &&
-          (c2.kind == CadAnswer::Point ? (p2 = AcGePoint3d(c2.pt[0], c2.pt[1], c2.pt[2]), true)
-                                       : parsePoint(c2.text, p2))) {
-        bool crossing = u == L"C" || (u == L"BOX" && p2.x < p1.x);
-        addIds(window(p1, p2, crossing, nullptr));
-        if (o.single) return RTNORM;
-      } else {
-        line.printError(L"*无效*\n");
+      // Each corner is asked until a point is given; an empty answer gives up the window.
+      AcGePoint3d corners[2];
+      int given = 0;
+      for (const wchar_t* ask : {L"指定第一个角点: ", L"指定对角点: "}) {
+        while (true) {
+          CadAnswer c = line.prompt(ask);
+          if (c.cancelled()) return RTCAN;
+          if (c.kind == CadAnswer::Text && c.text.empty()) break;
+          AcGePoint3d& p = corners[given];
+          bool ok = c.kind == CadAnswer::Point
+                        ? (p = AcGePoint3d(c.pt[0], c.pt[1], c.pt[2]), std::isfinite(p.x) && std::isfinite(p.y))
+                        : parsePoint(c.text, p);
+          if (ok) {
+            line.setLastPoint(p);
+            ++given;
+            break;
+          }
+          line.printError(L"点无效。\n");
+        }
+        if (given == 0) break;
       }
+      if (given < 2) {
+        line.printError(L"*无效*\n");
+        continue;
+      }
+      bool crossing = u == L"C" || (u == L"BOX" && corners[1].x < corners[0].x);
+      addIds(window(corners[0], corners[1], crossing, nullptr));
+      if (o.single) return RTNORM;
       continue;
     }
     if (u == L"ALL") {

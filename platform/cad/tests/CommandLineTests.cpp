@@ -299,6 +299,12 @@ TEST_F(CadHostTest, SelectAndEraseTakeFiltersFromAScript) {
   EXPECT_EQ(CadHost::instance().selectionSets().previousSelection(),
             (std::vector<AcDbObjectId>{wallLine, axisLine, redCircle}))
       << narrow(out);
+  // A window's corners are asked again until they are points.
+  out = script(L"SELECT W abc -1,-1 nan,0 30,30\n\n");
+  EXPECT_EQ(CadHost::instance().selectionSets().previousSelection(), (std::vector<AcDbObjectId>{wallLine, wallCircle}))
+      << narrow(out);
+  EXPECT_EQ(count(out, L"点无效。"), 2u) << narrow(out);
+  EXPECT_EQ(CadHost::instance().commandLine().errorCount(), 2);
   out = script(L"SELECT (ssget \"W\" '(-1 -1) '(30 30) (quote ((0 . \"CIRCLE\"))))\n\n");
   EXPECT_EQ(CadHost::instance().selectionSets().previousSelection(), (std::vector<AcDbObjectId>{wallCircle}))
       << narrow(out);
@@ -309,7 +315,7 @@ TEST_F(CadHostTest, SelectAndEraseTakeFiltersFromAScript) {
   out = script(L"ERASE (ssget '((8 . \"轴线\"))) ALL\n\n\n");
   EXPECT_TRUE(axisLine.isErased() && redCircle.isErased()) << narrow(out);
   EXPECT_FALSE(wallCircle.isErased());
-  EXPECT_EQ(CadHost::instance().commandLine().errorCount(), 0) << narrow(out);
+  EXPECT_EQ(CadHost::instance().commandLine().errorCount(), 2) << narrow(out);  // the two corners only
 
   // Expressions that are not sound are refused, the prompt asked again, nothing erased.
   const wchar_t* bad[] = {
