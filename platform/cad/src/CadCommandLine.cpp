@@ -71,8 +71,7 @@ void CadCommandLine::consume(std::wstring& queue, size_t n) {
   queue.erase(0, n);
 }
 
-bool CadCommandLine::readExpression(std::wstring*& queue, std::wstring& expression) {
-  std::wstring& q = *queue;
+bool CadCommandLine::readExpression(std::wstring& q, std::wstring& expression) {
   const bool fromScript = &q == &m_script;
   const int line = m_scriptLine;
   int depth = 0;
@@ -129,12 +128,11 @@ CadAnswer CadCommandLine::nextAnswer(bool spaces) {
       a.kind = CadAnswer::End;
       return a;
     }
-    std::wstring* queue = !m_typed.empty() ? &m_typed : &m_script;
-    std::wstring& q = *queue;
+    std::wstring& q = !m_typed.empty() ? m_typed : m_script;
     if (q[0] == L'(') {
       // A LISP expression, blanks and line ends inside it included; an unclosed one is dropped
       // with its first line and the next answer read instead.
-      if (!readExpression(queue, a.text)) continue;
+      if (!readExpression(q, a.text)) continue;
       return a;
     }
     size_t i = 0;

@@ -39,8 +39,6 @@ class KTN_CAD_API CadCommandLine {
   void queueTyped(const std::wstring& text) { m_typed.append(text); }
   // Script text (one answer per line or word).
   void queueScript(const std::wstring& text);
-  // The line of the script the next answer starts on (1 for the first).
-  int scriptLine() const { return m_scriptLine; }
   // Asked for more script text when both queues are empty; returns false at the end of input.
   void setInputProvider(std::function<bool(std::wstring&)> p) { m_provider = std::move(p); }
   bool hasPendingInput() const { return !m_typed.empty() || !m_script.empty(); }
@@ -90,7 +88,7 @@ class KTN_CAD_API CadCommandLine {
   void consume(std::wstring& queue, size_t n);
   // A LISP expression from the start of the queue; more input is asked for while it is open.
   // False (with an error, and only its first line dropped) when the input ends inside it.
-  bool readExpression(std::wstring*& queue, std::wstring& expression);
+  bool readExpression(std::wstring& queue, std::wstring& expression);
 
   const CadSystemVariables& m_variables;
   CadCommandLoop& m_commands;
@@ -98,7 +96,7 @@ class KTN_CAD_API CadCommandLine {
   FILE* m_echo = nullptr;
   FILE* m_errorEcho = nullptr;
   int m_errors = 0;
-  int m_scriptLine = 1;
+  int m_scriptLine = 1;  // the line of the script the next answer starts on
   std::function<bool(std::wstring&)> m_provider;
   std::vector<std::deque<CadAnswer>> m_arguments;
   int m_initFlags = 0;
