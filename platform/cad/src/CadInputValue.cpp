@@ -81,7 +81,9 @@ bool parsePoint(const std::wstring& textIn, const AcGePoint3d& lastPoint, AcGePo
     if (!parseReal(distText, dist) || !parseReal(angleText, angle)) return false;
     double rad = angle * M_PI / 180.0;
     AcGePoint3d base = relative ? lastPoint : AcGePoint3d(0, 0, 0);
-    out = AcGePoint3d(base.x + dist * std::cos(rad), base.y + dist * std::sin(rad), base.z);
+    AcGePoint3d p(base.x + dist * std::cos(rad), base.y + dist * std::sin(rad), base.z);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    out = p;
     return true;
   }
   double v[3] = {0, 0, 0};
@@ -97,9 +99,11 @@ bool parsePoint(const std::wstring& textIn, const AcGePoint3d& lastPoint, AcGePo
     pos = comma + 1;
   }
   if (n < 2) return false;
-  out = AcGePoint3d(v[0], v[1], v[2]);
-  if (relative) out = lastPoint + out.asVector();
-  return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+  AcGePoint3d p(v[0], v[1], v[2]);
+  if (relative) p = lastPoint + p.asVector();
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  out = p;
+  return true;
 }
 
 bool parseColor(const std::wstring& text, int& index) {

@@ -83,6 +83,11 @@ TEST(CadInputValue, PointsAbsoluteRelativeAndPolar) {
       {L"1<2<3", false, {}},
       {L"@@1,1", false, {}},
   };
+  // Sums beyond a double's range are no points either.
+  AcGePoint3d p(-1, -1, -1);
+  EXPECT_FALSE(CadInputValue::parsePoint(L"@1e308,0", AcGePoint3d(1e308, 0, 0), p));
+  EXPECT_FALSE(CadInputValue::parsePoint(L"@1e308<0", AcGePoint3d(1e308, 0, 0), p));
+  EXPECT_TRUE(p.isEqualTo({-1, -1, -1})) << "a refused text leaves the point";
   for (const auto& c : cases) {
     AcGePoint3d p(-1, -1, -1);
     ASSERT_EQ(CadInputValue::parsePoint(c.text, last, p), c.ok) << narrow(c.text);
