@@ -17,7 +17,7 @@ build="${KTN_ASAN_BUILD_DIR:-$top/build-asan}"
 jobs="${KTN_JOBS:-$(nproc)}"
 
 targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info profile zip xlsx expression image
-         http-reply engine-reply)
+         http-reply engine-reply script)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
@@ -26,6 +26,7 @@ declare -A regression=(
   [profile]="profile profile-crafted"
   [xlsx]="xlsx-crafted"
   [expression]="expr-crafted"
+  [script]="script-crafted"
   [image]="image image-crafted image-fuzzed"
 )
 # Limits of one input: time (s) and memory (MB).

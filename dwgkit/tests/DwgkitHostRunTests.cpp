@@ -25,8 +25,10 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
                                    "LINE 0,50 100,50\n\n"
                                    "-LAYER S 0\n\n"
                                    "LINE 0,100 100,100\n\n"
+                                   // Enter selects nothing and is asked again; ALL then
+                                   // picks the walls through the command's filter.
                                    "KTN_PICKWALLS\n\n"
-                                   "KTN_PICKWALLS ALL\n\n"
+                                   "ALL\n\n"
                                    "KTN_PICKMODE 50,100 m\n";
   std::string cmd =
       bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";

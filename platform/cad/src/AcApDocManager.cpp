@@ -91,7 +91,7 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
     CadCommandLine& line = CadHost::instance().commandLine();
     Acad::ErrorStatus es = recover ? db->recoverDxfIn(fileName.c_str()) : db->readDwgFile(fileName.c_str());
     if (es != Acad::eOk) {
-      line.print(L"\n" + db->lastError() + L"\n");
+      line.printError(L"\n" + db->lastError() + L"\n");
       return es;
     }
     const std::vector<std::wstring>& notes = db->readNotes();

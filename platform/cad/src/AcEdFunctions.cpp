@@ -11,6 +11,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 
 namespace {
@@ -97,21 +98,21 @@ int getValue(const ACHAR* prompt, const wchar_t* errorText, Parse parse) {
     if (r == RTCAN || r == RTKWORD) return r;
     if (r == RTNONE) {
       if (flags & RSG_NONULL) {
-        commandLine().print(std::wstring(errorText) + L"\n");
+        commandLine().printError(std::wstring(errorText) + L"\n");
         continue;
       }
       return RTNONE;
     }
     int v = parse(a, flags);
     if (v == RTNORM) return RTNORM;
-    commandLine().print(std::wstring(errorText) + L"\n");
+    commandLine().printError(std::wstring(errorText) + L"\n");
   }
 }
 
 bool asPoint(const CadAnswer& a, AcGePoint3d& p) {
   if (a.kind == CadAnswer::Point) {
     p = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
-    return true;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   }
   return a.kind == CadAnswer::Text && CadSelection::parsePoint(a.text, p);
 }
@@ -119,16 +120,13 @@ bool asPoint(const CadAnswer& a, AcGePoint3d& p) {
 bool asNumber(const CadAnswer& a, double& d) {
   if (a.kind == CadAnswer::Real) {
     d = a.real;
-    return true;
+    return std::isfinite(d);
   }
   if (a.kind == CadAnswer::Int) {
     d = (double)a.integer;
     return true;
   }
-  if (a.kind != CadAnswer::Text || a.text.empty()) return false;
-  wchar_t* end = nullptr;
-  d = std::wcstod(a.text.c_str(), &end);
-  return end && !*end;
+  return a.kind == CadAnswer::Text && CadInputValue::parseReal(a.text, d);
 }
 
 void copyOut(ACHAR* result, const std::wstring& s) {
@@ -228,7 +226,7 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result) {
       copyOut(result, L"");
       return RTNONE;
     }
-    commandLine().print(L"无效选项关键字。\n");
+    commandLine().printError(L"无效选项关键字。\n");
   }
 }
 
@@ -353,7 +351,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
       }
       return RTNORM;
     }
-    commandLine().print(L"未选择对象。\n");
+    commandLine().printError(L"未选择对象。\n");
   }
 }
 

@@ -54,21 +54,21 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
   CadCommandLine& h = CadHost::instance().commandLine();
   if (path.empty()) {
     m_error = std::wstring(L"找不到应用程序 ") + fileName;
-    if (printIt) h.print(L"\n" + m_error);
+    if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   if (find(path)) return true;
   void* handle = dlopen(utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     m_error = std::wstring(L"无法加载应用程序 ") + fileName + L": " + CodePage::FromUtf8(dlerror());
-    if (printIt) h.print(L"\n" + m_error);
+    if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   auto entry = reinterpret_cast<CadEntryPoint>(dlsym(handle, "acrxEntryPoint"));
   if (!entry) {
     dlclose(handle);
     m_error = std::wstring(L"应用程序没有入口 acrxEntryPoint: ") + fileName;
-    if (printIt) h.print(L"\n" + m_error);
+    if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   auto* m = new CadModule();
@@ -86,7 +86,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
     dlclose(handle);
     delete m;
     m_error = std::wstring(L"应用程序初始化失败: ") + fileName;
-    if (printIt) h.print(L"\n" + m_error);
+    if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   if (printIt) h.print(L"\n" + m->name + L" 已成功加载。");

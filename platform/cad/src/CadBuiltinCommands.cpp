@@ -6,12 +6,46 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
 #include <win/String.h>
 
+#include <cmath>
+
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// A number answered: typed, or handed over by acedCommand; never a non-finite one.
+bool answerNumber(const CadAnswer& a, double& d) {
+  if (a.kind == CadAnswer::Real) {
+    d = a.real;
+    return std::isfinite(d);
+  }
+  if (a.kind == CadAnswer::Int) {
+    d = (double)a.integer;
+    return true;
+  }
+  return a.kind == CadAnswer::Text && CadInputValue::parseReal(a.text, d);
+}
+
+// A point answered: typed (relative and polar forms from the last point), or handed over.
+bool answerPoint(const CadAnswer& a, const AcGePoint3d& last, AcGePoint3d& p) {
+  if (a.kind == CadAnswer::Point) {
+    p = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  }
+  return a.kind == CadAnswer::Text && CadInputValue::parsePoint(a.text, last, p);
+}
+
+// The text padded with blanks to a width in columns, a Chinese character taking two.
+std::wstring padded(const std::wstring& text, size_t width) {
+  size_t columns = 0;
+  for (wchar_t c : text) columns += c >= 0x1100 ? 2 : 1;
+  std::wstring out = text;
+  if (columns < width) out.append(width - columns, L' ');
+  return out + L" ";
+}
 
 std::vector<std::wstring> splitNames(const std::wstring& s) {
   std::vector<std::wstring> out;
@@ -61,7 +95,7 @@ int CadBuiltinCommands::forLayers(const std::wstring& patterns, const std::funct
     f(w);
     ++n;
   }
-  if (n == 0) m_commandLine.print(L"未找到匹配的图层: " + patterns + L"\n");
+  if (n == 0) m_commandLine.printError(L"未找到匹配的图层: " + patterns + L"\n");
   return n;
 }
 
@@ -76,7 +110,7 @@ AcDbObjectId CadBuiltinCommands::makeLayer(const std::wstring& name) {
       r->close();
     } else {
       delete r;
-      m_commandLine.print(L"无效的图层名: " + name + L"\n");
+      m_commandLine.printError(L"无效的图层名: " + name + L"\n");
     }
   }
   return id;
@@ -92,18 +126,20 @@ int CadBuiltinCommands::layer() {
     if (a.kind != CadAnswer::Text || a.text.empty()) return RTNORM;
     std::wstring kw;
     if (!cadMatchKeyword(a.text, L"? Make Set New ON OFF Color Ltype Freeze Thaw LOck Unlock", kw)) {
-      m_commandLine.print(L"无效选项关键字。\n");
+      m_commandLine.printError(L"无效选项关键字。\n");
       continue;
     }
-    if (kw == L"?") continue;
+    if (kw == L"?") {
+      CadAnswer n = m_commandLine.prompt(L"输入要列出的图层名 <*>: ");
+      if (n.cancelled()) return RTCAN;
+      listLayers(n.text.empty() ? L"*" : n.text);
+      continue;
+    }
     if (kw == L"Color") {
-      CadAnswer c = m_commandLine.prompt(L"输入颜色名或编号 (1 - 255): ");
-      if (c.cancelled()) return RTCAN;
-      int color = (int)std::wcstol(c.text.c_str(), nullptr, 10);
-      if (color < 1 || color > 255) {
-        m_commandLine.print(L"需要 1 到 255 之间的整数。\n");
-        continue;
-      }
+      int color = 0;
+      int r = layerColor(color);
+      if (r == RTCAN) return RTCAN;
+      if (r != RTNORM) continue;
       CadAnswer n =
           m_commandLine.prompt(L"输入图层名列表以使用颜色 " + std::to_wstring(color) + L" <" + current + L">: ");
       if (n.cancelled()) return RTCAN;
@@ -111,16 +147,15 @@ int CadBuiltinCommands::layer() {
       continue;
     }
     if (kw == L"Ltype") {
-      CadAnswer lt = m_commandLine.prompt(L"输入已加载的线型名或 [?] <Continuous>: ");
-      if (lt.cancelled()) return RTCAN;
       AcDbObjectId ltId;
-      {
-        AcDbLinetypeTablePointer t(db(), AcDb::kForRead);
-        if (t.openStatus() == Acad::eOk) t->getAt(lt.text.empty() ? L"Continuous" : lt.text.c_str(), ltId);
-      }
-      if (ltId.isNull()) {
-        m_commandLine.print(L"未找到线型 \"" + lt.text + L"\"。\n");
-        continue;
+      while (ltId.isNull()) {
+        CadAnswer lt = m_commandLine.prompt(L"输入已加载的线型名或 [?] <Continuous>: ");
+        if (lt.cancelled()) return RTCAN;
+        {
+          AcDbLinetypeTablePointer t(db(), AcDb::kForRead);
+          if (t.openStatus() == Acad::eOk) t->getAt(lt.text.empty() ? L"Continuous" : lt.text.c_str(), ltId);
+        }
+        if (ltId.isNull()) m_commandLine.printError(L"未找到线型 \"" + lt.text + L"\"。\n");
       }
       CadAnswer n = m_commandLine.prompt(L"输入使用该线型的图层名列表 <" + current + L">: ");
       if (n.cancelled()) return RTCAN;
@@ -139,7 +174,8 @@ int CadBuiltinCommands::layer() {
     if (kw == L"Make") {
       if (names.empty()) names = current;
       AcDbObjectId id = makeLayer(names);
-      if (!id.isNull() && db()->setClayer(id) != Acad::eOk) m_commandLine.print(L"无法将冻结图层设置为当前图层。\n");
+      if (!id.isNull() && db()->setClayer(id) != Acad::eOk)
+        m_commandLine.printError(L"无法将冻结图层设置为当前图层。\n");
     } else if (kw == L"Set") {
       if (names.empty()) continue;
       AcDbObjectId id;
@@ -148,9 +184,9 @@ int CadBuiltinCommands::layer() {
         if (t.openStatus() == Acad::eOk) t->getAt(names.c_str(), id);
       }
       if (id.isNull())
-        m_commandLine.print(L"找不到图层 \"" + names + L"\"。\n");
+        m_commandLine.printError(L"找不到图层 \"" + names + L"\"。\n");
       else if (db()->setClayer(id) != Acad::eOk)
-        m_commandLine.print(L"无法将冻结图层设置为当前图层。\n");
+        m_commandLine.printError(L"无法将冻结图层设置为当前图层。\n");
     } else if (kw == L"New") {
       for (const auto& one : splitNames(names)) makeLayer(one);
     } else if (kw == L"ON" || kw == L"OFF") {
@@ -159,7 +195,7 @@ int CadBuiltinCommands::layer() {
     } else if (kw == L"Freeze") {
       forLayers(names, [&](AcDbLayerTableRecord* r) {
         if (cadNameEqual(r->name(), current))
-          m_commandLine.print(L"无法冻结当前图层。\n");
+          m_commandLine.printError(L"无法冻结当前图层。\n");
         else
           r->setIsFrozen(true);
       });
@@ -173,13 +209,68 @@ int CadBuiltinCommands::layer() {
   }
 }
 
+// Asks for a layer's colour until one is given: an index of 1 to 255 or a colour's name.
+// RTNONE for an empty answer.
+int CadBuiltinCommands::layerColor(int& color) {
+  while (true) {
+    CadAnswer c = m_commandLine.prompt(L"输入颜色名或编号 (1 - 255): ");
+    if (c.cancelled()) return RTCAN;
+    if (c.kind == CadAnswer::Text && c.text.empty()) return RTNONE;
+    double d = 0;
+    bool ok = c.kind == CadAnswer::Text ? CadInputValue::parseColor(c.text, color)
+                                        : answerNumber(c, d) && d == std::floor(d) && d >= 0 && d <= 256;
+    if (ok && c.kind != CadAnswer::Text) color = (int)d;
+    if (ok && (color == 0 || color == 256)) {
+      m_commandLine.printError(L"图层的颜色不能是 BYLAYER 或 BYBLOCK。\n");
+      continue;
+    }
+    if (ok) return RTNORM;
+    m_commandLine.printError(L"需要 1 到 255 之间的整数或颜色名。\n");
+  }
+}
+
+// The layers whose names match the patterns, one line each: state, colour and linetype.
+void CadBuiltinCommands::listLayers(const std::wstring& patterns) {
+  std::vector<AcDbObjectId> ids;
+  {
+    AcDbLayerTablePointer t(db(), AcDb::kForRead);
+    if (t.openStatus() != Acad::eOk) {
+      m_commandLine.printError(L"无法读取图层表。\n");
+      return;
+    }
+    ids = t->recordIds();
+  }
+  std::wstring out = padded(L"图层名", 24) + padded(L"开", 4) + padded(L"冻结", 4) + padded(L"锁定", 4) +
+                     padded(L"颜色", 12) + L"线型\n";
+  int n = 0;
+  for (const auto& id : ids) {
+    if (!id.isValid() || id.isErased()) continue;
+    auto* rec = AcDbLayerTableRecord::cast(id.stub()->object);
+    if (!rec || acutWcMatch(rec->name().c_str(), patterns.c_str()) != RTNORM) continue;
+    auto* lt = rec->linetypeObjectId().isValid() ? AcDbSymbolTableRecord::cast(rec->linetypeObjectId().stub()->object)
+                                                 : nullptr;
+    int color = rec->colorIndex();
+    std::wstring name = CadInputValue::colorName(color);
+    out += padded(rec->name(), 24) + padded(rec->isOff() ? L"关" : L"开", 4) +
+           padded(rec->isFrozen() ? L"是" : L"否", 4) + padded(rec->isLocked() ? L"是" : L"否", 4) +
+           padded(std::to_wstring(color) + (name.empty() ? L"" : L" (" + name + L")"), 12) +
+           (lt ? lt->name() : L"Continuous") + L"\n";
+    ++n;
+  }
+  if (n == 0) {
+    m_commandLine.print(L"未找到匹配的图层: " + patterns + L"\n");
+    return;
+  }
+  m_commandLine.print(out + L"共 " + std::to_wstring(n) + L" 个图层。\n");
+}
+
 int CadBuiltinCommands::undoControl(CadUndoLog& log) {
   while (true) {
     CadAnswer a = m_commandLine.prompt(L"输入 UNDO 控制选项 [全部(A)/无(N)/一个(O)] <全部>: ");
     if (a.cancelled()) return RTCAN;
     std::wstring kw = L"ALL";
     if (!a.text.empty() && !cadMatchKeyword(a.text, L"All None One Control", kw)) {
-      m_commandLine.print(L"无效选项关键字。\n");
+      m_commandLine.printError(L"无效选项关键字。\n");
       continue;
     }
     if (kw == L"Control") continue;
@@ -201,19 +292,23 @@ int CadBuiltinCommands::undo() {
     CadAnswer a =
         m_commandLine.prompt(L"输入要放弃的操作数目或 [自动(A)/控制(C)/开始(BE)/结束(E)/标记(M)/后退(B)] <1>: ");
     if (a.cancelled()) return RTCAN;
-    std::wstring t = a.kind == CadAnswer::Int ? a.text : a.text;
-    if (t.empty()) t = L"1";
-    wchar_t* end = nullptr;
-    long n = std::wcstol(t.c_str(), &end, 10);
-    if (end && !*end) {
+    std::wstring t = a.text;
+    if (a.kind == CadAnswer::Text && t.empty()) t = L"1";
+    double count = 0;
+    if (answerNumber(a.kind == CadAnswer::Text ? CadAnswer{CadAnswer::Text, t} : a, count)) {
+      // A count of steps: a whole number of at least one.
+      if (count < 1 || count != std::floor(count)) {
+        m_commandLine.printError(L"需要正的非零整数或选项关键字。\n");
+        continue;
+      }
       std::wstring names;
-      log.undo(std::max(1L, n), &names);
+      log.undo((int)std::min(count, 1e9), &names);
       m_commandLine.print(names.empty() ? L"没有可放弃的操作\n" : names + L"\n");
       return RTNORM;
     }
     std::wstring kw;
     if (!cadMatchKeyword(t, L"Auto Control BEgin Group End Mark Back ALL", kw)) {
-      m_commandLine.print(L"无效选项关键字。\n");
+      m_commandLine.printError(L"无效选项关键字。\n");
       continue;
     }
     if (kw == L"ALL") {
@@ -272,76 +367,112 @@ int CadBuiltinCommands::erase() {
   return RTNORM;
 }
 
-// Appends an entity to the current space; false when the space cannot be opened.
-bool CadBuiltinCommands::append(AcDbEntity* e) {
+// Appends an entity to the current space; its id, or a null id (with a message) when it could
+// not be added.
+AcDbObjectId CadBuiltinCommands::append(AcDbEntity* e) {
+  AcDbObjectId id;
   AcDbBlockTableRecordPointer space(db()->currentSpaceId(), AcDb::kForWrite);
-  if (space.openStatus() != Acad::eOk) {
-    delete e;
-    return false;
-  }
-  if (space->appendAcDbEntity(e) == Acad::eOk)
+  if (space.openStatus() == Acad::eOk && space->appendAcDbEntity(id, e) == Acad::eOk) {
     e->close();
-  else
-    delete e;
-  return true;
+    return id;
+  }
+  delete e;
+  m_commandLine.printError(L"无法把对象加入当前空间。\n");
+  return AcDbObjectId();
+}
+
+int CadBuiltinCommands::getPoint(const std::wstring& prompt, const std::wstring& keywords, AcGePoint3d& p,
+                                 std::wstring& keyword) {
+  while (true) {
+    CadAnswer a = m_commandLine.prompt(prompt);
+    if (a.cancelled()) return RTCAN;
+    if (a.kind == CadAnswer::Text && a.text.empty()) return RTNONE;
+    if (!keywords.empty() && a.kind == CadAnswer::Text && cadMatchKeyword(a.text, keywords, keyword)) return RTKWORD;
+    if (answerPoint(a, m_commandLine.lastPoint(), p)) {
+      m_commandLine.setLastPoint(p);
+      return RTNORM;
+    }
+    m_commandLine.printError(keywords.empty() ? L"点无效。\n" : L"需要点或选项关键字。\n");
+  }
 }
 
 int CadBuiltinCommands::line() {
-  CadAnswer a = m_commandLine.prompt(L"指定第一个点: ");
-  if (a.cancelled()) return RTCAN;
-  AcGePoint3d from;
-  if (a.kind == CadAnswer::Point)
-    from = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
-  else if (!CadSelection::parsePoint(a.text, from))
-    return RTNORM;
-  const AcGePoint3d first = from;
-  int segments = 0;
+  std::vector<AcGePoint3d> points(1);  // the first point and the end of every segment drawn
+  std::vector<AcDbObjectId> segments;
+  std::wstring kw;
+  int r = getPoint(L"指定第一个点: ", L"", points[0], kw);
+  if (r == RTCAN) return RTCAN;
+  if (r != RTNORM) return RTNORM;
   while (true) {
-    CadAnswer b =
-        m_commandLine.prompt(segments >= 2 ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ");
-    if (b.cancelled()) return RTCAN;
+    bool canClose = segments.size() >= 2;
     AcGePoint3d to;
-    std::wstring kw;
-    bool close = false;
-    if (b.kind == CadAnswer::Point)
-      to = AcGePoint3d(b.pt[0], b.pt[1], b.pt[2]);
-    else if (segments >= 2 && cadMatchKeyword(b.text, L"Close", kw))
-      to = first, close = true;
-    else if (b.text.empty() || !CadSelection::parsePoint(b.text, to))
-      return RTNORM;
-    if (!append(new AcDbLine(from, to))) return RTERROR;
+    r = getPoint(canClose ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ",
+                 canClose ? L"Close Undo" : L"Undo", to, kw);
+    if (r == RTCAN) return RTCAN;
+    if (r == RTNONE) return RTNORM;
+    if (r == RTKWORD && kw == L"Undo") {
+      // Takes back the last segment; the next one starts where it started.
+      if (segments.empty()) {
+        m_commandLine.print(L"所有线段都已放弃。\n");
+        continue;
+      }
+      AcDbObjectPointer<AcDbLine> last(segments.back(), AcDb::kForWrite);
+      if (last.openStatus() == Acad::eOk) last->erase();
+      segments.pop_back();
+      points.pop_back();
+      m_commandLine.setLastPoint(points.back());
+      continue;
+    }
+    bool close = r == RTKWORD;
+    if (close) to = points.front();
+    AcDbObjectId id = append(new AcDbLine(points.back(), to));
+    if (id.isNull()) return RTERROR;
+    segments.push_back(id);
+    points.push_back(to);
     m_commandLine.setLastPoint(to);
-    from = to;
-    ++segments;
     if (close) return RTNORM;
   }
 }
 
 int CadBuiltinCommands::circle() {
-  CadAnswer a = m_commandLine.prompt(L"指定圆的圆心: ");
-  if (a.cancelled()) return RTCAN;
   AcGePoint3d center;
-  if (a.kind == CadAnswer::Point)
-    center = AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]);
-  else if (!CadSelection::parsePoint(a.text, center))
-    return RTNORM;
-  CadAnswer b = m_commandLine.prompt(L"指定圆的半径: ");
-  if (b.cancelled()) return RTCAN;
-  double radius = b.text.empty() ? 0.0 : _wtof(b.text.c_str());
-  if (!(radius > 0.0)) {
-    m_commandLine.print(L"需要正数。\n");
+  std::wstring kw;
+  int r = getPoint(L"指定圆的圆心: ", L"", center, kw);
+  if (r == RTCAN) return RTCAN;
+  if (r != RTNORM) return RTNORM;
+  while (true) {
+    CadAnswer b = m_commandLine.prompt(L"指定圆的半径: ");
+    if (b.cancelled()) return RTCAN;
+    if (b.kind == CadAnswer::Text && b.text.empty()) return RTNORM;
+    // A number, or a point on the circle.
+    double radius = 0;
+    AcGePoint3d onCircle;
+    if (answerNumber(b, radius)) {
+    } else if (answerPoint(b, center, onCircle)) {
+      radius = center.distanceTo(onCircle);
+    } else {
+      m_commandLine.printError(L"需要数值距离或第二点。\n");
+      continue;
+    }
+    if (!(radius > 0.0)) {
+      m_commandLine.printError(L"需要正数。\n");
+      continue;
+    }
+    if (append(new AcDbCircle(center, AcGeVector3d::kZAxis, radius)).isNull()) return RTERROR;
+    m_commandLine.setLastPoint(center);
     return RTNORM;
   }
-  if (!append(new AcDbCircle(center, AcGeVector3d::kZAxis, radius))) return RTERROR;
-  m_commandLine.setLastPoint(center);
-  return RTNORM;
 }
 
 int CadBuiltinCommands::arx() {
-  CadAnswer a = m_commandLine.prompt(L"输入选项 [?/加载(L)/卸载(U)]: ");
-  if (a.cancelled()) return RTCAN;
   std::wstring kw;
-  if (!cadMatchKeyword(a.text, L"? Load Unload", kw)) return RTNORM;
+  while (true) {
+    CadAnswer a = m_commandLine.prompt(L"输入选项 [?/加载(L)/卸载(U)]: ");
+    if (a.cancelled()) return RTCAN;
+    if (a.kind == CadAnswer::Text && a.text.empty()) return RTNORM;
+    if (cadMatchKeyword(a.text, L"? Load Unload", kw)) break;
+    m_commandLine.printError(L"无效选项关键字。\n");
+  }
   if (kw == L"?") {
     for (auto* m : acrxDynamicLinker->modules()) m_commandLine.print(m->name + L"\n");
     return RTNORM;
@@ -349,7 +480,12 @@ int CadBuiltinCommands::arx() {
   CadAnswer n = m_commandLine.prompt(kw == L"Load" ? L"要加载的 ObjectARX 文件: " : L"要卸载的应用程序名: ");
   if (n.cancelled()) return RTCAN;
   bool ok = kw == L"Load" ? acrxLoadModule(n.text.c_str(), true) : acrxUnloadModule(n.text.c_str());
-  if (kw == L"Unload") m_commandLine.print(ok ? n.text + L" 已卸载。\n" : n.text + L" 未能卸载。\n");
+  if (kw == L"Unload") {
+    if (ok)
+      m_commandLine.print(n.text + L" 已卸载。\n");
+    else
+      m_commandLine.printError(n.text + L" 未能卸载。\n");
+  }
   return ok ? RTNORM : RTERROR;
 }
 
@@ -364,7 +500,7 @@ int CadBuiltinCommands::save(bool as) {
   }
   Acad::ErrorStatus es = doc->database()->saveAs(file.c_str());
   if (es != Acad::eOk) {
-    m_commandLine.print(doc->database()->lastError() + L"\n");
+    m_commandLine.printError(doc->database()->lastError() + L"\n");
     return RTERROR;
   }
   doc->setFileName(file);

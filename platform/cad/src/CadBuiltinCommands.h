@@ -4,11 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "cad/AcDbObjectId.h"
+#include "cad/AcGePoint3d.h"
 #include "cad/AdsCodes.h"
 
 class AcDbEntity;
 class AcDbLayerTableRecord;
-class AcDbObjectId;
 class CadCommandLine;
 class CadSelectionSets;
 class CadUndoLog;
@@ -28,13 +29,18 @@ class CadBuiltinCommands {
   int forLayers(const std::wstring& patterns, const std::function<void(AcDbLayerTableRecord*)>& f);
   AcDbObjectId makeLayer(const std::wstring& name);
   int layer();
+  int layerColor(int& color);
+  void listLayers(const std::wstring& patterns);
   int undoControl(CadUndoLog& log);
   int undo();
   int undoOne();
   int select();
   int erase();
-  // Appends an entity to the current space; false when the space cannot be opened.
-  bool append(AcDbEntity* e);
+  AcDbObjectId append(AcDbEntity* e);
+  // Asks for a point until one (or one of the keywords) is given, refusing other answers with the
+  // host's message: RTNORM with the point (which becomes the last point), RTKWORD with the keyword,
+  // RTNONE for an empty answer, RTCAN.
+  int getPoint(const std::wstring& prompt, const std::wstring& keywords, AcGePoint3d& p, std::wstring& keyword);
   int line();
   int circle();
   int arx();

@@ -2,6 +2,8 @@
 
 #include <win/CodePage.h>
 
+#include <algorithm>
+
 #include "cad/CadCommandLoop.h"
 #include "cad/CadSystemVariables.h"
 
@@ -17,19 +19,38 @@ void CadCommandLine::reset() {
   m_keywords.clear();
   m_lastInput.clear();
   m_provider = nullptr;
+  m_errors = 0;
+  m_scriptLine = 1;
 }
 
 // ---- output
+namespace {
+void echo(FILE* f, const std::wstring& text) {
+  if (!f) return;
+  std::string u = CodePage::ToUtf8(text);
+  std::fwrite(u.data(), 1, u.size(), f);
+  std::fflush(f);
+}
+}  // namespace
+
 void CadCommandLine::print(const std::wstring& text) {
   m_transcript += text;
-  if (m_echo) {
-    std::string u = CodePage::ToUtf8(text);
-    std::fwrite(u.data(), 1, u.size(), m_echo);
-    std::fflush(m_echo);
-  }
+  echo(m_echo, text);
+}
+
+void CadCommandLine::printError(const std::wstring& text) {
+  ++m_errors;
+  m_transcript += text;
+  echo(m_errorEcho ? m_errorEcho : m_echo, text);
 }
 
 // ---- input
+void CadCommandLine::queueScript(const std::wstring& text) {
+  // A script queued when the last one has been read starts at its own first line.
+  if (m_script.empty()) m_scriptLine = 1;
+  m_script.append(text);
+}
+
 bool CadCommandLine::fill() {
   if (!m_typed.empty() || !m_script.empty()) return true;
   std::wstring more;
@@ -42,6 +63,58 @@ bool CadCommandLine::fill() {
   return false;
 }
 
+void CadCommandLine::consume(std::wstring& queue, size_t n) {
+  n = std::min(n, queue.size());
+  if (&queue == &m_script)
+    for (size_t k = 0; k < n; ++k)
+      if (queue[k] == L'\n') ++m_scriptLine;
+  queue.erase(0, n);
+}
+
+bool CadCommandLine::readExpression(std::wstring& q, std::wstring& expression) {
+  const bool fromScript = &q == &m_script;
+  const int line = m_scriptLine;
+  int depth = 0;
+  bool inQuote = false;
+  size_t i = 0;
+  while (true) {
+    for (; i < q.size(); ++i) {
+      wchar_t c = q[i];
+      if (c == L'\r') continue;
+      if (inQuote && c == L'\\' && i + 1 < q.size()) {
+        ++i;
+        continue;
+      }
+      if (c == L'"') inQuote = !inQuote;
+      if (!inQuote && c == L'(') ++depth;
+      if (!inQuote && c == L')') --depth;
+      if (depth == 0) {
+        ++i;
+        expression.clear();
+        for (size_t k = 0; k < i; ++k)
+          if (q[k] != L'\r') expression += q[k];
+        if (i < q.size() && (q[i] == L' ' || q[i] == L'\n')) ++i;
+        consume(q, i);
+        return true;
+      }
+    }
+    // Open at the end of what has been read: a script's expression may go on over several lines,
+    // and the terminal may still give them.
+    std::wstring more;
+    if (!fromScript || !m_provider || !m_provider(more)) break;
+    q += more;
+  }
+  size_t eol = q.find(L'\n');
+  std::wstring first = q.substr(0, eol);
+  if (!first.empty() && first.back() == L'\r') first.pop_back();
+  if (fromScript)
+    printError(L"; 错误: 脚本第 " + std::to_wstring(line) + L" 行: 表达式缺少右括号“)”，该行未执行: " + first + L"\n");
+  else
+    printError(L"; 错误: 表达式缺少右括号“)”，未执行: " + first + L"\n");
+  consume(q, eol == std::wstring::npos ? q.size() : eol + 1);
+  return false;
+}
+
 CadAnswer CadCommandLine::nextAnswer(bool spaces) {
   CadAnswer a;
   if (!m_arguments.empty() && !m_arguments.back().empty()) {
@@ -50,57 +123,42 @@ CadAnswer CadCommandLine::nextAnswer(bool spaces) {
     if (a.kind != CadAnswer::Pause) return a;
     a = CadAnswer();
   }
-  if (!fill()) {
-    a.kind = CadAnswer::End;
+  while (true) {
+    if (!fill()) {
+      a.kind = CadAnswer::End;
+      return a;
+    }
+    std::wstring& q = !m_typed.empty() ? m_typed : m_script;
+    if (q[0] == L'(') {
+      // A LISP expression, blanks and line ends inside it included; an unclosed one is dropped
+      // with its first line and the next answer read instead.
+      if (!readExpression(q, a.text)) continue;
+      return a;
+    }
+    size_t i = 0;
+    std::wstring tok;
+    for (; i < q.size(); ++i) {
+      wchar_t c = q[i];
+      if (c == 27) {
+        // Escape cancels the prompt.
+        if (tok.empty()) {
+          consume(q, i + 1);
+          a.kind = CadAnswer::Cancel;
+          return a;
+        }
+        break;
+      }
+      if (c == L'\r') continue;
+      if (c == L'\n' || (spaces && c == L' ')) {
+        ++i;
+        break;
+      }
+      tok += c;
+    }
+    consume(q, i);
+    a.text = tok;
     return a;
   }
-  std::wstring& q = !m_typed.empty() ? m_typed : m_script;
-  size_t i = 0;
-  std::wstring tok;
-  bool inParen = false;
-  int depth = 0;
-  bool inQuote = false;
-  for (; i < q.size(); ++i) {
-    wchar_t c = q[i];
-    if (c == 27) {
-      // Escape cancels the prompt.
-      if (tok.empty()) {
-        q.erase(0, i + 1);
-        a.kind = CadAnswer::Cancel;
-        return a;
-      }
-      break;
-    }
-    if (c == L'\r') continue;
-    if (tok.empty() && c == L'(') inParen = true;
-    if (inParen) {
-      if (inQuote && c == L'\\' && i + 1 < q.size()) {
-        tok += c;
-        tok += q[++i];
-        continue;
-      }
-      if (c == L'"') inQuote = !inQuote;
-      if (!inQuote && c == L'(') ++depth;
-      if (!inQuote && c == L')') --depth;
-      tok += c;
-      if (depth == 0) {
-        ++i;
-        if (i < q.size() && (q[i] == L' ' || q[i] == L'\n')) ++i;
-        q.erase(0, i);
-        a.text = tok;
-        return a;
-      }
-      continue;
-    }
-    if (c == L'\n' || (spaces && c == L' ')) {
-      ++i;
-      break;
-    }
-    tok += c;
-  }
-  q.erase(0, i);
-  a.text = tok;
-  return a;
 }
 
 CadAnswer CadCommandLine::prompt(const std::wstring& text, bool spaces) {

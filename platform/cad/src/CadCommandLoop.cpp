@@ -83,7 +83,7 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
     return RTNORM;
   }
   if (transparent && m_cmdActive && cmd && !(cmd->flags & ACRX_CMD::kTRANSPARENT)) {
-    m_commandLine.print(L"** 该命令不能透明使用 **\n");
+    m_commandLine.printError(L"** 该命令不能透明使用 **\n");
     return RTERROR;
   }
   int bit = m_cmdActive ? 2 : 1;
@@ -106,7 +106,7 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   } else {
     result = CadBuiltinCommands(m_commandLine, m_selection).run(name);
     if (result == CadBuiltinCommands::kUnknown) {
-      m_commandLine.print(L"未知命令“" + tokenIn + L"”。按 F1 查看帮助。\n");
+      m_commandLine.printError(L"未知命令“" + tokenIn + L"”。按 F1 查看帮助。\n");
       result = RTERROR;
     }
   }

@@ -37,7 +37,7 @@ void CadLispLoader::load(const std::wstring& expr) {
   }
   std::wstring path = m_supportPath.findFile(file);
   if (path.empty()) {
-    m_commandLine.print(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
+    m_commandLine.printError(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
     return;
   }
   std::string bytes;

@@ -5,6 +5,8 @@
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
+#include "cad/CadInputValue.h"
+#include "cad/CadSelectionExpression.h"
 #include "cad/CadSelectionFilter.h"
 #include "cad/CadSelectionPattern.h"
 
@@ -194,28 +196,8 @@ std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& poly, bool cro
   return out;
 }
 
-bool parsePoint(const std::wstring& textIn, AcGePoint3d& out) {
-  std::wstring text = textIn;
-  bool rel = !text.empty() && text[0] == L'@';
-  if (rel) text = text.substr(1);
-  double v[3] = {0, 0, 0};
-  int n = 0;
-  size_t pos = 0;
-  while (n < 3) {
-    size_t comma = text.find(L',', pos);
-    std::wstring part = text.substr(pos, comma == std::wstring::npos ? std::wstring::npos : comma - pos);
-    if (part.empty()) return false;
-    wchar_t* end = nullptr;
-    v[n] = std::wcstod(part.c_str(), &end);
-    if (!end || *end) return false;
-    ++n;
-    if (comma == std::wstring::npos) break;
-    pos = comma + 1;
-  }
-  if (n < 2) return false;
-  out = AcGePoint3d(v[0], v[1], v[2]);
-  if (rel) out = CadHost::instance().commandLine().lastPoint() + out.asVector();
-  return true;
+bool parsePoint(const std::wstring& text, AcGePoint3d& out) {
+  return CadInputValue::parsePoint(text, CadHost::instance().commandLine().lastPoint(), out);
 }
 
 int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out) {
@@ -264,6 +246,20 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     std::wstring t = a.text;
     if (t.empty()) return RTNORM;
     std::wstring u = upper(t);
+    if (CadSelectionExpression::isSelection(t)) {
+      // (ssget "X" '((0 . "LINE"))): how a script selects by a filter.
+      std::vector<AcDbObjectId> chosen;
+      std::wstring error;
+      int r = CadSelectionExpression::evaluate(t, chosen, error);
+      if (r == RTCAN) return RTCAN;
+      if (r != RTNORM) {
+        line.printError(error + L"\n");
+        continue;
+      }
+      addIds(chosen);
+      if (o.single && !chosen.empty()) return RTNORM;
+      continue;
+    }
     std::wstring kw;
     if (o.keywords && matchKeyword(t, o.keywordList, kw)) {
       if (sets.keywordCallback()) {
@@ -284,26 +280,39 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (id.isValid() && !id.isErased() && AcDbEntity::cast(id.stub()->object)) {
         if (addIds({id}) && o.single) return RTNORM;
       } else {
-        line.print(L"*无效选择*\n");
+        line.printError(L"*无效选择*\n");
       }
       continue;
     }
     if (u == L"W" || u == L"C" || u == L"BOX") {
-      CadAnswer c1 = line.prompt(L"指定第一个角点: ");
-      if (c1.cancelled()) return RTCAN;
-      CadAnswer c2 = line.prompt(L"指定对角点: ");
-      if (c2.cancelled()) return RTCAN;
-      AcGePoint3d p1, p2;
-      if ((c1.kind == CadAnswer::Point ? (p1 = AcGePoint3d(c1.pt[0], c1.pt[1], c1.pt[2]), true)
-                                       : parsePoint(c1.text, p1)) &&
-          (c2.kind == CadAnswer::Point ? (p2 = AcGePoint3d(c2.pt[0], c2.pt[1], c2.pt[2]), true)
-                                       : parsePoint(c2.text, p2))) {
-        bool crossing = u == L"C" || (u == L"BOX" && p2.x < p1.x);
-        addIds(window(p1, p2, crossing, nullptr));
-        if (o.single) return RTNORM;
-      } else {
-        line.print(L"*无效*\n");
+      // Each corner is asked until a point is given; an empty answer gives up the window.
+      AcGePoint3d corners[2];
+      int given = 0;
+      for (const wchar_t* ask : {L"指定第一个角点: ", L"指定对角点: "}) {
+        while (true) {
+          CadAnswer c = line.prompt(ask);
+          if (c.cancelled()) return RTCAN;
+          if (c.kind == CadAnswer::Text && c.text.empty()) break;
+          AcGePoint3d& p = corners[given];
+          bool ok = c.kind == CadAnswer::Point
+                        ? (p = AcGePoint3d(c.pt[0], c.pt[1], c.pt[2]), std::isfinite(p.x) && std::isfinite(p.y))
+                        : parsePoint(c.text, p);
+          if (ok) {
+            line.setLastPoint(p);
+            ++given;
+            break;
+          }
+          line.printError(L"点无效。\n");
+        }
+        if (given == 0) break;
       }
+      if (given < 2) {
+        line.printError(L"*无效*\n");
+        continue;
+      }
+      bool crossing = u == L"C" || (u == L"BOX" && corners[1].x < corners[0].x);
+      addIds(window(corners[0], corners[1], crossing, nullptr));
+      if (o.single) return RTNORM;
       continue;
     }
     if (u == L"ALL") {
@@ -337,7 +346,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       acutRelRb(r);
       continue;
     }
-    line.print(L"*无效选择*\n需要点或 窗口(W)/上一个(L)/窗交(C)/框(BOX)/全部(ALL)/添加(A)/删除(R)/前一个(P)\n");
+    line.printError(L"*无效选择*\n需要点或 窗口(W)/上一个(L)/窗交(C)/框(BOX)/全部(ALL)/添加(A)/删除(R)/前一个(P)\n");
   }
 }
 

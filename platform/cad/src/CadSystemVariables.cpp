@@ -6,6 +6,7 @@
 #include "cad/AcDbEntities.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadCommandLoop.h"
+#include "cad/CadInputValue.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
@@ -191,9 +192,8 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
     if (v->restype != RTSTR || !v->resval.rstring) return RTERROR;
     std::wstring s = v->resval.rstring;
     if (u == L"CECOLOR") {
-      std::wstring us = cadUpper(s);
-      int c = us == L"BYLAYER" ? 256 : us == L"BYBLOCK" ? 0 : (int)std::wcstol(s.c_str(), nullptr, 10);
-      if (c < 0 || c > 256 || (c == 0 && us != L"BYBLOCK" && s != L"0")) return RTERROR;
+      int c = 0;
+      if (!CadInputValue::parseColor(s, c)) return RTERROR;
       AcCmColor col;
       col.setColorIndex((Adesk::UInt16)c);
       db->setCecolor(col);

@@ -1,5 +1,6 @@
 #include "CadHostProgram.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,46 +70,64 @@ std::wstring CadHostProgram::Usage() {
          L"  -p, --support 目录;…  加在支持路径前面的目录\n"
          L"  -l, --load 应用程序   启动时加载的应用程序 (.arx)\n"
          L"  -i, --interactive     脚本之后继续读终端\n"
-         L"      --recover         打开损坏的图形中能读的部分，并列出跳过的内容\n";
+         L"      --recover         打开损坏的图形中能读的部分，并列出跳过的内容\n"
+         L"错误写到标准错误。退出状态: 0 全部正常；1 选项有误；2 无法打开图形或脚本；\n"
+         L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）。\n";
+}
+
+bool CadHostProgram::ReadScript(const std::wstring& file, std::wstring& text, std::wstring& error) {
+  std::string native = ktn::paths::Native(file);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) {
+    error = L"找不到脚本文件: " + file;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = L"脚本不是文件: " + file;
+    return false;
+  }
+  std::ifstream in(native, std::ios::binary);
+  std::stringstream ss;
+  if (!in || !(ss << in.rdbuf()) || in.bad()) {
+    // An empty file reads as nothing: that is a script without answers, not an error.
+    if (st.st_size != 0) {
+      error = L"无法读取脚本文件: " + file;
+      return false;
+    }
+  }
+  text = CodePage::DecodeText(ss.str());
+  if (!text.empty() && text.back() != L'\n') text += L'\n';
+  return true;
 }
 
 int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   CadHost& host = CadHost::instance();
   CadCommandLine& h = host.commandLine();
   h.setEchoFile(stdout);
+  h.setErrorFile(stderr);
+  // The script is read first: one that cannot be read runs nothing and saves nothing.
+  std::wstring script, error;
+  if (!o.script.empty() && !ReadScript(o.script, script, error)) {
+    h.printError(error + L"\n");
+    return 2;
+  }
   CadHostWindows::Scope windows;
   // The host presents itself in the registry store as an installed product; its profile gives
   // the support path, its Applications key the applications to load at start.
   if (!CadHostRegistry::Register(programFolder, {programFolder}))
-    h.print(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
+    h.printError(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
   for (const auto& s : o.support) host.supportPath().add(s);
   for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
   host.supportPath().add(programFolder);
 
-  if (host.openDrawing(o.drawing, o.recover) != Acad::eOk) {
-    std::fputs("\n", stdout);
-    return 2;
-  }
+  if (host.openDrawing(o.drawing, o.recover) != Acad::eOk) return 2;
   std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
   apps.insert(apps.end(), o.load.begin(), o.load.end());
-  for (const auto& app : apps)
-    if (!acrxLoadModule(app.c_str(), true)) h.print(L"\n");
+  for (const auto& app : apps) acrxLoadModule(app.c_str(), true);
   host.commands().reportCommandLine();
 
   bool terminal = o.script.empty() || o.interactive;
-  if (!o.script.empty()) {
-    std::ifstream in(ktn::paths::Native(o.script), std::ios::binary);
-    if (!in) {
-      h.print(L"\n找不到脚本文件: " + o.script + L"\n");
-      acrxDynamicLinker->unloadAll();
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::wstring text = CodePage::DecodeText(ss.str());
-    if (!text.empty() && text.back() != L'\n') text += L'\n';
-    h.queueScript(text);
-  }
+  if (!o.script.empty()) h.queueScript(script);
   if (terminal) {
     h.setInputProvider([](std::wstring& more) {
       std::string line;
@@ -120,11 +139,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   }
   host.commands().run();
 
-  int code = 0;
+  int code = h.errorCount() > 0 ? 4 : 0;
   if (!o.saveAs.empty()) {
     AcApDocument* doc = curDoc();
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
-      h.print(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
+      h.printError(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
       code = 3;
     }
   }

@@ -20,6 +20,9 @@ class CadHostProgram {
   // Parses the arguments; false with a message for a bad one.
   static bool ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error);
   static std::wstring Usage();
-  // Runs the host; the process exit code.
+  // The text of a script file; false with a message for a file that is missing, is not a file
+  // (a folder) or cannot be read.
+  static bool ReadScript(const std::wstring& file, std::wstring& text, std::wstring& error);
+  // Runs the host; the process exit code (see Usage).
   static int Run(const Options& o, const std::wstring& programFolder);
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "CadHostProgram.h"
@@ -157,4 +158,82 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
   EXPECT_NE(out.find("XDATA [(1000, '轴'), (1040, 1.25), (1070, 3)]"), std::string::npos) << out;
   EXPECT_NE(out.find("NEW ['新层']"), std::string::npos) << out;
   EXPECT_NE(out.find("GROUP [('G1', 1)]"), std::string::npos) << out;
+}
+
+namespace {
+// Runs cadhost with standard output and standard error kept apart; status is its exit status.
+std::string runApart(const std::string& args, const std::string& errorFile, int* status) {
+  int raw = 0;
+  std::string out = ktntest::RunCommand(
+      std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>'" + errorFile + "'", &raw);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+// The exit status says whether the script ran cleanly; its errors go to standard error, the rest
+// of the command line to standard output; the drawing is saved either way.
+TEST(CadHostProgram, ExitStatusSaysWhetherTheScriptRanCleanly) {
+  std::string d = dir("status");
+  struct Case {
+    const char* name;
+    std::string script;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"clean", "LINE 0,0 10,0\n\n-LAYER C red 0\n\n", 0, nullptr},
+      {"unknown", "NOSUCHCMD\nLINE 0,0 10,0\n\n", 4, "未知命令“NOSUCHCMD”"},
+      {"invalid", "LINE 0,0 abc 10,0\n\n", 4, "需要点或选项关键字。"},
+      {"saveas", "LINE 0,0 10,0\n\nSAVEAS " + d + "/no/such/folder/x.dxf\n", 4, "无法写入文件"},
+      {"unclosed", "(princ \"a\"\nLINE 0,0 10,0\n\n", 4, "脚本第 1 行"},
+  };
+  for (const auto& c : cases) {
+    std::string base = d + "/" + c.name;
+    std::ofstream(base + ".scr") << c.script;
+    int status = -1;
+    std::string out = runApart("-s " + base + ".scr -o " + base + ".dxf", base + ".err", &status);
+    std::string err = fileText(base + ".err");
+    EXPECT_EQ(status, c.status) << c.name << "\n" << out << err;
+    EXPECT_NE(out.find("命令: LINE"), std::string::npos) << c.name << "\n" << out;
+    if (c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << c.name << "\n" << err;
+      EXPECT_EQ(out.find(c.error), std::string::npos) << c.name << ": the error is not on standard output\n" << out;
+    } else {
+      EXPECT_EQ(err, "") << c.name;
+    }
+    EXPECT_NE(fileText(base + ".dxf").find("\nLINE\n"), std::string::npos) << c.name << ": saved with its line";
+  }
+}
+
+// A script that is not a file runs nothing and saves nothing: the target keeps what it held.
+TEST(CadHostProgram, ScriptThatIsAFolderIsRefused) {
+  std::string d = dir("script-folder");
+  std::string target = d + "/keep.dxf";
+  std::ofstream(target) << "what was there";
+  std::system(("mkdir -p '" + d + "/scripts.scr'").c_str());
+  struct Case {
+    std::string script;
+    const char* error;
+  } cases[] = {{d + "/scripts.scr", "脚本不是文件"}, {d + "/missing.scr", "找不到脚本文件"}};
+  for (const auto& c : cases) {
+    int status = -1;
+    std::string out = runApart("-s " + c.script + " -o " + target, d + "/err.txt", &status);
+    std::string err = fileText(d + "/err.txt");
+    EXPECT_EQ(status, 2) << out << err;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(out.find("命令:"), std::string::npos) << "nothing ran\n" << out;
+    EXPECT_EQ(fileText(target), "what was there");
+  }
+  // An empty script is a script without answers: it runs, and the drawing is saved.
+  std::ofstream(d + "/empty.scr") << "";
+  int status = -1;
+  std::string out = runApart("-s " + d + "/empty.scr -o " + target, d + "/err.txt", &status);
+  EXPECT_EQ(status, 0) << out << fileText(d + "/err.txt");
+  EXPECT_NE(fileText(target).find("AC1015"), std::string::npos);
 }

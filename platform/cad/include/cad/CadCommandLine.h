@@ -27,12 +27,18 @@ class KTN_CAD_API CadCommandLine {
   void clearTranscript() { m_transcript.clear(); }
   // Where the command line is also written (UTF-8); null for none.
   void setEchoFile(FILE* f) { m_echo = f; }
+  // An error: a refused answer, an unknown command, a failed save. Shown on the command line like
+  // any text but written to the error file (the echo file when there is none), and counted.
+  void printError(const std::wstring& text);
+  void setErrorFile(FILE* f) { m_errorEcho = f; }
+  // The errors since the start (or the last reset).
+  int errorCount() const { return m_errors; }
 
   // ---- input
   // Text typed by the user or sent with sendStringToExecute: read before the script.
   void queueTyped(const std::wstring& text) { m_typed.append(text); }
   // Script text (one answer per line or word).
-  void queueScript(const std::wstring& text) { m_script.append(text); }
+  void queueScript(const std::wstring& text);
   // Asked for more script text when both queues are empty; returns false at the end of input.
   void setInputProvider(std::function<bool(std::wstring&)> p) { m_provider = std::move(p); }
   bool hasPendingInput() const { return !m_typed.empty() || !m_script.empty(); }
@@ -71,18 +77,26 @@ class KTN_CAD_API CadCommandLine {
   const AcGePoint3d& lastPoint() const { return m_lastPoint; }
   void setLastPoint(const AcGePoint3d& p) { m_lastPoint = p; }
 
-  // Empties the input, the transcript and the prompt state; the echo file and the last point are
-  // kept.
+  // Empties the input, the transcript, the error count and the prompt state; the echo files and
+  // the last point are kept.
   void reset();
 
  private:
   bool fill();
   bool answeringFromArguments() const;
+  // Drops the first n characters of the queue, counting the script lines they end.
+  void consume(std::wstring& queue, size_t n);
+  // A LISP expression from the start of the queue; more input is asked for while it is open.
+  // False (with an error, and only its first line dropped) when the input ends inside it.
+  bool readExpression(std::wstring& queue, std::wstring& expression);
 
   const CadSystemVariables& m_variables;
   CadCommandLoop& m_commands;
   std::wstring m_transcript, m_typed, m_script;
   FILE* m_echo = nullptr;
+  FILE* m_errorEcho = nullptr;
+  int m_errors = 0;
+  int m_scriptLine = 1;  // the line of the script the next answer starts on
   std::function<bool(std::wstring&)> m_provider;
   std::vector<std::deque<CadAnswer>> m_arguments;
   int m_initFlags = 0;

@@ -26,7 +26,7 @@ struct KTN_CAD_API Options {
 };
 // The interactive prompt. RTNORM with what was chosen (possibly nothing), RTCAN on cancel.
 KTN_CAD_API int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out);
-// Parses "x,y[,z]" (or "@dx,dy" from the last point).
+// A point as users type it (CadInputValue::parsePoint), relative and polar forms from the last point.
 KTN_CAD_API bool parsePoint(const std::wstring& text, AcGePoint3d& out);
 }  // namespace CadSelection
 
