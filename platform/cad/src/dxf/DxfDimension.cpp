@@ -1,6 +1,7 @@
 #include "DxfDimension.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
@@ -51,4 +52,9 @@ void DxfDimension::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectI
     w.real(kAngle, deg(rd->rotation()));
     w.str(kSubclass, "AcDbRotatedDimension");
   }
+}
+
+bool DxfDimension::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 3, kText, kAngle}, {10, 11, 13, 14, kNormal});
+  return kModelled.has(t.code);
 }

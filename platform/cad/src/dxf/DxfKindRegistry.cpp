@@ -2,6 +2,9 @@
 
 #include <cwchar>
 
+#include "cad/AcDbProxyEntity.h"
+#include "cad/AcDbProxyObject.h"
+
 #include "DxfArc.h"
 #include "DxfAttribute.h"
 #include "DxfAttributeDefinition.h"
@@ -20,6 +23,8 @@
 #include "DxfMText.h"
 #include "DxfPoint.h"
 #include "DxfPolyline.h"
+#include "DxfProxyEntity.h"
+#include "DxfProxyObject.h"
 #include "DxfRegAppTable.h"
 #include "DxfRegion.h"
 #include "DxfSolid.h"
@@ -48,6 +53,7 @@ const DxfRegion kRegion;
 const DxfDimension kDimension;
 const DxfSolid kSolid;
 const DxfViewport kViewport;
+const DxfProxyEntity kProxyEntity;
 
 const DxfBlockRecordTable kBlockRecordTable;
 const DxfLayerTable kLayerTable;
@@ -61,6 +67,7 @@ const DxfViewportTable kViewportTable;
 const DxfDictionary kDictionary;
 const DxfGroup kGroup;
 const DxfXrecord kXrecord;
+const DxfProxyObject kProxyObject;
 
 template <class Kind>
 struct Entry {
@@ -68,7 +75,8 @@ struct Entry {
   const Kind* kind;
 };
 
-// Entities not named here (3DSOLID, BODY, SPLINE, ELLIPSE...) are passed over.
+// Entities and objects not named here (3DSOLID, BODY, LAYOUT, MATERIAL...) are kept as the
+// drawing held them: read into proxies, written by the proxy kinds.
 const Entry<DxfEntityKind> kEntities[] = {
     {"LINE", &kLine},         {"CIRCLE", &kCircle},       {"ARC", &kArc},     {"LWPOLYLINE", &kLwPolyline},
     {"POLYLINE", &kPolyline}, {"POINT", &kPoint},         {"TEXT", &kText},   {"ATTDEF", &kAttributeDefinition},
@@ -127,7 +135,13 @@ namespace DxfKindRegistry {
 const DxfEntityKind* entity(std::string_view dxfName) { return byName(kEntities, dxfName); }
 const DxfTableKind* table(std::string_view dxfName) { return byName(kTables, dxfName); }
 const DxfObjectKind* object(std::string_view dxfName) { return byName(kObjects, dxfName); }
-const DxfEntityKind* entityFor(const AcRxClass* cls) { return byClass(kEntities, cls); }
-const DxfObjectKind* objectFor(const AcRxClass* cls) { return byClass(kObjects, cls); }
+const DxfEntityKind* entityFor(const AcRxClass* cls) {
+  if (cls == AcDbProxyEntity::desc()) return &kProxyEntity;
+  return byClass(kEntities, cls);
+}
+const DxfObjectKind* objectFor(const AcRxClass* cls) {
+  if (cls == AcDbProxyObject::desc()) return &kProxyObject;
+  return byClass(kObjects, cls);
+}
 
 }  // namespace DxfKindRegistry

@@ -1,6 +1,7 @@
 #include "DxfPolyline.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
@@ -14,12 +15,31 @@ enum : int { kSplineFrameVertex = 16 };
 enum : int { kQuadratic = 5, kCubic = 6 };
 }  // namespace
 
+namespace {
+// A VERTEX's tags the polyline models; its flags and the rest are kept with its handle.
+class VertexCodes : public DxfModels {
+ public:
+  bool models(const DxfRecord&, const DxfTag& t) const override {
+    static const DxfCodeSet kModelled({kStartWidth, kEndWidth, kBulge}, {kPoint});
+    return kModelled.has(t.code);
+  }
+};
+const VertexCodes kVertexCodes;
+
+// The kept records of that type, in order.
+std::vector<const CadKeptGroups::Record*> keptRecords(const AcDbEntity* e, const char* type) {
+  std::vector<const CadKeptGroups::Record*> out;
+  if (const CadKeptGroups* k = e->keptGroups())
+    for (const auto& r : k->following)
+      if (r.type == type) out.push_back(&r);
+  return out;
+}
+}  // namespace
+
 AcDbEntity* DxfPolyline::read(DxfDrawingReader& in, const DxfRecord& r) const {
   long long flags = r.integer(kFlags);
-  if (flags & (k3dPolyline | k3dMesh | kPolyfaceMesh)) {  // not kept
-    in.skipTo("SEQEND");
-    return nullptr;
-  }
+  // Meshes are kept as the drawing held them.
+  if (flags & (k3dPolyline | k3dMesh | kPolyfaceMesh)) return nullptr;
   auto* p = new AcDb2dPolyline();
   p->setNormal(r.normal());
   p->setElevation(r.point(kPoint).z);
@@ -28,6 +48,12 @@ AcDbEntity* DxfPolyline::read(DxfDrawingReader& in, const DxfRecord& r) const {
   if (flags & kFitted) p->setPolyType(AcDb::k2dFitCurvePoly);
   if (flags & kSplined)
     p->setPolyType(r.integer(kSmoothType) == kQuadratic ? AcDb::k2dQuadSplinePoly : AcDb::k2dCubicSplinePoly);
+  return p;
+}
+
+void DxfPolyline::readFollowing(DxfDrawingReader& in, AcDbEntity* e, AcDbObjectId, const DxfRecord&) const {
+  auto* p = static_cast<AcDb2dPolyline*>(e);
+  std::vector<CadKeptGroups::Record> records;
   while (in.at("VERTEX")) {
     DxfRecord vr = in.nextRecord();
     if (vr.integer(kFlags) & kSplineFrameVertex) continue;
@@ -38,9 +64,13 @@ AcDbEntity* DxfPolyline::read(DxfDrawingReader& in, const DxfRecord& r) const {
     v.endWidth = vr.real(kEndWidth, p->defaultEndWidth());
     v.bulge = vr.real(kBulge);
     p->vertices().push_back(v);
+    records.push_back(in.keptRecord(vr, &kVertexCodes));
   }
-  if (in.at("SEQEND")) in.nextRecord();
-  return p;
+  if (in.at("SEQEND")) {
+    DxfRecord sr = in.nextRecord();
+    records.push_back(in.keptRecord(sr, &kVertexCodes));
+  }
+  in.keepRecords(e, std::move(records));
 }
 
 void DxfPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
@@ -59,8 +89,20 @@ void DxfPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId
   if (p->polyType() == AcDb::k2dQuadSplinePoly) w.integer(kSmoothType, kQuadratic);
   if (p->polyType() == AcDb::k2dCubicSplinePoly) w.integer(kSmoothType, kCubic);
   w.normal(p->normal());
+}
+
+// The vertices and the end of the sequence follow the polyline's extended data; they keep the
+// handles they were read with while the polyline has as many vertices as then.
+void DxfPolyline::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
+  auto* p = static_cast<const AcDb2dPolyline*>(e);
+  DxfTagWriter& w = out.tags();
+  std::vector<const CadKeptGroups::Record*> kept = keptRecords(e, "VERTEX");
+  bool same = kept.size() == p->vertices().size();
+  size_t i = 0;
   for (const auto& v : p->vertices()) {
-    out.entityStart("VERTEX", e, paper, out.fresh(), id);
+    const CadKeptGroups::Record* k = same ? kept[i++] : nullptr;
+    size_t at = w.position();
+    out.entityStart("VERTEX", e, paper, out.keptHandle(k), id, false);
     w.str(kSubclass, "AcDbVertex");
     w.str(kSubclass, "AcDb2dVertex");
     w.point(kPoint, AcGePoint3d(v.pt.x, v.pt.y, p->elevation()));
@@ -68,6 +110,16 @@ void DxfPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId
     if (v.endWidth > 0) w.real(kEndWidth, v.endWidth);
     if (v.bulge != 0) w.real(kBulge, v.bulge);
     w.integer(kFlags, 0);
+    if (k) out.keep(k->groups, at);
   }
-  out.entityStart("SEQEND", e, paper, out.fresh(), id);
+  std::vector<const CadKeptGroups::Record*> end = keptRecords(e, "SEQEND");
+  const CadKeptGroups::Record* k = end.empty() ? nullptr : end.front();
+  size_t at = w.position();
+  out.entityStart("SEQEND", e, paper, out.keptHandle(k), id, false);
+  if (k) out.keep(k->groups, at);
+}
+
+bool DxfPolyline::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kFlags, kEntitiesFollow, 40, 41, 75}, {kPoint, kNormal});
+  return kModelled.has(t.code);
 }
