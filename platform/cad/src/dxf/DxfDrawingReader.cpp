@@ -517,7 +517,18 @@ CadKeptGroups::Record DxfDrawingReader::keptRecord(const DxfRecord& r, const Dxf
   CadKeptGroups::Record rec;
   rec.type = std::string(r.type());
   rec.handle = r.common.handle;
-  if (CadKeptGroupsPtr k = kept(r, kind)) rec.groups = k->groups;
+  // Its own layer, colour and the rest: the record is written with these, not its owner's.
+  const DxfRecord::Common& c = r.common;
+  auto add = [&rec](int code, std::wstring v) { rec.groups.push_back({"AcDbEntity", code, std::move(v), -1}); };
+  if (c.paper) add(kPaperSpace, L"1");
+  add(kLayer, c.layer.empty() ? L"0" : c.layer);
+  if (!c.linetype.empty()) add(kLinetype, c.linetype);
+  if (c.color != 256) add(kColor, std::to_wstring(c.color));
+  if (c.lineweight != -1) add(kLineWeight, std::to_wstring(c.lineweight));
+  if (c.ltscale != 1) add(kLinetypeScale, std::to_wstring(c.ltscale));
+  if (c.invisible) add(kInvisible, L"1");
+  for (size_t i = 1; i < rec.groups.size(); ++i) rec.groups[i].after = rec.groups[i - 1].code;
+  if (CadKeptGroupsPtr k = kept(r, kind)) rec.groups.insert(rec.groups.end(), k->groups.begin(), k->groups.end());
   return rec;
 }
 
@@ -534,7 +545,6 @@ size_t DxfDrawingReader::blocks(size_t i) {
       auto* b = AcDbBlockTableRecord::cast(bid.stub()->object);
       if (b) b->setOrigin(r.point(kPoint));
       CadKeptGroups::Record begin = keptRecord(r, &kBlockBegin);
-      if (r.common.paper) begin.groups.push_back({"AcDbEntity", kPaperSpace, L"1", kLayer});
       i = entities(m_pos, bid, true);
       // entities() stops past ENDBLK: its record is the one before the position.
       std::vector<CadKeptGroups::Record> records{std::move(begin)};
@@ -559,7 +569,6 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     if (inBlock && at("ENDBLK")) {
       DxfRecord r = nextRecord();
       m_endBlock = keptRecord(r, &kNothing);
-      if (r.common.paper) m_endBlock.groups.push_back({"AcDbEntity", kPaperSpace, L"1", kLayer});
       return m_pos;
     }
     entity(block);

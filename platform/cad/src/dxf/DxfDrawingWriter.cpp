@@ -324,6 +324,13 @@ void DxfDrawingWriter::entityStart(const char* type, const AcDbEntity* e, bool p
   if (e->visibility() == AcDb::kInvisible) w.integer(kInvisible, 1);
 }
 
+void DxfDrawingWriter::recordStart(const char* type, AcDbHandle h, AcDbObjectId owner) {
+  m_out.str(kStart, type);
+  m_out.handle(kHandle, h);
+  m_out.handle(kSoftPointer, owner);
+  m_out.str(kSubclass, "AcDbEntity");
+}
+
 void DxfDrawingWriter::entity(AcDbObjectId id, bool paper) {
   if (!id.isValid() || id.isErased()) return;
   auto* e = AcDbEntity::cast(id.stub()->object);

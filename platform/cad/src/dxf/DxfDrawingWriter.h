@@ -28,6 +28,9 @@ class DxfDrawingWriter {
   // vertex, an end of sequence) takes its properties but not its reactors and dictionary.
   void entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h, AcDbObjectId owner,
                    bool own = true);
+  // A record written with an entity and read with it from a drawing: type, handle, owner and
+  // the marker its kept groups (layer, colour...) go under.
+  void recordStart(const char* type, AcDbHandle h, AcDbObjectId owner);
   // Puts groups kept from the drawing read back into the record written from position at on:
   // each into its subclass after the group it followed, over the host's value of a code both
   // hold once.

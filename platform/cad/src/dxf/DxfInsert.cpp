@@ -90,7 +90,10 @@ void DxfInsert::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcDbO
     for (const auto& r : kept->following)
       if (r.type == "SEQEND") k = &r;
   size_t at = out.tags().position();
-  out.entityStart("SEQEND", e, paper, out.keptHandle(k), id, false);
+  if (k)
+    out.recordStart("SEQEND", k->handle, id);
+  else
+    out.entityStart("SEQEND", e, paper, out.fresh(), id, false);
   if (k) out.keep(k->groups, at);
 }
 

@@ -102,12 +102,16 @@ void DxfPolyline::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcD
   for (const auto& v : p->vertices()) {
     const CadKeptGroups::Record* k = same ? kept[i++] : nullptr;
     size_t at = w.position();
-    out.entityStart("VERTEX", e, paper, out.keptHandle(k), id, false);
+    if (k)
+      out.recordStart("VERTEX", k->handle, id);
+    else
+      out.entityStart("VERTEX", e, paper, out.fresh(), id, false);
     w.str(kSubclass, "AcDbVertex");
     w.str(kSubclass, "AcDb2dVertex");
     w.point(kPoint, AcGePoint3d(v.pt.x, v.pt.y, p->elevation()));
-    if (v.startWidth > 0) w.real(kStartWidth, v.startWidth);
-    if (v.endWidth > 0) w.real(kEndWidth, v.endWidth);
+    // Widths the polyline gives all its vertices are not repeated.
+    if (v.startWidth > 0 && v.startWidth != p->defaultStartWidth()) w.real(kStartWidth, v.startWidth);
+    if (v.endWidth > 0 && v.endWidth != p->defaultEndWidth()) w.real(kEndWidth, v.endWidth);
     if (v.bulge != 0) w.real(kBulge, v.bulge);
     w.integer(kFlags, 0);
     if (k) out.keep(k->groups, at);
@@ -115,7 +119,10 @@ void DxfPolyline::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcD
   std::vector<const CadKeptGroups::Record*> end = keptRecords(e, "SEQEND");
   const CadKeptGroups::Record* k = end.empty() ? nullptr : end.front();
   size_t at = w.position();
-  out.entityStart("SEQEND", e, paper, out.keptHandle(k), id, false);
+  if (k)
+    out.recordStart("SEQEND", k->handle, id);
+  else
+    out.entityStart("SEQEND", e, paper, out.fresh(), id, false);
   if (k) out.keep(k->groups, at);
 }
 
