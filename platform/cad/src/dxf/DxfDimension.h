@@ -1,5 +1,6 @@
 #pragma once
-// A DIMENSION: rotated and aligned ones are kept, with their style and block.
+// A DIMENSION of any kind (linear, aligned, angular, radius, diameter, ordinate), with its
+// style and the block that draws it.
 #include "DxfEntityKind.h"
 
 class DxfDimension : public DxfEntityKind {

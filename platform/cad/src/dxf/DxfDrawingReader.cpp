@@ -739,6 +739,10 @@ void DxfDrawingReader::finish() {
       x->setDimBlockId(lookup(m_db->blockTableId(), d.block));
     });
   }
+  for (auto& [l, name] : m_leaders) {
+    AcDbObjectId style = lookup(m_db->dimStyleTableId(), name);
+    change(l, [&](AcDbLeader* x) { x->setDimensionStyle(style); });
+  }
   for (auto& member : m_groupMembers) {
     AcDbObjectId id = member.second;
     if (id.isValid()) change(member.first, [&](AcDbGroup* x) { x->append(id); });

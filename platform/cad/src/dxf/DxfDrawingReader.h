@@ -64,6 +64,7 @@ class DxfDrawingReader {
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
   }
+  void laterLeaderStyle(AcDbLeader* l, std::wstring style) { m_leaders.push_back({l, std::move(style)}); }
   void laterGroupMember(AcDbGroup* g, AcDbObjectId id) { m_groupMembers.push_back({g, id}); }
 
  private:
@@ -114,6 +115,7 @@ class DxfDrawingReader {
     std::wstring style, block;
   };
   std::vector<DimFix> m_dims;
+  std::vector<std::pair<AcDbLeader*, std::wstring>> m_leaders;
   std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
   uint64_t m_maxHandle = 0;
 };

@@ -13,10 +13,13 @@
 #include "DxfDictionary.h"
 #include "DxfDimStyleTable.h"
 #include "DxfDimension.h"
+#include "DxfEllipse.h"
+#include "DxfFace.h"
 #include "DxfGroup.h"
 #include "DxfHatch.h"
 #include "DxfInsert.h"
 #include "DxfLayerTable.h"
+#include "DxfLeader.h"
 #include "DxfLine.h"
 #include "DxfLinetypeTable.h"
 #include "DxfLwPolyline.h"
@@ -25,14 +28,17 @@
 #include "DxfPolyline.h"
 #include "DxfProxyEntity.h"
 #include "DxfProxyObject.h"
+#include "DxfRay.h"
 #include "DxfRegAppTable.h"
 #include "DxfRegion.h"
 #include "DxfSolid.h"
+#include "DxfSpline.h"
 #include "DxfText.h"
 #include "DxfTextStyleTable.h"
 #include "DxfViewTable.h"
 #include "DxfViewport.h"
 #include "DxfViewportTable.h"
+#include "DxfXline.h"
 #include "DxfXrecord.h"
 
 namespace {
@@ -53,6 +59,12 @@ const DxfRegion kRegion;
 const DxfDimension kDimension;
 const DxfSolid kSolid;
 const DxfViewport kViewport;
+const DxfEllipse kEllipse;
+const DxfSpline kSpline;
+const DxfFace kFace;
+const DxfLeader kLeader;
+const DxfRay kRay;
+const DxfXline kXline;
 const DxfProxyEntity kProxyEntity;
 
 const DxfBlockRecordTable kBlockRecordTable;
@@ -78,11 +90,18 @@ struct Entry {
 // Entities and objects not named here (3DSOLID, BODY, LAYOUT, MATERIAL...) are kept as the
 // drawing held them: read into proxies, written by the proxy kinds.
 const Entry<DxfEntityKind> kEntities[] = {
-    {"LINE", &kLine},         {"CIRCLE", &kCircle},       {"ARC", &kArc},     {"LWPOLYLINE", &kLwPolyline},
-    {"POLYLINE", &kPolyline}, {"POINT", &kPoint},         {"TEXT", &kText},   {"ATTDEF", &kAttributeDefinition},
-    {"ATTRIB", &kAttribute},  {"INSERT", &kInsert},       {"MTEXT", &kMText}, {"HATCH", &kHatch},
-    {"REGION", &kRegion},     {"DIMENSION", &kDimension}, {"SOLID", &kSolid}, {"TRACE", &kSolid},
-    {"VIEWPORT", &kViewport},
+    {"LINE", &kLine},         {"CIRCLE", &kCircle},
+    {"ARC", &kArc},           {"LWPOLYLINE", &kLwPolyline},
+    {"POLYLINE", &kPolyline}, {"POINT", &kPoint},
+    {"TEXT", &kText},         {"ATTDEF", &kAttributeDefinition},
+    {"ATTRIB", &kAttribute},  {"INSERT", &kInsert},
+    {"MTEXT", &kMText},       {"HATCH", &kHatch},
+    {"REGION", &kRegion},     {"DIMENSION", &kDimension},
+    {"SOLID", &kSolid},       {"TRACE", &kSolid},
+    {"VIEWPORT", &kViewport}, {"ELLIPSE", &kEllipse},
+    {"SPLINE", &kSpline},     {"3DFACE", &kFace},
+    {"LEADER", &kLeader},     {"RAY", &kRay},
+    {"XLINE", &kXline},
 };
 
 const Entry<DxfTableKind> kTables[] = {
