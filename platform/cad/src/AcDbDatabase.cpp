@@ -60,6 +60,9 @@ void AcDbDatabase::clearAll() {
   m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =
       m_vportTable = m_nod = AcDbObjectId();
   m_header.clear();
+  m_keptClasses.clear();
+  m_keptTables.clear();
+  m_keptSections.clear();
 }
 
 void AcDbDatabase::setTableIds(AcDbObjectId block, AcDbObjectId layer, AcDbObjectId ltype, AcDbObjectId style,

@@ -336,7 +336,6 @@ TEST(Dxf, EzdxfReadsWhatWeWrite) {
 
 TEST(Dxf, WeReadWhatEzdxfWrites) {
   // Layouts, styles, materials and other objects the host does not keep yet.
-  ktntest::ExpectFixmes(L"is read but not kept");
   std::string dir = tempDir("dxf-ezdxf-out");
   std::string file = dir + "/theirs.dxf";
   int status = 0;
@@ -576,29 +575,23 @@ TEST(Dxf, TwoDrawingsReadAndWrittenOnTwoThreadsComeOutAsOneAtATime) {
   }
 }
 
-TEST(Dxf, KindsReadButNotKeptAreReportedOncePerDrawing) {
+TEST(Dxf, KindsWithoutAClassAreKeptWithoutAReport) {
   std::string dxf =
-      "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n0\nSPLINE\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
-      "0\nMESH\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nSCALE\n5\nD\n"
+      "0\nSECTION\n2\nENTITIES\n0\nMESH\n5\n2A\n8\n0\n100\nAcDbSubDMesh\n71\n2\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21"
+      "\n0\n"
+      "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nSCALE\n5\nD\n330\nC\n100\nAcDbScale\n300\n1:2\n"
       "0\nENDSEC\n0\nEOF\n";
   std::vector<std::wstring> reports;
   auto previous = ktn::diag::SetRecorder([&](const ktn::diag::Report& r) { reports.push_back(ktn::diag::Line(r)); });
-  for (int drawing = 0; drawing < 2; ++drawing) {
-    AcDbDatabase db(false);
-    CadDxfReader reader(&db);
-    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
-  }
+  std::string out = readAndWrite(dxf);
   ktn::diag::SetRecorder(std::move(previous));
-  const std::vector<std::wstring> once = {L"fixme:cad:DXF entity SPLINE is read but not kept",
-                                          L"fixme:cad:DXF entity MESH is read but not kept",
-                                          L"fixme:cad:DXF object SCALE is read but not kept"};
-  std::vector<std::wstring> twice = once;
-  twice.insert(twice.end(), once.begin(), once.end());
-  EXPECT_EQ(reports, twice);
+  EXPECT_EQ(reports, std::vector<std::wstring>());
+  EXPECT_NE(out.find("MESH\n  5\n2A\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("100\nAcDbSubDMesh\n 71\n2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SCALE\n  5\nD\n330\nC\n100\nAcDbScale\n300\n1:2\n"), std::string::npos) << out;
 }
 
 TEST(Dxf, TablesKeepOnlyRecordsOfTheirOwnKind) {
-  ktntest::ExpectFixmes(L"is read but not kept");
   // Damaged drawings whose VPORT, LTYPE, DIMSTYLE and BLOCK_RECORD tables hold records of another
   // kind: the writer once took every record of a table for one of the table's own class.
   // Damaged as they are, they are refused as they stand and read recovering.

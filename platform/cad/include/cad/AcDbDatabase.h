@@ -136,6 +136,15 @@ class KTN_CAD_API AcDbDatabase {
   void ensureDefaults();
   // Empties the database (before reading a drawing into it).
   void clearAll();
+  // What the drawing file held outside any object: its class records, and the tables the
+  // database has none of (each with its TABLE record first); written back as they came.
+  std::vector<CadKeptGroups::Record>& keptClasses() { return m_keptClasses; }
+  const std::vector<CadKeptGroups::Record>& keptClasses() const { return m_keptClasses; }
+  std::vector<CadKeptGroups>& keptTables() { return m_keptTables; }
+  const std::vector<CadKeptGroups>& keptTables() const { return m_keptTables; }
+  // Sections the host has no reader for, each from its SECTION record to its ENDSEC.
+  std::vector<CadKeptGroups>& keptSections() { return m_keptSections; }
+  const std::vector<CadKeptGroups>& keptSections() const { return m_keptSections; }
 
  private:
   AcDbStub* newStub(AcDbHandle h);
@@ -146,6 +155,8 @@ class KTN_CAD_API AcDbDatabase {
   AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
       m_vportTable, m_nod;
   std::map<std::wstring, CadRbChain> m_header;
+  std::vector<CadKeptGroups::Record> m_keptClasses;
+  std::vector<CadKeptGroups> m_keptTables, m_keptSections;
   std::wstring m_file, m_error;
   std::vector<std::wstring> m_readNotes;
   CadUndoLog m_undo;

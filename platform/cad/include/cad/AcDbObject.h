@@ -4,6 +4,7 @@
 #include "CadApi.h"
 #include "AcDbObjectId.h"
 #include "AcRxObject.h"
+#include "CadKeptGroups.h"
 #include "CadRbChain.h"
 
 class KTN_CAD_API AcDbObject : public AcRxObject {
@@ -44,6 +45,11 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   Acad::ErrorStatus releaseExtensionDictionary();
   void setExtensionDictionaryId(AcDbObjectId id) { m_xdict = id; }
 
+  // What the drawing this object was read from held for it beyond what the class models (null
+  // for none); written back with the object.
+  const CadKeptGroups* keptGroups() const { return m_kept.get(); }
+  void setKeptGroups(CadKeptGroupsPtr kept) { m_kept = std::move(kept); }
+
   // A copy that is not in any database.
   AcRxObject* clone() const override;
   // An exact copy of the state, slot included (undo keeps these).
@@ -60,6 +66,7 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   AcDbObjectId m_owner;
   AcDbObjectId m_xdict;
   CadRbChain m_xdata;
+  CadKeptGroupsPtr m_kept;
 };
 
 #define ACDB_DUPLICATE(Cls) \

@@ -1,6 +1,7 @@
 #include "DxfArc.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
 #include "cad/AcDbEntities.h"
@@ -33,4 +34,9 @@ void DxfArc::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, 
   w.str(kSubclass, "AcDbArc");
   w.real(kAngle, deg(a->startAngle()));
   w.real(kAngle2, deg(a->endAngle()));
+}
+
+bool DxfArc::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kThickness, 40, kAngle, kAngle2}, {kPoint, kNormal});
+  return kModelled.has(t.code);
 }

@@ -1,6 +1,7 @@
 #include "DxfBlockRecordTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -21,4 +22,9 @@ AcDbSymbolTableRecord* DxfBlockRecordTable::readRecord(DxfDrawingReader&, const 
 void DxfBlockRecordTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* b = static_cast<const AcDbBlockTableRecord*>(r);
   if (!b->layoutId().isNull() && b->layoutId().isValid()) out.tags().handle(kLayout, b->layoutId());
+}
+
+bool DxfBlockRecordTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName}, {});
+  return kModelled.has(t.code);
 }

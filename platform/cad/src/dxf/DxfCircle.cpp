@@ -1,6 +1,7 @@
 #include "DxfCircle.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
 #include "cad/AcDbEntities.h"
@@ -27,4 +28,9 @@ void DxfCircle::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId i
   w.point(kPoint, DxfGeometry::toPlane(c->normal(), c->center()));
   w.real(kRadius, c->radius());
   w.normal(c->normal());
+}
+
+bool DxfCircle::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kThickness, 40}, {kPoint, kNormal});
+  return kModelled.has(t.code);
 }

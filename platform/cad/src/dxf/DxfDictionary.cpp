@@ -1,6 +1,7 @@
 #include "DxfDictionary.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 
@@ -34,7 +35,11 @@ void DxfDictionary::write(DxfDrawingWriter& out, const AcDbObject* o, AcDbHandle
   for (const auto& e : d->entries()) {
     if (!e.id.isValid() || e.id.isErased()) continue;
     w.str(kKey, e.key);
-    w.handle(kSoftOwner, e.id);
+    w.handle(d->treatElementsAsHard() ? kHardOwner : kSoftOwner, e.id);
   }
-  out.xdata(d);
+}
+
+bool DxfDictionary::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({3, kSoftOwner, kHardOwner, 280}, {});
+  return kModelled.has(t.code);
 }

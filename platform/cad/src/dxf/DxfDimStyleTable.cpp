@@ -1,6 +1,7 @@
 #include "DxfDimStyleTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -31,4 +32,9 @@ void DxfDimStyleTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
   w.real(kDimScale, d->dimscale());
   w.real(kArrowSize, d->dimasz());
   w.real(kTextHeight, d->dimtxt());
+}
+
+bool DxfDimStyleTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 40, 41, 140}, {});
+  return kModelled.has(t.code);
 }

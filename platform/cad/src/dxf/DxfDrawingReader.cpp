@@ -3,10 +3,16 @@
 #include <win/CodePage.h>
 #include <win/Diagnostics.h>
 
+#include "cad/AcDbProxyEntity.h"
+#include "cad/AcDbProxyObject.h"
+#include "cad/AcEd.h"
+
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 
 #include "DxfCode.h"
+#include "DxfColorIndex.h"
 #include "DxfEntityKind.h"
 #include "DxfKindRegistry.h"
 #include "DxfObjectKind.h"
@@ -14,10 +20,27 @@
 
 using namespace DxfCode;
 
+namespace {
+enum : int { kTrueColor = 420, kColorName = 430, kTransparency = 440 };
+
+std::wstring hex(AcDbHandle h) {
+  wchar_t buf[24];
+  std::swprintf(buf, 24, L"%llX", (unsigned long long)h.value());
+  return buf;
+}
+}  // namespace
+
 void DxfDrawingReader::run() {
   m_db->clearAll();
   // The code page comes from the header before any text is decoded.
   m_decoder.detect(m_tags);
+  // What the reader makes (a layer an entity names) takes handles no record of the drawing
+  // has, whatever its $HANDSEED says.
+  uint64_t top = 0;
+  for (size_t k = 0; k < m_tags.size(); ++k)
+    if ((m_tags.code(k) == kHandle || m_tags.code(k) == kDimStyleHandle) && (k == 0 || m_tags.code(k - 1) != kVariable))
+      top = std::max<uint64_t>(top, DxfValue::handle(m_tags.value(k)).value());
+  if (top) m_db->setHandseed(AcDbHandle(top + 1));
   size_t i = 0;
   while (i < m_tags.size()) {
     if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
@@ -33,8 +56,10 @@ void DxfDrawingReader::run() {
         i = entities(i, AcDbObjectId());
       else if (name == "OBJECTS")
         i = objects(i);
+      else if (name == "CLASSES")
+        i = classes(i);
       else
-        i = skipSection(i);
+        i = keptSection(i - 2);
     } else {
       ++i;
     }
@@ -57,12 +82,6 @@ DxfRecord DxfDrawingReader::nextRecord() {
   std::string_view type = m_tags.value(m_pos);
   m_pos = end;
   return split(type, begin, end);
-}
-
-void DxfDrawingReader::notKept(const char* what, std::string_view type) {
-  if (!m_notKept.emplace(type).second) return;
-  ktn::diag::Fixme("cad", L"DXF %s %s is read but not kept", CodePage::FromUtf8(what).c_str(),
-                   CodePage::FromUtf8(type).c_str());
 }
 
 void DxfDrawingReader::skipRecord() {
@@ -97,6 +116,10 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
   DxfRecord r(m_tags, m_decoder, type);
   DxfRecord::Common& c = r.common;
   bool inReactors = false, inXdict = false;
+  // The properties every entity and table record has sit before any subclass marker, under
+  // AcDbEntity or in a table record's own subclass; elsewhere the same codes are the kind's own
+  // (a multiline style's element colours, a layout's block).
+  bool commonZone = type != "DIMSTYLE";
   for (size_t i = begin; i < end; ++i) {
     const DxfTag& t = m_tags[i];
     if (t.code == kXDataApp) {
@@ -111,50 +134,90 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
     }
     if (t.code == kGroup) {
       std::string_view v = DxfValue::trim(m_tags.valueOf(t));
-      inXdict = v == "{ACAD_XDICTIONARY";
-      inReactors = v == "{ACAD_REACTORS";
-      if (v == "}") inXdict = inReactors = false;
+      if (v == "{ACAD_XDICTIONARY") {
+        inXdict = true;
+        continue;
+      }
+      if (v == "{ACAD_REACTORS") {
+        inReactors = true;
+        continue;
+      }
+      if (v == "}" && (inXdict || inReactors)) {
+        inXdict = inReactors = false;
+        continue;
+      }
+      r.tags().push_back(t);  // another application's group: kept as it stands
       continue;
     }
     if (inXdict && t.code == kHardOwner) {
       c.xdict = idFor(m_tags.valueOf(t));
       continue;
     }
-    if (inReactors) continue;
+    if (inReactors) {
+      if (t.code == kSoftPointer) c.reactors.push_back(DxfValue::handle(m_tags.valueOf(t)));
+      continue;
+    }
     switch (t.code) {
       case kHandle:
       case kDimStyleHandle:
-        c.handle = DxfValue::handle(m_tags.valueOf(t));
-        continue;
+        if (c.handle.isNull()) {
+          c.handle = DxfValue::handle(m_tags.valueOf(t));
+          m_maxHandle = std::max<uint64_t>(m_maxHandle, c.handle.value());
+          continue;
+        }
+        break;
       case kSoftPointer:
-        if (c.owner.isNull()) c.owner = idFor(m_tags.valueOf(t));
+        if (c.owner.isNull() && r.tags().empty()) {
+          c.owner = idFor(m_tags.valueOf(t));
+          continue;
+        }
+        break;
+      case kSubclass: {
+        std::string_view v = DxfValue::trim(m_tags.valueOf(t));
+        commonZone = v == "AcDbEntity" || v == "AcDbLayerTableRecord" || (commonZone && v == "AcDbSymbolTableRecord");
+        r.markSubclass(t.offset);
         continue;
-      case kLayer:
-        c.layer = text(m_tags.valueOf(t));
-        continue;
-      case kLinetype:
-        c.linetype = text(m_tags.valueOf(t));
-        continue;
-      case kColor:
-        c.color = (int)DxfValue::integer(m_tags.valueOf(t));
-        continue;
-      case kLineWeight:
-        c.lineweight = (int)DxfValue::integer(m_tags.valueOf(t));
-        continue;
-      case kLinetypeScale:
-        c.ltscale = DxfValue::real(m_tags.valueOf(t));
-        continue;
-      case kInvisible:
-        c.invisible = DxfValue::integer(m_tags.valueOf(t)) != 0;
-        continue;
-      case kPaperSpace:
-        c.paper = DxfValue::integer(m_tags.valueOf(t)) != 0;
-        continue;
-      case kSubclass:
-        continue;
+      }
       default:
-        r.tags().push_back(t);
+        break;
     }
+    if (commonZone) {
+      switch (t.code) {
+        case kLayer:
+          c.layer = text(m_tags.valueOf(t));
+          continue;
+        case kLinetype:
+          c.linetype = text(m_tags.valueOf(t));
+          continue;
+        case kColor:
+          c.color = (int)DxfValue::integer(m_tags.valueOf(t));
+          continue;
+        case kLineWeight:
+          c.lineweight = (int)DxfValue::integer(m_tags.valueOf(t));
+          continue;
+        case kLinetypeScale:
+          c.ltscale = DxfValue::real(m_tags.valueOf(t));
+          continue;
+        case kInvisible:
+          c.invisible = DxfValue::integer(m_tags.valueOf(t)) != 0;
+          continue;
+        case kPaperSpace:
+          c.paper = DxfValue::integer(m_tags.valueOf(t)) != 0;
+          continue;
+        case kTrueColor:
+          c.trueColor = (long)(DxfValue::integer(m_tags.valueOf(t)) & 0xFFFFFF);
+          continue;
+        case kColorName:
+          c.colorName = true;
+          continue;
+        case kTransparency:
+          c.transparency = true;
+          continue;
+        default:
+          break;
+      }
+    }
+    r.tags().push_back(t);
   }
   return r;
 }
@@ -225,6 +288,97 @@ AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c
   return id;
 }
 
+CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kind) const {
+  std::shared_ptr<CadKeptGroups> k;
+  auto made = [&]() -> CadKeptGroups& {
+    if (!k) k = std::make_shared<CadKeptGroups>();
+    return *k;
+  };
+  if (!r.common.reactors.empty()) made().reactors = r.common.reactors;
+  const auto& tags = r.tags();
+  std::string_view subclass;
+  int after = -1;
+  for (size_t i = 0; i < tags.size(); ++i) {
+    std::string_view sc = r.subclassOf(i);
+    if (sc != subclass) {
+      subclass = sc;
+      after = -1;
+    }
+    const DxfTag& t = tags[i];
+    if (!kind || !kind->models(r, t))
+      made().groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after});
+    after = t.code;
+  }
+  if (!kind) made().type = std::string(r.type());
+  return k;
+}
+
+CadKeptGroups::Record DxfDrawingReader::rawRecord() {
+  CadKeptGroups::Record rec;
+  rec.type = std::string(m_tags.value(m_pos));
+  for (++m_pos; m_pos < m_tags.size() && m_tags.code(m_pos) != kStart; ++m_pos) {
+    int code = m_tags.code(m_pos);
+    std::string_view v = m_tags.value(m_pos);
+    if (code == kHandle && rec.handle.isNull()) {
+      rec.handle = DxfValue::handle(v);
+      m_maxHandle = std::max<uint64_t>(m_maxHandle, rec.handle.value());
+    }
+    rec.groups.push_back({std::string(), code, m_decoder.decode(v), -1});
+  }
+  return rec;
+}
+
+void DxfDrawingReader::noteDropped(const DxfRecord& r, const wchar_t* what) {
+  const DxfRecord::Common& c = r.common;
+  std::wstring who = std::wstring(what) + L" " + CodePage::FromUtf8(r.type()) + L" (句柄 " + hex(c.handle) + L")";
+  if (c.trueColor >= 0) {
+    int index = DxfColorIndex::nearest((uint32_t)c.trueColor);
+    acutPrintf(L"\n%s: 真彩色 %d,%d,%d 改为最接近的索引颜色 %d (R2000 图形只存索引颜色)", who.c_str(),
+               (int)((c.trueColor >> 16) & 255), (int)((c.trueColor >> 8) & 255), (int)(c.trueColor & 255), index);
+  }
+  if (c.transparency) acutPrintf(L"\n%s: 透明度已去掉 (R2000 图形不能保存透明度)", who.c_str());
+}
+
+int DxfDrawingReader::indexColor(const DxfRecord& r, const wchar_t* what) {
+  noteDropped(r, what);
+  const DxfRecord::Common& c = r.common;
+  if (c.trueColor < 0) return c.color;
+  int index = DxfColorIndex::nearest((uint32_t)c.trueColor);
+  return c.color < 0 ? -index : index;
+}
+
+// ---- classes
+
+size_t DxfDrawingReader::classes(size_t i) {
+  m_pos = i;
+  auto& kept = m_db->keptClasses();
+  while (m_pos < m_tags.size() && !sectionEnds(m_pos)) {
+    if (m_tags.code(m_pos) != kStart) {
+      ++m_pos;
+      continue;
+    }
+    kept.push_back(rawRecord());
+  }
+  return endOfSection(m_pos);
+}
+
+size_t DxfDrawingReader::keptSection(size_t i) {
+  m_pos = i;
+  CadKeptGroups section;
+  section.following.push_back(rawRecord());  // its SECTION record
+  // A section cut short ends where the next begins (read recovering).
+  while (m_pos < m_tags.size() && !sectionEnds(m_pos)) {
+    if (m_tags.code(m_pos) != kStart) {
+      ++m_pos;
+      continue;
+    }
+    section.following.push_back(rawRecord());
+  }
+  if (m_pos < m_tags.size() && at("ENDSEC")) section.following.push_back(rawRecord());
+  m_db->keptSections().push_back(std::move(section));
+  return m_pos;
+}
+
 // ---- header
 
 size_t DxfDrawingReader::header(size_t i) {
@@ -246,6 +400,7 @@ size_t DxfDrawingReader::header(size_t i) {
       const resbuf* seed = value.head();
       if (seed && cadValueKind(seed->restype) == CadValueKind::String && seed->resval.rstring)
         m_seed = AcDbHandle(seed->resval.rstring);
+      if (!m_seed.isNull()) m_db->setHandseed(m_seed);
       continue;
     }
     if (name == L"ACADVER" || name == L"DWGCODEPAGE") continue;
@@ -261,19 +416,39 @@ size_t DxfDrawingReader::tables(size_t i) {
     if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.isStart(i, "TABLE")) {
       m_pos = i;
-      DxfRecord tr = nextRecord();
       std::string_view name;
-      for (const auto& t : tr.tags())
-        if (t.code == kName) name = DxfValue::trim(tr.valueOf(t));
+      for (size_t k = i + 1; k < m_tags.size() && m_tags.code(k) != kStart; ++k)
+        if (m_tags.code(k) == kName) {
+          name = DxfValue::trim(m_tags.value(k));
+          break;
+        }
       const DxfTableKind* kind = DxfKindRegistry::table(name);
-      AcDbSymbolTable* table = kind ? kind->newTable() : nullptr;
-      m_pendingSlot = kind ? kind->slot() : -1;
-      AcDbObjectId tid;
-      if (table) tid = store(table, tr.common);
+      if (!kind) {
+        // A table the database has none of: kept whole, its TABLE record first.
+        CadKeptGroups t;
+        t.type = std::string(name);
+        t.following.push_back(rawRecord());
+        // A table cut short ends where the next table or section begins (read recovering).
+        while (m_pos < m_tags.size() && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
+          if (m_tags.code(m_pos) != kStart) {
+            ++m_pos;
+            continue;
+          }
+          t.following.push_back(rawRecord());
+        }
+        m_db->keptTables().push_back(std::move(t));
+        i = at("ENDTAB") ? m_pos + 1 : m_pos;
+        continue;
+      }
+      DxfRecord tr = nextRecord();
+      AcDbSymbolTable* table = kind->newTable();
+      AcDbObjectId tid = store(table, tr.common);
+      table->setKeptGroups(kept(tr, &m_tableHead));
+      // The first table of a kind is the drawing's, empty or not.
+      if (m_tables[kind->slot()].isNull()) m_tables[kind->slot()] = tid;
       // A table cut short ends where the next table or section begins (read recovering).
       while (m_pos < m_tags.size() && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
         DxfRecord r = nextRecord();
-        if (!table) continue;
         // A table holds records of its own kind only; the host would take no other.
         if (DxfKindRegistry::table(r.type()) == kind)
           record(r, table, tid);
@@ -290,10 +465,6 @@ size_t DxfDrawingReader::tables(size_t i) {
 }
 
 void DxfDrawingReader::record(const DxfRecord& r, AcDbSymbolTable* table, AcDbObjectId tid) {
-  if (m_pendingSlot >= 0) {
-    m_tables[m_pendingSlot] = tid;
-    m_pendingSlot = -1;
-  }
   std::wstring name;
   int flags = 0;
   for (const auto& t : r.tags()) {
@@ -309,6 +480,7 @@ void DxfDrawingReader::record(const DxfRecord& r, AcDbSymbolTable* table, AcDbOb
   rec->setName(name.c_str());
   rec->setFlags((Adesk::Int16)flags);
   AcDbObjectId id = store(rec, r.common);
+  rec->setKeptGroups(kept(r, kind));
   rec->setOwnerId(tid);
   table->adoptId(id);
 }
@@ -372,6 +544,51 @@ AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& given) {
   return id;
 }
 
+namespace {
+// The BLOCK record's own tags the drawing writer writes from the block table record.
+class BlockBegin : public DxfModels {
+ public:
+  bool models(const DxfRecord&, const DxfTag& t) const override {
+    return t.code == kName || t.code == kText2 || t.code == kFlags || t.code == kPoint || t.code == kPoint + kY ||
+           t.code == kPoint + kZ;
+  }
+};
+const BlockBegin kBlockBegin;
+
+class Nothing : public DxfModels {
+ public:
+  bool models(const DxfRecord&, const DxfTag&) const override { return false; }
+};
+const Nothing kNothing;
+
+}  // namespace
+
+void DxfDrawingReader::keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records) {
+  if (records.empty()) return;
+  auto k = std::make_shared<CadKeptGroups>(obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups());
+  for (auto& r : records) k->following.push_back(std::move(r));
+  obj->setKeptGroups(std::move(k));
+}
+
+CadKeptGroups::Record DxfDrawingReader::keptRecord(const DxfRecord& r, const DxfModels* kind) const {
+  CadKeptGroups::Record rec;
+  rec.type = std::string(r.type());
+  rec.handle = r.common.handle;
+  // Its own layer, colour and the rest: the record is written with these, not its owner's.
+  const DxfRecord::Common& c = r.common;
+  auto add = [&rec](int code, std::wstring v) { rec.groups.push_back({"AcDbEntity", code, std::move(v), -1}); };
+  if (c.paper) add(kPaperSpace, L"1");
+  add(kLayer, c.layer.empty() ? L"0" : c.layer);
+  if (!c.linetype.empty()) add(kLinetype, c.linetype);
+  if (c.color != 256) add(kColor, std::to_wstring(c.color));
+  if (c.lineweight != -1) add(kLineWeight, std::to_wstring(c.lineweight));
+  if (c.ltscale != 1) add(kLinetypeScale, std::to_wstring(c.ltscale));
+  if (c.invisible) add(kInvisible, L"1");
+  for (size_t i = 1; i < rec.groups.size(); ++i) rec.groups[i].after = rec.groups[i - 1].code;
+  if (CadKeptGroupsPtr k = kept(r, kind)) rec.groups.insert(rec.groups.end(), k->groups.begin(), k->groups.end());
+  return rec;
+}
+
 size_t DxfDrawingReader::blocks(size_t i) {
   while (i < m_tags.size()) {
     if (sectionEnds(i)) return endOfSection(i);
@@ -382,8 +599,15 @@ size_t DxfDrawingReader::blocks(size_t i) {
       for (const auto& t : r.tags())
         if (t.code == kName) name = r.textOf(t);
       AcDbObjectId bid = blockNamed(name);
-      if (auto* b = AcDbBlockTableRecord::cast(bid.stub()->object)) b->setOrigin(r.point(kPoint));
+      auto* b = AcDbBlockTableRecord::cast(bid.stub()->object);
+      if (b) b->setOrigin(r.point(kPoint));
+      CadKeptGroups::Record begin = keptRecord(r, &kBlockBegin);
       i = entities(m_pos, bid, true);
+      // entities() stops past ENDBLK: its record is the one before the position.
+      std::vector<CadKeptGroups::Record> records{std::move(begin)};
+      if (m_endBlock.type == "ENDBLK") records.push_back(std::move(m_endBlock));
+      m_endBlock = CadKeptGroups::Record();
+      if (b) keepRecords(b, std::move(records));
       continue;
     }
     ++i;
@@ -400,7 +624,8 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     }
     if (sectionEnds(m_pos)) return inBlock ? m_pos : endOfSection(m_pos);
     if (inBlock && at("ENDBLK")) {
-      skipRecord();
+      DxfRecord r = nextRecord();
+      m_endBlock = keptRecord(r, &kNothing);
       return m_pos;
     }
     // A block cut short ends where the next begins (read recovering).
@@ -436,7 +661,9 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
 void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   // Set directly: the entity is not yet open in the database.
   e->setLayer(layerNamed(c.layer));
-  e->setColorIndex((Adesk::UInt16)(c.color < 0 ? 256 : c.color));
+  int color = c.color;
+  if (c.trueColor >= 0) color = DxfColorIndex::nearest((uint32_t)c.trueColor);
+  e->setColorIndex((Adesk::UInt16)(color < 0 || color > 256 ? 256 : color));
   if (c.lineweight != -1) e->setLineWeight((AcDb::LineWeight)c.lineweight);
   if (c.ltscale != 1 && c.ltscale > 0) e->setLinetypeScale(c.ltscale);
   if (c.invisible) e->setVisibility(AcDb::kInvisible);
@@ -444,18 +671,45 @@ void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
 }
 
 void DxfDrawingReader::entity(AcDbObjectId block) {
+  size_t start = m_pos;
   DxfRecord r = nextRecord();
   const DxfEntityKind* kind = DxfKindRegistry::entity(r.type());
-  if (!kind) notKept("entity", r.type());
   AcDbEntity* e = kind ? kind->read(*this, r) : nullptr;
-  if (!e) return;
+  if (!e) {
+    // A kind the host has no class for (or a form of one it does not model): kept whole, with
+    // the records that belong to it (a mesh's vertices, an insert's attributes).
+    m_pos = start;
+    r = nextRecord();
+    kind = nullptr;
+    e = new AcDbProxyEntity();
+  }
   applyCommon(e, r.common);
+  noteDropped(r, L"图元");
   AcDbObjectId owner = block;
   if (owner.isNull()) owner = r.common.paper ? blockNamed(ACDB_PAPER_SPACE) : blockNamed(ACDB_MODEL_SPACE);
   AcDbObjectId id = store(e, r.common);
+  CadKeptGroupsPtr k = kept(r, kind);
+  if (kind && r.type() == "TRACE") {
+    // A trace is held as a solid and written back as a trace.
+    auto t = std::make_shared<CadKeptGroups>(k ? *k : CadKeptGroups());
+    t->type = "TRACE";
+    k = t;
+  }
+  e->setKeptGroups(std::move(k));
   e->setOwnerId(owner);
   static_cast<AcDbBlockTableRecord*>(owner.stub()->object)->adoptEntityId(id);
-  kind->readFollowing(*this, e, id, r);
+  if (kind) {
+    kind->readFollowing(*this, e, id, r);
+    return;
+  }
+  if (r.integer(kEntitiesFollow) == 0) return;
+  std::vector<CadKeptGroups::Record> records;
+  while (m_pos < m_tags.size() && m_tags.code(m_pos) == kStart && (at("VERTEX") || at("ATTRIB") || at("SEQEND"))) {
+    bool end = at("SEQEND");
+    records.push_back(rawRecord());
+    if (end) break;
+  }
+  keepRecords(e, std::move(records));
 }
 
 // ---- objects
@@ -471,14 +725,13 @@ size_t DxfDrawingReader::objects(size_t i) {
     m_pos = i;
     DxfRecord r = nextRecord();
     i = m_pos;
-    if (const DxfObjectKind* kind = DxfKindRegistry::object(r.type())) {
-      AcDbObject* obj = kind->read(*this, r);
-      AcDbObjectId id = store(obj, r.common);
-      obj->setOwnerId(r.common.owner);
-      if (first && AcDbDictionary::cast(obj)) m_nod = id;
-    } else {
-      notKept("object", r.type());
-    }
+    const DxfObjectKind* kind = DxfKindRegistry::object(r.type());
+    AcDbObject* obj = kind ? kind->read(*this, r) : new AcDbProxyObject();
+    noteDropped(r, L"对象");
+    AcDbObjectId id = store(obj, r.common);
+    obj->setKeptGroups(kept(r, kind));
+    obj->setOwnerId(r.common.owner);
+    if (first && AcDbDictionary::cast(obj)) m_nod = id;
     first = false;
   }
   return i;
@@ -549,9 +802,15 @@ void DxfDrawingReader::finish() {
       x->setDimBlockId(lookup(m_db->blockTableId(), d.block));
     });
   }
+  for (auto& [l, name] : m_leaders) {
+    AcDbObjectId style = lookup(m_db->dimStyleTableId(), name);
+    change(l, [&](AcDbLeader* x) { x->setDimensionStyle(style); });
+  }
   for (auto& member : m_groupMembers) {
     AcDbObjectId id = member.second;
     if (id.isValid()) change(member.first, [&](AcDbGroup* x) { x->append(id); });
   }
   if (!m_seed.isNull()) m_db->setHandseed(m_seed);
+  // Handles kept for records the database holds no object for are never given out again.
+  if (m_maxHandle) m_db->setHandseed(AcDbHandle(m_maxHandle + 1));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DxfModels.h"
 #include "DxfRecord.h"
 #include "DxfTableKind.h"
 #include "DxfTags.h"
@@ -48,6 +49,19 @@ class DxfDrawingReader {
   // An entity's common properties, then the entity stored under the record's handle.
   void applyCommon(AcDbEntity* e, const DxfRecord::Common& c);
   AcDbObjectId store(AcDbObject* obj, const DxfRecord::Common& c);
+  // What of the record the kind does not interpret (all of it without a kind), with the
+  // record's reactors; null when nothing is left over.
+  CadKeptGroupsPtr kept(const DxfRecord& r, const DxfModels* kind) const;
+  // A record written with an object (a block's begin and end, a vertex): its type, handle and
+  // what the kind does not interpret.
+  CadKeptGroups::Record keptRecord(const DxfRecord& r, const DxfModels* kind) const;
+  // Appends such records to what is kept of the object.
+  void keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records);
+  // The record at the reading position as it stands, for one kept whole; the position moves past it.
+  CadKeptGroups::Record rawRecord();
+  // A true colour the record gave, as the nearest index colour (the change listed); else the
+  // index colour it gave.
+  int indexColor(const DxfRecord& r, const wchar_t* what);
 
   // Names resolved once the whole drawing is read.
   void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
@@ -56,6 +70,7 @@ class DxfDrawingReader {
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
   }
+  void laterLeaderStyle(AcDbLeader* l, std::wstring style) { m_leaders.push_back({l, std::move(style)}); }
   void laterGroupMember(AcDbGroup* g, AcDbObjectId id) { m_groupMembers.push_back({g, id}); }
 
  private:
@@ -86,20 +101,28 @@ class DxfDrawingReader {
   const std::wstring& usableName(int slot, const std::wstring& name, std::string_view kind);
   // The name a record given by the drawing under name was stored under.
   const std::wstring& storedName(int slot, const std::wstring& name) const;
+  size_t classes(size_t i);
+  // A section the host has no reader for, kept whole (from its SECTION record to ENDSEC).
+  size_t keptSection(size_t i);
   void finish();
+  // Lists what the drawing held that the version the host writes cannot.
+  void noteDropped(const DxfRecord& r, const wchar_t* what);
 
   AcDbDatabase* m_db;
   std::string_view m_text;
-  // Kinds of record read but not kept, each reported once per drawing.
-  std::set<std::string, std::less<>> m_notKept;
-  void notKept(const char* what, std::string_view type);
   DxfTags m_tags;
   DxfTextDecoder m_decoder;
   size_t m_pos = 0;
   AcDbObjectId m_tables[DxfTableKind::kSlotCount];
   AcDbObjectId m_nod;
-  // The slot of the table last begun: it takes the table's id with its first record.
-  int m_pendingSlot = -1;
+  // What a TABLE record holds beyond its name and count.
+  class TableHead : public DxfModels {
+   public:
+    bool models(const DxfRecord&, const DxfTag& t) const override { return t.code == 2 || t.code == 70; }
+  };
+  TableHead m_tableHead;
+  // The ENDBLK record last read.
+  CadKeptGroups::Record m_endBlock;
   AcDbHandle m_seed;
   std::map<std::wstring, AcDbObjectId> m_layerCache;
   std::map<std::wstring, std::wstring> m_renamed[DxfTableKind::kSlotCount];
@@ -112,5 +135,7 @@ class DxfDrawingReader {
     std::wstring style, block;
   };
   std::vector<DimFix> m_dims;
+  std::vector<std::pair<AcDbLeader*, std::wstring>> m_leaders;
   std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
+  uint64_t m_maxHandle = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "DxfCode.h"
 #include "DxfEntityKind.h"
+#include "DxfKeptPlacement.h"
 #include "DxfKindRegistry.h"
 #include "DxfObjectKind.h"
 #include "DxfTableKind.h"
@@ -12,6 +13,13 @@
 using namespace DxfCode;
 
 namespace {
+bool isPlanar(const std::wstring& name) {
+  for (const wchar_t* n :
+       {L"LIMMIN", L"LIMMAX", L"PLIMMIN", L"PLIMMAX", L"VIEWCTR", L"SNAPBASE", L"SNAPUNIT", L"GRIDUNIT"})
+    if (name == n) return true;
+  return false;
+}
+
 template <class T>
 T* objectOf(AcDbObjectId id) {
   return id.isValid() && !id.isErased() ? T::cast(id.stub()->object) : nullptr;
@@ -20,13 +28,13 @@ T* objectOf(AcDbObjectId id) {
 
 bool DxfDrawingWriter::run() {
   size_t seedAt = header();
-  m_out.str(kStart, "SECTION");
-  m_out.str(kName, "CLASSES");
-  m_out.str(kStart, "ENDSEC");
+  classes();
   tables();
   blocks();
   entities();
   objects();
+  for (const auto& s : m_db->keptSections())
+    for (const auto& r : s.following) rawRecord(r);
   m_out.str(kStart, "EOF");
   // The handle seed is known only now: it takes the place kept for it.
   char buf[24];
@@ -55,7 +63,15 @@ size_t DxfDrawingWriter::header() {
   for (const auto& [name, v] : m_db->headerVars()) {
     if (name == L"ACADVER" || name == L"DWGCODEPAGE" || name == L"HANDSEED") continue;
     w.str(kVariable, L"$" + name);
-    for (const resbuf* r = v.head(); r; r = r->rbnext) value(r);
+    for (const resbuf* r = v.head(); r; r = r->rbnext) {
+      // The limits, the view centre and the snap and grid settings are points in the plane.
+      if (cadValueKind(r->restype) == CadValueKind::Point && r->restype == kPoint && isPlanar(name)) {
+        w.real(kPoint, r->resval.rpoint[0]);
+        w.real(kPoint + kY, r->resval.rpoint[1]);
+        continue;
+      }
+      value(r);
+    }
   }
   w.str(kStart, "ENDSEC");
   return seedAt;
@@ -99,6 +115,24 @@ void DxfDrawingWriter::value(const resbuf* r) {
   }
 }
 
+void DxfDrawingWriter::classes() {
+  m_out.str(kStart, "SECTION");
+  m_out.str(kName, "CLASSES");
+  for (const auto& r : m_db->keptClasses()) rawRecord(r);
+  m_out.str(kStart, "ENDSEC");
+}
+
+void DxfDrawingWriter::rawRecord(const CadKeptGroups::Record& r) {
+  m_out.str(kStart, r.type.c_str());
+  for (const auto& g : r.groups) m_out.str(g.code, g.value);
+}
+
+void DxfDrawingWriter::keep(const std::vector<CadKeptGroups::Group>& groups, size_t at) {
+  if (groups.empty()) return;
+  std::string written = m_out.takeFrom(at);
+  m_out.raw(DxfKeptPlacement::place(written, groups).c_str());
+}
+
 void DxfDrawingWriter::xdata(const AcDbObject* obj) {
   for (const resbuf* r = obj->xDataChain().head(); r; r = r->rbnext) value(r);
 }
@@ -107,6 +141,11 @@ void DxfDrawingWriter::objectStart(const char* type, const AcDbObject* obj, AcDb
   DxfTagWriter& w = m_out;
   w.str(kStart, type);
   w.handle(dimstyle ? kDimStyleHandle : kHandle, h);
+  if (const CadKeptGroups* k = obj->keptGroups(); k && !k->reactors.empty()) {
+    w.str(kGroup, "{ACAD_REACTORS");
+    for (AcDbHandle r : k->reactors) w.handle(kSoftPointer, r);
+    w.str(kGroup, "}");
+  }
   if (!obj->extensionDictionary().isNull() && !obj->extensionDictionary().isErased()) {
     w.str(kGroup, "{ACAD_XDICTIONARY");
     w.handle(kHardOwner, obj->extensionDictionary());
@@ -120,10 +159,28 @@ void DxfDrawingWriter::objectStart(const char* type, const AcDbObject* obj, AcDb
 void DxfDrawingWriter::tables() {
   m_out.str(kStart, "SECTION");
   m_out.str(kName, "TABLES");
-  // UCS has no kind here: it is written empty.
-  for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
-    table(name);
+  // A table the database has none of (UCS) is written as the drawing read held it, else empty.
+  for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"}) {
+    const CadKeptGroups* kept = nullptr;
+    for (const auto& t : m_db->keptTables())
+      if (t.type == name) kept = &t;
+    if (kept)
+      keptTable(*kept);
+    else
+      table(name);
+  }
+  for (const auto& t : m_db->keptTables()) {
+    bool known = false;
+    for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
+      known |= t.type == name;
+    if (!known) keptTable(t);
+  }
   m_out.str(kStart, "ENDSEC");
+}
+
+void DxfDrawingWriter::keptTable(const CadKeptGroups& t) {
+  for (const auto& r : t.following) rawRecord(r);
+  m_out.str(kStart, "ENDTAB");
 }
 
 void DxfDrawingWriter::table(const char* name) {
@@ -132,9 +189,22 @@ void DxfDrawingWriter::table(const char* name) {
   AcDbObjectId tableId = kind ? kind->tableId(*m_db) : AcDbObjectId();
   auto* t = objectOf<AcDbSymbolTable>(tableId);
   AcDbHandle th = t ? tableId.handle() : fresh();
+  size_t at = w.position();
   w.str(kStart, "TABLE");
   w.str(kName, name);
   w.handle(kHandle, th);
+  if (t) {
+    if (const CadKeptGroups* k = t->keptGroups(); k && !k->reactors.empty()) {
+      w.str(kGroup, "{ACAD_REACTORS");
+      for (AcDbHandle r : k->reactors) w.handle(kSoftPointer, r);
+      w.str(kGroup, "}");
+    }
+    if (!t->extensionDictionary().isNull() && !t->extensionDictionary().isErased()) {
+      w.str(kGroup, "{ACAD_XDICTIONARY");
+      w.handle(kHardOwner, t->extensionDictionary());
+      w.str(kGroup, "}");
+    }
+  }
   w.str(kSoftPointer, "0");
   w.str(kSubclass, "AcDbSymbolTable");
   std::vector<AcDbObjectId> ids;
@@ -143,18 +213,32 @@ void DxfDrawingWriter::table(const char* name) {
       if (id.isValid() && !id.isErased()) ids.push_back(id);
   w.integer(kFlags, (long long)ids.size());
   if (kind && kind->isDimStyle()) w.str(kSubclass, "AcDbDimStyleTable");
+  if (t && t->keptGroups()) keep(t->keptGroups()->groups, at);
+  if (t) xdata(t);
   for (const auto& id : ids) {
     auto* r = static_cast<AcDbSymbolTableRecord*>(id.stub()->object);
+    size_t rat = w.position();
     objectStart(name, r, r->getDbHandle(), kind->isDimStyle());
     w.str(kSubclass, "AcDbSymbolTableRecord");
     w.str(kSubclass, kind->recordClass());
     w.str(kName, r->name());
     kind->writeRecord(*this, r);
+    if (r->keptGroups()) keep(r->keptGroups()->groups, rat);
+    xdata(r);
   }
   w.str(kStart, "ENDTAB");
 }
 
 // ---- blocks and entities
+
+namespace {
+const CadKeptGroups::Record* keptRecord(const AcDbObject* obj, const char* type) {
+  if (const CadKeptGroups* k = obj->keptGroups())
+    for (const auto& r : k->following)
+      if (r.type == type) return &r;
+  return nullptr;
+}
+}  // namespace
 
 void DxfDrawingWriter::blocks() {
   DxfTagWriter& w = m_out;
@@ -166,11 +250,15 @@ void DxfDrawingWriter::blocks() {
       auto* b = objectOf<AcDbBlockTableRecord>(id);
       if (!b) continue;
       bool model = cadNameEqual(b->name(), ACDB_MODEL_SPACE);
+      const CadKeptGroups::Record* begin = keptRecord(b, "BLOCK");
+      const CadKeptGroups::Record* end = keptRecord(b, "ENDBLK");
+      size_t at = w.position();
       w.str(kStart, "BLOCK");
-      w.handle(kHandle, fresh());
+      w.handle(kHandle, keptHandle(begin));
       w.handle(kSoftPointer, id);
       w.str(kSubclass, "AcDbEntity");
-      if (b->isLayout() && !model) w.integer(kPaperSpace, 1);
+      // A block read from a drawing says it is in paper space as that drawing did.
+      if (b->isLayout() && !model && !begin) w.integer(kPaperSpace, 1);
       w.str(kLayer, "0");
       w.str(kSubclass, "AcDbBlockBegin");
       w.str(kName, b->name());
@@ -180,17 +268,20 @@ void DxfDrawingWriter::blocks() {
       w.point(kPoint, b->origin());
       w.str(kText2, b->name());
       w.str(kText, "");
+      if (begin) keep(begin->groups, at);
       if (!model) {
         bool paper = b->isLayout();
         for (const auto& eid : b->entityIds()) entity(eid, paper);
       }
+      at = w.position();
       w.str(kStart, "ENDBLK");
-      w.handle(kHandle, fresh());
+      w.handle(kHandle, keptHandle(end));
       w.handle(kSoftPointer, id);
       w.str(kSubclass, "AcDbEntity");
-      if (b->isLayout() && !model) w.integer(kPaperSpace, 1);
+      if (b->isLayout() && !model && !end) w.integer(kPaperSpace, 1);
       w.str(kLayer, "0");
       w.str(kSubclass, "AcDbBlockEnd");
+      if (end) keep(end->groups, at);
     }
   w.str(kStart, "ENDSEC");
 }
@@ -206,12 +297,17 @@ void DxfDrawingWriter::entities() {
   m_out.str(kStart, "ENDSEC");
 }
 
-void DxfDrawingWriter::entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h,
-                                   AcDbObjectId owner) {
+void DxfDrawingWriter::entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h, AcDbObjectId owner,
+                                   bool own) {
   DxfTagWriter& w = m_out;
   w.str(kStart, type);
   w.handle(kHandle, h);
-  if (!e->extensionDictionary().isNull() && !e->extensionDictionary().isErased()) {
+  if (const CadKeptGroups* k = e->keptGroups(); own && k && !k->reactors.empty()) {
+    w.str(kGroup, "{ACAD_REACTORS");
+    for (AcDbHandle r : k->reactors) w.handle(kSoftPointer, r);
+    w.str(kGroup, "}");
+  }
+  if (own && !e->extensionDictionary().isNull() && !e->extensionDictionary().isErased()) {
     w.str(kGroup, "{ACAD_XDICTIONARY");
     w.handle(kHardOwner, e->extensionDictionary());
     w.str(kGroup, "}");
@@ -228,13 +324,22 @@ void DxfDrawingWriter::entityStart(const char* type, const AcDbEntity* e, bool p
   if (e->visibility() == AcDb::kInvisible) w.integer(kInvisible, 1);
 }
 
+void DxfDrawingWriter::recordStart(const char* type, AcDbHandle h, AcDbObjectId owner) {
+  m_out.str(kStart, type);
+  m_out.handle(kHandle, h);
+  m_out.handle(kSoftPointer, owner);
+  m_out.str(kSubclass, "AcDbEntity");
+}
+
 void DxfDrawingWriter::entity(AcDbObjectId id, bool paper) {
   if (!id.isValid() || id.isErased()) return;
   auto* e = AcDbEntity::cast(id.stub()->object);
   if (!e) return;
   const DxfEntityKind* kind = DxfKindRegistry::entityFor(e->isA());
   if (!kind) return;
+  size_t at = m_out.position();
   kind->write(*this, e, id, paper);
+  if (e->keptGroups()) keep(e->keptGroups()->groups, at);
   xdata(e);
   kind->writeFollowing(*this, e, id, paper);
 }
@@ -245,14 +350,20 @@ void DxfDrawingWriter::objects() {
   m_out.str(kStart, "SECTION");
   m_out.str(kName, "OBJECTS");
   AcDbObjectId nodId = m_db->namedObjectsDictionaryId();
-  if (auto* nod = objectOf<AcDbDictionary>(nodId))
-    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(nod->isA())) kind->write(*this, nod, nodId.handle());
+  auto write = [&](const AcDbObject* o, AcDbHandle h) {
+    const DxfObjectKind* kind = DxfKindRegistry::objectFor(o->isA());
+    if (!kind) return;
+    size_t at = m_out.position();
+    kind->write(*this, o, h);
+    if (o->keptGroups()) keep(o->keptGroups()->groups, at);
+    xdata(o);
+  };
+  if (auto* nod = objectOf<AcDbDictionary>(nodId)) write(nod, nodId.handle());
   m_db->forEachSlot([&](AcDbStub* s) {
     if (!s->object || s->erased) return;
     AcDbObjectId id(s);
     if (id == nodId) return;
-    if (const DxfObjectKind* kind = DxfKindRegistry::objectFor(s->object->isA()))
-      kind->write(*this, s->object, s->handle);
+    write(s->object, s->handle);
   });
   m_out.str(kStart, "ENDSEC");
 }

@@ -22,10 +22,23 @@ class DxfDrawingWriter {
   // One resbuf as groups (a point split into its coordinates).
   void value(const resbuf* r);
   void xdata(const AcDbObject* obj);
-  // An object's type, handle, extension dictionary and owner.
+  // An object's type, handle, reactors, extension dictionary and owner.
   void objectStart(const char* type, const AcDbObject* obj, AcDbHandle h, bool dimstyle = false);
-  // An entity's type, handle, owner and common properties.
-  void entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h, AcDbObjectId owner);
+  // An entity's type, handle, owner and common properties; a record written with the entity (a
+  // vertex, an end of sequence) takes its properties but not its reactors and dictionary.
+  void entityStart(const char* type, const AcDbEntity* e, bool paper, AcDbHandle h, AcDbObjectId owner,
+                   bool own = true);
+  // A record written with an entity and read with it from a drawing: type, handle, owner and
+  // the marker its kept groups (layer, colour...) go under.
+  void recordStart(const char* type, AcDbHandle h, AcDbObjectId owner);
+  // Puts groups kept from the drawing read back into the record written from position at on:
+  // each into its subclass after the group it followed, over the host's value of a code both
+  // hold once.
+  void keep(const std::vector<CadKeptGroups::Group>& groups, size_t at);
+  // A record kept whole, as it came.
+  void rawRecord(const CadKeptGroups::Record& r);
+  // The handle of the kept record of that type, else a fresh one.
+  AcDbHandle keptHandle(const CadKeptGroups::Record* r) { return r ? r->handle : fresh(); }
   // The entity's record and what follows it; nothing for a kind DXF does not hold here.
   void entity(AcDbObjectId id, bool paper);
   // The name of a symbol table record, or dflt.
@@ -38,6 +51,8 @@ class DxfDrawingWriter {
   void blocks();
   void entities();
   void objects();
+  void classes();
+  void keptTable(const CadKeptGroups& t);
 
   AcDbDatabase* m_db;
   DxfTagWriter& m_out;

@@ -1,15 +1,15 @@
 #pragma once
 // How one kind of entity is read from and written to DXF. Kinds hold no state: what a drawing's
 // reading needs lives in its DxfDrawingReader, so drawings can be read on several threads.
+#include "DxfModels.h"
 #include "DxfRecord.h"
 #include "cad/AcDbEntity.h"
 
 class DxfDrawingReader;
 class DxfDrawingWriter;
 
-class DxfEntityKind {
+class DxfEntityKind : public DxfModels {
  public:
-  virtual ~DxfEntityKind() = default;
   // The entity the record describes, not yet stored; null for a record this host does not keep.
   // May take the records that belong to it (a polyline's vertices) from the reader.
   virtual AcDbEntity* read(DxfDrawingReader& in, const DxfRecord& r) const = 0;

@@ -1,6 +1,7 @@
 #include "DxfGroup.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 
@@ -29,5 +30,9 @@ void DxfGroup::write(DxfDrawingWriter& out, const AcDbObject* o, AcDbHandle h) c
   AcDbObjectIdArray ids;
   g->allEntityIds(ids);
   for (const auto& e : ids) w.handle(kMember, e);
-  out.xdata(g);
+}
+
+bool DxfGroup::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({300, 70, 71, 340}, {});
+  return kModelled.has(t.code);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
 #include "cad/AcDbEntities.h"
@@ -152,4 +153,16 @@ void DxfHatch::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
     w.integer(kPatternLines, 0);
   }
   w.integer(kSeedCount, 0);
+}
+
+bool DxfHatch::models(const DxfRecord& r, const DxfTag& t) const {
+  static const DxfCodeSet kModelled(
+      {kPatternName, kSolidFill, kAssociative, kPatternType, kLoopCount, kLoopType, kEdgeType, kIsClosed, kVertexCount,
+       kBulge, kRadius, kAngle, kAngle2, kSourceCount, kSoftPointer, kScale, kPatternAngle, 11, 21},
+      {kPoint, kNormal});
+  if (!kModelled.has(t.code)) return false;
+  // The seed points after their count are kept.
+  for (const DxfTag* p = r.tags().data(); p < &t; ++p)
+    if (p->code == kSeedCount) return false;
+  return true;
 }

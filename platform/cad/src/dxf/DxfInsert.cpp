@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
@@ -22,6 +23,12 @@ std::vector<AcDbObjectId> liveAttributes(const AcDbBlockReference* br) {
     if (a.isValid() && !a.isErased()) atts.push_back(a);
   return atts;
 }
+// An end of sequence models nothing of its own.
+class SequenceEnd : public DxfModels {
+ public:
+  bool models(const DxfRecord&, const DxfTag&) const override { return false; }
+};
+const SequenceEnd kSequenceEnd;
 }  // namespace
 
 AcDbEntity* DxfInsert::read(DxfDrawingReader& in, const DxfRecord& r) const {
@@ -48,10 +55,14 @@ void DxfInsert::readFollowing(DxfDrawingReader& in, AcDbEntity* e, AcDbObjectId 
     AcDbEntity* a = attribute->read(in, ar);
     in.applyCommon(a, ar.common);
     AcDbObjectId aid = in.store(a, ar.common);
+    a->setKeptGroups(in.kept(ar, attribute));
     a->setOwnerId(id);
     br->adoptAttributeId(aid);
   }
-  if (in.at("SEQEND")) in.nextRecord();
+  if (in.at("SEQEND")) {
+    DxfRecord sr = in.nextRecord();
+    in.keepRecords(e, {in.keptRecord(sr, &kSequenceEnd)});
+  }
 }
 
 void DxfInsert::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
@@ -73,5 +84,20 @@ void DxfInsert::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId i
 void DxfInsert::writeFollowing(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
   std::vector<AcDbObjectId> atts = liveAttributes(static_cast<const AcDbBlockReference*>(e));
   for (const auto& a : atts) out.entity(a, paper);
-  if (!atts.empty()) out.entityStart("SEQEND", e, paper, out.fresh(), id);
+  if (atts.empty()) return;
+  const CadKeptGroups::Record* k = nullptr;
+  if (const CadKeptGroups* kept = e->keptGroups())
+    for (const auto& r : kept->following)
+      if (r.type == "SEQEND") k = &r;
+  size_t at = out.tags().position();
+  if (k)
+    out.recordStart("SEQEND", k->handle, id);
+  else
+    out.entityStart("SEQEND", e, paper, out.fresh(), id, false);
+  if (k) out.keep(k->groups, at);
+}
+
+bool DxfInsert::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 41, 42, 43, kAngle, kEntitiesFollow}, {kPoint, kNormal});
+  return kModelled.has(t.code);
 }

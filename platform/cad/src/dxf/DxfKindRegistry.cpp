@@ -2,6 +2,9 @@
 
 #include <cwchar>
 
+#include "cad/AcDbProxyEntity.h"
+#include "cad/AcDbProxyObject.h"
+
 #include "DxfArc.h"
 #include "DxfAttribute.h"
 #include "DxfAttributeDefinition.h"
@@ -10,24 +13,32 @@
 #include "DxfDictionary.h"
 #include "DxfDimStyleTable.h"
 #include "DxfDimension.h"
+#include "DxfEllipse.h"
+#include "DxfFace.h"
 #include "DxfGroup.h"
 #include "DxfHatch.h"
 #include "DxfInsert.h"
 #include "DxfLayerTable.h"
+#include "DxfLeader.h"
 #include "DxfLine.h"
 #include "DxfLinetypeTable.h"
 #include "DxfLwPolyline.h"
 #include "DxfMText.h"
 #include "DxfPoint.h"
 #include "DxfPolyline.h"
+#include "DxfProxyEntity.h"
+#include "DxfProxyObject.h"
+#include "DxfRay.h"
 #include "DxfRegAppTable.h"
 #include "DxfRegion.h"
 #include "DxfSolid.h"
+#include "DxfSpline.h"
 #include "DxfText.h"
 #include "DxfTextStyleTable.h"
 #include "DxfViewTable.h"
 #include "DxfViewport.h"
 #include "DxfViewportTable.h"
+#include "DxfXline.h"
 #include "DxfXrecord.h"
 
 namespace {
@@ -48,6 +59,13 @@ const DxfRegion kRegion;
 const DxfDimension kDimension;
 const DxfSolid kSolid;
 const DxfViewport kViewport;
+const DxfEllipse kEllipse;
+const DxfSpline kSpline;
+const DxfFace kFace;
+const DxfLeader kLeader;
+const DxfRay kRay;
+const DxfXline kXline;
+const DxfProxyEntity kProxyEntity;
 
 const DxfBlockRecordTable kBlockRecordTable;
 const DxfLayerTable kLayerTable;
@@ -61,6 +79,7 @@ const DxfViewportTable kViewportTable;
 const DxfDictionary kDictionary;
 const DxfGroup kGroup;
 const DxfXrecord kXrecord;
+const DxfProxyObject kProxyObject;
 
 template <class Kind>
 struct Entry {
@@ -68,13 +87,21 @@ struct Entry {
   const Kind* kind;
 };
 
-// Entities not named here (3DSOLID, BODY, SPLINE, ELLIPSE...) are passed over.
+// Entities and objects not named here (3DSOLID, BODY, LAYOUT, MATERIAL...) are kept as the
+// drawing held them: read into proxies, written by the proxy kinds.
 const Entry<DxfEntityKind> kEntities[] = {
-    {"LINE", &kLine},         {"CIRCLE", &kCircle},       {"ARC", &kArc},     {"LWPOLYLINE", &kLwPolyline},
-    {"POLYLINE", &kPolyline}, {"POINT", &kPoint},         {"TEXT", &kText},   {"ATTDEF", &kAttributeDefinition},
-    {"ATTRIB", &kAttribute},  {"INSERT", &kInsert},       {"MTEXT", &kMText}, {"HATCH", &kHatch},
-    {"REGION", &kRegion},     {"DIMENSION", &kDimension}, {"SOLID", &kSolid}, {"TRACE", &kSolid},
-    {"VIEWPORT", &kViewport},
+    {"LINE", &kLine},         {"CIRCLE", &kCircle},
+    {"ARC", &kArc},           {"LWPOLYLINE", &kLwPolyline},
+    {"POLYLINE", &kPolyline}, {"POINT", &kPoint},
+    {"TEXT", &kText},         {"ATTDEF", &kAttributeDefinition},
+    {"ATTRIB", &kAttribute},  {"INSERT", &kInsert},
+    {"MTEXT", &kMText},       {"HATCH", &kHatch},
+    {"REGION", &kRegion},     {"DIMENSION", &kDimension},
+    {"SOLID", &kSolid},       {"TRACE", &kSolid},
+    {"VIEWPORT", &kViewport}, {"ELLIPSE", &kEllipse},
+    {"SPLINE", &kSpline},     {"3DFACE", &kFace},
+    {"LEADER", &kLeader},     {"RAY", &kRay},
+    {"XLINE", &kXline},
 };
 
 const Entry<DxfTableKind> kTables[] = {
@@ -127,7 +154,13 @@ namespace DxfKindRegistry {
 const DxfEntityKind* entity(std::string_view dxfName) { return byName(kEntities, dxfName); }
 const DxfTableKind* table(std::string_view dxfName) { return byName(kTables, dxfName); }
 const DxfObjectKind* object(std::string_view dxfName) { return byName(kObjects, dxfName); }
-const DxfEntityKind* entityFor(const AcRxClass* cls) { return byClass(kEntities, cls); }
-const DxfObjectKind* objectFor(const AcRxClass* cls) { return byClass(kObjects, cls); }
+const DxfEntityKind* entityFor(const AcRxClass* cls) {
+  if (cls == AcDbProxyEntity::desc()) return &kProxyEntity;
+  return byClass(kEntities, cls);
+}
+const DxfObjectKind* objectFor(const AcRxClass* cls) {
+  if (cls == AcDbProxyObject::desc()) return &kProxyObject;
+  return byClass(kObjects, cls);
+}
 
 }  // namespace DxfKindRegistry

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 
@@ -22,8 +23,9 @@ AcDbSymbolTableRecord* DxfLayerTable::readRecord(DxfDrawingReader& in, const Dxf
   const DxfRecord::Common& c = r.common;
   auto* l = new AcDbLayerTableRecord();
   // Colour, line type and line weight came with the common tags.
-  l->setIsOff(c.color < 0);
-  l->setColorIndex((Adesk::Int16)(c.color == 256 ? 7 : std::abs(c.color)));
+  int color = in.indexColor(r, L"图层");
+  l->setIsOff(color < 0);
+  l->setColorIndex((Adesk::Int16)(color == 256 || color == 0 ? 7 : std::abs(color)));
   l->setLineWeight((AcDb::LineWeight)(c.lineweight == -1 ? -3 : c.lineweight));
   for (const auto& t : r.tags())
     if (t.code == kPlottable) l->setIsPlottable(r.integerOf(t) != 0);
@@ -45,4 +47,9 @@ void DxfLayerTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableReco
   if (!l->isPlottable()) w.integer(kPlottable, 0);
   w.integer(kLineWeight, l->lineWeight());
   w.str(kPlotStyle, "0");
+}
+
+bool DxfLayerTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, kFlags, 290}, {});
+  return kModelled.has(t.code);
 }

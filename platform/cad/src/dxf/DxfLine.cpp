@@ -1,6 +1,7 @@
 #include "DxfLine.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
 
@@ -22,4 +23,9 @@ void DxfLine::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id,
   w.point(kPoint, l->startPoint());
   w.point(kPoint2, l->endPoint());
   w.normal(l->normal());
+}
+
+bool DxfLine::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kThickness}, {kPoint, kPoint2, kNormal});
+  return kModelled.has(t.code);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -34,6 +35,8 @@ void DxfLinetypeTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
   auto* l = static_cast<const AcDbLinetypeTableRecord*>(r);
   DxfTagWriter& w = out.tags();
   w.integer(kFlags, 0);
+  // A line type read from a drawing keeps its pattern (shapes and texts included) as it came.
+  if (r->keptGroups() && !r->keptGroups()->groups.empty()) return;
   w.str(kDescription, l->comments());
   w.integer(kAlignment, kAlignedToEnds);
   w.integer(kDashCount, l->numDashes());
@@ -42,4 +45,9 @@ void DxfLinetypeTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
     w.real(kDash, l->dashLengthAt(i));
     w.integer(kDashType, 0);
   }
+}
+
+bool DxfLinetypeTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName}, {});
+  return kModelled.has(t.code);
 }

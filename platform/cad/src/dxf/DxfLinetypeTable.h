@@ -4,6 +4,7 @@
 
 class DxfLinetypeTable : public DxfTableKind {
  public:
+  bool models(const DxfRecord& r, const DxfTag& t) const override;
   Slot slot() const override;
   AcDbSymbolTable* newTable() const override;
   AcDbSymbolTableRecord* readRecord(DxfDrawingReader& in, const DxfRecord& r) const override;

@@ -1,6 +1,7 @@
 #include "DxfLwPolyline.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
 
@@ -57,7 +58,7 @@ void DxfLwPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObject
   w.integer(kFlags, p->isClosed() ? 1 : 0);
   double cw = 0;
   bool constant = p->getConstantWidth(cw) == Acad::eOk;
-  if (constant) w.real(kConstantWidth, cw);
+  if (constant && cw != 0) w.real(kConstantWidth, cw);
   if (p->elevation() != 0) w.real(kElevation, p->elevation());
   if (p->thickness() != 0) w.real(kThickness, p->thickness());
   for (const auto& v : p->vertices()) {
@@ -70,4 +71,9 @@ void DxfLwPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObject
     if (v.bulge != 0) w.real(kBulge, v.bulge);
   }
   w.normal(p->normal());
+}
+
+bool DxfLwPolyline::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({90, 70, 43, kElevation, kThickness, 10, 20, 40, 41, 42}, {kNormal});
+  return kModelled.has(t.code);
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
+#include "DxfGeometry.h"
 #include "cad/AcDbEntities.h"
 
 using namespace DxfCode;
@@ -29,7 +31,7 @@ AcDbEntity* DxfMText::read(DxfDrawingReader& in, const DxfRecord& r) const {
   long long at = r.integer(kAttachment, 1);
   m->setAttachment((AcDbMText::AttachmentPoint)(at >= 1 && at <= 9 ? at : 1));
   m->setNormal(r.normal());
-  double rot = r.real(kRotation);
+  double rot = DxfGeometry::rad(r.real(kRotation));
   if (r.has(kDirection)) {
     AcGePoint3d d = r.point(kDirection);
     rot = std::atan2(d.y, d.x);
@@ -46,7 +48,7 @@ void DxfMText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   w.str(kSubclass, "AcDbMText");
   w.point(kPoint, mt->location());
   w.real(kHeight, mt->textHeight());
-  w.real(kWidth, mt->width());
+  if (mt->width() > 0) w.real(kWidth, mt->width());
   w.integer(kAttachment, mt->attachment());
   w.integer(kDrawingDirection, 1);
   const std::wstring& s = mt->contentsConst();
@@ -56,5 +58,10 @@ void DxfMText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   w.str(kContents, s.substr(at));
   w.str(kTextStyle, DxfDrawingWriter::nameOf(mt->textStyle(), L"Standard"));
   w.normal(mt->normal());
-  if (mt->rotation() != 0) w.real(kRotation, mt->rotation());
+  if (mt->rotation() != 0) w.real(kRotation, DxfGeometry::deg(mt->rotation()));
+}
+
+bool DxfMText::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kText, 3, kTextStyle, 40, 41, 71, kAngle}, {kPoint, 11, kNormal});
+  return kModelled.has(t.code);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // How one kind of non-graphical object is read from and written to DXF. Kinds hold no state.
+#include "DxfModels.h"
 #include "DxfRecord.h"
 #include "cad/AcDbObject.h"
 
 class DxfDrawingReader;
 class DxfDrawingWriter;
 
-class DxfObjectKind {
+class DxfObjectKind : public DxfModels {
  public:
-  virtual ~DxfObjectKind() = default;
   // The object the record describes, not yet stored.
   virtual AcDbObject* read(DxfDrawingReader& in, const DxfRecord& r) const = 0;
   // The object's whole record, its extended data included.

@@ -1,6 +1,7 @@
 #include "DxfPoint.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
 
@@ -12,4 +13,9 @@ void DxfPoint::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   out.entityStart("POINT", e, paper, id.handle(), e->ownerId());
   out.tags().str(kSubclass, "AcDbPoint");
   out.tags().point(kPoint, static_cast<const AcDbPoint*>(e)->position());
+}
+
+bool DxfPoint::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({}, {kPoint});
+  return kModelled.has(t.code);
 }

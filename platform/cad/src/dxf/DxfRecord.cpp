@@ -41,3 +41,10 @@ AcGeVector3d DxfRecord::normal() const {
   AcGeVector3d n(p.x, p.y, p.z);
   return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
 }
+
+std::string_view DxfRecord::subclassOf(size_t k) const {
+  std::string_view name;
+  for (int i = 0; i < m_markerCount && m_markers[i].ownIndex <= k; ++i)
+    name = DxfValue::trim(m_tags->valueOf(DxfTag{DxfCode::kSubclass, m_markers[i].offset}));
+  return name;
+}

@@ -26,6 +26,11 @@ class DxfRecord {
     double ltscale = 1;
     bool invisible = false, paper = false;
     CadRbChain xdata;
+    std::vector<AcDbHandle> reactors;
+    // A true colour 0xRRGGBB (-1 for none) and whether a colour name or a transparency came:
+    // none of them fits a drawing of the version the host writes.
+    long trueColor = -1;
+    bool colorName = false, transparency = false;
   };
   Common common;
 
@@ -49,9 +54,23 @@ class DxfRecord {
   // The extrusion direction, unit length (the z axis when absent or null).
   AcGeVector3d normal() const;
 
+  // Subclass markers: the one in force for own tag k (empty before the first).
+  void markSubclass(uint32_t offset) {
+    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), offset};
+  }
+  std::string_view subclassOf(size_t k) const;
+  std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }
+
  private:
   const DxfTags* m_tags;
   const DxfTextDecoder* m_decoder;
   std::string_view m_type;
   std::vector<DxfTag> m_own;
+  // Records rarely hold more than four subclasses; any after the last kept count as the last.
+  static constexpr int kMaxMarkers = 8;
+  struct Marker {
+    uint32_t ownIndex, offset;
+  };
+  Marker m_markers[kMaxMarkers];
+  int m_markerCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "DxfRegAppTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -16,4 +17,9 @@ AcDbSymbolTableRecord* DxfRegAppTable::readRecord(DxfDrawingReader&, const DxfRe
 
 void DxfRegAppTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord*) const {
   out.tags().integer(kFlags, 0);
+}
+
+bool DxfRegAppTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName}, {});
+  return kModelled.has(t.code);
 }

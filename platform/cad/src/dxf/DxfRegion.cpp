@@ -64,8 +64,15 @@ void DxfRegion::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId i
     }
     w.str(kText, line);
   }
+  // A region read from another program holds its own data (kept); it has no outline here.
+  if (rg->loops().empty()) return;
   char buf[160];
   AcGeVector3d n = rg->normal();
   std::snprintf(buf, sizeof buf, "KTNPLANE %.17g %.17g %.17g %.17g", n.x, n.y, n.z, rg->elevation());
   w.str(kText, buf);
+}
+
+bool DxfRegion::models(const DxfRecord& r, const DxfTag& t) const {
+  // Only the outline lines the host writes; a modeller's own data is kept as it came.
+  return t.code == 70 || (t.code == kText && r.valueOf(t).substr(0, 3) == "KTN");
 }

@@ -1,6 +1,7 @@
 #include "DxfSolid.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
 
@@ -16,7 +17,8 @@ AcDbEntity* DxfSolid::read(DxfDrawingReader&, const DxfRecord& r) const {
 void DxfSolid::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
   auto* s = static_cast<const AcDbSolid*>(e);
   DxfTagWriter& w = out.tags();
-  out.entityStart("SOLID", e, paper, id.handle(), e->ownerId());
+  const CadKeptGroups* k = e->keptGroups();
+  out.entityStart(k && k->type == "TRACE" ? "TRACE" : "SOLID", e, paper, id.handle(), e->ownerId());
   w.str(kSubclass, "AcDbTrace");
   for (int i = 0; i < 4; ++i) {
     AcGePoint3d q;
@@ -25,4 +27,9 @@ void DxfSolid::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   }
   if (s->thickness() != 0) w.real(kThickness, s->thickness());
   w.normal(s->normal());
+}
+
+bool DxfSolid::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kThickness}, {10, 11, 12, 13, kNormal});
+  return kModelled.has(t.code);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // How one symbol table and its records are read from and written to DXF. Kinds hold no state.
+#include "DxfModels.h"
 #include "DxfRecord.h"
 #include "cad/AcDbSymbolTable.h"
 
@@ -7,7 +8,7 @@ class AcDbDatabase;
 class DxfDrawingReader;
 class DxfDrawingWriter;
 
-class DxfTableKind {
+class DxfTableKind : public DxfModels {
  public:
   // The place of each table among the database's tables.
   enum Slot {
@@ -22,7 +23,6 @@ class DxfTableKind {
     kSlotCount
   };
 
-  virtual ~DxfTableKind() = default;
   virtual Slot slot() const = 0;
   virtual AcDbSymbolTable* newTable() const = 0;
   // A record from its tags other than its name and flags (which the drawing reader sets).

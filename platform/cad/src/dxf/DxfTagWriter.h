@@ -16,6 +16,12 @@ class DxfTagWriter {
   bool maybeFlush(bool force = false);
   size_t position() const { return m_flushed + m_s.size(); }
   void raw(const char* text) { m_s += text; }
+  // Takes back what was written from position at on (not yet handed to the file).
+  std::string takeFrom(size_t at) {
+    std::string tail = m_s.substr(at - m_flushed);
+    m_s.resize(at - m_flushed);
+    return tail;
+  }
   // Overwrites bytes written earlier (same length).
   void patch(size_t at, const std::string& bytes);
   bool ok() const { return m_ok; }

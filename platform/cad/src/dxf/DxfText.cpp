@@ -1,6 +1,7 @@
 #include "DxfText.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
@@ -23,8 +24,14 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
   t->setRotation(rad(r.real(kAngle)));
   if (r.real(kWidthFactor, 1) > 0) t->setWidthFactor(r.real(kWidthFactor, 1));
   t->setOblique(rad(r.real(kOblique)));
-  t->setMirrorFlags((int)r.integer(kMirror));
-  t->setHorizontalMode((AcDb::TextHorzMode)r.integer(kHorizontal));
+  // An attribute's own subclass gives 71 and 72 other meanings.
+  auto textInteger = [&r](int code) {
+    for (const auto& tag : r.tags())
+      if (tag.code == code && (r.subclassOf(tag).empty() || r.subclassOf(tag) == "AcDbText")) return r.integerOf(tag);
+    return 0LL;
+  };
+  t->setMirrorFlags((int)textInteger(kMirror));
+  t->setHorizontalMode((AcDb::TextHorzMode)textInteger(kHorizontal));
   t->setVerticalMode((AcDb::TextVertMode)r.integer(verticalCode));
   if (r.has(kPoint2)) t->setAlignmentPoint(DxfGeometry::toWorld(n, r.point(kPoint2)));
   in.laterTextStyle(t, r.text(kTextStyle));
@@ -59,4 +66,9 @@ void DxfText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id,
   writeBody(out, t);
   out.tags().str(kSubclass, "AcDbText");
   if (t->verticalMode() != AcDb::kTextBase) out.tags().integer(kVertical, t->verticalMode());
+}
+
+bool DxfText::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kText, kTextStyle, 40, 41, kAngle, 51, 71, 72, 73, 11, 21}, {kPoint, kNormal});
+  return kModelled.has(t.code);
 }

@@ -1,6 +1,7 @@
 #include "DxfTextStyleTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
 
@@ -52,4 +53,9 @@ void DxfTextStyleTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTable
   w.real(kLastHeight, s->priorSize());
   w.str(kFont, f);
   w.str(kBigFont, b);
+}
+
+bool DxfTextStyleTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, kFlags, 3, 4, 40, 41, 42, 50}, {});
+  return kModelled.has(t.code);
 }

@@ -1,6 +1,7 @@
 #include "DxfViewTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -30,4 +31,9 @@ void DxfViewTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecor
   w.real(kWidth, v->width());
   w.vec(kDirection, v->viewDirection());
   w.point(kTarget, v->target());
+}
+
+bool DxfViewTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 40, 41, 10, 20}, {11});
+  return kModelled.has(t.code);
 }

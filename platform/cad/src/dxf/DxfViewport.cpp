@@ -1,6 +1,7 @@
 #include "DxfViewport.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
 
@@ -33,4 +34,9 @@ void DxfViewport::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId
   w.real(kPoint3, v->viewCenter().x);
   w.real(kPoint3 + kY, v->viewCenter().y);
   w.real(kViewHeight, v->viewHeight());
+}
+
+bool DxfViewport::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({40, 41, 69, 12, 22, 45}, {kPoint});
+  return kModelled.has(t.code);
 }

@@ -1,6 +1,7 @@
 #include "DxfViewportTable.h"
 
 #include "DxfCode.h"
+#include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 
 using namespace DxfCode;
@@ -35,4 +36,9 @@ void DxfViewportTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
   w.point(kTarget, v->target());
   w.real(kHeight, v->height());
   w.real(kAspect, v->height() > 0 ? v->width() / v->height() : 1);
+}
+
+bool DxfViewportTable::models(const DxfRecord&, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 40, 41, 12, 22}, {16});
+  return kModelled.has(t.code);
 }

@@ -30,5 +30,8 @@ void DxfXrecord::write(DxfDrawingWriter& out, const AcDbObject* o, AcDbHandle h)
   out.tags().str(kSubclass, "AcDbXrecord");
   out.tags().integer(kCloning, 1);
   for (const resbuf* r = x->data().head(); r; r = r->rbnext) out.value(r);
-  out.xdata(x);
+}
+
+bool DxfXrecord::models(const DxfRecord& r, const DxfTag& t) const {
+  return true;  // every group is the record's data
 }

@@ -1,0 +1,13 @@
+#pragma once
+// An entity of a kind this host has no class for, as a drawing file held it: its common
+// properties are the host's, everything else is kept (keptGroups) and written back unchanged.
+#include "CadApi.h"
+#include "AcDbEntity.h"
+
+class KTN_CAD_API AcDbProxyEntity : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbProxyEntity)
+  ACDB_DUPLICATE(AcDbProxyEntity)
+  // The record's name in the file ("3DSOLID", "MLINE"...).
+  std::wstring originalDxfName() const;
+};

@@ -1,0 +1,174 @@
+#include "DxfKeptPlacement.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "DxfCode.h"
+#include "DxfTagWriter.h"
+
+using namespace DxfCode;
+
+namespace {
+
+struct Line {
+  int code;
+  std::string value;
+  int segment;
+  bool host;  // written by the host (not a kept group)
+};
+
+// Codes every entity may carry under AcDbEntity.
+bool entityCode(int c) {
+  switch (c) {
+    case 6:
+    case 8:
+    case 48:
+    case 60:
+    case 62:
+    case 67:
+    case 92:
+    case 160:
+    case 284:
+    case 310:
+    case 347:
+    case 348:
+    case 370:
+    case 380:
+    case 390:
+    case 420:
+    case 430:
+    case 440:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string encode(const std::wstring& v) {
+  std::string s;
+  DxfTagWriter w(s);
+  w.text(v);
+  return s;
+}
+
+}  // namespace
+
+namespace DxfKeptPlacement {
+
+std::string place(const std::string& written, const std::vector<CadKeptGroups::Group>& groups) {
+  std::vector<Line> lines;
+  std::vector<std::string> segments{""};
+  // The written text: a code line, then its value line.
+  size_t p = 0;
+  while (p < written.size()) {
+    size_t e = written.find('\n', p);
+    if (e == std::string::npos) break;
+    std::string_view codeText(written.data() + p, e - p);
+    while (!codeText.empty() && codeText.front() == ' ') codeText.remove_prefix(1);
+    int code = 0;
+    std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    size_t ve = written.find('\n', e + 1);
+    if (ve == std::string::npos) ve = written.size();
+    std::string value = written.substr(e + 1, ve - e - 1);
+    if (code == kSubclass) segments.push_back(value);
+    lines.push_back({code, std::move(value), (int)segments.size() - 1, true});
+    p = ve + 1;
+  }
+  auto segmentNamed = [&](const std::string& name) {
+    for (size_t s = 1; s < segments.size(); ++s)
+      if (segments[s] == name) return (int)s;
+    return -1;
+  };
+  auto segmentEnd = [&](int seg) {
+    size_t i = 0, end = lines.size();
+    for (; i < lines.size(); ++i)
+      if (lines[i].segment == seg) end = i + 1;
+    return end;
+  };
+  auto segmentStart = [&](int seg) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].segment == seg) return i;
+    return lines.size();
+  };
+  auto countHost = [&](int seg, int code, size_t* at) {
+    int n = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].host && lines[i].code == code && (seg < 0 || lines[i].segment == seg)) {
+        if (n++ == 0 && at) *at = i;
+      }
+    return n;
+  };
+  auto countKept = [&](const std::string& subclass, int code) {
+    int n = 0;
+    for (const auto& g : groups) n += g.subclass == subclass && g.code == code;
+    return n;
+  };
+
+  size_t last = lines.size();  // where the previous group went
+  int lastSeg = -1, lastCode = -1;
+  for (const auto& g : groups) {
+    int seg = -1;
+    if (!g.subclass.empty()) {
+      seg = segmentNamed(g.subclass);
+      if (seg < 0) {
+        // A subclass the host does not write: made after the one the previous group went to.
+        size_t at = lastSeg >= 0 ? segmentEnd(lastSeg) : lines.size();
+        segments.push_back(g.subclass);
+        seg = (int)segments.size() - 1;
+        lines.insert(lines.begin() + at, Line{kSubclass, g.subclass, seg, false});
+        last = at;
+        lastSeg = seg;
+        lastCode = -1;
+      }
+    } else {
+      size_t at = 0;
+      if (countHost(-1, g.code, &at) == 1 && countKept("", g.code) == 1) {
+        seg = lines[at].segment;
+      } else if (entityCode(g.code) && segmentNamed("AcDbEntity") > 0) {
+        seg = segmentNamed("AcDbEntity");
+      } else {
+        seg = (int)segments.size() - 1;
+      }
+    }
+    std::string value = encode(g.value);
+    size_t at = 0;
+    if (countHost(seg, g.code, &at) == 1 && countKept(g.subclass, g.code) == 1) {
+      lines[at].value = std::move(value);
+      lines[at].host = false;
+      last = at;
+    } else {
+      size_t pos;
+      if (seg == lastSeg && g.after == lastCode && last < lines.size()) {
+        pos = last + 1;
+      } else if (g.after >= 0) {
+        pos = lines.size();
+        for (size_t i = 0; i < lines.size(); ++i)
+          if (lines[i].segment == seg && lines[i].code == g.after) pos = i + 1;
+        if (pos == lines.size()) pos = segmentEnd(seg);
+      } else {
+        // The first of its subclass: right after the marker.
+        size_t s = segmentStart(seg);
+        pos = seg > 0 && s < lines.size() ? s + 1 : segmentEnd(seg);
+      }
+      lines.insert(lines.begin() + pos, Line{g.code, std::move(value), seg, false});
+      last = pos;
+    }
+    lastSeg = seg;
+    lastCode = g.code;
+  }
+
+  std::string out;
+  out.reserve(written.size() + groups.size() * 16);
+  for (const auto& l : lines) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, l.code);
+    for (int i = (int)(r.ptr - buf); i < 3; ++i) out += ' ';
+    out.append(buf, r.ptr);
+    out += '\n';
+    out += l.value;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace DxfKeptPlacement
