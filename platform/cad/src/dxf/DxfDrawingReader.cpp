@@ -175,7 +175,7 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
       case kSubclass: {
         std::string_view v = DxfValue::trim(m_tags.valueOf(t));
         commonZone = v == "AcDbEntity" || v == "AcDbLayerTableRecord" || (commonZone && v == "AcDbSymbolTableRecord");
-        r.markSubclass(t.offset);
+        r.markSubclass(t);
         continue;
       }
       default:

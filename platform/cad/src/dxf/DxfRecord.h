@@ -55,8 +55,8 @@ class DxfRecord {
   AcGeVector3d normal() const;
 
   // Subclass markers: the one in force for own tag k (empty before the first).
-  void markSubclass(uint32_t offset) {
-    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), offset};
+  void markSubclass(const DxfTag& marker) {
+    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), marker};
   }
   std::string_view subclassOf(size_t k) const;
   std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }
@@ -69,7 +69,8 @@ class DxfRecord {
   // Records rarely hold more than four subclasses; any after the last kept count as the last.
   static constexpr int kMaxMarkers = 8;
   struct Marker {
-    uint32_t ownIndex, offset;
+    uint32_t ownIndex;
+    DxfTag tag;  // the subclass marker's own group
   };
   Marker m_markers[kMaxMarkers];
   int m_markerCount = 0;
