@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -426,6 +427,25 @@ TEST(ChromiumBrowserFailure, DeadOrHungEngineIsReportedAndNavigationStartsAgain)
   EXPECT_EQ(WebStatus::TimedOut, events.failures[1]);
   ASSERT_TRUE(Load(b, events, page));
   EXPECT_TRUE(b.HasDocument());
+}
+
+TEST(ChromiumBrowserStart, ABrowserTakesTheEngineStartedAheadAndWorksOnIt) {
+  if (Skipped()) GTEST_SKIP() << "chromium is not available";
+  PrestartEngine();
+  ChromiumBrowser b;
+  Recorder events;
+  b.SetEvents(&events);
+  std::atomic<bool> woken{false};
+  b.SetWakeUp([&woken] { woken = true; });
+  ASSERT_TRUE(Load(b, events, L"data:text/html,<p id=p>x</p>"));
+  EXPECT_TRUE(woken);
+  std::vector<ElementRef> found;
+  EXPECT_EQ(WebStatus::Ok, b.ElementsByIdOrName(L"p", &found));
+  EXPECT_EQ(1u, found.size());
+  // Only one waits: a second browser starts its own.
+  ChromiumBrowser other;
+  EXPECT_EQ(WebStatus::Ok, other.Start());
+  EXPECT_NE(b.ProcessId(), other.ProcessId());
 }
 
 TEST(ChromiumBrowserFailure, MissingProgramIsReported) {
