@@ -254,6 +254,7 @@ class ChromiumBrowser::Impl {
   std::deque<std::function<void()>> m_notifications;
   DragData m_drag;
   bool m_dragging = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
   // Engine lifetime.
   WebStatus EnsureStarted();
@@ -535,10 +536,8 @@ void ChromiumBrowser::Impl::DocumentCompleted() {
   if (m_mainWorld && Evaluate(m_mainWorld, "document.title", &title) == WebStatus::Ok && title.is_string())
     m_title = Wide(title.get<std::string>());
   std::wstring url = m_url;
-  Queue([this, url] {
-    Events()->OnDocumentComplete(url, true);
-    Events()->OnPictureChanged();
-  });
+  Queue([this, url] { Events()->OnDocumentComplete(url, true); });
+  Queue([this] { Events()->OnPictureChanged(); });
 }
 
 void ChromiumBrowser::Impl::HandleDialog(const json& params) {
@@ -750,10 +749,13 @@ void ChromiumBrowser::PumpEvents() {
     }
     if (d.m_started && d.m_connection->Dead()) d.Fail(WebStatus::EngineFailed, L"浏览器进程已退出");
   }
+  // A hook may close the view and with it this browser.
+  std::weak_ptr<bool> alive = d.m_alive;
   while (!d.m_notifications.empty()) {
     auto notification = std::move(d.m_notifications.front());
     d.m_notifications.pop_front();
     notification();
+    if (alive.expired()) return;
   }
 }
 

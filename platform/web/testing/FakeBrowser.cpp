@@ -257,8 +257,10 @@ void FakeBrowser::CompleteLoading() {
     m_history.push_back(url);
     m_historyIndex = static_cast<int>(m_history.size()) - 1;
   }
+  // A hook may close the view and with it this browser.
+  std::weak_ptr<bool> alive = m_alive;
   Events()->OnDocumentComplete(url, true);
-  Events()->OnPictureChanged();
+  if (!alive.expired()) Events()->OnPictureChanged();
 }
 
 void FakeBrowser::CompleteFrame(const std::wstring& url) {

@@ -448,6 +448,30 @@ TEST(ChromiumBrowserStart, ABrowserTakesTheEngineStartedAheadAndWorksOnIt) {
   EXPECT_NE(b.ProcessId(), other.ProcessId());
 }
 
+TEST(ChromiumBrowserStart, AHookMayCloseTheBrowser) {
+  if (Skipped()) GTEST_SKIP() << "chromium is not available";
+  class Closer : public BrowserEvents {
+   public:
+    std::unique_ptr<ChromiumBrowser> browser;
+    int completed = 0;
+    void OnDocumentComplete(const std::wstring&, bool) override {
+      ++completed;
+      browser.reset();
+    }
+  } closer;
+  closer.browser = std::make_unique<ChromiumBrowser>();
+  ChromiumBrowser* b = closer.browser.get();
+  b->SetEvents(&closer);
+  ASSERT_EQ(WebStatus::Ok, b->Navigate(L"data:text/html,<p>x</p>"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (closer.browser && std::chrono::steady_clock::now() < deadline) {
+    closer.browser->PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(1, closer.completed);
+  EXPECT_FALSE(closer.browser);
+}
+
 TEST(ChromiumBrowserFailure, MissingProgramIsReported) {
   ChromiumOptions options = DefaultChromiumOptions();
   options.executable = "/nonexistent/chromium";
