@@ -375,6 +375,9 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
 }
 
 void ChromiumBrowser::Impl::Shut() {
+  // The reader's last wake-up (the engine going away) is no news to anyone:
+  // a failure wakes the view itself, and a browser being destroyed has no view.
+  m_connection->SetWakeUp(nullptr);
   m_connection->Close();
   m_started = false;
   if (!m_profile.empty()) {
