@@ -165,7 +165,8 @@ class ChromiumBrowserTest : public ::testing::Test {
     std::ofstream(*s_dir / "trusted" / "other.html") << "<html><body><p id=o>other</p></body></html>";
     std::ofstream(*s_dir / "foreign" / "ask.html") << kServicePage;
     // A frame that calls the host as it loads, served by both hosts.
-    const char* frameCall = "<html><body><script>try { window.external.Echo(location.port); } catch (e) {}</script></body></html>";
+    const char* frameCall =
+        "<html><body><script>try { window.external.Echo(location.port); } catch (e) {}</script></body></html>";
     std::ofstream(*s_dir / "trusted" / "frame-call.html") << frameCall;
     std::ofstream(*s_dir / "foreign" / "frame-call.html") << frameCall;
     s_trusted = new ktn::WebService((*s_dir / "trusted").string());
