@@ -474,6 +474,7 @@ void ChromiumBrowser::Impl::OnEvent(const json& event) {
     std::string url = frame.value("url", "") + frame.value("urlFragment", "");
     m_frameUrls[id] = url;
     if (id == m_mainFrame) {
+      m_approved.clear();  // what the view asked for has arrived (or was never asked of the hook)
       m_hasDocument = false;
       m_loading = true;
       // An error page is no document of the view's.
@@ -658,7 +659,8 @@ WebStatus ChromiumBrowser::Impl::Evaluate(int context, const std::string& expres
   json result;
   WebStatus s = Call("Runtime.evaluate",
                      json{{"expression", expression}, {"contextId", context}, {"returnByValue", true}}, &result);
-  if (s == WebStatus::ScriptError) return m_hasDocument ? WebStatus::NoDocument : WebStatus::NoDocument;
+  // The engine refuses an evaluation when the document's world is gone.
+  if (s == WebStatus::ScriptError) return WebStatus::NoDocument;
   if (s != WebStatus::Ok) return s;
   if (result.contains("exceptionDetails")) return WebStatus::ScriptError;
   if (value) *value = result.value("result", json::object()).value("value", json());
