@@ -469,7 +469,7 @@ int CMoxHtmlView::OnCreate(LPCREATESTRUCT cs) {
 // The browser control is made larger than the view by the edge a client
 // edge would draw, so its own border lies outside what is seen.
 void CMoxHtmlView::OnSize(UINT type, int cx, int cy) {
-  CHtmlView::OnSize(type, cx, cy);
+  CWnd::OnSize(type, cx, cy);
   if (!GetBrowser()) return;
   CRect rect;
   GetClientRect(&rect);

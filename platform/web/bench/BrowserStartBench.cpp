@@ -2,7 +2,8 @@
 //   WebBench          a headless chromium started until it is ready to navigate,
 //                     and started until a module page has completed; each a few
 //                     times, wall-clock milliseconds (the goal: ready in under a
-//                     second on two cores).
+//                     second on two cores); and a browser ready to navigate on an
+//                     engine started ahead of it.
 #include <web/ChromiumBrowser.h>
 #include <web/ResourcePages.h>
 
@@ -40,6 +41,24 @@ void StartToReady(benchmark::State& state) {
   }
 }
 
+// A view opened while an engine started ahead of it (PrestartEngine) waits.
+void PrestartedToReady(benchmark::State& state) {
+  if (!ChromiumAvailable()) {
+    state.SkipWithError("chromium is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    PrestartEngine();
+    std::this_thread::sleep_for(std::chrono::seconds(6));  // the host goes on loading meanwhile
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    ChromiumBrowser browser;
+    if (browser.Start() != WebStatus::Ok) state.SkipWithError("the engine did not start");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 void StartToModulePage(benchmark::State& state) {
   if (!ChromiumAvailable()) {
     state.SkipWithError("chromium is not installed");
@@ -68,5 +87,6 @@ void StartToModulePage(benchmark::State& state) {
 
 // The engine's shutdown (the browser's destructor) is left out of the times.
 BENCHMARK(StartToReady)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(PrestartedToReady)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(StartToModulePage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "DevToolsConnection.h"
 #include "PageScripts.h"
@@ -126,6 +127,99 @@ ChromiumOptions DefaultChromiumOptions() {
 
 bool ChromiumAvailable(const ChromiumOptions& options) { return access(options.executable.c_str(), X_OK) == 0; }
 
+namespace {
+
+// Starts the engine program with a fresh profile folder.
+bool LaunchEngine(const ChromiumOptions& options, DevToolsConnection* connection, std::string* profile,
+                  std::string* error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktn-web-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    *error = "mkdtemp: " + pattern;
+    return false;
+  }
+  *profile = pattern;
+  std::vector<std::string> args{"--headless",
+                                "--no-first-run",
+                                "--no-default-browser-check",
+                                "--user-data-dir=" + *profile,
+                                "--disable-gpu",
+                                "--hide-scrollbars",
+                                "--mute-audio",
+                                "--disable-extensions",
+                                "--disable-background-networking",
+                                "--disable-sync",
+                                "--disable-component-update",
+                                "--disable-default-apps",
+                                "--disable-breakpad",
+                                "--force-color-profile=srgb",
+                                "--disable-features=BackForwardCache,Translate,MediaRouter,OptimizationHints"};
+  // The engine's sandbox needs an unprivileged user; as root it refuses to start with it.
+  if (geteuid() == 0) args.push_back("--no-sandbox");
+  args.insert(args.end(), options.extraArguments.begin(), options.extraArguments.end());
+  args.push_back("about:blank");
+  if (connection->Launch(options.executable, args, error)) return true;
+  std::error_code ignored;
+  std::filesystem::remove_all(*profile, ignored);
+  profile->clear();
+  return false;
+}
+
+// An engine started ahead of need, for the next browser of the same options.
+struct SpareEngine {
+  std::string executable;
+  std::vector<std::string> extraArguments;
+  std::unique_ptr<DevToolsConnection> connection;
+  std::string profile;
+  ~SpareEngine() {
+    connection.reset();
+    std::error_code ignored;
+    if (!profile.empty()) std::filesystem::remove_all(profile, ignored);
+  }
+};
+
+std::mutex g_spareLock;
+std::unique_ptr<SpareEngine>& Spare() {
+  static std::unique_ptr<SpareEngine> spare;
+  return spare;
+}
+
+bool TakeSpareEngine(const ChromiumOptions& options, std::unique_ptr<DevToolsConnection>* connection,
+                     std::string* profile) {
+  std::unique_ptr<SpareEngine> spare;
+  {
+    std::lock_guard<std::mutex> guard(g_spareLock);
+    spare = std::move(Spare());
+  }
+  if (!spare) return false;
+  if (spare->executable != options.executable || spare->extraArguments != options.extraArguments ||
+      spare->connection->Dead())
+    return false;  // the spare goes with its owner
+  *connection = std::move(spare->connection);
+  spare->connection = std::make_unique<DevToolsConnection>();
+  *profile = spare->profile;
+  spare->profile.clear();
+  return true;
+}
+
+}  // namespace
+
+void PrestartEngine(const ChromiumOptions& options) {
+  {
+    std::lock_guard<std::mutex> guard(g_spareLock);
+    if (Spare() && !Spare()->connection->Dead()) return;
+  }
+  if (!ChromiumAvailable(options)) return;
+  auto spare = std::make_unique<SpareEngine>();
+  spare->executable = options.executable;
+  spare->extraArguments = options.extraArguments;
+  spare->connection = std::make_unique<DevToolsConnection>();
+  std::string error;
+  if (!LaunchEngine(options, spare->connection.get(), &spare->profile, &error)) return;
+  std::lock_guard<std::mutex> guard(g_spareLock);
+  Spare() = std::move(spare);
+}
+
 class ChromiumBrowser::Impl {
  public:
   Impl(ChromiumBrowser& owner, ChromiumOptions o) : m_owner(owner), m_options(std::move(o)) {}
@@ -135,7 +229,7 @@ class ChromiumBrowser::Impl {
 
   ChromiumBrowser& m_owner;
   ChromiumOptions m_options;
-  DevToolsConnection m_connection;
+  std::unique_ptr<DevToolsConnection> m_connection = std::make_unique<DevToolsConnection>();
   std::function<void()> m_wakeUp;
   bool m_started = false;  // an engine was started and has not failed since
   int m_waitDepth = 0;
@@ -160,6 +254,7 @@ class ChromiumBrowser::Impl {
   std::deque<std::function<void()>> m_notifications;
   DragData m_drag;
   bool m_dragging = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
   // Engine lifetime.
   WebStatus EnsureStarted();
@@ -192,7 +287,7 @@ void ChromiumBrowser::Impl::Queue(std::function<void()> notification) {
 }
 
 WebStatus ChromiumBrowser::Impl::EnsureStarted() {
-  if (m_started && !m_connection.Dead()) return WebStatus::Ok;
+  if (m_started && !m_connection->Dead()) return WebStatus::Ok;
   // A restart inside a call that waits on the old engine would strand that call.
   if (m_waitDepth > 0) return WebStatus::EngineFailed;
   return StartEngine();
@@ -206,36 +301,14 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
     });
     return WebStatus::EngineFailed;
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ktn-web-XXXXXX";
-  if (!mkdtemp(pattern.data())) return WebStatus::EngineFailed;
-  m_profile = pattern;
-  std::vector<std::string> args{"--headless",
-                                "--no-first-run",
-                                "--no-default-browser-check",
-                                "--user-data-dir=" + m_profile,
-                                "--disable-gpu",
-                                "--hide-scrollbars",
-                                "--mute-audio",
-                                "--disable-extensions",
-                                "--disable-background-networking",
-                                "--disable-sync",
-                                "--disable-component-update",
-                                "--disable-default-apps",
-                                "--disable-breakpad",
-                                "--force-color-profile=srgb",
-                                "--disable-features=BackForwardCache,Translate,MediaRouter,OptimizationHints",
-                                "--window-size=" + std::to_string(m_width) + "," + std::to_string(m_height)};
-  // The engine's sandbox needs an unprivileged user; as root it refuses to start with it.
-  if (geteuid() == 0) args.push_back("--no-sandbox");
-  args.insert(args.end(), m_options.extraArguments.begin(), m_options.extraArguments.end());
-  args.push_back("about:blank");
-  std::string error;
-  if (!m_connection.Launch(m_options.executable, args, &error)) {
-    Queue([this, error] { Events()->OnEngineFailure(WebStatus::EngineFailed, Wide(error)); });
-    return WebStatus::EngineFailed;
+  if (!TakeSpareEngine(m_options, &m_connection, &m_profile)) {
+    std::string error;
+    if (!LaunchEngine(m_options, m_connection.get(), &m_profile, &error)) {
+      Queue([this, error] { Events()->OnEngineFailure(WebStatus::EngineFailed, Wide(error)); });
+      return WebStatus::EngineFailed;
+    }
   }
-  if (m_wakeUp) m_connection.SetWakeUp(m_wakeUp);
+  if (m_wakeUp) m_connection->SetWakeUp(m_wakeUp);
   m_started = true;
 
   json targets;
@@ -280,18 +353,18 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
        json{{"width", m_width}, {"height", m_height}, {"deviceScaleFactor", 1}, {"mobile", false}}},
   };
   std::vector<int> ids;
-  for (const auto& [method, params] : setup) ids.push_back(m_connection.Send(method, params, m_session));
+  for (const auto& [method, params] : setup) ids.push_back(m_connection->Send(method, params, m_session));
   for (size_t i = 0; i < ids.size(); ++i) {
     if (ids[i] < 0) {
       Fail(WebStatus::EngineFailed, L"浏览器不接受命令");
       return WebStatus::EngineFailed;
     }
     ++m_waitDepth;
-    auto reply = m_connection.Wait(ids[i], m_options.startTimeoutMs, [this](json e) { OnEvent(e); });
+    auto reply = m_connection->Wait(ids[i], m_options.startTimeoutMs, [this](json e) { OnEvent(e); });
     --m_waitDepth;
     if (!reply) {
-      Fail(m_connection.Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut, L"浏览器启动时无响应");
-      return m_connection.Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut;
+      Fail(m_connection->Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut, L"浏览器启动时无响应");
+      return m_connection->Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut;
     }
     if (reply->contains("error")) {
       Fail(WebStatus::EngineFailed, L"浏览器拒绝 " + Wide(setup[i].first));
@@ -302,7 +375,10 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
 }
 
 void ChromiumBrowser::Impl::Shut() {
-  m_connection.Close();
+  // The reader's last wake-up (the engine going away) is no news to anyone:
+  // a failure wakes the view itself, and a browser being destroyed has no view.
+  m_connection->SetWakeUp(nullptr);
+  m_connection->Close();
   m_started = false;
   if (!m_profile.empty()) {
     std::error_code ignored;
@@ -335,22 +411,22 @@ void ChromiumBrowser::Impl::Fail(WebStatus status, const std::wstring& reason) {
 WebStatus ChromiumBrowser::Impl::Call(const std::string& method, const json& params, json* result, bool inSession,
                                       int timeoutMs) {
   if (!m_started) return WebStatus::EngineFailed;
-  if (m_connection.Dead()) {
+  if (m_connection->Dead()) {
     Fail(WebStatus::EngineFailed, L"浏览器进程已退出");
     return WebStatus::EngineFailed;
   }
   if (timeoutMs <= 0) timeoutMs = m_options.callTimeoutMs;
-  int id = m_connection.Send(method, params, inSession ? m_session : std::string(), timeoutMs);
+  int id = m_connection->Send(method, params, inSession ? m_session : std::string(), timeoutMs);
   if (id < 0) {
     Fail(WebStatus::TimedOut, L"浏览器不接受命令 " + Wide(method));
     return WebStatus::TimedOut;
   }
   ++m_waitDepth;
-  auto reply = m_connection.Wait(id, timeoutMs, [this](json e) { OnEvent(e); });
+  auto reply = m_connection->Wait(id, timeoutMs, [this](json e) { OnEvent(e); });
   --m_waitDepth;
   if (!reply) {
     if (!m_started) return WebStatus::EngineFailed;  // failed while handling an event
-    bool dead = m_connection.Dead();
+    bool dead = m_connection->Dead();
     Fail(dead ? WebStatus::EngineFailed : WebStatus::TimedOut,
          (dead ? L"浏览器进程已退出: " : L"浏览器无响应: ") + Wide(method));
     return dead ? WebStatus::EngineFailed : WebStatus::TimedOut;
@@ -398,6 +474,7 @@ void ChromiumBrowser::Impl::OnEvent(const json& event) {
     std::string url = frame.value("url", "") + frame.value("urlFragment", "");
     m_frameUrls[id] = url;
     if (id == m_mainFrame) {
+      m_approved.clear();  // what the view asked for has arrived (or was never asked of the hook)
       m_hasDocument = false;
       m_loading = true;
       // An error page is no document of the view's.
@@ -463,10 +540,8 @@ void ChromiumBrowser::Impl::DocumentCompleted() {
   if (m_mainWorld && Evaluate(m_mainWorld, "document.title", &title) == WebStatus::Ok && title.is_string())
     m_title = Wide(title.get<std::string>());
   std::wstring url = m_url;
-  Queue([this, url] {
-    Events()->OnDocumentComplete(url, true);
-    Events()->OnPictureChanged();
-  });
+  Queue([this, url] { Events()->OnDocumentComplete(url, true); });
+  Queue([this] { Events()->OnPictureChanged(); });
 }
 
 void ChromiumBrowser::Impl::HandleDialog(const json& params) {
@@ -584,7 +659,8 @@ WebStatus ChromiumBrowser::Impl::Evaluate(int context, const std::string& expres
   json result;
   WebStatus s = Call("Runtime.evaluate",
                      json{{"expression", expression}, {"contextId", context}, {"returnByValue", true}}, &result);
-  if (s == WebStatus::ScriptError) return m_hasDocument ? WebStatus::NoDocument : WebStatus::NoDocument;
+  // The engine refuses an evaluation when the document's world is gone.
+  if (s == WebStatus::ScriptError) return WebStatus::NoDocument;
   if (s != WebStatus::Ok) return s;
   if (result.contains("exceptionDetails")) return WebStatus::ScriptError;
   if (value) *value = result.value("result", json::object()).value("value", json());
@@ -661,27 +737,30 @@ ChromiumBrowser::ChromiumBrowser(ChromiumOptions options) : m_impl(std::make_uni
 ChromiumBrowser::~ChromiumBrowser() = default;
 
 WebStatus ChromiumBrowser::Start() { return m_impl->EnsureStarted(); }
-bool ChromiumBrowser::Running() const { return m_impl->m_started && !m_impl->m_connection.Dead(); }
-int ChromiumBrowser::ProcessId() const { return m_impl->m_started ? m_impl->m_connection.Pid() : 0; }
+bool ChromiumBrowser::Running() const { return m_impl->m_started && !m_impl->m_connection->Dead(); }
+int ChromiumBrowser::ProcessId() const { return m_impl->m_started ? m_impl->m_connection->Pid() : 0; }
 
 void ChromiumBrowser::SetWakeUp(std::function<void()> wakeUp) {
   m_impl->m_wakeUp = wakeUp;
-  m_impl->m_connection.SetWakeUp(std::move(wakeUp));
+  m_impl->m_connection->SetWakeUp(std::move(wakeUp));
 }
 
 void ChromiumBrowser::PumpEvents() {
   Impl& d = *m_impl;
   if (d.m_started) {
-    while (auto event = d.m_connection.TakeEvent()) {
+    while (auto event = d.m_connection->TakeEvent()) {
       d.OnEvent(*event);
       if (!d.m_started) break;
     }
-    if (d.m_started && d.m_connection.Dead()) d.Fail(WebStatus::EngineFailed, L"浏览器进程已退出");
+    if (d.m_started && d.m_connection->Dead()) d.Fail(WebStatus::EngineFailed, L"浏览器进程已退出");
   }
+  // A hook may close the view and with it this browser.
+  std::weak_ptr<bool> alive = d.m_alive;
   while (!d.m_notifications.empty()) {
     auto notification = std::move(d.m_notifications.front());
     d.m_notifications.pop_front();
     notification();
+    if (alive.expired()) return;
   }
 }
 

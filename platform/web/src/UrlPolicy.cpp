@@ -35,8 +35,8 @@ int HexDigit(wchar_t c) {
   return -1;
 }
 
-// Percent escapes decoded byte-wise as UTF-8 would be too much here: the
-// escapes that matter for a path's meaning are ASCII ("%2e", "%2f", "%5c").
+// Only ASCII escapes are decoded: they are the ones that change what a path
+// or host names ("%2e", "%2f", "%5c").
 std::wstring DecodeAsciiEscapes(const std::wstring& s) {
   std::wstring out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -82,7 +82,7 @@ bool IsUnderInstallFolder(std::wstring path, const std::wstring& installFolder) 
   auto file = Steps(path);
   auto folder = Steps(installFolder);
   if (!file || !folder || folder->empty() || file->size() <= folder->size()) return false;
-  // Drive letters and Windows-style names compare without case; others exactly.
+  // Steps compare exactly, as the file system names them.
   return std::equal(folder->begin(), folder->end(), file->begin());
 }
 

@@ -96,6 +96,7 @@ std::optional<PageValue> FakeElement::Get(const std::wstring& property) const {
   if (property == L"tagName") return PageValue::Text(tag);
   if (property == L"id" || property == L"name") return PageValue::Text(Attribute(property).value_or(L""));
   if (property == L"innerHTML" || property == L"innerText") return PageValue::Text(m_html);
+  if (property == L"text" && tag == L"SCRIPT") return PageValue::Text(m_html);  // a script's source
   if (property == L"type") {
     if (tag == L"INPUT") {
       std::wstring type = Lower(Attribute(L"type").value_or(L"text"));
@@ -257,8 +258,10 @@ void FakeBrowser::CompleteLoading() {
     m_history.push_back(url);
     m_historyIndex = static_cast<int>(m_history.size()) - 1;
   }
+  // A hook may close the view and with it this browser.
+  std::weak_ptr<bool> alive = m_alive;
   Events()->OnDocumentComplete(url, true);
-  Events()->OnPictureChanged();
+  if (!alive.expired()) Events()->OnPictureChanged();
 }
 
 void FakeBrowser::CompleteFrame(const std::wstring& url) {

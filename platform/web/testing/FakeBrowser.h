@@ -209,6 +209,7 @@ class FakeBrowser : public Browser {
   SIZE m_size{0, 0};
   PagePicture m_picture;
   std::function<void()> m_wakeUp;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace ktn::web::testing

@@ -5,6 +5,7 @@
 #include <web/ResourcePages.h>
 
 #include <win/Module.h>
+#include <win/String.h>
 
 #include <ui/Snapshot.h>
 #include <ui/WinGdi.h>
@@ -18,6 +19,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +164,11 @@ class ChromiumBrowserTest : public ::testing::Test {
     std::ofstream(*s_dir / "trusted" / "ask.html") << kServicePage;
     std::ofstream(*s_dir / "trusted" / "other.html") << "<html><body><p id=o>other</p></body></html>";
     std::ofstream(*s_dir / "foreign" / "ask.html") << kServicePage;
+    // A frame that calls the host as it loads, served by both hosts.
+    const char* frameCall =
+        "<html><body><script>try { window.external.Echo(location.port); } catch (e) {}</script></body></html>";
+    std::ofstream(*s_dir / "trusted" / "frame-call.html") << frameCall;
+    std::ofstream(*s_dir / "foreign" / "frame-call.html") << frameCall;
     s_trusted = new ktn::WebService((*s_dir / "trusted").string());
     s_foreign = new ktn::WebService((*s_dir / "foreign").string());
     s_trusted->Start();
@@ -172,6 +180,9 @@ class ChromiumBrowserTest : public ::testing::Test {
     host = host.substr(7, host.size() - 8);  // "127.0.0.1:port"
     options.trust = TrustSettings{L"", {host}};
     s_browser = new ChromiumBrowser(options);
+    std::ofstream(*s_dir / "trusted" / "framed.html")
+        << "<html><body><iframe src=\"frame-call.html\"></iframe><iframe src=\""
+        << CString(s_foreign->Url(L"/frame-call.html").c_str()).ToUtf8() << "\"></iframe></body></html>";
   }
   static void TearDownTestSuite() {
     delete s_browser;
@@ -277,6 +288,21 @@ TEST_F(ChromiumBrowserTest, ForeignPageCannotReachTheExternalObject) {
   ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"callHost", {PageValue::Text(L"x")}, &v));
   EXPECT_EQ(0u, v.text.rfind(L"refused: ", 0)) << v.ToText().c_str();
   EXPECT_TRUE(events.externalCalls.empty());
+}
+
+TEST_F(ChromiumBrowserTest, AForeignFrameInATrustedPageCannotReachTheExternalObject) {
+  Browser& b = *s_browser;
+  ASSERT_TRUE(Load(b, events, s_trusted->Url(L"/framed.html")));
+  auto frames = [&] {
+    return std::count_if(events.completed.begin(), events.completed.end(), [](const auto& c) { return !c.second; });
+  };
+  ASSERT_TRUE(WaitFor(b, [&] { return frames() >= 2 && !events.externalCalls.empty(); }));
+  // The trusted frame got through, the foreign one did not.
+  std::wstring trustedPort = s_trusted->Url(L"/");
+  trustedPort = trustedPort.substr(trustedPort.rfind(L':') + 1);
+  trustedPort.pop_back();
+  ASSERT_EQ(1u, events.externalCalls.size());
+  EXPECT_EQ(PageValue::Text(trustedPort), events.externalCalls[0].second.at(0));
 }
 
 TEST_F(ChromiumBrowserTest, AlertsAndConfirmationsGoToTheMessageHook) {
@@ -426,6 +452,49 @@ TEST(ChromiumBrowserFailure, DeadOrHungEngineIsReportedAndNavigationStartsAgain)
   EXPECT_EQ(WebStatus::TimedOut, events.failures[1]);
   ASSERT_TRUE(Load(b, events, page));
   EXPECT_TRUE(b.HasDocument());
+}
+
+TEST(ChromiumBrowserStart, ABrowserTakesTheEngineStartedAheadAndWorksOnIt) {
+  if (Skipped()) GTEST_SKIP() << "chromium is not available";
+  PrestartEngine();
+  ChromiumBrowser b;
+  Recorder events;
+  b.SetEvents(&events);
+  std::atomic<bool> woken{false};
+  b.SetWakeUp([&woken] { woken = true; });
+  ASSERT_TRUE(Load(b, events, L"data:text/html,<p id=p>x</p>"));
+  EXPECT_TRUE(woken);
+  std::vector<ElementRef> found;
+  EXPECT_EQ(WebStatus::Ok, b.ElementsByIdOrName(L"p", &found));
+  EXPECT_EQ(1u, found.size());
+  // Only one waits: a second browser starts its own.
+  ChromiumBrowser other;
+  EXPECT_EQ(WebStatus::Ok, other.Start());
+  EXPECT_NE(b.ProcessId(), other.ProcessId());
+}
+
+TEST(ChromiumBrowserStart, AHookMayCloseTheBrowser) {
+  if (Skipped()) GTEST_SKIP() << "chromium is not available";
+  class Closer : public BrowserEvents {
+   public:
+    std::unique_ptr<ChromiumBrowser> browser;
+    int completed = 0;
+    void OnDocumentComplete(const std::wstring&, bool) override {
+      ++completed;
+      browser.reset();
+    }
+  } closer;
+  closer.browser = std::make_unique<ChromiumBrowser>();
+  ChromiumBrowser* b = closer.browser.get();
+  b->SetEvents(&closer);
+  ASSERT_EQ(WebStatus::Ok, b->Navigate(L"data:text/html,<p>x</p>"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (closer.browser && std::chrono::steady_clock::now() < deadline) {
+    closer.browser->PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(1, closer.completed);
+  EXPECT_FALSE(closer.browser);
 }
 
 TEST(ChromiumBrowserFailure, MissingProgramIsReported) {

@@ -29,6 +29,11 @@ KTN_WEB_API ChromiumOptions DefaultChromiumOptions();
 // The engine program of the options exists and can be run.
 KTN_WEB_API bool ChromiumAvailable(const ChromiumOptions& options = DefaultChromiumOptions());
 
+// Starts an engine in the background for the next browser of these options
+// to take, so that a view opened later is ready to navigate at once (the host
+// calls it when it loads, for example). Does nothing while one is waiting.
+KTN_WEB_API void PrestartEngine(const ChromiumOptions& options = DefaultChromiumOptions());
+
 class KTN_WEB_API ChromiumBrowser : public Browser {
  public:
   explicit ChromiumBrowser(ChromiumOptions options = DefaultChromiumOptions());
