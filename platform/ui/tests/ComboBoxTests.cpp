@@ -31,7 +31,7 @@ ktn::ui::DialogTemplate Template(DWORD comboStyle) {
           L"选择图层",
           nullptr,
           9,
-          {{L"ComboBox", L"", kCombo, comboStyle | WS_VISIBLE | WS_TABSTOP, 0, 7, 7, 100, 80},
+          {{L"ComboBox", L"", kCombo, static_cast<DWORD>(comboStyle | WS_VISIBLE | WS_TABSTOP), 0, 7, 7, 100, 80},
            {L"ListBox", L"", kList, LBS_NOTIFY | WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0, 7, 26, 100, 60}}};
 }
 
