@@ -258,6 +258,13 @@ LRESULT ComboBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+      // the edit part's colours are the dialog's to choose, as the combo box's own
+      HWND parent = GetParent(m_hwnd);
+      LRESULT brush = parent ? SendMessageW(parent, msg, wParam, lParam) : 0;
+      return brush ? brush : Default(msg, wParam, lParam);
+    }
     case CB_GETDROPPEDSTATE:
       return m_dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {

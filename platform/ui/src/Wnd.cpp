@@ -574,7 +574,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     }
     case WM_DRAWITEM: {
       auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-      if (dis && dis->hwndItem)
+      if (dis && dis->hwndItem && dis->CtlType != ODT_MENU)  // a menu's item names its menu, not a window
         if (CWnd* child = FromHandlePermanent(dis->hwndItem); child && child != this)
           if (child->OnChildNotify(msg, wParam, lParam, &r)) {
             r = TRUE;

@@ -6,6 +6,7 @@
 
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
+#include <ui/Modal.h>
 #include <ui/Snapshot.h>
 
 #include <functional>
@@ -30,11 +31,20 @@ ktn::ui::DialogTemplate Template(DWORD comboStyle) {
           L"选择图层",
           nullptr,
           9,
-          {{L"ComboBox", L"", kCombo, comboStyle | WS_VISIBLE | WS_TABSTOP, 0, 7, 7, 100, 80},
+          {{L"ComboBox", L"", kCombo, static_cast<DWORD>(comboStyle | WS_VISIBLE | WS_TABSTOP), 0, 7, 7, 100, 80},
            {L"ListBox", L"", kList, LBS_NOTIFY | WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0, 7, 26, 100, 60}}};
 }
 
 INT_PTR CALLBACK NoProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// Ends the dialog with 1000 and the button's id.
+INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM w, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+    EndDialog(dlg, 1000 + LOWORD(w));
+    return TRUE;
+  }
+  return msg == WM_INITDIALOG;
+}
 
 class ComboBoxTest : public ::testing::Test {
  protected:
@@ -233,6 +243,44 @@ TEST_F(ComboBoxTest, AListOnlyComboHasNoEditSelection) {
   EXPECT_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)), CB_ERR);
   EXPECT_EQ(SendMessageW(combo, CB_GETEDITSEL, 0, 0), CB_ERR);
   EXPECT_EQ(GetWindowTextLengthW(combo), 0);
+}
+
+TEST(ComboBoxInAModalDialog, EnterAndEscapeCloseTheOpenListNotTheDialog) {
+  ktn::ui::DialogTemplate tpl = Template(CBS_DROPDOWNLIST);
+  tpl.style &= ~WS_VISIBLE;
+  tpl.items.push_back({L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 90, 50, 14});
+  struct Seen {
+    int selAfterEnter = -2;
+    bool droppedAfterEscape = true;
+    int steps = 0;
+  } seen;
+  ktn::ui::SetModalResponder([&](HWND dlg) {
+    HWND combo = GetDlgItem(dlg, kCombo);
+    switch (seen.steps++) {
+      case 0:
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"墙体"));
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"门窗"));
+        SetFocus(combo);
+        for (UINT vk : {VK_F4, VK_DOWN, VK_RETURN}) ktn::ui::PressKey(vk);
+        return true;
+      case 1:
+        seen.selAfterEnter = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        ktn::ui::PressKey(VK_F4);
+        ktn::ui::PressKey(VK_ESCAPE);
+        return true;
+      case 2:
+        seen.droppedAfterEscape = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        ktn::ui::PressKey(VK_ESCAPE);  // with the list closed, Escape is the dialog's
+        return true;
+    }
+    return false;
+  });
+  INT_PTR result = DialogBoxIndirectParamW(nullptr, &tpl, nullptr, EndingProc, 0);
+  ktn::ui::SetModalResponder(nullptr);
+  EXPECT_EQ(seen.steps, 3);  // the last Escape ended the dialog, nobody had to
+  EXPECT_EQ(seen.selAfterEnter, 0);
+  EXPECT_FALSE(seen.droppedAfterEscape);
+  EXPECT_EQ(result, 1000 + IDCANCEL);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <ui/Snapshot.h>
 
 #include "MessageRecorder.h"
+#include "PictureFile.h"
 
 #include <functional>
 
@@ -197,9 +198,12 @@ TEST_F(MenuTrackingTest, TheMouseLightsTheItemUnderItInTheSnapshotAndOwnerDrawnI
         litRow = ktn::ui::ScreenPixelOf(POINT{open.x, open.y});
         otherRow = ktn::ui::ScreenPixelOf(RowPoint(menuWindow, {row, kSeparatorRow}, row));
         // the owner's snapshot shows the menu over it, the item lit
-        std::string file = std::string(KTN_BINARY_DIR) + "/menu-over-owner.png";
+        std::string file = ktntest::SnapshotFile("menu-over-owner.png");
         EXPECT_TRUE(ktn::ui::snapshot(owner, file.c_str()));
-        inSnapshot = ktn::ui::ScreenPixelOf(open);
+        ktntest::PictureFile pic(file);
+        CRect wr;
+        owner.GetWindowRect(&wr);
+        inSnapshot = pic.At(open.x - wr.left, open.y - wr.top);
         ktn::ui::MouseMove(drawn);
         return true;
       }
@@ -286,16 +290,19 @@ TEST_F(MenuBarTest, TheBarTakesItsRoomIsDrawnAndAnswersAsTheMenu) {
             GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CYMENU));
   POINT onFile = OnBar(6);
   EXPECT_EQ(frame.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(onFile.x, onFile.y)), HTMENU);
-  std::string file = std::string(KTN_BINARY_DIR) + "/menu-bar.png";
+  std::string file = ktntest::SnapshotFile("menu-bar.png");
   ASSERT_TRUE(ktn::ui::snapshot(frame, file.c_str()));
+  ktntest::PictureFile pic(file);
+  ASSERT_TRUE(pic.Loaded());
+  auto at = [&](POINT screen) { return pic.At(screen.x - wr.left, screen.y - wr.top); };
   // the bar's background past its items, and dark text where 文件 is written
-  EXPECT_EQ(ktn::ui::ScreenPixelOf(OnBar(500)), GetSysColor(COLOR_MENU));
+  EXPECT_EQ(at(OnBar(500)), GetSysColor(COLOR_MENU));
   int dark = 0;
   for (int x = 0; x < 40; ++x)
     for (int dy = -5; dy <= 5; ++dy) {
       POINT p = OnBar(x);
       p.y += dy;
-      COLORREF c = ktn::ui::ScreenPixelOf(p);
+      COLORREF c = at(p);
       if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
     }
   EXPECT_GT(dark, 10);
