@@ -116,12 +116,6 @@ TEST_F(CurveFunctionTest, LengthsMidpointsAndDirections) {
        6,
        {6, 0, 0},
        {0, 1, 0}},
-      {"parameters from -1 to 1",
-       std::make_shared<SymmetricLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(8, 0, 0)),
-       8,
-       4,
-       {4, 0, 0},
-       {1, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,13 +125,18 @@ TEST_F(CurveFunctionTest, LengthsMidpointsAndDirections) {
     AcGePoint3d mid;
     ASSERT_EQ(GetMidPoint(c.curve.get(), mid), Acad::eOk);
     expectPoint(mid, c.mid);
-    if (std::string(c.name) == "parameters from -1 to 1") continue;  // distances of the plain line
     ASSERT_EQ(GetDistAtMidPoint(c.curve.get(), dist), Acad::eOk);
     EXPECT_NEAR(dist, c.midDist, 1e-9);
     AcGeVector3d d;
     ASSERT_EQ(GetFirstDerivAtMidPoint(c.curve.get(), d), Acad::eOk);
     EXPECT_TRUE(d.normal().isEqualTo(c.midDirection, AcGeTol())) << d.x << "," << d.y;
   }
+  // A middle parameter of 0 is the middle all the same.
+  SymmetricLine symmetric(AcGePoint3d(0, 0, 0), AcGePoint3d(8, 0, 0));
+  AcGePoint3d mid;
+  ASSERT_EQ(GetMidPoint(&symmetric, mid), Acad::eOk);
+  expectPoint(mid, AcGePoint3d(4, 0, 0));
+
   AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
   bool nearer = false;
   ASSERT_EQ(ClosestPointToStartPt(&line, AcGePoint3d(4, 9, 0), nearer), Acad::eOk);
@@ -417,13 +416,15 @@ TEST_F(CurveFunctionTest, ReversingPolylines) {
     ASSERT_EQ(ReversePolyline(pl.get()), Acad::eOk);
     expectVertices(*pl, c.reversed);
     if (pl->numVerts() < 2) continue;
-    // The same path run the other way.
-    double length = 0;
+    // The same path run the other way, from the old last vertex.
+    double length = 0, from = 0;
     ASSERT_EQ(GetDistAtEndPoint(pl.get(), length), Acad::eOk);
+    ASSERT_EQ(before->getDistAtParam(pl->numVerts() - 1, from), Acad::eOk);
     for (int k = 0; k <= 10; ++k) {
       AcGePoint3d a, b;
       pl->getPointAtDist(length * k / 10, a);
-      before->getPointAtDist(length * (10 - k) / 10, b);
+      double back = from - length * k / 10;
+      before->getPointAtDist(back < -1e-9 ? back + length : back, b);
       expectPoint(a, b);
     }
   }
