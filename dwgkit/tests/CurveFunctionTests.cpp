@@ -359,6 +359,8 @@ TEST_F(CurveFunctionTest, PolylinesToCompositeCurvesAndBack) {
     ASSERT_NE(pl, nullptr);
     EXPECT_EQ(pl->numVerts(), original->numVerts());
     EXPECT_EQ(pl->isClosed(), original->isClosed());
+    // Flat on the ground, straight ones included, it comes back seen from above.
+    EXPECT_TRUE(pl->normal().isEqualTo(vZ)) << pl->normal().x << "," << pl->normal().y << "," << pl->normal().z;
     expectSamePath(*pl, *original);
   }
 
