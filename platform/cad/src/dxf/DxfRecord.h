@@ -25,7 +25,8 @@ class DxfRecord {
     int color = 256, lineweight = -1;
     double ltscale = 1;
     bool invisible = false, paper = false;
-    CadRbChain xdata;
+    // Handed over to the object when it is stored.
+    mutable CadRbChain xdata;
   };
   Common common;
 
