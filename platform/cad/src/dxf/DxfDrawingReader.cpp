@@ -97,6 +97,7 @@ size_t DxfDrawingReader::skipSection(size_t i) const {
 
 DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t end) {
   DxfRecord r(m_tags, m_decoder, type);
+  r.tags().reserve(end - begin);
   DxfRecord::Common& c = r.common;
   bool inReactors = false, inXdict = false;
   for (size_t i = begin; i < end; ++i) {
@@ -453,6 +454,7 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     // A block cut short ends where the next begins (read recovering).
     if (inBlock && at("BLOCK")) return m_pos;
     entity(block);
+    m_tags.releaseTextBefore(m_pos);
   }
   return m_pos;
 }

@@ -25,6 +25,8 @@ class DxfDrawingReader {
   bool tokenize(std::wstring& error, bool recover = false, std::vector<std::wstring>* skipped = nullptr) {
     return m_tags.read(m_text, recover, error, skipped);
   }
+  // The text is a file mapped read-only, whose pages read already may be given back.
+  void setTextReleasable(bool releasable) { m_tags.setTextReleasable(releasable); }
   // Replaces the database's content with the drawing's.
   void run();
 
