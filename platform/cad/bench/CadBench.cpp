@@ -11,6 +11,8 @@
 //                        flat while the time per entity rises point at the memory hierarchy:
 //                        a large drawing no longer fits in the caches.
 //   CadBench --ssget-once N   one selection over N entities (what callgrind counts).
+//   CadBench --mtext [MB]     writes a drawing holding one MTEXT of MB megabytes of text (default
+//                        50) and of a tenth of that: the times grow with the size, not its square.
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
@@ -300,11 +302,44 @@ BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 
 }  // namespace
 
+// ---- a large MTEXT written
+double writeMText(size_t chars) {
+  AcDbDatabase db;
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  std::wstring text;
+  text.reserve(chars);
+  const std::wstring piece = L"钢筋混凝土 C30 \\P";
+  while (text.size() < chars) text += piece;
+  {
+    AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForWrite);
+    auto* m = new AcDbMText();
+    m->setContents(text.c_str());
+    AcDbObjectId id;
+    ms->appendAcDbEntity(id, m);
+    m->close();
+  }
+  std::string out;
+  auto t0 = std::chrono::steady_clock::now();
+  CadDxfWriter(&db).writeString(out);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  return s;
+}
+
+int mtextBench(int mb) {
+  size_t big = (size_t)mb << 20, small = big / 10;
+  double ts = writeMText(small), tb = writeMText(big);
+  std::printf("MTEXT of %zu characters written in %8.3f s\n", small, ts);
+  std::printf("MTEXT of %zu characters written in %8.3f s  (%.1fx the time for 10x the text)\n", big, tb, tb / ts);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--read-write") == 0) return readWrite(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--dxf") == 0) return dxfBench(argc >= 3 ? std::atoi(argv[2]) : 100000);
   if (argc == 3 && std::strcmp(argv[1], "--ssget-once") == 0) return ssgetOnce(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
+  if (argc >= 2 && std::strcmp(argv[1], "--mtext") == 0) return mtextBench(argc >= 3 ? std::atoi(argv[2]) : 50);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("(time and instructions per entity side by side: CadBench --ssget-scaling)\n");
