@@ -1,7 +1,8 @@
 // Benchmarks of the host's drawing files and selection (built, not run by ctest).
 //   CadBench --dxf [N]   reads and writes a generated drawing of N mixed entities with extended
-//                        data (default 100000), then lets python3-ezdxf read and save the same
-//                        file in the same run, and prints both times and peak memories.
+//                        data (default 100000), then lets python3-ezdxf and libdime (DimeReadWrite,
+//                        built beside this program when libdime-dev is installed) read and save
+//                        the same file in the same run, and prints the times and peak memories.
 //   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
 //                        "per_entity" is the time per entity of the drawing.
 //   CadBench --ssget-scaling   the same selection at 10k, 100k, 1M in one table: time and
@@ -143,11 +144,26 @@ int dxfBench(int n) {
     std::fprintf(stderr, "ezdxf failed (python3-ezdxf installed?)\n");
     return 1;
   }
+  std::string dime = self();
+  dime = dime.substr(0, dime.rfind('/') + 1) + "DimeReadWrite";
+  double dimeTime = 0;
+  long dimeKb = 0;
+  bool haveDime = access(dime.c_str(), X_OK) == 0;
+  if (haveDime && !measure({dime, in, dir + "/dime.dxf"}, dimeTime, dimeKb)) {
+    std::fprintf(stderr, "libdime failed\n");
+    haveDime = false;
+  }
   std::printf("entities           %d\n", n);
   std::printf("ours   read+write  %8.3f s  peak %8ld KB\n", ourTime, ourKb);
   std::printf("ezdxf  read+save   %8.3f s  peak %8ld KB\n", ezTime, ezKb);
-  std::printf("speed  %.1fx (target >= 10x)   memory %.2f of ezdxf (target <= 0.33)\n", ezTime / ourTime,
-              (double)ourKb / (double)ezKb);
+  if (haveDime) std::printf("libdime read+write %8.3f s  peak %8ld KB\n", dimeTime, dimeKb);
+  std::printf("speed  %.1fx ezdxf (target >= 15x, goal 20x)   memory %.2f of ezdxf (target <= 0.33)\n",
+              ezTime / ourTime, (double)ourKb / (double)ezKb);
+  if (haveDime)
+    std::printf("libdime takes %.2fx our time and %.2fx our peak memory (goal: both above 1)\n", dimeTime / ourTime,
+                (double)dimeKb / (double)ourKb);
+  else
+    std::printf("libdime: not measured (DimeReadWrite not built: install libdime-dev)\n");
   if (!getenv("KTN_KEEP")) std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }
