@@ -373,8 +373,12 @@ AcDbBlockTable* DxfDrawingReader::blockTable() {
 }
 
 namespace {
+// The characters the host refuses in names, and control characters (a NUL would cut the name).
 bool validName(const std::wstring& n) {
-  return !n.empty() && (n[0] == L'*' || n.find_first_of(L"<>/\\\":;?,|=`") == std::wstring::npos);
+  if (n.empty()) return false;
+  for (wchar_t c : n)
+    if (c < 0x20) return false;
+  return n[0] == L'*' || n.find_first_of(L"<>/\\\":;?,|=`") == std::wstring::npos;
 }
 }  // namespace
 
