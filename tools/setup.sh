@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev
   libsqlite3-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-wqy-microhei
-  nlohmann-json3-dev libcpp-httplib-dev python3-ezdxf python3-openpyxl chromium
+  nlohmann-json3-dev libcpp-httplib-dev python3-ezdxf python3-openpyxl chromium libdime-dev
   curl unzip zip openssl ca-certificates locales
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,8 @@
 // Benchmarks of the host's drawing files and selection (built, not run by ctest).
 //   CadBench --dxf [N]   reads and writes a generated drawing of N mixed entities with extended
-//                        data (default 100000), then lets python3-ezdxf read and save the same
-//                        file in the same run, and prints both times and peak memories.
+//                        data (default 100000), then lets python3-ezdxf and libdime (DimeReadWrite,
+//                        built beside this program when libdime-dev is installed) read and save
+//                        the same file in the same run, and prints the times and peak memories.
 //   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
 //                        "per_entity" is the time per entity of the drawing.
 //   CadBench --ssget-scaling   the same selection at 10k, 100k, 1M in one table: time and
@@ -11,6 +12,8 @@
 //                        flat while the time per entity rises point at the memory hierarchy:
 //                        a large drawing no longer fits in the caches.
 //   CadBench --ssget-once N   one selection over N entities (what callgrind counts).
+//   CadBench --mtext [MB]     writes a drawing holding one MTEXT of MB megabytes of text (default
+//                        50) and of a tenth of that: the times grow with the size, not its square.
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
@@ -141,11 +144,26 @@ int dxfBench(int n) {
     std::fprintf(stderr, "ezdxf failed (python3-ezdxf installed?)\n");
     return 1;
   }
+  std::string dime = self();
+  dime = dime.substr(0, dime.rfind('/') + 1) + "DimeReadWrite";
+  double dimeTime = 0;
+  long dimeKb = 0;
+  bool haveDime = access(dime.c_str(), X_OK) == 0;
+  if (haveDime && !measure({dime, in, dir + "/dime.dxf"}, dimeTime, dimeKb)) {
+    std::fprintf(stderr, "libdime failed\n");
+    haveDime = false;
+  }
   std::printf("entities           %d\n", n);
   std::printf("ours   read+write  %8.3f s  peak %8ld KB\n", ourTime, ourKb);
   std::printf("ezdxf  read+save   %8.3f s  peak %8ld KB\n", ezTime, ezKb);
-  std::printf("speed  %.1fx (target >= 10x)   memory %.2f of ezdxf (target <= 0.33)\n", ezTime / ourTime,
-              (double)ourKb / (double)ezKb);
+  if (haveDime) std::printf("libdime read+write %8.3f s  peak %8ld KB\n", dimeTime, dimeKb);
+  std::printf("speed  %.1fx ezdxf (target >= 15x, goal 20x)   memory %.2f of ezdxf (target <= 0.33)\n",
+              ezTime / ourTime, (double)ourKb / (double)ezKb);
+  if (haveDime)
+    std::printf("libdime takes %.2fx our time and %.2fx our peak memory (goal: both above 1)\n", dimeTime / ourTime,
+                (double)dimeKb / (double)ourKb);
+  else
+    std::printf("libdime: not measured (DimeReadWrite not built: install libdime-dev)\n");
   if (!getenv("KTN_KEEP")) std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }
@@ -300,11 +318,44 @@ BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 
 }  // namespace
 
+// ---- a large MTEXT written
+double writeMText(size_t chars) {
+  AcDbDatabase db;
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  std::wstring text;
+  text.reserve(chars);
+  const std::wstring piece = L"钢筋混凝土 C30 \\P";
+  while (text.size() < chars) text += piece;
+  {
+    AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForWrite);
+    auto* m = new AcDbMText();
+    m->setContents(text.c_str());
+    AcDbObjectId id;
+    ms->appendAcDbEntity(id, m);
+    m->close();
+  }
+  std::string out;
+  auto t0 = std::chrono::steady_clock::now();
+  CadDxfWriter(&db).writeString(out);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  return s;
+}
+
+int mtextBench(int mb) {
+  size_t big = (size_t)mb << 20, small = big / 10;
+  double ts = writeMText(small), tb = writeMText(big);
+  std::printf("MTEXT of %zu characters written in %8.3f s\n", small, ts);
+  std::printf("MTEXT of %zu characters written in %8.3f s  (%.1fx the time for 10x the text)\n", big, tb, tb / ts);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--read-write") == 0) return readWrite(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--dxf") == 0) return dxfBench(argc >= 3 ? std::atoi(argv[2]) : 100000);
   if (argc == 3 && std::strcmp(argv[1], "--ssget-once") == 0) return ssgetOnce(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
+  if (argc >= 2 && std::strcmp(argv[1], "--mtext") == 0) return mtextBench(argc >= 3 ? std::atoi(argv[2]) : 50);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("(time and instructions per entity side by side: CadBench --ssget-scaling)\n");

@@ -81,7 +81,7 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
   return readText(bytes);
 }
 
-Acad::ErrorStatus CadDxfReader::readText(std::string_view data) {
+Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
   if (data.size() >= 6 && data.substr(0, 4) == "AC10" && std::isdigit((unsigned char)data[4])) {
     m_error = L"无法打开二进制 DWG 图形文件（仅支持 DXF 格式）";
     return Acad::eDwgNotRecognized;
@@ -94,6 +94,7 @@ Acad::ErrorStatus CadDxfReader::readText(std::string_view data) {
       (unsigned char)data[2] == 0xBF)
     data.remove_prefix(3);
   DxfDrawingReader reader(m_db, data);
+  reader.setTextReleasable(mapped);
   std::wstring error;
   if (!reader.tokenize(error, m_recover, &m_notes)) {
     m_error = L"无法打开图形：" + error;
@@ -144,7 +145,7 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
       m_error = L"无法读取图形文件: " + name;
       return Acad::eCannotOpenFile;
     }
-    return readText(map.text());
+    return readText(map.text(), true);
   }
   // A pipe or a device: read as it comes, up to the limit; what does not start as a drawing
   // is refused at once.

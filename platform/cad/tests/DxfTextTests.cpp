@@ -151,4 +151,17 @@ TEST(DxfText, NamesATableCannotHoldAreKeptReadableAndUniqueAndListed) {
   EXPECT_NE(notes[0].find(L"\"A<B\""), std::wstring::npos);
   EXPECT_NE(notes[0].find(L"\"A_B\""), std::wstring::npos);
   EXPECT_NE(notes[3].find(L"\"A?B\""), std::wstring::npos);
+
+  // Found by fuzzing: a control character (here a NUL, which cut the name short where the
+  // table compared it) made every new name taken, and the search for a free one endless.
+  using namespace std::string_literals;
+  std::string withNul = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nN\0X\n10\n0\n20\n0\n"s +
+                        "0\nPOINT\n8\nN\0X\n10\n1\n20\n0\n0\nPOINT\n8\nN\0Y\n10\n2\n20\n0\n"s + "0\nENDSEC\n0\nEOF\n";
+  AcDbDatabase db2(false);
+  CadDxfReader reader2(&db2);
+  ASSERT_EQ(reader2.readString(withNul), Acad::eOk);
+  AcDbLayerTablePointer t2(&db2, AcDb::kForRead);
+  EXPECT_TRUE(t2->has(L"N_X"));
+  EXPECT_TRUE(t2->has(L"N_Y"));
+  EXPECT_EQ(reader2.notes().size(), 2u);
 }

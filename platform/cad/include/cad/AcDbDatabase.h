@@ -100,6 +100,8 @@ class KTN_CAD_API AcDbDatabase {
     if (m_nextHandle < h) m_nextHandle = h;
   }
   size_t numSlots() const { return m_stubs.size(); }
+  // Room for that many objects by handle, made once before a drawing is read.
+  void reserveObjects(size_t n) { m_byHandle.reserve(n); }
   template <class F>
   void forEachSlot(F f) const {
     for (const auto& s : m_stubs) f(const_cast<AcDbStub*>(&s));

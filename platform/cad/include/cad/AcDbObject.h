@@ -39,6 +39,7 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   Acad::ErrorStatus setXData(const resbuf* xdata);
   const CadRbChain& xDataChain() const { return m_xdata; }
   void setXDataChain(const CadRbChain& c) { m_xdata = c; }
+  void setXDataChain(CadRbChain&& c) { m_xdata = std::move(c); }
 
   AcDbObjectId extensionDictionary() const { return m_xdict; }
   Acad::ErrorStatus createExtensionDictionary();

@@ -26,7 +26,8 @@ class KTN_CAD_API CadDxfReader {
   static unsigned long long maxBytes();
 
  private:
-  Acad::ErrorStatus readText(std::string_view data);
+  // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
+  Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
 
   AcDbDatabase* m_db;
   std::wstring m_error;

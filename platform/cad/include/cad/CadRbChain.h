@@ -25,6 +25,13 @@ class KTN_CAD_API CadRbChain {
   bool empty() const { return m_head == nullptr; }
   // Appends an adopted chain at the end.
   void append(resbuf* adopt);
+  // A chain holding a copy of the one given, laid out in one block; the one given stays the caller's.
+  static CadRbChain packedCopy(const resbuf* chain) {
+    CadRbChain c;
+    c.m_head = pack(chain);
+    c.m_packed = c.m_head != nullptr;
+    return c;
+  }
 
  private:
   static resbuf* pack(const resbuf* chain);

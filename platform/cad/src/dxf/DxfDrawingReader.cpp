@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <cstdlib>
+#include <cstring>
 
 #include "DxfCode.h"
 #include "DxfColorIndex.h"
@@ -32,6 +33,7 @@ std::wstring hex(AcDbHandle h) {
 
 void DxfDrawingReader::run() {
   m_db->clearAll();
+  m_db->reserveObjects(m_tags.records());
   // The code page comes from the header before any text is decoded.
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing
@@ -114,6 +116,7 @@ size_t DxfDrawingReader::skipSection(size_t i) const {
 
 DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t end) {
   DxfRecord r(m_tags, m_decoder, type);
+  r.tags().reserve(end - begin);
   DxfRecord::Common& c = r.common;
   bool inReactors = false, inXdict = false;
   // The properties every entity and table record has sit before any subclass marker, under
@@ -126,10 +129,31 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
       // Extended data ends the record and holds only its own codes; a damaged
       // record's other codes after it are not taken into it.
       size_t j = i;
+      m_xdataNodes.clear();
+      size_t texts = 0, chunks = 0;
       while (j < end && m_tags[j].code >= kXDataFirst && m_tags[j].code <= kXDataLast) {
-        resbuf* v = readValue(m_tags.data(), end, j);
-        if (v) c.xdata.append(v);
+        if (texts == m_xdataTexts.size()) m_xdataTexts.emplace_back();
+        if (chunks == m_xdataBytes.size()) m_xdataBytes.emplace_back();
+        resbuf v{};
+        if (!fillValue(m_tags.data(), end, j, v, m_xdataTexts[texts], m_xdataBytes[chunks])) continue;
+        CadValueKind k = cadValueKind(v.restype);
+        if (k == CadValueKind::String) ++texts;
+        if (k == CadValueKind::Binary) ++chunks;
+        m_xdataNodes.push_back(v);
       }
+      // Texts and bytes stay where they are now: the nodes point at them and are linked.
+      texts = chunks = 0;
+      for (size_t k = 0; k < m_xdataNodes.size(); ++k) {
+        resbuf& v = m_xdataNodes[k];
+        v.rbnext = k + 1 < m_xdataNodes.size() ? &m_xdataNodes[k + 1] : nullptr;
+        CadValueKind kind = cadValueKind(v.restype);
+        if (kind == CadValueKind::String) v.resval.rstring = m_xdataTexts[texts++].data();
+        if (kind == CadValueKind::Binary) {
+          std::string& b = m_xdataBytes[chunks++];
+          v.resval.rbinary.buf = b.empty() ? nullptr : b.data();
+        }
+      }
+      if (!m_xdataNodes.empty()) c.xdata = CadRbChain::packedCopy(m_xdataNodes.data());
       break;
     }
     if (t.code == kGroup) {
@@ -223,10 +247,33 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
 }
 
 resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i) {
+  resbuf v{};
+  std::wstring text;
+  std::string bytes;
+  if (!fillValue(tags, count, i, v, text, bytes)) return nullptr;
+  resbuf* r = acutNewRb(v.restype);
+  r->resval = v.resval;
+  switch (cadValueKind(v.restype)) {
+    case CadValueKind::String:
+      r->resval.rstring = acad_strdup(text.c_str());
+      break;
+    case CadValueKind::Binary:
+      r->resval.rbinary.buf = bytes.empty() ? nullptr : static_cast<char*>(std::malloc(bytes.size()));
+      if (!bytes.empty()) std::memcpy(r->resval.rbinary.buf, bytes.data(), bytes.size());
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, resbuf& out, std::wstring& text,
+                                 std::string& bytes) {
   const DxfTag& t = tags[i];
   int c = t.code;
   std::string_view value = m_tags.valueOf(t);
-  resbuf* r = acutNewRb(c);
+  resbuf* r = &out;
+  r->restype = c;
   switch (cadValueKind(c)) {
     case CadValueKind::Real:
       r->resval.rreal = DxfValue::real(value);
@@ -249,7 +296,8 @@ resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i)
       r->resval.mnInt64 = DxfValue::integer(value);
       break;
     case CadValueKind::String:
-      r->resval.rstring = acad_strdup(text(value).c_str());
+      text = this->text(value);
+      r->resval.rstring = nullptr;
       break;
     case CadValueKind::Name: {
       AcDbObjectId id = idFor(value);
@@ -261,21 +309,21 @@ resbuf* DxfDrawingReader::readValue(const DxfTag* tags, size_t count, size_t& i)
       // A chunk's length is a short: longer hex text is cut, never wrapped.
       short n = static_cast<short>(std::min<size_t>(hx.size() / 2, 32767));
       r->resval.rbinary.clen = n;
-      r->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
+      r->resval.rbinary.buf = nullptr;
+      bytes.resize(n);
       for (short b = 0; b < n; ++b) {
         unsigned v = 0;
         std::from_chars(hx.data() + 2 * b, hx.data() + 2 * b + 2, v, 16);
-        r->resval.rbinary.buf[b] = (char)v;
+        bytes[b] = (char)v;
       }
       break;
     }
     case CadValueKind::None:
-      acutRelRb(r);
-      r = nullptr;
-      break;
+      ++i;
+      return false;
   }
   ++i;
-  return r;
+  return true;
 }
 
 AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c) {
@@ -283,7 +331,7 @@ AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c
   AcDbHandle h = c.handle;
   if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk)
     m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false);
-  obj->setXDataChain(c.xdata);
+  obj->setXDataChain(std::move(c.xdata));
   if (!c.xdict.isNull()) obj->setExtensionDictionaryId(c.xdict);
   return id;
 }
@@ -497,8 +545,12 @@ AcDbBlockTable* DxfDrawingReader::blockTable() {
 }
 
 namespace {
+// The characters the host refuses in names, and control characters (a NUL would cut the name).
 bool validName(const std::wstring& n) {
-  return !n.empty() && (n[0] == L'*' || n.find_first_of(L"<>/\\\":;?,|=`") == std::wstring::npos);
+  if (n.empty()) return false;
+  for (wchar_t c : n)
+    if (c < 0x20) return false;
+  return n[0] == L'*' || n.find_first_of(L"<>/\\\":;?,|=`") == std::wstring::npos;
 }
 }  // namespace
 
@@ -631,6 +683,7 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     // A block cut short ends where the next begins (read recovering).
     if (inBlock && at("BLOCK")) return m_pos;
     entity(block);
+    m_tags.releaseTextBefore(m_pos);
   }
   return m_pos;
 }

@@ -26,6 +26,8 @@ class DxfDrawingReader {
   bool tokenize(std::wstring& error, bool recover = false, std::vector<std::wstring>* skipped = nullptr) {
     return m_tags.read(m_text, recover, error, skipped);
   }
+  // The text is a file mapped read-only, whose pages read already may be given back.
+  void setTextReleasable(bool releasable) { m_tags.setTextReleasable(releasable); }
   // Replaces the database's content with the drawing's.
   void run();
 
@@ -46,6 +48,9 @@ class DxfDrawingReader {
   // One value from tags[i] of count (a point takes its y and z), as a resbuf; null for a code
   // without a value. Moves i past the tags it took.
   resbuf* readValue(const DxfTag* tags, size_t count, size_t& i);
+  // The same into r (its rbnext untouched); a text goes to text and binary bytes to bytes, for
+  // the caller to point r at. False for a code without a value.
+  bool fillValue(const DxfTag* tags, size_t count, size_t& i, resbuf& r, std::wstring& text, std::string& bytes);
   // An entity's common properties, then the entity stored under the record's handle.
   void applyCommon(AcDbEntity* e, const DxfRecord::Common& c);
   AcDbObjectId store(AcDbObject* obj, const DxfRecord::Common& c);
@@ -127,6 +132,10 @@ class DxfDrawingReader {
   std::map<std::wstring, AcDbObjectId> m_layerCache;
   std::map<std::wstring, std::wstring> m_renamed[DxfTableKind::kSlotCount];
   std::vector<std::wstring> m_notes;
+  // A record's extended data as it is read, before it is laid out in one block (reused).
+  std::vector<resbuf> m_xdataNodes;
+  std::vector<std::wstring> m_xdataTexts;
+  std::vector<std::string> m_xdataBytes;
   std::vector<std::pair<AcDbLayerTableRecord*, std::wstring>> m_layerLtypes;
   std::vector<std::pair<AcDbEntity*, std::wstring>> m_entLtypes, m_styles;
   std::vector<std::pair<AcDbBlockReference*, std::wstring>> m_inserts;

@@ -25,7 +25,8 @@ class DxfRecord {
     int color = 256, lineweight = -1;
     double ltscale = 1;
     bool invisible = false, paper = false;
-    CadRbChain xdata;
+    // Handed over to the object when it is stored.
+    mutable CadRbChain xdata;
     std::vector<AcDbHandle> reactors;
     // A true colour 0xRRGGBB (-1 for none) and whether a colour name or a transparency came:
     // none of them fits a drawing of the version the host writes.

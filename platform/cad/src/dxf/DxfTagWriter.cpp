@@ -1,5 +1,6 @@
 #include "DxfTagWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -107,6 +108,13 @@ void DxfTagWriter::text(const std::wstring& v) {
     return;
   }
   std::string enc;
+  // Most texts GBK holds whole: one conversion (a character it lacks comes out as '?').
+  bool lineBreaks = v.find_first_of(L"\r\n") != std::wstring::npos;
+  if (!lineBreaks && CodePage::Encode(CP_GBK, v, enc) &&
+      std::count(enc.begin(), enc.end(), '?') == std::count(v.begin(), v.end(), L'?')) {
+    m_s += enc;
+    return;
+  }
   for (size_t i = 0; i < v.size(); ++i) {
     wchar_t ch = v[i];
     if (ch == L'\n' || ch == L'\r') {

@@ -1,5 +1,7 @@
 #include "DxfTags.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <win/CodePage.h>
 
 #include <algorithm>
@@ -198,11 +200,24 @@ class Structure {
 
 }  // namespace
 
+void DxfTags::releaseTextBefore(size_t i) {
+  if (!m_releasable || i >= m_tags.size()) return;
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  uintptr_t begin = (uintptr_t)m_text.data();
+  uintptr_t from = (begin + m_released + page - 1) & ~(page - 1);
+  uintptr_t to = (begin + m_tags[i].offset) & ~(page - 1);
+  // Give back in steps of a few megabytes: each call costs a system call.
+  if (to < from + (4u << 20)) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  m_released = to - begin;
+}
+
 bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
   static const NumericCodes numeric;
   m_text = text;
   m_tags.clear();
   m_records = 0;
+  m_released = 0;
   error.clear();
   if (text.size() > kMaxText) {
     error = L"图形文件太大，无法读入";

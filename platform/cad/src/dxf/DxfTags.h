@@ -48,6 +48,12 @@ class DxfTags {
     if (e > b && e[-1] == '\r') --e;
     return std::string_view(b, e - b);
   }
+  // The text is a file mapped read-only: pages of it read already may be given back, and are
+  // read from the file again should they be needed.
+  void setTextReleasable(bool releasable) { m_releasable = releasable; }
+  // The pages of the text before group i are no longer needed (a large drawing need not be
+  // held whole while its database grows).
+  void releaseTextBefore(size_t i);
   // Group i is "0 <type>".
   bool isStart(size_t i, std::string_view type) const {
     return i < m_tags.size() && m_tags[i].code == 0 && value(i) == type;
@@ -57,4 +63,6 @@ class DxfTags {
   std::string_view m_text;
   std::vector<DxfTag> m_tags;
   size_t m_records = 0;
+  bool m_releasable = false;
+  size_t m_released = 0;  // bytes of the text given back
 };
