@@ -80,13 +80,9 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d major = m * m_major, minor = m * minorAxis();
   if (major.isZeroLength() || minor.isZeroLength()) return Acad::eCannotScaleNonUniformly;
+  // Both axes move with the matrix, so each parameter keeps its point; the normal follows the
+  // axes (a mirror turns it over).
   AcGeVector3d normal = major.crossProduct(minor);
-  // Similarity transforms keep the axes square; a mirror turns the parameters round.
-  if (normal.dotProduct(m * m_normal) < 0) {
-    double s = m_startParam;
-    m_startParam = 2 * M_PI - m_endParam;
-    m_endParam = 2 * M_PI - s;
-  }
   m_center = m * m_center;
   m_normal = normal.normal();
   double ratio = minor.length() / major.length();

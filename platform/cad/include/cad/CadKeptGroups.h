@@ -3,8 +3,9 @@
 // order, each with the subclass it sat in, the objects the object reports to, and the records
 // written with it (a block's begin and end, a polyline's vertices and its end). The drawing
 // writer puts them back in place, so a drawing read and written loses nothing.
-#include <memory>
+#include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcDbHandle.h"
@@ -30,4 +31,36 @@ struct CadKeptGroups {
   bool empty() const { return type.empty() && reactors.empty() && groups.empty() && following.empty(); }
 };
 
-using CadKeptGroupsPtr = std::shared_ptr<const CadKeptGroups>;
+// Shares one unchanging CadKeptGroups among the copies of an object (undo keeps copies); one
+// word per object, as most objects of a drawing have none.
+class CadKeptGroupsPtr {
+ public:
+  CadKeptGroupsPtr() = default;
+  static CadKeptGroupsPtr make(CadKeptGroups value) {
+    CadKeptGroupsPtr p;
+    p.m_held = new Held{{1}, std::move(value)};
+    return p;
+  }
+  CadKeptGroupsPtr(const CadKeptGroupsPtr& o) : m_held(o.m_held) {
+    if (m_held) m_held->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  CadKeptGroupsPtr(CadKeptGroupsPtr&& o) noexcept : m_held(std::exchange(o.m_held, nullptr)) {}
+  CadKeptGroupsPtr& operator=(CadKeptGroupsPtr o) noexcept {
+    std::swap(m_held, o.m_held);
+    return *this;
+  }
+  ~CadKeptGroupsPtr() {
+    if (m_held && m_held->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete m_held;
+  }
+  const CadKeptGroups* get() const { return m_held ? &m_held->value : nullptr; }
+  const CadKeptGroups* operator->() const { return get(); }
+  const CadKeptGroups& operator*() const { return m_held->value; }
+  explicit operator bool() const { return m_held != nullptr; }
+
+ private:
+  struct Held {
+    std::atomic<int> refs;
+    CadKeptGroups value;
+  };
+  Held* m_held = nullptr;
+};

@@ -337,12 +337,8 @@ AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c
 }
 
 CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kind) const {
-  std::shared_ptr<CadKeptGroups> k;
-  auto made = [&]() -> CadKeptGroups& {
-    if (!k) k = std::make_shared<CadKeptGroups>();
-    return *k;
-  };
-  if (!r.common.reactors.empty()) made().reactors = r.common.reactors;
+  CadKeptGroups k;
+  k.reactors = r.common.reactors;
   const auto& tags = r.tags();
   std::string_view subclass;
   int after = -1;
@@ -354,11 +350,11 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
     }
     const DxfTag& t = tags[i];
     if (!kind || !kind->models(r, t))
-      made().groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after});
+      k.groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after});
     after = t.code;
   }
-  if (!kind) made().type = std::string(r.type());
-  return k;
+  if (!kind) k.type = std::string(r.type());
+  return k.empty() ? CadKeptGroupsPtr() : CadKeptGroupsPtr::make(std::move(k));
 }
 
 CadKeptGroups::Record DxfDrawingReader::rawRecord() {
@@ -617,9 +613,9 @@ const Nothing kNothing;
 
 void DxfDrawingReader::keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records) {
   if (records.empty()) return;
-  auto k = std::make_shared<CadKeptGroups>(obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups());
-  for (auto& r : records) k->following.push_back(std::move(r));
-  obj->setKeptGroups(std::move(k));
+  CadKeptGroups k = obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups();
+  for (auto& r : records) k.following.push_back(std::move(r));
+  obj->setKeptGroups(CadKeptGroupsPtr::make(std::move(k)));
 }
 
 CadKeptGroups::Record DxfDrawingReader::keptRecord(const DxfRecord& r, const DxfModels* kind) const {
@@ -744,9 +740,9 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
   CadKeptGroupsPtr k = kept(r, kind);
   if (kind && r.type() == "TRACE") {
     // A trace is held as a solid and written back as a trace.
-    auto t = std::make_shared<CadKeptGroups>(k ? *k : CadKeptGroups());
-    t->type = "TRACE";
-    k = t;
+    CadKeptGroups t = k ? *k : CadKeptGroups();
+    t.type = "TRACE";
+    k = CadKeptGroupsPtr::make(std::move(t));
   }
   e->setKeptGroups(std::move(k));
   e->setOwnerId(owner);

@@ -1,5 +1,6 @@
 #include "DxfDrawingWriter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "DxfCode.h"
@@ -359,11 +360,15 @@ void DxfDrawingWriter::objects() {
     xdata(o);
   };
   if (auto* nod = objectOf<AcDbDictionary>(nodId)) write(nod, nodId.handle());
+  // The others by handle: the same order in every save, whatever order they were made in.
+  std::vector<AcDbStub*> stubs;
   m_db->forEachSlot([&](AcDbStub* s) {
-    if (!s->object || s->erased) return;
-    AcDbObjectId id(s);
-    if (id == nodId) return;
-    write(s->object, s->handle);
+    if (!s->object || s->erased || AcDbObjectId(s) == nodId) return;
+    if (AcDbEntity::cast(s->object) || AcDbSymbolTable::cast(s->object) || AcDbSymbolTableRecord::cast(s->object))
+      return;
+    stubs.push_back(s);
   });
+  std::sort(stubs.begin(), stubs.end(), [](const AcDbStub* a, const AcDbStub* b) { return a->handle < b->handle; });
+  for (AcDbStub* s : stubs) write(s->object, s->handle);
   m_out.str(kStart, "ENDSEC");
 }

@@ -8,6 +8,7 @@
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "DxfGeometry.h"
+#include "DxfValue.h"
 #include "cad/AcDbEntities.h"
 
 using namespace DxfCode;
@@ -61,7 +62,9 @@ void DxfMText::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   if (mt->rotation() != 0) w.real(kRotation, DxfGeometry::deg(mt->rotation()));
 }
 
-bool DxfMText::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfMText::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kText, 3, kTextStyle, 40, 41, 71, kAngle}, {kPoint, 11, kNormal});
+  // Left to right is the only direction the host writes; another is kept.
+  if (t.code == kDrawingDirection) return DxfValue::trim(r.valueOf(t)) == "1";
   return kModelled.has(t.code);
 }

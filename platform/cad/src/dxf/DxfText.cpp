@@ -40,7 +40,6 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
 void DxfText::writeBody(DxfDrawingWriter& out, const AcDbText* t) {
   DxfTagWriter& w = out.tags();
   w.str(kSubclass, "AcDbText");
-  w.real(kThickness, 0);
   w.point(kPoint, DxfGeometry::toPlane(t->normal(), t->position()));
   w.real(kHeight, t->height());
   w.str(kText, t->textStringConst());

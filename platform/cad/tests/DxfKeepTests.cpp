@@ -1,0 +1,358 @@
+// What drawings other programs wrote hold beyond what the host models comes back in place:
+// unknown codes in their subclass, records of kinds without a class, handles, reactors; heavy
+// polylines, true colours, MTEXT rotation; the kinds the host models read into their classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad/AcDbEntities.h"
+#include "cad/CadDxfReader.h"
+#include "cad/CadDxfWriter.h"
+#include "cad/CadHost.h"
+
+namespace {
+
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n";
+
+std::string entities(const std::string& records) {
+  return kHeader + "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string write(AcDbDatabase& db) {
+  std::string out;
+  CadDxfWriter(&db).writeString(out);
+  return out;
+}
+
+std::string readAndWrite(const std::string& dxf) {
+  AcDbDatabase db(false);
+  EXPECT_EQ(CadDxfReader(&db).readString(dxf), Acad::eOk);
+  return write(db);
+}
+
+// The written record of that type with that handle, from its type to the next record.
+std::string record(const std::string& dxf, const std::string& type, const std::string& handle) {
+  std::string start = "  0\n" + type + (type == "DIMSTYLE" ? "\n105\n" : "\n  5\n") + handle + "\n";
+  size_t b = dxf.find(start);
+  if (b == std::string::npos) return "<no " + type + " " + handle + ">";
+  size_t e = dxf.find("\n  0\n", b + 1);
+  return dxf.substr(b, e == std::string::npos ? std::string::npos : e + 1 - b);
+}
+
+size_t count(const std::string& s, const std::string& part) {
+  size_t n = 0;
+  for (size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
+  return n;
+}
+
+AcDbEntity* onlyEntity(AcDbDatabase& db) {
+  AcDbEntity* found = nullptr;
+  db.forEachSlot([&](AcDbStub* s) {
+    auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
+    if (e && !found) found = e;
+  });
+  return found;
+}
+
+}  // namespace
+
+TEST(DxfKeep, GroupsTheHostDoesNotModelComeBackInTheirSubclass) {
+  struct Case {
+    const char* what;
+    std::string input, type, handle;
+    std::vector<std::string> expected;  // runs of the written record
+  };
+  const std::vector<Case> cases = {
+      {"an entity's material, under AcDbEntity after its layer",
+       entities("0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n347\n1C\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n"
+                "0\n"),
+       "LINE",
+       "2A",
+       {"100\nAcDbEntity\n347\n1C\n  8\n0\n100\nAcDbLine\n"}},
+      {"a point's angle from a drawing without subclasses, after the point's z",
+       entities("0\nPOINT\n5\n2B\n8\n0\n10\n1\n20\n2\n30\n0\n50\n30\n"),
+       "POINT",
+       "2B",
+       {"100\nAcDbPoint\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 50\n30\n"}},
+      {"a layer's plot style and material handles in place of the host's null one",
+       kHeader +
+           "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n1\n0\nLAYER\n5\n10\n330\n2\n100\nAcDbSymbolTableRecord"
+           "\n"
+           "100\nAcDbLayerTableRecord\n2\nWALL\n70\n0\n62\n3\n6\nContinuous\n370\n-3\n390\nF\n347\n1C\n0\nENDTAB\n0\n"
+           "ENDSEC\n0\nEOF\n",
+       "LAYER",
+       "10",
+       {"390\nF\n347\n1C\n"}},
+      {"every dimension style variable, DIMTM not taken for a line type scale",
+       kHeader +
+           "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n5\nA\n70\n1\n100\nAcDbDimStyleTable\n71\n1\n340\n27\n0\n"
+           "DIMSTYLE\n105\n27\n330\nA\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n2\nISO\n70\n0\n40\n2\n"
+           "41\n2.5\n48\n0.2\n77\n1\n140\n3.5\n147\n1.1\n271\n3\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n",
+       "DIMSTYLE",
+       "27",
+       {" 40\n2.0\n 41\n2.5\n 48\n0.2\n 77\n1\n140\n3.5\n147\n1.1\n271\n3\n"}},
+      {"the active viewport's corners over the host's defaults, its snap and grid after them",
+       kHeader + "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n5\n8\n70\n1\n0\nVPORT\n5\n29\n330\n8\n100\nAcDbSymbolTable"
+                 "Record\n"
+                 "100\nAcDbViewportTableRecord\n2\n*ACTIVE\n70\n0\n10\n0.1\n20\n0.2\n11\n0.9\n21\n0."
+                 "8\n12\n5\n22\n5\n13\n0\n23\n"
+                 "0\n14\n0.5\n24\n0.5\n40\n10\n41\n1.5\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n",
+       "VPORT",
+       "29",
+       {" 10\n0.1\n 20\n0.2\n 11\n0.9\n 21\n0.8\n", " 13\n0\n 23\n0\n 14\n0.5\n 24\n0.5\n"}},
+      {"a hatch's pattern lines after their count, its seed points after theirs",
+       entities(
+           "0\nHATCH\n5\n2C\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\n"
+           "ANSI31\n70\n0\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n5\n97\n"
+           "0\n75\n1\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n45\n43\n0\n44\n0\n45\n-2.2\n46\n2.2\n79\n0\n98\n1\n"
+           "10\n1\n20\n1\n"),
+       "HATCH",
+       "2C",
+       {" 78\n1\n 53\n45\n 43\n0\n 44\n0\n 45\n-2.2\n 46\n2.2\n 79\n0\n", " 98\n1\n 10\n1\n 20\n1\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = record(readAndWrite(c.input), c.type, c.handle);
+    for (const auto& run : c.expected) EXPECT_NE(out.find(run), std::string::npos) << out;
+  }
+}
+
+TEST(DxfKeep, KindsWithoutAClassComeBackWithReactorsAndFollowingRecords) {
+  std::string dxf =
+      "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nACDBPLACEHOLDER\n2\nAcDbPlaceHolder\n3\nObjectDBX Classes\n90\n0\n280\n0\n"
+      "281\n0\n0\nENDSEC\n" +
+      kHeader.substr(0) +
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nUCS\n5\n7\n330\n0\n100\nAcDbSymbolTable\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nPOLYLINE\n5\n30\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyFaceMesh\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n3\n72"
+      "\n1\n"
+      "0\nVERTEX\n5\n31\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDbPolyFaceMeshVertex\n10\n1\n20\n2\n30\n3\n70\n"
+      "192\n"
+      "0\nSEQEND\n5\n32\n100\nAcDbEntity\n8\n0\n"
+      "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n3\nACAD_LAYOUT\n350\n1A\n"
+      "0\nLAYOUT\n5\n1A\n102\n{ACAD_REACTORS\n330\nC\n102\n}\n330\nC\n100\nAcDbPlotSettings\n1\n\n100\nAcDbLayout\n1\n"
+      "SHEET2\n70\n1\n71\n1\n0\nACDBPLACEHOLDER\n5\n1B\n330\nC\n"
+      "0\nENDSEC\n0\nSECTION\n2\nACDSDATA\n70\n2\n0\nACDSSCHEMA\n90\n0\n1\nAcDb3DSolid_ASM_Data\n0\nENDSEC\n0\nEOF\n";
+  std::string out = readAndWrite(dxf);
+  EXPECT_NE(out.find("  0\nCLASS\n  1\nACDBPLACEHOLDER\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0\nTABLE\n  2\nUCS\n  5\n7\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("AcDbPolyFaceMesh\n 66\n1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0\nVERTEX\n  5\n31\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0\nSEQEND\n  5\n32\n"), std::string::npos) << out;
+  EXPECT_NE(record(out, "LAYOUT", "1A").find("102\n{ACAD_REACTORS\n330\nC\n102\n}\n330\nC\n100\nAcDbPlotSettings\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("AcDbLayout\n  1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0\nACDBPLACEHOLDER\n  5\n1B\n330\nC\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0\nACDSSCHEMA\n 90\n0\n"), std::string::npos) << out;
+  // Read and written again, the same.
+  EXPECT_EQ(readAndWrite(out), out);
+}
+
+TEST(DxfKeep, HeavyPolylineWritesItsExtendedDataBeforeItsVerticesAndItsDictionaryOnce) {
+  std::string dxf = entities(
+      "0\nPOLYLINE\n5\n40\n102\n{ACAD_XDICTIONARY\n360\n50\n102\n}\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n"
+      "10\n0\n20\n0\n30\n0\n70\n0\n1001\nKTN\n1000\nNOTE\n"
+      "0\nVERTEX\n5\n41\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n0\n20\n0\n30\n0\n70\n0\n"
+      "0\nVERTEX\n5\n42\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n5\n20\n0\n30\n0\n70\n0\n"
+      "0\nSEQEND\n5\n43\n100\nAcDbEntity\n8\n0\n");
+  std::string once = readAndWrite(dxf), twice = readAndWrite(once);
+  for (const std::string& out : {once, twice}) {
+    size_t xdata = out.find("1001\nKTN\n1000\nNOTE\n"), vertex = out.find("  0\nVERTEX\n  5\n41\n");
+    ASSERT_NE(xdata, std::string::npos) << out;
+    ASSERT_NE(vertex, std::string::npos) << out;
+    EXPECT_LT(xdata, vertex) << out;
+    EXPECT_EQ(count(out, "{ACAD_XDICTIONARY"), 1u) << out;
+    EXPECT_NE(out.find("  0\nSEQEND\n  5\n43\n"), std::string::npos) << out;
+  }
+  EXPECT_EQ(twice, once);
+}
+
+TEST(DxfKeep, MTextRotationIsDegrees) {
+  AcDbDatabase db(false);
+  ASSERT_EQ(
+      CadDxfReader(&db).readString(entities("0\nMTEXT\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n0\n20\n0\n"
+                                            "30\n0\n40\n2.5\n1\nAB\n50\n30\n")),
+      Acad::eOk);
+  auto* m = AcDbMText::cast(onlyEntity(db));
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->rotation(), M_PI / 6, 1e-12);
+  std::string out = record(write(db), "MTEXT", "2A");
+  size_t at = out.find(" 50\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::stod(out.substr(at + 4)), 30, 1e-9) << out;
+}
+
+TEST(DxfKeep, BlocksTablesAndTheHandleSeedKeepTheirHandles) {
+  std::string dxf =
+      kHeader +
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVIEW\n5\n6\n330\n0\n100\nAcDbSymbolTable\n70\n0\n0\nENDTAB\n"
+      "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n1\n0\nBLOCK_RECORD\n5\n20\n330\n1\n100\n"
+      "AcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\nCOL\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n21\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nCOL\n70\n0\n10\n"
+      "0\n"
+      "20\n0\n30\n0\n3\nCOL\n1\n\n4\nA "
+      "column\n0\nCIRCLE\n5\n23\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n0\n"
+      "20\n0\n30\n0\n40\n1\n0\nENDBLK\n5\n22\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n0\nENDSEC\n0\nEOF\n";
+  std::string once = readAndWrite(dxf);
+  EXPECT_NE(once.find("  0\nTABLE\n  2\nVIEW\n  5\n6\n"), std::string::npos) << once;
+  EXPECT_NE(once.find("  0\nBLOCK\n  5\n21\n"), std::string::npos) << once;
+  EXPECT_NE(once.find("  0\nENDBLK\n  5\n22\n"), std::string::npos) << once;
+  EXPECT_NE(once.find("  4\nA column\n"), std::string::npos) << once;
+  // The seed stays where the first save left it (past what the host added to the drawing).
+  EXPECT_EQ(readAndWrite(once), once);
+}
+
+TEST(DxfKeep, TrueColoursBecomeTheNearestIndexColourAndAreListed) {
+  struct Case {
+    const char* rgb;
+    int index;
+  };
+  const Case cases[] = {{"16711680", 1}, {"255", 5}, {"16777215", 7}, {"8421504", 9}, {"16776960", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rgb);
+    CadHost::instance().commandLine().clearTranscript();
+    AcDbDatabase db(false);
+    ASSERT_EQ(
+        CadDxfReader(&db).readString(entities(std::string("0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n420\n") + c.rgb +
+                                              "\n440\n33554559\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n"
+                                              "0\n31\n0\n")),
+        Acad::eOk);
+    AcDbEntity* e = onlyEntity(db);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->colorIndex(), c.index);
+    std::string out = record(write(db), "LINE", "2A");
+    EXPECT_EQ(out.find("420\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("440\n"), std::string::npos) << out;
+    const std::wstring& said = CadHost::instance().commandLine().transcript();
+    EXPECT_NE(said.find(L"LINE (句柄 2A): 真彩色"), std::wstring::npos) << said.size();
+    EXPECT_NE(said.find(L"最接近的索引颜色 " + std::to_wstring(c.index)), std::wstring::npos);
+    EXPECT_NE(said.find(L"LINE (句柄 2A): 透明度已去掉"), std::wstring::npos);
+  }
+}
+
+TEST(DxfKeep, KindsTheHostModelsAreReadIntoTheirClasses) {
+  struct Case {
+    const char* what;
+    std::string records;
+    std::function<void(AcDbEntity*)> check;
+  };
+  const std::vector<Case> cases = {
+      {"ellipse",
+       "0\nELLIPSE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n10\n1\n20\n1\n30\n0\n11\n4\n21\n0\n31\n0\n40\n"
+       "0.5\n41\n0\n42\n3.14159265358979\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbEllipse::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_DOUBLE_EQ(x->radiusRatio(), 0.5);
+         EXPECT_TRUE(x->minorAxis().isEqualTo(AcGeVector3d(0, 2, 0)));
+         AcGePoint3d end;
+         x->getEndPoint(end);
+         EXPECT_TRUE(end.isEqualTo(AcGePoint3d(-3, 1, 0))) << end.x << "," << end.y;
+       }},
+      {"spline",
+       "0\nSPLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbSpline\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n40\n0\n40\n0\n"
+       "40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n30\n0\n10\n1\n20\n2\n30\n0\n10\n3\n20\n2\n30\n0\n10\n4"
+       "\n"
+       "20\n0\n30\n0\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbSpline::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_EQ(x->numControlPoints(), 4);
+         // A clamped cubic on four points is their Bezier curve: at 1/2, (P0 + 3 P1 + 3 P2 + P3) / 8.
+         AcGePoint3d mid;
+         ASSERT_EQ(x->getPointAtParam(0.5, mid), Acad::eOk);
+         EXPECT_TRUE(mid.isEqualTo(AcGePoint3d(2, 1.5, 0))) << mid.x << "," << mid.y;
+       }},
+      {"3D face", "0\n3DFACE\n5\n2A\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n1\n70\n5\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbFace::cast(e);
+         ASSERT_NE(x, nullptr);
+         AcGePoint3d p;
+         x->getVertexAt(3, p);
+         EXPECT_TRUE(p.isEqualTo(AcGePoint3d(1, 1, 1)));  // a triangle repeats its third corner
+         bool visible = true;
+         x->isEdgeVisibleAt(2, visible);
+         EXPECT_FALSE(visible);
+       }},
+      {"leader",
+       "0\nLEADER\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLeader\n3\nStandard\n71\n0\n72\n1\n76\n2\n10\n0\n20\n0\n30\n"
+       "0\n10\n2\n20\n2\n30\n0\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbLeader::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_EQ(x->numVertices(), 2);
+         EXPECT_FALSE(x->hasArrowHead());
+         EXPECT_TRUE(x->isSplined());
+       }},
+      {"ray", "0\nRAY\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbRay\n10\n1\n20\n1\n30\n0\n11\n0\n21\n2\n31\n0\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbRay::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_TRUE(x->unitDir().isEqualTo(AcGeVector3d(0, 1, 0)));
+       }},
+      {"construction line",
+       "0\nXLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbXline\n10\n1\n20\n1\n30\n0\n11\n1\n21\n0\n31\n0\n",
+       [](AcDbEntity* e) { EXPECT_NE(AcDbXline::cast(e), nullptr); }},
+      {"3D polyline",
+       "0\nPOLYLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDb3dPolyline\n66\n1\n10\n0\n20\n0\n30\n0\n70\n9\n"
+       "0\nVERTEX\n5\n2B\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb3dPolylineVertex\n10\n0\n20\n0\n30\n1\n70\n3"
+       "2\n"
+       "0\nVERTEX\n5\n2C\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb3dPolylineVertex\n10\n3\n20\n0\n30\n2\n70\n3"
+       "2\n"
+       "0\nSEQEND\n5\n2D\n100\nAcDbEntity\n8\n0\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDb3dPolyline::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_TRUE(x->isClosed());
+         ASSERT_EQ(x->numVerts(), 2);
+         EXPECT_TRUE(x->vertices()[1].position().isEqualTo(AcGePoint3d(3, 0, 2)));
+       }},
+      {"radius dimension",
+       "0\nDIMENSION\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbDimension\n2\n*"
+       "D1\n10\n0\n20\n0\n30\n0\n11\n2\n21\n2\n31\n0\n70\n"
+       "36\n3\nStandard\n100\nAcDbRadialDimension\n15\n3\n25\n0\n35\n0\n40\n1\n",
+       [](AcDbEntity* e) {
+         auto* x = AcDbRadialDimension::cast(e);
+         ASSERT_NE(x, nullptr);
+         EXPECT_DOUBLE_EQ(x->measurement(), 3);
+         EXPECT_DOUBLE_EQ(x->leaderLength(), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbDatabase db(false);
+    ASSERT_EQ(CadDxfReader(&db).readString(entities(c.records)), Acad::eOk);
+    AcDbEntity* e = onlyEntity(db);
+    ASSERT_NE(e, nullptr);
+    c.check(e);
+    // Written and read again, the same.
+    std::string once = write(db);
+    EXPECT_EQ(readAndWrite(once), once);
+  }
+}
+
+TEST(DxfKeep, EllipseMovedOrMirroredKeepsItsPoints) {
+  AcDbEllipse e(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0), 0.5, 0.3, 2.5);
+  AcGeMatrix3d transforms[] = {AcGeMatrix3d::translation(AcGeVector3d(5, -1, 2)),
+                               AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(), AcGeVector3d::kXAxis)),
+                               AcGeMatrix3d::scaling(2.0, AcGePoint3d(1, 1, 0))};
+  for (const auto& m : transforms) {
+    AcGePoint3d s0, e0, s1, e1;
+    e.getStartPoint(s0);
+    e.getEndPoint(e0);
+    AcDbEllipse t = e;
+    ASSERT_EQ(t.transformBy(m), Acad::eOk);
+    t.getStartPoint(s1);
+    t.getEndPoint(e1);
+    EXPECT_TRUE(s1.isEqualTo(m * s0)) << s1.x << "," << s1.y;
+    EXPECT_TRUE(e1.isEqualTo(m * e0)) << e1.x << "," << e1.y;
+    AcGePoint3d mid0, mid1;
+    e.getPointAtParam(1.4, mid0);
+    t.getPointAtParam(1.4, mid1);
+    EXPECT_TRUE(mid1.isEqualTo(m * mid0));
+  }
+}
