@@ -72,15 +72,35 @@ int LineHeight(const LOGFONTW& lf) {
   return l.Size().cy;
 }
 
-std::wstring StripPrefix(const std::wstring& s) {
+// The text without its prefix characters ("&&" stands for "&"); `marked`
+// becomes the place of the character after the last single "&" (the one
+// underlined), npos for none.
+std::wstring StripPrefix(const std::wstring& s, size_t* marked = nullptr) {
   std::wstring r;
+  if (marked) *marked = std::wstring::npos;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == L'&' && i + 1 < s.size()) {
       ++i;
+      if (marked && s[i] != L'&') *marked = r.size();
     }
     r += s[i];
   }
   return r;
+}
+
+// Underlines the character at a place of the text the layout holds.
+void UnderlineCharacter(PangoLayout* layout, const std::wstring& text, size_t at) {
+  if (at >= text.size()) return;
+  std::string before = TextUtf8(text.c_str(), static_cast<int>(at));
+  std::string ch = TextUtf8(text.c_str() + at, 1);
+  PangoAttrList* old = pango_layout_get_attributes(layout);
+  PangoAttrList* attrs = old ? pango_attr_list_copy(old) : pango_attr_list_new();
+  PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+  u->start_index = static_cast<guint>(before.size());
+  u->end_index = static_cast<guint>(before.size() + ch.size());
+  pango_attr_list_insert(attrs, u);
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
 }
 
 void DrawLayout(const std::shared_ptr<DcObj>& dc, cairo_t* cr, Layout& l, int x, int y) {
@@ -183,7 +203,8 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   auto dc = GetDc(h);
   if (!dc || !rc || !text) return 0;
   std::wstring s(text, count < 0 ? wcslen(text) : static_cast<size_t>(count));
-  if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  size_t marked = std::wstring::npos;
+  if (!(format & DT_NOPREFIX)) s = StripPrefix(s, (format & DT_HIDEPREFIX) ? nullptr : &marked);
   LOGFONTW lf = FontOf(dc);
   bool calc = (format & DT_CALCRECT) != 0;
   cairo_t* cr = calc ? nullptr : CairoFor(dc);
@@ -193,6 +214,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
     for (auto& c : u)
       if (c == '\n' || c == '\r') c = ' ';
   pango_layout_set_text(l.layout, u.c_str(), -1);
+  if (marked != std::wstring::npos) UnderlineCharacter(l.layout, s, marked);
   int width = rc->right - rc->left;
   if ((format & DT_WORDBREAK) && width > 0) {
     pango_layout_set_width(l.layout, width * PANGO_SCALE);
@@ -229,4 +251,28 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
     cairo_destroy(cr);
   }
   return sz.cy;
+}
+
+DWORD GetGlyphIndicesW(HDC h, LPCWSTR text, int count, WORD* glyphs, DWORD flags) {
+  auto dc = GetDc(h);
+  if (!dc || !text || !glyphs || count < 0) return GDI_ERROR;
+  LOGFONTW lf = FontOf(dc);
+  Layout l(nullptr, lf);
+  for (int i = 0; i < count; ++i) {
+    // one character at a time, so that each glyph is known to be its own
+    std::string u = TextUtf8(text + i, 1);
+    pango_layout_set_text(l.layout, u.c_str(), -1);
+    PangoLayoutIter* it = pango_layout_get_iter(l.layout);
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    PangoGlyph g = PANGO_GLYPH_EMPTY;
+    if (run && run->glyphs && run->glyphs->num_glyphs > 0) g = run->glyphs->glyphs[0].glyph;
+    pango_layout_iter_free(it);
+    if (g == PANGO_GLYPH_EMPTY)
+      glyphs[i] = 0xFFFE;  // a character drawn as nothing (a space of no width, a control)
+    else if (g & PANGO_GLYPH_UNKNOWN_FLAG)
+      glyphs[i] = (flags & GGI_MARK_NONEXISTING_GLYPHS) ? 0xFFFF : 0;
+    else
+      glyphs[i] = static_cast<WORD>(g & 0xFFFF);
+  }
+  return static_cast<DWORD>(count);
 }

@@ -248,9 +248,10 @@ void ListViewControl::Paint(HDC dc, const RECT& r) {
     for (auto& c : m_columns) {
       RECT hr{x, 0, x + c.width, rh};
       DrawFrameControl(dc, &hr, DFC_BUTTON, DFCS_BUTTONPUSH);
-      RECT tr{hr.left + 4, hr.top, hr.right - 2, hr.bottom};
+      RECT tr{hr.left + 4, hr.top, hr.right - 4, hr.bottom};
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      DrawTextW(dc, c.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+      DrawTextW(dc, c.text.c_str(), -1, &tr,
+                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | Alignment(&c - m_columns.data()));
       x += c.width;
     }
     y = rh;
@@ -267,7 +268,7 @@ void ListViewControl::Paint(HDC dc, const RECT& r) {
     SetTextColor(dc, GetSysColor(sel && focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     for (size_t c = 0; c < std::max<size_t>(m_columns.size(), 1); ++c) {
       int w = m_columns.empty() ? r.right : m_columns[c].width;
-      RECT cr{x + 4, y, x + w - 2, y + rh};
+      RECT cr{x + 4, y, x + w - 4, y + rh};
       if (c == 0 && checks) {
         RECT box{cr.left, y + (rh - 13) / 2, cr.left + 13, y + (rh - 13) / 2 + 13};
         bool on = ((it.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
@@ -281,15 +282,38 @@ void ListViewControl::Paint(HDC dc, const RECT& r) {
         cr.left += cx + 2;
       }
       if (c < it.texts.size())
-        DrawTextW(dc, it.texts[c].c_str(), -1, &cr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        DrawTextW(dc, it.texts[c].c_str(), -1, &cr,
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | Alignment(static_cast<ptrdiff_t>(c)));
       x += w;
     }
-    if (m_exStyle & LVS_EX_GRIDLINES) {
-      RECT line{0, y + rh - 1, r.right, y + rh};
+  }
+  if ((m_exStyle & LVS_EX_GRIDLINES) && (style & LVS_TYPEMASK) == LVS_REPORT) {
+    // a line under every row, the empty ones below the items too, and one at the end of every column
+    int top = (style & LVS_NOCOLUMNHEADER) ? 0 : rh;
+    for (int ly = top + rh - 1; ly < r.bottom; ly += rh) {
+      RECT line{0, ly, r.right, ly + 1};
+      FillRect(dc, &line, GetSysColorBrush(COLOR_3DLIGHT));
+    }
+    int x = 0;
+    for (auto& c : m_columns) {
+      x += c.width;
+      RECT line{x - 1, top, x, r.bottom};
       FillRect(dc, &line, GetSysColorBrush(COLOR_3DLIGHT));
     }
   }
   SelectObject(dc, old);
+}
+
+UINT ListViewControl::Alignment(ptrdiff_t column) const {
+  // the first column is always left aligned, as the system keeps it
+  if (column <= 0 || column >= static_cast<ptrdiff_t>(m_columns.size())) return DT_LEFT;
+  switch (m_columns[column].fmt & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT:
+      return DT_RIGHT;
+    case LVCFMT_CENTER:
+      return DT_CENTER;
+  }
+  return DT_LEFT;
 }
 
 }  // namespace ktn::ui::detail

@@ -15,6 +15,8 @@ class ListViewControl : public ItemViewControl {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
+  // DT_LEFT, DT_RIGHT or DT_CENTER for the text of a column.
+  UINT Alignment(ptrdiff_t column) const;
   struct Column {
     std::wstring text;
     int width = 60;

@@ -35,6 +35,24 @@ std::vector<Button> ButtonsOf(UINT style) {
   return {{IDOK, L"确定"}};
 }
 
+// The system icon of the style's MB_ICON* kind, null for none.
+LPCWSTR IconOf(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return IDI_HAND;
+    case MB_ICONQUESTION:
+      return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+      return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+      return IDI_ASTERISK;
+  }
+  return nullptr;
+}
+
+// The icon's control, as the system numbers it.
+constexpr int kIconId = 20;
+
 struct BoxState {
   const ktn::MessageBoxRequest* request;
   int defaultAnswer;
@@ -44,6 +62,9 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrW(dlg, DWLP_USER));
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+    auto* st = reinterpret_cast<BoxState*>(lParam);
+    if (LPCWSTR icon = IconOf(st->request->style))
+      SendMessageW(GetDlgItem(dlg, kIconId), STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -85,7 +106,12 @@ int ShowBox(const ktn::MessageBoxRequest& request) {
   short textW = static_cast<short>(std::max<int>(MulDiv(tr.right, 4, bx) + 2, 60));
   short textH = static_cast<short>(std::max<int>(MulDiv(tr.bottom, 8, by) + 2, 10));
   short buttonsW = static_cast<short>(buttons.size() * 56 - 6);
-  short width = static_cast<short>(std::max<int>(textW, buttonsW) + 20);
+  // the icon, 32 pixels square, stands left of the text
+  bool icon = IconOf(request.style) != nullptr;
+  short iconW = static_cast<short>(MulDiv(32, 4, bx)), iconH = static_cast<short>(MulDiv(32, 8, by));
+  short textX = static_cast<short>(icon ? 10 + iconW + 8 : 10);
+  if (icon) textH = std::max(textH, iconH);
+  short width = static_cast<short>(std::max<int>(textX - 10 + textW, buttonsW) + 20);
   ktn::ui::DialogTemplate tpl{0,
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                               0,
@@ -97,7 +123,8 @@ int ShowBox(const ktn::MessageBoxRequest& request) {
                               nullptr,
                               9,
                               {}};
-  tpl.items.push_back({L"Static", request.text, 0xFFFF, WS_VISIBLE | SS_NOPREFIX, 0, 10, 10, textW, textH});
+  if (icon) tpl.items.push_back({L"Static", L"", kIconId, WS_VISIBLE | SS_ICON, 0, 10, 10, iconW, iconH});
+  tpl.items.push_back({L"Static", request.text, 0xFFFF, WS_VISIBLE | SS_NOPREFIX, 0, textX, 10, textW, textH});
   short x = static_cast<short>(width - 10 - buttonsW);
   for (size_t i = 0; i < buttons.size(); ++i) {
     DWORD style = WS_VISIBLE | WS_TABSTOP | (static_cast<int>(i) == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);

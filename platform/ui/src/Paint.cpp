@@ -368,18 +368,6 @@ bool snapshotScreen(const char* file) {
   return WritePng(Compose(screen), file);
 }
 
-COLORREF ScreenPixelOf(POINT p) {
-  // the screen as last painted, composed at that one point
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(out);
-  ComposeScreen(cr, RECT{p.x, p.y, p.x + 1, p.y + 1});
-  cairo_destroy(cr);
-  cairo_surface_flush(out);
-  COLORREF colour = FromPixel(*reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(out)));
-  cairo_surface_destroy(out);
-  return colour;
-}
-
 COLORREF PixelOf(HWND hwnd, int x, int y) {
   HWND top = TopLevelOf(hwnd);
   if (!top) return CLR_INVALID;

@@ -6,6 +6,7 @@
 #include "Images.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -54,11 +55,68 @@ HICON NewIcon(cairo_surface_t* s, POINT hot, bool shared, int systemId) {
 }
 
 // The stand-in's own pictures of the system cursors and icons: a small arrow or a square.
-cairo_surface_t* SystemPicture(int id, int size) {
+// The system's icons (IDI_*): a round or three-cornered sign of the kind's
+// colour with its white mark; IDI_APPLICATION a small window.
+void DrawSystemIcon(cairo_t* cr, int id) {
+  auto mark = [&](const char* text) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, 16 - e.width / 2 - e.x_bearing, 17 - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, text);
+  };
+  switch (id) {
+    case 32513:  // IDI_HAND, IDI_ERROR
+      cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
+      cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_set_line_width(cr, 3);
+      cairo_move_to(cr, 10, 10);
+      cairo_line_to(cr, 22, 22);
+      cairo_move_to(cr, 22, 10);
+      cairo_line_to(cr, 10, 22);
+      cairo_stroke(cr);
+      return;
+    case 32514:  // IDI_QUESTION
+    case 32516:  // IDI_ASTERISK, IDI_INFORMATION
+      cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
+      cairo_set_source_rgb(cr, 0.1, 0.35, 0.8);
+      cairo_fill(cr);
+      mark(id == 32514 ? "?" : "i");
+      return;
+    case 32515:  // IDI_EXCLAMATION, IDI_WARNING
+      cairo_move_to(cr, 16, 2);
+      cairo_line_to(cr, 30, 29);
+      cairo_line_to(cr, 2, 29);
+      cairo_close_path(cr);
+      cairo_set_source_rgb(cr, 0.95, 0.75, 0.1);
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_rectangle(cr, 14.5, 10, 3, 11);
+      cairo_rectangle(cr, 14.5, 23, 3, 3);
+      cairo_fill(cr);
+      return;
+  }
+  cairo_rectangle(cr, 2, 4, 28, 24);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 2, 4, 28, 6);
+  cairo_fill(cr);
+}
+
+cairo_surface_t* SystemPicture(int id, int size, bool cursor) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  if (id >= 32512 && id < 32700 && size == 32) {
+  if (!cursor && id >= 32512 && id <= 32517 && size == 32) {
+    DrawSystemIcon(cr, id);
+  } else if (id >= 32512 && id < 32700 && size == 32) {
     cairo_move_to(cr, 1, 1);
     cairo_line_to(cr, 1, 20);
     cairo_line_to(cr, 13, 13);
@@ -87,7 +145,7 @@ HICON LoadIconLike(HINSTANCE module, LPCWSTR name, bool cursor) {
   HICON h = nullptr;
   if (!module) {
     if (id < 32512 || id > 32700) return nullptr;
-    h = NewIcon(SystemPicture(static_cast<int>(id), 32), POINT{1, 1}, true, static_cast<int>(id));
+    h = NewIcon(SystemPicture(static_cast<int>(id), 32, cursor), POINT{1, 1}, true, static_cast<int>(id));
   } else {
     const DataResource* d = cursor ? FindCursor(module, id) : FindIcon(module, id);
     if (!d) return nullptr;

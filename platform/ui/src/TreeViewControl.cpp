@@ -304,8 +304,10 @@ void TreeViewControl::Paint(HDC dc, const RECT& r) {
   int rh = RowHeight(), indent = 19, y = 0;
   bool focus = GetFocus() == m_hwnd;
   bool buttons = (style & TVS_HASBUTTONS) != 0, atRoot = (style & TVS_LINESATROOT) != 0;
+  bool lines = (style & TVS_HASLINES) != 0;
   for (Node* n = NextVisible(nullptr); n && y < r.bottom; n = NextVisible(n), y += rh) {
     int x = 2 + (Depth(n) + (atRoot ? 1 : 0)) * indent;
+    if (lines) PaintLines(dc, n, x, y, rh, indent, atRoot);
     if (buttons && HasButton(n) && (atRoot || n->parent)) {
       RECT b{x - indent + 5, y + rh / 2 - 4, x - indent + 14, y + rh / 2 + 5};
       FrameRect(dc, &b, GetSysColorBrush(COLOR_3DSHADOW));
@@ -332,6 +334,35 @@ void TreeViewControl::Paint(HDC dc, const RECT& r) {
     DrawTextW(dc, n->text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
   SelectObject(dc, old);
+}
+
+bool TreeViewControl::HasNextSibling(Node* n) {
+  std::vector<Node*>& sibs = Siblings(n);
+  return !sibs.empty() && sibs.back() != n;
+}
+
+void TreeViewControl::PaintLines(HDC dc, Node* n, int x, int y, int rh, int indent, bool atRoot) {
+  // Dotted lines: from the item to its parent's line, on down to the next
+  // sibling, and through the row for every ancestor that has one further down.
+  COLORREF ink = GetSysColor(COLOR_GRAYTEXT);
+  auto vertical = [&](int lx, int from, int to) {
+    for (int ly = from + ((from & 1) ? 1 : 0); ly < to; ly += 2) SetPixel(dc, lx, ly, ink);
+  };
+  int mid = y + rh / 2;
+  bool root = !n->parent || n->parent == &m_root;
+  if (!root || atRoot) {
+    int lx = x - indent + 9;
+    for (int hx = lx + 1; hx < x - 1; hx += 2) SetPixel(dc, hx, mid, ink);
+    std::vector<Node*>& sibs = Siblings(n);
+    bool first = root && !sibs.empty() && sibs.front() == n;
+    vertical(lx, first ? mid + 1 : y, HasNextSibling(n) ? y + rh : mid);
+  }
+  int ax = x - indent;
+  for (Node* a = n->parent; a && a != &m_root; a = a->parent) {
+    ax -= indent;
+    bool aRoot = !a->parent || a->parent == &m_root;
+    if ((!aRoot || atRoot) && HasNextSibling(a)) vertical(ax + 9, y, y + rh);
+  }
 }
 
 }  // namespace ktn::ui::detail

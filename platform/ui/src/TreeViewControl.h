@@ -30,6 +30,9 @@ class TreeViewControl : public ItemViewControl {
   static HTREEITEM Handle(Node* n);
   static int Depth(Node* n);
   static bool HasButton(Node* n);
+  bool HasNextSibling(Node* n);
+  // The dotted lines of TVS_HASLINES in the row of n, whose content starts at x.
+  void PaintLines(HDC dc, Node* n, int x, int y, int rowHeight, int indent, bool atRoot);
   // The item of a handle; null for the root and for a handle that is no item (any more).
   Node* NodeOf(HTREEITEM h) const;
   std::vector<Node*>& Siblings(Node* n);

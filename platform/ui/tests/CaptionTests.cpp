@@ -46,22 +46,20 @@ TEST(Caption, EachButtonSendsItsCommandWhenLetGoOnIt) {
   struct Case {
     const char* what;
     CRect button;
+    LRESULT hit;
     UINT expected;
     bool (*after)(HWND);
   } cases[] = {
-      {"minimise", kMinimize, SC_MINIMIZE, [](HWND h) { return IsIconic(h) != FALSE; }},
-      {"maximise", kMaximize, SC_MAXIMIZE, [](HWND h) { return IsZoomed(h) != FALSE; }},
-      {"close", kClose, SC_CLOSE, [](HWND h) { return !IsWindow(h); }},
+      {"minimise", kMinimize, HTMINBUTTON, SC_MINIMIZE, [](HWND h) { return IsIconic(h) != FALSE; }},
+      {"maximise", kMaximize, HTMAXBUTTON, SC_MAXIMIZE, [](HWND h) { return IsZoomed(h) != FALSE; }},
+      {"close", kClose, HTCLOSE, SC_CLOSE, [](HWND h) { return !IsWindow(h); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Frame f;
     ASSERT_TRUE(f.Make());
     HWND h = f.m_hWnd;
-    EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(Centre(c.button).x, Centre(c.button).y)),
-              c.button == kClose      ? HTCLOSE
-              : c.button == kMaximize ? HTMAXBUTTON
-                                      : HTMINBUTTON);
+    EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(Centre(c.button).x, Centre(c.button).y)), c.hit);
     ktn::ui::Click(Centre(c.button));
     ktn::ui::PumpMessages();
     EXPECT_EQ(f.commands, std::vector<UINT>{c.expected});

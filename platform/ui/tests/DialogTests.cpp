@@ -236,3 +236,25 @@ TEST_F(DialogTest, DataExchangeFillsControlsAndRefusesBadInput) {
 }
 
 }  // namespace
+
+TEST(DialogTemplateItems, AreChildWindowsShownOnlyWhenTheirStyleSaysSo) {
+  ktn::ui::DialogTemplate tpl{0, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 60, L"项目", nullptr, 9, {}};
+  tpl.items.push_back({L"Static", L"可见", 1, WS_VISIBLE, 0, 5, 5, 40, 10});
+  tpl.items.push_back({L"Static", L"隐藏", 2, 0, 0, 5, 20, 40, 10});
+  tpl.items.push_back({L"Button", L"弹出", 3, WS_POPUP | WS_VISIBLE, 0, 5, 35, 40, 14});
+  HWND dlg = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, nullptr, 0);
+  ASSERT_TRUE(dlg);
+  struct {
+    int id;
+    bool visible;
+  } expected[] = {{1, true}, {2, false}, {3, true}};
+  for (auto e : expected) {
+    HWND item = GetDlgItem(dlg, e.id);
+    ASSERT_TRUE(item) << e.id;
+    DWORD style = static_cast<DWORD>(GetWindowLongW(item, GWL_STYLE));
+    EXPECT_TRUE(style & WS_CHILD) << e.id;
+    EXPECT_EQ((style & WS_VISIBLE) != 0, e.visible) << e.id;
+    EXPECT_EQ(GetParent(item), dlg) << e.id;
+  }
+  DestroyWindow(dlg);
+}

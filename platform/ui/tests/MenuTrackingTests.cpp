@@ -191,12 +191,12 @@ TEST_F(MenuTrackingTest, TheMouseLightsTheItemUnderItInTheSnapshotAndOwnerDrawnI
     drawnPoint = drawn;
     switch (step++) {
       case 0:
-        drawnBefore = ktn::ui::ScreenPixelOf(drawn);
+        drawnBefore = ktn::ui::ScreenPixel(drawn);
         ktn::ui::MouseMove(open);
         return true;
       case 1: {
-        litRow = ktn::ui::ScreenPixelOf(POINT{open.x, open.y});
-        otherRow = ktn::ui::ScreenPixelOf(RowPoint(menuWindow, {row, kSeparatorRow}, row));
+        litRow = ktn::ui::ScreenPixel(POINT{open.x, open.y});
+        otherRow = ktn::ui::ScreenPixel(RowPoint(menuWindow, {row, kSeparatorRow}, row));
         // the owner's snapshot shows the menu over it, the item lit
         std::string file = ktntest::SnapshotFile("menu-over-owner.png");
         EXPECT_TRUE(ktn::ui::snapshot(owner, file.c_str()));
@@ -208,7 +208,7 @@ TEST_F(MenuTrackingTest, TheMouseLightsTheItemUnderItInTheSnapshotAndOwnerDrawnI
         return true;
       }
       case 2:
-        drawnLit = ktn::ui::ScreenPixelOf(drawn);
+        drawnLit = ktn::ui::ScreenPixel(drawn);
         ktn::ui::Click(drawn);
         return true;
     }
@@ -318,7 +318,7 @@ TEST_F(MenuBarTest, AClickOpensTheItemsMenuUnderItTheMouseMovesAlongTheBarAndACl
     menus.push_back(r);
     switch (step++) {
       case 0:
-        fileLit = ktn::ui::ScreenPixelOf(OnBar(3));
+        fileLit = ktn::ui::ScreenPixel(OnBar(3));
         ktn::ui::MouseMove(OnBar(70));  // onto 图层
         return true;
       case 1:

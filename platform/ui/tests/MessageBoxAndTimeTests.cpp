@@ -6,6 +6,7 @@
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <ui/Snapshot.h>
 #include <win/Clock.h>
 #include <win/MessageBox.h>
 
@@ -35,6 +36,47 @@ TEST(MessageBoxDialog, APersonClicksTheButtonOfTheirChoice) {
   EXPECT_EQ(MessageBoxW(nullptr, L"确定要删除这个构件吗？", L"提示", MB_YESNO | MB_DEFBUTTON2), IDYES);
   EXPECT_EQ(shown, L"确定要删除这个构件吗？");
   ktn::ui::SetModalResponder(nullptr);
+}
+
+TEST(MessageBoxDialog, TheStylesIconStandsLeftOfTheText) {
+  // the colour at the middle of the icon's sign, CLR_INVALID for no icon
+  struct Case {
+    UINT style;
+    COLORREF sign;
+  } cases[] = {
+      {MB_OK, CLR_INVALID},
+      {MB_ICONERROR, RGB(204, 25, 25)},
+      {MB_ICONWARNING, RGB(243, 191, 25)},
+      {MB_ICONINFORMATION, RGB(25, 89, 204)},
+      {MB_ICONQUESTION, RGB(25, 89, 204)},
+  };
+  ktntest::ScopedMessageBoxExpectation box(L"图标", ktntest::kShowMessageBox);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    COLORREF seen = CLR_INVALID, corner = CLR_INVALID;
+    CRect iconRect, textRect;
+    ktn::ui::SetModalResponder([&](HWND dlg) {
+      ktn::ui::snapshot(dlg, "/dev/null");
+      HWND icon = GetDlgItem(dlg, 20);
+      ::GetWindowRect(GetDlgItem(dlg, 0xFFFF), &textRect);
+      if (icon) {
+        ::GetWindowRect(icon, &iconRect);
+        // the sign below its mark; and a corner outside it
+        seen = ktn::ui::PixelOf(icon, 16, 27);
+        corner = ktn::ui::PixelOf(icon, 0, 0);
+      }
+      EndDialog(dlg, IDOK);
+      return true;
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, L"图标在文字的左边", L"提示", c.style), IDOK);
+    ktn::ui::SetModalResponder(nullptr);
+    EXPECT_EQ(seen, c.sign);
+    if (c.sign != CLR_INVALID) {
+      EXPECT_EQ(corner, GetSysColor(COLOR_3DFACE));
+      EXPECT_EQ(iconRect.Width(), 32);
+      EXPECT_GT(textRect.left, iconRect.right);
+    }
+  }
 }
 
 TEST(MessageBoxDialog, NobodyAnsweringTakesTheDefaultButton) {

@@ -8,7 +8,9 @@
 
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,18 @@ const ktn::ui::ModuleResources& Templates() {
       {},
       {}};
   return r;
+}
+
+// The characters of a text that the DC's font cannot draw.
+std::wstring MissingGlyphs(HDC dc, const std::wstring& text) {
+  std::vector<WORD> glyphs(text.size());
+  if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) !=
+      text.size())
+    return L"(failed)";
+  std::wstring missing;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (glyphs[i] == 0xFFFF) missing += text[i];
+  return missing;
 }
 
 // How many pixels of the rectangle differ from the colour.
@@ -114,7 +128,53 @@ TEST(Rendering, AChineseDialogWithListAndTreeIsReadable) {
   EXPECT_NE(ktn::ui::PixelOf(dlg, e.left, (e.top + e.bottom) / 2), GetSysColor(COLOR_3DFACE));
   CRect l = rectOf(kList);
   EXPECT_NE(ktn::ui::PixelOf(dlg, (l.left + l.right) / 2, l.bottom - 1), GetSysColor(COLOR_3DFACE));
+
+  // Dark pixels would also come from missing-glyph boxes: every character
+  // shown has a real glyph in the font its control draws with.
+  std::vector<std::pair<int, std::wstring>> shown = {{kLabel, L"构件名称："}, {kEdit, L"混凝土墙"}, {kOk, L"确定"}};
+  for (int i = 0; i < 3; ++i) shown.emplace_back(kList, std::wstring(list.GetItemText(i, 0)));
+  shown.emplace_back(kList, L"构件数量");
+  for (const wchar_t* t : {L"建筑", L"墙体", L"门窗", L"结构"}) shown.emplace_back(kTree, t);
+  for (const auto& [id, text] : shown) {
+    CWnd* ctl = dlg.GetDlgItem(id);
+    HDC dc = ::GetDC(*ctl);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(ctl->SendMessage(WM_GETFONT)));
+    EXPECT_EQ(MissingGlyphs(dc, text), L"") << CString(text.c_str()).ToUtf8();
+    SelectObject(dc, old);
+    ::ReleaseDC(*ctl, dc);
+  }
   dlg.DestroyWindow();
+}
+
+TEST(Rendering, TheGlyphCheckTellsARealGlyphFromTheMissingGlyphBox) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  // a character no face has (an unassigned code point) is reported...
+  EXPECT_EQ(MissingGlyphs(mem, L"墙\u0378柱"), L"\u0378");
+  WORD plain[1];
+  ASSERT_EQ(GetGlyphIndicesW(mem, L"\u0378", 1, plain, 0), 1u);
+  EXPECT_EQ(plain[0], 0);  // without the flag: the box's glyph
+  // ...and it is drawn as the box, which real glyphs are not.
+  auto ink = [&](const wchar_t* text) {
+    HBITMAP bmp = CreateBitmap(40, 40, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT all{0, 0, 40, 40};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT font = CreateFontW(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体");
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    TextOutW(mem, 4, 4, text, 1);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) px.push_back(GetPixel(mem, x, y));
+    SelectObject(mem, oldFont);
+    DeleteObject(font);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    return px;
+  };
+  auto box = ink(L"\u0378");
+  EXPECT_NE(std::count(box.begin(), box.end(), RGB(255, 255, 255)), static_cast<long>(box.size()));
+  for (const wchar_t* real : {L"墙", L"柱", L"梁"}) EXPECT_NE(ink(real), box);
+  DeleteDC(mem);
 }
 
 TEST(Rendering, FillsKeepToTheClipAndMonochromeBitmapsTakeBlackOrWhite) {

@@ -22,6 +22,8 @@
 #include <ui/Wnd.h>
 #include <ui/Dialog.h>
 #include <ui/FrameWnd.h>
+#include <ui/ControlBar.h>
+#include <ui/DialogBar.h>
 #include <ui/WinThread.h>
 #include <ui/WinApp.h>
 #include <ui/Static.h>

@@ -18,7 +18,9 @@ struct DialogItemTemplate {
   const wchar_t* className;  // "Button", "Edit", "Static", "SysListView32"...
   const wchar_t* text;
   int id;
-  DWORD style;  // WS_CHILD and WS_VISIBLE are added unless the item says WS_POPUP
+  // WS_CHILD is added; as in a compiled dialog template, the item is shown
+  // only when its style says WS_VISIBLE.
+  DWORD style;
   DWORD exStyle;
   short x, y, cx, cy;  // dialog units
 };

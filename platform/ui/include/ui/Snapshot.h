@@ -16,10 +16,6 @@ KTN_UI_API bool snapshot(HWND hwnd, const char* file);
 // whole screen, as they lie one over another, to a PNG file.
 KTN_UI_API bool snapshotScreen(const char* file);
 
-// The colour at a point of the screen: the top window there as last painted
-// (the desktop's colour where there is none).
-KTN_UI_API COLORREF ScreenPixelOf(POINT screen);
-
 // The colour on screen at a point of a window's client area, as last painted.
 KTN_UI_API COLORREF PixelOf(HWND hwnd, int clientX, int clientY);
 

@@ -138,6 +138,8 @@
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+#define DT_HIDEPREFIX 0x00100000
+#define DT_PREFIXONLY 0x00200000
 #define DT_EDITCONTROL 0x00002000
 #define DT_PATH_ELLIPSIS 0x00004000
 #define DT_END_ELLIPSIS 0x00008000
@@ -386,6 +388,11 @@ KTN_UI_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect
                             const INT* dx);
 KTN_UI_API int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 KTN_UI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
+// The glyph of each character in the DC's font (or a face the system falls
+// back to for it); a character no installed face can draw gets 0xFFFF with
+// GGI_MARK_NONEXISTING_GLYPHS, else the missing-glyph box's index 0.
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
+KTN_UI_API DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, WORD* glyphs, DWORD flags);
 KTN_UI_API BOOL GetTextMetricsW(HDC dc, LPTEXTMETRIC tm);
 
 KTN_UI_API HRGN CreateRectRgn(int l, int t, int r, int b);
@@ -414,4 +421,5 @@ KTN_UI_API BOOL GdiFlush();
 #define ExtTextOut ExtTextOutW
 #define DrawText DrawTextW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
+#define GetGlyphIndices GetGlyphIndicesW
 #define GetTextMetrics GetTextMetricsW
