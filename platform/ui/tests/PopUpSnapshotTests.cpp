@@ -53,7 +53,7 @@ TEST_F(PopUpSnapshotTest, TheOpenListOfAComboIsInTheSnapshotOfItsWindow) {
   int px = x + frameOrigin.x - fr.left, py = y + frameOrigin.y - fr.top;  // the window's picture has its border
   EXPECT_EQ(open.At(px, py), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_NE(closed.At(px, py), GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_EQ(ktn::ui::ScreenPixelOf(POINT{x + frameOrigin.x, y + frameOrigin.y}), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(ktn::ui::ScreenPixel(POINT{x + frameOrigin.x, y + frameOrigin.y}), GetSysColor(COLOR_HIGHLIGHT));
   combo.SendMessage(CB_SHOWDROPDOWN, FALSE);
 }
 
