@@ -122,9 +122,9 @@ TEST(DxfKeep, GroupsTheHostDoesNotModelComeBackInTheirSubclass) {
 
 TEST(DxfKeep, KindsWithoutAClassComeBackWithReactorsAndFollowingRecords) {
   std::string dxf =
+      kHeader +
       "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nACDBPLACEHOLDER\n2\nAcDbPlaceHolder\n3\nObjectDBX Classes\n90\n0\n280\n0\n"
-      "281\n0\n0\nENDSEC\n" +
-      kHeader.substr(0) +
+      "281\n0\n0\nENDSEC\n"
       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nUCS\n5\n7\n330\n0\n100\nAcDbSymbolTable\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n"
       "0\nPOLYLINE\n5\n30\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyFaceMesh\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n3\n72"
