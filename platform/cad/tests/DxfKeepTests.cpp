@@ -211,7 +211,7 @@ TEST(DxfKeep, TrueColoursBecomeTheNearestIndexColourAndAreListed) {
     const char* rgb;
     int index;
   };
-  const Case cases[] = {{"16711680", 1}, {"255", 5}, {"16777215", 7}, {"8421504", 9}, {"16776960", 2}};
+  const Case cases[] = {{"16711680", 1}, {"255", 5}, {"16777215", 7}, {"8421504", 8}, {"12632256", 9}, {"16776960", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rgb);
     CadHost::instance().commandLine().clearTranscript();

@@ -1,5 +1,5 @@
 #pragma once
-// The index colours (1-255) as red, green and blue, and the one nearest a true colour: how a
+// The host's index colours (1-255) as red, green and blue, and the one nearest a true colour: how a
 // drawing's true colours are written where the version holds only index colours.
 #include <cstdint>
 
