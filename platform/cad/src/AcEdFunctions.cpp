@@ -117,18 +117,6 @@ bool asPoint(const CadAnswer& a, AcGePoint3d& p) {
   return a.kind == CadAnswer::Text && CadSelection::parsePoint(a.text, p);
 }
 
-bool asNumber(const CadAnswer& a, double& d) {
-  if (a.kind == CadAnswer::Real) {
-    d = a.real;
-    return std::isfinite(d);
-  }
-  if (a.kind == CadAnswer::Int) {
-    d = (double)a.integer;
-    return true;
-  }
-  return a.kind == CadAnswer::Text && CadInputValue::parseReal(a.text, d);
-}
-
 void copyOut(ACHAR* result, const std::wstring& s) {
   if (!result) return;
   size_t n = std::min<size_t>(s.size(), 2048);
@@ -247,7 +235,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result) {
 int acedGetInt(const ACHAR* prompt, int* result) {
   return getValue(prompt, L"需要整数值。", [&](const CadAnswer& a, int flags) {
     double d;
-    if (!asNumber(a, d) || d != std::floor(d) || d < -32768 || d > 32767) return RTERROR;
+    if (!CadInputValue::answerNumber(a, d) || d != std::floor(d) || d < -32768 || d > 32767) return RTERROR;
     if ((flags & RSG_NOZERO) && d == 0) return RTERROR;
     if ((flags & RSG_NONEG) && d < 0) return RTERROR;
     if (result) *result = (int)d;
@@ -258,7 +246,7 @@ int acedGetInt(const ACHAR* prompt, int* result) {
 int acedGetReal(const ACHAR* prompt, ads_real* result) {
   return getValue(prompt, L"需要数值。", [&](const CadAnswer& a, int flags) {
     double d;
-    if (!asNumber(a, d)) return RTERROR;
+    if (!CadInputValue::answerNumber(a, d)) return RTERROR;
     if ((flags & RSG_NOZERO) && d == 0) return RTERROR;
     if ((flags & RSG_NONEG) && d < 0) return RTERROR;
     if (result) *result = d;
@@ -288,7 +276,7 @@ int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
   return getValue(prompt, L"需要数值距离或两点。", [&](const CadAnswer& a, int flags) {
     double d;
     AcGePoint3d p;
-    if (asNumber(a, d)) {
+    if (CadInputValue::answerNumber(a, d)) {
     } else if (asPoint(a, p)) {
       AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : commandLine().lastPoint();
       d = b.distanceTo(p);
@@ -306,7 +294,7 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
   return getValue(prompt, L"需要数值角度或两点。", [&](const CadAnswer& a, int) {
     double d;
     AcGePoint3d p;
-    if (asNumber(a, d)) {
+    if (CadInputValue::answerNumber(a, d)) {
       d = d * M_PI / 180.0;  // typed angles are in degrees
     } else if (asPoint(a, p)) {
       AcGePoint3d b = base ? AcGePoint3d(base[0], base[1], base[2]) : commandLine().lastPoint();

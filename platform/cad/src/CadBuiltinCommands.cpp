@@ -16,19 +16,6 @@
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// A number answered: typed, or handed over by acedCommand; never a non-finite one.
-bool answerNumber(const CadAnswer& a, double& d) {
-  if (a.kind == CadAnswer::Real) {
-    d = a.real;
-    return std::isfinite(d);
-  }
-  if (a.kind == CadAnswer::Int) {
-    d = (double)a.integer;
-    return true;
-  }
-  return a.kind == CadAnswer::Text && CadInputValue::parseReal(a.text, d);
-}
-
 // A point answered: typed (relative and polar forms from the last point), or handed over.
 bool answerPoint(const CadAnswer& a, const AcGePoint3d& last, AcGePoint3d& p) {
   if (a.kind == CadAnswer::Point) {
@@ -218,7 +205,7 @@ int CadBuiltinCommands::layerColor(int& color) {
     if (c.kind == CadAnswer::Text && c.text.empty()) return RTNONE;
     double d = 0;
     bool ok = c.kind == CadAnswer::Text ? CadInputValue::parseColor(c.text, color)
-                                        : answerNumber(c, d) && d == std::floor(d) && d >= 0 && d <= 256;
+                                        : CadInputValue::answerNumber(c, d) && d == std::floor(d) && d >= 0 && d <= 256;
     if (ok && c.kind != CadAnswer::Text) color = (int)d;
     if (ok && (color == 0 || color == 256)) {
       m_commandLine.printError(L"图层的颜色不能是 BYLAYER 或 BYBLOCK。\n");
@@ -295,7 +282,7 @@ int CadBuiltinCommands::undo() {
     std::wstring t = a.text;
     if (a.kind == CadAnswer::Text && t.empty()) t = L"1";
     double count = 0;
-    if (answerNumber(a.kind == CadAnswer::Text ? CadAnswer{CadAnswer::Text, t} : a, count)) {
+    if (CadInputValue::answerNumber(a.kind == CadAnswer::Text ? CadAnswer{CadAnswer::Text, t} : a, count)) {
       // A count of steps: a whole number of at least one.
       if (count < 1 || count != std::floor(count)) {
         m_commandLine.printError(L"需要正的非零整数或选项关键字。\n");
@@ -447,7 +434,7 @@ int CadBuiltinCommands::circle() {
     // A number, or a point on the circle.
     double radius = 0;
     AcGePoint3d onCircle;
-    if (answerNumber(b, radius)) {
+    if (CadInputValue::answerNumber(b, radius)) {
     } else if (answerPoint(b, center, onCircle)) {
       radius = center.distanceTo(onCircle);
     } else {

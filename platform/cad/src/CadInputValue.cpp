@@ -1,5 +1,7 @@
 #include "cad/CadInputValue.h"
 
+#include "cad/CadAnswer.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -132,6 +134,18 @@ std::wstring colorName(int index) {
   for (const auto& c : kNamedColors)
     if (c.index == index) return c.chinese;
   return L"";
+}
+
+bool answerNumber(const CadAnswer& a, double& d) {
+  if (a.kind == CadAnswer::Real) {
+    d = a.real;
+    return std::isfinite(d);
+  }
+  if (a.kind == CadAnswer::Int) {
+    d = (double)a.integer;
+    return true;
+  }
+  return a.kind == CadAnswer::Text && parseReal(a.text, d);
 }
 
 }  // namespace CadInputValue

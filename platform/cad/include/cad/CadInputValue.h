@@ -6,10 +6,15 @@
 #include <string>
 #include "AcGePoint3d.h"
 
+struct CadAnswer;
+
 namespace CadInputValue {
 // A decimal number: optional sign, digits with an optional point, an optional exponent
 // ("12", "-0.5", ".5", "1e3"). False for anything else and for a value that is not finite.
 KTN_CAD_API bool parseReal(const std::wstring& text, double& out);
+// A number answered at a prompt: typed (as parseReal reads it) or handed over by acedCommand as a
+// real or an integer; never a non-finite one.
+KTN_CAD_API bool answerNumber(const CadAnswer& answer, double& out);
 // A point as users type it, angles in degrees counterclockwise from the X axis:
 //   "x,y" or "x,y,z"        absolute
 //   "@dx,dy[,dz]"           relative to the last point; "@" alone is the last point
