@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "MathUtils.h"
+#include "cad/AcDb3dPolyline.h"
+#include "cad/AcDbEllipse.h"
+#include "cad/AcDbSpline.h"
 #include "cad/AcEd.h"
 #include "cad/AcGeCircArc3d.h"
 #include "cad/AcGeCompositeCurve3d.h"
+#include "cad/AcGeEllipArc3d.h"
 #include "cad/AcGeLine3d.h"
 #include "cad/AcGeLineSeg3d.h"
+#include "cad/AcGeNurbCurve3d.h"
+#include "cad/AcGePolyline3d.h"
 
 namespace {
 const ACHAR kSource[] = L"CurveFunction.cpp";
@@ -72,6 +78,68 @@ Acad::ErrorStatus compositeToPolyline(const AcGeCompositeCurve3d& c, AcDbCurve*&
     pl->addVertexAt(pl->numVerts(), end.convert2d(plane), 0, -1, -1);
   pl->transformBy(planeToWorld(plane));
   curve = pl;
+  return Acad::eOk;
+}
+
+// The geometric arc's angles run like the drawing ellipse's parameters (the point at a is
+// centre + major cos a + minor sin a), so they are set as parameters: taken as the drawing's
+// angles, measured from the major axis, the ends of a flattened arc would move.
+Acad::ErrorStatus ellipseOf(const AcGeEllipArc3d& arc, AcDbCurve*& curve) {
+  AcGeVector3d major = arc.majorAxis() * arc.majorRadius();
+  double ratio = arc.majorRadius() > 0 ? arc.minorRadius() / arc.majorRadius() : 0;
+  double start = arc.startAng(), end = arc.endAng();
+  if (ratio > 1) {
+    // The minor axis is the longer one: it becomes the major axis, a quarter turn on.
+    major = arc.minorAxis() * arc.minorRadius();
+    ratio = 1 / ratio;
+    start -= M_PI / 2;
+    end -= M_PI / 2;
+  }
+  auto* ellipse = new AcDbEllipse();
+  Acad::ErrorStatus es = ellipse->set(arc.center(), arc.normal(), major, ratio);
+  if (es == Acad::eOk) es = ellipse->setStartParam(start);
+  if (es == Acad::eOk) es = ellipse->setEndParam(end);
+  if (es != Acad::eOk) {
+    delete ellipse;
+    return es;
+  }
+  curve = ellipse;
+  return Acad::eOk;
+}
+
+AcDbCurve* polyline3dOf(const AcGePolyline3d& poly) {
+  AcGePoint3dArray points;
+  for (int i = 0; i < poly.numControlPoints(); ++i) points.append(poly.controlPointAt(i));
+  return new AcDb3dPolyline(AcDb::k3dSimplePoly, points, poly.isClosed(AcGeContext::gTol));
+}
+
+Acad::ErrorStatus splineOf(const AcGeNurbCurve3d& nurbs, AcDbCurve*& curve) {
+  auto* spline = new AcDbSpline();
+  Acad::ErrorStatus es;
+  if (nurbs.hasFitData()) {
+    AcGePoint3dArray fitPoints;
+    AcGeTol fitTol;
+    bool tangents = false;
+    AcGeVector3d startTangent, endTangent;
+    nurbs.getFitData(fitPoints, fitTol, tangents, startTangent, endTangent);
+    es = spline->setFitData(fitPoints, nurbs.order() - 1, fitTol.equalPoint(), startTangent, endTangent);
+  } else {
+    int degree = 0;
+    bool rational = false, periodic = false;
+    AcGeKnotVector knotVector(0, nullptr, 1e-9);
+    AcGePoint3dArray controlPoints;
+    AcGeDoubleArray weights;
+    nurbs.getDefinitionData(degree, rational, periodic, knotVector, controlPoints, weights);
+    AcGeDoubleArray knots;
+    for (int i = 0; i < knotVector.length(); ++i) knots.append(knotVector[i]);
+    es = spline->setNurbsData(degree, rational, nurbs.isClosed(AcGeContext::gTol), periodic, controlPoints, knots,
+                              weights, 0.0, nurbs.knots().tolerance());
+  }
+  if (es != Acad::eOk) {
+    delete spline;
+    return es;
+  }
+  curve = spline;
   return Acad::eOk;
 }
 }  // namespace
@@ -179,7 +247,16 @@ Acad::ErrorStatus AcDbCurveToAcGeCurve(const AcDbEntity* entity, AcGeCurve3d*& c
     curve = new AcGeCircArc3d(circle->center(), circle->normal(), circle->radius());
     return Acad::eOk;
   }
-  if (AcDb2dPolyline::cast(entity)) return kNotConverted;
+  if (auto* ellipse = AcDbEllipse::cast(entity)) {
+    // The geometric arc's angles are the ellipse's parameters (see ellipseOf).
+    AcGeVector3d major = ellipse->majorAxis(), minor = ellipse->minorAxis();
+    double start = 0, end = 0;
+    ellipse->getStartParam(start);
+    ellipse->getEndParam(end);
+    curve = new AcGeEllipArc3d(ellipse->center(), major, minor, major.length(), minor.length(), start, end);
+    return Acad::eOk;
+  }
+  if (AcDbSpline::cast(entity) || AcDb3dPolyline::cast(entity) || AcDb2dPolyline::cast(entity)) return kNotConverted;
   if (auto* pl = AcDbPolyline::cast(entity)) {
     AcGeVoidPointerArray segments;
     for (unsigned int i = 0; i < pl->numVerts(); ++i) {
@@ -214,11 +291,18 @@ Acad::ErrorStatus AcGeCurveToAcDbCurve(const AcGeCurve3d* geCurve, AcDbCurve*& c
       curve = new AcDbArc(arc->center(), arc->normal(), arc->radius(), arc->startAng() + a, arc->endAng() + a);
       return Acad::eOk;
     }
+    case AcGe::kEllipArc3d:
+      return ellipseOf(*static_cast<const AcGeEllipArc3d*>(geCurve), curve);
     case AcGe::kLineSeg3d: {
       auto* seg = static_cast<const AcGeLineSeg3d*>(geCurve);
       curve = new AcDbLine(seg->startPoint(), seg->endPoint());
       return Acad::eOk;
     }
+    case AcGe::kPolyline3d:
+      curve = polyline3dOf(*static_cast<const AcGePolyline3d*>(geCurve));
+      return Acad::eOk;
+    case AcGe::kNurbCurve3d:
+      return splineOf(*static_cast<const AcGeNurbCurve3d*>(geCurve), curve);
     case AcGe::kCompositeCrv3d:
       return compositeToPolyline(*static_cast<const AcGeCompositeCurve3d*>(geCurve), curve);
     default:

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "DwgkitFixture.h"
+#include "cad/AcDb3dPolyline.h"
+#include "cad/AcDbEllipse.h"
+#include "cad/AcDbSpline.h"
 #include "cad/AcGeCircArc3d.h"
 #include "cad/AcGeCompositeCurve3d.h"
 #include "cad/AcGeEllipArc3d.h"
@@ -258,10 +261,13 @@ TEST_F(CurveFunctionTest, DrawingCurvesToGeometricCurves) {
   pts.append(AcGePoint3d(0, 0, 0));
   pts.append(AcGePoint3d(1, 1, 0));
   AcDb2dPolyline old(AcDb::k2dSimplePoly, pts);
+  AcDb3dPolyline spatial(AcDb::k3dSimplePoly, pts);
+  AcGeDoubleArray noKnots, noWeights;
+  AcDbSpline spline(1, false, false, false, pts, noKnots, noWeights);
   AcDbPoint point(AcGePoint3d(1, 1, 1));
   AcDbText text;
-  for (const AcDbEntity* e :
-       {static_cast<const AcDbEntity*>(&old), (const AcDbEntity*)&point, (const AcDbEntity*)&text}) {
+  for (const AcDbEntity* e : {static_cast<const AcDbEntity*>(&old), (const AcDbEntity*)&spatial,
+                              (const AcDbEntity*)&spline, (const AcDbEntity*)&point, (const AcDbEntity*)&text}) {
     AcGeCurve3d* untouched = reinterpret_cast<AcGeCurve3d*>(0x1);
     EXPECT_EQ(AcDbCurveToAcGeCurve(e, untouched), Acad::eNotImplementedYet) << e->isA()->name();
     EXPECT_EQ(untouched, reinterpret_cast<AcGeCurve3d*>(0x1));
@@ -304,13 +310,6 @@ TEST_F(CurveFunctionTest, GeometricCurvesToDrawingCurves) {
   expectPoint(AcDbLine::cast(curve)->endPoint(), AcGePoint3d(3, 4, 5));
 
   // Kinds not converted, and composite curves that are not flat.
-  AcGePoint3dArray pts;
-  pts.append(AcGePoint3d(0, 0, 0));
-  pts.append(AcGePoint3d(1, 0, 0));
-  pts.append(AcGePoint3d(1, 1, 1));
-  AcGePolyline3d poly(pts);
-  AcGeNurbCurve3d nurbs(pts);
-  AcGeEllipArc3d ellipse(AcGePoint3d(), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 1);
   AcGeVoidPointerArray two;
   two.append(new AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
   two.append(new AcGeLineSeg3d(AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 0)));
@@ -321,8 +320,7 @@ TEST_F(CurveFunctionTest, GeometricCurvesToDrawingCurves) {
   one.append(new AcGeLine3d(unbounded));
   AcGeCompositeCurve3d endless(one);
   for (const AcGeCurve3d* c :
-       {(const AcGeCurve3d*)&poly, (const AcGeCurve3d*)&nurbs, (const AcGeCurve3d*)&ellipse, (const AcGeCurve3d*)&bent,
-        (const AcGeCurve3d*)&unbounded, (const AcGeCurve3d*)&endless}) {
+       {(const AcGeCurve3d*)&bent, (const AcGeCurve3d*)&unbounded, (const AcGeCurve3d*)&endless}) {
     AcDbCurve* untouched = reinterpret_cast<AcDbCurve*>(0x1);
     EXPECT_EQ(AcGeCurveToAcDbCurve(c, untouched), Acad::eNotImplementedYet) << c->type();
     EXPECT_EQ(untouched, reinterpret_cast<AcDbCurve*>(0x1));
@@ -332,7 +330,270 @@ TEST_F(CurveFunctionTest, GeometricCurvesToDrawingCurves) {
   AcGePoint3d mid;
   EXPECT_EQ(GetMidPoint(&seg, mid), Acad::eOk);
   expectPoint(mid, AcGePoint3d(1.5, 2, 2.5));
-  EXPECT_EQ(GetMidPoint(&ellipse, mid), Acad::eNotImplementedYet);
+  EXPECT_EQ(GetMidPoint(&bent, mid), Acad::eNotImplementedYet);
+}
+
+TEST_F(CurveFunctionTest, EllipsesBothWays) {
+  // Geometric arcs to drawing ellipses: the same ends and the same middle, however flat.
+  struct GeCase {
+    const char* name;
+    AcGeEllipArc3d arc;
+    AcGeVector3d major;
+    double ratio;
+    bool closed;
+  } geCases[] = {
+      {"flattened part",
+       AcGeEllipArc3d(AcGePoint3d(1, 2, 3), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 4, 2, 0.3, 2.0),
+       {4, 0, 0},
+       0.5,
+       false},
+      {"tilted", AcGeEllipArc3d(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 1, 0), vZ, 3, 1, 1, 5),
+       AcGeVector3d(1, 1, 0).normal() * 3, 1.0 / 3, false},
+      {"taller than wide",
+       AcGeEllipArc3d(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 1, 3, 0, M_PI / 2),
+       {0, 3, 0},
+       1.0 / 3,
+       false},
+      {"whole",
+       AcGeEllipArc3d(AcGePoint3d(5, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 1),
+       {2, 0, 0},
+       0.5,
+       true},
+  };
+  for (const auto& c : geCases) {
+    SCOPED_TRACE(c.name);
+    AcDbCurve* curve = nullptr;
+    ASSERT_EQ(AcGeCurveToAcDbCurve(&c.arc, curve), Acad::eOk);
+    std::unique_ptr<AcDbCurve> owned(curve);
+    auto* ellipse = AcDbEllipse::cast(curve);
+    ASSERT_NE(ellipse, nullptr);
+    expectPoint(ellipse->center(), c.arc.center());
+    EXPECT_TRUE(ellipse->majorAxis().isEqualTo(c.major)) << ellipse->majorAxis().x << "," << ellipse->majorAxis().y;
+    EXPECT_NEAR(ellipse->radiusRatio(), c.ratio, 1e-12);
+    EXPECT_TRUE(ellipse->normal().isEqualTo(c.arc.normal()));
+    EXPECT_EQ(ellipse->isClosed(), c.closed);
+    AcGePoint3d s, e, mid;
+    ASSERT_EQ(ellipse->getStartPoint(s), Acad::eOk);
+    ASSERT_EQ(ellipse->getEndPoint(e), Acad::eOk);
+    expectPoint(s, c.arc.startPoint());
+    expectPoint(e, c.arc.endPoint());
+    ASSERT_EQ(GetMidPoint(&c.arc, mid), Acad::eOk);
+    expectPoint(mid, c.arc.evalPoint((c.arc.startAng() + c.arc.endAng()) / 2));
+  }
+
+  // Drawing ellipses to geometric arcs, and back again.
+  struct DbCase {
+    const char* name;
+    AcDbEllipse ellipse;
+    double majorRadius, minorRadius;
+    AcGeVector3d minorDirection;
+    bool closed;
+  } dbCases[] = {
+      {"flattened part",
+       AcDbEllipse(AcGePoint3d(1, 1, 0), vZ, AcGeVector3d(4, 0, 0), 0.5, M_PI / 4, M_PI),
+       4,
+       2,
+       {0, 1, 0},
+       false},
+      {"upright whole",
+       AcDbEllipse(AcGePoint3d(0, 0, 2), AcGeVector3d::kXAxis, AcGeVector3d(0, 0, 3), 0.25),
+       3,
+       0.75,
+       {0, -1, 0},
+       true},
+  };
+  for (const auto& c : dbCases) {
+    SCOPED_TRACE(c.name);
+    AcGeCurve3d* ge = nullptr;
+    ASSERT_EQ(AcDbCurveToAcGeCurve(&c.ellipse, ge), Acad::eOk);
+    std::unique_ptr<AcGeCurve3d> geOwned(ge);
+    ASSERT_EQ(ge->type(), AcGe::kEllipArc3d);
+    auto* arc = static_cast<AcGeEllipArc3d*>(ge);
+    expectPoint(arc->center(), c.ellipse.center());
+    EXPECT_NEAR(arc->majorRadius(), c.majorRadius, 1e-12);
+    EXPECT_NEAR(arc->minorRadius(), c.minorRadius, 1e-12);
+    EXPECT_TRUE(arc->majorAxis().isEqualTo(c.ellipse.majorAxis().normal()));
+    EXPECT_TRUE(arc->minorAxis().isEqualTo(c.minorDirection));
+    EXPECT_EQ(arc->isClosed(), c.closed);
+    AcGePoint3d s, e, mid;
+    c.ellipse.getStartPoint(s);
+    c.ellipse.getEndPoint(e);
+    ASSERT_EQ(GetMidPoint(&c.ellipse, mid), Acad::eOk);
+    expectPoint(arc->startPoint(), s);
+    expectPoint(arc->endPoint(), e);
+    expectPoint(arc->evalPoint((arc->startAng() + arc->endAng()) / 2), mid);
+
+    AcDbCurve* back = nullptr;
+    ASSERT_EQ(AcGeCurveToAcDbCurve(ge, back), Acad::eOk);
+    std::unique_ptr<AcDbCurve> backOwned(back);
+    auto* again = AcDbEllipse::cast(back);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->majorAxis().isEqualTo(c.ellipse.majorAxis()));
+    EXPECT_NEAR(again->radiusRatio(), c.ellipse.radiusRatio(), 1e-12);
+    EXPECT_NEAR(again->startAngle(), c.ellipse.startAngle(), 1e-12);
+    EXPECT_NEAR(again->endAngle(), c.ellipse.endAngle(), 1e-12);
+  }
+
+  // An arc without extent makes no ellipse: the drawing's refusal, the pointer untouched.
+  AcGeEllipArc3d flat(AcGePoint3d(), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0, 0);
+  AcDbCurve* untouched = reinterpret_cast<AcDbCurve*>(0x1);
+  EXPECT_EQ(AcGeCurveToAcDbCurve(&flat, untouched), Acad::eInvalidInput);
+  EXPECT_EQ(untouched, reinterpret_cast<AcDbCurve*>(0x1));
+}
+
+TEST_F(CurveFunctionTest, SpacePolylinesFromGeometry) {
+  struct Case {
+    const char* name;
+    std::vector<AcGePoint3d> points;
+    bool closed;
+  } cases[] = {
+      {"open", {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}, false},
+      {"back to its start", {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 0, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcGePoint3dArray pts;
+    for (const auto& p : c.points) pts.append(p);
+    AcGePolyline3d poly(pts);
+    AcDbCurve* curve = nullptr;
+    ASSERT_EQ(AcGeCurveToAcDbCurve(&poly, curve), Acad::eOk);
+    std::unique_ptr<AcDbCurve> owned(curve);
+    auto* pl = AcDb3dPolyline::cast(curve);
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(pl->polyType(), AcDb::k3dSimplePoly);
+    EXPECT_EQ(pl->isClosed(), c.closed);
+    ASSERT_EQ(pl->numVerts(), (int)c.points.size());
+    for (size_t i = 0; i < c.points.size(); ++i) expectPoint(pl->vertices()[i].position(), c.points[i]);
+  }
+  AcGePoint3dArray pts;
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 0, 3)}) pts.append(p);
+  AcGePolyline3d bent(pts);
+  AcGePoint3d mid;
+  ASSERT_EQ(GetMidPoint(&bent, mid), Acad::eOk);
+  expectPoint(mid, AcGePoint3d(4, 0, 0));
+}
+
+TEST_F(CurveFunctionTest, SplinesFromGeometry) {
+  auto array = [](std::initializer_list<AcGePoint3d> ps) {
+    AcGePoint3dArray a;
+    for (const auto& p : ps) a.append(p);
+    return a;
+  };
+
+  // Through fit points: the spline keeps them, the end tangents, the order and the tolerance.
+  struct FitCase {
+    const char* name;
+    AcGeNurbCurve3d nurbs;
+    int degree;
+    AcGeVector3d startTangent, endTangent;
+    double fitTolerance;
+  };
+  AcGeTol loose;
+  loose.setEqualPoint(0.01);
+  AcGePoint3dArray four = array({{0, 0, 0}, {3, 2, 0}, {6, 0, 0}, {9, 3, 1}});
+  AcGePoint3dArray three = array({{0, 0, 0}, {2, 2, 0}, {4, 0, 0}});
+  FitCase fitCases[] = {
+      {"with tangents",
+       AcGeNurbCurve3d(four, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), true, true, loose),
+       3,
+       {1, 0, 0},
+       {0, 1, 0},
+       0.01},
+      {"three points, no tangents", AcGeNurbCurve3d(three), 2, {0, 0, 0}, {0, 0, 0}, AcGeContext::gTol.equalPoint()},
+  };
+  for (const auto& c : fitCases) {
+    SCOPED_TRACE(c.name);
+    AcDbCurve* curve = nullptr;
+    ASSERT_EQ(AcGeCurveToAcDbCurve(&c.nurbs, curve), Acad::eOk);
+    std::unique_ptr<AcDbCurve> owned(curve);
+    auto* spline = AcDbSpline::cast(curve);
+    ASSERT_NE(spline, nullptr);
+    ASSERT_TRUE(spline->hasFitData());
+    EXPECT_EQ(spline->degree(), c.degree);
+    ASSERT_EQ(spline->numFitPoints(), c.nurbs.numFitPoints());
+    AcGePoint3dArray given;
+    AcGeTol tol;
+    bool tangents;
+    AcGeVector3d st, et;
+    ASSERT_TRUE(c.nurbs.getFitData(given, tol, tangents, st, et));
+    for (int i = 0; i < given.length(); ++i) {
+      AcGePoint3d p;
+      spline->getFitPointAt(i, p);
+      expectPoint(p, given[i]);
+    }
+    EXPECT_TRUE(spline->startFitTangent().isEqualTo(c.startTangent));
+    EXPECT_TRUE(spline->endFitTangent().isEqualTo(c.endTangent));
+    EXPECT_EQ(spline->fitTolerance(), c.fitTolerance);
+    AcGePoint3d s, e;
+    ASSERT_EQ(spline->getStartPoint(s), Acad::eOk);
+    ASSERT_EQ(spline->getEndPoint(e), Acad::eOk);
+    expectPoint(s, given.first());
+    expectPoint(e, given.last());
+  }
+
+  // By definition: a rational quarter circle, and a closed straight-sided loop.
+  const double h = std::sqrt(0.5);
+  const double quarterKnots[] = {0, 0, 0, 1, 1, 1};
+  AcGeDoubleArray quarterWeights;
+  for (double w : {1.0, h, 1.0}) quarterWeights.append(w);
+  const double loopKnots[] = {0, 0, 1, 2, 3, 3};
+  struct DefCase {
+    const char* name;
+    AcGeNurbCurve3d nurbs;
+    bool rational, closed;
+    double knotTolerance;
+    AcGePoint3d mid;
+  } defCases[] = {
+      {"rational quarter circle",
+       AcGeNurbCurve3d(2, AcGeKnotVector(6, quarterKnots, 1e-6), array({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                       quarterWeights),
+       true, false, 1e-6, AcGePoint3d(h, h, 0)},
+      {"closed loop",
+       AcGeNurbCurve3d(1, AcGeKnotVector(6, loopKnots), array({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}})), false,
+       true, 1e-9, AcGePoint3d(2, 1, 0)},
+  };
+  for (const auto& c : defCases) {
+    SCOPED_TRACE(c.name);
+    AcDbCurve* curve = nullptr;
+    ASSERT_EQ(AcGeCurveToAcDbCurve(&c.nurbs, curve), Acad::eOk);
+    std::unique_ptr<AcDbCurve> owned(curve);
+    auto* spline = AcDbSpline::cast(curve);
+    ASSERT_NE(spline, nullptr);
+    EXPECT_FALSE(spline->hasFitData());
+    int degree;
+    bool rational, closed, periodic;
+    AcGePoint3dArray ctrl;
+    AcGeDoubleArray knots, weights;
+    double ctrlTol = -1, knotTol = -1;
+    ASSERT_EQ(spline->getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol),
+              Acad::eOk);
+    EXPECT_EQ(degree, c.nurbs.degree());
+    EXPECT_EQ(rational, c.rational);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_FALSE(periodic);
+    ASSERT_EQ(ctrl.length(), c.nurbs.numControlPoints());
+    for (int i = 0; i < ctrl.length(); ++i) expectPoint(ctrl[i], c.nurbs.controlPointAt(i));
+    ASSERT_EQ(knots.length(), c.nurbs.numKnots());
+    for (int i = 0; i < knots.length(); ++i) EXPECT_EQ(knots[i], c.nurbs.knotAt(i));
+    ASSERT_EQ(weights.length(), c.rational ? 3 : 0);
+    for (int i = 0; i < weights.length(); ++i) EXPECT_EQ(weights[i], c.nurbs.weightAt(i));
+    EXPECT_EQ(ctrlTol, 0);
+    EXPECT_EQ(knotTol, c.knotTolerance);
+    AcGePoint3d mid;
+    ASSERT_EQ(GetMidPoint(&c.nurbs, mid), Acad::eOk);
+    expectPoint(mid, c.mid, 1e-12);
+    expectPoint(mid, c.nurbs.evalPoint((c.nurbs.startParam() + c.nurbs.endParam()) / 2), 1e-12);
+  }
+
+  // Curves the drawing cannot hold as splines: its refusal, and nothing handed out.
+  const double cubicKnots[] = {0, 0, 0, 0, 1, 1};
+  AcGeNurbCurve3d tooFewPoints(3, AcGeKnotVector(6, cubicKnots), array({{0, 0, 0}, {1, 0, 0}}));
+  AcGeNurbCurve3d onePoint(array({{1, 1, 1}}));
+  for (const AcGeCurve3d* c : {(const AcGeCurve3d*)&tooFewPoints, (const AcGeCurve3d*)&onePoint}) {
+    AcDbCurve* untouched = reinterpret_cast<AcDbCurve*>(0x1);
+    EXPECT_EQ(AcGeCurveToAcDbCurve(c, untouched), Acad::eInvalidInput);
+    EXPECT_EQ(untouched, reinterpret_cast<AcDbCurve*>(0x1));
+  }
 }
 
 TEST_F(CurveFunctionTest, PolylinesToCompositeCurvesAndBack) {
