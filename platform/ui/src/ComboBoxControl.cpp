@@ -65,11 +65,13 @@ void ComboBoxControl::ShowDropDown(bool open, bool accept) {
   int row = FontHeight() + 2;
   int room = m_droppedHeight - (r.bottom - r.top) - 2;
   int rows = room >= row ? room / row : kFallbackRows;
+  bool more = static_cast<int>(m_items.size()) > rows;  // the rest is scrolled to
   rows = std::max(1, std::min(rows, static_cast<int>(m_items.size())));
   int height = rows * row + 2;
   int top = r.bottom;
   if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) top = r.top - height;  // no room below
-  HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"ListBox", L"", WS_POPUP | WS_BORDER | LBS_NOTIFY,
+  HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"ListBox", L"",
+                              WS_POPUP | WS_BORDER | LBS_NOTIFY | (more ? WS_VSCROLL : 0),
                               r.left, top, r.right - r.left, height, m_hwnd, nullptr, nullptr, nullptr);
   if (!list) return;
   SendMessageW(list, WM_SETFONT, SendMessageW(m_hwnd, WM_GETFONT, 0, 0), FALSE);
@@ -141,6 +143,9 @@ LRESULT CALLBACK ComboBoxControl::EditProc(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (combo->OnKey(msg, static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_MOUSEWHEEL:
+      if (combo->m_dropped) return SendMessageW(combo->m_dropped, msg, wParam, lParam);
       break;
     case WM_GETDLGCODE:
       return CallWindowProcW(base, hwnd, msg, wParam, lParam) | combo->DialogCode(reinterpret_cast<const MSG*>(lParam));
@@ -350,6 +355,10 @@ LRESULT ComboBoxControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       if (OnKey(msg, static_cast<UINT>(wParam))) return 0;
       if (msg == WM_KEYDOWN) return 0;
+      break;
+    case WM_MOUSEWHEEL:
+      // the wheel scrolls the open list
+      if (m_dropped) return SendMessageW(m_dropped, msg, wParam, lParam);
       break;
     case WM_GETDLGCODE:
       return DialogCode(reinterpret_cast<const MSG*>(lParam));
