@@ -71,8 +71,8 @@ void ComboBoxControl::ShowDropDown(bool open, bool accept) {
   int top = r.bottom;
   if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) top = r.top - height;  // no room below
   HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"ListBox", L"",
-                              WS_POPUP | WS_BORDER | LBS_NOTIFY | (more ? WS_VSCROLL : 0),
-                              r.left, top, r.right - r.left, height, m_hwnd, nullptr, nullptr, nullptr);
+                              WS_POPUP | WS_BORDER | LBS_NOTIFY | (more ? WS_VSCROLL : 0), r.left, top,
+                              r.right - r.left, height, m_hwnd, nullptr, nullptr, nullptr);
   if (!list) return;
   SendMessageW(list, WM_SETFONT, SendMessageW(m_hwnd, WM_GETFONT, 0, 0), FALSE);
   for (const Entry& e : m_items) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
