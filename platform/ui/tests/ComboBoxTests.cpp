@@ -9,6 +9,7 @@
 #include <ui/Modal.h>
 #include <ui/Snapshot.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "MessageRecorder.h"
@@ -191,6 +192,77 @@ TEST_F(ComboBoxTest, KeysAndAClickOutsideOpenChooseAndDismissInThePlatformsOrder
   ExpectCommands(rec, {{kCombo, CBN_SELENDCANCEL}, {kCombo, CBN_CLOSEUP}});
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(ComboBoxTest, ALongOpenListShowsTheChoiceAndScrollsToItemsBelowTheFold) {
+  Open(CBS_DROPDOWNLIST);
+  for (int i = 4; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"图层"));
+  const int n = 40, chosen = 25;
+  SendMessageW(combo, CB_SETCURSEL, chosen, 0);
+  ktn::ui::Click(ktn::ui::ScreenPoint(combo, 10, 5));
+  ktn::ui::PumpMessages();
+  HWND popup = Dropped();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(GetWindowLongW(popup, GWL_STYLE) & WS_VSCROLL);
+  RECT c;
+  GetClientRect(popup, &c);
+  const int rows = c.bottom / row;
+  ASSERT_LT(rows, n);
+  // the choice is in sight, drawn highlighted where it lies
+  int top = static_cast<int>(SendMessageW(popup, LB_GETTOPINDEX, 0, 0));
+  EXPECT_LE(top, chosen);
+  EXPECT_LT(chosen, top + rows);
+  auto highlighted = [&](int item) {
+    ktn::ui::snapshot(dlg, "/dev/null");
+    int t = static_cast<int>(SendMessageW(popup, LB_GETTOPINDEX, 0, 0));
+    return ktn::ui::PixelOf(popup, c.right - 3, (item - t) * row + row / 2) == GetSysColor(COLOR_HIGHLIGHT);
+  };
+  EXPECT_TRUE(highlighted(chosen));
+
+  // the wheel turned over the focused field scrolls the open list
+  ktn::ui::Wheel(RowOf(popup, 0), WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(SendMessageW(popup, LB_GETTOPINDEX, 0, 0), top - 3);
+
+  // dragging the list's own thumb to the end keeps the list open and shows the last items
+  constexpr int kBar = 17;
+  int track = c.bottom - 2 * kBar;
+  int thumb = std::max(MulDiv(rows, track, n), 1);
+  int at = kBar + MulDiv(top - 3, track - thumb, n - rows) + thumb / 2;
+  ktn::ui::MouseDown(ktn::ui::ScreenPoint(popup, c.right + kBar / 2, at));
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(popup, c.right + kBar / 2, at + 5));
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(popup, c.right + kBar / 2, c.bottom + 30));
+  ktn::ui::MouseUp(ktn::ui::ScreenPoint(popup, c.right + kBar / 2, c.bottom + 30));
+  ktn::ui::PumpMessages();
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(popup, LB_GETTOPINDEX, 0, 0), n - rows);
+  EXPECT_EQ(GetCapture(), popup);  // still following the mouse
+
+  // the mouse over the last row highlights it and a click there takes it
+  ktn::ui::MouseMove(RowOf(popup, rows - 1));
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(highlighted(n - 1));
+  MessageRecorder rec({dlg});
+  ktn::ui::Click(RowOf(popup, rows - 1));
+  ktn::ui::PumpMessages();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), n - 1);
+  ExpectCommands(rec, {{kCombo, CBN_SELENDOK}, {kCombo, CBN_CLOSEUP}, {kCombo, CBN_SELCHANGE}});
+
+  // opened again, the arrow keys walk the list and keep the choice in sight
+  ktn::ui::PressKey(VK_F4);
+  ktn::ui::PumpMessages();
+  popup = Dropped();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(SendMessageW(popup, LB_GETTOPINDEX, 0, 0), n - rows);
+  ktn::ui::PressKey(VK_HOME);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(SendMessageW(popup, LB_GETTOPINDEX, 0, 0), 0);
+  for (int i = 0; i < rows; ++i) ktn::ui::PressKey(VK_DOWN);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), rows);
+  EXPECT_EQ(SendMessageW(popup, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_TRUE(highlighted(rows));
 }
 
 TEST_F(ComboBoxTest, AnEditableComboTakesTypingWithinItsLimitAndReportsEachChange) {
