@@ -11,8 +11,6 @@ uint32_t fromColorRef(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | (
 
 namespace DxfColorIndex {
 
-uint32_t rgb(int i) { return i >= 1 && i <= 255 ? fromColorRef(ktn::aci::Color(i)) : 0; }
-
 int nearest(uint32_t c) {
   int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   const COLORREF* table = ktn::aci::Table();
