@@ -1,6 +1,9 @@
 #include "cad/AcDbObject.h"
 
 #include <cwchar>
+#include <string>
+#include <string_view>
+#include <win/CodePage.h>
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbObjectPointer.h"
@@ -113,14 +116,92 @@ resbuf* AcDbObject::xData(const ACHAR* app) const {
   return head;
 }
 
+namespace {
+// The bytes a text takes in the drawing's multi-byte code page: one for ASCII, two for a
+// character GBK holds, and the seven of its "\U+XXXX" escape for any other.
+long multiByteLength(const ACHAR* text) {
+  long n = 0;
+  for (const ACHAR* p = text; *p; ++p) {
+    if (*p < 0x80) {
+      ++n;
+      continue;
+    }
+    std::string enc;
+    bool held = *p <= 0xFFFF && CodePage::Encode(CP_GBK, std::wstring_view(p, 1), enc) && enc != "?";
+    n += held ? (long)enc.size() : 7;
+  }
+  return n;
+}
+
+// What a value of an extended-data item must look like for its group code; eOk when it does.
+Acad::ErrorStatus checkXDataItem(const resbuf* r) {
+  switch (r->restype) {
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1003:
+    case 1005:
+      if (!r->resval.rstring) return Acad::eInvalidInput;
+      if (r->restype == 1001 && !*r->resval.rstring) return Acad::eInvalidInput;
+      if (multiByteLength(r->resval.rstring) > AcDbObject::kMaxXDataString) return Acad::eStringTooLong;
+      return Acad::eOk;
+    case 1004:
+      if (r->resval.rbinary.clen < 0 || r->resval.rbinary.clen > 127) return Acad::eInvalidInput;
+      if (r->resval.rbinary.clen > 0 && !r->resval.rbinary.buf) return Acad::eInvalidInput;
+      return Acad::eOk;
+    case 1010:
+    case 1011:
+    case 1012:
+    case 1013:
+    case 1040:
+    case 1041:
+    case 1042:
+    case 1070:
+    case 1071:
+      return Acad::eOk;
+    default:
+      return Acad::eInvalidInput;  // no extended-data value has this code
+  }
+}
+}  // namespace
+
+long AcDbObject::xDataSize(const resbuf* xdata) {
+  long size = 0;
+  for (const resbuf* r = xdata; r; r = r->rbnext) {
+    size += 2;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::String:
+        size += 2 + (r->resval.rstring ? multiByteLength(r->resval.rstring) : 0);
+        break;
+      case CadValueKind::Binary:
+        size += 1 + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
+        break;
+      case CadValueKind::Point:
+        size += 24;
+        break;
+      case CadValueKind::Real:
+        size += 8;
+        break;
+      case CadValueKind::Short:
+        size += 2;
+        break;
+      default:
+        size += 4;
+        break;
+    }
+  }
+  return size;
+}
+
 Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (!xdata) return Acad::eOk;
   if (xdata->restype != 1001) return Acad::eBadDxfSequence;
-  // Every item must be of the extended-data codes, and every application registered.
+  // Every item must be of the extended-data codes with a value of its code's form, and every
+  // application registered. A refused chain changes nothing.
   AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
   for (const resbuf* r = xdata; r; r = r->rbnext) {
-    if (r->restype < 1000 || r->restype > 1071) return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = checkXDataItem(r); es != Acad::eOk) return es;
     if (r->restype == 1001 && db) {
       AcDbRegAppTable* t = nullptr;
       bool ok = false;
@@ -173,6 +254,8 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     }
     result.append(a.items);
   }
+  // The whole of an object's extended data has a limit; beyond it nothing changes.
+  if (xDataSize(result.head()) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
   m_xdata = result;  // a copy: kept in one block
   return Acad::eOk;
 }

@@ -12,9 +12,15 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& rb, AcDbDatabase*) {
 
 Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf* rb) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  for (const resbuf* r = rb; r; r = r->rbnext)
-    if (r->restype < 1 || r->restype >= 1000 || cadValueKind(r->restype) == CadValueKind::None)
+  // Every item's code must carry a value, and the value be of its code's form.
+  for (const resbuf* r = rb; r; r = r->rbnext) {
+    CadValueKind kind = r->restype >= 1 && r->restype < 1000 ? cadValueKind(r->restype) : CadValueKind::None;
+    if (kind == CadValueKind::None) return Acad::eInvalidInput;
+    if (kind == CadValueKind::String && !r->resval.rstring) return Acad::eInvalidInput;
+    if (kind == CadValueKind::Binary &&
+        (r->resval.rbinary.clen < 0 || (r->resval.rbinary.clen > 0 && !r->resval.rbinary.buf)))
       return Acad::eInvalidInput;
+  }
   m_data.reset(cadCopyRbChain(rb));
   return Acad::eOk;
 }

@@ -35,8 +35,17 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
 
   // Extended data: without an application name, all of it (1001 groups and their items).
   resbuf* xData(const ACHAR* regappName = nullptr) const;
-  // Replaces the data of every application named in the chain; an application with no items is removed.
+  // Replaces the data of every application named in the chain; an application with no items is
+  // removed. Refused, changing nothing: an item whose code has no extended-data value or whose
+  // value is not of its code's form (a null text among them) (eInvalidInput), a text longer than
+  // kMaxXDataString bytes (eStringTooLong), an application not registered (eRegappIdNotFound),
+  // data of the object beyond kMaxXDataSize bytes (eXdataSizeExceeded).
   Acad::ErrorStatus setXData(const resbuf* xdata);
+  static constexpr long kMaxXDataSize = 16384;
+  static constexpr long kMaxXDataString = 255;
+  // The bytes extended data takes against the limit: each item two for its code and its value's
+  // size (texts two and their bytes in the drawing's multi-byte code page).
+  static long xDataSize(const resbuf* xdata);
   const CadRbChain& xDataChain() const { return m_xdata; }
   void setXDataChain(const CadRbChain& c) { m_xdata = c; }
   void setXDataChain(CadRbChain&& c) { m_xdata = std::move(c); }

@@ -10,6 +10,8 @@ class KTN_CAD_API AcDbXrecord : public AcDbObject {
   // A copy of the data; the caller releases it with acutRelRb.
   Acad::ErrorStatus rbChain(resbuf** ppRb, AcDbDatabase* auxDb = nullptr) const;
   Acad::ErrorStatus setFromRbChain(const resbuf& rb, AcDbDatabase* auxDb = nullptr);
+  // Refused with eInvalidInput, changing nothing: an item whose code carries no value here, or
+  // whose value is not of its code's form (a null text among them).
   Acad::ErrorStatus setFromRbChain(const resbuf* rb);
   const CadRbChain& data() const { return m_data; }
 
