@@ -249,7 +249,9 @@ TEST_F(EntityDataTest, AccessorsRefuseCodesOfAnotherForm) {
     }
     if (code != 1002) EXPECT_FALSE(data.SetXData(L"KTN", code, L"t", 0));
   }
+  acdbRegApp(L"OTHER");
   EXPECT_FALSE(data.SetXData(L"KTN", 1001, L"OTHER", 0)) << "the application item is never written";
+  EXPECT_FALSE(data.SetXData(L"KTN", 1001, L"OTHER", 1));
   EXPECT_EQ(Stored(), before);
 }
 
