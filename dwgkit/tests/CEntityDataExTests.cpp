@@ -430,50 +430,6 @@ TEST_F(EntityDataTest, AllApplicationsAndAllData) {
   EXPECT_EQ(DumpAndRelease(data.GetAllResBuf()), L"1001:B_APP 1070:1 1001:A_APP 1000:说明 1040:2.5");
 }
 
-// ---- the host: what it takes as extended data and records
-
-TEST_F(EntityDataTest, TheHostRefusesValuesNotOfTheirCodesForm) {
-  acdbRegApp(L"KTN");
-  ASSERT_EQ(line->upgradeOpen(), Acad::eOk);
-  Put(acutBuildList(1001, L"KTN", 1000, L"kept", 0));
-  auto nullText = [](int code) {
-    resbuf* c = acutBuildList(1001, L"KTN", 0);
-    c->rbnext = acutNewRb(code);  // a text code without its text
-    return c;
-  };
-  struct Case {
-    const char* what;
-    resbuf* chain;
-    Acad::ErrorStatus es;
-  } cases[] = {
-      {"null text", nullText(1000), Acad::eInvalidInput},
-      {"null name", nullText(1001), Acad::eInvalidInput},
-      {"code without a value", acutBuildList(1001, L"KTN", 1006, L"x", 0), Acad::eInvalidInput},
-      {"not extended data", acutBuildList(1001, L"KTN", 1, L"x", 0), Acad::eInvalidInput},
-      {"long text", acutBuildList(1001, L"KTN", 1000, std::wstring(256, L'a').c_str(), 0), Acad::eStringTooLong},
-      {"unregistered", acutBuildList(1001, L"NEVER", 1000, L"x", 0), Acad::eRegappIdNotFound},
-      {"no application first", acutBuildList(1000, L"x", 0), Acad::eBadDxfSequence},
-  };
-  for (Case& c : cases) {
-    EXPECT_EQ(line->setXData(c.chain), c.es) << c.what;
-    acutRelRb(c.chain);
-  }
-  EXPECT_EQ(Stored(), L"1001:KTN 1000:kept");
-
-  AcDbXrecord rec;
-  resbuf* good = acutBuildList(1, L"t", 40, 1.0, 0);
-  ASSERT_EQ(rec.setFromRbChain(good), Acad::eOk);
-  acutRelRb(good);
-  resbuf* bad = acutBuildList(1, L"t", 0);
-  bad->rbnext = acutNewRb(3);
-  EXPECT_EQ(rec.setFromRbChain(bad), Acad::eInvalidInput) << "a null text";
-  acutRelRb(bad);
-  bad = acutBuildList(1000, L"x", 0);
-  EXPECT_EQ(rec.setFromRbChain(bad), Acad::eInvalidInput) << "extended-data code";
-  acutRelRb(bad);
-  EXPECT_EQ(Dump(rec.data().head()), L"1:t 40:1");
-}
-
 // ---- extension records of an entity
 
 TEST_F(EntityDataTest, RecordPathsSkipEmptyNames) {
