@@ -643,7 +643,7 @@ TEST_F(EntityDataTest, WholeRecordsUnderTheExtensionDictionary) {
   resbuf* chain = acutBuildList(1, L"整条", 70, 4, 10, p, 0);
   EXPECT_EQ(CEntityDataEx::ReadXRecord(lineId, L"WHOLE"), nullptr) << "no extension dictionary";
   EXPECT_TRUE(CEntityDataEx::WriteXRecord(chain, lineId, L"WHOLE"));
-  EXPECT_EQ(Dump(chain), L"1:整条 70:4 10:1,2,3") << "the chain stays the caller's";
+  EXPECT_EQ(DumpAndRelease(chain), L"1:整条 70:4 10:1,2,3") << "the chain stays the caller's";
   EXPECT_EQ(DumpAndRelease(CEntityDataEx::ReadXRecord(lineId, L"WHOLE")), L"1:整条 70:4 10:1,2,3");
   resbuf* second = acutBuildList(1, L"改", 0);
   EXPECT_TRUE(CEntityDataEx::WriteXRecord(second, lineId, L"whole")) << "an existing record is written over";
