@@ -1,6 +1,7 @@
 #include "CatalogXmlUtils.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdarg>
 #include <string>
 #include <type_traits>
@@ -49,8 +50,15 @@ namespace {
 // catalogue, straight on the UTF-8 text of the file.
 template <typename Ch>
 const Ch* SkipBlanks(const Ch* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  // A blank is a space or one of \t \n \v \f \r, which follow each other.
+  while (*p == ' ' || static_cast<unsigned>(*p) - '\t' <= '\r' - '\t') ++p;
   return p;
+}
+
+// The value of a decimal digit, or a value above 9 for any other character.
+template <typename Ch>
+inline unsigned DigitValue(Ch c) {
+  return static_cast<unsigned>(c) - '0';
 }
 
 template <typename Ch>
@@ -59,8 +67,8 @@ int ParseInt(const Ch* p) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   long long value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
+  for (unsigned d; (d = DigitValue(*p)) <= 9; ++p) {
+    value = value * 10 + d;
     if (value > 2147483648LL) value = 2147483648LL;  // saturates like C's conversion
   }
   if (negative) value = -value;
@@ -75,18 +83,23 @@ double ParseDouble(const Ch* p) {
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // Plain decimals of up to 15 digits, the usual widths and sizes: the
   // digits make an exact integer and the power of ten is exact, so the one
-  // division rounds exactly as the full conversion below does.
+  // division rounds exactly as the full conversion below does. Longer runs
+  // of digits only wrap the integer, which is then not used.
   {
     static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const Ch* q = p;
-    long long digits = 0;
-    int count = 0, decimals = 0;
-    for (; *q >= '0' && *q <= '9' && count < 16; ++q, ++count) digits = digits * 10 + (*q - '0');
+    std::uint64_t digits = 0;
+    for (unsigned d; (d = DigitValue(*q)) <= 9; ++q) digits = digits * 10 + d;
+    size_t count = static_cast<size_t>(q - p);
+    size_t decimals = 0;
     if (*q == '.') {
-      for (++q; *q >= '0' && *q <= '9' && count < 16; ++q, ++count, ++decimals) digits = digits * 10 + (*q - '0');
+      const Ch* first = ++q;
+      for (unsigned d; (d = DigitValue(*q)) <= 9; ++q) digits = digits * 10 + d;
+      decimals = static_cast<size_t>(q - first);
+      count += decimals;
     }
-    if (count > 0 && count <= 15 && !(*q >= '0' && *q <= '9') && *q != 'e' && *q != 'E') {
+    if (count > 0 && count <= 15 && *q != 'e' && *q != 'E') {
       const double value = static_cast<double>(digits) / kPow10[decimals];
       return negative ? -value : value;
     }

@@ -110,13 +110,35 @@ enum class NameMatch { Same, Different, NotAscii };
 // Compares a name of the document (UTF-8) with a name asked for by the suite
 // without converting either. Names are ASCII nearly always; NotAscii leaves
 // the rest to a comparison in UTF-8.
-NameMatch CompareName(const char* stored, const wchar_t* wide) {
+__attribute__((always_inline)) inline NameMatch CompareName(const char* stored, const wchar_t* wide) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(stored);
-  for (;; ++s, ++wide) {
-    const unsigned w = static_cast<unsigned>(*wide);
-    if (w != *s) return (w >= 0x80 && *s >= 0x80) ? NameMatch::NotAscii : NameMatch::Different;
+  // Four characters a round: a character is read only once the ones before
+  // it matched and were not the end, so neither text is read past its end.
+  size_t i = 0;
+  for (;; i += 4) {
+    unsigned w = static_cast<unsigned>(wide[i]);
+    if (w != s[i]) break;
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 1]);
+    if (w != s[i + 1]) {
+      i += 1;
+      break;
+    }
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 2]);
+    if (w != s[i + 2]) {
+      i += 2;
+      break;
+    }
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 3]);
+    if (w != s[i + 3]) {
+      i += 3;
+      break;
+    }
     if (w == 0) return NameMatch::Same;
   }
+  return (static_cast<unsigned>(wide[i]) >= 0x80 && s[i] >= 0x80) ? NameMatch::NotAscii : NameMatch::Different;
 }
 
 // The next sibling of that name. Record names are short: compared here
