@@ -61,8 +61,10 @@ inline unsigned DigitValue(Ch c) {
   return static_cast<unsigned>(c) - '0';
 }
 
+// The conversions below also say where the reading stopped (*stop: the
+// first character not taken as part of the number).
 template <typename Ch>
-int ParseInt(const Ch* p) {
+int ParseInt(const Ch* p, const Ch** stop) {
   p = SkipBlanks(p);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -71,13 +73,14 @@ int ParseInt(const Ch* p) {
     value = value * 10 + d;
     if (value > 2147483648LL) value = 2147483648LL;  // saturates like C's conversion
   }
+  *stop = p;
   if (negative) value = -value;
   if (value > INT32_MAX) return INT32_MAX;
   return static_cast<int>(value);
 }
 
 template <typename Ch>
-double ParseDouble(const Ch* p) {
+double ParseDouble(const Ch* p, const Ch** stop) {
   p = SkipBlanks(p);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -100,6 +103,7 @@ double ParseDouble(const Ch* p) {
       count += decimals;
     }
     if (count > 0 && count <= 15 && *q != 'e' && *q != 'E') {
+      *stop = q;
       const double value = static_cast<double>(digits) / kPow10[decimals];
       return negative ? -value : value;
     }
@@ -110,17 +114,25 @@ double ParseDouble(const Ch* p) {
   size_t n = 0;
   for (; *p && static_cast<std::make_unsigned_t<Ch>>(*p) < 0x80 && n + 1 < sizeof buf; ++p)
     buf[n++] = static_cast<char>(*p);
+  const Ch* const start = p - n;
   double value = 0;
   auto r = std::from_chars(buf, buf + n, value);
+  *stop = start + (r.ptr - buf);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0;
   return negative ? -value : value;
 }
 
 }  // namespace
 
-int ToInt(const CString& text) { return ParseInt(text.GetString()); }
+int ToInt(const CString& text) {
+  const wchar_t* stop;
+  return ParseInt(text.GetString(), &stop);
+}
 
-double ToDouble(const CString& text) { return ParseDouble(text.GetString()); }
+double ToDouble(const CString& text) {
+  const wchar_t* stop;
+  return ParseDouble(text.GetString(), &stop);
+}
 
 CString FromInt(int value) { return CString(std::to_wstring(value)); }
 
@@ -136,11 +148,32 @@ void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) 
 
 namespace {
 
+// A number of a record as parse reads it from the value's text, escaping
+// undone; 0 when the value is missing. The stored text is read straight
+// away: a reading that stops before any backslash has seen only characters
+// that undoing the escaping leaves as they are, and stopped at one it also
+// leaves (a backslash is never part of a number, and what undoing makes of
+// one is a backslash or a blank, never a character of a number either).
+template <typename T>
+T ReadNumber(CXTPPropExchange* pPX, LPCTSTR pszName, T (*parse)(const char*, const char**)) {
+  const char* text = nullptr;
+  const char* stop = nullptr;
+  if (pPX->FindStoredPropUtf8(pszName, text)) {
+    if (text == nullptr) return 0;
+    const T value = parse(text, &stop);
+    if (*stop != '\\') return value;
+    std::string unescaped(text);
+    CXTPPropExchange::UnescapeUtf8(unescaped);
+    return parse(unescaped.c_str(), &stop);
+  }
+  std::string buffer;
+  text = pPX->FindPropUtf8(pszName, buffer);
+  return text ? parse(text, &stop) : 0;
+}
+
 inline void ExchangeIntValue(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
   if (pPX->IsLoading()) {
-    std::string buffer;
-    const char* text = pPX->FindPropUtf8(pszName, buffer);
-    value = text ? ParseInt(text) : 0;
+    value = ReadNumber<int>(pPX, pszName, &ParseInt<char>);
   } else {
     CString text = FromInt(value);
     PX_String(pPX, pszName, text);
@@ -160,9 +193,7 @@ void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value) {
 
 void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value) {
   if (pPX->IsLoading()) {
-    std::string buffer;
-    const char* text = pPX->FindPropUtf8(pszName, buffer);
-    value = text ? ParseDouble(text) : 0;
+    value = ReadNumber<double>(pPX, pszName, &ParseDouble<char>);
   } else {
     CString text = FromDouble(value);
     PX_String(pPX, pszName, text);

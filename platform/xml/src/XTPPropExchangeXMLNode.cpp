@@ -558,6 +558,14 @@ const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::stri
   return FindOtherPropUtf8(pszPropName, strBuffer);
 }
 
+BOOL CXTPPropExchangeXMLNode::FindStoredPropUtf8(LPCTSTR pszPropName, const char*& pszText) {
+  pszText = nullptr;
+  // Only the compact form keeps a value as one stored text.
+  if (!m_bLoading || !m_bCompactMode || !m_node || pszPropName == nullptr || *pszPropName == 0) return FALSE;
+  if (pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName)) pszText = Attribute(a).value();
+  return TRUE;
+}
+
 const char* CXTPPropExchangeXMLNode::FindOtherPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
   if (m_bCompactMode) {
     // Found before, and holding escapes.
