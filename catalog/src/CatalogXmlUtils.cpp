@@ -144,7 +144,11 @@ CString FromDouble(double value) {
 
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
-void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value, L""); }
+void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) {
+  // PX_String with an empty default, without the call between.
+  if (pPX == nullptr || pPX->ExchangeProp(pszName, value)) return;
+  if (pPX->IsLoading()) value = L"";
+}
 
 namespace {
 

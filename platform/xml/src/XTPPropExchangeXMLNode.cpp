@@ -144,7 +144,7 @@ __attribute__((always_inline)) inline NameMatch CompareName(const char* stored, 
 // The next sibling of that name. Record names are short: compared here
 // rather than by a call for each sibling.
 pugi::xml_node_struct* NextNamedSibling(pugi::xml_node n, const char* name) {
-  for (pugi::xml_node s = n.next_sibling(); s; s = s.next_sibling()) {
+  for (pugi::xml_node s = n.next_sibling(); Raw(s); s = s.next_sibling()) {
     const char* a = s.name();
     const char* b = name;
     while (*a == *b && *a) ++a, ++b;
@@ -500,7 +500,9 @@ BOOL CXTPPropExchangeXMLNode::ExchangeOtherProp(LPCTSTR pszPropName, CString& st
   return TRUE;
 }
 
-pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
+// Inlined into its few callers: it runs for nearly every value read.
+__attribute__((always_inline)) inline pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(
+    LPCTSTR pszPropName) {
   // Records are read in the order they are written, so the search starts
   // after the attribute found last (where the one asked for nearly always
   // is) and wraps round to the first.
