@@ -152,7 +152,7 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
     size_t tableSize = 64;
     while (tableSize < kSpread * m_vecNodes.size()) tableSize *= 2;
     // A slot holds the index of a name plus one; 0 is an empty slot.
-    std::vector<std::uint32_t> table(tableSize, 0);
+    std::vector<std::uint32_t> table(tableSize);
     for (POSITION pos = pEnum->GetPosition(); pos;) {
       CXTPPropExchangeSection item(pEnum->GetNext(pos));
       if (count == m_vecNodes.size()) m_vecNodes.emplace_back();
@@ -160,7 +160,7 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
       node.ExchangeMembers(item, 1);
       if (!node.IsValid()) continue;  // its place serves the next component
       if (kSpread * (count + 1) > table.size()) {
-        std::vector<std::uint32_t> bigger(table.size() * 2, 0);
+        std::vector<std::uint32_t> bigger(table.size() * 2);
         for (std::uint32_t entry : table) {
           if (entry == 0) continue;
           size_t slot = hashes[entry - 1] & (bigger.size() - 1);
