@@ -253,7 +253,11 @@ void ReadValue(const char* utf8, CString& value) {
       p += ascii;
       if (ascii == 8) continue;
     }
-    p = DecodeSequence(p, out);
+    // Characters of several bytes, the Chinese ones, mostly come in runs:
+    // the next is decoded at once while it starts the same way.
+    do {
+      p = DecodeSequence(p, out);
+    } while (end - p >= 8 && (*p & 0xF0) == 0xE0);
   }
   // The last bytes, fewer than eight: when the value has eight and the
   // output room for eight more characters, the last eight bytes are taken
