@@ -45,6 +45,11 @@ void Walk(CXTPPropExchange* px, const std::vector<std::wstring>& names, int dept
     px->ExchangeProp(name.c_str(), value);
     std::string buffer;
     px->FindPropUtf8(name.c_str(), buffer);
+    const char* stored = nullptr;
+    if (px->FindStoredPropUtf8(name.c_str(), stored) && stored) {
+      buffer = stored;
+      CXTPPropExchange::UnescapeUtf8(buffer);
+    }
     if (depth == 0 || !px->IsSectionExists(name.c_str())) continue;
     {
       CXTPPropExchangeSection section(px->GetSection(name.c_str()));

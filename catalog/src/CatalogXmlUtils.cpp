@@ -1,6 +1,7 @@
 #include "CatalogXmlUtils.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdarg>
 #include <string>
 #include <type_traits>
@@ -49,44 +50,60 @@ namespace {
 // catalogue, straight on the UTF-8 text of the file.
 template <typename Ch>
 const Ch* SkipBlanks(const Ch* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  // A blank is a space or one of \t \n \v \f \r, which follow each other.
+  while (*p == ' ' || static_cast<unsigned>(*p) - '\t' <= '\r' - '\t') ++p;
   return p;
 }
 
+// The value of a decimal digit, or a value above 9 for any other character.
 template <typename Ch>
-int ParseInt(const Ch* p) {
+inline unsigned DigitValue(Ch c) {
+  return static_cast<unsigned>(c) - '0';
+}
+
+// The conversions below also say where the reading stopped (*stop: the
+// first character not taken as part of the number).
+template <typename Ch>
+int ParseInt(const Ch* p, const Ch** stop) {
   p = SkipBlanks(p);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   long long value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
+  for (unsigned d; (d = DigitValue(*p)) <= 9; ++p) {
+    value = value * 10 + d;
     if (value > 2147483648LL) value = 2147483648LL;  // saturates like C's conversion
   }
+  *stop = p;
   if (negative) value = -value;
   if (value > INT32_MAX) return INT32_MAX;
   return static_cast<int>(value);
 }
 
 template <typename Ch>
-double ParseDouble(const Ch* p) {
+double ParseDouble(const Ch* p, const Ch** stop) {
   p = SkipBlanks(p);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // Plain decimals of up to 15 digits, the usual widths and sizes: the
   // digits make an exact integer and the power of ten is exact, so the one
-  // division rounds exactly as the full conversion below does.
+  // division rounds exactly as the full conversion below does. Longer runs
+  // of digits only wrap the integer, which is then not used.
   {
     static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const Ch* q = p;
-    long long digits = 0;
-    int count = 0, decimals = 0;
-    for (; *q >= '0' && *q <= '9' && count < 16; ++q, ++count) digits = digits * 10 + (*q - '0');
+    std::uint64_t digits = 0;
+    for (unsigned d; (d = DigitValue(*q)) <= 9; ++q) digits = digits * 10 + d;
+    size_t count = static_cast<size_t>(q - p);
+    size_t decimals = 0;
     if (*q == '.') {
-      for (++q; *q >= '0' && *q <= '9' && count < 16; ++q, ++count, ++decimals) digits = digits * 10 + (*q - '0');
+      const Ch* first = ++q;
+      for (unsigned d; (d = DigitValue(*q)) <= 9; ++q) digits = digits * 10 + d;
+      decimals = static_cast<size_t>(q - first);
+      count += decimals;
     }
-    if (count > 0 && count <= 15 && !(*q >= '0' && *q <= '9') && *q != 'e' && *q != 'E') {
+    if (count > 0 && count <= 15 && *q != 'e' && *q != 'E') {
+      *stop = q;
       const double value = static_cast<double>(digits) / kPow10[decimals];
       return negative ? -value : value;
     }
@@ -97,17 +114,25 @@ double ParseDouble(const Ch* p) {
   size_t n = 0;
   for (; *p && static_cast<std::make_unsigned_t<Ch>>(*p) < 0x80 && n + 1 < sizeof buf; ++p)
     buf[n++] = static_cast<char>(*p);
+  const Ch* const start = p - n;
   double value = 0;
   auto r = std::from_chars(buf, buf + n, value);
+  *stop = start + (r.ptr - buf);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0;
   return negative ? -value : value;
 }
 
 }  // namespace
 
-int ToInt(const CString& text) { return ParseInt(text.GetString()); }
+int ToInt(const CString& text) {
+  const wchar_t* stop;
+  return ParseInt(text.GetString(), &stop);
+}
 
-double ToDouble(const CString& text) { return ParseDouble(text.GetString()); }
+double ToDouble(const CString& text) {
+  const wchar_t* stop;
+  return ParseDouble(text.GetString(), &stop);
+}
 
 CString FromInt(int value) { return CString(std::to_wstring(value)); }
 
@@ -119,15 +144,40 @@ CString FromDouble(double value) {
 
 void ExchangeText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value); }
 
-void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) { PX_String(pPX, pszName, value, L""); }
+void ExchangeRecordText(CXTPPropExchange* pPX, LPCTSTR pszName, CString& value) {
+  // PX_String with an empty default, without the call between.
+  if (pPX == nullptr || pPX->ExchangeProp(pszName, value)) return;
+  if (pPX->IsLoading()) value = L"";
+}
 
 namespace {
 
+// A number of a record as parse reads it from the value's text, escaping
+// undone; 0 when the value is missing. The stored text is read straight
+// away: a reading that stops before any backslash has seen only characters
+// that undoing the escaping leaves as they are, and stopped at one it also
+// leaves (a backslash is never part of a number, and what undoing makes of
+// one is a backslash or a blank, never a character of a number either).
+template <typename T>
+T ReadNumber(CXTPPropExchange* pPX, LPCTSTR pszName, T (*parse)(const char*, const char**)) {
+  const char* text = nullptr;
+  const char* stop = nullptr;
+  if (pPX->FindStoredPropUtf8(pszName, text)) {
+    if (text == nullptr) return 0;
+    const T value = parse(text, &stop);
+    if (*stop != '\\') return value;
+    std::string unescaped(text);
+    CXTPPropExchange::UnescapeUtf8(unescaped);
+    return parse(unescaped.c_str(), &stop);
+  }
+  std::string buffer;
+  text = pPX->FindPropUtf8(pszName, buffer);
+  return text ? parse(text, &stop) : 0;
+}
+
 inline void ExchangeIntValue(CXTPPropExchange* pPX, LPCTSTR pszName, int& value) {
   if (pPX->IsLoading()) {
-    std::string buffer;
-    const char* text = pPX->FindPropUtf8(pszName, buffer);
-    value = text ? ParseInt(text) : 0;
+    value = ReadNumber<int>(pPX, pszName, &ParseInt<char>);
   } else {
     CString text = FromInt(value);
     PX_String(pPX, pszName, text);
@@ -147,9 +197,7 @@ void ExchangeUInt(CXTPPropExchange* pPX, LPCTSTR pszName, UINT& value) {
 
 void ExchangeDouble(CXTPPropExchange* pPX, LPCTSTR pszName, double& value) {
   if (pPX->IsLoading()) {
-    std::string buffer;
-    const char* text = pPX->FindPropUtf8(pszName, buffer);
-    value = text ? ParseDouble(text) : 0;
+    value = ReadNumber<double>(pPX, pszName, &ParseDouble<char>);
   } else {
     CString text = FromDouble(value);
     PX_String(pPX, pszName, text);

@@ -143,41 +143,44 @@ void CCompTypeNode::ExchangeMembers(CXTPPropExchangeSection& sec, int nLoading) 
     // their text buffers, and what is left of them goes at the end.
     // AddNode's rules (an empty or repeated name is dropped). The names kept
     // so far are found again through a small open-addressing table, so that
-    // large catalogues load quickly.
+    // large catalogues load quickly; the table is kept at most an eighth
+    // full, so that a look-up nearly always meets an empty slot at once.
     size_t count = 0;
     std::vector<size_t> hashes;
     hashes.reserve(m_vecNodes.size());
+    constexpr size_t kSpread = 8;
     size_t tableSize = 64;
-    while (tableSize < 2 * m_vecNodes.size()) tableSize *= 2;
-    std::vector<int> table(tableSize, -1);
+    while (tableSize < kSpread * m_vecNodes.size()) tableSize *= 2;
+    // A slot holds the index of a name plus one; 0 is an empty slot.
+    std::vector<std::uint32_t> table(tableSize);
     for (POSITION pos = pEnum->GetPosition(); pos;) {
       CXTPPropExchangeSection item(pEnum->GetNext(pos));
       if (count == m_vecNodes.size()) m_vecNodes.emplace_back();
       COneCompNode& node = m_vecNodes[count];
       node.ExchangeMembers(item, 1);
       if (!node.IsValid()) continue;  // its place serves the next component
-      if (2 * (count + 1) > table.size()) {
-        std::vector<int> bigger(table.size() * 2, -1);
-        for (int index : table) {
-          if (index < 0) continue;
-          size_t slot = hashes[static_cast<size_t>(index)] & (bigger.size() - 1);
-          while (bigger[slot] >= 0) slot = (slot + 1) & (bigger.size() - 1);
-          bigger[slot] = index;
+      if (kSpread * (count + 1) > table.size()) {
+        std::vector<std::uint32_t> bigger(table.size() * 2);
+        for (std::uint32_t entry : table) {
+          if (entry == 0) continue;
+          size_t slot = hashes[entry - 1] & (bigger.size() - 1);
+          while (bigger[slot] != 0) slot = (slot + 1) & (bigger.size() - 1);
+          bigger[slot] = entry;
         }
         table.swap(bigger);
       }
       const size_t hash = FoldedHash(node.GetName());
       size_t slot = hash & (table.size() - 1);
       bool repeated = false;
-      for (; table[slot] >= 0; slot = (slot + 1) & (table.size() - 1)) {
-        const size_t other = static_cast<size_t>(table[slot]);
+      for (; table[slot] != 0; slot = (slot + 1) & (table.size() - 1)) {
+        const size_t other = table[slot] - 1;
         if (hashes[other] == hash && SameFolded(m_vecNodes[other].GetName(), node.GetName())) {
           repeated = true;
           break;
         }
       }
       if (repeated) continue;
-      table[slot] = static_cast<int>(count);
+      table[slot] = static_cast<std::uint32_t>(count + 1);
       hashes.push_back(hash);
       ++count;
     }

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "XmlValueEscape.h"
+
 const char* CXTPPropExchange::FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {
   if (!m_bLoading || pszPropName == nullptr || *pszPropName == 0) return nullptr;
   CString text;
@@ -9,6 +11,13 @@ const char* CXTPPropExchange::FindPropUtf8(LPCTSTR pszPropName, std::string& str
   strBuffer = pugi::as_utf8(text.GetString());
   return strBuffer.c_str();
 }
+
+BOOL CXTPPropExchange::FindStoredPropUtf8(LPCTSTR, const char*& pszText) {
+  pszText = nullptr;
+  return FALSE;
+}
+
+void CXTPPropExchange::UnescapeUtf8(std::string& strValue) { XmlValueEscape::UnescapeUtf8(strValue); }
 
 BOOL PX_String(CXTPPropExchange* pPX, LPCTSTR pszPropName, CString& strValue) {
   if (pPX == nullptr) return FALSE;

@@ -110,19 +110,41 @@ enum class NameMatch { Same, Different, NotAscii };
 // Compares a name of the document (UTF-8) with a name asked for by the suite
 // without converting either. Names are ASCII nearly always; NotAscii leaves
 // the rest to a comparison in UTF-8.
-NameMatch CompareName(const char* stored, const wchar_t* wide) {
+__attribute__((always_inline)) inline NameMatch CompareName(const char* stored, const wchar_t* wide) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(stored);
-  for (;; ++s, ++wide) {
-    const unsigned w = static_cast<unsigned>(*wide);
-    if (w != *s) return (w >= 0x80 && *s >= 0x80) ? NameMatch::NotAscii : NameMatch::Different;
+  // Four characters a round: a character is read only once the ones before
+  // it matched and were not the end, so neither text is read past its end.
+  size_t i = 0;
+  for (;; i += 4) {
+    unsigned w = static_cast<unsigned>(wide[i]);
+    if (w != s[i]) break;
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 1]);
+    if (w != s[i + 1]) {
+      i += 1;
+      break;
+    }
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 2]);
+    if (w != s[i + 2]) {
+      i += 2;
+      break;
+    }
+    if (w == 0) return NameMatch::Same;
+    w = static_cast<unsigned>(wide[i + 3]);
+    if (w != s[i + 3]) {
+      i += 3;
+      break;
+    }
     if (w == 0) return NameMatch::Same;
   }
+  return (static_cast<unsigned>(wide[i]) >= 0x80 && s[i] >= 0x80) ? NameMatch::NotAscii : NameMatch::Different;
 }
 
 // The next sibling of that name. Record names are short: compared here
 // rather than by a call for each sibling.
 pugi::xml_node_struct* NextNamedSibling(pugi::xml_node n, const char* name) {
-  for (pugi::xml_node s = n.next_sibling(); s; s = s.next_sibling()) {
+  for (pugi::xml_node s = n.next_sibling(); Raw(s); s = s.next_sibling()) {
     const char* a = s.name();
     const char* b = name;
     while (*a == *b && *a) ++a, ++b;
@@ -231,7 +253,11 @@ void ReadValue(const char* utf8, CString& value) {
       p += ascii;
       if (ascii == 8) continue;
     }
-    p = DecodeSequence(p, out);
+    // Characters of several bytes, the Chinese ones, mostly come in runs:
+    // the next is decoded at once while it starts the same way.
+    do {
+      p = DecodeSequence(p, out);
+    } while (end - p >= 8 && (*p & 0xF0) == 0xE0);
   }
   // The last bytes, fewer than eight: when the value has eight and the
   // output room for eight more characters, the last eight bytes are taken
@@ -478,7 +504,9 @@ BOOL CXTPPropExchangeXMLNode::ExchangeOtherProp(LPCTSTR pszPropName, CString& st
   return TRUE;
 }
 
-pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(LPCTSTR pszPropName) {
+// Inlined into its few callers: it runs for nearly every value read.
+__attribute__((always_inline)) inline pugi::xml_attribute_struct* CXTPPropExchangeXMLNode::FindStoredAttribute(
+    LPCTSTR pszPropName) {
   // Records are read in the order they are written, so the search starts
   // after the attribute found last (where the one asked for nearly always
   // is) and wraps round to the first.
@@ -534,6 +562,14 @@ const char* CXTPPropExchangeXMLNode::FindPropUtf8(LPCTSTR pszPropName, std::stri
     if (*p == 0) return text;
   }
   return FindOtherPropUtf8(pszPropName, strBuffer);
+}
+
+BOOL CXTPPropExchangeXMLNode::FindStoredPropUtf8(LPCTSTR pszPropName, const char*& pszText) {
+  pszText = nullptr;
+  // Only the compact form keeps a value as one stored text.
+  if (!m_bLoading || !m_bCompactMode || !m_node || pszPropName == nullptr || *pszPropName == 0) return FALSE;
+  if (pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName)) pszText = Attribute(a).value();
+  return TRUE;
 }
 
 const char* CXTPPropExchangeXMLNode::FindOtherPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) {

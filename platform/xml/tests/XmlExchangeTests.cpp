@@ -490,6 +490,36 @@ TEST_F(XmlExchangeTest, ValuesForNumbersAsStoredText) {
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "值\t");
   EXPECT_EQ(fixed.FindPropUtf8(L"Other", buffer), nullptr);
+  text = "old";
+  EXPECT_FALSE(fixed.FindStoredPropUtf8(L"K", text)) << "no stored text of its own";
+  EXPECT_EQ(text, nullptr);
+}
+
+TEST_F(XmlExchangeTest, StoredTextOfAValueKeepsItsEscaping) {
+  CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+  ASSERT_TRUE(Load(px, "<R N=\"0.25\" Tab=\"\\t7\\\\\" Wide=\"宽3\"><N>1</N></R>"));
+  const char* text = "old";
+  EXPECT_FALSE(px.FindStoredPropUtf8(L"N", text)) << "the expanded form keeps values as element text";
+  EXPECT_EQ(text, nullptr);
+
+  px.SetCompactMode(TRUE);
+  ASSERT_TRUE(px.FindStoredPropUtf8(L"Tab", text));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "\\t7\\\\");
+  std::string unescaped = text;
+  CXTPPropExchange::UnescapeUtf8(unescaped);
+  EXPECT_EQ(unescaped, "\t7\\");
+  ASSERT_TRUE(px.FindStoredPropUtf8(L"Wide", text));
+  EXPECT_STREQ(text, "宽3");
+  text = "old";
+  ASSERT_TRUE(px.FindStoredPropUtf8(L"Missing", text)) << "a missing value is an answer";
+  EXPECT_EQ(text, nullptr);
+  EXPECT_FALSE(px.FindStoredPropUtf8(L"", text));
+
+  CXTPPropExchangeXMLNode out(FALSE, nullptr, L"R");
+  ASSERT_TRUE(out.OnBeforeExchange());
+  out.SetCompactMode(TRUE);
+  EXPECT_FALSE(out.FindStoredPropUtf8(L"CompactMode", text)) << "nothing to read while writing";
 }
 
 TEST_F(XmlExchangeTest, SaveReplacesTheFileWholeOrNotAtAll) {

@@ -39,6 +39,16 @@ class KTN_XML_API CXTPPropExchange {
   // exchange writes.
   virtual const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer);
 
+  // Reading only: the text of a named value in UTF-8 exactly as the document
+  // stores it, the backslash escaping not undone (see UnescapeUtf8), for
+  // numbers whose reading stops before any backslash. pszText is null when
+  // the value is missing and points into the document otherwise. FALSE when
+  // this exchange holds no such text (it writes, or keeps values in another
+  // form): FindPropUtf8 answers then.
+  virtual BOOL FindStoredPropUtf8(LPCTSTR pszPropName, const char*& pszText);
+  // Undoes the backslash escaping of a stored value in UTF-8, in place.
+  static void UnescapeUtf8(std::string& strValue);
+
   // The first child element of that name (created when writing). The caller
   // owns the result; wrap it in a CXTPPropExchangeSection, which ends it
   // through Release.

@@ -44,6 +44,7 @@ class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
 
   BOOL ExchangeProp(LPCTSTR pszPropName, CString& strValue) override;
   const char* FindPropUtf8(LPCTSTR pszPropName, std::string& strBuffer) override;
+  BOOL FindStoredPropUtf8(LPCTSTR pszPropName, const char*& pszText) override;
   CXTPPropExchange* GetSection(LPCTSTR pszSection) override;
   BOOL IsSectionExists(LPCTSTR pszSection) override;
   CXTPPropExchangeEnumerator* GetEnumerator(LPCTSTR pszSection) override;
