@@ -13,12 +13,13 @@ const ACHAR* acadErrorStatusText(Acad::ErrorStatus es) {
                 K(eWasErased) K(eWasOpenedForWrite) K(eWasOpenedForRead) K(eWasNotOpenForWrite) K(eOnLockedLayer)
                     K(eAtMaxReaders) K(eInvalidKey) K(eIsWriteProtected) K(eDuplicateRecordName) K(eRegappIdNotFound)
                         K(eBadDxfSequence) K(eFileNotFound) K(eFilerError) K(eNotThatKindOfClass) K(eDwgNotRecognized)
-                            K(eInvalidDwgVersion) K(eCannotOpenFile) K(eUndefinedLineType) K(eNoDocument)
-                                K(eLockViolation) K(eNotCurrentDatabase) K(eDegenerateGeometry)
-                                    K(eGeneralModelingFailure) K(eInvalidExtents) K(ePointNotOnEntity) K(eInvalidLayer)
-                                        K(eNoInputFiles) K(eAppNotLoaded) K(eLoadFailed) K(eUnloadFailed)
-                                            K(eInvalidContext) K(eCannotScaleNonUniformly) K(eNoDatabase)
+                            K(eInvalidDwgVersion) K(eCannotOpenFile) K(eNoDocument) K(eLockViolation)
+                                K(eNotCurrentDatabase) K(eDegenerateGeometry) K(eGeneralModelingFailure)
+                                    K(eInvalidExtents) K(ePointNotOnEntity) K(eInvalidLayer) K(eNoInputFiles)
+                                        K(eAppNotLoaded) K(eLoadFailed) K(eUnloadFailed) K(eInvalidContext)
+                                            K(eCannotScaleNonUniformly) K(eNoDatabase)
 #undef K
+                                                case Acad::eUndefinedLineType : return L"eUndefinedLineType";
   }
   return L"eUnknownError";
 }
