@@ -275,11 +275,15 @@ TEST_F(DwgkitTest, LineTypesAreLoadedFromTheHostsFileWhenMissing) {
   struct Case {
     const wchar_t* name;
     Acad::ErrorStatus status;
-  } cases[] = {{L"NOSUCH", Acad::eUndefinedLineType}, {L"", Acad::eInvalidInput}, {nullptr, Acad::eInvalidInput}};
-  for (const Case& c : cases) {
+  } cases[] = {
+      {L"NOSUCH", Acad::eUndefinedLineType},
+      {L"CENTER*", Acad::eUndefinedLineType},  // loads what the pattern matches, but no line type has that name
+      {L"", Acad::eInvalidInput},
+      {nullptr, Acad::eInvalidInput},
+  };
+  for (const Case& c : cases)
     EXPECT_EQ(AcDbUtils::GetLineTypeId(c.name, id), c.status) << (c.name ? c.name : L"(null)");
-    EXPECT_EQ((int)AcDbUtils::GetLineTypeId(L"NOSUCH", id), 203);
-  }
+  EXPECT_EQ((int)AcDbUtils::GetLineTypeId(L"NOSUCH", id), 203);
 
   // Another drawing by argument; the file missing from the support path; the table busy.
   AcDbDatabase other;
