@@ -290,7 +290,7 @@ TEST_F(DwgkitTest, LineTypesAreLoadedFromTheHostsFileWhenMissing) {
   ASSERT_EQ(AcDbUtils::GetLineTypeId(L"HIDDEN2", id, &other), Acad::eOk);
   EXPECT_EQ(id.database(), &other);
   CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin/cadtest")});
-  EXPECT_EQ(AcDbUtils::GetLineTypeId(L"CENTER", id), Acad::eFileNotFound);
+  EXPECT_EQ(AcDbUtils::GetLineTypeId(L"PHANTOM", id), Acad::eFileNotFound);
   EXPECT_EQ(AcDbUtils::GetLineTypeId(L"DASHED", id), Acad::eOk) << "what is loaded needs no file";
   AcDbLinetypeTablePointer busy(db, AcDb::kForWrite);
   EXPECT_EQ(AcDbUtils::GetLineTypeId(L"DASHED", id), Acad::eWasOpenedForWrite);
