@@ -148,12 +148,14 @@ Acad::ErrorStatus CadLinetypeFile::load(AcDbDatabase* db, const ACHAR* name, con
   const std::wstring wanted = name;
   const bool wild = isPattern(wanted);
   CadSelectionPattern pattern(name);
+  std::vector<const Definition*> chosen;
+  for (const Definition& d : defs)
+    if (wild ? pattern.matches(d.name) : cadNameEqual(d.name, wanted)) chosen.push_back(&d);
+  if (chosen.empty()) return Acad::eUndefinedLineType;
   AcDbLinetypeTablePointer table(db, AcDb::kForWrite);
   if (table.openStatus() != Acad::eOk) return table.openStatus();
-  bool matched = false;
-  for (const Definition& d : defs) {
-    if (wild ? !pattern.matches(d.name) : !cadNameEqual(d.name, wanted)) continue;
-    matched = true;
+  for (const Definition* def : chosen) {
+    const Definition& d = *def;
     if (table->has(d.name.c_str())) {
       if (!wild) return Acad::eDuplicateRecordName;
       continue;
@@ -186,5 +188,5 @@ Acad::ErrorStatus CadLinetypeFile::load(AcDbDatabase* db, const ACHAR* name, con
     }
     rec->close();
   }
-  return matched ? Acad::eOk : Acad::eUndefinedLineType;
+  return Acad::eOk;
 }

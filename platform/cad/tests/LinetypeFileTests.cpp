@@ -154,6 +154,7 @@ TEST_F(LinetypeFileTest, LoadsByNameOrPatternWithTheHostsStatuses) {
   AcDbDatabase other;
   AcDbLinetypeTablePointer reading(&other, AcDb::kForRead);
   EXPECT_EQ(other.loadLineTypeFile(L"DOT", L"acadiso.lin"), Acad::eWasOpenedForRead);
+  EXPECT_EQ(other.loadLineTypeFile(L"NOSUCH", L"acadiso.lin"), Acad::eUndefinedLineType) << "the file first";
   reading.close();
   EXPECT_EQ(other.loadLineTypeFile(L"DOT", L"acadiso.lin"), Acad::eOk);
 
@@ -175,7 +176,7 @@ TEST_F(LinetypeFileTest, AFileOfTheUsersCodePageWithTypesTheHostCannotLoad) {
   // GBK text, as the host's text files are written.
   useFile("mine.lin", CodePage::EncodeText(L"*轴线,点划线 __ . __\r\nA,20,-5,0,-5\r\n"
                                            L"*TEXTED,with a text\r\nA,10,[\"KTN\",STANDARD,S=2],-5\r\n"
-                                           L"*BROKEN\r\nA,10,oops\r\n",
+                                           L"*BROKEN\r\nA,10,oops\r\n*A<B,a name the table refuses\r\nA,1,-1\r\n",
                                            CodePage::TextEncoding::Ansi));
   AcDbDatabase d;
   {
@@ -184,6 +185,7 @@ TEST_F(LinetypeFileTest, AFileOfTheUsersCodePageWithTypesTheHostCannotLoad) {
     EXPECT_EQ(texted.Count(), 1);
   }
   EXPECT_EQ(d.loadLineTypeFile(L"BROKEN", L"mine.lin"), Acad::eUndefinedLineType);
+  EXPECT_EQ(d.loadLineTypeFile(L"A<B", L"mine.lin"), Acad::eInvalidInput);
   {
     ktntest::ScopedFixmeExpectation texted(L"TEXTED");
     EXPECT_EQ(d.loadLineTypeFile(L"*", L"mine.lin"), Acad::eOk);
