@@ -48,6 +48,24 @@ AFX_EXT_CLASS AcDbBlockReference* CreateBlockReference(AcDbObjectId blockId, con
 AFX_EXT_CLASS AcDbPolyline* CreatePline(const AcDbExtents& ext);
 AFX_EXT_CLASS AcRxObject* CreateClass(LPCTSTR className);
 
+// Layers, line types and handles. Layer look-ups include erased records: a caller that opens
+// such an id is refused with eWasErased. A handle list is the handle text of each entity
+// followed by "|" ("25|30|144|"), valid in the drawing that wrote it.
+AFX_EXT_CLASS AcDbObjectId GetLayerIdByLayerName(LPCTSTR layerName, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS bool GetLayerIdByEntId(AcDbObjectId entityId, AcDbObjectId& layerId);
+AFX_EXT_CLASS int GetLayerIdsByEntIds(const AcDbObjectIdArray& entityIds, AcDbObjectIdArray& layerIds);
+AFX_EXT_CLASS bool TurnOffLayer(const AcDbObjectIdArray& layerIds);
+AFX_EXT_CLASS bool TurnOnLayer(const AcDbObjectIdArray& layerIds);
+AFX_EXT_CLASS bool TurnOffLayer(const AcDbObjectIdArray& entityIds, AcDbObjectIdArray& layerIds);
+AFX_EXT_CLASS bool TurnOffLayer(AcDbObjectId entityId, AcDbObjectId& layerId);
+AFX_EXT_CLASS bool RemoveAllEntitiesOnLayer(const CString& layerName, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus GetLineTypeId(LPCTSTR name, AcDbObjectId& id, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS CString GetStrHandle(AcDbObjectId id);
+AFX_EXT_CLASS CString GetStrHandle(AcDbObject* obj);
+AFX_EXT_CLASS bool TransformObjIdArrayToHandleList(const AcDbObjectIdArray& ids, CString& list);
+AFX_EXT_CLASS bool TransformObjIdToHandleList(AcDbObjectId id, CString& list);
+AFX_EXT_CLASS int TransformHandleListToObjIdArray(LPCTSTR list, AcDbObjectIdArray& ids);
+
 // The last diagnostic line ("!file@line: status"), printed or not.
 AFX_EXT_CLASS CString LastDiagnostic();
 

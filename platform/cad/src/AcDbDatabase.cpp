@@ -7,6 +7,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
+#include "cad/CadLinetypeFile.h"
 
 namespace {
 template <class Rec>
@@ -148,6 +149,10 @@ void AcDbDatabase::ensureDefaults() {
   dflt(L"INSUNITS", cadRbShort(70, 4));
   dflt(L"MEASUREMENT", cadRbShort(70, 1));
   m_undo.setEnabled(undoWas);
+}
+
+Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltName, const ACHAR* fileName) {
+  return CadLinetypeFile::load(this, ltName, fileName);
 }
 
 AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {

@@ -37,6 +37,8 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool) {
 Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (!id.isValid() || !AcDbLayerTableRecord::cast(id.stub()->object)) return Acad::eInvalidLayer;
+  // An erased layer is written to no drawing: an entity on it would name a layer that is not there.
+  if (id.isErased()) return Acad::eWasErased;
   m_layer = id;
   return Acad::eOk;
 }

@@ -26,16 +26,23 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
   id.setNull();
   if (!name) return Acad::eInvalidInput;
   std::wstring n = name;
+  // A live record goes before an erased one of the same name (a name used again after its
+  // record was erased); erased records are found only when asked for.
+  AcDbObjectId erased;
   for (const AcDbObjectId& r : m_ids) {
     AcDbStub* s = r.stub();
-    if (!s || !s->object || (s->erased && !getErased)) continue;
+    if (!s || !s->object || (s->erased && (!getErased || !erased.isNull()))) continue;
     auto* rec = static_cast<AcDbSymbolTableRecord*>(s->object);
-    if (cadNameEqual(rec->name(), n)) {
-      id = r;
-      return Acad::eOk;
+    if (!cadNameEqual(rec->name(), n)) continue;
+    if (s->erased) {
+      erased = r;
+      continue;
     }
+    id = r;
+    return Acad::eOk;
   }
-  return Acad::eKeyNotFound;
+  id = erased;
+  return erased.isNull() ? Acad::eKeyNotFound : Acad::eOk;
 }
 
 bool AcDbSymbolTable::has(const ACHAR* name) const {

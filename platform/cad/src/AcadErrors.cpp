@@ -1,6 +1,7 @@
 #include "cad/AcadErrors.h"
 
 const ACHAR* acadErrorStatusText(Acad::ErrorStatus es) {
+  if (es == Acad::eUndefinedLineType) return L"eUndefinedLineType";
   switch (es) {
     case Acad::eStringTooLong:
       return L"eStringTooLong";

@@ -55,6 +55,10 @@ class KTN_CAD_API AcDbDatabase {
   Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
   Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& d, AcDb::OpenMode mode = AcDb::kForRead);
 
+  // Adds the line types named ltName (a name or a wildcard pattern, "*" for all) from a line-type
+  // file found along the host's support path; see CadLinetypeFile::load for the statuses.
+  Acad::ErrorStatus loadLineTypeFile(const ACHAR* ltName, const ACHAR* fileName);
+
   AcDbObjectId modelSpaceId() const;
   AcDbObjectId paperSpaceId() const;
   AcDbObjectId currentSpaceId() const;

@@ -9,6 +9,7 @@ class KTN_CAD_API AcDbHandle {
  public:
   AcDbHandle() = default;
   AcDbHandle(uint64_t v) : m_v(v) {}
+  // From hexadecimal text (either case); the null handle for any other text.
   explicit AcDbHandle(const ACHAR* hex);
   bool isNull() const { return m_v == 0; }
   uint64_t value() const { return m_v; }

@@ -44,6 +44,7 @@ enum ErrorStatus {
   eDwgNotRecognized = 175,
   eInvalidDwgVersion = 176,
   eCannotOpenFile = 177,
+  eUndefinedLineType = 203,
   eNoDocument = 291,
   eLockViolation = 292,
   eNotCurrentDatabase = 293,
