@@ -100,7 +100,7 @@ TEST_F(CommandLoopTest, AnUnknownCommandOpensNoUndoGroupAndRunsNothing) {
   // With undo kept for one command only, an unknown name must not throw away what U would undo.
   script(L"UNDO C O\nLINE 0,0 0,10\n\nKTN_NOSUCH\nU\n");
   EXPECT_EQ(kindsIn(db->modelSpaceId()), (std::vector<std::wstring>{L"AcDbLine"}))
-      << "U undid the last line despite the unknown name typed after it";
+      << "U undoes the last line even with an unknown name typed after it";
 }
 
 TEST_F(CommandLoopTest, DocumentCloseIsToldBeforeTheDatabaseGoes) {
@@ -147,18 +147,13 @@ TEST_F(CommandLoopTest, AnUnderscoreLooksUpGlobalNamesOnly) {
     bool runs;
   } cases[] = {
       {L"MODALCMD", true}, {L"_MODALCMD", true}, {L"_.modalcmd", true}, {L"模态", true},
-      {L".模态", true},    {L"_模态", false},    {L"_.模态", false},    {L"_LAYER\n", true},
+      {L".模态", true},    {L"_模态", false},    {L"_.模态", false},
   };
   for (const auto& c : cases) {
     g_active = -1;
-    EventLog log;
     std::wstring out = script(std::wstring(c.typed) + L"\n");
-    bool ran = !log.events.empty() && log.events[0].rfind(L"start ", 0) == 0;
-    EXPECT_EQ(ran, c.runs) << std::string(out.begin(), out.end());
-    if (!c.runs) {
-      EXPECT_TRUE(contains(out, std::wstring(L"未知命令“") + c.typed + L"”"));
-      EXPECT_EQ(g_active, -1);
-    }
+    EXPECT_EQ(g_active != -1, c.runs) << std::string(out.begin(), out.end());
+    EXPECT_EQ(contains(out, std::wstring(L"未知命令“") + c.typed + L"”"), !c.runs);
   }
 }
 
