@@ -149,7 +149,8 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
       host.reactors().saveComplete(doc->database(), o.saveAs);
     }
   }
-  acrxDynamicLinker->unloadAll();
+  // The drawings close while the applications are still there to hear of it.
   acDocManager->closeAll();
+  acrxDynamicLinker->unloadAll();
   return code;
 }
