@@ -1,4 +1,6 @@
 // The command loop's refusals and what the editor's reactors hear of each way a command can go.
+#include <functional>
+
 #include "CadHostFixture.h"
 
 using namespace cadtest;
@@ -199,4 +201,51 @@ TEST_F(CommandLoopTest, PaperSpaceIsTheCurrentSpaceWithoutTiles) {
   AcDbDatabase back(false);
   ASSERT_EQ(back.readDwgFile(file.c_str()), Acad::eOk);
   EXPECT_EQ(back.currentSpaceId(), back.paperSpaceId());
+}
+
+TEST_F(CommandLoopTest, CommandsSentByCodeAreRefusedOrCancelledAsTheUserWouldSee) {
+  struct Case {
+    const char* what;
+    const wchar_t* queued;  // what the user has typed ahead
+    std::function<int()> send;
+    int result;
+    std::vector<std::wstring> events;
+  } cases[] = {
+      {"a number where the command goes", L"", [] { return acedCommand(RTSHORT, 5, RTNONE); }, RTERROR, {}},
+      {"an unknown command",
+       L"",
+       [] { return acedCommand(RTSTR, L"KTN_NOSUCH", RTNONE); },
+       RTERROR,
+       {L"unknown KTN_NOSUCH"}},
+      {"nothing", L"", [] { return acedCommand(RTSTR, L"", RTNONE); }, RTNORM, {}},
+      {"prefixes only", L"", [] { return acedCommand(RTSTR, L"_.", RTNONE); }, RTNORM, {}},
+      {"a pause the user answers with a command",
+       L"REDRAW\n",
+       [] { return acedCommand(RTSTR, L"\\", RTNONE); },
+       RTNORM,
+       {L"start REDRAW", L"end REDRAW"}},
+      {"a pause the user answers with Esc", L"\x1b", [] { return acedCommand(RTSTR, L"\\", RTNONE); }, RTCAN, {}},
+      {"a prompt the user cancels",
+       L"\x1b",
+       [] { return acedCommand(RTSTR, L"-LAYER", RTSTR, L"\\", RTNONE); },
+       RTCAN,
+       {L"start LAYER", L"cancel LAYER"}},
+      {"a command that fails",
+       L"",
+       [] { return acedCommand(RTSTR, L"SAVEAS", RTSTR, L"/nonexistent-folder/x.dxf", RTNONE); },
+       RTERROR,
+       {L"start SAVEAS", L"fail SAVEAS"}},
+  };
+  for (const auto& c : cases) {
+    CadHost::instance().commandLine().queueScript(c.queued);
+    EventLog log;
+    EXPECT_EQ(c.send(), c.result) << c.what;
+    EXPECT_EQ(log.events, c.events) << c.what;
+    CadHost::instance().commandLine().reset();
+  }
+  // Esc at the command prompt cancels nothing that is running and the next command runs.
+  EventLog log;
+  std::wstring out = script(L"\x1bREDRAW\n");
+  EXPECT_TRUE(contains(out, L"*取消*"));
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"start REDRAW", L"end REDRAW"}));
 }
