@@ -1,8 +1,8 @@
 #pragma once
 // The editor's reactors and the notifications the host sends them: a command starting and
 // ending (or failing, or cancelled), a command name the host does not know, a LISP expression
-// running, a drawing about to close and a drawing saved. A reactor may add or remove reactors while notified; the
-// notification goes to the reactors registered when it was sent.
+// running, a drawing about to close and a drawing saved. A reactor may add or remove reactors
+// while notified; the notification goes to the reactors registered when it was sent.
 #include "CadApi.h"
 #include <string>
 #include <vector>
