@@ -7,13 +7,14 @@
 class AFX_EXT_CLASS toOVCadVar : public cadVar<toOVCadVar> {
  public:
   toOVCadVar() = default;
+  // Reads every variable anew. While the working values are in force, a variable that still
+  // holds its working value keeps the value captured before (the user's, not the working one).
   void capture() override;
   void restore() override;
   // CMDECHO, BLIPMODE, ANGDIR, EDGEMODE 0; ANGBASE, SNAPANG, THICKNESS, ELEVATION 0.0;
   // CELTYPE and CECOLOR "BYLAYER".
   virtual void applyWorkingValues();
-  // True between applying the working values and the next restore: the user's own values
-  // are the ones held, and must not be overwritten by capturing the working ones.
+  // True between applying the working values and the next restore.
   bool IsWorking() const { return m_bWorking; }
 
  private:

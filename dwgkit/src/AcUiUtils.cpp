@@ -59,9 +59,7 @@ namespace AcUiUtils {
 void Set0() {
   toOVCadVar* v = GetOVCadVar();
   if (!v) return;
-  // While the working values are in force the snapshot still holds the user's own values;
-  // capturing again would lose them.
-  if (!v->IsWorking()) v->capture();
+  v->capture();
   v->applyWorkingValues();
 }
 

@@ -109,6 +109,7 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
 void AcApDocManager::closeDocument(AcApDocument* doc) {
   for (size_t i = 0; i < m_docs.size(); ++i)
     if (m_docs[i].get() == doc) {
+      CadHost::instance().reactors().beginClose(doc->database());
       for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(doc);
       if (m_current == doc) setCurDocument(nullptr);
       CadHostWindows::documentDestroyed(doc);

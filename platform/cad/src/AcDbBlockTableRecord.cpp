@@ -17,7 +17,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (!database()) return Acad::eNotInDatabase;
   if (!ent->isNewObject()) return Acad::eAlreadyInDb;
-  if (ent->layerId().isNull() || ent->layerId().database() != database()) ent->setDatabaseDefaults(database());
+  ent->setUnsetDatabaseDefaults(database());
   Acad::ErrorStatus es = database()->addAcDbObject(id, ent);
   if (es != Acad::eOk) return es;
   ent->setOwnerId(objectId());

@@ -40,6 +40,7 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }  // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
+  m_undo.attachHeader(&m_header);
   if (buildDefaultDrawing) ensureDefaults();
 }
 
@@ -300,7 +301,12 @@ const resbuf* AcDbDatabase::headerVar(const std::wstring& name) const {
   auto it = m_header.find(cadUpper(name));
   return it == m_header.end() ? nullptr : it->second.head();
 }
-void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) { m_header[cadUpper(name)] = CadRbChain(v); }
+void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
+  std::wstring key = cadUpper(name);
+  auto it = m_header.find(key);
+  m_undo.recordHeader(key, it == m_header.end() ? nullptr : it->second.head());
+  m_header[key] = CadRbChain(v);
+}
 double AcDbDatabase::headerReal(const std::wstring& name, double dflt) const {
   const resbuf* r = headerVar(name);
   if (!r) return dflt;

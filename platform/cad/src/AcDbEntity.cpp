@@ -12,6 +12,7 @@ std::unordered_set<AcDbStub*>& highlighted() {
   static std::unordered_set<AcDbStub*> s;
   return s;
 }
+enum : unsigned char { kLayerGiven = 1, kLinetypeGiven = 2, kColorGiven = 4 };
 AcDbDatabase* dbOf(const AcDbObject* o) {
   return o->database() ? o->database() : acdbHostApplicationServices()->workingDatabase();
 }
@@ -31,6 +32,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool) {
   AcDbObjectId id;
   if (!t || t->getAt(name, id) != Acad::eOk) return Acad::eKeyNotFound;
   m_layer = id;
+  m_given |= kLayerGiven;
   return Acad::eOk;
 }
 
@@ -40,6 +42,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool) {
   // An erased layer is written to no drawing: an entity on it would name a layer that is not there.
   if (id.isErased()) return Acad::eWasErased;
   m_layer = id;
+  m_given |= kLayerGiven;
   return Acad::eOk;
 }
 
@@ -47,6 +50,7 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 c, bool) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (c > 257) return Acad::eInvalidInput;
   m_color.setColorIndex(c);
+  m_given |= kColorGiven;
   return Acad::eOk;
 }
 
@@ -66,6 +70,7 @@ Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name, bool) {
   AcDbObjectId id;
   if (!t || t->getAt(name, id) != Acad::eOk) return Acad::eKeyNotFound;
   m_linetype = id;
+  m_given |= kLinetypeGiven;
   return Acad::eOk;
 }
 
@@ -73,6 +78,7 @@ Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId id, bool) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (!id.isValid() || !AcDbLinetypeTableRecord::cast(id.stub()->object)) return Acad::eInvalidInput;
   m_linetype = id;
+  m_given |= kLinetypeGiven;
   return Acad::eOk;
 }
 
@@ -101,6 +107,15 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db) {
   m_layer = db->clayer();
   m_linetype = db->celtype();
   m_color = db->cecolor();
+  m_given |= kLayerGiven | kLinetypeGiven | kColorGiven;
+}
+
+void AcDbEntity::setUnsetDatabaseDefaults(AcDbDatabase* db) {
+  if (!db) return;
+  if (!(m_given & kLayerGiven) || m_layer.isNull() || m_layer.database() != db) m_layer = db->clayer();
+  if (!(m_given & kLinetypeGiven) || m_linetype.isNull() || m_linetype.database() != db) m_linetype = db->celtype();
+  if (!(m_given & kColorGiven)) m_color = db->cecolor();
+  m_given |= kLayerGiven | kLinetypeGiven | kColorGiven;
 }
 
 Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* o, bool) {
@@ -112,6 +127,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* o, bool) {
   m_ltscale = o->m_ltscale;
   m_lw = o->m_lw;
   m_visible = o->m_visible;
+  m_given = o->m_given;
   return Acad::eOk;
 }
 

@@ -164,6 +164,10 @@ int acedCmd(const resbuf* args) {
   CadAnswer first = answers.front();
   answers.pop_front();
   if (first.kind == CadAnswer::Pause) {
+    // A pause hands a prompt to the user. While a command runs there is no command prompt to hand
+    // over: the pause answers nothing and reads nothing, so what the user typed next runs after
+    // the command, not inside it.
+    if (CadHost::instance().commands().cmdActive()) return RTNORM;
     CadAnswer a = commandLine().nextAnswer(true);
     if (a.kind != CadAnswer::Text) return RTCAN;
     first = a;
@@ -384,6 +388,8 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
     o.keywordList = static_cast<const ACHAR*>(pt2);
   CadSelectionSets& sets = selectionSets();
   std::vector<AcDbObjectId> ids;
+  std::vector<CadPick> how;  // how each of ids was chosen; empty: non-specifically
+  int method = CadPick::kNonSpecific;
   int result = RTNORM;
   auto pointOf = [](const void* p) {
     const double* d = static_cast<const double*>(p);
@@ -401,22 +407,34 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
       ids = CadSelection::window(pointOf(pt1), pointOf(pt1), true, filter);
       std::vector<AcDbObjectId> picked = sets.pickAt(pointOf(pt1));
       ids.clear();
-      for (const auto& id : picked)
-        if (CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter)) ids.push_back(id);
+      for (const auto& id : picked) {
+        auto* e = AcDbEntity::cast(id.stub()->object);
+        if (!CadSelection::matches(e, filter)) continue;
+        ids.push_back(id);
+        CadPick p;
+        p.method = CadPick::kPick;
+        p.point = pointOf(pt1);
+        p.marker = CadSelectionSets::markerAt(e, p.point);
+        how.push_back(p);
+      }
       if (ids.empty()) result = RTERROR;
     } else {
-      result = CadSelection::interactive(o, filter, ids);
+      result = CadSelection::interactive(o, filter, ids, &how);
     }
   } else if (fixed == L"X" || fixed == L"A") {
     ids = CadSelection::all(filter, fixed == L"X");
   } else if (fixed == L"W" || fixed == L"C") {
     if (!pt1 || !pt2) return RTERROR;
     ids = CadSelection::window(pointOf(pt1), pointOf(pt2), fixed == L"C", filter);
+    method = fixed == L"C" ? CadPick::kCrossing : CadPick::kWindow;
   } else if (fixed == L"B") {
     if (!pt1 || !pt2) return RTERROR;
-    ids = CadSelection::window(pointOf(pt1), pointOf(pt2), pointOf(pt2).x < pointOf(pt1).x, filter);
+    bool crossing = pointOf(pt2).x < pointOf(pt1).x;
+    ids = CadSelection::window(pointOf(pt1), pointOf(pt2), crossing, filter);
+    method = crossing ? CadPick::kCrossing : CadPick::kWindow;
   } else if (fixed == L"CP" || fixed == L"WP" || fixed == L"F") {
     ids = CadSelection::polygon(listPoints(pt1), fixed == L"CP", fixed == L"F", filter);
+    method = fixed == L"F" ? CadPick::kFence : fixed == L"CP" ? CadPick::kCrossing : CadPick::kWindow;
   } else if (fixed == L"P" || fixed == L"I") {
     for (const auto& id : fixed == L"P" ? sets.previousSelection() : sets.pickFirst())
       if (id.isValid() && !id.isErased() && CadSelection::matches(AcDbEntity::cast(id.stub()->object), filter))
@@ -430,16 +448,24 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   }
   if (result != RTNORM) return result;
   if (ids.empty() && !fixed.empty()) return RTERROR;
+  if (how.empty() && method != CadPick::kNonSpecific) {
+    how.resize(ids.size());
+    for (CadPick& p : how) p.method = method;
+  }
   if (o.rejectLocked) {
     std::vector<AcDbObjectId> keep;
-    for (const auto& id : ids) {
-      auto* e = AcDbEntity::cast(id.stub()->object);
+    std::vector<CadPick> keepHow;
+    for (size_t k = 0; k < ids.size(); ++k) {
+      auto* e = AcDbEntity::cast(ids[k].stub()->object);
       auto* l = e && e->layerId().isValid() ? AcDbLayerTableRecord::cast(e->layerId().stub()->object) : nullptr;
-      if (!l || !l->isLocked()) keep.push_back(id);
+      if (l && l->isLocked()) continue;
+      keep.push_back(ids[k]);
+      if (k < how.size()) keepHow.push_back(how[k]);
     }
     ids.swap(keep);
+    how.swap(keepHow);
   }
-  ss[0] = sets.create(ids);
+  ss[0] = sets.create(ids, how);
   ss[1] = CadSelectionSets::kSetTag;
   if (!ids.empty()) sets.setPreviousSelection(ids);
   return RTNORM;
@@ -507,10 +533,19 @@ int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i, unsigned int) 
   *rbpp = nullptr;
   auto* s = selectionSets().members(ss);
   if (!s || i < 0 || i >= (Adesk::Int32)s->size()) return RTERROR;
-  // (selection method, entity name, picked flag, marker): a non-interactive pick.
+  const CadPick* how = selectionSets().pick(ss, (size_t)i);
+  // (selection method, entity name, picked flag, marker), and for an entity picked at a point
+  // the point it was picked at.
   ads_name en;
   acdbGetAdsName(en, (*s)[i]);
-  resbuf* list = acutBuildList(RTSHORT, 0, RTENAME, en, RTSHORT, 0, RTSHORT, 0, 0);
+  bool picked = how->method == CadPick::kPick;
+  resbuf* list = acutBuildList(RTSHORT, how->method, RTENAME, en, RTSHORT, picked ? 1 : 0, RTSHORT, how->marker, 0);
+  if (picked) {
+    resbuf* last = list;
+    while (last->rbnext) last = last->rbnext;
+    last->rbnext = acutNewRb(RT3DPOINT);
+    for (int k = 0; k < 3; ++k) last->rbnext->resval.rpoint[k] = how->point[k];
+  }
   *rbpp = list;
   return RTNORM;
 }

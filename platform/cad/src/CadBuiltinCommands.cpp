@@ -48,20 +48,43 @@ std::vector<std::wstring> splitNames(const std::wstring& s) {
 }
 }  // namespace
 
+const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& name) {
+  static const Entry kCommands[] = {
+      {L"LAYER", &CadBuiltinCommands::layer, true},
+      {L"LA", &CadBuiltinCommands::layer, true},
+      {L"UNDO", &CadBuiltinCommands::undo},
+      {L"U", &CadBuiltinCommands::undoOne},
+      {L"SELECT", &CadBuiltinCommands::select},
+      {L"ERASE", &CadBuiltinCommands::erase},
+      {L"E", &CadBuiltinCommands::erase},
+      {L"LINE", &CadBuiltinCommands::line},
+      {L"L", &CadBuiltinCommands::line},
+      {L"CIRCLE", &CadBuiltinCommands::circle},
+      {L"C", &CadBuiltinCommands::circle},
+      {L"ARX", &CadBuiltinCommands::arx},
+      {L"QSAVE", &CadBuiltinCommands::quickSave},
+      {L"SAVE", &CadBuiltinCommands::quickSave},
+      {L"SAVEAS", &CadBuiltinCommands::saveAs},
+      {L"RECOVER", &CadBuiltinCommands::recover},
+      {L"REDRAW", &CadBuiltinCommands::nothing, true},
+      {L"REGEN", &CadBuiltinCommands::nothing},
+      {L"COMMANDLINE", &CadBuiltinCommands::nothing},
+  };
+  for (const Entry& e : kCommands)
+    if (name == e.name) return &e;
+  return nullptr;
+}
+
+bool CadBuiltinCommands::knows(const std::wstring& name) { return find(name) != nullptr; }
+
+bool CadBuiltinCommands::isTransparent(const std::wstring& name) {
+  const Entry* e = find(name);
+  return e && e->transparent;
+}
+
 int CadBuiltinCommands::run(const std::wstring& name) {
-  if (name == L"LAYER" || name == L"LA") return layer();
-  if (name == L"UNDO") return undo();
-  if (name == L"U") return undoOne();
-  if (name == L"SELECT") return select();
-  if (name == L"ERASE" || name == L"E") return erase();
-  if (name == L"LINE" || name == L"L") return line();
-  if (name == L"CIRCLE" || name == L"C") return circle();
-  if (name == L"ARX") return arx();
-  if (name == L"QSAVE" || name == L"SAVE") return save(false);
-  if (name == L"SAVEAS") return save(true);
-  if (name == L"RECOVER") return recover();
-  if (name == L"REDRAW" || name == L"REGEN" || name == L"COMMANDLINE") return RTNORM;
-  return kUnknown;
+  const Entry* e = find(name);
+  return e ? (this->*(e->run))() : kUnknown;
 }
 
 // Each layer whose name matches one of the patterns; the change runs with the record open for write.
@@ -491,6 +514,7 @@ int CadBuiltinCommands::save(bool as) {
     return RTERROR;
   }
   doc->setFileName(file);
+  CadHost::instance().reactors().saveComplete(doc->database(), file);
   return RTNORM;
 }
 

@@ -22,6 +22,10 @@ class CadBuiltinCommands {
 
   // The result of the command of that name (upper case); kUnknown when the host has none.
   int run(const std::wstring& name);
+  // Whether the host has a command of that name (upper case).
+  static bool knows(const std::wstring& name);
+  // Whether that command of the host may run inside another command's prompt ('LAYER).
+  static bool isTransparent(const std::wstring& name);
   static constexpr int kUnknown = RTERROR - 1000;
 
  private:
@@ -45,7 +49,17 @@ class CadBuiltinCommands {
   int circle();
   int arx();
   int save(bool as);
+  int saveAs() { return save(true); }
+  int quickSave() { return save(false); }
   int recover();
+  int nothing() { return RTNORM; }
+  // The host's commands by name (aliases included), for run and knows.
+  struct Entry {
+    const wchar_t* name;
+    int (CadBuiltinCommands::*run)();
+    bool transparent = false;
+  };
+  static const Entry* find(const std::wstring& name);
 
   CadCommandLine& m_commandLine;
   CadSelectionSets& m_selection;

@@ -82,7 +82,14 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
     m_cmdNames.pop_back();
     return RTNORM;
   }
-  if (transparent && m_cmdActive && cmd && !(cmd->flags & ACRX_CMD::kTRANSPARENT)) {
+  if (!cmd && !CadBuiltinCommands::knows(name)) {
+    // Nothing starts: no undo group, no command reactors; those who watch for unknown names hear of it.
+    m_commandLine.printError(L"未知命令“" + tokenIn + L"”。按 F1 查看帮助。\n");
+    m_reactors.unknownCommand(name);
+    return RTERROR;
+  }
+  bool mayBeTransparent = cmd ? (cmd->flags & ACRX_CMD::kTRANSPARENT) != 0 : CadBuiltinCommands::isTransparent(name);
+  if (transparent && m_cmdActive && !mayBeTransparent) {
     m_commandLine.printError(L"** 该命令不能透明使用 **\n");
     return RTERROR;
   }
@@ -105,10 +112,6 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
     acrxDynamicLinker->popModule();
   } else {
     result = CadBuiltinCommands(m_commandLine, m_selection).run(name);
-    if (result == CadBuiltinCommands::kUnknown) {
-      m_commandLine.printError(L"未知命令“" + tokenIn + L"”。按 F1 查看帮助。\n");
-      result = RTERROR;
-    }
   }
   m_cmdActive = savedActive;
   m_funCode = savedCode;
@@ -118,6 +121,8 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   if (db && undoable && workingDb() == db) db->undoLog().endGroup();
   if (result == RTCAN)
     m_reactors.commandCancelled(ended);
+  else if (result == RTERROR)
+    m_reactors.commandFailed(ended);
   else
     m_reactors.commandEnded(ended);
   return result;

@@ -22,6 +22,22 @@ void CadEditorReactors::commandCancelled(const std::wstring& cmd) const {
   for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandCancelled(cmd.c_str());
 }
 
+void CadEditorReactors::commandFailed(const std::wstring& cmd) const {
+  for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandFailed(cmd.c_str());
+}
+
+void CadEditorReactors::unknownCommand(const std::wstring& cmd) const {
+  for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->unknownCommand(cmd.c_str(), nullptr);
+}
+
+void CadEditorReactors::beginClose(AcDbDatabase* db) const {
+  for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->beginClose(db);
+}
+
+void CadEditorReactors::saveComplete(AcDbDatabase* db, const std::wstring& fileName) const {
+  for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->saveComplete(db, fileName.c_str());
+}
+
 void CadEditorReactors::lispWillStart(const std::wstring& firstLine) const {
   for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->lispWillStart(firstLine.c_str());
 }

@@ -200,11 +200,13 @@ bool parsePoint(const std::wstring& text, AcGePoint3d& out) {
   return CadInputValue::parsePoint(text, CadHost::instance().commandLine().lastPoint(), out);
 }
 
-int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out) {
+int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out, std::vector<CadPick>* how) {
   CadCommandLine& line = CadHost::instance().commandLine();
   CadSelectionSets& sets = CadHost::instance().selectionSets();
   bool removing = false;
-  auto addIds = [&](const std::vector<AcDbObjectId>& ids) {
+  std::vector<CadPick> chosenHow(out.size());
+  // picked: the point the entities were picked at (null when chosen otherwise, by method).
+  auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
     for (const auto& id : ids) {
@@ -214,9 +216,19 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       ++found;
       auto it = std::find(out.begin(), out.end(), id);
       if (removing) {
-        if (it != out.end()) out.erase(it);
+        if (it != out.end()) {
+          chosenHow.erase(chosenHow.begin() + (it - out.begin()));
+          out.erase(it);
+        }
       } else if (it == out.end() || o.duplicates) {
         out.push_back(id);
+        CadPick p;
+        p.method = method;
+        if (picked) {
+          p.point = *picked;
+          p.marker = CadSelectionSets::markerAt(e, *picked);
+        }
+        chosenHow.push_back(p);
         ++added;
       }
     }
@@ -225,6 +237,16 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     line.print(msg + L"，总计 " + std::to_wstring(out.size()) + L" 个\n");
     return found;
   };
+  auto addIds = [&](const std::vector<AcDbObjectId>& ids) { return addIdsBy(ids, CadPick::kNonSpecific, nullptr); };
+  auto addPicked = [&](const AcGePoint3d& p) { return addIdsBy(sets.pickAt(p), CadPick::kPick, &p); };
+  // Whatever way the prompt ends, the caller learns how each entity chosen was chosen.
+  struct Report {
+    std::vector<CadPick>& from;
+    std::vector<CadPick>* to;
+    ~Report() {
+      if (to) *to = from;
+    }
+  } report{chosenHow, how};
   while (true) {
     CadAnswer a = line.prompt(removing ? o.removePrompt : o.addPrompt);
     if (a.cancelled()) return RTCAN;
@@ -240,7 +262,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (a.kind == CadAnswer::Point) {
-      if (addIds(sets.pickAt(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]))) && o.single) return RTNORM;
+      if (addPicked(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2])) && o.single) return RTNORM;
       continue;
     }
     std::wstring t = a.text;
@@ -271,7 +293,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     AcGePoint3d p;
     if (parsePoint(t, p)) {
       line.setLastPoint(p);
-      if (addIds(sets.pickAt(p)) && o.single) return RTNORM;
+      if (addPicked(p) && o.single) return RTNORM;
       continue;
     }
     if (u[0] == L'#') {  // a handle: how a script names one entity
@@ -311,7 +333,8 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
         continue;
       }
       bool crossing = u == L"C" || (u == L"BOX" && corners[1].x < corners[0].x);
-      addIds(window(corners[0], corners[1], crossing, nullptr));
+      addIdsBy(window(corners[0], corners[1], crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow,
+               nullptr);
       if (o.single) return RTNORM;
       continue;
     }

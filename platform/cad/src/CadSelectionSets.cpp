@@ -13,15 +13,26 @@ CadSelectionSets::CadSelectionSets(const CadSystemVariables& variables) : m_vari
 
 void CadSelectionSets::reset() {
   m_sets.clear();
+  m_picks.clear();
   m_previous.clear();
   m_pickFirst.clear();
   m_keywordCallback = m_otherCallback = nullptr;
 }
 
-Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids) {
+Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids, const std::vector<CadPick>& picks) {
   Adesk::LongPtr n = m_nextSet++;
   m_sets[n] = ids;
+  if (!picks.empty())
+    m_picks[n] = std::vector<CadPick>(picks.begin(), picks.begin() + std::min(picks.size(), ids.size()));
   return n;
+}
+
+const CadPick* CadSelectionSets::pick(const ads_name ss, size_t index) const {
+  static const CadPick kNonSpecific;
+  const std::vector<AcDbObjectId>* s = members(ss);
+  if (!s || index >= s->size()) return nullptr;
+  auto it = m_picks.find(ss[0]);
+  return it != m_picks.end() && index < it->second.size() ? &it->second[index] : &kNonSpecific;
 }
 
 std::vector<AcDbObjectId>* CadSelectionSets::find(const ads_name ss) {
@@ -48,13 +59,17 @@ bool CadSelectionSets::remove(const ads_name ss, const AcDbObjectId& id) {
   if (!s) return false;
   auto it = std::find(s->begin(), s->end(), id);
   if (it == s->end()) return false;
+  size_t index = it - s->begin();
   s->erase(it);
+  auto p = m_picks.find(ss[0]);
+  if (p != m_picks.end() && index < p->second.size()) p->second.erase(p->second.begin() + index);
   return true;
 }
 
 bool CadSelectionSets::free(const ads_name ss) {
   if (!find(ss)) return false;
   m_sets.erase(ss[0]);
+  m_picks.erase(ss[0]);
   return true;
 }
 
@@ -88,4 +103,19 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
     }
   }
   return out;
+}
+
+int CadSelectionSets::markerAt(const AcDbEntity* e, const AcGePoint3d& p) {
+  if (!e) return 0;
+  if (AcDbPolyline::cast(e) || AcDb2dPolyline::cast(e) || AcDb3dPolyline::cast(e)) {
+    auto* c = static_cast<const AcDbCurve*>(e);
+    AcGePoint3d q;
+    double param = 0;
+    if (c->getClosestPointTo(p, q) != Acad::eOk || c->getParamAtPoint(q, param) != Acad::eOk) return 1;
+    int piece = 0;
+    double t = 0;
+    c->paramToPiece(param, piece, t);
+    return std::max(piece, 0) + 1;
+  }
+  return 1;
 }

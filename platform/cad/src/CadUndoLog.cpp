@@ -16,8 +16,7 @@ void CadUndoLog::beginGroup(const std::wstring& name) {
 
 void CadUndoLog::endGroup() {
   if (m_depth > 0) --m_depth;
-  if (m_depth == 0 && !m_userGroup && !m_groups.empty() && m_groups.back().changes.empty() && !m_groups.back().mark)
-    m_groups.pop_back();
+  if (m_depth == 0 && !m_userGroup && !m_groups.empty() && m_groups.back().empty()) m_groups.pop_back();
 }
 
 void CadUndoLog::beginUserGroup() {
@@ -30,7 +29,7 @@ void CadUndoLog::beginUserGroup() {
 void CadUndoLog::endUserGroup() {
   if (!m_userGroup) return;
   m_userGroup = false;
-  if (!m_groups.empty() && m_groups.back().changes.empty() && !m_groups.back().mark) m_groups.pop_back();
+  if (!m_groups.empty() && m_groups.back().empty()) m_groups.pop_back();
 }
 
 CadUndoLog::Group* CadUndoLog::current() {
@@ -48,6 +47,14 @@ void CadUndoLog::recordCreated(AcDbStub* stub) {
   Group* g = current();
   if (!g || !stub || !g->seen.insert(stub).second) return;
   g->changes.push_back(Change{stub, nullptr, true});
+}
+
+void CadUndoLog::recordHeader(const std::wstring& name, const resbuf* before) {
+  Group* g = current();
+  if (!g || !g->seenHeader.insert(name).second) return;
+  HeaderChange c{name, std::nullopt};
+  if (before) c.before = CadRbChain::packedCopy(before);
+  g->header.push_back(std::move(c));
 }
 
 void CadUndoLog::setMark() {
@@ -86,6 +93,13 @@ void CadUndoLog::undoGroup(Group& g) {
     s->erased = it->wasErased;
   }
   g.changes.clear();
+  for (auto it = g.header.rbegin(); m_header && it != g.header.rend(); ++it) {
+    if (it->before)
+      (*m_header)[it->name] = std::move(*it->before);
+    else
+      m_header->erase(it->name);
+  }
+  g.header.clear();
 }
 
 bool CadUndoLog::backToMark(std::wstring* names) {

@@ -145,9 +145,12 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
       h.printError(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
       code = 3;
+    } else {
+      host.reactors().saveComplete(doc->database(), o.saveAs);
     }
   }
-  acrxDynamicLinker->unloadAll();
+  // The drawings close while the applications are still there to hear of it.
   acDocManager->closeAll();
+  acrxDynamicLinker->unloadAll();
   return code;
 }

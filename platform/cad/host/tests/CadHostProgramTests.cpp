@@ -110,6 +110,25 @@ TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) 
   EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
 }
 
+TEST(CadHostProgram, ApplicationsHearOfSavesAndOfTheCloseBeforeTheyUnload) {
+  std::string d = dir("save-close");
+  std::ofstream(d + "/save.scr") << "SAVEAS " << d << "/first.dxf\nSAVEAS /nonexistent-folder/x.dxf\n";
+  int status = 0;
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin/cadtest";
+  std::string out = run("-p " + bin + " -l CadTestAppA.arx -s " + d + "/save.scr -o " + d + "/last.dxf", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 4) << "the failed save is an error of the script\n" << out;
+  size_t first = out.find("SAVED A " + d + "/first.dxf"), last = out.find("SAVED A " + d + "/last.dxf"),
+         closing = out.find("CLOSING A"), unload = out.find("UNLOAD A");
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(last, std::string::npos) << out;
+  ASSERT_NE(closing, std::string::npos) << out;
+  ASSERT_NE(unload, std::string::npos) << out;
+  EXPECT_LT(first, last);
+  EXPECT_LT(last, closing);
+  EXPECT_LT(closing, unload);
+  EXPECT_EQ(out.find("SAVED A /nonexistent"), std::string::npos) << "a failed save is not told as done";
+}
+
 // Both directions through the host program: ezdxf writes, cadhost opens, edits and saves,
 // ezdxf reads back what it wrote and what was added.
 TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {

@@ -34,6 +34,9 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   Acad::ErrorStatus setVisibility(AcDb::Visibility v, bool doSubents = true);
   // Layer, colour, line type and the rest from the database's current settings.
   void setDatabaseDefaults(AcDbDatabase* db = nullptr);
+  // The database's current settings for what the caller has not set (a layer or line type of
+  // another database counts as not set): what appending a new entity gives it.
+  void setUnsetDatabaseDefaults(AcDbDatabase* db);
   Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
 
   virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
@@ -54,6 +57,8 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   double m_ltscale = 1.0;
   AcDb::LineWeight m_lw = AcDb::kLnWtByLayer;
   AcDb::Visibility m_visible = AcDb::kVisible;
+  // Which of layer, line type and colour were given (kLayerGiven...).
+  unsigned char m_given = 0;
 };
 
 // Opens an entity; refuses other objects (eNotThatKindOfClass).

@@ -76,6 +76,7 @@ class KTN_CAD_API AcEditorReactor {
   virtual void commandEnded(const ACHAR* cmdStr) {}
   virtual void commandCancelled(const ACHAR* cmdStr) {}
   virtual void commandFailed(const ACHAR* cmdStr) {}
+  virtual void unknownCommand(const ACHAR* cmdStr, AcDbVoidPtrArray* al) {}
   virtual void lispWillStart(const ACHAR* firstLine) {}
   virtual void lispEnded() {}
   virtual void beginClose(AcDbDatabase*) {}

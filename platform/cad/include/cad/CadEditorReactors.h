@@ -1,11 +1,13 @@
 #pragma once
 // The editor's reactors and the notifications the host sends them: a command starting and
-// ending, a LISP expression running. A reactor may add or remove reactors while notified; the
-// notification goes to the reactors registered when it was sent.
+// ending (or failing, or cancelled), a command name the host does not know, a LISP expression
+// running, a drawing about to close and a drawing saved. A reactor may add or remove reactors
+// while notified; the notification goes to the reactors registered when it was sent.
 #include "CadApi.h"
 #include <string>
 #include <vector>
 
+class AcDbDatabase;
 class AcEditorReactor;
 
 class KTN_CAD_API CadEditorReactors {
@@ -18,6 +20,10 @@ class KTN_CAD_API CadEditorReactors {
   void commandWillStart(const std::wstring& cmd) const;
   void commandEnded(const std::wstring& cmd) const;
   void commandCancelled(const std::wstring& cmd) const;
+  void commandFailed(const std::wstring& cmd) const;
+  void unknownCommand(const std::wstring& cmd) const;
+  void beginClose(AcDbDatabase* db) const;
+  void saveComplete(AcDbDatabase* db, const std::wstring& fileName) const;
   void lispWillStart(const std::wstring& firstLine) const;
   void lispEnded() const;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "AcDbDatabase.h"
+#include "CadSelectionSets.h"
 
 namespace CadSelection {
 // True when the entity passes the filter list (null or empty: every entity).
@@ -25,7 +26,9 @@ struct KTN_CAD_API Options {
   bool other = false;  // unknown input goes to the other callback
 };
 // The interactive prompt. RTNORM with what was chosen (possibly nothing), RTCAN on cancel.
-KTN_CAD_API int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out);
+// how, when given, receives how each entity of out was chosen (in the same order).
+KTN_CAD_API int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId>& out,
+                            std::vector<CadPick>* how = nullptr);
 // A point as users type it (CadInputValue::parsePoint), relative and polar forms from the last point.
 KTN_CAD_API bool parsePoint(const std::wstring& text, AcGePoint3d& out);
 }  // namespace CadSelection

@@ -6,17 +6,31 @@
 #include <map>
 #include <vector>
 #include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
 #include "AcEd.h"
 
+class AcDbEntity;
 class CadSystemVariables;
+
+// How a member of a selection set was chosen (what acedSSNameX gives): the selection method,
+// and for an entity picked at a point, the point and the marker of the sub-entity picked.
+struct CadPick {
+  enum Method { kNonSpecific = 0, kPick = 1, kWindow = 2, kCrossing = 3, kFence = 4 };
+  int method = kNonSpecific;
+  int marker = 0;  // 0 unless picked at a point
+  AcGePoint3d point;
+};
 
 class KTN_CAD_API CadSelectionSets {
  public:
   // PICKBOX gives how near a pick must be.
   explicit CadSelectionSets(const CadSystemVariables& variables);
 
-  // A new set holding ids; its name is (the number returned, kSetTag).
-  Adesk::LongPtr create(const std::vector<AcDbObjectId>& ids = {});
+  // A new set holding ids; its name is (the number returned, kSetTag). picks tells how each was
+  // chosen (in the same order); members it does not cover were chosen non-specifically.
+  Adesk::LongPtr create(const std::vector<AcDbObjectId>& ids = {}, const std::vector<CadPick>& picks = {});
+  // How the member at the index of a live set was chosen; null for no such member.
+  const CadPick* pick(const ads_name ss, size_t index) const;
   // The members of a live set; null for a name that is not one.
   const std::vector<AcDbObjectId>* members(const ads_name ss) const;
   // Adds an entity that the set does not hold yet; false for a name that is not a live set.
@@ -39,6 +53,9 @@ class KTN_CAD_API CadSelectionSets {
 
   // Entities of the current space that a point picks (within PICKBOX drawing units).
   std::vector<AcDbObjectId> pickAt(const AcGePoint3d& p) const;
+  // The marker of the sub-entity of an entity picked at a point: the number (from 1) of the
+  // segment of a polyline nearest the point, 1 for an entity of one piece.
+  static int markerAt(const AcDbEntity* e, const AcGePoint3d& p);
 
   // Frees every set and forgets the previous and pick-first sets and the callbacks.
   void reset();
@@ -51,6 +68,8 @@ class KTN_CAD_API CadSelectionSets {
 
   const CadSystemVariables& m_variables;
   std::map<Adesk::LongPtr, std::vector<AcDbObjectId>> m_sets;
+  // How the members were chosen, in their order; shorter than the set when the rest were added later.
+  std::map<Adesk::LongPtr, std::vector<CadPick>> m_picks;
   Adesk::LongPtr m_nextSet = 1;
   std::vector<AcDbObjectId> m_previous, m_pickFirst;
   CadSSKwordCallback m_keywordCallback = nullptr, m_otherCallback = nullptr;

@@ -23,6 +23,11 @@ void ask() {
     acutPrintf(L"\nRESULT %d", r);
   }
 }
+// Tells on the command line when a drawing it was loaded for is saved or about to close.
+struct Watcher : AcEditorReactor {
+  void saveComplete(AcDbDatabase*, const ACHAR* file) override { acutPrintf(L"\nSAVED %s %s", APP_TAG, file); }
+  void beginClose(AcDbDatabase*) override { acutPrintf(L"\nCLOSING %s", APP_TAG); }
+} g_watcher;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -31,9 +36,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     acrxDynamicLinker->registerAppMDIAware(pkt);
     acedRegCmds()->addCommand(L"OV", L"HELLO" APP_TAG, L"HELLO" APP_TAG, ACRX_CMD::kTRANSPARENT, hello);
     acedRegCmds()->addCommand(L"OV", L"ASK" APP_TAG, L"ASK" APP_TAG, ACRX_CMD::kMODAL, ask);
+    acedEditor->addReactor(&g_watcher);
     acutPrintf(L"\nINIT %s", APP_TAG);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
+    acedEditor->removeReactor(&g_watcher);
     acutPrintf(L"\nUNLOAD %s", APP_TAG);
   }
   return AcRx::kRetOK;

@@ -1,0 +1,137 @@
+// What the host keeps of how each member of a selection set was chosen (acedSSNameX).
+#include "CadHostFixture.h"
+
+using namespace cadtest;
+
+namespace {
+// The items of acedSSNameX for a member: method, picked flag, marker and the point picked
+// (when there is one); method -1 when the host gives nothing.
+struct Info {
+  int method = -1, picked = -1, marker = -1;
+  bool hasPoint = false;
+  AcGePoint3d point;
+  AcDbObjectId id;
+};
+Info infoOf(const ads_name ss, int index) {
+  Info info;
+  resbuf* list = nullptr;
+  if (acedSSNameX(&list, ss, index, 0) != RTNORM || !list) return info;
+  const resbuf* r = list;
+  info.method = r->resval.rint;
+  r = r->rbnext;
+  acdbGetObjectId(info.id, r->resval.rlname);
+  r = r->rbnext;
+  info.picked = r->resval.rint;
+  r = r->rbnext;
+  info.marker = r->resval.rint;
+  r = r->rbnext;
+  if (r && r->restype == RT3DPOINT) {
+    info.hasPoint = true;
+    info.point = AcGePoint3d(r->resval.rpoint[0], r->resval.rpoint[1], r->resval.rpoint[2]);
+  }
+  acutRelRb(list);
+  return info;
+}
+}  // namespace
+
+class SelectionPickTest : public CadHostTest {
+ protected:
+  void SetUp() override {
+    CadHostTest::SetUp();
+    // An L of three segments: (0,0)-(100,0)-(100,100)-(200,100); a line apart; a closed square.
+    auto* pl = new AcDbPolyline();
+    const double xy[][2] = {{0, 0}, {100, 0}, {100, 100}, {200, 100}};
+    for (unsigned k = 0; k < 4; ++k) pl->addVertexAt(k, AcGePoint2d(xy[k][0], xy[k][1]));
+    polyline = add(*db, pl);
+    line = add(*db, new AcDbLine(AcGePoint3d(0, 300, 0), AcGePoint3d(100, 300, 0)));
+    auto* sq = new AcDbPolyline();
+    const double sqxy[][2] = {{500, 0}, {600, 0}, {600, 100}, {500, 100}};
+    for (unsigned k = 0; k < 4; ++k) sq->addVertexAt(k, AcGePoint2d(sqxy[k][0], sqxy[k][1]));
+    sq->setClosed(true);
+    square = add(*db, sq);
+  }
+  AcDbObjectId polyline, line, square;
+};
+
+TEST_F(SelectionPickTest, APointPickGivesTheSegmentPickedAndThePoint) {
+  struct Case {
+    AcGePoint3d at;
+    AcDbObjectId entity;
+    int marker;
+  } cases[] = {
+      {{50, 1, 0}, polyline, 1}, {{101, 50, 0}, polyline, 2}, {{150, 99, 0}, polyline, 3},
+      {{50, 300, 0}, line, 1},   {{550, 101, 0}, square, 3},  {{499, 50, 0}, square, 4},
+  };
+  for (const auto& c : cases) {
+    ads_name ss;
+    ads_point p = {c.at.x, c.at.y, c.at.z};
+    ASSERT_EQ(acedSSGet(nullptr, p, nullptr, nullptr, ss), RTNORM) << c.at.x << "," << c.at.y;
+    Info info = infoOf(ss, 0);
+    EXPECT_EQ(info.id, c.entity);
+    EXPECT_EQ(info.method, 1) << "picked";
+    EXPECT_EQ(info.picked, 1);
+    EXPECT_EQ(info.marker, c.marker) << c.at.x << "," << c.at.y;
+    EXPECT_TRUE(info.hasPoint);
+    EXPECT_TRUE(info.point.isEqualTo(c.at));
+    acedSSFree(ss);
+  }
+}
+
+TEST_F(SelectionPickTest, OtherWaysOfChoosingGiveTheirMethodAndNoMarker) {
+  ads_point w1 = {-10, 290, 0}, w2 = {110, 310, 0}, c1 = {50, -10, 0}, c2 = {60, 10, 0};
+  resbuf* fence = acutBuildList(RT3DPOINT, c1, RT3DPOINT, c2, 0);
+  struct Case {
+    const wchar_t* mode;
+    const void* a;
+    const void* b;
+    int method;
+  } cases[] = {
+      {L"W", w1, w2, 2},           {L"C", c1, c2, 3},           {L"F", fence, nullptr, 4},
+      {L"X", nullptr, nullptr, 0}, {L"L", nullptr, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    ads_name ss;
+    ASSERT_EQ(acedSSGet(c.mode, c.a, c.b, nullptr, ss), RTNORM) << std::wstring(c.mode).size();
+    Info info = infoOf(ss, 0);
+    EXPECT_EQ(info.method, c.method);
+    EXPECT_EQ(info.picked, 0);
+    EXPECT_EQ(info.marker, 0);
+    EXPECT_FALSE(info.hasPoint);
+    acedSSFree(ss);
+  }
+  acutRelRb(fence);
+  // Members added by name were not chosen by the user; an index past the end gives nothing.
+  ads_name en, ss;
+  acdbGetAdsName(en, line);
+  ASSERT_EQ(acedSSAdd(en, nullptr, ss), RTNORM);
+  EXPECT_EQ(infoOf(ss, 0).method, 0);
+  resbuf* none = reinterpret_cast<resbuf*>(1);
+  EXPECT_EQ(acedSSNameX(&none, ss, 1, 0), RTERROR);
+  EXPECT_EQ(none, nullptr);
+  acedSSFree(ss);
+}
+
+TEST_F(SelectionPickTest, EachMemberKeepsItsOwnWayWhenOthersAreRemoved) {
+  // Interactive: pick the polyline's second segment, the line, window the square, remove the polyline.
+  CadHost::instance().commandLine().queueScript(L"101,50 50,300 W 490,-10 610,110 R 101,50\n\n");
+  ads_name ss;
+  ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  ASSERT_EQ(n, 2);
+  Info first = infoOf(ss, 0), second = infoOf(ss, 1);
+  EXPECT_EQ(first.id, line);
+  EXPECT_EQ(first.method, 1);
+  EXPECT_EQ(first.marker, 1);
+  EXPECT_TRUE(first.point.isEqualTo(AcGePoint3d(50, 300, 0)));
+  EXPECT_EQ(second.id, square);
+  EXPECT_EQ(second.method, 2);
+  EXPECT_EQ(second.marker, 0);
+  // Deleting a member by name keeps the rest paired with their own records.
+  ads_name en;
+  acdbGetAdsName(en, line);
+  ASSERT_EQ(acedSSDel(en, ss), RTNORM);
+  EXPECT_EQ(infoOf(ss, 0).id, square);
+  EXPECT_EQ(infoOf(ss, 0).method, 2);
+  acedSSFree(ss);
+}
