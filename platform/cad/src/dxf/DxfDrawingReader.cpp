@@ -679,7 +679,7 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     // A block cut short ends where the next begins (read recovering).
     if (inBlock && at("BLOCK")) return m_pos;
     entity(block);
-    m_tags.releaseTextBefore(m_pos);
+    m_tags.releaseBefore(m_pos);
   }
   return m_pos;
 }
@@ -782,6 +782,7 @@ size_t DxfDrawingReader::objects(size_t i) {
     obj->setOwnerId(r.common.owner);
     if (first && AcDbDictionary::cast(obj)) m_nod = id;
     first = false;
+    m_tags.releaseBefore(i);
   }
   return i;
 }
