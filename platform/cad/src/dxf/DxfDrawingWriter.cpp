@@ -135,7 +135,7 @@ void DxfDrawingWriter::keep(const std::vector<CadKeptGroups::Group>& groups, siz
 }
 
 void DxfDrawingWriter::xdata(const AcDbObject* obj) {
-  for (const resbuf* r = obj->xDataChain().head(); r; r = r->rbnext) value(r);
+  obj->xDataChain().forEach([this](const resbuf* r) { value(r); });
 }
 
 void DxfDrawingWriter::objectStart(const char* type, const AcDbObject* obj, AcDbHandle h, bool dimstyle) {
