@@ -272,7 +272,10 @@ void DxfDrawingWriter::blocks() {
       if (begin) keep(begin->groups, at);
       if (!model) {
         bool paper = b->isLayout();
-        for (const auto& eid : b->entityIds()) entity(eid, paper);
+        for (const auto& eid : b->entityIds()) {
+          entity(eid, paper);
+          m_out.maybeFlush();
+        }
       }
       at = w.position();
       w.str(kStart, "ENDBLK");
@@ -369,6 +372,9 @@ void DxfDrawingWriter::objects() {
     stubs.push_back(s);
   });
   std::sort(stubs.begin(), stubs.end(), [](const AcDbStub* a, const AcDbStub* b) { return a->handle < b->handle; });
-  for (AcDbStub* s : stubs) write(s->object, s->handle);
+  for (AcDbStub* s : stubs) {
+    write(s->object, s->handle);
+    m_out.maybeFlush();
+  }
   m_out.str(kStart, "ENDSEC");
 }
