@@ -161,7 +161,7 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
   AcDbStub* s = &m_stubs.back();
   s->db = this;
   s->handle = h;
-  m_byHandle[h.value()] = s;
+  m_byHandle.insert(s);
   if (!(h < m_nextHandle)) m_nextHandle = AcDbHandle(h.value() + 1);
   return s;
 }
@@ -169,9 +169,8 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool create, const AcDbHandle& h, Adesk::UInt32) {
   id.setNull();
   if (h.isNull()) return Acad::eNullHandle;
-  auto it = m_byHandle.find(h.value());
-  if (it != m_byHandle.end()) {
-    id = AcDbObjectId(it->second);
+  if (AcDbStub* s = m_byHandle.find(h.value())) {
+    id = AcDbObjectId(s);
     return Acad::eOk;
   }
   if (!create) return Acad::eUnknownHandle;
@@ -192,10 +191,9 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   if (h.isNull()) {
     s = newStub(m_nextHandle);
   } else {
-    auto it = m_byHandle.find(h.value());
-    if (it != m_byHandle.end()) {
-      if (it->second->object) return Acad::eHandleExists;
-      s = it->second;
+    if (AcDbStub* known = m_byHandle.find(h.value())) {
+      if (known->object) return Acad::eHandleExists;
+      s = known;
     } else {
       s = newStub(h);
     }

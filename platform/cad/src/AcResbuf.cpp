@@ -5,7 +5,8 @@
 #include <cstring>
 #include <cwchar>
 
-CadValueKind cadValueKind(int c) {
+namespace {
+constexpr CadValueKind valueKindOf(int c) {
   switch (c) {
     case RTREAL:
     case RTANG:
@@ -68,6 +69,23 @@ CadValueKind cadValueKind(int c) {
   if (c >= 1060 && c <= 1070) return CadValueKind::Short;
   if (c == 1071) return CadValueKind::Long;
   return CadValueKind::None;
+}
+
+// The group codes of drawings and extended data, looked up (a drawing asks millions of times).
+constexpr int kFirstGroupCode = -5, kLastGroupCode = 1071;
+struct ValueKindTable {
+  CadValueKind kind[kLastGroupCode - kFirstGroupCode + 1]{};
+  constexpr ValueKindTable() {
+    for (int c = kFirstGroupCode; c <= kLastGroupCode; ++c) kind[c - kFirstGroupCode] = valueKindOf(c);
+  }
+};
+// Built by the compiler: the table is whole before any code runs.
+constexpr ValueKindTable kValueKinds;
+}  // namespace
+
+CadValueKind cadValueKind(int c) {
+  if (c >= kFirstGroupCode && c <= kLastGroupCode) return kValueKinds.kind[c - kFirstGroupCode];
+  return valueKindOf(c);
 }
 
 resbuf* acutNewRb(int type) {

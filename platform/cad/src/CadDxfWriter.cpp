@@ -22,7 +22,7 @@ Acad::ErrorStatus CadDxfWriter::writeFile(const ACHAR* fileName, int) {
     return Acad::eFilerError;
   }
   std::string buffer;
-  buffer.reserve(1u << 22);
+  buffer.reserve(2 * DxfTagWriter::kFlushBytes);
   DxfTagWriter tags(buffer, f);
   bool ok = DxfDrawingWriter(m_db, tags).run();
   ok = std::fclose(f) == 0 && ok;

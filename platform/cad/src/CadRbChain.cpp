@@ -1,27 +1,244 @@
 #include "cad/CadRbChain.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
-resbuf* CadRbChain::pack(const resbuf* chain) {
-  if (!chain) return nullptr;
-  size_t nodes = 0, extra = 0;
-  for (const resbuf* r = chain; r; r = r->rbnext) {
-    ++nodes;
-    CadValueKind k = cadValueKind(r->restype);
-    if (k == CadValueKind::String && r->resval.rstring) extra += (std::wcslen(r->resval.rstring) + 1) * sizeof(ACHAR);
-    if (k == CadValueKind::Binary && r->resval.rbinary.clen > 0) extra += r->resval.rbinary.clen;
+// The compact form: a uint32 of its size in bytes and a uint32 of its items; each item its
+// type (int16) and value: a real 8 bytes, a point 24, a short 2, a long 4, an int64 8, an
+// entity name 16, binary data its int16 length and bytes, a text a uint32 of (characters << 1
+// | wide) (0xFFFFFFFF for none) and the characters, one byte each or, wide, as ACHARs.
+
+namespace {
+
+constexpr uint32_t kNoText = 0xFFFFFFFFu;
+
+template <class T>
+void put(unsigned char*& p, T v) {
+  std::memcpy(p, &v, sizeof v);
+  p += sizeof v;
+}
+template <class T>
+T get(const unsigned char*& p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  p += sizeof v;
+  return v;
+}
+
+bool narrow(const ACHAR* s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if ((uint32_t)s[i] > 0xFF) return false;
+  return true;
+}
+
+size_t encodedSize(const resbuf* r) {
+  size_t n = sizeof(int16_t);
+  switch (cadValueKind(r->restype)) {
+    case CadValueKind::None:
+      break;
+    case CadValueKind::Real:
+    case CadValueKind::Int64:
+      n += 8;
+      break;
+    case CadValueKind::Point:
+      n += 24;
+      break;
+    case CadValueKind::Short:
+      n += 2;
+      break;
+    case CadValueKind::Long:
+      n += 4;
+      break;
+    case CadValueKind::Name:
+      n += sizeof r->resval.rlname;
+      break;
+    case CadValueKind::Binary:
+      n += sizeof(int16_t) + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
+      break;
+    case CadValueKind::String: {
+      n += sizeof(uint32_t);
+      if (const ACHAR* s = r->resval.rstring) {
+        size_t len = std::wcslen(s);
+        n += narrow(s, len) ? len : len * sizeof(ACHAR);
+      }
+      break;
+    }
   }
+  return n;
+}
+
+}  // namespace
+
+unsigned char* CadRbChain::encode(const resbuf* chain) {
+  if (!chain) return nullptr;
+  size_t bytes = 2 * sizeof(uint32_t);
+  uint32_t items = 0;
+  for (const resbuf* r = chain; r; r = r->rbnext, ++items) bytes += encodedSize(r);
+  auto* block = static_cast<unsigned char*>(std::malloc(bytes));
+  if (!block) throw std::bad_alloc();
+  unsigned char* p = block;
+  put<uint32_t>(p, (uint32_t)bytes);
+  put<uint32_t>(p, items);
+  for (const resbuf* r = chain; r; r = r->rbnext) {
+    put<int16_t>(p, (int16_t)r->restype);
+    const auto& v = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::None:
+        break;
+      case CadValueKind::Real:
+        put<double>(p, v.rreal);
+        break;
+      case CadValueKind::Int64:
+        put<int64_t>(p, v.mnInt64);
+        break;
+      case CadValueKind::Point:
+        for (double d : v.rpoint) put<double>(p, d);
+        break;
+      case CadValueKind::Short:
+        put<int16_t>(p, v.rint);
+        break;
+      case CadValueKind::Long:
+        put<int32_t>(p, v.rlong);
+        break;
+      case CadValueKind::Name:
+        std::memcpy(p, v.rlname, sizeof v.rlname);
+        p += sizeof v.rlname;
+        break;
+      case CadValueKind::Binary: {
+        short n = v.rbinary.clen;
+        put<int16_t>(p, n);
+        if (n > 0) {
+          std::memcpy(p, v.rbinary.buf, n);
+          p += n;
+        }
+        break;
+      }
+      case CadValueKind::String: {
+        const ACHAR* s = v.rstring;
+        if (!s) {
+          put<uint32_t>(p, kNoText);
+          break;
+        }
+        size_t len = std::wcslen(s);
+        bool wide = !narrow(s, len);
+        put<uint32_t>(p, (uint32_t)(len << 1 | (wide ? 1 : 0)));
+        if (wide) {
+          std::memcpy(p, s, len * sizeof(ACHAR));
+          p += len * sizeof(ACHAR);
+        } else {
+          for (size_t i = 0; i < len; ++i) *p++ = (unsigned char)s[i];
+        }
+        break;
+      }
+    }
+  }
+  return block;
+}
+
+CadRbChain::Reader::Reader(const unsigned char* data) : m_p(data) {
+  if (!m_p) {
+    m_left = 0;
+    return;
+  }
+  m_p += sizeof(uint32_t);
+  m_left = get<uint32_t>(m_p);
+}
+
+CadRbChain::Reader::~Reader() { std::free(m_text); }
+
+const resbuf* CadRbChain::Reader::next() {
+  if (m_left == 0) return nullptr;
+  --m_left;
+  m_item = resbuf{};
+  m_item.restype = get<int16_t>(m_p);
+  auto& v = m_item.resval;
+  switch (cadValueKind(m_item.restype)) {
+    case CadValueKind::None:
+      break;
+    case CadValueKind::Real:
+      v.rreal = get<double>(m_p);
+      break;
+    case CadValueKind::Int64:
+      v.mnInt64 = get<int64_t>(m_p);
+      break;
+    case CadValueKind::Point:
+      for (double& d : v.rpoint) d = get<double>(m_p);
+      break;
+    case CadValueKind::Short:
+      v.rint = get<int16_t>(m_p);
+      break;
+    case CadValueKind::Long:
+      v.rlong = get<int32_t>(m_p);
+      break;
+    case CadValueKind::Name:
+      std::memcpy(v.rlname, m_p, sizeof v.rlname);
+      m_p += sizeof v.rlname;
+      break;
+    case CadValueKind::Binary: {
+      short n = get<int16_t>(m_p);
+      v.rbinary.clen = n;
+      // The buffer's user reads only: the bytes stay in the compact block.
+      v.rbinary.buf = n > 0 ? reinterpret_cast<char*>(const_cast<unsigned char*>(m_p)) : nullptr;
+      if (n > 0) m_p += n;
+      break;
+    }
+    case CadValueKind::String: {
+      uint32_t h = get<uint32_t>(m_p);
+      if (h == kNoText) {
+        v.rstring = nullptr;
+        break;
+      }
+      size_t len = h >> 1;
+      ACHAR* out = m_small;
+      if (len + 1 > sizeof m_small / sizeof(ACHAR)) {
+        if (len + 1 > m_textRoom) {
+          auto* t = static_cast<ACHAR*>(std::realloc(m_text, (len + 1) * sizeof(ACHAR)));
+          if (!t) throw std::bad_alloc();
+          m_text = t;
+          m_textRoom = len + 1;
+        }
+        out = m_text;
+      }
+      if (h & 1) {
+        std::memcpy(out, m_p, len * sizeof(ACHAR));
+        m_p += len * sizeof(ACHAR);
+      } else {
+        for (size_t i = 0; i < len; ++i) out[i] = (ACHAR)*m_p++;
+      }
+      out[len] = 0;
+      v.rstring = out;
+      break;
+    }
+  }
+  return &m_item;
+}
+
+resbuf* CadRbChain::layOut(const unsigned char* compact) {
+  // Sizes first, then the nodes and their texts and bytes in one block.
+  size_t nodes = 0, extra = 0;
+  {
+    Reader in(compact);
+    while (const resbuf* r = in.next()) {
+      ++nodes;
+      CadValueKind k = cadValueKind(r->restype);
+      if (k == CadValueKind::String && r->resval.rstring) extra += (std::wcslen(r->resval.rstring) + 1) * sizeof(ACHAR);
+      if (k == CadValueKind::Binary && r->resval.rbinary.clen > 0) extra += r->resval.rbinary.clen;
+    }
+  }
+  if (nodes == 0) return nullptr;
   char* block = static_cast<char*>(std::malloc(nodes * sizeof(resbuf) + extra));
-  if (!block) return nullptr;
+  if (!block) throw std::bad_alloc();
   auto* out = reinterpret_cast<resbuf*>(block);
   char* data = block + nodes * sizeof(resbuf);
+  Reader in(compact);
   size_t i = 0;
-  for (const resbuf* r = chain; r; r = r->rbnext, ++i) {
+  while (const resbuf* r = in.next()) {
     resbuf& n = out[i];
     n = *r;
-    n.rbnext = r->rbnext ? &out[i + 1] : nullptr;
+    n.rbnext = i + 1 < nodes ? &out[i + 1] : nullptr;
     CadValueKind k = cadValueKind(r->restype);
     if (k == CadValueKind::String && r->resval.rstring) {
       size_t bytes = (std::wcslen(r->resval.rstring) + 1) * sizeof(ACHAR);
@@ -29,42 +246,74 @@ resbuf* CadRbChain::pack(const resbuf* chain) {
       n.resval.rstring = reinterpret_cast<ACHAR*>(data);
       data += bytes;
     }
-    if (k == CadValueKind::Binary) {
-      if (r->resval.rbinary.clen > 0) {
-        std::memcpy(data, r->resval.rbinary.buf, r->resval.rbinary.clen);
-        n.resval.rbinary.buf = data;
-        data += r->resval.rbinary.clen;
-      } else {
-        n.resval.rbinary.buf = nullptr;
-      }
+    if (k == CadValueKind::Binary && r->resval.rbinary.clen > 0) {
+      std::memcpy(data, r->resval.rbinary.buf, r->resval.rbinary.clen);
+      n.resval.rbinary.buf = data;
+      data += r->resval.rbinary.clen;
     }
+    ++i;
   }
   return out;
 }
 
-void CadRbChain::free() {
-  if (m_packed)
-    std::free(m_head);
-  else
-    acutRelRb(m_head);
-  m_head = nullptr;
-  m_packed = false;
+const resbuf* CadRbChain::head() const {
+  resbuf* h = m_head.load(std::memory_order_acquire);
+  if (h || !m_compact) return h;
+  // Laid out once; of two readers laying it out at the same time, one keeps its block.
+  resbuf* view = layOut(m_compact);
+  if (m_head.compare_exchange_strong(h, view, std::memory_order_acq_rel)) return view;
+  std::free(view);
+  return h;
 }
 
-void CadRbChain::unpack() {
-  if (!m_packed) return;
-  resbuf* loose = cadCopyRbChain(m_head);
-  std::free(m_head);
-  m_head = loose;
-  m_packed = false;
+unsigned char* CadRbChain::compactCopy() const {
+  if (m_compact) {
+    uint32_t bytes;
+    std::memcpy(&bytes, m_compact, sizeof bytes);
+    auto* c = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!c) throw std::bad_alloc();
+    std::memcpy(c, m_compact, bytes);
+    return c;
+  }
+  return encode(m_head.load(std::memory_order_relaxed));
+}
+
+resbuf* CadRbChain::copy() const {
+  if (!m_compact) return cadCopyRbChain(m_head.load(std::memory_order_relaxed));
+  resbuf *first = nullptr, *tail = nullptr;
+  forEach([&](const resbuf* r) {
+    resbuf one = *r;
+    one.rbnext = nullptr;
+    resbuf* c = cadCopyRbChain(&one);
+    (tail ? tail->rbnext : first) = c;
+    tail = c;
+  });
+  return first;
+}
+
+void CadRbChain::loosen() {
+  if (!m_compact) return;
+  resbuf* loose = copy();
+  free();
+  m_head.store(loose, std::memory_order_relaxed);
+}
+
+void CadRbChain::free() {
+  resbuf* h = m_head.exchange(nullptr, std::memory_order_acq_rel);
+  if (m_compact) {
+    std::free(h);  // the laid-out view: one block
+    std::free(m_compact);
+    m_compact = nullptr;
+  } else {
+    acutRelRb(h);
+  }
 }
 
 CadRbChain& CadRbChain::operator=(const CadRbChain& o) {
   if (this != &o) {
-    resbuf* p = pack(o.m_head);
+    unsigned char* c = o.compactCopy();
     free();
-    m_head = p;
-    m_packed = p != nullptr;
+    m_compact = c;
   }
   return *this;
 }
@@ -72,35 +321,32 @@ CadRbChain& CadRbChain::operator=(const CadRbChain& o) {
 CadRbChain& CadRbChain::operator=(CadRbChain&& o) noexcept {
   if (this != &o) {
     free();
-    m_head = o.m_head;
-    m_packed = o.m_packed;
-    o.m_head = nullptr;
-    o.m_packed = false;
+    m_head.store(o.m_head.exchange(nullptr, std::memory_order_relaxed), std::memory_order_relaxed);
+    m_compact = o.m_compact;
+    o.m_compact = nullptr;
   }
   return *this;
 }
 
 resbuf* CadRbChain::release() {
-  unpack();
-  resbuf* h = m_head;
-  m_head = nullptr;
-  return h;
+  loosen();
+  return m_head.exchange(nullptr, std::memory_order_relaxed);
 }
 
 void CadRbChain::reset(resbuf* adopt) {
-  if (adopt == m_head) return;
+  if (!m_compact && adopt == m_head.load(std::memory_order_relaxed)) return;
   free();
-  m_head = adopt;
+  m_head.store(adopt, std::memory_order_relaxed);
 }
 
 void CadRbChain::append(resbuf* adopt) {
   if (!adopt) return;
-  unpack();
-  if (!m_head) {
-    m_head = adopt;
+  loosen();
+  resbuf* h = m_head.load(std::memory_order_relaxed);
+  if (!h) {
+    m_head.store(adopt, std::memory_order_relaxed);
     return;
   }
-  resbuf* t = m_head;
-  while (t->rbnext) t = t->rbnext;
-  t->rbnext = adopt;
+  while (h->rbnext) h = h->rbnext;
+  h->rbnext = adopt;
 }

@@ -16,6 +16,7 @@
 #include "AcDbHostApplicationServices.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbXrecord.h"
+#include "CadHandleMap.h"
 #include "CadUndoLog.h"
 
 class KTN_CAD_API AcDbDatabase {
@@ -156,7 +157,7 @@ class KTN_CAD_API AcDbDatabase {
   AcDbStub* newStub(AcDbHandle h);
   AcDbObjectId lookup(AcDbObjectId table, const ACHAR* name) const;
   std::deque<AcDbStub> m_stubs;
-  std::unordered_map<uint64_t, AcDbStub*> m_byHandle;
+  CadHandleMap m_byHandle;
   AcDbHandle m_nextHandle{1};
   AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
       m_vportTable, m_nod;

@@ -11,7 +11,7 @@ struct KTN_CAD_API AcDbStub {
   AcDbDatabase* db = nullptr;
   AcDbHandle handle;
   AcDbObject* object = nullptr;  // owned
-  bool erased = false;
   int readers = 0;
+  bool erased = false;
   bool writer = false;
 };

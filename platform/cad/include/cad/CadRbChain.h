@@ -1,7 +1,11 @@
 #pragma once
 // An owned result-buffer chain with value semantics: copies are deep, destruction releases.
-// A copy is laid out in one block (nodes and texts together): objects keep many small chains
-// of extended data, and one block each keeps them small.
+// A copy is held in a compact encoding (types and values, texts of one-byte characters a byte
+// each): objects keep many small chains of extended data, and a drawing holds millions of them.
+// head() lays a compact chain out as buffers once and keeps that view while the chain is not
+// changed; forEach() reads it without doing so.
+#include <atomic>
+
 #include "CadApi.h"
 #include "AcResbuf.h"
 
@@ -9,34 +13,69 @@ class KTN_CAD_API CadRbChain {
  public:
   CadRbChain() = default;
   explicit CadRbChain(resbuf* adopt) : m_head(adopt) {}
-  CadRbChain(const CadRbChain& o) : m_head(pack(o.m_head)), m_packed(m_head != nullptr) {}
-  CadRbChain(CadRbChain&& o) noexcept : m_head(o.m_head), m_packed(o.m_packed) {
-    o.m_head = nullptr;
-    o.m_packed = false;
+  CadRbChain(const CadRbChain& o) : m_compact(o.compactCopy()) {}
+  CadRbChain(CadRbChain&& o) noexcept
+      : m_head(o.m_head.exchange(nullptr, std::memory_order_relaxed)), m_compact(o.m_compact) {
+    o.m_compact = nullptr;
   }
   CadRbChain& operator=(const CadRbChain& o);
   CadRbChain& operator=(CadRbChain&& o) noexcept;
   ~CadRbChain() { free(); }
-  const resbuf* head() const { return m_head; }
+  // The chain as buffers (valid while the chain is not changed or destroyed).
+  const resbuf* head() const;
+  // Calls f(const resbuf*) for each item in order; the item (its text too) is valid during the call only.
+  template <class F>
+  void forEach(F&& f) const {
+    if (!m_compact) {
+      for (const resbuf* r = m_head.load(std::memory_order_relaxed); r; r = r->rbnext) f(r);
+      return;
+    }
+    Reader in(m_compact);
+    while (const resbuf* r = in.next()) f(r);
+  }
   // A chain the caller owns (release with acutRelRb).
-  resbuf* copy() const { return cadCopyRbChain(m_head); }
+  resbuf* copy() const;
   resbuf* release();
   void reset(resbuf* adopt = nullptr);
-  bool empty() const { return m_head == nullptr; }
+  bool empty() const { return !m_compact && !m_head.load(std::memory_order_relaxed); }
   // Appends an adopted chain at the end.
   void append(resbuf* adopt);
-  // A chain holding a copy of the one given, laid out in one block; the one given stays the caller's.
+  // A chain holding a copy of the one given; the one given stays the caller's.
   static CadRbChain packedCopy(const resbuf* chain) {
     CadRbChain c;
-    c.m_head = pack(chain);
-    c.m_packed = c.m_head != nullptr;
+    c.m_compact = encode(chain);
     return c;
   }
 
+  // Reads a compact chain item by item.
+  class KTN_CAD_API Reader {
+   public:
+    explicit Reader(const unsigned char* data);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader();
+    // The next item, or null at the end; valid until the next call.
+    const resbuf* next();
+
+   private:
+    const unsigned char* m_p;
+    unsigned m_left;
+    resbuf m_item{};
+    ACHAR m_small[64];
+    ACHAR* m_text = nullptr;  // a longer text (malloc)
+    size_t m_textRoom = 0;
+  };
+
  private:
-  static resbuf* pack(const resbuf* chain);
+  static unsigned char* encode(const resbuf* chain);
+  unsigned char* compactCopy() const;
+  // The items of a compact chain as one block of buffers and texts.
+  static resbuf* layOut(const unsigned char* compact);
+  // The compact chain becomes loose buffers the chain owns.
+  void loosen();
   void free();
-  void unpack();
-  resbuf* m_head = nullptr;
-  bool m_packed = false;
+
+  // Loose buffers the chain owns (m_compact null), or the laid-out view of m_compact (null until asked).
+  mutable std::atomic<resbuf*> m_head{nullptr};
+  unsigned char* m_compact = nullptr;
 };

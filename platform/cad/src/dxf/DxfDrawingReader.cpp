@@ -679,7 +679,7 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     // A block cut short ends where the next begins (read recovering).
     if (inBlock && at("BLOCK")) return m_pos;
     entity(block);
-    m_tags.releaseTextBefore(m_pos);
+    m_tags.releaseBefore(m_pos);
   }
   return m_pos;
 }
@@ -707,6 +707,12 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
   return id;
 }
 
+uint32_t DxfDrawingReader::laterName(std::wstring name) {
+  auto [it, added] = m_laterNumbers.emplace(std::move(name), (uint32_t)m_laterNames.size());
+  if (added) m_laterNames.push_back(it->first);
+  return it->second;
+}
+
 void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   // Set directly: the entity is not yet open in the database.
   e->setLayer(layerNamed(c.layer));
@@ -716,7 +722,7 @@ void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   if (c.lineweight != -1) e->setLineWeight((AcDb::LineWeight)c.lineweight);
   if (c.ltscale != 1 && c.ltscale > 0) e->setLinetypeScale(c.ltscale);
   if (c.invisible) e->setVisibility(AcDb::kInvisible);
-  if (!c.linetype.empty()) m_entLtypes.push_back({e, c.linetype});
+  if (!c.linetype.empty()) m_entLtypes.push_back({e, laterName(c.linetype)});
 }
 
 void DxfDrawingReader::entity(AcDbObjectId block) {
@@ -782,6 +788,7 @@ size_t DxfDrawingReader::objects(size_t i) {
     obj->setOwnerId(r.common.owner);
     if (first && AcDbDictionary::cast(obj)) m_nod = id;
     first = false;
+    m_tags.releaseBefore(i);
   }
   return i;
 }
@@ -828,12 +835,14 @@ void DxfDrawingReader::finish() {
     auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
     if (e && e->linetypeId().isNull()) change(e, [&](AcDbEntity* x) { x->setLinetype(byLayer); });
   });
-  for (auto& [e, name] : m_entLtypes) {
+  for (auto& [e, number] : m_entLtypes) {
+    const std::wstring& name = m_laterNames[number];
     AcDbObjectId id = name.empty() ? byLayer : lookup(m_db->linetypeTableId(), name);
     change(e, [&](AcDbEntity* x) { x->setLinetype(id.isNull() ? byLayer : id); });
   }
   AcDbObjectId standard = lookup(m_db->textStyleTableId(), L"Standard");
-  for (auto& [e, name] : m_styles) {
+  for (auto& [e, number] : m_styles) {
+    const std::wstring& name = m_laterNames[number];
     AcDbObjectId id = lookup(m_db->textStyleTableId(), name);
     if (id.isNull()) id = standard;
     change(e, [&](AcDbEntity* x) {

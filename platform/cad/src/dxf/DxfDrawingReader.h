@@ -70,7 +70,7 @@ class DxfDrawingReader {
 
   // Names resolved once the whole drawing is read.
   void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
-  void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, std::move(name)}); }
+  void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, laterName(std::move(name))}); }
   void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, std::move(name)}); }
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
@@ -137,7 +137,12 @@ class DxfDrawingReader {
   std::vector<std::wstring> m_xdataTexts;
   std::vector<std::string> m_xdataBytes;
   std::vector<std::pair<AcDbLayerTableRecord*, std::wstring>> m_layerLtypes;
-  std::vector<std::pair<AcDbEntity*, std::wstring>> m_entLtypes, m_styles;
+  // The names entities give (a drawing's many entities name few styles and line types): each
+  // held once, the entities waiting for them by number.
+  uint32_t laterName(std::wstring name);
+  std::vector<std::wstring> m_laterNames;
+  std::map<std::wstring, uint32_t> m_laterNumbers;
+  std::vector<std::pair<AcDbEntity*, uint32_t>> m_entLtypes, m_styles;
   std::vector<std::pair<AcDbBlockReference*, std::wstring>> m_inserts;
   struct DimFix {
     AcDbDimension* dim;

@@ -135,7 +135,7 @@ void DxfDrawingWriter::keep(const std::vector<CadKeptGroups::Group>& groups, siz
 }
 
 void DxfDrawingWriter::xdata(const AcDbObject* obj) {
-  for (const resbuf* r = obj->xDataChain().head(); r; r = r->rbnext) value(r);
+  obj->xDataChain().forEach([this](const resbuf* r) { value(r); });
 }
 
 void DxfDrawingWriter::objectStart(const char* type, const AcDbObject* obj, AcDbHandle h, bool dimstyle) {
@@ -272,7 +272,10 @@ void DxfDrawingWriter::blocks() {
       if (begin) keep(begin->groups, at);
       if (!model) {
         bool paper = b->isLayout();
-        for (const auto& eid : b->entityIds()) entity(eid, paper);
+        for (const auto& eid : b->entityIds()) {
+          entity(eid, paper);
+          m_out.maybeFlush();
+        }
       }
       at = w.position();
       w.str(kStart, "ENDBLK");
@@ -369,6 +372,9 @@ void DxfDrawingWriter::objects() {
     stubs.push_back(s);
   });
   std::sort(stubs.begin(), stubs.end(), [](const AcDbStub* a, const AcDbStub* b) { return a->handle < b->handle; });
-  for (AcDbStub* s : stubs) write(s->object, s->handle);
+  for (AcDbStub* s : stubs) {
+    write(s->object, s->handle);
+    m_out.maybeFlush();
+  }
   m_out.str(kStart, "ENDSEC");
 }

@@ -9,7 +9,7 @@
 #include "DxfCode.h"
 
 bool DxfTagWriter::maybeFlush(bool force) {
-  if (!m_f || (!force && m_s.size() < (1u << 22))) return true;
+  if (!m_f || (!force && m_s.size() < kFlushBytes)) return true;
   bool ok = std::fwrite(m_s.data(), 1, m_s.size(), m_f) == m_s.size();
   m_flushed += m_s.size();
   m_s.clear();

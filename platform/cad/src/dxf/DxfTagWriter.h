@@ -11,6 +11,10 @@
 
 class DxfTagWriter {
  public:
+  // What is written is handed to the file once it holds this much (a buffer reserved for it
+  // and a record more never grows).
+  static constexpr size_t kFlushBytes = 1u << 20;
+
   explicit DxfTagWriter(std::string& s, FILE* f = nullptr) : m_s(s), m_f(f) {}
   // Hands what is written so far to the file when it has grown large (or when forced).
   bool maybeFlush(bool force = false);

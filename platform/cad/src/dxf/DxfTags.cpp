@@ -200,8 +200,10 @@ class Structure {
 
 }  // namespace
 
-void DxfTags::releaseTextBefore(size_t i) {
-  if (!m_releasable || i >= m_tags.size()) return;
+void DxfTags::releaseBefore(size_t i) {
+  if (i >= m_tags.size()) return;
+  m_tags.releaseBefore(i);
+  if (!m_releasable) return;
   static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   uintptr_t begin = (uintptr_t)m_text.data();
   uintptr_t from = (begin + m_released + page - 1) & ~(page - 1);
@@ -227,9 +229,12 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     error = L"图形文件是空的";
     return false;
   }
-  // A group takes at least three bytes ("0\nX"); pages of the reserve never written are never
-  // touched, so the reserve costs address space only.
-  m_tags.reserve(text.size() / 3 + 2);
+  // A group takes at least three bytes ("0\nX").
+  const size_t room = text.size() / 3 + 2;
+  if (!m_tags.reserve(room)) {
+    error = L"内存不足，无法读入图形";
+    return false;
+  }
 
   bool failed = false;
   auto fault = [&](std::wstring reason) {
@@ -304,6 +309,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       lastRecord = m_tags.size();
       lastRecordLine = codeLine;
       ++m_records;
+      if (m_tags.size() == room) break;
       m_tags.push_back({0, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
       if (type == "EOF") {
         eof = true;
@@ -312,6 +318,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       continue;
     }
     structure.group(code, value, codeLine, fault);
+    if (m_tags.size() == room) break;
     m_tags.push_back(
         {(int16_t)code, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
   }
@@ -328,7 +335,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       if (type != "SECTION" && type != "ENDSEC" && type != "TABLE" && type != "ENDTAB" && type != "BLOCK" &&
           type != "ENDBLK") {
         fault(lineText(lastRecordLine) + L"记录 " + shown(type) + L" 在文件结尾处中断，已跳过");
-        m_tags.resize(lastRecord);
+        m_tags.shrink(lastRecord);
         --m_records;
       }
     }

@@ -13,13 +13,7 @@
 #include <string_view>
 #include <vector>
 
-struct DxfTag {
-  int16_t code;
-  uint16_t length;  // of the value, or kLongValue when it does not fit
-  uint32_t offset;  // of the value's first byte in the text
-
-  static constexpr uint16_t kLongValue = 0xFFFF;
-};
+#include "DxfTagBuffer.h"
 
 class DxfTags {
  public:
@@ -51,9 +45,9 @@ class DxfTags {
   // The text is a file mapped read-only: pages of it read already may be given back, and are
   // read from the file again should they be needed.
   void setTextReleasable(bool releasable) { m_releasable = releasable; }
-  // The pages of the text before group i are no longer needed (a large drawing need not be
-  // held whole while its database grows).
-  void releaseTextBefore(size_t i);
+  // The groups before group i, and the pages of the text they lie in, are no longer needed (a
+  // large drawing need not be held whole while its database grows).
+  void releaseBefore(size_t i);
   // Group i is "0 <type>".
   bool isStart(size_t i, std::string_view type) const {
     return i < m_tags.size() && m_tags[i].code == 0 && value(i) == type;
@@ -61,7 +55,7 @@ class DxfTags {
 
  private:
   std::string_view m_text;
-  std::vector<DxfTag> m_tags;
+  DxfTagBuffer m_tags;
   size_t m_records = 0;
   bool m_releasable = false;
   size_t m_released = 0;  // bytes of the text given back

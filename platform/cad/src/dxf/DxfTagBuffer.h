@@ -1,0 +1,49 @@
+#pragma once
+// The groups of one drawing's text, in pages of their own: a reserve as large as the text could
+// need costs address space only, and the pages of groups the reader has gone past are given
+// back while the database grows (a large drawing's groups are never all held at once).
+#include <cstddef>
+#include <cstdint>
+
+struct DxfTag {
+  int16_t code;
+  uint16_t length;  // of the value, or kLongValue when it does not fit
+  uint32_t offset;  // of the value's first byte in the text
+
+  static constexpr uint16_t kLongValue = 0xFFFF;
+};
+
+class DxfTagBuffer {
+ public:
+  DxfTagBuffer() = default;
+  ~DxfTagBuffer();
+  DxfTagBuffer(const DxfTagBuffer&) = delete;
+  DxfTagBuffer& operator=(const DxfTagBuffer&) = delete;
+
+  // Room for n groups; what was held is dropped. False when the room cannot be had.
+  bool reserve(size_t n);
+  void clear() {
+    m_size = 0;
+    m_released = 0;
+  }
+  // Within the room reserved.
+  void push_back(const DxfTag& t) { m_data[m_size++] = t; }
+  void shrink(size_t n) {
+    if (n < m_size) m_size = n;
+  }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const DxfTag& operator[](size_t i) const { return m_data[i]; }
+  const DxfTag* data() const { return m_data; }
+  // Groups before i are no longer read: their pages are given back (read again, they hold
+  // zeros). Done in steps, each costs a system call.
+  void releaseBefore(size_t i);
+  // Groups given back so far.
+  size_t released() const { return m_released; }
+
+ private:
+  DxfTag* m_data = nullptr;
+  size_t m_size = 0, m_capacity = 0;
+  size_t m_mapped = 0;    // bytes
+  size_t m_released = 0;  // groups
+};

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "CadTestUtil.h"
+
+using namespace cadtest;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A drawing large enough that the reader gives back the groups and the pages of the text it
+// has read past several times over: a block of many entities, then model space, each entity
+// with its own values and extended data.
+void buildLarge(AcDbDatabase& db, int blockEntities, int modelEntities) {
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  acdbRegApp(L"KTN_QUANTITY");
+  AcDbObjectId blockId;
+  {
+    AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
+    auto* b = new AcDbBlockTableRecord();
+    b->setName(L"大块");
+    bt->add(blockId, b);
+    b->close();
+  }
+  auto fill = [&](AcDbObjectId owner, int n, double z) {
+    AcDbBlockTableRecordPointer space(owner, AcDb::kForWrite);
+    for (int i = 0; i < n; ++i) {
+      AcDbEntity* e = i % 2
+                          ? static_cast<AcDbEntity*>(new AcDbCircle(AcGePoint3d(i, -i, z), AcGeVector3d::kZAxis, 1 + i))
+                          : new AcDbLine(AcGePoint3d(i, i * 0.5, z), AcGePoint3d(i + 0.25, i * 3.0, z));
+      AcDbObjectId id;
+      space->appendAcDbEntity(id, e);
+      resbuf* xd =
+          acutBuildList(1001, L"KTN_QUANTITY", 1000, (L"构件" + std::to_wstring(i)).c_str(), 1040, i * 1.5, 1071, i, 0);
+      e->setXData(xd);
+      acutRelRb(xd);
+      e->close();
+    }
+  };
+  fill(blockId, blockEntities, 1);
+  fill(db.modelSpaceId(), modelEntities, 0);
+}
+
+}  // namespace
+
+TEST(DxfLargeDrawing, ReadPieceByPieceItComesBackWhole) {
+  std::string dir = tempDir("dxf-large");
+  {
+    AcDbDatabase db;
+    buildLarge(db, 20000, 40000);
+    ASSERT_EQ(db.saveAs(wide(dir + "/large.dxf").c_str()), Acad::eOk);
+  }
+  const std::string written = slurp(dir + "/large.dxf");
+  ASSERT_GT(written.size(), 8u << 20) << "the drawing must outgrow the steps the reader gives memory back in";
+
+  AcDbDatabase back(false);
+  ASSERT_EQ(back.readDwgFile(wide(dir + "/large.dxf").c_str()), Acad::eOk);
+  // Values from the start, the middle and the end of model space read as written.
+  AcDbBlockTableRecordPointer ms(back.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms->entityIds().size(), 40000u);
+  for (int i : {0, 1, 20001, 39998, 39999}) {
+    SCOPED_TRACE(i);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, ms->entityIds()[i], AcDb::kForRead), Acad::eOk);
+    if (auto* l = AcDbLine::cast(e)) {
+      EXPECT_EQ(l->endPoint(), AcGePoint3d(i + 0.25, i * 3.0, 0));
+    } else {
+      ASSERT_NE(AcDbCircle::cast(e), nullptr);
+      EXPECT_DOUBLE_EQ(AcDbCircle::cast(e)->radius(), 1 + i);
+    }
+    resbuf* xd = e->xData(L"KTN_QUANTITY");
+    ASSERT_NE(xd, nullptr);
+    EXPECT_EQ(std::wstring(xd->rbnext->resval.rstring), L"构件" + std::to_wstring(i));
+    EXPECT_EQ(xd->rbnext->rbnext->rbnext->resval.rlong, i);
+    acutRelRb(xd);
+    e->close();
+  }
+  ms.close();
+  // Written again, it is the same text, block and all.
+  ASSERT_EQ(back.saveAs(wide(dir + "/again.dxf").c_str()), Acad::eOk);
+  EXPECT_TRUE(slurp(dir + "/again.dxf") == written);
+}

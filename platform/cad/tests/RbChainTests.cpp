@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cad/CadRbChain.h"
+
+namespace {
+
+// A chain as text, one item a line, every value spelled out: two chains are equal when these are.
+std::string describe(const resbuf* r) {
+  std::string s;
+  for (; r; r = r->rbnext) {
+    s += std::to_string(r->restype) + ":";
+    const auto& v = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::Real:
+        s += std::to_string(v.rreal);
+        break;
+      case CadValueKind::Point:
+        s += std::to_string(v.rpoint[0]) + "," + std::to_string(v.rpoint[1]) + "," + std::to_string(v.rpoint[2]);
+        break;
+      case CadValueKind::Short:
+        s += std::to_string(v.rint);
+        break;
+      case CadValueKind::Long:
+        s += std::to_string(v.rlong);
+        break;
+      case CadValueKind::Int64:
+        s += std::to_string(v.mnInt64);
+        break;
+      case CadValueKind::Name:
+        s += std::to_string(v.rlname[0]) + "," + std::to_string(v.rlname[1]);
+        break;
+      case CadValueKind::String:
+        if (!v.rstring) {
+          s += "(none)";
+          break;
+        }
+        for (const ACHAR* c = v.rstring; *c; ++c) s += "U" + std::to_string((unsigned long)*c);
+        break;
+      case CadValueKind::Binary:
+        s += "[" + std::to_string(v.rbinary.clen) + "]";
+        for (short i = 0; i < v.rbinary.clen; ++i) s += std::to_string((unsigned char)v.rbinary.buf[i]) + " ";
+        break;
+      case CadValueKind::None:
+        break;
+    }
+    s += "\n";
+  }
+  return s;
+}
+
+std::string describe(const CadRbChain& c) {
+  std::string s;
+  c.forEach([&](const resbuf* r) {
+    resbuf one = *r;
+    one.rbnext = nullptr;
+    s += describe(&one);
+  });
+  return s;
+}
+
+// One item of every kind of value a chain holds, texts in every width.
+resbuf* everyKind() {
+  const double point[3] = {1, 2, 3};
+  std::wstring longText(300, L'长');
+  longText += L"\U0001F600 end";
+  resbuf* chain = acutBuildList(1001, L"KTN_QUANTITY", 1000, L"墙体", 1000, L"", 1000, L"café \U0001F600", 1000,
+                                longText.c_str(), 1000, std::wstring(100, L'a').c_str(), 1040, -2.5, 1010, point, 1070,
+                                -7, 1071, 123456789, 1002, L"{", 1002, L"}", 0);
+  // A binary chunk with a zero byte, one empty, an int64, an entity name and a text of none.
+  resbuf* tail = chain;
+  while (tail->rbnext) tail = tail->rbnext;
+  auto add = [&](resbuf* r) {
+    tail->rbnext = r;
+    tail = r;
+  };
+  resbuf* bin = acutNewRb(1004);
+  bin->resval.rbinary.clen = 4;
+  bin->resval.rbinary.buf = static_cast<char*>(std::malloc(4));
+  std::memcpy(bin->resval.rbinary.buf, "\x01\x00\xFF\x7F", 4);
+  add(bin);
+  resbuf* empty = acutNewRb(1004);
+  empty->resval.rbinary.clen = 0;
+  empty->resval.rbinary.buf = nullptr;
+  add(empty);
+  resbuf* big = acutNewRb(160);
+  big->resval.mnInt64 = -(1LL << 40);
+  add(big);
+  resbuf* name = acutNewRb(-1);
+  name->resval.rlname[0] = 0x1234;
+  name->resval.rlname[1] = 0;
+  add(name);
+  resbuf* none = acutNewRb(1000);
+  none->resval.rstring = nullptr;
+  add(none);
+  return chain;
+}
+
+}  // namespace
+
+TEST(RbChain, ACopyKeepsEveryValueThroughEveryWayOfReadingIt) {
+  resbuf* original = everyKind();
+  const std::string want = describe(original);
+  ASSERT_NE(want.find("U128512"), std::string::npos);  // a character outside the BMP is in it
+
+  CadRbChain packed = CadRbChain::packedCopy(original);
+  EXPECT_FALSE(packed.empty());
+  EXPECT_EQ(describe(packed), want);  // read item by item
+  EXPECT_EQ(describe(packed.head()), want);
+  EXPECT_EQ(packed.head(), packed.head());  // laid out once, then kept
+  EXPECT_EQ(describe(packed), want);        // and still read the same way
+
+  resbuf* loose = packed.copy();
+  EXPECT_EQ(describe(loose), want);
+  acutRelRb(loose);
+
+  CadRbChain copied(packed), assigned;
+  assigned = packed;
+  CadRbChain fromLoose(cadCopyRbChain(original));
+  CadRbChain copyOfLoose(fromLoose);
+  for (const CadRbChain* c : {&copied, &assigned, &fromLoose, &copyOfLoose}) {
+    EXPECT_EQ(describe(*c), want);
+    EXPECT_EQ(describe(c->head()), want);
+  }
+
+  CadRbChain moved(std::move(copied));
+  EXPECT_TRUE(copied.empty());
+  EXPECT_EQ(describe(moved.head()), want);
+
+  // Released, the chain is the caller's loose buffers; the chain is then empty.
+  resbuf* taken = assigned.release();
+  EXPECT_TRUE(assigned.empty());
+  EXPECT_EQ(assigned.head(), nullptr);
+  EXPECT_EQ(describe(taken), want);
+  acutRelRb(taken);
+  acutRelRb(original);
+}
+
+TEST(RbChain, ChangingACopyChangesItAlone) {
+  resbuf* original = acutBuildList(1001, L"APP", 1000, L"一", 0);
+  CadRbChain a = CadRbChain::packedCopy(original);
+  const resbuf* view = a.head();
+  CadRbChain b(a);
+  b.append(acutBuildList(1000, L"二", 0));
+  EXPECT_EQ(describe(a), describe(original));
+  EXPECT_EQ(a.head(), view);
+  resbuf* want = acutBuildList(1001, L"APP", 1000, L"一", 1000, L"二", 0);
+  EXPECT_EQ(describe(b), describe(want));
+  EXPECT_EQ(describe(b.head()), describe(want));
+
+  // Assigning over a chain laid out, and resetting one, drop what it held.
+  a = b;
+  EXPECT_EQ(describe(a.head()), describe(want));
+  a.reset(acutBuildList(1070, 5, 0));
+  EXPECT_EQ(describe(a), "1070:5\n");
+  a.reset();
+  EXPECT_TRUE(a.empty());
+  CadRbChain none = CadRbChain::packedCopy(nullptr);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none.head(), nullptr);
+  EXPECT_EQ(none.copy(), nullptr);
+  acutRelRb(want);
+  acutRelRb(original);
+}
+
+TEST(RbChain, ReadersOfOneChainAtOnceShareOneLayout) {
+  resbuf* original = everyKind();
+  const std::string want = describe(original);
+  for (int round = 0; round < 20; ++round) {
+    CadRbChain c = CadRbChain::packedCopy(original);
+    std::vector<const resbuf*> seen(4);
+    std::vector<std::string> texts(4);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&, t] {
+        seen[t] = c.head();
+        texts[t] = describe(c);
+      });
+    for (auto& r : readers) r.join();
+    for (int t = 0; t < 4; ++t) {
+      EXPECT_EQ(seen[t], seen[0]);
+      EXPECT_EQ(texts[t], want);
+    }
+  }
+  acutRelRb(original);
+}
