@@ -1,5 +1,5 @@
 #pragma once
-// A HATCH: pattern, scale, angle and its loops; edge loops become vertices with bulges.
+// A HATCH: pattern, scale, angle and its boundary loops (DxfHatchBoundary).
 #include "DxfEntityKind.h"
 
 class DxfHatch : public DxfEntityKind {
