@@ -87,7 +87,7 @@ void edgeVertices(const AcDbHatch::Edge& e, AcGePoint2dArray& v, AcGeDoubleArray
     case AcDbHatch::kCirArc: {
       // Half a turn at most per vertex, so no bulge grows without bound.
       double sw = sweepOf(e), dir = e.ccw ? 1 : -1, a0 = e.ccw ? e.startAngle : -e.startAngle;
-      int n = sw > M_PI ? 2 : 1;
+      int n = sw > M_PI + 1e-9 ? 2 : 1;
       for (int k = 0; k < n; ++k) {
         double a = a0 + dir * sw * k / n;
         v.append(AcGePoint2d(e.center.x + e.radius * std::cos(a), e.center.y + e.radius * std::sin(a)));
@@ -97,7 +97,7 @@ void edgeVertices(const AcDbHatch::Edge& e, AcGePoint2dArray& v, AcGeDoubleArray
     }
     case AcDbHatch::kEllArc: {
       double sw = sweepOf(e);
-      int n = std::clamp((int)std::ceil(sw / (2 * M_PI) * 128), 4, 128);
+      int n = std::clamp((int)std::ceil(sw / (2 * M_PI) * 128 - 1e-6), 4, 128);
       for (int k = 0; k < n; ++k) {
         v.append(ellipsePoint(e, e.startAngle + sw * k / n));
         b.append(0);
@@ -114,15 +114,17 @@ void edgeVertices(const AcDbHatch::Edge& e, AcGePoint2dArray& v, AcGeDoubleArray
         }
         break;
       }
-      int np = e.controlPoints.length();
-      int n = std::clamp(np * 8, 8, 512);
-      double u0 = e.knots[e.degree], u1 = e.knots[np];
-      int span = e.degree;
-      for (int k = 0; k < n; ++k) {
-        double u = u0 + (u1 - u0) * k / n;
-        while (span < np - 1 && e.knots[span + 1] <= u) ++span;
-        v.append(splinePoint(e, span, u));
-        b.append(0);
+      // Along each span between knots, so the points where pieces meet are vertices.
+      int np = e.controlPoints.length(), spans = 0;
+      for (int i = e.degree; i < np; ++i) spans += e.knots[i + 1] > e.knots[i];
+      int per = std::clamp(1024 / std::max(spans, 1), 1, 16);
+      for (int span = e.degree; span < np; ++span) {
+        double u0 = e.knots[span], u1 = e.knots[span + 1];
+        if (!(u1 > u0)) continue;
+        for (int k = 0; k < per; ++k) {
+          v.append(splinePoint(e, span, u0 + (u1 - u0) * k / per));
+          b.append(0);
+        }
       }
       break;
     }
@@ -282,7 +284,20 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
   bool flip = ux.x * uy.y - ux.y * uy.x < 0;
   for (auto& l : m_loops) {
     l.asRead.clear();
-    if (!l.edges.empty() && shapeKept) transformEdges(l.edges, map, std::atan2(ux.y, ux.x), sx, flip);
+    if (l.edges.empty()) continue;
+    if (shapeKept) {
+      transformEdges(l.edges, map, std::atan2(ux.y, ux.x), sx, flip);
+      continue;
+    }
+    // A stretch turns circular arcs into elliptic ones: the loop's polyline form follows them
+    // by points, which the stretch takes where they belong.
+    for (auto& e : l.edges)
+      if (e.type == kCirArc) {
+        e.type = kEllArc;
+        e.majorAxis = AcGeVector2d(e.radius, 0);
+        e.minorRatio = 1;
+      }
+    polylineForm(l);
   }
   AcDbEntityHelpers::transformLoops(m_loops, m_elevation, m_normal, m);
   for (auto& l : m_loops) {
