@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,49 @@ TEST(DxfKeep, HeavyPolylineWritesItsExtendedDataBeforeItsVerticesAndItsDictionar
     EXPECT_NE(out.find("  0\nSEQEND\n  5\n43\n"), std::string::npos) << out;
   }
   EXPECT_EQ(twice, once);
+}
+
+TEST(DxfKeep, PolylinesKeepTheirLinetypeRunningOverTheVertices) {
+  const std::string lw =
+      "0\nLWPOLYLINE\n5\n40\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n129\n10\n0\n20\n0\n10\n5\n20\n0\n";
+  const std::string heavy =
+      "0\nPOLYLINE\n5\n50\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n10\n0\n20\n0\n30\n0\n70\n128\n"
+      "0\nVERTEX\n5\n51\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n0\n20\n0\n30\n0\n70\n0\n"
+      "0\nVERTEX\n5\n52\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n5\n20\n0\n30\n0\n70\n0\n"
+      "0\nSEQEND\n5\n53\n100\nAcDbEntity\n8\n0\n";
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readString(entities(lw + heavy)), Acad::eOk);
+  AcDbPolyline* p = nullptr;
+  AcDb2dPolyline* p2 = nullptr;
+  db.forEachSlot([&](AcDbStub* s) {
+    if (!s->object) return;
+    if (auto* x = AcDbPolyline::cast(s->object)) p = x;
+    if (auto* x = AcDb2dPolyline::cast(s->object)) p2 = x;
+  });
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_TRUE(p->isPlinegen());
+  EXPECT_TRUE(p->isClosed());
+  EXPECT_TRUE(p2->isLinetypeGenerationOn());
+  std::string out = write(db);
+  EXPECT_NE(record(out, "LWPOLYLINE", "40").find(" 70\n129\n"), std::string::npos) << out;
+  EXPECT_NE(record(out, "POLYLINE", "50").find(" 70\n128\n"), std::string::npos) << out;
+  EXPECT_EQ(readAndWrite(out), out);
+
+  // Set and cleared in the host, and carried into the lightweight form of a heavy polyline.
+  AcDbPolyline edited;
+  edited.addVertexAt(0, AcGePoint2d(0, 0));
+  edited.addVertexAt(1, AcGePoint2d(1, 0));
+  ASSERT_EQ(edited.setPlinegen(true), Acad::eOk);
+  EXPECT_TRUE(edited.isPlinegen());
+  ASSERT_EQ(edited.setPlinegen(false), Acad::eOk);
+  EXPECT_FALSE(edited.isPlinegen());
+  AcDb2dPolyline heavyEdited;
+  ASSERT_EQ(heavyEdited.setLinetypeGenerationOn(), Acad::eOk);
+  std::unique_ptr<AcDbPolyline> light(heavyEdited.toPolyline());
+  EXPECT_TRUE(light->isPlinegen());
+  ASSERT_EQ(heavyEdited.setLinetypeGenerationOff(), Acad::eOk);
+  EXPECT_FALSE(heavyEdited.isLinetypeGenerationOn());
 }
 
 TEST(DxfKeep, MTextRotationIsDegrees) {

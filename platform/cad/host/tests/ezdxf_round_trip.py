@@ -41,6 +41,8 @@ def make(path):
     x(msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)]))
     x(msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 0)]))
     x(msp.add_polyline2d([(0, 0), (3, 0), (3, 3)], dxfattribs={'closed': True}))
+    # The line type's pattern running on over the vertices.
+    x(msp.add_polyline2d([(0, 0), (3, 0), (3, 3)], dxfattribs={'flags': 128}))
     x(msp.add_polyline3d([(0, 0, 0), (3, 0, 1), (3, 3, 2)]))
     mesh = x(msp.add_polymesh((3, 3)))
     for i in range(3):
@@ -62,6 +64,7 @@ def make(path):
         coloured.rgb = (200, 20, 20)
         coloured.transparency = 0.5
         x(msp.add_lwpolyline([(0, 0, 0.5, 0.5, 0.2), (5, 0), (5, 5)], format='xyseb', close=True))
+        x(msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], dxfattribs={'flags': 129}))
         x(msp.add_mtext('多行\\P文字', dxfattribs={'char_height': 2.5, 'rotation': 30}))
         x(msp.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5, start_param=0.2, end_param=3))
         x(msp.add_spline([(0, 0), (1, 2), (3, 1), (5, 4)]))
