@@ -215,6 +215,83 @@ TEST(DxfKeep, PolylinesKeepTheirLinetypeRunningOverTheVertices) {
   EXPECT_FALSE(heavyEdited.isLinetypeGenerationOn());
 }
 
+namespace {
+// A line type of a drawing: a dash, a gap with a text in it, a gap with a shape turned from the
+// UCS, with extended data.
+const std::string kGasLinetype =
+    kHeader +
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n5\n5\n70\n1\n"
+    "0\nLTYPE\n5\n30\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n2\nGAS\n70\n0\n"
+    "3\nGas ---- GAS ----\n72\n65\n73\n3\n40\n1.2\n"
+    "49\n0.5\n74\n0\n"
+    "49\n-0.2\n74\n2\n75\n0\n340\n11\n46\n0.1\n50\n0.0\n44\n-0.1\n45\n-0.05\n9\nGAS\n"
+    "49\n-0.5\n74\n5\n75\n132\n340\n11\n46\n0.2\n50\n90.0\n44\n0.0\n45\n0.0\n"
+    "1001\nKTN\n1000\nX\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+
+AcDbLinetypeTableRecord* openLinetype(AcDbDatabase& db, const wchar_t* name, AcDb::OpenMode mode) {
+  AcDbLinetypeTable* t = nullptr;
+  if (acdbOpenObject(t, db.linetypeTableId(), AcDb::kForRead) != Acad::eOk) return nullptr;
+  AcDbObjectId id;
+  t->getAt(name, id);
+  t->close();
+  AcDbLinetypeTableRecord* r = nullptr;
+  return acdbOpenObject(r, id, mode) == Acad::eOk ? r : nullptr;
+}
+}  // namespace
+
+TEST(DxfKeep, LinetypesAreWrittenAsTheHostHoldsThemWithTheirShapesAndTexts) {
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readString(kGasLinetype), Acad::eOk);
+  AcDbLinetypeTableRecord* l = openLinetype(db, L"GAS", AcDb::kForRead);
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l->comments(), L"Gas ---- GAS ----");
+  ASSERT_EQ(l->numDashes(), 3);
+  EXPECT_FALSE(l->hasShapeOrTextAt(0));
+  EXPECT_TRUE(l->isTextAt(1));
+  EXPECT_STREQ(l->textAt(1), L"GAS");
+  EXPECT_EQ(l->shapeStyleAt(1).handle(), AcDbHandle(0x11));
+  EXPECT_DOUBLE_EQ(l->shapeOffsetAt(1).y, -0.05);
+  EXPECT_TRUE(l->hasShapeOrTextAt(2));
+  EXPECT_FALSE(l->isTextAt(2));
+  EXPECT_EQ(l->shapeNumberAt(2), 132);
+  EXPECT_TRUE(l->shapeIsUcsOrientedAt(2));
+  EXPECT_DOUBLE_EQ(l->shapeRotationAt(2), M_PI / 2);
+  EXPECT_DOUBLE_EQ(l->shapeScaleAt(2), 0.2);
+  l->close();
+
+  // Unedited: the pattern as it came, the extended data after it.
+  std::string out = write(db);
+  std::string rec = record(out, "LTYPE", "30");
+  for (const char* run : {" 73\n3\n 40\n1.2\n 49\n0.5\n 74\n0\n",
+                          " 49\n-0.2\n 74\n2\n 75\n0\n340\n11\n 46\n0.1\n 50\n0.0\n 44\n-0.1\n 45\n-0.05\n  9\nGAS\n",
+                          " 49\n-0.5\n 74\n5\n 75\n132\n340\n11\n 46\n0.2\n 50\n90.0\n 44\n0.0\n 45\n0.0\n1001\nKTN\n"})
+    EXPECT_NE(rec.find(run), std::string::npos) << run << "\n" << rec;
+  EXPECT_EQ(readAndWrite(out), out);
+
+  // Edited in the host: the edits are written, the shape stays.
+  l = openLinetype(db, L"GAS", AcDb::kForWrite);
+  ASSERT_NE(l, nullptr);
+  l->setComments(L"煤气 ---- 煤气 ----");
+  l->setPatternLength(1.45);
+  l->setDashLengthAt(0, 0.75);
+  l->setTextAt(1, L"煤气");
+  l->setShapeScaleAt(2, 0.3);
+  l->close();
+  AcDbDatabase back(false);
+  ASSERT_EQ(CadDxfReader(&back).readString(write(db)), Acad::eOk);
+  l = openLinetype(back, L"GAS", AcDb::kForRead);
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l->comments(), L"煤气 ---- 煤气 ----");
+  EXPECT_DOUBLE_EQ(l->patternLength(), 1.45);
+  ASSERT_EQ(l->numDashes(), 3);
+  EXPECT_DOUBLE_EQ(l->dashLengthAt(0), 0.75);
+  EXPECT_STREQ(l->textAt(1), L"煤气");
+  EXPECT_EQ(l->shapeNumberAt(2), 132);
+  EXPECT_DOUBLE_EQ(l->shapeScaleAt(2), 0.3);
+  EXPECT_TRUE(l->shapeIsUcsOrientedAt(2));
+  l->close();
+}
+
 TEST(DxfKeep, MTextRotationIsDegrees) {
   AcDbDatabase db(false);
   ASSERT_EQ(
