@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -290,6 +292,89 @@ TEST(DxfKeep, LinetypesAreWrittenAsTheHostHoldsThemWithTheirShapesAndTexts) {
   EXPECT_DOUBLE_EQ(l->shapeScaleAt(2), 0.3);
   EXPECT_TRUE(l->shapeIsUcsOrientedAt(2));
   l->close();
+}
+
+namespace {
+// Graphics as drawings keep them for an entity: little-endian, the whole size and the number of
+// commands, then each command's size (with its own eight bytes), type and numbers.
+struct Graphics {
+  std::string bytes;
+  int commands = 0;
+  static void put32(std::string& s, int32_t v) {
+    for (int k = 0; k < 4; ++k) s += (char)((uint32_t)v >> (8 * k) & 0xFF);
+  }
+  Graphics& command(int32_t type, const std::vector<double>& reals, int32_t count = -1, int32_t size = -1) {
+    std::string body;
+    if (count >= 0) put32(body, count);
+    for (double d : reals) {
+      uint64_t u;
+      std::memcpy(&u, &d, 8);
+      for (int k = 0; k < 8; ++k) body += (char)(u >> (8 * k) & 0xFF);
+    }
+    put32(bytes, size >= 0 ? size : (int32_t)body.size() + 8);
+    put32(bytes, type);
+    bytes += body;
+    ++commands;
+    return *this;
+  }
+  // The groups of the entity: the size, then the bytes in hexadecimal, 127 bytes a group.
+  std::string groups() const {
+    std::string all;
+    put32(all, (int32_t)bytes.size() + 8);
+    put32(all, commands);
+    all += bytes;
+    std::string out = "92\n" + std::to_string(all.size()) + "\n";
+    static const char* hex = "0123456789ABCDEF";
+    for (size_t i = 0; i < all.size(); i += 127) {
+      out += "310\n";
+      for (size_t j = i; j < std::min(all.size(), i + 127); ++j) {
+        out += hex[(unsigned char)all[j] >> 4];
+        out += hex[(unsigned char)all[j] & 15];
+      }
+      out += "\n";
+    }
+    return out;
+  }
+};
+}  // namespace
+
+TEST(DxfKeep, ProxiesHaveTheExtentsOfTheirKeptGraphics) {
+  struct Case {
+    const char* what;
+    std::string graphics;
+    bool valid;
+    AcGePoint3d min, max;
+  } cases[] = {
+      {"the extents the graphics give",
+       Graphics().command(1, {-1, -2, 0, 4, 5, 1}).command(6, {0, 0, 0, 100, 100, 0}, 2).groups(), true,
+       AcGePoint3d(-1, -2, 0), AcGePoint3d(4, 5, 1)},
+      {"a polyline and a circle",
+       Graphics().command(6, {0, 0, 0, 10, 2, 0, 3, -4, 0}, 3).command(2, {20, 0, 0, 1.5, 0, 0, 1}).groups(), true,
+       AcGePoint3d(0, -4, -1.5), AcGePoint3d(21.5, 2, 1.5)},
+      {"a command claiming more bytes than there are", Graphics().command(6, {0, 0, 0, 1, 1, 0}, 2, 4000).groups(),
+       false},
+      {"a polyline claiming more points than it holds", Graphics().command(6, {7, 8, 0}, 1000).groups(), true,
+       AcGePoint3d(7, 8, 0), AcGePoint3d(7, 8, 0)},
+      {"no graphics", "", false},
+      {"graphics that are not hexadecimal", "92\n16\n310\n10000000ZZ000000\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbDatabase db(false);
+    ASSERT_EQ(CadDxfReader(&db).readString(entities("0\nZZ_CUSTOM\n5\n2A\n100\nAcDbEntity\n8\n0\n" + c.graphics +
+                                                    "100\nZzCustom\n10\n1\n20\n1\n30\n0\n")),
+              Acad::eOk);
+    auto* proxy = AcDbProxyEntity::cast(onlyEntity(db));
+    ASSERT_NE(proxy, nullptr);
+    AcDbExtents e;
+    if (!c.valid) {
+      EXPECT_EQ(proxy->getGeomExtents(e), Acad::eInvalidExtents);
+      continue;
+    }
+    ASSERT_EQ(proxy->getGeomExtents(e), Acad::eOk);
+    EXPECT_TRUE(e.minPoint().isEqualTo(c.min)) << e.minPoint().x << "," << e.minPoint().y << "," << e.minPoint().z;
+    EXPECT_TRUE(e.maxPoint().isEqualTo(c.max)) << e.maxPoint().x << "," << e.maxPoint().y << "," << e.maxPoint().z;
+  }
 }
 
 TEST(DxfKeep, MTextRotationIsDegrees) {
