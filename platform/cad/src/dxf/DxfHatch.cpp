@@ -55,13 +55,17 @@ void DxfHatch::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   w.integer(kSeedCount, 0);
 }
 
+// The boundary is modelled whole.
+size_t DxfHatch::modelledRun(const DxfRecord& r, size_t k) const { return DxfHatchBoundary::groupsFrom(r, k); }
+
 bool DxfHatch::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kPatternName, kSolidFill, kAssociative, kPatternType, kScale, kPatternAngle},
                                     {kPoint, kNormal});
-  if (DxfHatchBoundary::holds(r, t)) return true;
   if (!kModelled.has(t.code)) return false;
-  // The seed points after their count are kept.
-  for (const DxfTag* p = r.tags().data(); p < &t; ++p)
+  // The seed points after their count are kept: looked for back to the boundary's end.
+  for (const DxfTag* p = &t; p-- > r.tags().data();) {
     if (p->code == kSeedCount) return false;
+    if (p->code == kHatchStyle || p->code == kPatternType) break;
+  }
   return true;
 }

@@ -281,14 +281,11 @@ void read(const DxfRecord& r, AcDbHatch* h) {
   }
 }
 
-bool holds(const DxfRecord& r, const DxfTag& t) {
-  const DxfTag* first = r.tags().data();
-  const DxfTag* p = first;
-  while (p < &t && p->code != kLoopCount) ++p;
-  if (p == &t) return t.code == kLoopCount;
-  for (++p; p <= &t; ++p)
-    if (!boundaryCode(p->code)) return false;
-  return true;
+size_t groupsFrom(const DxfRecord& r, size_t k) {
+  const auto& tags = r.tags();
+  if (k >= tags.size() || tags[k].code != kLoopCount) return 0;
+  Range b = boundaryOf(tags);
+  return b.first == k ? b.last - b.first : 0;
 }
 
 void write(DxfTagWriter& w, const AcDbHatch& h) {

@@ -10,8 +10,9 @@ namespace DxfHatchBoundary {
 
 // The loops of the record into the hatch.
 void read(const DxfRecord& r, AcDbHatch* h);
-// Whether a group of the record belongs to its boundary.
-bool holds(const DxfRecord& r, const DxfTag& t);
+// The number of groups of the boundary when the record's k-th group starts it (its loop count),
+// else 0.
+size_t groupsFrom(const DxfRecord& r, size_t k);
 // The loop count and the loops.
 void write(DxfTagWriter& w, const AcDbHatch& h);
 
