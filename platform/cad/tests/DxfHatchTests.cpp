@@ -436,6 +436,26 @@ TEST(DxfHatch, LoopsWhoseCountsDisagreeWithTheirGroupsAreWrittenAsRead) {
   EXPECT_NE(out.find(" 93\n2\n 10\n5.0\n"), std::string::npos) << out;
 }
 
+TEST(DxfHatch, GroupsGivenAsReadThatCouldBreakTheDrawingAreWrittenFromTheLoop) {
+  AcDbDatabase db;
+  AcDbHatch::Loop l;
+  l.vertices.append(AcGePoint2d(0, 0));
+  l.vertices.append(AcGePoint2d(4, 0));
+  l.vertices.append(AcGePoint2d(4, 4));
+  l.asRead = {{92, "2\n  0\nLINE"}, {93, "3"}};
+  auto* h = new AcDbHatch();
+  ASSERT_EQ(h->appendLoop(l), Acad::eOk);
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId id;
+  ASSERT_EQ(ms->appendAcDbEntity(id, h), Acad::eOk);
+  h->close();
+  ms->close();
+  std::string out = boundaryOf(write(db));
+  EXPECT_EQ(out.find("LINE"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 92\n3\n 72\n0\n 73\n1\n 93\n3\n"), std::string::npos) << out;
+}
+
 TEST(DxfHatch, EdgeLoopsMadeInTheHostAreRefusedWhenTheyCannotBeFollowed) {
   AcDbHatch h;
   AcDbHatch::Edge line;

@@ -236,8 +236,16 @@ void writeEdge(DxfTagWriter& w, const AcDbHatch::Edge& e) {
   }
 }
 
+// Groups that can stand in a drawing as they are: printable ASCII, each on its one line.
+bool writable(const std::vector<std::pair<int, std::string>>& groups) {
+  for (const auto& g : groups)
+    for (char c : g.second)
+      if (c < ' ' || c >= 0x7f) return false;
+  return !groups.empty();
+}
+
 void writeLoop(DxfTagWriter& w, const AcDbHatch::Loop& l) {
-  if (!l.asRead.empty()) {
+  if (writable(l.asRead)) {
     for (const auto& [code, value] : l.asRead) w.str(code, value.c_str());
     return;
   }
