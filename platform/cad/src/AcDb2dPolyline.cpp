@@ -32,10 +32,21 @@ AcGePoint3d AcDb2dPolyline::vertexPosition(int i) const {
   if (i < 0 || i >= (int)m_v.size()) return AcGePoint3d();
   return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(m_v[i].pt.x, m_v[i].pt.y, m_elevation);
 }
+Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOn() {
+  WRITE_CHECK
+  m_plinegen = true;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOff() {
+  WRITE_CHECK
+  m_plinegen = false;
+  return Acad::eOk;
+}
 AcDbPolyline* AcDb2dPolyline::toPolyline() const {
   auto* p = new AcDbPolyline();
   p->vertices() = m_v;
   p->setClosed(m_closed);
+  p->setPlinegen(m_plinegen);
   p->setElevation(m_elevation);
   p->setNormal(m_normal);
   p->setPropertiesFrom(this);

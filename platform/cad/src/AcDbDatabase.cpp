@@ -106,9 +106,10 @@ void AcDbDatabase::ensureDefaults() {
   nod.close();
   addRecord(this, m_ltypeTable, L"ByBlock", new AcDbLinetypeTableRecord());
   addRecord(this, m_ltypeTable, L"ByLayer", new AcDbLinetypeTableRecord());
-  AcDbObjectId cont = addRecord(this, m_ltypeTable, L"Continuous", new AcDbLinetypeTableRecord());
-  if (auto* rec = cont.isValid() ? AcDbLinetypeTableRecord::cast(cont.stub()->object) : nullptr)
-    if (std::wstring(rec->comments()).empty()) rec->setComments(L"Solid line");
+  // A drawing's own Continuous keeps its description, even an empty one.
+  auto* cont0 = new AcDbLinetypeTableRecord();
+  cont0->setComments(L"Solid line");
+  AcDbObjectId cont = addRecord(this, m_ltypeTable, L"Continuous", cont0);
   AcDbObjectId zero = addRecord(this, m_layerTable, L"0", new AcDbLayerTableRecord());
   if (auto* l = zero.isValid() ? AcDbLayerTableRecord::cast(zero.stub()->object) : nullptr)
     if (l->linetypeObjectId().isNull()) l->setLinetypeObjectId(cont);

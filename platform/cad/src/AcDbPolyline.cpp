@@ -68,6 +68,11 @@ Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int i, double s, double e) 
 void AcDbPolyline::setClosed(bool c) {
   if (isWriteEnabled()) m_closed = c;
 }
+Acad::ErrorStatus AcDbPolyline::setPlinegen(bool on) {
+  WRITE_CHECK
+  m_plinegen = on;
+  return Acad::eOk;
+}
 void AcDbPolyline::setElevation(double e) {
   if (isWriteEnabled()) m_elevation = e;
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,209 @@ TEST(DxfKeep, HeavyPolylineWritesItsExtendedDataBeforeItsVerticesAndItsDictionar
     EXPECT_NE(out.find("  0\nSEQEND\n  5\n43\n"), std::string::npos) << out;
   }
   EXPECT_EQ(twice, once);
+}
+
+TEST(DxfKeep, PolylinesKeepTheirLinetypeRunningOverTheVertices) {
+  const std::string lw =
+      "0\nLWPOLYLINE\n5\n40\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n129\n10\n0\n20\n0\n10\n5\n20\n0\n";
+  const std::string heavy =
+      "0\nPOLYLINE\n5\n50\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n10\n0\n20\n0\n30\n0\n70\n128\n"
+      "0\nVERTEX\n5\n51\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n0\n20\n0\n30\n0\n70\n0\n"
+      "0\nVERTEX\n5\n52\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n5\n20\n0\n30\n0\n70\n0\n"
+      "0\nSEQEND\n5\n53\n100\nAcDbEntity\n8\n0\n";
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readString(entities(lw + heavy)), Acad::eOk);
+  AcDbPolyline* p = nullptr;
+  AcDb2dPolyline* p2 = nullptr;
+  db.forEachSlot([&](AcDbStub* s) {
+    if (!s->object) return;
+    if (auto* x = AcDbPolyline::cast(s->object)) p = x;
+    if (auto* x = AcDb2dPolyline::cast(s->object)) p2 = x;
+  });
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_TRUE(p->isPlinegen());
+  EXPECT_TRUE(p->isClosed());
+  EXPECT_TRUE(p2->isLinetypeGenerationOn());
+  std::string out = write(db);
+  EXPECT_NE(record(out, "LWPOLYLINE", "40").find(" 70\n129\n"), std::string::npos) << out;
+  EXPECT_NE(record(out, "POLYLINE", "50").find(" 70\n128\n"), std::string::npos) << out;
+  EXPECT_EQ(readAndWrite(out), out);
+
+  // Set and cleared in the host, and carried into the lightweight form of a heavy polyline.
+  AcDbPolyline edited;
+  edited.addVertexAt(0, AcGePoint2d(0, 0));
+  edited.addVertexAt(1, AcGePoint2d(1, 0));
+  ASSERT_EQ(edited.setPlinegen(true), Acad::eOk);
+  EXPECT_TRUE(edited.isPlinegen());
+  ASSERT_EQ(edited.setPlinegen(false), Acad::eOk);
+  EXPECT_FALSE(edited.isPlinegen());
+  AcDb2dPolyline heavyEdited;
+  ASSERT_EQ(heavyEdited.setLinetypeGenerationOn(), Acad::eOk);
+  std::unique_ptr<AcDbPolyline> light(heavyEdited.toPolyline());
+  EXPECT_TRUE(light->isPlinegen());
+  ASSERT_EQ(heavyEdited.setLinetypeGenerationOff(), Acad::eOk);
+  EXPECT_FALSE(heavyEdited.isLinetypeGenerationOn());
+}
+
+namespace {
+// A line type of a drawing: a dash, a gap with a text in it, a gap with a shape turned from the
+// UCS, with extended data.
+const std::string kGasLinetype =
+    kHeader +
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n5\n5\n70\n1\n"
+    "0\nLTYPE\n5\n30\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n2\nGAS\n70\n0\n"
+    "3\nGas ---- GAS ----\n72\n65\n73\n3\n40\n1.2\n"
+    "49\n0.5\n74\n0\n"
+    "49\n-0.2\n74\n2\n75\n0\n340\n11\n46\n0.1\n50\n0.0\n44\n-0.1\n45\n-0.05\n9\nGAS\n"
+    "49\n-0.5\n74\n5\n75\n132\n340\n11\n46\n0.2\n50\n90.0\n44\n0.0\n45\n0.0\n"
+    "1001\nKTN\n1000\nX\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+
+AcDbLinetypeTableRecord* openLinetype(AcDbDatabase& db, const wchar_t* name, AcDb::OpenMode mode) {
+  AcDbLinetypeTable* t = nullptr;
+  if (acdbOpenObject(t, db.linetypeTableId(), AcDb::kForRead) != Acad::eOk) return nullptr;
+  AcDbObjectId id;
+  t->getAt(name, id);
+  t->close();
+  AcDbLinetypeTableRecord* r = nullptr;
+  return acdbOpenObject(r, id, mode) == Acad::eOk ? r : nullptr;
+}
+}  // namespace
+
+TEST(DxfKeep, LinetypesAreWrittenAsTheHostHoldsThemWithTheirShapesAndTexts) {
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readString(kGasLinetype), Acad::eOk);
+  AcDbLinetypeTableRecord* l = openLinetype(db, L"GAS", AcDb::kForRead);
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l->comments(), L"Gas ---- GAS ----");
+  ASSERT_EQ(l->numDashes(), 3);
+  EXPECT_FALSE(l->hasShapeOrTextAt(0));
+  EXPECT_TRUE(l->isTextAt(1));
+  EXPECT_STREQ(l->textAt(1), L"GAS");
+  EXPECT_EQ(l->shapeStyleAt(1).handle(), AcDbHandle(0x11));
+  EXPECT_DOUBLE_EQ(l->shapeOffsetAt(1).y, -0.05);
+  EXPECT_TRUE(l->hasShapeOrTextAt(2));
+  EXPECT_FALSE(l->isTextAt(2));
+  EXPECT_EQ(l->shapeNumberAt(2), 132);
+  EXPECT_TRUE(l->shapeIsUcsOrientedAt(2));
+  EXPECT_DOUBLE_EQ(l->shapeRotationAt(2), M_PI / 2);
+  EXPECT_DOUBLE_EQ(l->shapeScaleAt(2), 0.2);
+  l->close();
+
+  // Unedited: the pattern as it came, the extended data after it.
+  std::string out = write(db);
+  std::string rec = record(out, "LTYPE", "30");
+  for (const char* run : {" 73\n3\n 40\n1.2\n 49\n0.5\n 74\n0\n",
+                          " 49\n-0.2\n 74\n2\n 75\n0\n340\n11\n 46\n0.1\n 50\n0.0\n 44\n-0.1\n 45\n-0.05\n  9\nGAS\n",
+                          " 49\n-0.5\n 74\n5\n 75\n132\n340\n11\n 46\n0.2\n 50\n90.0\n 44\n0.0\n 45\n0.0\n1001\nKTN\n"})
+    EXPECT_NE(rec.find(run), std::string::npos) << run << "\n" << rec;
+  EXPECT_EQ(readAndWrite(out), out);
+
+  // Edited in the host: the edits are written, the shape stays.
+  l = openLinetype(db, L"GAS", AcDb::kForWrite);
+  ASSERT_NE(l, nullptr);
+  l->setComments(L"煤气 ---- 煤气 ----");
+  l->setPatternLength(1.45);
+  l->setDashLengthAt(0, 0.75);
+  l->setTextAt(1, L"煤气");
+  l->setShapeScaleAt(2, 0.3);
+  l->close();
+  AcDbDatabase back(false);
+  ASSERT_EQ(CadDxfReader(&back).readString(write(db)), Acad::eOk);
+  l = openLinetype(back, L"GAS", AcDb::kForRead);
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l->comments(), L"煤气 ---- 煤气 ----");
+  EXPECT_DOUBLE_EQ(l->patternLength(), 1.45);
+  ASSERT_EQ(l->numDashes(), 3);
+  EXPECT_DOUBLE_EQ(l->dashLengthAt(0), 0.75);
+  EXPECT_STREQ(l->textAt(1), L"煤气");
+  EXPECT_EQ(l->shapeNumberAt(2), 132);
+  EXPECT_DOUBLE_EQ(l->shapeScaleAt(2), 0.3);
+  EXPECT_TRUE(l->shapeIsUcsOrientedAt(2));
+  l->close();
+}
+
+namespace {
+// Graphics as drawings keep them for an entity: little-endian, the whole size and the number of
+// commands, then each command's size (with its own eight bytes), type and numbers.
+struct Graphics {
+  std::string bytes;
+  int commands = 0;
+  static void put32(std::string& s, int32_t v) {
+    for (int k = 0; k < 4; ++k) s += (char)((uint32_t)v >> (8 * k) & 0xFF);
+  }
+  Graphics& command(int32_t type, const std::vector<double>& reals, int32_t count = -1, int32_t size = -1) {
+    std::string body;
+    if (count >= 0) put32(body, count);
+    for (double d : reals) {
+      uint64_t u;
+      std::memcpy(&u, &d, 8);
+      for (int k = 0; k < 8; ++k) body += (char)(u >> (8 * k) & 0xFF);
+    }
+    put32(bytes, size >= 0 ? size : (int32_t)body.size() + 8);
+    put32(bytes, type);
+    bytes += body;
+    ++commands;
+    return *this;
+  }
+  // The groups of the entity: the size, then the bytes in hexadecimal, 127 bytes a group.
+  std::string groups() const {
+    std::string all;
+    put32(all, (int32_t)bytes.size() + 8);
+    put32(all, commands);
+    all += bytes;
+    std::string out = "92\n" + std::to_string(all.size()) + "\n";
+    static const char* hex = "0123456789ABCDEF";
+    for (size_t i = 0; i < all.size(); i += 127) {
+      out += "310\n";
+      for (size_t j = i; j < std::min(all.size(), i + 127); ++j) {
+        out += hex[(unsigned char)all[j] >> 4];
+        out += hex[(unsigned char)all[j] & 15];
+      }
+      out += "\n";
+    }
+    return out;
+  }
+};
+}  // namespace
+
+TEST(DxfKeep, ProxiesHaveTheExtentsOfTheirKeptGraphics) {
+  struct Case {
+    const char* what;
+    std::string graphics;
+    bool valid;
+    AcGePoint3d min, max;
+  } cases[] = {
+      {"the extents the graphics give",
+       Graphics().command(1, {-1, -2, 0, 4, 5, 1}).command(6, {0, 0, 0, 100, 100, 0}, 2).groups(), true,
+       AcGePoint3d(-1, -2, 0), AcGePoint3d(4, 5, 1)},
+      {"a polyline and a circle",
+       Graphics().command(6, {0, 0, 0, 10, 2, 0, 3, -4, 0}, 3).command(2, {20, 0, 0, 1.5, 0, 0, 1}).groups(), true,
+       AcGePoint3d(0, -4, -1.5), AcGePoint3d(21.5, 2, 1.5)},
+      {"a command claiming more bytes than there are", Graphics().command(6, {0, 0, 0, 1, 1, 0}, 2, 4000).groups(),
+       false},
+      {"a polyline claiming more points than it holds", Graphics().command(6, {7, 8, 0}, 1000).groups(), true,
+       AcGePoint3d(7, 8, 0), AcGePoint3d(7, 8, 0)},
+      {"no graphics", "", false},
+      {"graphics that are not hexadecimal", "92\n16\n310\n10000000ZZ000000\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbDatabase db(false);
+    ASSERT_EQ(CadDxfReader(&db).readString(entities("0\nZZ_CUSTOM\n5\n2A\n100\nAcDbEntity\n8\n0\n" + c.graphics +
+                                                    "100\nZzCustom\n10\n1\n20\n1\n30\n0\n")),
+              Acad::eOk);
+    auto* proxy = AcDbProxyEntity::cast(onlyEntity(db));
+    ASSERT_NE(proxy, nullptr);
+    AcDbExtents e;
+    if (!c.valid) {
+      EXPECT_EQ(proxy->getGeomExtents(e), Acad::eInvalidExtents);
+      continue;
+    }
+    ASSERT_EQ(proxy->getGeomExtents(e), Acad::eOk);
+    EXPECT_TRUE(e.minPoint().isEqualTo(c.min)) << e.minPoint().x << "," << e.minPoint().y << "," << e.minPoint().z;
+    EXPECT_TRUE(e.maxPoint().isEqualTo(c.max)) << e.maxPoint().x << "," << e.maxPoint().y << "," << e.maxPoint().z;
+  }
 }
 
 TEST(DxfKeep, MTextRotationIsDegrees) {

@@ -41,6 +41,8 @@ def make(path):
     x(msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)]))
     x(msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 0)]))
     x(msp.add_polyline2d([(0, 0), (3, 0), (3, 3)], dxfattribs={'closed': True}))
+    # The line type's pattern running on over the vertices.
+    x(msp.add_polyline2d([(0, 0), (3, 0), (3, 3)], dxfattribs={'flags': 128}))
     x(msp.add_polyline3d([(0, 0, 0), (3, 0, 1), (3, 3, 2)]))
     mesh = x(msp.add_polymesh((3, 3)))
     for i in range(3):
@@ -62,6 +64,7 @@ def make(path):
         coloured.rgb = (200, 20, 20)
         coloured.transparency = 0.5
         x(msp.add_lwpolyline([(0, 0, 0.5, 0.5, 0.2), (5, 0), (5, 5)], format='xyseb', close=True))
+        x(msp.add_lwpolyline([(0, 0), (5, 0), (5, 5)], dxfattribs={'flags': 129}))
         x(msp.add_mtext('多行\\P文字', dxfattribs={'char_height': 2.5, 'rotation': 30}))
         x(msp.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5, start_param=0.2, end_param=3))
         x(msp.add_spline([(0, 0), (1, 2), (3, 1), (5, 4)]))
@@ -72,6 +75,25 @@ def make(path):
         hatch.paths.add_polyline_path([(0, 0), (5, 0), (5, 5)], is_closed=True)
         hatch.set_pattern_fill('ANSI31', scale=0.5)
         hatch.set_seed_points([(1, 1)])
+        # A hatch made from other entities: edge paths of every kind, a polyline path with bulges,
+        # each naming the entities it came from.
+        rim = x(msp.add_lwpolyline([(20, 0), (30, 0), (30, 10)], close=True))
+        edged = x(msp.add_hatch(color=4, dxfattribs={'associative': 1}))
+        edges = edged.paths.add_edge_path(flags=1)
+        edges.add_line((20, 0), (30, 0))
+        edges.add_arc((30, 5), 5, -90, 90)
+        edges.add_ellipse((25, 10), major_axis=(5, 0), ratio=0.4, start_angle=0, end_angle=180)
+        edges.add_line((20, 10), (20, 0))
+        edges.source_boundary_objects = [rim.dxf.handle]
+        curve = edged.paths.add_edge_path(flags=16)
+        curve.add_spline(control_points=[(22, 2), (24, 6), (26, 2), (28, 6)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1],
+                         weights=[1, 2, 2, 1], degree=3)
+        curve.add_ellipse((25, 4), major_axis=(0, -3), ratio=0.5, start_angle=90, end_angle=270, ccw=False)
+        curve.add_spline(fit_points=[(22, 2), (25, 1), (28, 6)], start_tangent=(1, 0), end_tangent=(0, 1))
+        curve.add_arc((25, 4), 3, 0, 360, ccw=False)
+        edged.paths.add_polyline_path([(40, 0, 0.5), (50, 0, 0), (50, 10, -0.3), (40, 10, 0)], is_closed=True,
+                                      flags=1).source_boundary_objects = [rim.dxf.handle, coloured.dxf.handle]
+        edged.paths.add_polyline_path([(42, 2), (44, 2), (44, 4)], is_closed=False, flags=0)
         x(msp.add_region())
         x(msp.add_3dsolid())
         x(msp.add_body())
@@ -110,6 +132,25 @@ def norm(v):
     return v
 
 
+def edge(d):
+    t = type(d).__name__
+    if t == 'LineEdge': return (t, norm([d.start, d.end]))
+    if t == 'ArcEdge': return (t, norm([d.center, d.radius, d.start_angle, d.end_angle, d.ccw]))
+    if t == 'EllipseEdge':
+        return (t, norm([d.center, d.major_axis, d.ratio, d.start_angle, d.end_angle, d.ccw]))
+    return (t, norm([d.degree, d.rational, d.periodic, list(d.knot_values), list(d.control_points), list(d.weights),
+                     list(d.fit_points), d.start_tangent, d.end_tangent]))
+
+
+def boundary_path(p):
+    kind = type(p).__name__
+    if kind == 'PolylinePath':
+        shape = norm([p.is_closed, [tuple(v) for v in p.vertices]])
+    else:
+        shape = [edge(d) for d in p.edges]
+    return (kind, p.path_type_flags, list(p.source_boundary_objects), shape)
+
+
 def extras(e):
     t = e.dxftype()
     x = {}
@@ -117,7 +158,7 @@ def extras(e):
     elif t == 'POLYLINE': x['vertices'] = norm([(v.dxf.handle, v.dxf.location, v.dxf.flags) for v in e.vertices])
     elif t == 'SPLINE': x['spline'] = norm([list(e.control_points), list(e.knots), list(e.fit_points), list(e.weights)])
     elif t == 'HATCH':
-        x['paths'] = len(e.paths)
+        x['paths'] = [boundary_path(p) for p in e.paths]
         x['pattern'] = norm([(l.angle, l.base_point, l.offset, list(l.dash_length_items)) for l in e.pattern.lines]) if e.pattern else None
         x['seeds'] = norm(e.seeds)
     elif t == 'MTEXT': x['text'] = norm(e.text)

@@ -17,6 +17,10 @@ class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
   void makeClosed() { m_closed = true; }
   void makeOpen() { m_closed = false; }
   void setClosed(bool c) { m_closed = c; }
+  // Whether the line type's pattern runs on over the vertices (else it starts again at each).
+  bool isLinetypeGenerationOn() const { return m_plinegen; }
+  Acad::ErrorStatus setLinetypeGenerationOn();
+  Acad::ErrorStatus setLinetypeGenerationOff();
   double elevation() const { return m_elevation; }
   void setElevation(double e) { m_elevation = e; }
   AcGeVector3d normal() const { return m_normal; }
@@ -45,7 +49,7 @@ class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
  private:
   AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
   std::vector<AcDbPolyline::Vertex> m_v;
-  bool m_closed = false;
+  bool m_closed = false, m_plinegen = false;
   double m_elevation = 0, m_sw = 0, m_ew = 0;
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;
 };

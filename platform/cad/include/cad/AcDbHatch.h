@@ -1,9 +1,13 @@
 #pragma once
-// A hatch with polyline-form boundary loops (vertices with bulges, in the hatch's plane).
+// A hatch with its boundary loops in the hatch's plane: polylines (vertices with bulges) or
+// runs of edges (lines, circular and elliptic arcs, splines). Every loop also answers in
+// polyline form; a loop of edges follows its curves there with vertices close enough to draw.
 #include "CadApi.h"
 #include <string>
+#include <utility>
 #include <vector>
 #include "AcDbEntity.h"
+#include "AcDbHandle.h"
 
 class KTN_CAD_API AcDbHatch : public AcDbEntity {
  public:
@@ -11,10 +15,44 @@ class KTN_CAD_API AcDbHatch : public AcDbEntity {
   ACDB_DUPLICATE(AcDbHatch)
   enum HatchPatternType : int { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
   enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
+  enum HatchEdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
+  struct Edge {
+    HatchEdgeType type = kLine;
+    // A line runs from start to end.
+    AcGePoint2d start, end;
+    // An arc about center: a circular arc of that radius, an elliptic arc with that major axis
+    // (from the centre) and its minor axis that ratio of it. Angles (an elliptic arc's
+    // parameters) in radians from the major axis, turning the way the edge runs: anticlockwise
+    // when ccw, else clockwise.
+    AcGePoint2d center;
+    double radius = 0;
+    AcGeVector2d majorAxis;
+    double minorRatio = 1;
+    double startAngle = 0, endAngle = 0;
+    bool ccw = true;
+    // A spline: its degree, knots and control points (with weights when rational), and the fit
+    // points with end tangents it came from, if the drawing gave them.
+    int degree = 3;
+    bool rational = false, periodic = false;
+    AcGeDoubleArray knots, weights;
+    AcGePoint2dArray controlPoints, fitPoints;
+    AcGeVector2d startTangent, endTangent;
+    bool hasTangents = false;
+  };
   struct Loop {
     int type = kPolyline | kExternal;
+    // The loop in polyline form (for a loop of edges, the vertices that follow them).
     AcGePoint2dArray vertices;
     AcGeDoubleArray bulges;
+    // A loop of edges (its type without kPolyline).
+    std::vector<Edge> edges;
+    // A polyline loop the drawing left open (its last vertex does not lead back to the first).
+    bool open = false;
+    // The entities the loop was made from.
+    std::vector<AcDbHandle> sources;
+    // The loop's groups as the drawing held them (code, value): written back as they came while
+    // the hatch is not moved or reshaped.
+    std::vector<std::pair<int, std::string>> asRead;
   };
   const ACHAR* patternName() const { return m_pattern.c_str(); }
   HatchPatternType patternType() const { return m_ptype; }
@@ -32,7 +70,15 @@ class KTN_CAD_API AcDbHatch : public AcDbEntity {
   Acad::ErrorStatus setNormal(const AcGeVector3d& n);
   int numLoops() const { return (int)m_loops.size(); }
   Acad::ErrorStatus appendLoop(int type, const AcGePoint2dArray& vertices, const AcGeDoubleArray& bulges);
+  // A loop of edges; eInvalidInput for none, or an edge whose numbers are not finite or a spline
+  // without control points.
+  Acad::ErrorStatus appendLoop(int type, const std::vector<Edge>& edges);
+  // A loop read from a drawing, its polyline form made here for a loop of edges.
+  Acad::ErrorStatus appendLoop(Loop loop);
+  // Any loop in polyline form.
   Acad::ErrorStatus getLoopAt(int i, int& type, AcGePoint2dArray& vertices, AcGeDoubleArray& bulges) const;
+  // A loop's edges: eNotApplicable for a polyline loop.
+  Acad::ErrorStatus getLoopAt(int i, int& type, std::vector<Edge>& edges) const;
   Acad::ErrorStatus removeLoopAt(int i);
   Acad::ErrorStatus evaluateHatch(bool = false) { return Acad::eOk; }
   Acad::ErrorStatus getArea(double& a) const;

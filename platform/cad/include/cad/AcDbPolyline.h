@@ -38,6 +38,9 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
   Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
   bool isClosed() const override { return m_closed; }
   void setClosed(bool c);
+  // Whether the line type's pattern runs on over the vertices (else it starts again at each).
+  bool isPlinegen() const { return m_plinegen; }
+  Acad::ErrorStatus setPlinegen(bool on);
   double elevation() const { return m_elevation; }
   void setElevation(double e);
   AcGeVector3d normal() const { return m_normal; }
@@ -63,7 +66,7 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
 
  private:
   std::vector<Vertex> m_v;
-  bool m_closed = false;
+  bool m_closed = false, m_plinegen = false;
   double m_elevation = 0, m_thickness = 0, m_constWidth = 0;
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;
 };

@@ -10,4 +10,7 @@ class KTN_CAD_API AcDbProxyEntity : public AcDbEntity {
   ACDB_DUPLICATE(AcDbProxyEntity)
   // The record's name in the file ("3DSOLID", "MLINE"...).
   std::wstring originalDxfName() const;
+  // The box of the graphics the drawing kept for the entity (its extents as given there, else
+  // what its circles, arcs and polylines cover); eInvalidExtents without graphics to read.
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 };

@@ -348,6 +348,11 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
       subclass = sc;
       after = -1;
     }
+    if (size_t run = kind ? kind->modelledRun(r, i) : 0) {
+      i += run - 1;
+      after = tags[i].code;
+      continue;
+    }
     const DxfTag& t = tags[i];
     if (!kind || !kind->models(r, t))
       k.groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after});

@@ -9,6 +9,7 @@ using namespace DxfCode;
 
 namespace {
 enum : int { kVertexCount = 90, kStartWidth = 40, kEndWidth = 41, kBulge = 42, kConstantWidth = 43 };
+enum : int { kClosed = 1, kPlinegen = 128 };
 }
 
 AcDbEntity* DxfLwPolyline::read(DxfDrawingReader&, const DxfRecord& r) const {
@@ -36,7 +37,9 @@ AcDbEntity* DxfLwPolyline::read(DxfDrawingReader&, const DxfRecord& r) const {
         break;
     }
   }
-  p->setClosed(r.integer(kFlags) & 1);
+  long long flags = r.integer(kFlags);
+  p->setClosed(flags & kClosed);
+  p->setPlinegen(flags & kPlinegen);
   p->setElevation(r.real(kElevation));
   p->setThickness(r.real(kThickness));
   p->setNormal(r.normal());
@@ -55,7 +58,7 @@ void DxfLwPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObject
   out.entityStart("LWPOLYLINE", e, paper, id.handle(), e->ownerId());
   w.str(kSubclass, "AcDbPolyline");
   w.integer(kVertexCount, p->numVerts());
-  w.integer(kFlags, p->isClosed() ? 1 : 0);
+  w.integer(kFlags, (p->isClosed() ? kClosed : 0) | (p->isPlinegen() ? kPlinegen : 0));
   double cw = 0;
   bool constant = p->getConstantWidth(cw) == Acad::eOk;
   if (constant && cw != 0) w.real(kConstantWidth, cw);

@@ -7,4 +7,7 @@ class DxfModels {
  public:
   virtual ~DxfModels() = default;
   virtual bool models(const DxfRecord& r, const DxfTag& t) const = 0;
+  // How many of the record's own groups from the k-th on the kind models as one whole (a hatch's
+  // boundary), so they are not asked one by one; 0 to ask each.
+  virtual size_t modelledRun(const DxfRecord& r, size_t k) const { return 0; }
 };

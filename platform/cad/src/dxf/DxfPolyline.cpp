@@ -11,6 +11,7 @@ using namespace DxfCode;
 namespace {
 enum : int { kStartWidth = 40, kEndWidth = 41, kBulge = 42, kSmoothType = 75 };
 enum : int { kClosed = 1, kFitted = 2, kSplined = 4, k3dPolyline = 8, k3dMesh = 16, kPolyfaceMesh = 64 };
+enum : int { kPlinegen = 128 };
 enum : int { kSplineVertex = 8, kSplineFrameVertex = 16, k3dVertex = 32 };
 enum : int { kQuadratic = 5, kCubic = 6 };
 }  // namespace
@@ -51,6 +52,7 @@ AcDbEntity* DxfPolyline::read(DxfDrawingReader& in, const DxfRecord& r) const {
   p->setNormal(r.normal());
   p->setElevation(r.point(kPoint).z);
   p->setClosed(flags & kClosed);
+  if (flags & kPlinegen) p->setLinetypeGenerationOn();
   p->setDefaultWidths(r.real(kStartWidth), r.real(kEndWidth));
   if (flags & kFitted) p->setPolyType(AcDb::k2dFitCurvePoly);
   if (flags & kSplined)
@@ -118,6 +120,7 @@ void DxfPolyline::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId
   w.integer(kEntitiesFollow, 1);
   w.point(kPoint, AcGePoint3d(0, 0, p->elevation()));
   int flags = p->isClosed() ? kClosed : 0;
+  if (p->isLinetypeGenerationOn()) flags |= kPlinegen;
   if (p->polyType() == AcDb::k2dFitCurvePoly) flags |= kFitted;
   if (p->polyType() == AcDb::k2dQuadSplinePoly || p->polyType() == AcDb::k2dCubicSplinePoly) flags |= kSplined;
   w.integer(kFlags, flags);

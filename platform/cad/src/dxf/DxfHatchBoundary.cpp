@@ -1,0 +1,304 @@
+#include "DxfHatchBoundary.h"
+
+#include <cmath>
+
+#include "DxfCode.h"
+#include "DxfGeometry.h"
+#include "DxfValue.h"
+
+using namespace DxfCode;
+using DxfGeometry::deg;
+using DxfGeometry::rad;
+
+namespace {
+enum : int { kLoopCount = 91, kLoopType = 92, kCount = 93, kEdgeType = 72, kHasBulge = 72, kIsClosed = 73 };
+enum : int { kBulge = 42, kRadius = 40, kRatio = 40, kKnot = 40, kWeight = 42, kCounterClockwise = 73 };
+enum : int { kDegree = 94, kRational = 73, kPeriodic = 74, kKnotCount = 95, kControlCount = 96 };
+enum : int { kFitCount = 97, kSourceCount = 97, kSource = kSoftPointer };
+enum : int { kStartTangent = 12, kEndTangent = 13 };
+
+// The codes a boundary's groups have; the first group of another code after the loop count
+// ends the boundary.
+bool boundaryCode(int c) {
+  switch (c) {
+    case 10:
+    case 20:
+    case 11:
+    case 21:
+    case 12:
+    case 22:
+    case 13:
+    case 23:
+    case 40:
+    case 42:
+    case 50:
+    case 51:
+    case 72:
+    case 73:
+    case 74:
+    case 92:
+    case 93:
+    case 94:
+    case 95:
+    case 96:
+    case 97:
+    case 330:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The own groups [first, last) of the record's boundary, from its loop count on.
+struct Range {
+  size_t first = 0, last = 0;
+};
+Range boundaryOf(const std::vector<DxfTag>& tags) {
+  Range b;
+  size_t k = 0;
+  while (k < tags.size() && tags[k].code != kLoopCount) ++k;
+  if (k == tags.size()) return b;
+  b.first = k++;
+  while (k < tags.size() && boundaryCode(tags[k].code)) ++k;
+  b.last = k;
+  return b;
+}
+
+AcGePoint2d point(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
+  AcGePoint2d p(r.realOf(*t), 0);
+  if (t + 1 < end && t[1].code == t->code + kY) p.y = r.realOf(t[1]);
+  return p;
+}
+
+// One edge from its type group on, up to (not with) end.
+AcDbHatch::Edge readEdge(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
+  AcDbHatch::Edge e;
+  e.type = (AcDbHatch::HatchEdgeType)r.integerOf(*t);
+  double start = 0, stop = 0;
+  for (++t; t < end; ++t) {
+    switch (t->code) {
+      case kPoint:
+        if (e.type == AcDbHatch::kLine)
+          e.start = point(r, t, end);
+        else if (e.type == AcDbHatch::kSpline)
+          e.controlPoints.append(point(r, t, end));
+        else
+          e.center = point(r, t, end);
+        break;
+      case kPoint2:
+        if (e.type == AcDbHatch::kLine)
+          e.end = point(r, t, end);
+        else if (e.type == AcDbHatch::kEllArc)
+          e.majorAxis = point(r, t, end) - AcGePoint2d();
+        else if (e.type == AcDbHatch::kSpline)
+          e.fitPoints.append(point(r, t, end));
+        break;
+      case kStartTangent:
+      case kEndTangent:
+        (t->code == kStartTangent ? e.startTangent : e.endTangent) = point(r, t, end) - AcGePoint2d();
+        e.hasTangents = true;
+        break;
+      case 40:
+        if (e.type == AcDbHatch::kCirArc) e.radius = r.realOf(*t);
+        if (e.type == AcDbHatch::kEllArc) e.minorRatio = r.realOf(*t);
+        if (e.type == AcDbHatch::kSpline) e.knots.append(r.realOf(*t));
+        break;
+      case kWeight:
+        e.weights.append(r.realOf(*t));
+        break;
+      case kAngle:
+        start = r.realOf(*t);
+        break;
+      case kAngle2:
+        stop = r.realOf(*t);
+        break;
+      case 73:
+        if (e.type == AcDbHatch::kSpline)
+          e.rational = r.integerOf(*t) != 0;
+        else
+          e.ccw = r.integerOf(*t) != 0;
+        break;
+      case kPeriodic:
+        e.periodic = r.integerOf(*t) != 0;
+        break;
+      case kDegree:
+        e.degree = (int)r.integerOf(*t);
+        break;
+      default:
+        break;
+    }
+  }
+  e.startAngle = rad(start);
+  e.endAngle = rad(stop);
+  return e;
+}
+
+// The loop from its type group t to end.
+AcDbHatch::Loop readLoop(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
+  AcDbHatch::Loop l;
+  l.type = (int)r.integerOf(*t);
+  bool ascii = true;
+  for (const DxfTag* p = t; p < end; ++p) {
+    std::string_view v = r.valueOf(*p);
+    for (char c : v) ascii = ascii && c >= ' ' && c < 0x7f;
+    l.asRead.emplace_back(p->code, std::string(v));
+  }
+  // A value no other program would write as it stands is written from what was made of it.
+  if (!ascii) l.asRead.clear();
+  // The entities it came from close the loop: their count, then their handles.
+  const DxfTag* sources = end;
+  while (sources > t + 1 && sources[-1].code == kSource) --sources;
+  if (sources > t + 1 && sources[-1].code == kSourceCount) {
+    for (const DxfTag* p = sources; p < end; ++p) l.sources.push_back(DxfValue::handle(r.valueOf(*p)));
+    --sources;
+  } else {
+    sources = end;
+  }
+  const DxfTag* p = t + 1;
+  if (l.type & AcDbHatch::kPolyline) {
+    bool hasBulge = false;
+    long long count = 0;
+    for (; p < sources; ++p) {
+      if (p->code == kHasBulge) hasBulge = r.integerOf(*p) != 0;
+      if (p->code == kIsClosed) l.open = r.integerOf(*p) == 0;
+      if (p->code == kCount) {
+        count = r.integerOf(*p);
+        ++p;
+        break;
+      }
+    }
+    // A vertex starts with its x; the count of a damaged file may claim more than follow.
+    for (long long c = 0; c < count && p < sources && p->code == kPoint; ++c) {
+      l.vertices.append(point(r, p, sources));
+      p += p + 1 < sources && p[1].code == kPoint + kY ? 2 : 1;
+      double b = 0;
+      if (hasBulge && p < sources && p->code == kBulge) b = r.realOf(*p++);
+      l.bulges.append(b);
+    }
+    // A loop whose count or groups do not match what was read is written as it was read.
+    if (count != l.vertices.length() || p != sources) l.asRead.clear();
+    return l;
+  }
+  long long count = -1;
+  // The edges, each from its type group to the next.
+  for (; p < sources && p->code != kEdgeType; ++p)
+    if (p->code == kCount) count = r.integerOf(*p);
+  while (p < sources) {
+    const DxfTag* next = p + 1;
+    while (next < sources && next->code != kEdgeType) ++next;
+    l.edges.push_back(readEdge(r, p, next));
+    p = next;
+  }
+  if (count != (long long)l.edges.size()) l.asRead.clear();
+  return l;
+}
+
+void writeEdge(DxfTagWriter& w, const AcDbHatch::Edge& e) {
+  w.integer(kEdgeType, e.type);
+  auto pt = [&w](int code, const AcGePoint2d& p) {
+    w.real(code, p.x);
+    w.real(code + kY, p.y);
+  };
+  switch (e.type) {
+    case AcDbHatch::kLine:
+      pt(kPoint, e.start);
+      pt(kPoint2, e.end);
+      break;
+    case AcDbHatch::kCirArc:
+    case AcDbHatch::kEllArc:
+      pt(kPoint, e.center);
+      if (e.type == AcDbHatch::kEllArc) pt(kPoint2, AcGePoint2d() + e.majorAxis);
+      w.real(40, e.type == AcDbHatch::kEllArc ? e.minorRatio : e.radius);
+      w.real(kAngle, deg(e.startAngle));
+      w.real(kAngle2, deg(e.endAngle));
+      w.integer(kCounterClockwise, e.ccw ? 1 : 0);
+      break;
+    case AcDbHatch::kSpline:
+      w.integer(kDegree, e.degree);
+      w.integer(kRational, e.rational ? 1 : 0);
+      w.integer(kPeriodic, e.periodic ? 1 : 0);
+      w.integer(kKnotCount, e.knots.length());
+      w.integer(kControlCount, e.controlPoints.length());
+      for (int i = 0; i < e.knots.length(); ++i) w.real(kKnot, e.knots[i]);
+      for (int i = 0; i < e.controlPoints.length(); ++i) {
+        pt(kPoint, e.controlPoints[i]);
+        if (e.rational) w.real(kWeight, i < e.weights.length() ? e.weights[i] : 1);
+      }
+      if (e.fitPoints.length() > 0 || e.hasTangents) {
+        w.integer(kFitCount, e.fitPoints.length());
+        for (int i = 0; i < e.fitPoints.length(); ++i) pt(kPoint2, e.fitPoints[i]);
+        if (e.hasTangents) {
+          pt(kStartTangent, AcGePoint2d() + e.startTangent);
+          pt(kEndTangent, AcGePoint2d() + e.endTangent);
+        }
+      }
+      break;
+  }
+}
+
+// Groups that can stand in a drawing as they are: printable ASCII, each on its one line.
+bool writable(const std::vector<std::pair<int, std::string>>& groups) {
+  for (const auto& g : groups)
+    for (char c : g.second)
+      if (c < ' ' || c >= 0x7f) return false;
+  return !groups.empty();
+}
+
+void writeLoop(DxfTagWriter& w, const AcDbHatch::Loop& l) {
+  if (writable(l.asRead)) {
+    for (const auto& [code, value] : l.asRead) w.str(code, value.c_str());
+    return;
+  }
+  if (!l.edges.empty()) {
+    w.integer(kLoopType, l.type & ~AcDbHatch::kPolyline);
+    w.integer(kCount, (long long)l.edges.size());
+    for (const auto& e : l.edges) writeEdge(w, e);
+  } else {
+    w.integer(kLoopType, l.type | AcDbHatch::kPolyline);
+    bool bulges = false;
+    for (int i = 0; i < l.bulges.length(); ++i) bulges |= l.bulges[i] != 0;
+    w.integer(kHasBulge, bulges ? 1 : 0);
+    w.integer(kIsClosed, l.open ? 0 : 1);
+    w.integer(kCount, l.vertices.length());
+    for (int i = 0; i < l.vertices.length(); ++i) {
+      w.real(kPoint, l.vertices[i].x);
+      w.real(kPoint + kY, l.vertices[i].y);
+      if (bulges) w.real(kBulge, i < l.bulges.length() ? l.bulges[i] : 0);
+    }
+  }
+  w.integer(kSourceCount, (long long)l.sources.size());
+  for (AcDbHandle s : l.sources) w.handle(kSource, s);
+}
+
+}  // namespace
+
+namespace DxfHatchBoundary {
+
+void read(const DxfRecord& r, AcDbHatch* h) {
+  const auto& tags = r.tags();
+  Range b = boundaryOf(tags);
+  const DxfTag* p = tags.data() + b.first;
+  const DxfTag* end = tags.data() + b.last;
+  while (p < end && p->code != kLoopType) ++p;
+  while (p < end) {
+    const DxfTag* next = p + 1;
+    while (next < end && next->code != kLoopType) ++next;
+    // A loop of numbers that are no numbers, or of nothing to follow, is left out.
+    h->appendLoop(readLoop(r, p, next));
+    p = next;
+  }
+}
+
+size_t groupsFrom(const DxfRecord& r, size_t k) {
+  const auto& tags = r.tags();
+  if (k >= tags.size() || tags[k].code != kLoopCount) return 0;
+  Range b = boundaryOf(tags);
+  return b.first == k ? b.last - b.first : 0;
+}
+
+void write(DxfTagWriter& w, const AcDbHatch& h) {
+  w.integer(kLoopCount, h.numLoops());
+  for (const auto& l : h.loops()) writeLoop(w, l);
+}
+
+}  // namespace DxfHatchBoundary
