@@ -318,7 +318,8 @@ Acad::ErrorStatus SetBlkTblRcdLayer(AcDbObjectId recordId, LPCTSTR layerName, in
     if (layers.openStatus() != Acad::eOk || layers->getAt(layerName, layerId, true) != Acad::eOk)
       return Acad::eInvalidInput;
   }
-  if (layerId.isNull() || !layerId.isValid()) return Acad::eInvalidInput;
+  // An erased layer is found too, but entities put on it would name a layer the drawing lacks.
+  if (layerId.isNull() || !layerId.isValid() || layerId.isErased()) return Acad::eInvalidInput;
   return SetBlkTblRcdLayer(recordId, layerId, nested, flag);
 }
 
