@@ -111,7 +111,8 @@ TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
           "print('TEXT', [t.dxf.text for t in msp.query('TEXT')])\n"
           "print('LINES', sorted(tuple(round(v, 6) for v in l.dxf.end) for l in msp.query('LINE')))\n"
           "print('GROUPS', sorted((n, len(g), g.dxf.unnamed) for n, g in doc.groups))\n"
-          "print('MEMBERS', sorted(e.dxftype() for e in doc.groups.get('管线组')))\n",
+          "print('MEMBERS', sorted(e.dxftype() for e in doc.groups.get('管线组')))\n"
+          "print('AUDIT', len(doc.audit().errors))\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("MODEL [('CIRCLE', 1), ('ELLIPSE', 1), ('LINE', 2), ('TEXT', 1)]"), std::string::npos) << out;
@@ -122,4 +123,5 @@ TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
   EXPECT_NE(out.find("LINES [(12.0, 0.0, 0.0), (20.0, 1.0, 0.0)]"), std::string::npos) << out;
   EXPECT_NE(out.find("GROUPS [('*A1', 3, 1), ('管线组', 2, 0)]"), std::string::npos) << out;
   EXPECT_NE(out.find("MEMBERS ['LINE', 'LINE']"), std::string::npos) << out;
+  EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CadTestUtil.h"
+#include "TestCommands.h"
 #include "cad/CadDxfWriter.h"
 
 using namespace cadtest;
@@ -383,4 +384,34 @@ TEST(Groups, AnonymousNamesAreUniqueAndGroupsComeBackFromDxf) {
   EXPECT_STREQ(g->name(), L"*A4");
   g->close();
   groups->close();
+}
+
+TEST(BlockReference, ExternalReferencesAreKnownByTheirPath) {
+  std::string dir = tempDir("xref-block");
+  int status = 0;
+  std::string out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "doc.add_xref_def('底图.dwg', '底图')\n"
+      "doc.blocks.new('本地').add_point((0, 0))\n"
+      "doc.saveas('" +
+          dir + "/x.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readFile(wide(dir + "/x.dxf").c_str()), Acad::eOk);
+  struct Case {
+    const wchar_t* name;
+    bool xref;
+  } cases[] = {{L"底图", true}, {L"本地", false}, {L"*Model_Space", false}};
+  for (const auto& c : cases) {
+    AcDbBlockTableRecordPointer rec(c.name, &db, AcDb::kForWrite);
+    ASSERT_EQ(rec.openStatus(), Acad::eOk);
+    EXPECT_EQ(rec->isFromExternalReference(), c.xref) << c.name;
+    if (!c.xref) {
+      rec->setPathName(L"其他.dwg");
+      EXPECT_TRUE(rec->isFromExternalReference());
+      EXPECT_STREQ(rec->pathName(), L"其他.dwg");
+    }
+  }
 }
