@@ -399,10 +399,12 @@ Acad::ErrorStatus ExplodeBlock(AcDbObjectId referenceId, AcDbObjectIdArray& newI
   for (void* p : pieces) {
     auto* piece = static_cast<AcDbEntity*>(p);
     AcDbObjectId id;
-    if (appendToOwner(owner, piece, id) == Acad::eOk) {
+    es = appendToOwner(owner, piece, id);
+    if (es == Acad::eOk) {
       newIds.append(id);
       piece->close();
     } else {
+      DIAG_PRINT(es);
       delete piece;
     }
   }

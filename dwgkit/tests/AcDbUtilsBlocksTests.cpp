@@ -328,6 +328,25 @@ TEST_F(BlocksTest, CreateBlockRecordOverAnExistingName) {
   EXPECT_EQ(recId, before);
 }
 
+TEST_F(BlocksTest, EachAnonymousBlockIsANewRecord) {
+  AcDbObjectIdArray ids;
+  ids.append(add(new AcDbLine()));
+  AcDbObjectId first, second;
+  ASSERT_EQ(AcDbUtils::CreateBlockRecord(ids, AcGePoint3d(), L"*U", first), Acad::eOk);
+  ids.append(add(new AcDbCircle()));
+  ASSERT_EQ(AcDbUtils::CreateBlockRecord(ids, AcGePoint3d(), L"*u", second), Acad::eOk);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(contents(first).size(), 1u) << "the first one keeps its contents";
+  EXPECT_EQ(contents(second).size(), 2u);
+  CString a, b;
+  AcDbUtils::GetBlkTblRcdName(first, a);
+  AcDbUtils::GetBlkTblRcdName(second, b);
+  EXPECT_EQ(a, CString(L"*U1"));
+  EXPECT_EQ(b, CString(L"*U2"));
+  AcDbBlockTableRecordPointer rec(second, AcDb::kForRead);
+  EXPECT_TRUE(rec->isAnonymous());
+}
+
 TEST_F(BlocksTest, RedefiningNeverEmptiesLayoutsOrExternalReferences) {
   AcDbObjectId line = add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
   AcDbObjectId paperLine = addTo(db->paperSpaceId(), new AcDbLine());
