@@ -69,4 +69,28 @@ AFX_EXT_CLASS int TransformHandleListToObjIdArray(LPCTSTR list, AcDbObjectIdArra
 // The last diagnostic line ("!file@line: status"), printed or not.
 AFX_EXT_CLASS CString LastDiagnostic();
 
+// Block table records, block references, groups and model-space queries.
+AFX_EXT_CLASS Acad::ErrorStatus GetBlkTblRcdId(LPCTSTR blockName, AcDbObjectId& id, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus GetBlkTblRcdName(AcDbObjectId recordId, CString& name);
+AFX_EXT_CLASS Acad::ErrorStatus DefineNewBlockRecord(LPCTSTR blockName, AcDbBlockTableRecord*& record,
+                                                     AcDbObjectId& recordId, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus CreateBlockRecord(const AcDbObjectIdArray& entityIds, const AcGePoint3d& basePoint,
+                                                  LPCTSTR blockName, AcDbObjectId& recordId,
+                                                  AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus SetBlkTblRcdLayer(AcDbObjectId recordId, AcDbObjectId layerId, int nested, bool flag);
+AFX_EXT_CLASS Acad::ErrorStatus SetBlkTblRcdLayer(AcDbObjectId recordId, LPCTSTR layerName, int nested, bool flag);
+AFX_EXT_CLASS Acad::ErrorStatus SetBlkTblRcdColorIndex(AcDbObjectId recordId, Adesk::UInt16 colorIndex, int nested);
+AFX_EXT_CLASS Acad::ErrorStatus SetBlkTblRcdColor(AcDbObjectId recordId, const AcCmColor& color, int nested);
+AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbVoidPtrArray& objects);
+AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbBlockReference* reference, AcDbVoidPtrArray& pieces);
+AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbObjectId referenceId, AcDbObjectIdArray& newIds, bool eraseReference,
+                                             AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbDatabase* db, bool eraseReference);
+AFX_EXT_CLASS Acad::ErrorStatus CreateGroup(const AcDbObjectIdArray& entityIds, LPCTSTR groupName,
+                                            AcDbObjectId& groupId, AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, AcDbObjectIdArray& ids,
+                                                              AcDbDatabase* db = nullptr);
+AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectIdArray& ids,
+                                                               AcDbDatabase* db = nullptr);
+
 }  // namespace AcDbUtils

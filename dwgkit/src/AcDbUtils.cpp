@@ -1,4 +1,5 @@
 #include "AcDbUtils.h"
+#include "AcDbUtilsDiagnose.h"
 
 #include <cwchar>
 
@@ -21,6 +22,8 @@ void diagnose(int line, Acad::ErrorStatus es, bool print) {
 
 AcDbDatabase* dbOr(AcDbDatabase* db) { return db ? db : acdbHostApplicationServices()->workingDatabase(); }
 }  // namespace
+
+void AcDbUtilsDiagnose(int line, Acad::ErrorStatus es, bool print) { diagnose(line, es, print); }
 
 namespace AcDbUtils {
 

@@ -63,3 +63,65 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
   EXPECT_EQ(red, 2);
   EXPECT_EQ(other, 1);
 }
+
+// A drawing ezdxf wrote, its references exploded and the pieces grouped by cadhost (through
+// Dwgkit), opens in ezdxf with the entities the explode made and both groups.
+TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-explode";
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  int status = 0;
+  std::string out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "inner = doc.blocks.new('内')\n"
+      "inner.add_circle((0, 0), 1)\n"
+      "col = doc.blocks.new('柱')\n"
+      "col.add_line((0, 0), (1, 0))\n"
+      "col.add_attdef('TAG', (0, 1))\n"
+      "col.add_blockref('内', (2, 0))\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_blockref('柱', (10, 0), dxfattribs={'xscale': 2}).add_attrib('TAG', 'C1', (10, 1))\n"
+      "msp.add_blockref('柱', (20, 0), dxfattribs={'rotation': 90})\n"
+      "doc.layout('Layout1').add_blockref('内', (5, 5))\n"
+      "doc.saveas('" +
+          d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\nKTN_EXPLODEGROUP\n";
+  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
+                                "/out.dxf </dev/null 2>&1",
+                            &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("图纸空间 1 个，模型空间 5 个，编组 0 0"), std::string::npos) << out;
+  out = ktntest::RunPython(
+      "import ezdxf, collections\n"
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = doc.modelspace()\n"
+          "print('MODEL', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
+          "print('PAPER', [(e.dxftype(), tuple(round(v, 6) for v in e.dxf.center)) for e in doc.layout('Layout1')])\n"
+          "e = msp.query('ELLIPSE')[0]\n"
+          "print('ELLIPSE', tuple(round(v, 6) for v in e.dxf.center), round(e.dxf.ratio, 6),\n"
+          "      tuple(round(abs(v), 6) for v in e.dxf.major_axis))\n"
+          "c = msp.query('CIRCLE')[0]\n"
+          "print('CIRCLE', tuple(round(v, 6) for v in c.dxf.center), c.dxf.radius)\n"
+          "print('TEXT', [t.dxf.text for t in msp.query('TEXT')])\n"
+          "print('LINES', sorted(tuple(round(v, 6) for v in l.dxf.end) for l in msp.query('LINE')))\n"
+          "print('GROUPS', sorted((n, len(g), g.dxf.unnamed) for n, g in doc.groups))\n"
+          "print('MEMBERS', sorted(e.dxftype() for e in doc.groups.get('管线组')))\n"
+          "print('AUDIT', len(doc.audit().errors))\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("MODEL [('CIRCLE', 1), ('ELLIPSE', 1), ('LINE', 2), ('TEXT', 1)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("PAPER [('CIRCLE', (5.0, 5.0, 0.0))]"), std::string::npos) << out;
+  EXPECT_NE(out.find("ELLIPSE (14.0, 0.0, 0.0) 0.5 (2.0, 0.0, 0.0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("CIRCLE (20.0, 2.0, 0.0) 1.0"), std::string::npos) << out;
+  EXPECT_NE(out.find("TEXT ['C1']"), std::string::npos) << out;
+  EXPECT_NE(out.find("LINES [(12.0, 0.0, 0.0), (20.0, 1.0, 0.0)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("GROUPS [('*A1', 3, 1), ('管线组', 2, 0)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("MEMBERS ['LINE', 'LINE']"), std::string::npos) << out;
+  EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
+}

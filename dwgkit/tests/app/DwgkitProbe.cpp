@@ -1,5 +1,5 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords.
+// one with keywords, one explodes every reference and groups what came of them.
 #include "AcDbUtils.h"
 #include "AcUiUtils.h"
 #include "MoxSSGet.h"
@@ -34,6 +34,35 @@ void pickMode() {
     acutPrintf(L"\n结果 %d，已选 %ld 个", r, s.Length());
   }
 }
+
+// Explodes the references of paper space and then of model space, in place; groups the lines of
+// model space as "管线组" and the rest of it anonymously.
+void explodeAndGroup() {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  AcDbObjectIdArray paper;
+  {
+    AcDbBlockTableRecord* ps = nullptr;
+    if (acdbOpenObject(ps, db->paperSpaceId(), AcDb::kForRead) != Acad::eOk) return;
+    for (const AcDbObjectId& id : ps->entityIds())
+      if (!id.isErased() && AcDbBlockReference::cast(id.stub()->object)) paper.append(id);
+    ps->close();
+  }
+  int pieces = 0;
+  for (const AcDbObjectId& id : paper) {
+    AcDbObjectIdArray newIds;
+    if (AcDbUtils::ExplodeBlock(id, newIds, true) == Acad::eOk) pieces += newIds.length();
+  }
+  AcDbUtils::ExplodeBlock(db, true);
+  AcDbObjectIdArray lines, all, rest;
+  AcDbUtils::GetEntitiesInModelSpaceByType(AcDbLine::desc(), lines);
+  AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), all);
+  for (const AcDbObjectId& id : all)
+    if (!lines.contains(id)) rest.append(id);
+  AcDbObjectId named, anonymous;
+  Acad::ErrorStatus a = AcDbUtils::CreateGroup(lines, L"管线组", named);
+  Acad::ErrorStatus b = AcDbUtils::CreateGroup(rest, L"", anonymous);
+  acutPrintf(L"\n图纸空间 %d 个，模型空间 %d 个，编组 %d %d", pieces, all.length(), (int)a, (int)b);
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -41,6 +70,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acrxDynamicLinker->unlockApplication(pkt);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKWALLS", L"KTN_PICKWALLS", ACRX_CMD::kMODAL, pickWalls);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKMODE", L"KTN_PICKMODE", ACRX_CMD::kMODAL, pickMode);
+    acedRegCmds()->addCommand(L"OV", L"KTN_EXPLODEGROUP", L"KTN_EXPLODEGROUP", ACRX_CMD::kMODAL, explodeAndGroup);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }

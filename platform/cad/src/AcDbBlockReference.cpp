@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "AcDbEntityHelpers.h"
+#include "cad/AcDbArc.h"
 #include "cad/AcDbAttributeDefinition.h"
+#include "cad/AcDbCircle.h"
+#include "cad/AcDbEllipse.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/CadGeometry.h"
 
@@ -101,7 +105,48 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
     static_cast<AcDbEntity*>(s->object)->transformBy(m);
     s->writer = was;
   }
+  for (auto& a : m_carried) a.transformBy(m);
   return Acad::eOk;
+}
+
+AcRxObject* AcDbBlockReference::clone() const {
+  auto* c = static_cast<AcDbBlockReference*>(AcDbEntity::clone());
+  // The attributes stay with this reference; the copy carries copies of them.
+  c->m_atts.clear();
+  for (const auto& id : m_atts) {
+    if (!id.isValid() || id.isErased()) continue;
+    auto* att = AcDbAttribute::cast(id.stub()->object);
+    if (!att) continue;
+    std::unique_ptr<AcRxObject> copy(att->clone());
+    c->m_carried.push_back(*static_cast<AcDbAttribute*>(copy.get()));
+  }
+  return c;
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendCarriedAttributes() {
+  WRITE_CHECK
+  std::vector<AcDbAttribute> carried;
+  carried.swap(m_carried);
+  for (const auto& a : carried) {
+    auto* att = new AcDbAttribute(a);
+    Acad::ErrorStatus es = appendAttribute(att);
+    if (es != Acad::eOk) {
+      delete att;
+      return es;
+    }
+    att->close();
+  }
+  return Acad::eOk;
+}
+
+void AcDbBlockReference::forEachSubent(const std::function<void(AcDbEntity&)>& change) {
+  for (const auto& id : m_atts) {
+    AcDbStub* s = id.stub();
+    if (!s || !s->object || s->erased) continue;
+    if (database()) database()->undoLog().recordChange(s);
+    change(*static_cast<AcDbEntity*>(s->object));
+  }
+  for (auto& a : m_carried) change(a);
 }
 namespace {
 // The blocks whose extents are being taken on this thread, outermost first: a block that
@@ -150,26 +195,84 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
   }
   return any ? Acad::eOk : Acad::eInvalidExtents;
 }
+namespace {
+// A circle or arc as an elliptical arc of the same points, its major axis along the plane's X
+// axis (where angles are measured from), so a scale along the block's axes keeps it exact.
+AcDbEllipse* asEllipse(const AcDbEntity* ent) {
+  AcGePoint3d c;
+  AcGeVector3d n;
+  double r = 0, start = 0, end = 2 * M_PI;
+  if (auto* circle = AcDbCircle::cast(ent)) {
+    c = circle->center();
+    n = circle->normal();
+    r = circle->radius();
+  } else if (auto* arc = AcDbArc::cast(ent)) {
+    c = arc->center();
+    n = arc->normal();
+    r = arc->radius();
+    start = arc->startAngle();
+    end = arc->endAngle();
+    if (end <= start) end += 2 * M_PI;
+  } else {
+    return nullptr;
+  }
+  AcGeVector3d major = AcGeMatrix3d::planeToWorld(n) * AcGeVector3d::kXAxis * r;
+  auto* e = new AcDbEllipse(c, n, major, 1.0, start, end);
+  e->setPropertiesFrom(ent);
+  e->setXDataChain(ent->xDataChain());
+  return e;
+}
+
+// An attribute as the text it shows.
+AcDbText* asText(const AcDbAttribute& att) {
+  auto* t = new AcDbText(att);
+  t->attachStub(nullptr);
+  t->setOwnerId(AcDbObjectId());
+  t->setExtensionDictionaryId(AcDbObjectId());
+  t->setKeptGroups(CadKeptGroupsPtr());
+  return t;
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& out) const {
   auto* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->object) : nullptr;
   if (!btr) return Acad::eInvalidInput;
   AcGeMatrix3d x = blockTransform();
+  AcDbVoidPtrArray made;
+  auto fail = [&made](Acad::ErrorStatus es) {
+    for (auto* p : made) delete static_cast<AcDbObject*>(p);
+    return es;
+  };
   for (const auto& id : btr->entityIds()) {
     if (!id.isValid() || id.isErased()) continue;
     auto* ent = AcDbEntity::cast(id.stub()->object);
     if (!ent || AcDbAttributeDefinition::cast(ent)) continue;
     AcDbEntity* copy = nullptr;
     Acad::ErrorStatus es = ent->getTransformedCopy(x, copy);
-    if (es != Acad::eOk) {
-      for (auto* p : out) delete static_cast<AcDbObject*>(p);
-      out.removeAll();
-      return es;
+    if (es == Acad::eCannotScaleNonUniformly) {
+      if (AcDbEllipse* e = asEllipse(ent)) {
+        es = e->transformBy(x);
+        if (es == Acad::eOk)
+          copy = e;
+        else
+          delete e;
+      }
     }
+    if (es != Acad::eOk) return fail(es);
     // Entities on layer 0 and "by block" properties take the reference's.
     if (copy->colorIndex() == 0) copy->setColorIndex(colorIndex());
     auto* lay = ent->layerId().isValid() ? AcDbLayerTableRecord::cast(ent->layerId().stub()->object) : nullptr;
     if (lay && lay->name() == L"0") copy->setLayer(layerId());
-    out.append(copy);
+    made.append(copy);
   }
+  // The attributes are already placed in the drawing: they become texts where they stand.
+  for (const auto& id : m_atts) {
+    if (!id.isValid() || id.isErased()) continue;
+    auto* att = AcDbAttribute::cast(id.stub()->object);
+    if (att && !att->isInvisible()) made.append(asText(*att));
+  }
+  for (const auto& att : m_carried)
+    if (!att.isInvisible()) made.append(asText(att));
+  out.append(made);
   return Acad::eOk;
 }

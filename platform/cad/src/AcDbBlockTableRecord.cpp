@@ -22,6 +22,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   if (es != Acad::eOk) return es;
   ent->setOwnerId(objectId());
   m_entities.push_back(id);
+  // A copied reference brings its attributes along.
+  if (auto* ref = AcDbBlockReference::cast(ent)) return ref->appendCarriedAttributes();
   return Acad::eOk;
 }
 
@@ -47,6 +49,23 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
 bool AcDbBlockTableRecord::isLayout() const {
   std::wstring u = cadUpper(name());
   return u == L"*MODEL_SPACE" || u.rfind(L"*PAPER_SPACE", 0) == 0;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::setPathName(const ACHAR* path) {
+  if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  m_pathName = path ? path : L"";
+  return Acad::eOk;
+}
+
+bool AcDbBlockTableRecord::isFromExternalReference() const {
+  if (!m_pathName.empty()) return true;
+  // A drawing read keeps the BLOCK record's path (group 1) with the record.
+  if (const CadKeptGroups* k = keptGroups())
+    for (const auto& r : k->following)
+      if (r.type == "BLOCK")
+        for (const auto& g : r.groups)
+          if (g.code == 1 && !g.value.empty()) return true;
+  return false;
 }
 
 bool AcDbBlockTableRecord::hasAttributeDefinitions() const {

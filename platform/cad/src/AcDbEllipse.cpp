@@ -78,23 +78,28 @@ Acad::ErrorStatus AcDbEllipse::getEndPoint(AcGePoint3d& p) const { return getPoi
 
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
-  AcGeVector3d major = m * m_major, minor = m * minorAxis();
-  if (major.isZeroLength() || minor.isZeroLength()) return Acad::eCannotScaleNonUniformly;
-  // Both axes move with the matrix, so each parameter keeps its point; the normal follows the
-  // axes (a mirror turns it over).
-  AcGeVector3d normal = major.crossProduct(minor);
+  AcGeVector3d u = m * m_major, v = m * minorAxis();
+  if (u.isZeroLength() || v.isZeroLength() || u.crossProduct(v).isZeroLength()) return Acad::eCannotScaleNonUniformly;
+  // The axes' images are conjugate half-diameters: the point at parameter t is u cos t + v sin t.
+  // A scale along other directions leaves them oblique, so the true axes are found at t0, and
+  // each parameter moves by t0 to keep its point. The normal follows the axes (a mirror turns
+  // it over).
+  double t0 = 0.5 * std::atan2(2 * u.dotProduct(v), u.dotProduct(u) - v.dotProduct(v));
+  AcGeVector3d a = u * std::cos(t0) + v * std::sin(t0);
+  AcGeVector3d b = v * std::cos(t0) - u * std::sin(t0);
   m_center = m * m_center;
-  m_normal = normal.normal();
-  double ratio = minor.length() / major.length();
-  if (ratio > 1) {
-    // The minor axis has become the longer one: it is the major axis now.
-    m_major = minor;
-    m_ratio = 1 / ratio;
+  m_normal = a.crossProduct(b).normal();
+  m_startParam -= t0;
+  m_endParam -= t0;
+  if (b.length() > a.length()) {
+    // The second axis is the longer one: it is the major axis now.
+    m_major = b;
+    m_ratio = a.length() / b.length();
     m_startParam -= M_PI / 2;
     m_endParam -= M_PI / 2;
   } else {
-    m_major = major;
-    m_ratio = ratio;
+    m_major = a;
+    m_ratio = b.length() / a.length();
   }
   return Acad::eOk;
 }

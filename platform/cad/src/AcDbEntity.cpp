@@ -23,7 +23,7 @@ ACHAR* AcDbEntity::layer() const {
   return acad_strdup(r ? r->name().c_str() : L"");
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool) {
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool doSubents) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   AcDbDatabase* db = dbOf(this);
   if (!db) return Acad::eNoDocument;
@@ -31,30 +31,38 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool) {
   auto* t = ts ? AcDbLayerTable::cast(ts->object) : nullptr;
   AcDbObjectId id;
   if (!t || t->getAt(name, id) != Acad::eOk) return Acad::eKeyNotFound;
-  m_layer = id;
-  m_given |= kLayerGiven;
-  return Acad::eOk;
+  return setLayer(id, doSubents);
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool) {
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool doSubents) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (!id.isValid() || !AcDbLayerTableRecord::cast(id.stub()->object)) return Acad::eInvalidLayer;
   // An erased layer is written to no drawing: an entity on it would name a layer that is not there.
   if (id.isErased()) return Acad::eWasErased;
   m_layer = id;
   m_given |= kLayerGiven;
+  if (doSubents) forEachSubent([id](AcDbEntity& e) {
+    e.m_layer = id;
+    e.m_given |= kLayerGiven;
+  });
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 c, bool) {
+Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 c, bool doSubents) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   if (c > 257) return Acad::eInvalidInput;
   m_color.setColorIndex(c);
   m_given |= kColorGiven;
+  if (doSubents) forEachSubent([c](AcDbEntity& e) {
+    e.m_color.setColorIndex(c);
+    e.m_given |= kColorGiven;
+  });
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& c, bool) { return setColorIndex(c.colorIndex()); }
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& c, bool doSubents) {
+  return setColorIndex(c.colorIndex(), doSubents);
+}
 
 ACHAR* AcDbEntity::linetype() const {
   auto* r = m_linetype.isValid() ? AcDbSymbolTableRecord::cast(m_linetype.stub()->object) : nullptr;

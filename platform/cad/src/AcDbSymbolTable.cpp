@@ -68,6 +68,15 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
   if (!rec->isNewObject()) return Acad::eAlreadyInDb;
   if (!rec->isKindOf(recordClass())) return Acad::eWrongObjectType;
   if (rec->name().empty()) return Acad::eInvalidInput;
+  // A block named "*U" is an anonymous one: the table gives it the next free "*U<n>".
+  if (AcDbBlockTable::cast(this) && cadNameEqual(rec->name(), L"*U")) {
+    std::wstring name;
+    do {
+      name = L"*U" + std::to_wstring(++m_anonCount);
+    } while (has(name.c_str()));
+    Acad::ErrorStatus es = rec->setName(name.c_str());
+    if (es != Acad::eOk) return es;
+  }
   if (has(rec->name().c_str())) return Acad::eDuplicateRecordName;
   Acad::ErrorStatus es = database()->addAcDbObject(id, rec);
   if (es != Acad::eOk) return es;

@@ -30,6 +30,11 @@ class KTN_CAD_API AcDb3dPolyline : public AcDbCurve {
   // Straight pieces between the vertices the polyline passes through.
   void pieces(std::vector<Piece>& out) const override;
 
+ protected:
+  void forEachSubent(const std::function<void(AcDbEntity&)>& change) override {
+    for (auto& v : m_v) change(v);
+  }
+
  private:
   AcDb::Poly3dType m_type = AcDb::k3dSimplePoly;
   std::vector<AcDb3dPolylineVertex> m_v;

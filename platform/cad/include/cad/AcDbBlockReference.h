@@ -32,7 +32,16 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
   void ownedIds(AcDbObjectIdArray& ids) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  // One level: the block's entities through the reference's transform (a circle or arc under a
+  // scale that is not the same along its plane becomes an ellipse), nested references staying
+  // references; the visible attributes become texts with their values.
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
+  // A copy not in any database; it carries copies of the attributes, which become its own when
+  // it is added to a block.
+  AcRxObject* clone() const override;
+  // Adds the attribute copies a clone carries to the database as this reference's attributes.
+  Acad::ErrorStatus appendCarriedAttributes();
+  const std::vector<AcDbAttribute>& carriedAttributes() const { return m_carried; }
   // Storage side.
   void adoptAttributeId(AcDbObjectId id) { m_atts.push_back(id); }
   void clearAttributeIds() { m_atts.clear(); }
@@ -44,4 +53,8 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
   AcGeVector3d m_scale{1, 1, 1};
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;
   std::vector<AcDbObjectId> m_atts;
+  std::vector<AcDbAttribute> m_carried;  // a clone's attributes, not yet in a database
+
+ protected:
+  void forEachSubent(const std::function<void(AcDbEntity&)>& change) override;
 };

@@ -25,6 +25,11 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
     return Acad::eOk;
   }
   bool isLayout() const;
+  // The drawing an external reference is read from; empty for a block of this drawing.
+  const ACHAR* pathName() const { return m_pathName.c_str(); }
+  Acad::ErrorStatus setPathName(const ACHAR* path);
+  // An external reference: it has a path, or the drawing it was read from gave it one.
+  bool isFromExternalReference() const;
   bool isAnonymous() const { return !name().empty() && name()[0] == L'*' && !isLayout(); }
   bool hasAttributeDefinitions() const;
   const ACHAR* comments() const { return m_comments.c_str(); }
@@ -41,6 +46,7 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   std::vector<AcDbObjectId> m_entities;
   AcGePoint3d m_origin;
   std::wstring m_comments;
+  std::wstring m_pathName;
   AcDbObjectId m_layout;
 };
 

@@ -2,6 +2,7 @@
 // Entities: what every drawable object has (layer, colour, line type, line weight, visibility)
 // and the protocol every kind answers (transform, extents, explode).
 #include "CadApi.h"
+#include <functional>
 #include "AcCmColor.h"
 #include "AcDbExtents.h"
 #include "AcDbFullSubentPath.h"
@@ -50,6 +51,12 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   bool isHighlighted() const;
   Acad::ErrorStatus draw();
   void recordGraphicsModified(bool setModified = true) {}
+
+ protected:
+  // Calls `change` on each part the entity keeps with it that has a layer and colour of its own
+  // (a 3D polyline's vertices, a reference's attributes); what the sub-entity forms of the
+  // layer and colour setters reach.
+  virtual void forEachSubent(const std::function<void(AcDbEntity&)>& change) {}
 
  private:
   AcDbObjectId m_layer, m_linetype;

@@ -34,6 +34,7 @@ class KTN_CAD_API AcDbSymbolTable : public AcDbObject {
 
  private:
   std::vector<AcDbObjectId> m_ids;
+  int m_anonCount = 0;  // the last number given to an anonymous block ("*U<n>")
 };
 
 // Compares names as the host does: ASCII letters without case.
