@@ -96,14 +96,20 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
+  // Read item by item: a look-up (a selection filter on extended data, say) must not leave the
+  // chain laid out as buffers on every object it asks.
   resbuf *head = nullptr, *tail = nullptr;
-  bool in = false;
-  for (const resbuf* r = m_xdata.head(); r; r = r->rbnext) {
+  bool in = false, done = false;
+  m_xdata.forEach([&](const resbuf* r) {
+    if (done) return;
     if (r->restype == 1001) {
       in = cadNameEqual(r->resval.rstring ? r->resval.rstring : L"", app);
-      if (!in && head) break;
+      if (!in && head) {
+        done = true;
+        return;
+      }
     }
-    if (!in) continue;
+    if (!in) return;
     resbuf tmp = *r;
     tmp.rbnext = nullptr;
     resbuf* c = cadCopyRbChain(&tmp);
@@ -112,7 +118,7 @@ resbuf* AcDbObject::xData(const ACHAR* app) const {
     else
       head = c;
     tail = c;
-  }
+  });
   return head;
 }
 
