@@ -161,6 +161,13 @@ CadAnswer CadCommandLine::nextAnswer(bool spaces) {
   }
 }
 
+bool CadCommandLine::takeEscape() {
+  std::wstring& q = !m_typed.empty() ? m_typed : m_script;
+  if (q.empty() || q[0] != 27) return false;
+  consume(q, 1);
+  return true;
+}
+
 CadAnswer CadCommandLine::prompt(const std::wstring& text, bool spaces) {
   // With CMDECHO 0, prompts answered by acedCommand's own arguments are not shown.
   bool quiet = answeringFromArguments() && m_variables.hostInt(L"CMDECHO", 1) == 0;

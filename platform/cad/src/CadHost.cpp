@@ -21,6 +21,8 @@ void CadHost::resetSession() {
   m_lisp.reset();
   m_selectionSets.reset();
   m_variables.reset();
+  m_inputReader.reset();
+  m_progressMeter.reset();
 }
 
 Acad::ErrorStatus CadHost::openDrawing(const std::wstring& file, bool recover) {

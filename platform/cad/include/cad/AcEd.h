@@ -30,6 +30,19 @@ KTN_CAD_API int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real*
 KTN_CAD_API int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result);
 KTN_CAD_API int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point pickedPoint);
 KTN_CAD_API int acedPrompt(const ACHAR* text);
+// One event of the keyboard or the mouse (see CadInputReader): track holds the CadInputReader
+// flags; with its cursor flag, *type names the cursor on the way in. On the way out *type is the
+// kind of input (2 key, 3 pick, 5 mouse moved, 25 right button). RTCAN on Esc and at the end of
+// the input.
+KTN_CAD_API int acedGrRead(int track, int* type, resbuf* result);
+// 1 when the user pressed Esc and no prompt has answered it yet (the Esc is taken), else 0.
+KTN_CAD_API int acedUsrBrk();
+
+// The progress meter of the status bar: 0 when shown or moved, -1 when refused (min > max, or
+// no meter to move).
+KTN_CAD_API int acedSetStatusBarProgressMeter(const ACHAR* label, int minPos, int maxPos);
+KTN_CAD_API int acedSetStatusBarProgressMeterPos(int pos);
+KTN_CAD_API void acedRestoreStatusBar();
 
 // Selection sets.
 KTN_CAD_API int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);

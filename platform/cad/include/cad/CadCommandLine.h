@@ -51,6 +51,9 @@ class KTN_CAD_API CadCommandLine {
   // The next answer: from the acedCommand arguments in force, else from the input.
   // spaces: whether a blank ends the answer (not for strings that may hold blanks).
   CadAnswer nextAnswer(bool spaces = true);
+  // An Esc waiting at the front of the input is taken (a user break); the input is never waited
+  // for.
+  bool takeEscape();
   // Prints a prompt and reads an answer, echoing it as the host does.
   CadAnswer prompt(const std::wstring& text, bool spaces = true);
 

@@ -10,7 +10,9 @@
 #include "CadCommandLine.h"
 #include "CadCommandLoop.h"
 #include "CadEditorReactors.h"
+#include "CadInputReader.h"
 #include "CadLispLoader.h"
+#include "CadProgressMeter.h"
 #include "CadSelectionSets.h"
 #include "CadSupportPath.h"
 #include "CadSystemVariables.h"
@@ -29,9 +31,12 @@ class KTN_CAD_API CadHost {
   CadSupportPath& supportPath() { return m_supportPath; }
   CadEditorReactors& reactors() { return m_reactors; }
   AcEditor* editor() { return &m_editor; }
+  // acedGrRead's events and acedUsrBrk; the status bar's progress meter.
+  CadInputReader& inputReader() { return m_inputReader; }
+  CadProgressMeter& progressMeter() { return m_progressMeter; }
 
-  // Puts the host back to its start (tests): input, output, variables, sets and LISP; the
-  // documents, the support path and the reactors are kept.
+  // Puts the host back to its start (tests): input (the input reader's too), output, variables,
+  // sets, LISP and the progress meter; the documents, the support path and the reactors are kept.
   void resetSession();
   // Opens a drawing (or a new one when the name is empty) as the current document.
   // Recovering, a damaged drawing opens as far as it can be read (what was left out is listed).
@@ -48,4 +53,6 @@ class KTN_CAD_API CadHost {
   CadLispLoader m_lisp;
   CadCommandLoop m_commands;
   AcEditor m_editor;
+  CadInputReader m_inputReader{m_commandLine};
+  CadProgressMeter m_progressMeter{m_commandLine};
 };

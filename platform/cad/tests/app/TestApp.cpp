@@ -23,6 +23,23 @@ void ask() {
     acutPrintf(L"\nRESULT %d", r);
   }
 }
+// Reads the mouse and the keyboard as a drag loop does and prints each event, until Esc or the
+// end of the input.
+void track() {
+  while (true) {
+    int type = 2;  // the pick box while dragging
+    resbuf rb{};
+    int r = acedGrRead(15, &type, &rb);
+    if (r != RTNORM) {
+      acutPrintf(L"\nEND %d", r);
+      return;
+    }
+    if (rb.restype == RTSHORT)
+      acutPrintf(L"\nEVENT %d %d", type, rb.resval.rint);
+    else
+      acutPrintf(L"\nEVENT %d %g,%g,%g", type, rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+  }
+}
 // Tells on the command line when a drawing it was loaded for is saved or about to close.
 struct Watcher : AcEditorReactor {
   void saveComplete(AcDbDatabase*, const ACHAR* file) override { acutPrintf(L"\nSAVED %s %s", APP_TAG, file); }
@@ -36,6 +53,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     acrxDynamicLinker->registerAppMDIAware(pkt);
     acedRegCmds()->addCommand(L"OV", L"HELLO" APP_TAG, L"HELLO" APP_TAG, ACRX_CMD::kTRANSPARENT, hello);
     acedRegCmds()->addCommand(L"OV", L"ASK" APP_TAG, L"ASK" APP_TAG, ACRX_CMD::kMODAL, ask);
+    acedRegCmds()->addCommand(L"OV", L"TRACK" APP_TAG, L"TRACK" APP_TAG, ACRX_CMD::kMODAL, track);
     acedEditor->addReactor(&g_watcher);
     acutPrintf(L"\nINIT %s", APP_TAG);
   } else if (msg == AcRx::kUnloadAppMsg) {
