@@ -256,3 +256,31 @@ TEST(CadHostProgram, ScriptThatIsAFolderIsRefused) {
   EXPECT_EQ(status, 0) << out << fileText(d + "/err.txt");
   EXPECT_NE(fileText(target).find("AC1015"), std::string::npos);
 }
+
+// A drag loop of an application reads its mouse and key events from the script, or from the
+// terminal after it; Esc and the end of the input both end it, and the command line goes on.
+TEST(CadHostProgram, DragEventsComeFromTheScriptAndTheTerminal) {
+  std::string d = dir("grread");
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string load = "-p " + bin + "/cadtest -l CadTestAppA.arx ";
+  std::ofstream(d + "/drag.scr") << "TRACKA\nmove 1,2\nkey W\npick @2,2\nright\nP\n\n\x1b\nHELLOA\nTRACKA\nmove 9,9\n";
+  int status = -1;
+  std::string out = run(load + "-s " + d + "/drag.scr", &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {"EVENT 5 1,2,0", "EVENT 2 87", "EVENT 3 3,4,0", "EVENT 25 3,4,0", "EVENT 2 80",
+                            "EVENT 2 13",    "END -5002",  "HELLO A",       "EVENT 5 9,9,0",  "END -5002"};
+  size_t at = 0;
+  for (const char* e : expected) {
+    size_t p = out.find(e, at);
+    ASSERT_NE(p, std::string::npos) << e << " after " << at << "\n" << out;
+    at = p + 1;
+  }
+
+  // At the terminal the same lines are typed; a mistyped one is refused and the loop reads on.
+  std::string cmd = "printf 'TRACKA\\nmove 5,5\\npick x\\npick 6,6\\n' | " + bin + "/cadhost " + load + "2>&1";
+  out = ktntest::RunCommand(cmd, &status);
+  EXPECT_EQ(WEXITSTATUS(status), 4) << out;
+  EXPECT_NE(out.find("EVENT 5 5,5,0"), std::string::npos) << out;
+  EXPECT_NE(out.find("无效的输入: pick x"), std::string::npos) << out;
+  EXPECT_NE(out.find("EVENT 3 6,6,0\nEND -5002"), std::string::npos) << out;
+}
