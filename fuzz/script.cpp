@@ -1,6 +1,7 @@
 // The command line's readers over a script: its answers as the command line splits them (LISP
 // expressions over several lines included), each read as a number, a point and a colour, and
-// each selection expression evaluated against a small drawing.
+// each selection expression evaluated against a small drawing; then the same script read as the
+// mouse and key events of a drag loop, with user-break tests between them.
 #include "FuzzSupport.h"
 
 #include <cad/AcDbEntities.h>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   CadCommandLine& line = CadHost::instance().commandLine();
   line.reset();
-  line.queueScript(CodePage::DecodeText(std::string(fuzz::Bytes(data, size))));
+  const std::wstring script = CodePage::DecodeText(std::string(fuzz::Bytes(data, size)));
+  line.queueScript(script);
   while (true) {
     CadAnswer a = line.nextAnswer(true);
     if (a.kind == CadAnswer::End) break;
@@ -52,5 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CadSelectionExpression::evaluate(a.text, ids, error);
     }
   }
+  CadHost::instance().resetSession();
+  line.queueScript(script);
+  for (int track = 0;; track = (track + 1) & 15) {
+    int type = track & 3;
+    resbuf rb{};
+    if (acedGrRead(track, &type, &rb) == RTCAN) break;
+    acedUsrBrk();
+  }
+  CadHost::instance().resetSession();
   return 0;
 }
