@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cwchar>
+#include <set>
 
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadDatabaseCloner.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include "cad/CadLinetypeFile.h"
@@ -353,6 +356,116 @@ AcGePoint3d AcDbDatabase::headerPoint(const std::wstring& name) const {
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName) { return dxfIn(fileName); }
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
+  return dxfIn(fileName);
+}
+
+Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source, bool) {
+  blockId.setNull();
+  if (!source || source == this || !blockName) return Acad::eInvalidInput;
+  // The name is checked on a record of our own before anything is added; "*U" asks for a new
+  // anonymous block, any other name beginning with "*" is the host's own.
+  AcDbBlockTableRecord probe;
+  if (probe.setName(blockName) != Acad::eOk || (blockName[0] == L'*' && !cadNameEqual(blockName, L"*U")))
+    return Acad::eInvalidInput;
+  {
+    AcDbBlockTablePointer t(this, AcDb::kForRead);
+    if (t.openStatus() != Acad::eOk) return t.openStatus();
+    if (t->has(blockName)) return Acad::eDuplicateRecordName;
+  }
+  CadDatabaseCloner cloner(source, this);
+  AcDbObjectId id;
+  Acad::ErrorStatus es = cloner.copyRegApps();
+  if (es == Acad::eOk) es = cloner.newBlock(id, blockName, source->headerPoint(L"INSBASE"));
+  if (es != Acad::eOk) return es;
+  auto* ms =
+      AcDbBlockTableRecord::cast(source->modelSpaceId().isValid() ? source->modelSpaceId().stub()->object : nullptr);
+  if (ms) es = cloner.copyEntities(ms->entityIds(), id);
+  if (es != Acad::eOk) return es;
+  blockId = id;
+  return Acad::eOk;
+}
+
+namespace {
+AcDbDatabase* newOutput(const AcGePoint3d& base) {
+  auto* out = new AcDbDatabase(true, true);
+  out->setHeaderVar(L"INSBASE", cadRbPoint(10, base.x, base.y, base.z));
+  return out;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids, const AcGePoint3d& base) {
+  output = nullptr;
+  std::vector<AcDbObjectId> list;
+  for (const AcDbObjectId& id : ids) {
+    auto* e = id.database() == this && !id.isErased() ? AcDbEntity::cast(id.stub()->object) : nullptr;
+    auto* owner =
+        e ? AcDbBlockTableRecord::cast(e->ownerId().isValid() ? e->ownerId().stub()->object : nullptr) : nullptr;
+    if (!owner || !owner->isLayout()) return Acad::eInvalidInput;
+    list.push_back(id);
+  }
+  std::unique_ptr<AcDbDatabase> out(newOutput(base));
+  CadDatabaseCloner cloner(this, out.get());
+  Acad::ErrorStatus es = cloner.copyRegApps();
+  if (es == Acad::eOk) es = cloner.copyEntities(list, out->modelSpaceId());
+  if (es != Acad::eOk) return es;
+  output = out.release();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, AcDbObjectId blockId) {
+  output = nullptr;
+  auto* block =
+      blockId.database() == this && !blockId.isErased() ? AcDbBlockTableRecord::cast(blockId.stub()->object) : nullptr;
+  if (!block || block->isLayout()) return Acad::eInvalidInput;
+  std::unique_ptr<AcDbDatabase> out(newOutput(block->origin()));
+  CadDatabaseCloner cloner(this, out.get());
+  Acad::ErrorStatus es = cloner.copyRegApps();
+  if (es == Acad::eOk) es = cloner.copyEntities(block->entityIds(), out->modelSpaceId());
+  if (es != Acad::eOk) return es;
+  output = out.release();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::purge(AcDbObjectIdArray& ids) const {
+  // Everything some live object refers to. An object inside a block counts only when that
+  // block is itself a live one (not erased).
+  std::set<AcDbObjectId> used;
+  used.insert(layerZero());
+  used.insert(clayer());
+  used.insert(celtype());
+  used.insert(textstyle());
+  used.insert(byLayerLinetype());
+  used.insert(byBlockLinetype());
+  used.insert(continuousLinetype());
+  forEachSlot([&](AcDbStub* s) {
+    if (s->erased || !s->object) return;
+    if (auto* layer = AcDbLayerTableRecord::cast(s->object)) used.insert(layer->linetypeObjectId());
+    auto* e = AcDbEntity::cast(s->object);
+    if (!e) return;
+    used.insert(e->layerId());
+    used.insert(e->linetypeId());
+    if (auto* ref = AcDbBlockReference::cast(e)) used.insert(ref->blockTableRecord());
+    if (auto* dim = AcDbDimension::cast(e)) used.insert(dim->dimBlockId());
+    if (auto* text = AcDbText::cast(e)) used.insert(text->textStyle());
+    if (auto* mtext = AcDbMText::cast(e)) used.insert(mtext->textStyle());
+  });
+  AcDbObjectIdArray left;
+  for (const AcDbObjectId& id : ids) {
+    if (id.database() != this || id.isErased() || !id.isValid() || used.count(id)) continue;
+    AcDbObject* o = id.stub()->object;
+    if (auto* block = AcDbBlockTableRecord::cast(o)) {
+      if (block->isLayout()) continue;
+    } else if (!AcDbLayerTableRecord::cast(o) && !AcDbLinetypeTableRecord::cast(o) &&
+               !AcDbTextStyleTableRecord::cast(o)) {
+      continue;
+    }
+    left.append(id);
+  }
+  ids = left;
+  return Acad::eOk;
+}
 
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
   CadDxfReader reader(this);

@@ -1,5 +1,6 @@
 #include "CadBuiltinCommands.h"
 
+#include "CadBlockFileCommands.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
@@ -66,6 +67,13 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"SAVE", &CadBuiltinCommands::quickSave},
       {L"SAVEAS", &CadBuiltinCommands::saveAs},
       {L"RECOVER", &CadBuiltinCommands::recover},
+      {L"WBLOCK", &CadBuiltinCommands::wblock},
+      {L"-WBLOCK", &CadBuiltinCommands::wblock},
+      {L"W", &CadBuiltinCommands::wblock},
+      {L"INSERT", &CadBuiltinCommands::insert},
+      {L"-INSERT", &CadBuiltinCommands::insert},
+      {L"PURGE", &CadBuiltinCommands::purge},
+      {L"-PURGE", &CadBuiltinCommands::purge},
       {L"REDRAW", &CadBuiltinCommands::nothing, true},
       {L"REGEN", &CadBuiltinCommands::nothing},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
@@ -526,3 +534,7 @@ int CadBuiltinCommands::recover() {
   if (a.text.empty()) return RTNONE;
   return CadHost::instance().openDrawing(a.text, true) == Acad::eOk ? RTNORM : RTERROR;
 }
+
+int CadBuiltinCommands::wblock() { return CadBlockFileCommands(m_commandLine).wblock(); }
+int CadBuiltinCommands::insert() { return CadBlockFileCommands(m_commandLine).insert(); }
+int CadBuiltinCommands::purge() { return CadBlockFileCommands(m_commandLine).purge(); }

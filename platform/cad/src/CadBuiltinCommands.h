@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, LINE, CIRCLE, ARX, QSAVE, SAVEAS and RECOVER.
+// ERASE, LINE, CIRCLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
 
@@ -52,6 +52,9 @@ class CadBuiltinCommands {
   int saveAs() { return save(true); }
   int quickSave() { return save(false); }
   int recover();
+  int wblock();
+  int insert();
+  int purge();
   int nothing() { return RTNORM; }
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {

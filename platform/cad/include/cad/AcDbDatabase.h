@@ -114,6 +114,10 @@ class KTN_CAD_API AcDbDatabase {
 
   // Files. A drawing is read from DXF; a binary DWG file is refused with lastError().
   Acad::ErrorStatus readDwgFile(const ACHAR* fileName);
+  // The host's full form: the file is only read, so the sharing mode, the code-page
+  // conversion and the password change nothing.
+  Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode, bool allowCPConversion = false,
+                                const wchar_t* password = nullptr);
   Acad::ErrorStatus dxfIn(const ACHAR* fileName);
   // Reads a damaged drawing as far as it can be read; what was left out is in readNotes().
   Acad::ErrorStatus recoverDxfIn(const ACHAR* fileName);
@@ -130,6 +134,24 @@ class KTN_CAD_API AcDbDatabase {
   void setFilename(const std::wstring& f) { m_file = f; }
   const std::wstring& lastError() const { return m_error; }
   void setLastError(const std::wstring& e) { m_error = e; }
+
+  // Block drawings. insert makes the other drawing's model space a new block of that name (its
+  // origin the drawing's INSBASE), bringing its blocks, layers, line types, styles and
+  // application names along; those this drawing has by name already are kept as they are.
+  // Refused, changing nothing: no drawing or this one (eInvalidInput), a name a block cannot
+  // have (eInvalidInput), a block of that name existing already (eDuplicateRecordName).
+  Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
+                           bool preserveSourceDatabase = true);
+  // A new drawing (owned by the caller) holding copies of the entities with what they use, its
+  // INSBASE the base point; or holding the block's entities, its INSBASE the block's origin.
+  // Refused: an id that is not an entity of this drawing's model or paper space, or not a
+  // block of it (eInvalidInput).
+  Acad::ErrorStatus wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids, const AcGePoint3d& basePoint);
+  Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
+  // Leaves in ids only the blocks, layers, line types and text styles nothing refers to (so
+  // they may be erased); the others are taken out. A block used only inside an unused block is
+  // still in use until that block is gone.
+  Acad::ErrorStatus purge(AcDbObjectIdArray& ids) const;
 
   CadUndoLog& undoLog() { return m_undo; }
   // The next number of an anonymous group name ("*A1", ...).
