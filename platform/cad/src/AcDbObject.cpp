@@ -81,6 +81,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
   if (!m_stub) return Acad::eNotInDatabase;
   if (!m_stub->writer) return Acad::eNotOpenForWrite;
   if (m_stub->erased == erasing) return erasing ? Acad::eWasErased : Acad::eOk;
+  if (Acad::ErrorStatus refused = subErase(erasing); refused != Acad::eOk) return refused;
   m_stub->erased = erasing;
   // Owned children (attributes, table records) go with their owner.
   AcDbObjectIdArray kids;

@@ -1,6 +1,7 @@
 #include "cad/AcDbSymbolTable.h"
 
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbLayerTableRecord.h"
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 
@@ -78,6 +79,9 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (es != Acad::eOk) return es;
   }
   if (has(rec->name().c_str())) return Acad::eDuplicateRecordName;
+  // A new layer given no line type draws continuous lines.
+  if (auto* layer = AcDbLayerTableRecord::cast(rec); layer && layer->linetypeObjectId().isNull())
+    layer->setLinetypeObjectId(database()->continuousLinetype());
   Acad::ErrorStatus es = database()->addAcDbObject(id, rec);
   if (es != Acad::eOk) return es;
   rec->setOwnerId(objectId());

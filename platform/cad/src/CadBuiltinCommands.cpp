@@ -139,11 +139,12 @@ int CadBuiltinCommands::layer() {
     std::wstring current = db() ? db()->headerText(L"CLAYER", L"0") : L"0";
     CadAnswer a = m_commandLine.prompt(
         L"当前图层: \"" + current +
-        L"\"\n输入选项 [?/生成(M)/设置(S)/新建(N)/开(ON)/关(OFF)/颜色(C)/线型(L)/冻结(F)/解冻(T)/锁定(LO)/解锁(U)]: ");
+        L"\"\n输入选项 "
+        L"[?/生成(M)/设置(S)/新建(N)/重命名(R)/开(ON)/关(OFF)/颜色(C)/线型(L)/冻结(F)/解冻(T)/锁定(LO)/解锁(U)]: ");
     if (a.cancelled()) return RTCAN;
     if (a.kind != CadAnswer::Text || a.text.empty()) return RTNORM;
     std::wstring kw;
-    if (!cadMatchKeyword(a.text, L"? Make Set New ON OFF Color Ltype Freeze Thaw LOck Unlock", kw)) {
+    if (!cadMatchKeyword(a.text, L"? Make Set New Rename ON OFF Color Ltype Freeze Thaw LOck Unlock", kw)) {
       m_commandLine.printError(L"无效选项关键字。\n");
       continue;
     }
@@ -151,6 +152,10 @@ int CadBuiltinCommands::layer() {
       CadAnswer n = m_commandLine.prompt(L"输入要列出的图层名 <*>: ");
       if (n.cancelled()) return RTCAN;
       listLayers(n.text.empty() ? L"*" : n.text);
+      continue;
+    }
+    if (kw == L"Rename") {
+      if (renameLayer() == RTCAN) return RTCAN;
       continue;
     }
     if (kw == L"Color") {
@@ -225,6 +230,37 @@ int CadBuiltinCommands::layer() {
       forLayers(names, [&](AcDbLayerTableRecord* r) { r->setIsLocked(false); });
     }
   }
+}
+
+// Renames one layer, saying why the host refuses: layer "0" keeps its name, a name in use or
+// one with characters names may not hold is not taken.
+int CadBuiltinCommands::renameLayer() {
+  CadAnswer o = m_commandLine.prompt(L"输入要重命名的旧图层名: ");
+  if (o.cancelled()) return RTCAN;
+  if (o.text.empty()) return RTNONE;
+  AcDbObjectId id;
+  {
+    AcDbLayerTablePointer t(db(), AcDb::kForRead);
+    if (t.openStatus() == Acad::eOk) t->getAt(o.text.c_str(), id);
+  }
+  if (id.isNull()) {
+    m_commandLine.printError(L"找不到图层 \"" + o.text + L"\"。\n");
+    return RTERROR;
+  }
+  CadAnswer n = m_commandLine.prompt(L"输入新图层名: ");
+  if (n.cancelled()) return RTCAN;
+  if (n.text.empty()) return RTNONE;
+  AcDbLayerTableRecordPointer layer(id, AcDb::kForWrite);
+  Acad::ErrorStatus es = layer.openStatus();
+  if (es == Acad::eOk) es = layer->setName(n.text.c_str());
+  if (es == Acad::eOk) return RTNORM;
+  if (es == Acad::eDuplicateRecordName)
+    m_commandLine.printError(L"图层 \"" + n.text + L"\" 已存在。\n");
+  else if (es == Acad::eIllegalReplacement)
+    m_commandLine.printError(L"无法重命名图层 \"0\"。\n");
+  else
+    m_commandLine.printError(L"无效的图层名: " + n.text + L"\n");
+  return RTERROR;
 }
 
 // Asks for a layer's colour until one is given: an index of 1 to 255 or a colour's name.

@@ -34,6 +34,7 @@ class CadBuiltinCommands {
   AcDbObjectId makeLayer(const std::wstring& name);
   int layer();
   int layerColor(int& color);
+  int renameLayer();
   void listLayers(const std::wstring& patterns);
   int undoControl(CadUndoLog& log);
   int undo();

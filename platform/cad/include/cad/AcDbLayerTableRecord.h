@@ -2,6 +2,7 @@
 // A layer: colour, line type, line weight and the off, frozen, locked and plot states.
 #include "CadApi.h"
 #include <string>
+#include "AcCmColor.h"
 #include "AcDbSymbolTableRecord.h"
 
 class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
@@ -10,6 +11,12 @@ class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   ACDB_DUPLICATE(AcDbLayerTableRecord)
   Adesk::Int16 colorIndex() const { return m_color; }
   void setColorIndex(Adesk::Int16 c) { m_color = c < 0 ? (Adesk::Int16)-c : c; }
+  AcCmColor color() const {
+    AcCmColor c;
+    c.setColorIndex((Adesk::UInt16)m_color);
+    return c;
+  }
+  void setColor(const AcCmColor& c) { m_color = (Adesk::Int16)c.colorIndex(); }
   bool isOff() const { return m_off; }
   void setIsOff(bool b) { m_off = b; }
   bool isFrozen() const { return m_frozen; }
@@ -33,6 +40,10 @@ class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   }
   const ACHAR* description() const { return m_desc.c_str(); }
   void setDescription(const ACHAR* d) { m_desc = d ? d : L""; }
+
+  // Layer "0", "Defpoints", the current layer and a layer any live entity is on stay
+  // (eCannotBeErasedByCaller).
+  Acad::ErrorStatus subErase(bool erasing) override;
 
  private:
   Adesk::Int16 m_color = 7;

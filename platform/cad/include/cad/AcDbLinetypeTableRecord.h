@@ -11,6 +11,11 @@ class KTN_CAD_API AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
   ACDB_DUPLICATE(AcDbLinetypeTableRecord)
+  // "ByBlock", "ByLayer" and "Continuous" stay, and so does a line type a layer or a live entity
+  // uses (eCannotBeErasedByCaller).
+  Acad::ErrorStatus subErase(bool erasing) override;
+  // The line types every drawing has, which keep their names.
+  static bool isStandardName(const std::wstring& name);
   const ACHAR* comments() const { return m_comments.c_str(); }
   void setComments(const ACHAR* c) { m_comments = c ? c : L""; }
   double patternLength() const { return m_length; }

@@ -32,6 +32,9 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   Acad::ErrorStatus upgradeOpen();
   Acad::ErrorStatus downgradeOpen();
   Acad::ErrorStatus erase(bool erasing = true);
+  // Asked by erase before anything changes: a class that cannot go (or come back) in its
+  // present state answers why; eOk lets it.
+  virtual Acad::ErrorStatus subErase(bool /*erasing*/) { return Acad::eOk; }
 
   // Extended data: without an application name, all of it (1001 groups and their items).
   resbuf* xData(const ACHAR* regappName = nullptr) const;

@@ -34,6 +34,8 @@ enum ErrorStatus {
   eInvalidKey = 102,
   eIsWriteProtected = 110,
   eDuplicateRecordName = 111,
+  eIllegalReplacement = 112,
+  eCannotBeErasedByCaller = 113,
   eStringTooLong = 123,
   eXdataSizeExceeded = 124,
   eRegappIdNotFound = 125,
