@@ -6,6 +6,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
@@ -66,6 +67,11 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"SAVE", &CadBuiltinCommands::quickSave},
       {L"SAVEAS", &CadBuiltinCommands::saveAs},
       {L"RECOVER", &CadBuiltinCommands::recover},
+      {L"ZOOM", &CadBuiltinCommands::zoom, true},
+      {L"Z", &CadBuiltinCommands::zoom, true},
+      {L"PAN", &CadBuiltinCommands::pan, true},
+      {L"-PAN", &CadBuiltinCommands::pan, true},
+      {L"P", &CadBuiltinCommands::pan, true},
       {L"REDRAW", &CadBuiltinCommands::nothing, true},
       {L"REGEN", &CadBuiltinCommands::nothing},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
@@ -526,3 +532,6 @@ int CadBuiltinCommands::recover() {
   if (a.text.empty()) return RTNONE;
   return CadHost::instance().openDrawing(a.text, true) == Acad::eOk ? RTNORM : RTERROR;
 }
+
+int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom(); }
+int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, LINE, CIRCLE, ARX, QSAVE, SAVEAS and RECOVER.
+// ERASE, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS and RECOVER.
 #include <functional>
 #include <string>
 
@@ -53,6 +53,8 @@ class CadBuiltinCommands {
   int quickSave() { return save(false); }
   int recover();
   int nothing() { return RTNORM; }
+  int zoom();
+  int pan();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {
     const wchar_t* name;

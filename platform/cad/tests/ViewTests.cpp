@@ -3,6 +3,8 @@
 #include "CadHostFixture.h"
 #include "cad/AcDbViewTableRecord.h"
 #include "cad/AcDbViewport.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadUcs.h"
 
 using namespace cadtest;
@@ -213,4 +215,88 @@ TEST_F(CadHostTest, OnlyTheViewCentreAndSizeMayBeSet) {
   AcGePoint2d c = CadHost::instance().variables().view().center();
   EXPECT_NEAR(c.x, d.x, 1e-9);
   EXPECT_NEAR(c.y, d.y, 1e-9);
+}
+
+TEST_F(CadHostTest, ZoomFormsKeepTheViewVariablesInStep) {
+  cadtest::add(*db, new AcDbLine(AcGePoint3d(100, 0, 0), AcGePoint3d(420, 10, 0)));
+  cadtest::add(*db, new AcDbCircle(AcGePoint3d(0, 50, 0), AcGeVector3d::kZAxis, 10));
+  struct Case {
+    const char* what;
+    const wchar_t* script;
+    double x, y, height;
+  };
+  // The start view: centre (210, 148.5), height 297. The drawing spans (-10, 0)-(420, 60).
+  const Case cases[] = {
+      {"window", L"ZOOM W 0,0 160,90\n", 80, 45, 90},
+      {"window from a corner", L"ZOOM 160,90 0,0\n", 80, 45, 90},
+      {"wide window fitted by width", L"Z W 0,0 320,10\n", 160, 5, 180},
+      {"scale relative to the view", L"ZOOM 2X\n", 210, 148.5, 148.5},
+      {"scale option", L"ZOOM S 0.5x\n", 210, 148.5, 594},
+      {"centre and height", L"ZOOM C 10,20 50\n", 10, 20, 50},
+      {"centre and scale", L"ZOOM C 10,20 2X\n", 10, 20, 148.5},
+      {"centre keeping the height", L"ZOOM C 10,20 \n", 10, 20, 297},
+      {"extents", L"ZOOM E\n", 205, 30, 430 * 9 / 16.0},
+      {"previous after two zooms", L"ZOOM W 0,0 160,90\nZOOM 2X\nZOOM P\n", 80, 45, 90},
+      {"pan by two points", L"PAN 0,0 10,5\n", 200, 143.5, 297},
+      {"pan by a displacement", L"-PAN 10,5 \n", 200, 143.5, 297},
+      {"previous after a pan", L"PAN 0,0 10,5\nZOOM P\n", 210, 148.5, 297},
+      {"empty window asked again", L"ZOOM W 5,5 5,5 25,25\n", 15, 15, 20},
+      {"real time ends without change", L"ZOOM \n", 210, 148.5, 297},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CadHost::instance().variables().view().reset();
+    script(c.script);
+    const CadView& v = CadHost::instance().variables().view();
+    EXPECT_NEAR(v.center().x, c.x, 1e-9);
+    EXPECT_NEAR(v.center().y, c.y, 1e-9);
+    EXPECT_NEAR(v.height(), c.height, 1e-9);
+    expectNear(pointVar(L"VIEWCTR"), AcGePoint3d(c.x, c.y, 0), "VIEWCTR");
+    EXPECT_NEAR(realVar(L"VIEWSIZE"), c.height, 1e-9);
+    AcGePoint3d lo = pointVar(L"VSMIN"), hi = pointVar(L"VSMAX");
+    EXPECT_NEAR(hi.x - lo.x, 3 * c.height * 16 / 9, 1e-9);
+  }
+}
+
+TEST_F(CadHostTest, ZoomRefusalsLeaveTheView) {
+  struct Case {
+    const char* what;
+    const wchar_t* script;
+    const wchar_t* message;
+  } cases[] = {
+      {"no previous view", L"ZOOM P\n", L"没有保存上一个视图。"},
+      {"nothing drawn", L"ZOOM E\n", L"图形中没有对象。"},
+      {"zero scale", L"ZOOM 0X\n", L"需要点或选项关键字。"},
+      {"negative scale option", L"ZOOM S -2X\n", L"需要正的比例因子。"},
+      {"zero height", L"ZOOM C 1,1 0\n", L"需要正的高度或比例因子 (nX)。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CadHost::instance().variables().view().reset();
+    std::wstring out = script(c.script);
+    EXPECT_TRUE(contains(out, c.message)) << std::string(out.begin(), out.end());
+    const CadView& v = CadHost::instance().variables().view();
+    EXPECT_NEAR(v.center().x, 210, 1e-9);
+    EXPECT_NEAR(v.height(), 297, 1e-9);
+  }
+}
+
+TEST_F(CadHostTest, TransparentPanInsideALineAndZoomInATurnedUcs) {
+  std::wstring out = script(L"LINE 0,0 'PAN 0,0 10,5 20,0\n\n");
+  EXPECT_NEAR(CadHost::instance().variables().view().center().x, 200, 1e-9) << std::string(out.begin(), out.end());
+  int lines = 0;
+  AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+  AcDbBlockTableRecordIterator* it = nullptr;
+  ASSERT_EQ(ms->newIterator(it), Acad::eOk);
+  for (; !it->done(); it->step()) ++lines;
+  delete it;
+  EXPECT_EQ(lines, 1) << "the line went on after the pan";
+  // The centre is given in the UCS and read back in it.
+  turnedUcs();
+  script(L"ZOOM C 3,4 10\n");
+  expectNear(pointVar(L"VIEWCTR"), AcGePoint3d(3, 4, 0), "centre in the UCS");
+  expectNear(trans(AcGePoint3d(3, 4, 0), 1, 0),
+             AcGePoint3d(10 + 3 * std::cos(M_PI / 6) - 4 * std::sin(M_PI / 6),
+                         20 + 3 * std::sin(M_PI / 6) + 4 * std::cos(M_PI / 6), 5),
+             "UCS to world");
 }
