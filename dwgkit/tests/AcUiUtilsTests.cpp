@@ -121,15 +121,14 @@ TEST_F(DwgkitTest, EndCommandWithNothingActiveSendsNothing) {
 }
 
 TEST_F(DwgkitTest, ScreenCornersFromTheView) {
+  // The virtual screen has the screen's proportions, 16:9: 100 high shows 177.78 across.
   SetCADVar(L"VIEWSIZE", 100.0);
   SetCADVar(L"VIEWCTR", AcGePoint3d(50, 40, 2));
-  SetCADVar(L"VSMIN", AcGePoint3d(0, 0, 0));
-  SetCADVar(L"VSMAX", AcGePoint3d(200, 100, 0));
   double ll[3], ur[3];
   GetScreenLBRT(ll, ur);
-  EXPECT_NEAR(ll[0], -50, 1e-9);
+  EXPECT_NEAR(ll[0], 50 - 800.0 / 9, 1e-9);
   EXPECT_NEAR(ll[1], -10, 1e-9);
-  EXPECT_NEAR(ur[0], 150, 1e-9);
+  EXPECT_NEAR(ur[0], 50 + 800.0 / 9, 1e-9);
   EXPECT_NEAR(ur[1], 90, 1e-9);
   EXPECT_EQ(ll[2], 2);
   EXPECT_EQ(ur[2], 2);

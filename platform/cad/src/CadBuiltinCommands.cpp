@@ -7,6 +7,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
@@ -74,6 +75,11 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"-INSERT", &CadBuiltinCommands::insert},
       {L"PURGE", &CadBuiltinCommands::purge},
       {L"-PURGE", &CadBuiltinCommands::purge},
+      {L"ZOOM", &CadBuiltinCommands::zoom, true},
+      {L"Z", &CadBuiltinCommands::zoom, true},
+      {L"PAN", &CadBuiltinCommands::pan, true},
+      {L"-PAN", &CadBuiltinCommands::pan, true},
+      {L"P", &CadBuiltinCommands::pan, true},
       {L"REDRAW", &CadBuiltinCommands::nothing, true},
       {L"REGEN", &CadBuiltinCommands::nothing},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
@@ -574,3 +580,5 @@ int CadBuiltinCommands::recover() {
 int CadBuiltinCommands::wblock() { return CadBlockFileCommands(m_commandLine).wblock(); }
 int CadBuiltinCommands::insert() { return CadBlockFileCommands(m_commandLine).insert(); }
 int CadBuiltinCommands::purge() { return CadBlockFileCommands(m_commandLine).purge(); }
+int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom(); }
+int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, LINE, CIRCLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// ERASE, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
 
@@ -57,6 +57,8 @@ class CadBuiltinCommands {
   int insert();
   int purge();
   int nothing() { return RTNORM; }
+  int zoom();
+  int pan();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {
     const wchar_t* name;

@@ -7,6 +7,7 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadCommandLoop.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadUcs.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
@@ -26,6 +27,26 @@ const DbVar* dbVar(const std::wstring& u) {
   for (const auto& v : kDbVars)
     if (u == v.name) return &v;
   return nullptr;
+}
+
+// The view's variables: VIEWCTR and VIEWSIZE may be set (they move the view); the rest are read.
+bool isViewVar(const std::wstring& u) {
+  for (const wchar_t* n : {L"VIEWCTR", L"VIEWSIZE", L"VIEWDIR", L"TARGET", L"VIEWMODE", L"BACKZ", L"FRONTZ",
+                           L"LENSLENGTH", L"VIEWTWIST", L"VSMIN", L"VSMAX"})
+    if (u == n) return true;
+  return false;
+}
+
+// World to the current UCS (the world itself while no drawing is open).
+AcGePoint3d toUcs(const AcGePoint3d& p, bool vec = false) {
+  ads_point a = {p.x, p.y, p.z}, b;
+  if (!acdbWcs2Ucs(a, b, vec)) return p;
+  return AcGePoint3d(b[0], b[1], b[2]);
+}
+AcGePoint3d fromUcs(const AcGePoint3d& p) {
+  ads_point a = {p.x, p.y, p.z}, b;
+  if (!acdbUcs2Wcs(a, b, false)) return p;
+  return AcGePoint3d(b[0], b[1], b[2]);
 }
 
 std::wstring colorText(int c) {
@@ -57,11 +78,8 @@ void CadSystemVariables::reset() {
   def(L"HIGHLIGHT", cadRbShort(RTSHORT, 1));
   def(L"LUNITS", cadRbShort(RTSHORT, 2));
   def(L"LUPREC", cadRbShort(RTSHORT, 4));
-  def(L"VIEWSIZE", cadRbReal(RTREAL, 297));
-  def(L"VIEWCTR", cadRbPoint(RT3DPOINT, 210, 148.5, 0));
-  def(L"VSMIN", cadRbPoint(RT3DPOINT, -420, -297, 0));
-  def(L"VSMAX", cadRbPoint(RT3DPOINT, 840, 594, 0));
-  def(L"SCREENSIZE", cadRbPoint(RT3DPOINT, 1600, 900, 0), true);
+  def(L"SCREENSIZE", cadRbPoint(RT3DPOINT, CadView::kScreenWidth, CadView::kScreenHeight, 0), true);
+  m_view.reset();
   def(L"ACADVER", cadRbText(RTSTR, L"17.2s (LMS Tech)"), true);
   def(L"PRODUCT", cadRbText(RTSTR, L"AutoCAD"), true);
 }
@@ -110,6 +128,7 @@ int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
     AcGeVector3d v = u == L"UCSORG" ? db->ucsorg().asVector() : u == L"UCSXDIR" ? db->ucsxdir() : db->ucsydir();
     return setOut(cadRbPoint(RT3DPOINT, v.x, v.y, v.z));
   }
+  if (isViewVar(u)) return getView(u, out);
   if (const DbVar* dv = dbVar(u)) {
     if (!db) return RTERROR;
     switch (dv->type) {
@@ -169,6 +188,7 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
         AcGePoint3d(v->resval.rpoint[0], v->resval.rpoint[1], v->restype == RTPOINT ? 0 : v->resval.rpoint[2]));
     return RTNORM;
   }
+  if (isViewVar(u)) return setView(u, v);
   if (const DbVar* dv = dbVar(u)) {
     if (!db) return RTERROR;
     if (dv->type == RTSHORT) {
@@ -243,4 +263,52 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
   }
   var.value.reset(nv);
   return RTNORM;
+}
+
+int CadSystemVariables::getView(const std::wstring& u, resbuf* out) const {
+  auto point = [&](const AcGePoint3d& p) {
+    out->restype = RT3DPOINT;
+    out->resval.rpoint[0] = p.x, out->resval.rpoint[1] = p.y, out->resval.rpoint[2] = p.z;
+    return RTNORM;
+  };
+  auto real = [&](double d) {
+    out->restype = RTREAL;
+    out->resval.rreal = d;
+    return RTNORM;
+  };
+  const CadView& v = m_view;
+  AcGeMatrix3d toWorld = v.displayToWorld();
+  auto display = [&](double x, double y) { return point(toUcs(toWorld * AcGePoint3d(x, y, v.centerElevation()))); };
+  AcGePoint2d c = v.center();
+  double hw = v.width() * CadView::kVirtualScreenFactor / 2, hh = v.height() * CadView::kVirtualScreenFactor / 2;
+  if (u == L"VIEWCTR") return display(c.x, c.y);
+  if (u == L"VSMIN") return display(c.x - hw, c.y - hh);
+  if (u == L"VSMAX") return display(c.x + hw, c.y + hh);
+  if (u == L"VIEWSIZE") return real(v.height());
+  if (u == L"VIEWDIR") return point(toUcs(AcGePoint3d::kOrigin + v.direction(), true));
+  if (u == L"TARGET") return point(toUcs(v.target()));
+  if (u == L"BACKZ") return real(v.backZ());
+  if (u == L"FRONTZ") return real(v.frontZ());
+  if (u == L"LENSLENGTH") return real(v.lensLength());
+  if (u == L"VIEWTWIST") return real(v.twist());
+  out->restype = RTSHORT;
+  out->resval.rint = (short)v.viewMode();
+  return RTNORM;
+}
+
+int CadSystemVariables::setView(const std::wstring& u, const resbuf* v) {
+  if (u == L"VIEWSIZE") {
+    double h = v->restype == RTREAL ? v->resval.rreal : v->restype == RTSHORT ? v->resval.rint : -1;
+    if (!(h > 0) || !std::isfinite(h)) return RTERROR;
+    return m_view.setCenter(m_view.center(), h) == Acad::eOk ? RTNORM : RTERROR;
+  }
+  if (u == L"VIEWCTR") {
+    if (v->restype != RT3DPOINT && v->restype != RTPOINT) return RTERROR;
+    AcGePoint3d p(v->resval.rpoint[0], v->resval.rpoint[1], v->restype == RTPOINT ? 0 : v->resval.rpoint[2]);
+    AcGePoint3d d = m_view.worldToDisplay() * fromUcs(p);
+    if (m_view.setCenter(AcGePoint2d(d.x, d.y)) != Acad::eOk) return RTERROR;
+    m_view.setCenterElevation(d.z);
+    return RTNORM;
+  }
+  return RTERROR;
 }

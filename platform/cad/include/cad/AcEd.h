@@ -6,6 +6,7 @@
 #include "AcDbDatabase.h"
 #include "AcEdCommandStack.h"
 #include "AcResbuf.h"
+#include "CadViewFunctions.h"
 
 // Output on the command line.
 KTN_CAD_API int acutPrintf(const ACHAR* format, ...);

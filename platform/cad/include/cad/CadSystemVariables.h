@@ -7,6 +7,7 @@
 #include <string>
 #include "AcResbuf.h"
 #include "CadRbChain.h"
+#include "CadView.h"
 
 class CadCommandLine;
 class CadCommandLoop;
@@ -25,8 +26,11 @@ class KTN_CAD_API CadSystemVariables {
   int set(const std::wstring& name, const resbuf* value);
   // A variable the host keeps, as an integer; the fallback when there is none of that name.
   int hostInt(const std::wstring& name, int fallback) const;
-  // The host's variables at their start values.
+  // The host's variables at their start values (the view included).
   void reset();
+  // The current viewport's view, which the view variables show.
+  CadView& view() { return m_view; }
+  const CadView& view() const { return m_view; }
 
  private:
   struct Var {
@@ -34,7 +38,11 @@ class KTN_CAD_API CadSystemVariables {
     CadRbChain value;
     bool readOnly;
   };
+  int getView(const std::wstring& name, resbuf* out) const;
+  int setView(const std::wstring& name, const resbuf* value);
+
   std::map<std::wstring, Var> m_vars;
+  CadView m_view;
   const CadCommandLoop& m_commands;
   CadCommandLine& m_commandLine;
 };
