@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CadCurveSplitter.h"
+
 ACRX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity)
 
 namespace {
@@ -230,4 +232,19 @@ Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d& given, AcGePoi
     }
   }
   return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments);
+}
+
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const {
+  AcGeDoubleArray params;
+  for (const auto& p : points) {
+    double param;
+    Acad::ErrorStatus es = getParamAtPoint(p, param);
+    if (es != Acad::eOk) return es;
+    params.append(param);
+  }
+  return getSplitCurves(params, curveSegments);
 }
