@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CadCurveIntersector.h"
 #include "CadCurveSplitter.h"
 
 ACRX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity)
@@ -212,6 +213,11 @@ Acad::ErrorStatus AcDbCurve::getFirstDeriv(const AcGePoint3d& p, AcGeVector3d& d
 }
 
 Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& closest, bool extend) const {
+  std::vector<CadCurveIntersector::Shape> shapes;
+  if (CadCurveIntersector::shapesOf(this, shapes)) {
+    if (!CadCurveIntersector::closestPoint(shapes, extend, given, closest)) return Acad::eDegenerateGeometry;
+    return Acad::eOk;
+  }
   std::vector<Piece> ps;
   pieces(ps);
   if (ps.empty()) return Acad::eDegenerateGeometry;

@@ -432,3 +432,58 @@ void CadCurveIntersector::intersect(const std::vector<Shape>& a, bool extendA, c
     }
   }
 }
+
+namespace {
+AcGePoint3d nearestOn(const Shape& s, const AcGePoint3d& g) {
+  if (!s.conic) {
+    double d2 = s.dir.lengthSqrd();
+    if (d2 == 0) return s.base;
+    return s.at(std::clamp((g - s.base).dotProduct(s.dir) / d2, s.lo, s.hi));
+  }
+  double hi = isFull(s) ? s.lo + kTwoPi : s.hi;
+  double lu = s.u.length(), lv = s.v.length();
+  if (std::fabs(lu - lv) <= 1e-12 * lu) {  // a circle: straight out from the centre
+    double a;
+    onConic(s, g, kInf, a);
+    if ((g - s.base).crossProduct(conicNormal(s)).length() > 0 && inRange(s, a, 0)) return s.at(a);
+    if (isFull(s)) return s.at(s.lo);
+    return s.at(s.lo).distanceTo(g) <= s.at(hi).distanceTo(g) ? s.at(s.lo) : s.at(hi);
+  }
+  // An ellipse: the nearest of a close sampling, refined between its neighbours.
+  const int n = 720;
+  auto dist = [&](double a) { return s.at(a).distanceTo(g); };
+  int best = 0;
+  double bestD = kInf;
+  for (int i = 0; i <= n; ++i) {
+    double d = dist(s.lo + (hi - s.lo) * i / n);
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  double x0 = s.lo + (hi - s.lo) * std::max(0, best - 1) / n, x1 = s.lo + (hi - s.lo) * std::min(n, best + 1) / n;
+  const double gr = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k < 100; ++k) {
+    double m1 = x1 - gr * (x1 - x0), m2 = x0 + gr * (x1 - x0);
+    if (dist(m1) < dist(m2))
+      x1 = m2;
+    else
+      x0 = m1;
+  }
+  return s.at(0.5 * (x0 + x1));
+}
+}  // namespace
+
+bool CadCurveIntersector::closestPoint(const std::vector<Shape>& shapes, bool extend, const AcGePoint3d& given,
+                                       AcGePoint3d& closest) {
+  double best = kInf;
+  for (auto& s : shapes) {
+    AcGePoint3d q = nearestOn(effective(s, extend), given);
+    double d = q.distanceTo(given);
+    if (d < best) {
+      best = d;
+      closest = q;
+    }
+  }
+  return best < kInf;
+}

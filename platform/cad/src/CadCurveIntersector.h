@@ -28,4 +28,8 @@ class CadCurveIntersector {
   // either curve join counts once).
   static void intersect(const std::vector<Shape>& a, bool extendA, const std::vector<Shape>& b, bool extendB,
                         const AcGePlane* projection, AcGePoint3dArray& points);
+  // The point of the shapes nearest `given`, with the ends run on when `extend` is set; false
+  // for no shapes.
+  static bool closestPoint(const std::vector<Shape>& shapes, bool extend, const AcGePoint3d& given,
+                           AcGePoint3d& closest);
 };
