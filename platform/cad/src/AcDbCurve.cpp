@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CadCurveIntersector.h"
+#include "CadCurveSplitter.h"
+
 ACRX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity)
 
 namespace {
@@ -210,6 +213,11 @@ Acad::ErrorStatus AcDbCurve::getFirstDeriv(const AcGePoint3d& p, AcGeVector3d& d
 }
 
 Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& closest, bool extend) const {
+  std::vector<CadCurveIntersector::Shape> shapes;
+  if (CadCurveIntersector::shapesOf(this, shapes)) {
+    if (!CadCurveIntersector::closestPoint(shapes, extend, given, closest)) return Acad::eDegenerateGeometry;
+    return Acad::eOk;
+  }
   std::vector<Piece> ps;
   pieces(ps);
   if (ps.empty()) return Acad::eDegenerateGeometry;
@@ -230,4 +238,19 @@ Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d& given, AcGePoi
     }
   }
   return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments);
+}
+
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const {
+  AcGeDoubleArray params;
+  for (const auto& p : points) {
+    double param;
+    Acad::ErrorStatus es = getParamAtPoint(p, param);
+    if (es != Acad::eOk) return es;
+    params.append(param);
+  }
+  return getSplitCurves(params, curveSegments);
 }

@@ -1,5 +1,6 @@
 #include "cad/AcDbEllipse.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcDbEntityHelpers.h"
@@ -112,5 +113,25 @@ Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& e) const {
     getPointAtParam(m_startParam + (m_endParam - m_startParam) * i / steps, p);
     e.addPoint(p);
   }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::getParamAtPoint(const AcGePoint3d& p, double& param) const {
+  const double tol = std::max(1e-8, AcGeContext::gTol.equalPoint() * 100);
+  AcGeVector3d w = p - m_center, v = minorAxis();
+  double a = std::atan2(w.dotProduct(v) / v.lengthSqrd(), w.dotProduct(m_major) / m_major.lengthSqrd());
+  AcGePoint3d on;
+  getPointAtParam(a, on);
+  if (on.distanceTo(p) > tol) return Acad::ePointNotOnEntity;
+  double span = m_endParam - m_startParam;
+  while (span <= 0) span += 2 * M_PI;
+  double rel = std::fmod(a - m_startParam, 2 * M_PI);
+  if (rel < 0) rel += 2 * M_PI;
+  double ta = tol / m_major.length();
+  if (rel > span + ta) {
+    if (rel < 2 * M_PI - ta) return Acad::ePointNotOnEntity;
+    rel = 0;  // just before the start
+  }
+  param = m_startParam + std::min(rel, span);
   return Acad::eOk;
 }

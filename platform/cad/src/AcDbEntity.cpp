@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "CadCurveIntersector.h"
 #include "cad/AcDbDatabase.h"
+#include "cad/AcGePlane.h"
 
 ACRX_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 
@@ -153,6 +155,31 @@ Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& m, AcDbEnti
 
 Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eInvalidExtents; }
 Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+
+namespace {
+Acad::ErrorStatus meet(const AcDbEntity* self, const AcDbEntity* other, AcDb::Intersect type, const AcGePlane* plane,
+                       AcGePoint3dArray& points) {
+  if (!other) return Acad::eNullEntityPointer;
+  if (type < AcDb::kOnBothOperands || type > AcDb::kExtendBoth) return Acad::eInvalidInput;
+  if (plane && plane->normal().isZeroLength()) return Acad::eInvalidInput;
+  std::vector<CadCurveIntersector::Shape> a, b;
+  if (!CadCurveIntersector::shapesOf(self, a) || !CadCurveIntersector::shapesOf(other, b)) return Acad::eNotApplicable;
+  bool extendThis = type == AcDb::kExtendThis || type == AcDb::kExtendBoth;
+  bool extendArg = type == AcDb::kExtendArg || type == AcDb::kExtendBoth;
+  CadCurveIntersector::intersect(a, extendThis, b, extendArg, plane, points);
+  return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
+                                            Adesk::GsMarker, Adesk::GsMarker) const {
+  return meet(this, other, type, nullptr, points);
+}
+
+Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Intersect type, const AcGePlane& projPlane,
+                                            AcGePoint3dArray& points, Adesk::GsMarker, Adesk::GsMarker) const {
+  return meet(this, other, type, &projPlane, points);
+}
 
 Acad::ErrorStatus AcDbEntity::highlight(const AcDbFullSubentPath&, bool) const {
   if (!stub()) return Acad::eNotInDatabase;

@@ -1,5 +1,7 @@
 #include "cad/AcDbXline.h"
 
+#include <algorithm>
+
 #include "AcDbEntityHelpers.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbXline, AcDbCurve, L"XLINE")
@@ -20,5 +22,13 @@ Acad::ErrorStatus AcDbXline::transformBy(const AcGeMatrix3d& m) {
   AcGeVector3d d = m * m_dir;
   m_base = m * m_base;
   if (!d.isZeroLength()) m_dir = d.normal();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbXline::getParamAtPoint(const AcGePoint3d& p, double& param) const {
+  const double tol = std::max(1e-8, AcGeContext::gTol.equalPoint() * 100);
+  double s = (p - m_base).dotProduct(m_dir);
+  if ((m_base + m_dir * s).distanceTo(p) > tol) return Acad::ePointNotOnEntity;
+  param = s;
   return Acad::eOk;
 }

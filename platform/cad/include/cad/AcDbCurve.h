@@ -26,6 +26,13 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
   virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& closest,
                                               bool extend = false) const;
   virtual Acad::ErrorStatus getArea(double& area) const { return Acad::eNotApplicable; }
+  // New curves, not in a database, that together run along this one cut at the parameters (or
+  // points) given, appended to `curveSegments`: an open curve gives one more than the cuts
+  // inside it, a closed one as many as the cuts, the last running over its start. Lines, arcs,
+  // circles, ellipses, lightweight and 2D polylines; a parameter off the curve is eInvalidInput
+  // and a point off it what getParamAtPoint says, with nothing appended.
+  virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const;
+  virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const;
   virtual Acad::ErrorStatus getOffsetCurves(double, AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
   virtual Acad::ErrorStatus reverseCurve() { return Acad::eNotApplicable; }
   // The curve as a chain of line and arc pieces in world coordinates (the common ground of the protocol).

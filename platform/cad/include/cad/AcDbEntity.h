@@ -9,6 +9,8 @@
 #include "AcDbObject.h"
 #include "AcGeMatrix3d.h"
 
+class AcGePlane;
+
 class KTN_CAD_API AcDbEntity : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity)
@@ -45,6 +47,17 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
   // New entities, not in a database, that together draw like this one.
   virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
+  // The points where this entity meets `other`, appended to `points`; `type` says which of the
+  // two run on past their ends. Lines, rays, construction lines, arcs, circles, ellipses,
+  // lightweight and 2D polylines and splines (followed by their chords) answer; other kinds get
+  // eNotApplicable and a null `other` eNullEntityPointer. The markers are not used.
+  virtual Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
+                                          Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const;
+  // The same seen along the normal of `projPlane`: both are projected onto the plane, and each
+  // point where the projections meet is given back on this entity.
+  virtual Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type, const AcGePlane& projPlane,
+                                          AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                          Adesk::GsMarker otherGsMarker = 0) const;
 
   Acad::ErrorStatus highlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
   Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;

@@ -79,6 +79,8 @@ enum LineWeight : int {
   kLnWtByBlock = -2,
   kLnWtByLwDefault = -3
 };
+// Which of two curves run on past their ends when their meeting points are sought.
+enum Intersect : int { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
 enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
 enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
 enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };

@@ -18,6 +18,8 @@ class KTN_CAD_API AcDbRay : public AcDbCurve {
   Acad::ErrorStatus getStartPoint(AcGePoint3d& p) const override;
   // Parameter p is the distance from the base point along the direction.
   Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+  // ePointNotOnEntity for a point off it.
+  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
 
  private:

@@ -16,6 +16,8 @@ class KTN_CAD_API AcDbXline : public AcDbCurve {
   AcGePoint3d secondPoint() const { return m_base + m_dir; }
   // Parameter p is the distance from the base point along the direction (either way).
   Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+  // ePointNotOnEntity for a point off it.
+  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
 
  private:

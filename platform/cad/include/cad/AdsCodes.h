@@ -17,6 +17,8 @@ typedef bool Boolean;
 typedef intptr_t IntPtr;
 typedef uintptr_t UIntPtr;
 typedef intptr_t LongPtr;
+// Names a drawn part of an entity (its graphics marker).
+typedef intptr_t GsMarker;
 const Boolean kFalse = false;
 const Boolean kTrue = true;
 }  // namespace Adesk
