@@ -36,6 +36,9 @@ class AFX_EXT_CLASS CCadView {
   const AcDbViewTableRecord& SavedView() const { return *m_pSavedView; }
 
  private:
+  // Saves the current view; each public constructor then sets its own.
+  struct SaveCurrent {};
+  CCadView(SaveCurrent, int force, int restore, AcDbViewport* viewport);
   // The host's current view as a record.
   static void GetCurrentView(AcDbViewTableRecord& view);
   // 1 when the view is current afterwards (already inside, or set), else 0.

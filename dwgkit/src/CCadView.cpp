@@ -24,48 +24,36 @@ AcGePoint3d FromUcs(const double (&p)[3], int to, int disp = 0) {
 }
 }  // namespace
 
-CCadView::CCadView(const AcDbViewTableRecord& view, int force, int restore, AcDbViewport* viewport)
+CCadView::CCadView(SaveCurrent, int force, int restore, AcDbViewport* viewport)
     : m_pSavedView(std::make_unique<AcDbViewTableRecord>()),
       m_nForce(force),
       m_pViewport(viewport),
       m_nRestore(restore) {
   GetCurrentView(*m_pSavedView);
+}
+
+CCadView::CCadView(const AcDbViewTableRecord& view, int force, int restore, AcDbViewport* viewport)
+    : CCadView(SaveCurrent{}, force, restore, viewport) {
   SetCurrentView(view, m_nForce, m_pViewport);
 }
 
 CCadView::CCadView(const AcGePoint2d& p1, const AcGePoint2d& p2, int force, int restore, AcDbViewport* viewport)
-    : m_pSavedView(std::make_unique<AcDbViewTableRecord>()),
-      m_nForce(force),
-      m_pViewport(viewport),
-      m_nRestore(restore) {
-  GetCurrentView(*m_pSavedView);
+    : CCadView(SaveCurrent{}, force, restore, viewport) {
   SetCurrentView(p1, p2, m_nForce, m_pViewport);
 }
 
 CCadView::CCadView(const AcGePoint3d& p1, const AcGePoint3d& p2, int force, int restore, AcDbViewport* viewport)
-    : m_pSavedView(std::make_unique<AcDbViewTableRecord>()),
-      m_nForce(force),
-      m_pViewport(viewport),
-      m_nRestore(restore) {
-  GetCurrentView(*m_pSavedView);
+    : CCadView(SaveCurrent{}, force, restore, viewport) {
   SetCurrentView(p1, p2, m_nForce, m_pViewport);
 }
 
 CCadView::CCadView(const AcDbExtents& extents, int force, int restore, AcDbViewport* viewport)
-    : m_pSavedView(std::make_unique<AcDbViewTableRecord>()),
-      m_nForce(force),
-      m_pViewport(viewport),
-      m_nRestore(restore) {
-  GetCurrentView(*m_pSavedView);
+    : CCadView(SaveCurrent{}, force, restore, viewport) {
   SetCurrentView(extents, m_nForce, m_pViewport);
 }
 
 CCadView::CCadView(const AcDbObjectIdArray& ids, int force, int restore, AcDbViewport* viewport)
-    : m_pSavedView(std::make_unique<AcDbViewTableRecord>()),
-      m_nForce(force),
-      m_pViewport(viewport),
-      m_nRestore(restore) {
-  GetCurrentView(*m_pSavedView);
+    : CCadView(SaveCurrent{}, force, restore, viewport) {
   if (ids.isEmpty()) {
     SetCurrentView(*m_pSavedView, m_nForce, m_pViewport);
     return;
