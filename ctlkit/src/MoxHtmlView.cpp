@@ -32,6 +32,20 @@ CString Upper(BSTR b) {
   return t;
 }
 
+// The element's tag in upper case and, for an input, the input and its type in upper case.
+bool TagAndType(IHTMLElement* element, CString& tag, CComPtr<IHTMLInputElement>& input, CString& type) {
+  BSTR b = nullptr;
+  if (FAILED(element->get_tagName(&b))) return false;
+  tag = Upper(b);
+  SysFreeString(b);
+  if (tag != L"INPUT") return true;
+  if (FAILED(element->QueryInterface(IID_IHTMLInputElement, reinterpret_cast<void**>(&input)))) return false;
+  b = nullptr;
+  if (FAILED(input->get_type(&b))) return false;
+  type = Upper(b);
+  SysFreeString(b);
+  return true;
+}
 }  // namespace
 
 CMoxHtmlView::CMoxHtmlView(int mode) : frameView(mode) { EnableAutomation(); }
@@ -260,19 +274,12 @@ CComPtr<IHTMLElement> CMoxHtmlView::FirstElement(const CString& idOrName) {
 BOOL CMoxHtmlView::GetElementValue(const CString& idOrName, CString& value) {
   value.Empty();
   CComPtr<IHTMLElement> element = FirstElement(idOrName);
-  if (!element) return FALSE;
+  CString tag, type;
+  CComPtr<IHTMLInputElement> input;
+  if (!element || !TagAndType(element, tag, input, type)) return FALSE;
   BSTR b = nullptr;
-  if (FAILED(element->get_tagName(&b))) return FALSE;
-  CString tag = Upper(b);
-  SysFreeString(b);
   HRESULT hr = E_FAIL;
-  if (tag == L"INPUT") {
-    CComPtr<IHTMLInputElement> input;
-    if (FAILED(element->QueryInterface(IID_IHTMLInputElement, reinterpret_cast<void**>(&input)))) return FALSE;
-    b = nullptr;
-    if (FAILED(input->get_type(&b))) return FALSE;
-    CString type = Upper(b);
-    SysFreeString(b);
+  if (input) {
     if (type == L"TEXT" || type == L"HIDDEN") {
       b = nullptr;
       hr = input->get_value(&b);
@@ -302,19 +309,12 @@ BOOL CMoxHtmlView::GetElementValue(const CString& idOrName, CString& value) {
 
 BOOL CMoxHtmlView::PutElementValue(const CString& idOrName, const CString& value) {
   CComPtr<IHTMLElement> element = FirstElement(idOrName);
-  if (!element) return FALSE;
+  CString tag, type;
+  CComPtr<IHTMLInputElement> input;
+  if (!element || !TagAndType(element, tag, input, type)) return FALSE;
   BSTR b = nullptr;
-  if (FAILED(element->get_tagName(&b))) return FALSE;
-  CString tag = Upper(b);
-  SysFreeString(b);
   HRESULT hr = E_FAIL;
-  if (tag == L"INPUT") {
-    CComPtr<IHTMLInputElement> input;
-    if (FAILED(element->QueryInterface(IID_IHTMLInputElement, reinterpret_cast<void**>(&input)))) return FALSE;
-    b = nullptr;
-    if (FAILED(input->get_type(&b))) return FALSE;
-    CString type = Upper(b);
-    SysFreeString(b);
+  if (input) {
     if (type == L"TEXT" || type == L"HIDDEN") {
       b = MakeBstr(value);
       hr = input->put_value(b);
