@@ -1,0 +1,4 @@
+#include "CCombineInfo.h"
+
+// Out of line, so the class's virtual table lives in this library.
+CCombineInfo::~CCombineInfo() = default;
