@@ -93,4 +93,13 @@ AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, Ac
 AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectIdArray& ids,
                                                                AcDbDatabase* db = nullptr);
 
+// Geometric queries on entities. A query that opens objects closes them, and deletes the
+// temporaries it makes, on every path.
+//
+// The ids of the entities of the current space that cross the square of half side `distance`
+// around the centre of the entity's extents and pass the filter chain (which may be null): the
+// entity itself is among them when it lies there. `ids` is cleared first; the result is their
+// number (0 for a null entity or one without extents).
+AFX_EXT_CLASS int GetClosestEntities(AcDbEntity* ent, const resbuf* filter, double distance, AcDbObjectIdArray& ids);
+
 }  // namespace AcDbUtils
