@@ -1,7 +1,13 @@
-// Geometric queries on entities through the stand-in host: entities near an entity.
+// Geometric queries on entities through the stand-in host: colour, intersections, points
+// inside closed polylines, entities near an entity, curves against block references, the side
+// of a curve, turned rectangles and breaking curves.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <array>
 
 #include "AcDbUtils.h"
 #include "DwgkitFixture.h"
@@ -15,6 +21,41 @@ class QueriesTest : public DwgkitTest {
   static bool has(const AcDbObjectIdArray& ids, AcDbObjectId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
+  // A closed polyline through (x, y, bulge) vertices.
+  static AcDbPolyline* pline(std::vector<std::array<double, 3>> v, double elevation = 0) {
+    auto* pl = new AcDbPolyline((unsigned)v.size());
+    for (size_t i = 0; i < v.size(); ++i) pl->addVertexAt((unsigned)i, AcGePoint2d(v[i][0], v[i][1]), v[i][2], -1, -1);
+    pl->setClosed(true);
+    pl->setElevation(elevation);
+    return pl;
+  }
+  // A new block of the given entities with its origin.
+  AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
+    AcDbObjectId id;
+    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
+    auto* blk = new AcDbBlockTableRecord();
+    blk->setName(name);
+    blk->setOrigin(origin);
+    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
+    for (AcDbEntity* e : ents) {
+      blk->appendAcDbEntity(e);
+      e->close();
+    }
+    blk->close();
+    return id;
+  }
+  AcDbObjectId insert(AcDbObjectId block, AcGePoint3d at, double rotation = 0, double scale = 1) {
+    auto* ref = new AcDbBlockReference(at, block);
+    ref->setRotation(rotation);
+    ref->setScaleFactors(AcGeVector3d(scale, scale, scale));
+    return add(ref);
+  }
+  void lockLayer(const wchar_t* name) {
+    AcDbLayerTableRecordPointer l(addLayer(name), AcDb::kForWrite);
+    l->setIsLocked(true);
+  }
+  static bool near(const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
+  static bool near(const AcGePoint2d& a, const AcGePoint2d& b) { return a.distanceTo(b) < 1e-9; }
 };
 }  // namespace
 
@@ -77,4 +118,291 @@ TEST_F(QueriesTest, ClosestEntitiesPassTheFilterAndAnswerNothingWithoutASeed) {
   EXPECT_EQ(AcDbUtils::GetClosestEntities(nullptr, nullptr, 5, ids), 0);
   EXPECT_TRUE(ids.isEmpty());
   EXPECT_EQ(CadHost::instance().selectionSets().liveCount(), 0u);
+}
+
+TEST_F(QueriesTest, ColourIndexOfLiveEntitiesOnly) {
+  auto* red = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+  red->setDatabaseDefaults(db);
+  red->setColorIndex(1);
+  AcDbObjectId redId = add(red);
+  AcDbObjectId plain = line(0, 1, 1, 1);
+  AcDbObjectId gone = line(0, 2, 1, 2);
+  AcDbEntityPointer(gone, AcDb::kForWrite)->erase();
+  struct Case {
+    const char* what;
+    AcDbObjectId id;
+    int index;
+  } cases[] = {{"red", redId, 1},
+               {"by layer", plain, 256},
+               {"erased", gone, 0},
+               {"null", AcDbObjectId(), 0},
+               {"no entity", db->modelSpaceId(), 0}};
+  for (const auto& c : cases) EXPECT_EQ(AcDbUtils::GetColorIndex(c.id), c.index) << c.what;
+}
+
+TEST_F(QueriesTest, IntersectionsOfTwoEntitiesLeaveOutTheirOwnCrossings) {
+  AcDbObjectId a = line(0, 0, 10, 10), b = line(0, 10, 10, 0), c = line(20, 0, 30, 0);
+  AcGePoint3dArray points;
+  ASSERT_EQ(AcDbUtils::IntersectWith(a, b, AcDb::kOnBothOperands, points), 1);
+  EXPECT_TRUE(near(points[0], AcGePoint3d(5, 5, 0)));
+  EXPECT_EQ(AcDbUtils::IntersectWith(a, c, AcDb::kOnBothOperands, points), 0);
+  EXPECT_TRUE(points.isEmpty()) << "the answer replaces what the array held";
+  // Run on, c's line meets a's at the origin.
+  ASSERT_EQ(AcDbUtils::IntersectWith(a, c, AcDb::kExtendArg, points), 1);
+  EXPECT_TRUE(near(points[0], AcGePoint3d(0, 0, 0)));
+
+  // A bow tie crosses itself at (5,5): a line through that point meets it nowhere else, and
+  // the point is dropped; a line lower down keeps its three crossings.
+  auto* bow = pline({{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}});
+  bow->setClosed(false);
+  AcDbObjectId bowId = add(bow);
+  AcDbObjectId through = line(5, -5, 5, 15), low = line(-5, 2, 15, 2);
+  EXPECT_EQ(AcDbUtils::IntersectWith(bowId, through, AcDb::kOnBothOperands, points), 0);
+  ASSERT_EQ(AcDbUtils::IntersectWith(bowId, low, AcDb::kOnBothOperands, points), 3);
+  EXPECT_TRUE(near(points[0], AcGePoint3d(2, 2, 0)));
+
+  // Failures answer -1 and leave the array alone: an id that does not open, a kind that
+  // cannot intersect, a null entity.
+  AcDbObjectId gone = line(0, 0, 1, 1);
+  AcDbEntityPointer(gone, AcDb::kForWrite)->erase();
+  AcDbObjectId dot = add(new AcDbPoint(AcGePoint3d(5, 5, 0)));
+  points.setLogicalLength(0);
+  points.append(AcGePoint3d(7, 7, 7));
+  for (AcDbObjectId other : {gone, dot, AcDbObjectId()}) {
+    EXPECT_EQ(AcDbUtils::IntersectWith(a, other, AcDb::kOnBothOperands, points), -1);
+    EXPECT_EQ(AcDbUtils::IntersectWith(other, a, AcDb::kOnBothOperands, points), -1);
+  }
+  AcDbLine free(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
+  EXPECT_EQ(AcDbUtils::IntersectWith(&free, nullptr, AcDb::kOnBothOperands, points), -1);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_TRUE(near(points[0], AcGePoint3d(7, 7, 7)));
+}
+
+TEST_F(QueriesTest, BlockContentsMeetAnEntityWhereTheReferenceDrawsThem) {
+  // The block: a circle of radius 2 about (10,0) and a line, with the origin at (10,0) and a
+  // nested reference of a block holding one line. Inserted at (100,50) turned a
+  // quarter turn and doubled, the circle lies about (100,50) with radius 4.
+  AcDbObjectId inner = makeBlock(L"内", {new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0))});
+  AcDbObjectId blk = makeBlock(L"柱",
+                               {new AcDbCircle(AcGePoint3d(10, 0, 0), AcGeVector3d::kZAxis, 2),
+                                new AcDbLine(AcGePoint3d(10, 0, 0), AcGePoint3d(20, 0, 0)),
+                                new AcDbBlockReference(AcGePoint3d(10, 5, 0), inner)},
+                               AcGePoint3d(10, 0, 0));
+  AcDbObjectId refId = insert(blk, AcGePoint3d(100, 50, 0), M_PI / 2, 2);
+  AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForRead);
+  ASSERT_EQ(ref.openStatus(), Acad::eOk);
+
+  // A horizontal line at y = 50 meets the circle twice and the block's line (now vertical
+  // from (100,50) to (100,70)) at its end; at y = 60 it meets the block's line only. The
+  // nested reference (its line drawn from (90,48) to (90,52)) counts as one entity of its own,
+  // which the host does not intersect.
+  struct Case {
+    double y;
+    std::vector<AcGePoint3d> expected;
+  } cases[] = {
+      {50, {AcGePoint3d(96, 50, 0), AcGePoint3d(104, 50, 0), AcGePoint3d(100, 50, 0)}},
+      {60, {AcGePoint3d(100, 60, 0)}},
+      {51,
+       {AcGePoint3d(100 - std::sqrt(15.0), 51, 0), AcGePoint3d(100 + std::sqrt(15.0), 51, 0), AcGePoint3d(100, 51, 0)}},
+      {80, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    AcDbLine probe(AcGePoint3d(0, c.y, 0), AcGePoint3d(200, c.y, 0));
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d(-1, -1, -1));  // kept: the points are appended
+    ASSERT_EQ(AcDbUtils::IntersectBlockReference(ref.object(), &probe, AcDb::kOnBothOperands, points, 0, 0), Acad::eOk);
+    ASSERT_EQ(points.length(), (int)c.expected.size() + 1);
+    EXPECT_TRUE(near(points[0], AcGePoint3d(-1, -1, -1)));
+    for (const AcGePoint3d& e : c.expected)
+      EXPECT_TRUE(
+          std::any_of(points.begin(), points.end(), [&](const AcGePoint3d& p) { return p.distanceTo(e) < 1e-6; }))
+          << e.x << "," << e.y;
+  }
+
+  // Seen from above, a line high over the block meets it as the one at y = 60 does.
+  AcDbLine high(AcGePoint3d(0, 60, 30), AcGePoint3d(200, 60, 30));
+  AcGePoint3dArray points;
+  ASSERT_EQ(AcDbUtils::IntersectBlockReference(ref.object(), &high, AcDb::kOnBothOperands, points, 0, 0), Acad::eOk);
+  EXPECT_TRUE(points.isEmpty());
+  ASSERT_EQ(
+      AcDbUtils::IntersectBlockReference(ref.object(), &high, AcDb::kOnBothOperands, AcGePlane::kXYPlane, points, 0, 0),
+      Acad::eOk);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_NEAR(points[0].x, 100, 1e-9);
+  EXPECT_NEAR(points[0].y, 60, 1e-9);
+  EXPECT_EQ(AcDbUtils::GetBlockTransform(ref.object()).isEqualTo(ref->blockTransform()), true);
+  ref.close();
+
+  // The drawing's own explode puts the circle where the intersections found it.
+  AcDbObjectIdArray pieces;
+  ASSERT_EQ(AcDbUtils::ExplodeBlock(refId, pieces, false), Acad::eOk);
+  AcDbObjectPointer<AcDbCircle> circle(pieces[0], AcDb::kForRead);
+  ASSERT_EQ(circle.openStatus(), Acad::eOk);
+  EXPECT_TRUE(near(circle->center(), AcGePoint3d(100, 50, 0)));
+
+  // Refusals: no reference or entity, a reference of no block.
+  AcDbLine probe(AcGePoint3d(0, 50, 0), AcGePoint3d(200, 50, 0));
+  AcDbBlockReference orphan;
+  EXPECT_EQ(AcDbUtils::IntersectBlockReference(nullptr, &probe, AcDb::kOnBothOperands, points, 0, 0),
+            Acad::eNullEntityPointer);
+  EXPECT_NE(AcDbUtils::IntersectBlockReference(&orphan, &probe, AcDb::kOnBothOperands, points, 0, 0), Acad::eOk);
+}
+
+TEST_F(QueriesTest, PointsAgainstClosedPolylines) {
+  // Shapes (elevation 0 unless given): a square 0..10; the same square raised to z = 5; a
+  // square whose bottom edge bulges out below into a half circle about (5,0); one whose bottom
+  // edge bulges in, up to (5,5); a notched shape whose rightward ray from (2,5) would touch the
+  // notch's vertex (10,5) and run on.
+  std::unique_ptr<AcDbPolyline> square(pline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+  std::unique_ptr<AcDbPolyline> raised(pline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 5));
+  std::unique_ptr<AcDbPolyline> bulgeOut(pline({{0, 0, 1}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+  std::unique_ptr<AcDbPolyline> bulgeIn(pline({{0, 0, -1}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+  std::unique_ptr<AcDbPolyline> notched(pline({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 5, 0}, {0, 10, 0}}));
+  struct Case {
+    const char* what;
+    AcDbPolyline* pl;
+    AcGePoint2d p;
+    int where;
+  } cases[] = {
+      {"inside", square.get(), {5, 5}, 2},
+      {"outside", square.get(), {15, 5}, 3},
+      {"on an edge", square.get(), {10, 5}, 1},
+      {"on a corner", square.get(), {10, 10}, 1},
+      {"just off an edge", square.get(), {10.09, 5}, 1},
+      {"just inside an edge", square.get(), {9.95, 5}, 1},
+      {"off an edge by 0.2", square.get(), {10.2, 5}, 3},
+      {"in line with the top edge", square.get(), {-5, 10}, 3},
+      {"in line with the bottom edge", square.get(), {-5, 0}, 3},
+      {"raised, inside", raised.get(), {5, 5}, 2},
+      {"raised, on an edge", raised.get(), {0, 5}, 1},
+      {"raised, outside", raised.get(), {-3, 5}, 3},
+      {"in the outward bulge", bulgeOut.get(), {5, -3}, 2},
+      {"beyond the outward bulge", bulgeOut.get(), {5, -6}, 3},
+      {"on the outward bulge", bulgeOut.get(), {5, -5}, 1},
+      {"in the inward bulge's hollow", bulgeIn.get(), {5, 3}, 3},
+      {"above the inward bulge", bulgeIn.get(), {5, 7}, 2},
+      {"below the inward bulge", bulgeIn.get(), {5, -1}, 3},
+      {"ray touching the notch", notched.get(), {2, 5}, 2},
+      {"in the notch", notched.get(), {10, 8}, 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AcDbUtils::PtIsInsideClosePline(c.p, c.pl), c.where) << c.what;
+  EXPECT_EQ(AcDbUtils::PtIsInsideClosePline(AcGePoint2d(5, 5), nullptr), 0);
+  EXPECT_EQ(raised->elevation(), 5) << "the polyline is left as it was";
+}
+
+TEST_F(QueriesTest, RayTurningEndsWhenEveryStepMeetsAVertex) {
+  // A star about the origin with a vertex in every 1.8 degree direction: turning the ray by
+  // 5.4 degrees never finds a free direction, however long it goes on.
+  std::vector<std::array<double, 3>> v;
+  for (int k = 0; k < 200; ++k) {
+    double a = k * 0.03 * M_PI / 3, r = k % 2 ? 8 : 10;
+    v.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  std::unique_ptr<AcDbPolyline> star(pline(v));
+  EXPECT_EQ(AcDbUtils::PtIsInsideClosePline(AcGePoint2d(0, 0), star.get()), 2);
+  EXPECT_EQ(AcDbUtils::PtIsInsideClosePline(AcGePoint2d(0, 0.5), star.get()), 2);
+  EXPECT_EQ(AcDbUtils::PtIsInsideClosePline(AcGePoint2d(30, 0), star.get()), 3);
+}
+
+TEST_F(QueriesTest, PointsAgainstVertexListsAndBoxesAtTheirHeight) {
+  AcGePoint3dArray flat;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) flat.append(AcGePoint3d(x, y, 0));
+  AcGePoint3dArray uneven = flat;
+  uneven[2].z = 1;
+  AcDbExtents box(AcGePoint3d(0, 0, 2), AcGePoint3d(10, 10, 2));
+  AcDbExtents slab(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 3));
+  struct Case {
+    const char* what;
+    AcGePoint3d p;
+    const AcGePoint3dArray* vertices;
+    const AcDbExtents* box;
+    int where;
+  } cases[] = {
+      {"vertices, inside", {5, 5, 0}, &flat, nullptr, 2},
+      {"vertices, on an edge", {0, 5, 0}, &flat, nullptr, 1},
+      {"vertices, outside", {11, 5, 0}, &flat, nullptr, 3},
+      {"vertices, point above them", {5, 5, 1}, &flat, nullptr, 0},
+      {"vertices at two heights", {5, 5, 0}, &uneven, nullptr, 0},
+      {"box, inside", {5, 5, 2}, nullptr, &box, 2},
+      {"box, outside", {-1, 5, 2}, nullptr, &box, 3},
+      {"box, point below it", {5, 5, 0}, nullptr, &box, 0},
+      {"box of some depth", {5, 5, 0}, nullptr, &slab, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(
+        c.vertices ? AcDbUtils::PtIsInsideClosePline(c.p, *c.vertices) : AcDbUtils::PtIsInsideClosePline(c.p, *c.box),
+        c.where)
+        << c.what;
+}
+
+TEST_F(QueriesTest, CurvesAgainstABlockReferenceAndItsBox) {
+  // A circle of radius 2 inserted at (50,50): its box runs from (48,48) to (52,52).
+  AcDbObjectId blk = makeBlock(L"圆柱", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 2)});
+  AcDbObjectPointer<AcDbBlockReference> ref(insert(blk, AcGePoint3d(50, 50, 0)), AcDb::kForRead);
+  ASSERT_EQ(ref.openStatus(), Acad::eOk);
+  struct Case {
+    const char* what;
+    AcGePoint3d s, e;
+    OV::PositionRelation relation;
+  } cases[] = {
+      {"from outside onto the circle, ending inside", {40, 50, 0}, {50, 50, 0}, OV::kPosEndInside},
+      {"the same reversed", {50, 50, 0}, {40, 50, 0}, OV::kPosStartInside},
+      {"short, inside, touching nothing", {49.5, 49.5, 0}, {50.5, 49.5, 0}, OV::kPosInside},
+      {"inside, across the circle", {48.5, 50, 0}, {51.5, 50, 0}, OV::kPosInside},
+      {"far away", {100, 100, 0}, {110, 100, 0}, OV::kPosApart},
+      {"right through", {40, 50, 0}, {60, 50, 0}, OV::kPosCross},
+      {"across a corner of the box only", {50.5, 53, 0}, {53, 50.5, 0}, OV::kPosCross},
+      {"past the box", {40, 53, 0}, {60, 53, 0}, OV::kPosApart},
+      {"raised, from outside onto the circle", {40, 50, 7}, {50, 50, 7}, OV::kPosEndInside},
+  };
+  for (const auto& c : cases) {
+    AcDbLine curve(c.s, c.e);
+    EXPECT_EQ(AcDbUtils::GetPosRelationBetweenCurveAndBlkRef(&curve, ref.object()), c.relation) << c.what;
+  }
+  EXPECT_TRUE(near(ref->position(), AcGePoint3d(50, 50, 0))) << "the reference is not moved";
+  AcDbLine curve(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+  AcDbBlockReference orphan;
+  EXPECT_EQ(AcDbUtils::GetPosRelationBetweenCurveAndBlkRef(&curve, &orphan), OV::kPosError);
+  EXPECT_EQ(AcDbUtils::GetPosRelationBetweenCurveAndBlkRef(nullptr, ref.object()), OV::kPosError);
+  EXPECT_EQ(AcDbUtils::GetPosRelationBetweenCurveAndBlkRef(&curve, nullptr), OV::kPosError);
+}
+
+TEST_F(QueriesTest, SideOfACurveAndTheNearerEnd) {
+  // The host's perpendicular turns a vector a quarter anticlockwise, so the side that answers
+  // true is the one to the right of the curve's direction.
+  AcDbLine east(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), west(AcGePoint3d(10, 0, 0), AcGePoint3d(0, 0, 0));
+  AcDbArc upper(AcGePoint3d(0, 0, 0), 5, 0, M_PI);  // anticlockwise from (5,0) to (-5,0)
+  struct Case {
+    const char* what;
+    AcDbCurve* curve;
+    AcGePoint3d p;
+    bool side;
+  } cases[] = {
+      {"below an eastward line", &east, {5, -1, 0}, true},
+      {"above an eastward line", &east, {5, 1, 0}, false},
+      {"above a westward line", &west, {5, 1, 0}, true},
+      {"on the line", &east, {5, 0, 0}, false},
+      {"beyond the line's end", &east, {12, -1, 0}, false},
+      {"outside an anticlockwise arc", &upper, {0, 7, 0}, true},
+      {"inside it", &upper, {0, 3, 0}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AcDbUtils::IsLeftOfCurve(c.curve, c.p), c.side) << c.what;
+  EXPECT_FALSE(AcDbUtils::IsLeftOfCurve(nullptr, AcGePoint3d()));
+
+  AcDbObjectId lineId = line(0, 0, 10, 0);
+  AcDbObjectId blk = makeBlock(L"点", {new AcDbPoint()});
+  struct End {
+    AcGePoint3d at;
+    bool start;
+  } ends[] = {{{1, 3, 0}, true}, {{9, 3, 0}, false}, {{5, 3, 0}, false}};
+  for (const auto& e : ends) {
+    AcDbObjectId refId = insert(blk, e.at);
+    EXPECT_EQ(AcDbUtils::IsClosestByStartPt(lineId, refId), e.start) << e.at.x;
+    AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForRead);
+    EXPECT_EQ(AcDbUtils::IsClosestByStartPt(&east, ref.object()), e.start) << e.at.x;
+  }
+  AcDbObjectId refId = insert(blk, AcGePoint3d(1, 0, 0));
+  EXPECT_FALSE(AcDbUtils::IsClosestByStartPt(refId, lineId)) << "arguments the wrong way round";
+  EXPECT_FALSE(AcDbUtils::IsClosestByStartPt(lineId, AcDbObjectId()));
+  EXPECT_FALSE(AcDbUtils::IsClosestByStartPt(nullptr, nullptr));
 }
