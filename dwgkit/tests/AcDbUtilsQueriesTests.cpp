@@ -406,3 +406,221 @@ TEST_F(QueriesTest, SideOfACurveAndTheNearerEnd) {
   EXPECT_FALSE(AcDbUtils::IsClosestByStartPt(lineId, AcDbObjectId()));
   EXPECT_FALSE(AcDbUtils::IsClosestByStartPt(nullptr, nullptr));
 }
+
+namespace {
+std::vector<AcGePoint2d> pointsOf(const AcDbUtils::bEntityRectStruct& r) {
+  return {r.ptLeftBottom, r.ptRightBottom, r.ptLeftTop, r.ptRightTop, r.ptCenter, r.ptExtMin, r.ptExtMax};
+}
+}  // namespace
+
+TEST_F(QueriesTest, TurnedRectangleOfTextsAndBlockReferences) {
+  // An unturned text: the corners of its box, the centre, and the box again as extents; with
+  // bit value 2 everything 10 higher.
+  AcDbObjectId text = add(new AcDbText(AcGePoint3d(100, 0, 0), L"标高", AcDbObjectId(), 5));
+  AcDbExtents box;
+  AcDbEntityPointer(text, AcDb::kForRead)->getGeomExtents(box);
+  AcGePoint2d lo(box.minPoint().x, box.minPoint().y), hi(box.maxPoint().x, box.maxPoint().y);
+  AcDbUtils::bEntityRectStruct r;
+  ASSERT_TRUE(AcDbUtils::GetBEntityRect(text, &r));
+  std::vector<AcGePoint2d> plain = {lo, {hi.x, lo.y}, {lo.x, hi.y}, hi, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, lo, hi};
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(near(pointsOf(r)[i], plain[i])) << i;
+  AcDbUtils::bEntityRectStruct up;
+  up.nFlags = 2;
+  up.dOffsetY = 10;
+  ASSERT_TRUE(AcDbUtils::GetBEntityRect(text, &up));
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(near(pointsOf(up)[i], plain[i] + AcGeVector2d(0, 10))) << i;
+  AcDbUtils::bEntityRectStruct sideways;
+  sideways.nFlags = 1;
+  sideways.dOffsetX = 10;
+  ASSERT_TRUE(AcDbUtils::GetBEntityRect(text, &sideways));
+  for (size_t i = 0; i < plain.size(); ++i)
+    EXPECT_TRUE(near(pointsOf(sideways)[i], plain[i])) << "bit 1 shifts nothing";
+
+  // A 10 by 4 rectangle inserted at (100,0) a quarter turn round, about its base point and
+  // about the centre of its unturned box (105,2).
+  AcDbObjectId blk = makeBlock(L"梁", {pline({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}})});
+  AcDbObjectId ref = insert(blk, AcGePoint3d(100, 0, 0), M_PI / 2);
+  struct Case {
+    bool centre;
+    std::vector<AcGePoint2d> expected;
+  } cases[] = {
+      {false, {{100, 0}, {100, 10}, {96, 0}, {96, 10}, {98, 5}, {96, 0}, {100, 10}}},
+      {true, {{107, -3}, {107, 7}, {103, -3}, {103, 7}, {105, 2}, {96, 0}, {100, 10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.centre);
+    AcDbUtils::bEntityRectStruct rr;
+    rr.bCenterPivot = c.centre;
+    ASSERT_TRUE(AcDbUtils::GetBEntityRect(ref, &rr));
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_TRUE(near(pointsOf(rr)[i], c.expected[i])) << i << ": " << pointsOf(rr)[i].x << "," << pointsOf(rr)[i].y;
+  }
+
+  // Refusals leave the record as it was: no record, a kind without a rotation, an erased id.
+  AcDbObjectId gone = add(new AcDbText(AcGePoint3d(), L"x", AcDbObjectId(), 5));
+  AcDbEntityPointer(gone, AcDb::kForWrite)->erase();
+  EXPECT_FALSE(AcDbUtils::GetBEntityRect(text, nullptr));
+  for (AcDbObjectId id : {line(0, 0, 1, 1), gone, AcDbObjectId()}) {
+    AcDbUtils::bEntityRectStruct untouched = r;
+    EXPECT_FALSE(AcDbUtils::GetBEntityRect(id, &untouched));
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(near(pointsOf(untouched)[i], plain[i]));
+  }
+}
+
+TEST_F(QueriesTest, MeasuringNeverWritesToTheEntity) {
+  // Block references and a multi-line text, one of each on a locked layer, one held open by
+  // someone else: each is measured, and none is opened for write, which would leave a change
+  // in the command's undo group.
+  lockLayer(L"锁定");
+  AcDbObjectId blk = makeBlock(L"梁", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))});
+  AcDbObjectId plainRef = insert(blk, AcGePoint3d(0, 0, 0), 0.3);
+  AcDbObjectId lockedRef = insert(blk, AcGePoint3d(50, 0, 0), 0.3);
+  AcDbEntityPointer(lockedRef, AcDb::kForWrite)->setLayer(L"锁定");
+  auto* mt = new AcDbMText();
+  mt->setLocation(AcGePoint3d(0, 50, 0));
+  mt->setContents(L"说明");
+  mt->setRotation(0.3);
+  AcDbObjectId note = add(mt);
+  AcDbUtils::bEntityRectStruct locked, open;
+  {
+    AcDbObjectPointer<AcDbBlockReference> held(plainRef, AcDb::kForRead);
+    ASSERT_TRUE(AcDbUtils::GetBEntityRect(plainRef, &open));
+  }
+
+  CadUndoLog& undo = db->undoLog();
+  int groups = undo.groupCount();
+  undo.beginGroup(L"测量");
+  for (AcDbObjectId id : {plainRef, lockedRef, note}) {
+    AcDbUtils::bEntityRectStruct r;
+    EXPECT_TRUE(AcDbUtils::GetBEntityRect(id, &r));
+  }
+  ASSERT_TRUE(AcDbUtils::GetBEntityRect(lockedRef, &locked));
+  undo.endGroup();
+  EXPECT_EQ(undo.groupCount(), groups) << "nothing was opened for write";
+  EXPECT_EQ(AcDbObjectPointer<AcDbBlockReference>(lockedRef, AcDb::kForRead)->rotation(), 0.3);
+  EXPECT_EQ(AcDbObjectPointer<AcDbMText>(note, AcDb::kForRead)->rotation(), 0.3);
+  // The locked one lies 50 to the right of the other and measures alike.
+  std::vector<AcGePoint2d> a = pointsOf(open), b = pointsOf(locked);
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(near(a[i] + AcGeVector2d(50, 0), b[i])) << i;
+}
+
+namespace {
+int liveInModelSpace(AcDbDatabase* db) {
+  AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+  int n = 0;
+  for (const AcDbObjectId& id : ms->entityIds())
+    if (!id.isErased()) ++n;
+  return n;
+}
+}  // namespace
+
+TEST_F(QueriesTest, BreakingALineIntoModelSpace) {
+  addLayer(L"梁");
+  AcGePoint3dArray at;
+  at.append(AcGePoint3d(20, 1, 0));  // off the line and out of order: their closest points count
+  at.append(AcGePoint3d(10, -1, 0));
+  struct Case {
+    bool eraseCurve, addPieces, result;
+  } cases[] = {{true, true, true}, {false, true, true}, {true, false, false}, {false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "erase " << c.eraseCurve << ", add " << c.addPieces);
+    auto* beam = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(30, 0, 0));
+    beam->setDatabaseDefaults(db);
+    beam->setLayer(L"梁");
+    AcDbObjectId id = add(beam);
+    int before = liveInModelSpace(db);
+    AcDbObjectIdArray newIds;
+    newIds.append(id);
+    EXPECT_EQ(AcDbUtils::Break(id, at, c.eraseCurve, newIds, c.addPieces), c.result);
+    bool added = c.result && c.addPieces;
+    EXPECT_EQ(id.isErased(), added && c.eraseCurve) << "erased only with its pieces in the drawing";
+    ASSERT_EQ(newIds.length(), added ? 3 : 0);
+    EXPECT_EQ(liveInModelSpace(db), before + (added ? 3 : 0) - (id.isErased() ? 1 : 0));
+    for (int i = 0; i < newIds.length(); ++i) {
+      AcDbObjectPointer<AcDbLine> piece(newIds[i], AcDb::kForRead);
+      ASSERT_EQ(piece.openStatus(), Acad::eOk);
+      EXPECT_TRUE(near(piece->startPoint(), AcGePoint3d(10.0 * i, 0, 0)));
+      EXPECT_TRUE(near(piece->endPoint(), AcGePoint3d(10.0 * i + 10, 0, 0)));
+      EXPECT_EQ(piece->layerId(), AcDbUtils::GetLayerIdByLayerName(L"梁"));
+    }
+  }
+}
+
+TEST_F(QueriesTest, BreakingKeepsTheCurveWhenThePiecesCannotGoIn) {
+  AcGePoint3dArray at;
+  at.append(AcGePoint3d(5, 0, 0));
+  // Model space cannot take the pieces while someone reads it: the curve stays.
+  AcDbObjectId id = line(0, 0, 10, 0);
+  AcDbObjectIdArray newIds;
+  {
+    AcDbBlockTableRecordPointer busy(db->modelSpaceId(), AcDb::kForRead);
+    EXPECT_FALSE(AcDbUtils::Break(id, at, true, newIds, true));
+  }
+  EXPECT_FALSE(id.isErased());
+  EXPECT_TRUE(newIds.isEmpty());
+  EXPECT_EQ(liveInModelSpace(db), 1);
+  EXPECT_NE(out().find(L"!AcDbFunction.cpp@"), std::wstring::npos) << "the refused append says why";
+
+  // A curve on a locked layer cannot be erased: it is not broken when erasing is asked, and is
+  // broken, kept, when not.
+  lockLayer(L"锁定");
+  AcDbObjectId locked = line(0, 5, 10, 5);
+  AcDbObjectPointer<AcDbLine> l(locked, AcDb::kForWrite);
+  l->setLayer(L"锁定");
+  l.close();
+  at[0] = AcGePoint3d(5, 5, 0);
+  EXPECT_FALSE(AcDbUtils::Break(locked, at, true, newIds, true));
+  EXPECT_FALSE(locked.isErased());
+  EXPECT_EQ(liveInModelSpace(db), 2);
+  EXPECT_TRUE(AcDbUtils::Break(locked, at, false, newIds, true));
+  EXPECT_EQ(newIds.length(), 2);
+  EXPECT_EQ(liveInModelSpace(db), 4);
+}
+
+TEST_F(QueriesTest, BreakingIntoPiecesTheCallerOwns) {
+  auto* path = pline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  path->setClosed(false);
+  AcDbObjectId id = add(path);
+  AcGePoint3dArray at;
+  at.append(AcGePoint3d(10, 5, 0));
+  at.append(AcGePoint3d(5, 0, 0));
+  AcDbVoidPtrArray pieces;
+  pieces.append(nullptr);  // cleared first
+  ASSERT_TRUE(AcDbUtils::Break(id, at, pieces, false));
+  ASSERT_EQ(pieces.length(), 3);
+  EXPECT_FALSE(id.isErased());
+  double total = 0;
+  for (void* p : pieces) {
+    auto* c = AcDbCurve::cast(static_cast<AcRxObject*>(p));
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isNewObject()) << "not in the drawing";
+    double end = 0, len = 0;
+    c->getEndParam(end);
+    c->getDistAtParam(end, len);
+    total += len;
+    delete c;
+  }
+  EXPECT_NEAR(total, 20, 1e-9);
+  ASSERT_TRUE(AcDbUtils::Break(id, at, pieces, true));
+  EXPECT_TRUE(id.isErased());
+  for (void* p : pieces) delete static_cast<AcRxObject*>(p);
+
+  // Refusals erase nothing: no points, no curve, a curve gone already.
+  AcDbObjectId live = line(0, 0, 10, 0);
+  AcDbObjectId text = add(new AcDbText(AcGePoint3d(), L"梁", AcDbObjectId(), 5));
+  AcGePoint3dArray none;
+  struct Case {
+    const char* what;
+    AcDbObjectId id;
+    const AcGePoint3dArray* points;
+  } cases[] = {{"no points", live, &none}, {"a text", text, &at}, {"erased", id, &at}, {"null", AcDbObjectId(), &at}};
+  for (const auto& c : cases) {
+    AcDbVoidPtrArray none2;
+    EXPECT_FALSE(AcDbUtils::Break(c.id, *c.points, none2, true)) << c.what;
+    EXPECT_TRUE(none2.isEmpty()) << c.what;
+    AcDbObjectIdArray ids;
+    EXPECT_FALSE(AcDbUtils::Break(c.id, *c.points, true, ids, true)) << c.what;
+  }
+  EXPECT_FALSE(live.isErased());
+  EXPECT_FALSE(text.isErased());
+}
