@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
+#include <vector>
 #include <win/CodePage.h>
 
 #include "cad/AcDbDatabase.h"
@@ -124,4 +126,42 @@ TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
   EXPECT_NE(out.find("GROUPS [('*A1', 3, 1), ('管线组', 2, 0)]"), std::string::npos) << out;
   EXPECT_NE(out.find("MEMBERS ['LINE', 'LINE']"), std::string::npos) << out;
   EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
+}
+
+// A script breaks a line at two points and counts the entities near it; the saved drawing holds
+// the pieces in place of the line.
+TEST(DwgkitHostRun, ScriptBreaksALineAndFindsItsNeighbours) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-break";
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
+                                   "ARX L DwgkitProbe.arx\n"
+                                   "LINE 0,0 30,0\n\n"
+                                   "LINE 0,5 30,5\n\n"
+                                   "KTN_NEAR 15,0 3\n"
+                                   "KTN_NEAR 15,0 6\n"
+                                   "KTN_BREAK 15,0 20,0 10,0\n\n"
+                                   "KTN_BREAK 15,5\n\n";
+  int status = 0;
+  std::string out = ktntest::RunCommand(
+      bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("附近 1 个"), std::string::npos) << out;
+  EXPECT_NE(out.find("附近 2 个"), std::string::npos) << out;
+  EXPECT_NE(out.find("打断为 3 段"), std::string::npos) << out;
+  EXPECT_NE(out.find("未打断"), std::string::npos) << "no points, no break\n" << out;
+
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
+  std::vector<std::pair<double, double>> spans;
+  for (const auto& id : ms->entityIds()) {
+    auto* l = AcDbLine::cast(id.stub()->object);
+    ASSERT_NE(l, nullptr);
+    if (l->startPoint().y == 0) spans.emplace_back(l->startPoint().x, l->endPoint().x);
+  }
+  EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{0, 10}, {10, 20}, {20, 30}}));
+  EXPECT_EQ(ms->entityIds().size(), 4u) << "the broken line is gone, the other kept";
 }

@@ -1,5 +1,6 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords, one explodes every reference and groups what came of them.
+// one with keywords, one explodes every reference and groups what came of them, one breaks a
+// curve at points and one counts the entities near a picked one.
 #include "AcDbUtils.h"
 #include "AcUiUtils.h"
 #include "MoxSSGet.h"
@@ -63,6 +64,34 @@ void explodeAndGroup() {
   Acad::ErrorStatus b = AcDbUtils::CreateGroup(rest, L"", anonymous);
   acutPrintf(L"\n图纸空间 %d 个，模型空间 %d 个，编组 %d %d", pieces, all.length(), (int)a, (int)b);
 }
+// Breaks a picked curve at the points given until Enter, the curve replaced by its pieces.
+void breakCurve() {
+  ads_name en;
+  ads_point picked;
+  AcDbObjectId id;
+  if (acedEntSel(L"\n选择曲线:", en, picked) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) return;
+  AcGePoint3dArray at;
+  ads_point p;
+  while (acedGetPoint(nullptr, L"\n打断点:", p) == RTNORM) at.append(AcGePoint3d(p[0], p[1], p[2]));
+  AcDbObjectIdArray newIds;
+  if (AcDbUtils::Break(id, at, true, newIds, true))
+    acutPrintf(L"\n打断为 %d 段", newIds.length());
+  else
+    acutPrintf(L"\n未打断");
+}
+
+// Counts the entities crossing the square of the given half side around a picked entity.
+void nearEntities() {
+  ads_name en;
+  ads_point picked;
+  AcDbObjectId id;
+  ads_real distance = 0;
+  if (acedEntSel(L"\n选择对象:", en, picked) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) return;
+  if (acedGetReal(L"\n距离:", &distance) != RTNORM) return;
+  OEntity e(id, AcDb::kForRead);
+  AcDbObjectIdArray ids;
+  acutPrintf(L"\n附近 %d 个", AcDbUtils::GetClosestEntities(e.Entity(), nullptr, distance, ids));
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -71,6 +100,8 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKWALLS", L"KTN_PICKWALLS", ACRX_CMD::kMODAL, pickWalls);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKMODE", L"KTN_PICKMODE", ACRX_CMD::kMODAL, pickMode);
     acedRegCmds()->addCommand(L"OV", L"KTN_EXPLODEGROUP", L"KTN_EXPLODEGROUP", ACRX_CMD::kMODAL, explodeAndGroup);
+    acedRegCmds()->addCommand(L"OV", L"KTN_BREAK", L"KTN_BREAK", ACRX_CMD::kMODAL, breakCurve);
+    acedRegCmds()->addCommand(L"OV", L"KTN_NEAR", L"KTN_NEAR", ACRX_CMD::kMODAL, nearEntities);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }
