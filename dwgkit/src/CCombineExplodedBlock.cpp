@@ -27,6 +27,13 @@ bool IsOn(int value) { return value == 1; }
 
 int PositiveMod(int value, int n) { return ((value % n) + n) % n; }
 
+// The anticlockwise turn about Z from a to b in [0, 2 pi), measured in the XY plane; exact to
+// the last digits where the cosine alone would lose half of them near 0 and pi.
+double TurnAboutZ(const AcGeVector3d& a, const AcGeVector3d& b) {
+  double angle = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+  return angle < 0 ? angle + 2 * M_PI : angle;
+}
+
 // The extents a sample or a group is measured by: a block reference's best fit under the
 // identity matrix, every other entity's geometric extents.
 Acad::ErrorStatus ExtentsOf(const AcDbEntity* ent, AcDbExtents& extents) {
@@ -378,11 +385,11 @@ bool CCombineExplodedBlock::IsLikeArray(const AcGeVector3dArray& a, const AcGeVe
   // The rotation is the anticlockwise turn about Z that carries the sample onto the group; a
   // mirrored group is mirrored in X first.
   if (forward) {
-    rotation = a[0].angleTo(b[s], AcGeVector3d::kZAxis);
+    rotation = TurnAboutZ(a[0], b[s]);
   } else {
     scale.x = -scale.x;
     AcGeVector3d mirroredA0(-a[0].x, a[0].y, 0);
-    rotation = mirroredA0.angleTo(b[s], AcGeVector3d::kZAxis);
+    rotation = TurnAboutZ(mirroredA0, b[s]);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "AutoFreePointer.h"
 #include "CCADDocLocker.h"
 #include "CCombineExplodedBlock.h"
+#include "AcDbUtils.h"
 #include "AcGeUtils.h"
 #include "DwgkitFixture.h"
 #include "cad/AcDbSymbolTableIterator.h"
@@ -330,4 +331,227 @@ TEST_F(CombineTest, OnlyTheEntitiesToSearchAreGroupedAndErased) {
   for (const AcDbObjectId& id : unselected) EXPECT_FALSE(id.isErased());
   for (const AcDbObjectId& id : sample) EXPECT_FALSE(id.isErased());
   EXPECT_FALSE(lone.isErased());
+}
+
+TEST_F(CombineTest, ColourLayerAndPrecisionDecideWhatPairs) {
+  addLayer(L"墙");
+  struct Case {
+    const char* name;
+    CCombineInfo info;
+    int copyColor;
+    const wchar_t* copyLayer;
+    double spokeStretch;  // added to the copy's longest spoke
+    bool matches;
+  };
+  const Case cases[] = {
+      {"colour differs, case colour on", CCombineInfo(1, 1, 1, 0, 0), 3, L"0", 0, false},
+      {"colour differs, case colour 2 is not on", CCombineInfo(1, 2, 1, 0, 0), 3, L"0", 0, true},
+      {"colour differs, case colour off", CCombineInfo(1, 0, 1, 0, 0), 3, L"0", 0, true},
+      {"layer differs, case layer on", CCombineInfo(1, 1, 1, 0, 0), 1, L"墙", 0, false},
+      {"layer differs, case layer off", CCombineInfo(1, 1, 0, 0, 0), 1, L"墙", 0, true},
+      {"mirror and rotate switches change nothing here", CCombineInfo(1, 1, 1, 1, 1), 1, L"0", 0, true},
+      {"a spoke 5 units longer, precision 1", CCombineInfo(1, 1, 1, 0, 0), 1, L"0", 5, true},
+      {"a spoke 15 units longer, precision 1", CCombineInfo(1, 1, 1, 0, 0), 1, L"0", 15, false},
+      {"a spoke 15 units longer, precision 2", CCombineInfo(2, 1, 1, 0, 0), 1, L"0", 15, true},
+      {"a spoke 0.5 units longer, precision 0", CCombineInfo(0, 1, 1, 0, 0), 1, L"0", 0.5, false},
+  };
+  double y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    y += 5000;
+    std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, y, 0));
+    std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, y, 0), AcGeMatrix3d(), c.copyColor, c.copyLayer);
+    if (c.spokeStretch != 0) {
+      AcDbObjectPointer<AcDbLine> spoke(copy[0], AcDb::kForWrite);
+      AcGeVector3d along = (spoke->endPoint() - spoke->startPoint()).normal();
+      spoke->setEndPoint(spoke->endPoint() + along * c.spokeStretch);
+    }
+    CCombineExplodedBlock comb = combiner(sample, arrayOf(copy), c.info);
+    AcDbObjectIdArray matched;
+    EXPECT_EQ(comb.CalcMatchedIdArray(matched), c.matches ? 4 : 0);
+  }
+}
+
+TEST_F(CombineTest, TextsPairOnlyWithTheSameString) {
+  auto symbolWithText = [this](const AcGePoint3d& at, const wchar_t* text) {
+    std::vector<AcDbObjectId> ids = drawSymbol(at);
+    auto* t = new AcDbText(at + AcGeVector3d(10, 10, 0), text, AcDbObjectId(), 25);
+    t->setDatabaseDefaults(db);
+    t->setColorIndex(1);
+    ids.push_back(add(t));
+    return ids;
+  };
+  std::vector<AcDbObjectId> sample = symbolWithText(AcGePoint3d(0, 0, 0), L"配电箱");
+  std::vector<AcDbObjectId> same = symbolWithText(AcGePoint3d(3000, 0, 0), L"配电箱");
+  std::vector<AcDbObjectId> other = symbolWithText(AcGePoint3d(0, 3000, 0), L"配电柜");
+  AcDbObjectIdArray matched;
+  EXPECT_EQ(combiner(sample, arrayOf(same)).CalcMatchedIdArray(matched), 5);
+  EXPECT_EQ(combiner(sample, arrayOf(other)).CalcMatchedIdArray(matched), 0);
+}
+
+// ---- refusals and what a run leaves behind
+
+TEST_F(CombineTest, RefusalsSayWhyAndChangeNothing) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0));
+  auto* t1 = new AcDbText(AcGePoint3d(0, 5000, 0), L"甲", AcDbObjectId(), 25);
+  auto* t2 = new AcDbText(AcGePoint3d(3000, 5000, 0), L"甲", AcDbObjectId(), 25);
+  AcDbObjectId text1 = add(t1), text2 = add(t2);
+  struct Case {
+    const char* name;
+    std::vector<AcDbObjectId> origin;
+    AcDbObjectIdArray dest;
+    const wchar_t* message;
+  };
+  AcDbObjectIdArray fewer = arrayOf(copy);
+  fewer.removeAt(0);
+  AcDbObjectIdArray texts;
+  texts.append(text2);
+  const Case cases[] = {
+      {"fewer entities to search than in the sample", sample, fewer, L"样本的实体个数大于需要匹配的个数！"},
+      {"no sample", {}, arrayOf(copy), L"创建块表记录失败！"},
+      {"a sample of texts alone has no centre", {text1}, texts, L"样本中没有可定位的实体！"},
+  };
+  const std::vector<std::wstring> blocksBefore = blockNames();
+  const size_t entitiesBefore = modelSpace().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCombineExplodedBlock comb = combiner(c.origin, c.dest);
+    AcDbObjectIdArray ids;
+    ids.append(copy[0]);  // whatever was there goes
+    TCHAR message[CCombineExplodedBlock::kMessageSize] = {};
+    EXPECT_EQ(comb.TransformToBlock(ids, message), 0);
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_STREQ(message, c.message);
+    EXPECT_EQ(comb.CalcMatchedIdArray(ids), 0);
+    EXPECT_EQ(comb.TransformToBlock(ids), 0) << "no message buffer";
+    EXPECT_EQ(blockNames(), blocksBefore);
+    EXPECT_EQ(modelSpace().size(), entitiesBefore);
+  }
+}
+
+TEST_F(CombineTest, CalcMatchedLeavesTheDrawingAsItWas) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  AcDbObjectIdArray dest = arrayOf(sample);
+  appendTo(dest, drawSymbol(AcGePoint3d(2000, 0, 0), turn(70)));
+  appendTo(dest, drawSymbol(AcGePoint3d(4000, 0, 0), mirrorX()));
+  auto snapshot = [this] {
+    std::vector<std::pair<AcDbObjectId, Shape>> out;
+    for (const AcDbObjectId& id : modelSpace()) out.emplace_back(id, shapeOf(id));
+    return out;
+  };
+  const auto before = snapshot();
+  const std::vector<std::wstring> blocksBefore = blockNames();
+  for (const wchar_t* name : {L"*U", L"符号"}) {
+    CCombineExplodedBlock comb = combiner(sample, dest, CCombineInfo(), name);
+    AcDbObjectIdArray ids;
+    EXPECT_EQ(comb.CalcMatchedIdArray(ids), 12);
+    const auto after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].first, before[i].first);
+      EXPECT_TRUE(after[i].second.sameAs(before[i].second, 0));
+    }
+    EXPECT_EQ(blockNames(), blocksBefore) << "no record that nothing refers to is left";
+  }
+}
+
+TEST_F(CombineTest, ARunThatMatchesNothingLeavesNoNewBlock) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> bigger = drawSymbol(AcGePoint3d(3000, 0, 0), scaled(2));
+  const std::vector<std::wstring> blocksBefore = blockNames();
+  AcDbObjectIdArray ids;
+  EXPECT_EQ(combiner(sample, arrayOf(bigger), CCombineInfo(), L"符号").TransformToBlock(ids), 0);
+  EXPECT_EQ(blockNames(), blocksBefore);
+}
+
+TEST_F(CombineTest, ANameInUseNeverRedefinesABlock) {
+  // The user's block "符号" and an earlier run's "符号_temp", both referenced.
+  std::vector<AcDbObjectId> first = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> firstCopy = drawSymbol(AcGePoint3d(3000, 0, 0));
+  AcDbObjectIdArray refs1, refs2, refs3;
+  ASSERT_EQ(combiner(first, arrayOf(firstCopy), CCombineInfo(), L"符号").TransformToBlock(refs1), 1);
+  std::vector<AcDbObjectId> second = drawSymbol(AcGePoint3d(0, 5000, 0), turn(30));
+  std::vector<AcDbObjectId> secondCopy = drawSymbol(AcGePoint3d(3000, 5000, 0), turn(30));
+  ASSERT_EQ(combiner(second, arrayOf(secondCopy), CCombineInfo(), L"符号").TransformToBlock(refs2), 1);
+  std::vector<AcDbObjectId> third = drawSymbol(AcGePoint3d(0, 10000, 0), turn(60));
+  std::vector<AcDbObjectId> thirdCopy = drawSymbol(AcGePoint3d(3000, 10000, 0), turn(60));
+  ASSERT_EQ(combiner(third, arrayOf(thirdCopy), CCombineInfo(), L"符号").TransformToBlock(refs3), 1);
+
+  auto nameOf = [](AcDbObjectId refId) {
+    AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForRead);
+    CString name;
+    AcDbUtils::GetBlkTblRcdName(ref->blockTableRecord(), name);
+    return std::wstring(name);
+  };
+  EXPECT_EQ(nameOf(refs1[0]), L"符号");
+  EXPECT_EQ(nameOf(refs2[0]), L"符号_temp");
+  EXPECT_NE(nameOf(refs3[0]), L"符号_temp");
+  EXPECT_NE(nameOf(refs3[0]), L"符号");
+  // Every reference still shows what it replaced.
+  EXPECT_TRUE(sameShapes(exploded(refs1[0]), shapesOf(firstCopy)));
+  EXPECT_TRUE(sameShapes(exploded(refs2[0]), shapesOf(secondCopy)));
+  EXPECT_TRUE(sameShapes(exploded(refs3[0]), shapesOf(thirdCopy)));
+}
+
+TEST_F(CombineTest, SamplesWhoseEntitiesAllSitAtTheCentreMatchWithoutATurn) {
+  // Concentric circles: every offset drops out, so there is no direction to compare.
+  auto rings = [this](const AcGePoint3d& c) {
+    std::vector<AcDbEntity*> made = {new AcDbCircle(AcGePoint3d(), AcGeVector3d::kZAxis, 50),
+                                     new AcDbCircle(AcGePoint3d(), AcGeVector3d::kZAxis, 80)};
+    return place(made, c, AcGeMatrix3d(), 1, L"0");
+  };
+  std::vector<AcDbObjectId> sample = rings(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> copy = rings(AcGePoint3d(1000, 400, 0));
+  std::vector<Shape> drawn = shapesOf(copy);
+  AcDbObjectIdArray refs;
+  ASSERT_EQ(combiner(sample, arrayOf(copy)).TransformToBlock(refs), 1);
+  EXPECT_TRUE(sameShapes(exploded(refs[0]), drawn));
+}
+
+TEST_F(CombineTest, EscBeforeTheSearchReplacesNothing) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0));
+  AcDbObjectIdArray dest = arrayOf(copy);
+  appendTo(dest, drawSymbol(AcGePoint3d(6000, 0, 0)));
+  answers(L"\x1b\n");
+  AcDbObjectIdArray refs;
+  TCHAR message[CCombineExplodedBlock::kMessageSize] = {};
+  EXPECT_EQ(combiner(sample, dest).TransformToBlock(refs, message), 0);
+  EXPECT_STREQ(message, L"成功匹配到 0 个图块！");
+  for (const AcDbObjectId& id : copy) EXPECT_FALSE(id.isErased());
+}
+
+TEST_F(CombineTest, TheFilterNamesEachKindOnceWithLayerAndColourWhenTheyCount) {
+  addLayer(L"墙");
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0), AcGeMatrix3d(), 3, L"墙");
+  auto render = [](const resbuf* rb) {
+    std::wstring s;
+    for (; rb; rb = rb->rbnext) {
+      s += std::to_wstring(rb->restype == RTDXF0 ? 0 : rb->restype) + L"=";
+      if (rb->restype == 62)
+        s += std::to_wstring(rb->resval.rint);
+      else
+        s += rb->resval.rstring;
+      s += L" ";
+    }
+    return s;
+  };
+  struct Case {
+    int color, layer;
+    const wchar_t* chain;
+  };
+  const Case cases[] = {
+      {1, 1, L"-4=<OR -4=<AND 0=LINE 8=墙 62=3 -4=AND> -4=<AND 0=CIRCLE 8=墙 62=3 -4=AND> -4=OR> "},
+      {0, 1, L"-4=<OR -4=<AND 0=LINE 8=墙 -4=AND> -4=<AND 0=CIRCLE 8=墙 -4=AND> -4=OR> "},
+      {1, 2, L"-4=<OR -4=<AND 0=LINE 62=3 -4=AND> -4=<AND 0=CIRCLE 62=3 -4=AND> -4=OR> "},
+  };
+  for (const Case& c : cases) {
+    CCombineExplodedBlock comb;
+    comb.SetCombineInfo(CCombineInfo(1, c.color, c.layer, 0, 0));
+    resbuf* filter = nullptr;
+    EXPECT_TRUE(comb.GetRbFilter(arrayOf(sample), filter));
+    EXPECT_EQ(render(filter), c.chain);
+    acutRelRb(filter);
+  }
 }
