@@ -2,7 +2,7 @@
 // mirrored, coloured, on other layers) and replaced by references, like references found and
 // re-pointed, and what a run must never do to the drawing.
 #include <cmath>
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -554,4 +554,178 @@ TEST_F(CombineTest, TheFilterNamesEachKindOnceWithLayerAndColourWhenTheyCount) {
     EXPECT_EQ(render(filter), c.chain);
     acutRelRb(filter);
   }
+}
+
+// ---- block-reference mode
+
+namespace {
+class LikeRefTest : public CombineTest {
+ protected:
+  void SetUp() override {
+    CombineTest::SetUp();
+    if (HasFatalFailure()) return;
+    lamp = makeBlock(L"灯", AcGePoint3d(5, 5, 0));
+    other = makeBlock(L"插座", AcGePoint3d(0, 0, 0));
+  }
+  // An asymmetric block about its origin.
+  AcDbObjectId makeBlock(const wchar_t* name, const AcGePoint3d& origin) {
+    AcDbObjectId id;
+    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
+    auto* blk = new AcDbBlockTableRecord();
+    blk->setName(name);
+    blk->setOrigin(origin);
+    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
+    for (AcDbEntity* e : std::vector<AcDbEntity*>{new AcDbLine(AcGePoint3d(5, 5, 0), AcGePoint3d(85, 5, 0)),
+                                                  new AcDbLine(AcGePoint3d(5, 5, 0), AcGePoint3d(5, 45, 0)),
+                                                  new AcDbCircle(AcGePoint3d(65, 25, 0), AcGeVector3d::kZAxis, 12)}) {
+      e->setDatabaseDefaults(db);
+      e->setColorIndex(0);
+      blk->appendAcDbEntity(e);
+      e->close();
+    }
+    blk->close();
+    return id;
+  }
+  AcDbObjectId insert(AcDbObjectId block, const AcGePoint3d& at, double rotation, AcGeVector3d scale = {1, 1, 1},
+                      int color = 1, const wchar_t* layer = L"0") {
+    auto* ref = new AcDbBlockReference(at, block);
+    ref->setDatabaseDefaults(db);
+    ref->setRotation(rotation);
+    ref->setScaleFactors(scale);
+    ref->setColorIndex((Adesk::UInt16)color);
+    ref->setLayer(layer);
+    return add(ref);
+  }
+  CCombineExplodedBlock likeOf(AcDbObjectId origin, const AcDbObjectIdArray& dest, const CCombineInfo& info) {
+    CCombineExplodedBlock c;
+    c.SetCombineInfo(info);
+    AcDbObjectIdArray o;
+    o.append(origin);
+    c.SetOriginArray(o);
+    c.SetDestArray(dest);
+    c.SetInsertPt(AcGePoint3d(120, 60, 0));
+    c.SetBlkTblRcdName(L"*U");
+    return c;
+  }
+  AcDbObjectId lamp, other;
+};
+}  // namespace
+
+TEST_F(LikeRefTest, LikeReferencesAgreeInBlockLayerColourRotationAndMirroring) {
+  addLayer(L"墙");
+  AcDbObjectId origin = insert(lamp, AcGePoint3d(0, 0, 0), 0.3);
+  // In the order searched: a reference on top of one found before counts no more.
+  const std::vector<std::pair<std::string, AcDbObjectId>> r = {
+      {"same", insert(lamp, AcGePoint3d(1000, 0, 0), 0.3)},
+      {"layer", insert(lamp, AcGePoint3d(2000, 0, 0), 0.3, {1, 1, 1}, 1, L"墙")},
+      {"colour", insert(lamp, AcGePoint3d(3000, 0, 0), 0.3, {1, 1, 1}, 3)},
+      {"turned 0.05", insert(lamp, AcGePoint3d(4000, 0, 0), 0.35)},
+      {"turned 0.2", insert(lamp, AcGePoint3d(5000, 0, 0), 0.5)},
+      {"mirrored", insert(lamp, AcGePoint3d(6000, 0, 0), 0.3, {-1, 1, 1})},
+      {"other block", insert(other, AcGePoint3d(7000, 0, 0), 0.3)},
+      {"on top of same", insert(lamp, AcGePoint3d(1001, 0, 0), 0.3)},
+  };
+  AcDbObjectId line = add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+  AcDbObjectIdArray dest;
+  dest.append(origin);
+  for (const auto& [name, id] : r) dest.append(id);
+  dest.append(line);
+
+  struct Case {
+    const char* name;
+    CCombineInfo info;
+    std::vector<std::string> like;  // besides the origin
+    bool origin;
+  };
+  const Case cases[] = {
+      {"defaults", CCombineInfo(), {"same", "turned 0.05", "turned 0.2", "mirrored"}, true},
+      {"layer and colour off",
+       CCombineInfo(1, 0, 0, 0, 0),
+       {"same", "layer", "colour", "turned 0.05", "turned 0.2", "mirrored"},
+       true},
+      {"rotation counts", CCombineInfo(1, 1, 1, 0, 1), {"same", "turned 0.05", "mirrored"}, true},
+      {"rotation and mirroring count", CCombineInfo(1, 1, 1, 1, 1), {"same", "turned 0.05"}, true},
+      {"rotation counts at precision 3",
+       CCombineInfo(3, 1, 1, 0, 1),
+       {"same", "turned 0.05", "turned 0.2", "mirrored"},
+       true},
+      {"rotation counts at precision 0", CCombineInfo(0, 1, 1, 0, 1), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCombineExplodedBlock comb = likeOf(origin, dest, c.info);
+    EXPECT_TRUE(comb.OriginIdArrayIsBlkRef());
+    AcDbObjectIdArray ids;
+    int n = comb.CalcMatchedIdArray(ids);
+    EXPECT_EQ(n, ids.length());
+    EXPECT_EQ(ids.contains(origin), c.origin);
+    for (const auto& [name, id] : r) {
+      bool want = std::find(c.like.begin(), c.like.end(), name) != c.like.end();
+      EXPECT_EQ(ids.contains(id), want) << name;
+    }
+    EXPECT_EQ(n, (int)c.like.size() + (c.origin ? 1 : 0));
+  }
+}
+
+TEST_F(LikeRefTest, RepointedReferencesKeepTheirOwnPlacement) {
+  AcDbObjectId origin = insert(lamp, AcGePoint3d(100, 50, 0), 30 * kPi / 180, {2, 2, 2});
+  struct Case {
+    const char* name;
+    double rotation;
+    AcGeVector3d scale;
+    bool repointed;
+  };
+  const Case cases[] = {
+      {"unturned, unscaled", 0, {1, 1, 1}, true},
+      {"turned a quarter, half the size", kPi / 2, {0.5, 0.5, 0.5}, true},
+      {"mirrored and turned", kPi / 4, {-2, 2, 2}, true},
+      {"turned past a half turn", 4, {3, 3, 3}, true},
+      // Stretched along its own X, it cannot show the origin's turned geometry without shear.
+      {"stretched in X only", 0, {2, 1, 1}, false},
+  };
+  AcDbObjectIdArray dest;
+  dest.append(origin);
+  std::vector<AcDbObjectId> refs;
+  double x = 0;
+  for (const Case& c : cases) refs.push_back(insert(lamp, AcGePoint3d(x += 1000, 0, 0), c.rotation, c.scale));
+  for (const AcDbObjectId& id : refs) dest.append(id);
+  std::vector<std::vector<Shape>> before;
+  before.push_back(exploded(origin));
+  for (const AcDbObjectId& id : refs) before.push_back(exploded(id));
+
+  CCombineExplodedBlock comb = likeOf(origin, dest, CCombineInfo(1, 1, 1, 0, 0));
+  AcDbObjectIdArray ids;
+  ASSERT_EQ(comb.TransformToBlock(ids), 1 + (int)refs.size());
+
+  auto blockOf = [](AcDbObjectId id) {
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    return ref->blockTableRecord();
+  };
+  AcDbObjectId made = blockOf(origin);
+  EXPECT_NE(made, lamp);
+  {
+    AcDbObjectPointer<AcDbBlockReference> o(origin, AcDb::kForRead);
+    EXPECT_TRUE(o->position().isEqualTo(AcGePoint3d(120, 60, 0))) << "the origin sits at the new base point";
+    EXPECT_NEAR(o->rotation(), 0, 1e-9);
+    EXPECT_TRUE(o->scaleFactors().isEqualTo(AcGeVector3d(1, 1, 1), AcGeTol()));
+  }
+  EXPECT_TRUE(sameShapes(exploded(origin), before[0]));
+  for (size_t i = 0; i < refs.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(blockOf(refs[i]), cases[i].repointed ? made : lamp);
+    EXPECT_TRUE(sameShapes(exploded(refs[i]), before[i + 1]));
+  }
+}
+
+TEST_F(LikeRefTest, NoLikeReferenceChangesNothing) {
+  AcDbObjectId origin = insert(lamp, AcGePoint3d(0, 0, 0), 0);
+  AcDbObjectId otherRef = insert(other, AcGePoint3d(1000, 0, 0), 0);
+  AcDbObjectIdArray dest;
+  dest.append(otherRef);
+  const std::vector<std::wstring> blocksBefore = blockNames();
+  AcDbObjectIdArray ids;
+  EXPECT_EQ(likeOf(origin, dest, CCombineInfo()).TransformToBlock(ids), 0);
+  EXPECT_EQ(blockNames(), blocksBefore);
+  AcDbObjectPointer<AcDbBlockReference> o(origin, AcDb::kForRead);
+  EXPECT_EQ(o->blockTableRecord(), lamp);
 }
