@@ -11,8 +11,10 @@
 #include "CCombineExplodedBlock.h"
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
+#include "AcUiUtils.h"
 #include "DwgkitFixture.h"
 #include "cad/AcDbSymbolTableIterator.h"
+#include "cad/CadProgressMeter.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -442,6 +444,8 @@ TEST_F(CombineTest, CalcMatchedLeavesTheDrawingAsItWas) {
   };
   const auto before = snapshot();
   const std::vector<std::wstring> blocksBefore = blockNames();
+  const AcGePoint3d centreBefore = AcUiUtils::GetCADPtVar(L"VIEWCTR");
+  const double sizeBefore = AcUiUtils::GetCADDblVar(L"VIEWSIZE");
   for (const wchar_t* name : {L"*U", L"符号"}) {
     CCombineExplodedBlock comb = combiner(sample, dest, CCombineInfo(), name);
     AcDbObjectIdArray ids;
@@ -453,7 +457,17 @@ TEST_F(CombineTest, CalcMatchedLeavesTheDrawingAsItWas) {
       EXPECT_TRUE(after[i].second.sameAs(before[i].second, 0));
     }
     EXPECT_EQ(blockNames(), blocksBefore) << "no record that nothing refers to is left";
+    EXPECT_TRUE(AcUiUtils::GetCADPtVar(L"VIEWCTR").isEqualTo(centreBefore)) << "the view comes back";
+    EXPECT_DOUBLE_EQ(AcUiUtils::GetCADDblVar(L"VIEWSIZE"), sizeBefore);
   }
+  // The search showed its progress over the pool and gave the status bar back.
+  const CadProgressMeter& meter = CadHost::instance().progressMeter();
+  EXPECT_FALSE(meter.active());
+  auto start = std::find_if(meter.record().rbegin(), meter.record().rend(),
+                            [](const CadProgressMeter::Step& s) { return s.kind == CadProgressMeter::Step::Start; });
+  ASSERT_NE(start, meter.record().rend());
+  EXPECT_EQ(start->label, L"分析图块...");
+  EXPECT_EQ(start->max, dest.length());
 }
 
 TEST_F(CombineTest, ARunThatMatchesNothingLeavesNoNewBlock) {
