@@ -1,7 +1,10 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords, one explodes every reference and groups what came of them.
+// one with keywords, one explodes every reference and groups what came of them, one turns
+// exploded symbols back into references.
 #include "AcDbUtils.h"
+#include "AcGeUtils.h"
 #include "AcUiUtils.h"
+#include "CCombineExplodedBlock.h"
 #include "MoxSSGet.h"
 #include "OEntity.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -63,6 +66,32 @@ void explodeAndGroup() {
   Acad::ErrorStatus b = AcDbUtils::CreateGroup(rest, L"", anonymous);
   acutPrintf(L"\n图纸空间 %d 个，模型空间 %d 个，编组 %d %d", pieces, all.length(), (int)a, (int)b);
 }
+
+// The user picks a sample and the entities to search; every copy of the sample becomes a
+// reference of a new anonymous block based at the middle of the sample.
+void combine() {
+  AcDbObjectIdArray sample, dest;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择样本:", sample) ||
+      !AcUiUtils::UserSelectEntities(L"\n选择匹配范围:", dest)) {
+    acutPrintf(L"\n未选择");
+    return;
+  }
+  AcDbExtents box;
+  for (const AcDbObjectId& id : sample) {
+    OEntity e(id, AcDb::kForRead);
+    AcDbExtents one;
+    if (e.Entity() && e.Entity()->getGeomExtents(one) == Acad::eOk) box.addExt(one);
+  }
+  CCombineExplodedBlock combine;
+  combine.SetOriginArray(sample);
+  combine.SetDestArray(dest);
+  combine.SetInsertPt(AcGeUtils::GetMidPoint(box.minPoint(), box.maxPoint()));
+  combine.SetBlkTblRcdName(L"*U");
+  AcDbObjectIdArray ids;
+  TCHAR message[CCombineExplodedBlock::kMessageSize] = L"";
+  int n = combine.OriginIdArrayIsBlkRef() ? combine.CalcMatchedIdArray(ids) : combine.TransformToBlock(ids, message);
+  acutPrintf(L"\n%s 共 %d 个", message, n);
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -71,6 +100,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKWALLS", L"KTN_PICKWALLS", ACRX_CMD::kMODAL, pickWalls);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKMODE", L"KTN_PICKMODE", ACRX_CMD::kMODAL, pickMode);
     acedRegCmds()->addCommand(L"OV", L"KTN_EXPLODEGROUP", L"KTN_EXPLODEGROUP", ACRX_CMD::kMODAL, explodeAndGroup);
+    acedRegCmds()->addCommand(L"OV", L"KTN_COMBINE", L"KTN_COMBINE", ACRX_CMD::kMODAL, combine);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }
