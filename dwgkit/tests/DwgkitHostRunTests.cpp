@@ -165,3 +165,73 @@ TEST(DwgkitHostRun, ScriptBreaksALineAndFindsItsNeighbours) {
   EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{0, 10}, {10, 20}, {20, 30}}));
   EXPECT_EQ(ms->entityIds().size(), 4u) << "the broken line is gone, the other kept";
 }
+
+// Copies of a symbol that ezdxf drew exploded (turned, mirrored), turned back into references
+// by cadhost through Dwgkit: ezdxf reads the references and sees through them the very lines
+// and circles that were drawn.
+TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-combine";
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  const std::string shapes =
+      "def shapes(doc, entities):\n"
+      "    out = []\n"
+      "    for e in entities:\n"
+      "        if e.dxftype() == 'LINE':\n"
+      "            ends = sorted(tuple(round(v, 4) + 0.0 for v in p) for p in (e.dxf.start, e.dxf.end))\n"
+      "            out.append(('LINE', tuple(ends)))\n"
+      "        elif e.dxftype() == 'CIRCLE':\n"
+      "            c = e.ocs().to_wcs(e.dxf.center)\n"
+      "            out.append(('CIRCLE', tuple(round(v, 4) + 0.0 for v in c), round(e.dxf.radius, 4)))\n"
+      "    return sorted(out)\n";
+  int status = 0;
+  std::string out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2000')\n"
+      "b = doc.blocks.new('灯')\n"
+      "b.add_line((0, 0), (200, 70))\n"
+      "b.add_line((0, 0), (30, 115))\n"
+      "b.add_line((0, 0), (-140, -80))\n"
+      "b.add_circle((0, 0), 150)\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_blockref('灯', (0, 0))\n"
+      "msp.add_blockref('灯', (2000, 0), dxfattribs={'rotation': 90})\n"
+      "msp.add_blockref('灯', (4000, 0), dxfattribs={'rotation': 200})\n"
+      "msp.add_blockref('灯', (6000, 0), dxfattribs={'xscale': -1, 'rotation': 30})\n"
+      "msp.add_blockref('灯', (8000, 0), dxfattribs={'xscale': 2, 'yscale': 2})\n"
+      "for ref in list(msp.query('INSERT')):\n"
+      "    ref.explode()\n"
+      "doc.saveas('" +
+          d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
+                                   "KTN_COMBINE\nW -300,-300 300,300\n\nALL\n\n";
+  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
+                                "/out.dxf </dev/null 2>&1",
+                            &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("成功匹配到 4 个图块！ 共 4 个"), std::string::npos) << out;
+  out = ktntest::RunPython(
+      "import ezdxf, collections\n" + shapes + "before = ezdxf.readfile('" + d +
+          "/in.dxf')\n"
+          "after = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = after.modelspace()\n"
+          "print('MODEL', sorted(collections.Counter(e.dxftype() for e in msp).items()))\n"
+          "refs = msp.query('INSERT')\n"
+          "print('BLOCKS', sorted(set(r.dxf.name[:2] for r in refs)), sorted(set(r.dxf.color for r in refs)))\n"
+          "shown = [e for r in refs for e in r.virtual_entities()] + [e for e in msp if e.dxftype() != 'INSERT']\n"
+          "print('SAME', shapes(before, before.modelspace()) == shapes(after, shown))\n"
+          "print('AUDIT', len(after.audit().errors))\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("MODEL [('CIRCLE', 1), ('INSERT', 4), ('LINE', 3)]"), std::string::npos)
+      << "the copy twice the size stays loose\n"
+      << out;
+  EXPECT_NE(out.find("BLOCKS ['*U'] [6]"), std::string::npos) << out;
+  EXPECT_NE(out.find("SAME True"), std::string::npos) << out;
+  EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
+}

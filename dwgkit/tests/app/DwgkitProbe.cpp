@@ -1,8 +1,11 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
 // one with keywords, one explodes every reference and groups what came of them, one breaks a
-// curve at points and one counts the entities near a picked one.
+// curve at points, one counts the entities near a picked one and one turns exploded symbols back
+// into references.
 #include "AcDbUtils.h"
+#include "AcGeUtils.h"
 #include "AcUiUtils.h"
+#include "CCombineExplodedBlock.h"
 #include "MoxSSGet.h"
 #include "OEntity.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -92,6 +95,32 @@ void nearEntities() {
   AcDbObjectIdArray ids;
   acutPrintf(L"\n附近 %d 个", AcDbUtils::GetClosestEntities(e.Entity(), nullptr, distance, ids));
 }
+
+// The user picks a sample and the entities to search; every copy of the sample becomes a
+// reference of a new anonymous block based at the middle of the sample.
+void combine() {
+  AcDbObjectIdArray sample, dest;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择样本:", sample) ||
+      !AcUiUtils::UserSelectEntities(L"\n选择匹配范围:", dest)) {
+    acutPrintf(L"\n未选择");
+    return;
+  }
+  AcDbExtents box;
+  for (const AcDbObjectId& id : sample) {
+    OEntity e(id, AcDb::kForRead);
+    AcDbExtents one;
+    if (e.Entity() && e.Entity()->getGeomExtents(one) == Acad::eOk) box.addExt(one);
+  }
+  CCombineExplodedBlock combine;
+  combine.SetOriginArray(sample);
+  combine.SetDestArray(dest);
+  combine.SetInsertPt(AcGeUtils::GetMidPoint(box.minPoint(), box.maxPoint()));
+  combine.SetBlkTblRcdName(L"*U");
+  AcDbObjectIdArray ids;
+  TCHAR message[CCombineExplodedBlock::kMessageSize] = L"";
+  int n = combine.OriginIdArrayIsBlkRef() ? combine.CalcMatchedIdArray(ids) : combine.TransformToBlock(ids, message);
+  acutPrintf(L"\n%s 共 %d 个", message, n);
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -102,6 +131,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_EXPLODEGROUP", L"KTN_EXPLODEGROUP", ACRX_CMD::kMODAL, explodeAndGroup);
     acedRegCmds()->addCommand(L"OV", L"KTN_BREAK", L"KTN_BREAK", ACRX_CMD::kMODAL, breakCurve);
     acedRegCmds()->addCommand(L"OV", L"KTN_NEAR", L"KTN_NEAR", ACRX_CMD::kMODAL, nearEntities);
+    acedRegCmds()->addCommand(L"OV", L"KTN_COMBINE", L"KTN_COMBINE", ACRX_CMD::kMODAL, combine);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }

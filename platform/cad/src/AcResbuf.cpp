@@ -231,3 +231,8 @@ int cadRbLength(const resbuf* rb) {
   for (; rb; rb = rb->rbnext) ++n;
   return n;
 }
+
+void acutDelString(ACHAR*& s) {
+  std::free(s);
+  s = nullptr;
+}

@@ -30,3 +30,5 @@ KTN_CAD_API resbuf* cadRbText(int type, const ACHAR* text);
 
 KTN_CAD_API void acad_free(void* p);
 KTN_CAD_API ACHAR* acad_strdup(const ACHAR* s);
+// Frees a text the host allocated (a name, a text string) and sets the pointer to null.
+KTN_CAD_API void acutDelString(ACHAR*& s);
