@@ -188,6 +188,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
     for (const auto& id : ids) {
+      if (!id.isValid() || id.isErased()) continue;
       auto* e = AcDbEntity::cast(id.stub()->object);
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
@@ -258,8 +259,13 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     CadAnswer a = line.prompt(removing ? o.removePrompt : o.addPrompt);
     if (a.cancelled()) return RTCAN;
     if (a.kind == CadAnswer::Picks) {
-      if (auto* s = sets.members(a.name)) addIds(*s);
-      if (o.single) return RTNORM;
+      // A set handed over by acedCommand (RTPICKS): its live members.
+      if (auto* s = sets.members(a.name)) {
+        addIds(*s);
+        if (o.single) return RTNORM;
+      } else {
+        line.printError(L"*无效选择*\n");
+      }
       continue;
     }
     if (a.kind == CadAnswer::Name) {
