@@ -300,9 +300,12 @@ void CadSelectionOutline::add(const AcDbEntity* e, const AcGeMatrix3d& m, AcDbOb
     AcGeMatrix3d plane = m * AcGeMatrix3d::planeToWorld(normal);
     auto at = [&](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, elevation); };
     for (const auto& l : *loops) {
-      std::vector<AcDbCurve::Piece> pieces;
-      CadGeometry::bulgePieces(AcDbEntityHelpers::loopVertices(l), !l.open, elevation, normal, pieces);
-      addPieces(m, pieces, out);
+      if (l.edges.empty()) {
+        std::vector<AcDbCurve::Piece> pieces;
+        CadGeometry::bulgePieces(AcDbEntityHelpers::loopVertices(l), !l.open, elevation, normal, pieces);
+        addPieces(m, pieces, out);
+      }
+      // A loop of edges also keeps a polyline form of them; the edges themselves are what is drawn.
       for (const auto& edge : l.edges) {
         switch (edge.type) {
           case AcDbHatch::kLine:

@@ -189,6 +189,21 @@ TEST_F(SelectionWindowTest, CrossingAndWindowTestTheDrawnGeometryNotTheBoxes) {
        {{"a window inside its box", {-58, -45, 0}, {-52, -40, 0}, false, true},
         {"around its box", {-61, -51, 0}, {-49, -25, 0}, true, true},
         {"beside its box", {-49, -45, 0}, {-45, -40, 0}, false, false}}},
+      {"hatch bounded by a circular edge",
+       [](AcDbDatabase& d) {
+         auto* h = new AcDbHatch();
+         AcDbHatch::Edge ring;
+         ring.type = AcDbHatch::kCirArc;
+         ring.center = AcGePoint2d(-60, 20);
+         ring.radius = 10;
+         ring.startAngle = 0;
+         ring.endAngle = 2 * M_PI;
+         h->appendLoop(AcDbHatch::kExternal, std::vector<AcDbHatch::Edge>{ring});
+         return add(d, h);
+       },
+       {{"only its box", {-52, 28, 0}, {-48, 32, 0}, false, false},
+        {"across its edge", {-54, 24, 0}, {-48, 32, 0}, false, true},
+        {"around it", {-71, 9, 0}, {-49, 31, 0}, true, true}}},
       {"hatch",
        [](AcDbDatabase& d) {
          auto* h = new AcDbHatch();
