@@ -340,6 +340,21 @@ TEST_F(SelectionWindowTest, PointsAreUcsPointsAndTheWindowIsTheOneOnScreen) {
   EXPECT_TRUE(holds(ssget(L"B", {14, -1, 0}, {16, 1, 0}), line)) << "a crossing window";
 }
 
+TEST_F(SelectionWindowTest, ATwistedViewTurnsTheWindowOverTheDrawing) {
+  // Turned 45 degrees, the corners (0,0) and (10,0) span a square on screen that stands on its
+  // corner over the drawing, (0,0), (5,-5), (10,0), (5,5): (5,-3) lies inside it, (8,4) does not.
+  AcDbObjectId below = add(*db, new AcDbPoint(AcGePoint3d(5, -3, 0)));
+  AcDbObjectId above = add(*db, new AcDbPoint(AcGePoint3d(8, 4, 0)));
+  EXPECT_TRUE(ssget(L"W", {0, 0, 0}, {10, 0, 0}).empty()) << "untwisted: a window of no height";
+  AcDbViewTableRecord rec;
+  view().get(rec);
+  rec.setViewTwist(M_PI / 4);
+  ASSERT_EQ(view().set(rec), Acad::eOk);
+  std::vector<AcDbObjectId> got = ssget(L"W", {0, 0, 0}, {10, 0, 0});
+  EXPECT_TRUE(holds(got, below));
+  EXPECT_FALSE(holds(got, above));
+}
+
 TEST_F(SelectionWindowTest, PolygonsAndFencesFollowTheSameRule) {
   AcDbObjectId circle = add(*db, new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 10));
   // A triangle in the corner of the circle's box, off its curve; then one reaching the curve.
