@@ -312,6 +312,15 @@ TEST_F(SelectionWindowTest, LayersOffOrFrozenAreNeverSelectedLockedOnesAre) {
     EXPECT_TRUE(holds(got, locked));
     EXPECT_TRUE(holds(got, plain));
   }
+  // Nor does a pick choose what is not drawn: below, within reach of the lines that are off and
+  // frozen only; then on the locked one.
+  struct Pick {
+    AcGePoint3d at;
+    bool found;
+  } picks[] = {{{5, -1, 0}, false}, {{5, 4, 0}, true}};
+  for (const auto& p : picks) {
+    EXPECT_EQ(!ssget(nullptr, p.at, p.at).empty(), p.found) << p.at.y;
+  }
   // In a block: an entity on "0" is drawn on the reference's layer, others on their own.
   auto* onFrozen = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
   onFrozen->setLayer(L"冻");
