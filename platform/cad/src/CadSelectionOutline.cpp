@@ -206,7 +206,15 @@ void CadSelectionOutline::add(const AcDbEntity* e, const AcGeMatrix3d& m, AcDbOb
     auto* btr = ref->blockTableRecord().isValid() && !ref->blockTableRecord().isErased()
                     ? AcDbBlockTableRecord::cast(ref->blockTableRecord().stub()->object)
                     : nullptr;
-    if (btr) {
+    // A block that holds itself, directly or through others, is drawn once.
+    AcDbObjectId blockId = ref->blockTableRecord();
+    bool inProgress = std::find(m_blocks.begin(), m_blocks.end(), blockId) != m_blocks.end();
+    if (btr && !inProgress) {
+      m_blocks.push_back(blockId);
+      struct Leave {
+        std::vector<AcDbObjectId>& blocks;
+        ~Leave() { blocks.pop_back(); }
+      } leave{m_blocks};
       AcGeMatrix3d inner = m * ref->blockTransform();
       for (const auto& id : btr->entityIds()) {
         AcDbEntity* sub = entityOf(id);

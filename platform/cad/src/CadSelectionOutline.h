@@ -70,4 +70,6 @@ class CadSelectionOutline {
 
   AcGeMatrix3d m_toDisplay;
   double m_tolerance;
+  // The blocks being drawn, outermost first.
+  mutable std::vector<AcDbObjectId> m_blocks;
 };

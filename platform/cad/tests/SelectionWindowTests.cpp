@@ -265,6 +265,22 @@ TEST_F(SelectionWindowTest, ReferencesAndDimensionsAreTestedByWhatDrawsThem) {
   expectWindows("reference with its attribute", tagged, {98, -1, 0}, {106, 56, 0}, true, true);
   erase(tagged);
 
+  // A block that holds two references to itself is drawn once, not without end.
+  AcDbObjectId self = makeBlock(*db, L"SELF", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
+  {
+    AcDbBlockTableRecordPointer b(self, AcDb::kForWrite);
+    for (double x : {2.0, 4.0}) {
+      auto* inner = new AcDbBlockReference(AcGePoint3d(x, 0, 0), self);
+      b->appendAcDbEntity(inner);
+      inner->close();
+    }
+  }
+  AcDbObjectId looped = add(*db, new AcDbBlockReference(AcGePoint3d(-100, -50, 0), self));
+  expectWindows("a block holding itself, its own line", looped, {-100.5, -50.5, 0}, {-99.5, -49.5, 0}, false, true);
+  expectWindows("a block holding itself, where its copies would be", looped, {-97.5, -50.5, 0}, {-97.2, -49.5, 0},
+                false, false);
+  erase(looped);
+
   // A dimension is drawn by its block; its definition points alone do not select it.
   AcDbObjectId dimBlock = makeBlock(*db, L"*D1", {new AcDbLine(AcGePoint3d(100, -80, 0), AcGePoint3d(120, -80, 0))});
   auto* dim = new AcDbRotatedDimension(0, AcGePoint3d(100, -60, 0), AcGePoint3d(120, -60, 0), AcGePoint3d(110, -80, 0));
