@@ -4,6 +4,7 @@
 //                        built beside this program when libdime-dev is installed) read and save
 //                        the same file in the same run, and prints the times and peak memories.
 //   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
+//                        "W" and "C" with a window over the middle of 10k and 100k;
 //                        "per_entity" is the time per entity of the drawing.
 //   CadBench --ssget-scaling   the same selection at 10k, 100k, 1M in one table: time and
 //                        instructions per entity (instructions from the hardware counter, or
@@ -315,6 +316,32 @@ void BM_SSGetX(benchmark::State& state) {
   acDocManager->closeAll();
 }
 BENCHMARK(BM_SSGetX)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// acedSSGet "W" (second argument 0) and "C" (1) with a window over the middle of the drawing, all
+// of it in view: each entity near the window is tested on its drawn geometry.
+void BM_SSGetWindow(benchmark::State& state) {
+  int n = (int)state.range(0);
+  selectionDrawing(n);
+  double width = 10000, height = (n / 1000) * 10.0;
+  CadHost::instance().variables().view().showWindow(AcGePoint2d(-10, -10), AcGePoint2d(width + 10, height + 10));
+  ads_point a = {width / 4 + 1.5, height / 4 + 1.5, 0}, b = {3 * width / 4 + 1.5, 3 * height / 4 + 1.5, 0};
+  const wchar_t* mode = state.range(1) ? L"C" : L"W";
+  for (auto _ : state) {
+    ads_name ss;
+    int r = acedSSGet(mode, a, b, nullptr, ss);
+    benchmark::DoNotOptimize(r);
+    if (r == RTNORM) acedSSFree(ss);
+  }
+  state.counters["per_entity"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  acDocManager->closeAll();
+}
+BENCHMARK(BM_SSGetWindow)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

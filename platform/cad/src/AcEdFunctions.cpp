@@ -429,7 +429,7 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
     method = fixed == L"C" ? CadPick::kCrossing : CadPick::kWindow;
   } else if (fixed == L"B") {
     if (!pt1 || !pt2) return RTERROR;
-    bool crossing = pointOf(pt2).x < pointOf(pt1).x;
+    bool crossing = CadSelection::isRightToLeft(pointOf(pt1), pointOf(pt2));
     ids = CadSelection::window(pointOf(pt1), pointOf(pt2), crossing, filter);
     method = crossing ? CadPick::kCrossing : CadPick::kWindow;
   } else if (fixed == L"CP" || fixed == L"WP" || fixed == L"F") {

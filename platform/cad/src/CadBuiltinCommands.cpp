@@ -1,6 +1,7 @@
 #include "CadBuiltinCommands.h"
 
 #include "CadBlockFileCommands.h"
+#include "CadEditCommands.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
@@ -59,6 +60,10 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"SELECT", &CadBuiltinCommands::select},
       {L"ERASE", &CadBuiltinCommands::erase},
       {L"E", &CadBuiltinCommands::erase},
+      {L"MOVE", &CadBuiltinCommands::move},
+      {L"M", &CadBuiltinCommands::move},
+      {L"COPY", &CadBuiltinCommands::copy},
+      {L"CO", &CadBuiltinCommands::copy},
       {L"LINE", &CadBuiltinCommands::line},
       {L"L", &CadBuiltinCommands::line},
       {L"CIRCLE", &CadBuiltinCommands::circle},
@@ -582,3 +587,5 @@ int CadBuiltinCommands::insert() { return CadBlockFileCommands(m_commandLine).in
 int CadBuiltinCommands::purge() { return CadBlockFileCommands(m_commandLine).purge(); }
 int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom(); }
 int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }
+int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
+int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
 
@@ -41,6 +41,8 @@ class CadBuiltinCommands {
   int undoOne();
   int select();
   int erase();
+  int move();
+  int copy();
   AcDbObjectId append(AcDbEntity* e);
   // Asks for a point until one (or one of the keywords) is given, refusing other answers with the
   // host's message: RTNORM with the point (which becomes the last point), RTKWORD with the keyword,

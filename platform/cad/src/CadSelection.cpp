@@ -9,6 +9,10 @@
 #include "cad/CadSelectionExpression.h"
 #include "cad/CadSelectionFilter.h"
 #include "cad/CadSelectionPattern.h"
+#include "cad/CadUcs.h"
+#include "cad/CadView.h"
+#include "CadSelectionArea.h"
+#include "CadSelectionOutline.h"
 
 namespace {
 
@@ -45,42 +49,52 @@ void forEachEntity(bool allSpaces, F&& f) {
   }
 }
 
-bool pointInPolygon(const std::vector<AcGePoint3d>& poly, double x, double y) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    if (((poly[i].y > y) != (poly[j].y > y)) &&
-        (x < (poly[j].x - poly[i].x) * (y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x))
-      in = !in;
+// What a window, polygon or fence (UCS points) selects in the current view.
+enum class AreaTest { kEnclosed, kMet, kCrossed };
+
+std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints, bool windowCorners, AreaTest test,
+                                       const resbuf* filter) {
+  std::vector<AcDbObjectId> out;
+  const CadView& view = CadHost::instance().variables().view();
+  AcGeMatrix3d toDisplay = view.worldToDisplay();
+  std::vector<AcGePoint2d> boundary;
+  for (const AcGePoint3d& p : ucsPoints) {
+    AcGePoint3d d = toDisplay * CadSelection::ucsToWorld(p);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return out;
+    boundary.emplace_back(d.x, d.y);
   }
-  return in;
-}
-
-bool segmentsCross(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c, const AcGePoint3d& d) {
-  auto cross = [](const AcGePoint3d& o, const AcGePoint3d& p, const AcGePoint3d& q) {
-    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-  };
-  double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
-}
-
-// Points along an entity, for crossing tests.
-std::vector<AcGePoint3d> outline(const AcDbEntity* e) {
-  std::vector<AcGePoint3d> pts;
-  if (auto* c = AcDbCurve::cast(e)) {
-    std::vector<AcDbCurve::Piece> ps;
-    c->pieces(ps);
-    for (const auto& p : ps) {
-      int n = p.arc ? 32 : 1;
-      for (int k = 0; k <= n; ++k) pts.push_back(p.pointAt((double)k / n));
+  if (windowCorners && boundary.size() == 2) {
+    // The window as the screen shows it: the rectangle with these two corners.
+    AcGePoint2d a = boundary[0], b = boundary[1];
+    boundary = {a, AcGePoint2d(b.x, a.y), b, AcGePoint2d(a.x, b.y)};
+  }
+  AcGePoint2d c = view.center();
+  AcGePoint2d lo(c.x - view.width() / 2, c.y - view.height() / 2), hi(c.x + view.width() / 2, c.y + view.height() / 2);
+  double pixel = view.height() / CadView::kScreenHeight;
+  CadSelectionArea area(boundary, test == AreaTest::kCrossed, lo, hi, pixel * 1e-4);
+  CadSelectionOutline outline(toDisplay, pixel);
+  CadSelectionFilter f(filter);
+  forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
+    if (!CadSelectionOutline::isShown(e)) return;
+    AcDbExtents ext;
+    if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
+      // The box as the screen shows it: nothing outside it is drawn.
+      AcGePoint3d a = ext.minPoint(), b = ext.maxPoint();
+      AcDbExtents seen;
+      for (int i = 0; i < 8; ++i)
+        seen.addPoint(toDisplay * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+      if (!area.mayTouch(AcGePoint2d(seen.minPoint().x, seen.minPoint().y),
+                         AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y)))
+        return;
     }
-    return pts;
-  }
-  AcDbExtents ext;
-  if (e->getGeomExtents(ext) == Acad::eOk) {
-    AcGePoint3d a = ext.minPoint(), b = ext.maxPoint();
-    pts = {a, AcGePoint3d(b.x, a.y, a.z), b, AcGePoint3d(a.x, b.y, a.z), a};
-  }
-  return pts;
+    if (!f.matches(e)) return;
+    CadSelectionShape shape = outline.shape(e);
+    bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
+                  : test == AreaTest::kMet    ? area.meets(shape)
+                                              : area.crosses(shape);
+    if (chosen) out.push_back(id);
+  });
+  return out;
 }
 
 bool isLockedLayer(const AcDbEntity* e) {
@@ -137,63 +151,27 @@ std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
 }
 
 std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing, const resbuf* filter) {
-  double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  std::vector<AcGePoint3d> box = {AcGePoint3d(x0, y0, 0), AcGePoint3d(x1, y0, 0), AcGePoint3d(x1, y1, 0),
-                                  AcGePoint3d(x0, y1, 0)};
-  std::vector<AcDbObjectId> out;
-  CadSelectionFilter f(filter);
-  forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
-    AcDbExtents ext;
-    if (e->getGeomExtents(ext) != Acad::eOk || !f.matches(e)) return;
-    AcGePoint3d mn = ext.minPoint(), mx = ext.maxPoint();
-    bool inside = mn.x >= x0 && mx.x <= x1 && mn.y >= y0 && mx.y <= y1;
-    if (inside) {
-      out.push_back(id);
-      return;
-    }
-    if (!crossing || mx.x < x0 || mn.x > x1 || mx.y < y0 || mn.y > y1) return;
-    std::vector<AcGePoint3d> pts = outline(e);
-    for (size_t k = 0; k < pts.size(); ++k) {
-      if (pts[k].x >= x0 && pts[k].x <= x1 && pts[k].y >= y0 && pts[k].y <= y1) {
-        out.push_back(id);
-        return;
-      }
-      if (k + 1 < pts.size())
-        for (int s = 0; s < 4; ++s)
-          if (segmentsCross(pts[k], pts[k + 1], box[s], box[(s + 1) % 4])) {
-            out.push_back(id);
-            return;
-          }
-    }
-    // A closed outline around the whole window.
-    if (pts.size() > 2 && pointInPolygon(pts, x0, y0)) out.push_back(id);
-  });
-  return out;
+  return selectByArea({a, b}, true, crossing ? AreaTest::kMet : AreaTest::kEnclosed, filter);
 }
 
 std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& poly, bool crossing, bool fence,
                                   const resbuf* filter) {
-  std::vector<AcDbObjectId> out;
-  if (poly.size() < (fence ? 2u : 3u)) return out;
-  CadSelectionFilter f(filter);
-  forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
-    if (!f.matches(e)) return;
-    std::vector<AcGePoint3d> pts = outline(e);
-    if (pts.empty()) return;
-    bool allIn = !fence, anyIn = false, cross = false;
-    for (size_t k = 0; k < pts.size(); ++k) {
-      bool in = !fence && pointInPolygon(poly, pts[k].x, pts[k].y);
-      allIn = allIn && in;
-      anyIn = anyIn || in;
-      if (k + 1 < pts.size()) {
-        size_t edges = fence ? poly.size() - 1 : poly.size();
-        for (size_t s = 0; s < edges && !cross; ++s)
-          cross = segmentsCross(pts[k], pts[k + 1], poly[s], poly[(s + 1) % poly.size()]);
-      }
-    }
-    if (fence ? cross : (allIn || (crossing && (anyIn || cross)))) out.push_back(id);
-  });
-  return out;
+  if (poly.size() < (fence ? 2u : 3u)) return {};
+  return selectByArea(poly, false,
+                      fence      ? AreaTest::kCrossed
+                      : crossing ? AreaTest::kMet
+                                 : AreaTest::kEnclosed,
+                      filter);
+}
+
+AcGePoint3d ucsToWorld(const AcGePoint3d& p) {
+  ads_point u = {p.x, p.y, p.z}, w;
+  return acdbUcs2Wcs(u, w, false) ? AcGePoint3d(w[0], w[1], w[2]) : p;
+}
+
+bool isRightToLeft(const AcGePoint3d& first, const AcGePoint3d& second) {
+  AcGeMatrix3d toDisplay = CadHost::instance().variables().view().worldToDisplay();
+  return (toDisplay * ucsToWorld(second)).x < (toDisplay * ucsToWorld(first)).x;
 }
 
 bool parsePoint(const std::wstring& text, AcGePoint3d& out) {
@@ -210,6 +188,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
     for (const auto& id : ids) {
+      if (!id.isValid() || id.isErased()) continue;
       auto* e = AcDbEntity::cast(id.stub()->object);
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
@@ -238,7 +217,36 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     return found;
   };
   auto addIds = [&](const std::vector<AcDbObjectId>& ids) { return addIdsBy(ids, CadPick::kNonSpecific, nullptr); };
-  auto addPicked = [&](const AcGePoint3d& p) { return addIdsBy(sets.pickAt(p), CadPick::kPick, &p); };
+  auto addWindow = [&](const AcGePoint3d& a, const AcGePoint3d& b, bool crossing) {
+    return addIdsBy(window(a, b, crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow, nullptr);
+  };
+  // A corner of a window, asked until a point is given: RTNORM, RTNONE (an empty answer), RTCAN.
+  auto askCorner = [&](const wchar_t* ask, AcGePoint3d& p) {
+    while (true) {
+      CadAnswer c = line.prompt(ask);
+      if (c.cancelled()) return RTCAN;
+      if (c.kind == CadAnswer::Text && c.text.empty()) return RTNONE;
+      bool ok = c.kind == CadAnswer::Point
+                    ? (p = AcGePoint3d(c.pt[0], c.pt[1], c.pt[2]), std::isfinite(p.x) && std::isfinite(p.y))
+                    : parsePoint(c.text, p);
+      if (ok) {
+        line.setLastPoint(p);
+        return RTNORM;
+      }
+      line.printError(L"点无效。\n");
+    }
+  };
+  // A pick; on empty space it is the first corner of a window (crossing when the other corner
+  // is to its left on screen). RTCAN when the other corner is cancelled, else how many were found.
+  auto addPicked = [&](const AcGePoint3d& p) {
+    std::vector<AcDbObjectId> hit = sets.pickAt(p);
+    if (!hit.empty()) return addIdsBy(hit, CadPick::kPick, &p);
+    AcGePoint3d other;
+    int r = askCorner(L"指定对角点: ", other);
+    if (r == RTCAN) return RTCAN;
+    if (r != RTNORM) return addIdsBy({}, CadPick::kPick, &p);
+    return addWindow(p, other, isRightToLeft(p, other));
+  };
   // Whatever way the prompt ends, the caller learns how each entity chosen was chosen.
   struct Report {
     std::vector<CadPick>& from;
@@ -251,8 +259,13 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     CadAnswer a = line.prompt(removing ? o.removePrompt : o.addPrompt);
     if (a.cancelled()) return RTCAN;
     if (a.kind == CadAnswer::Picks) {
-      if (auto* s = sets.members(a.name)) addIds(*s);
-      if (o.single) return RTNORM;
+      // A set handed over by acedCommand (RTPICKS): its live members.
+      if (auto* s = sets.members(a.name)) {
+        addIds(*s);
+        if (o.single) return RTNORM;
+      } else {
+        line.printError(L"*无效选择*\n");
+      }
       continue;
     }
     if (a.kind == CadAnswer::Name) {
@@ -262,12 +275,16 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (a.kind == CadAnswer::Point) {
-      if (addPicked(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2])) && o.single) return RTNORM;
+      int found = addPicked(AcGePoint3d(a.pt[0], a.pt[1], a.pt[2]));
+      if (found == RTCAN) return RTCAN;
+      if (found && o.single) return RTNORM;
       continue;
     }
     std::wstring t = a.text;
     if (t.empty()) return RTNORM;
     std::wstring u = upper(t);
+    // "_W": an option by its international name.
+    if (u.size() > 1 && u[0] == L'_') u.erase(0, 1);
     if (CadSelectionExpression::isSelection(t)) {
       // (ssget "X" '((0 . "LINE"))): how a script selects by a filter.
       std::vector<AcDbObjectId> chosen;
@@ -293,7 +310,9 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     AcGePoint3d p;
     if (parsePoint(t, p)) {
       line.setLastPoint(p);
-      if (addPicked(p) && o.single) return RTNORM;
+      int found = addPicked(p);
+      if (found == RTCAN) return RTCAN;
+      if (found && o.single) return RTNORM;
       continue;
     }
     if (u[0] == L'#') {  // a handle: how a script names one entity
@@ -311,30 +330,17 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       AcGePoint3d corners[2];
       int given = 0;
       for (const wchar_t* ask : {L"指定第一个角点: ", L"指定对角点: "}) {
-        while (true) {
-          CadAnswer c = line.prompt(ask);
-          if (c.cancelled()) return RTCAN;
-          if (c.kind == CadAnswer::Text && c.text.empty()) break;
-          AcGePoint3d& p = corners[given];
-          bool ok = c.kind == CadAnswer::Point
-                        ? (p = AcGePoint3d(c.pt[0], c.pt[1], c.pt[2]), std::isfinite(p.x) && std::isfinite(p.y))
-                        : parsePoint(c.text, p);
-          if (ok) {
-            line.setLastPoint(p);
-            ++given;
-            break;
-          }
-          line.printError(L"点无效。\n");
-        }
-        if (given == 0) break;
+        int r = askCorner(ask, corners[given]);
+        if (r == RTCAN) return RTCAN;
+        if (r != RTNORM) break;
+        ++given;
       }
       if (given < 2) {
         line.printError(L"*无效*\n");
         continue;
       }
-      bool crossing = u == L"C" || (u == L"BOX" && corners[1].x < corners[0].x);
-      addIdsBy(window(corners[0], corners[1], crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow,
-               nullptr);
+      bool crossing = u == L"C" || (u == L"BOX" && isRightToLeft(corners[0], corners[1]));
+      addWindow(corners[0], corners[1], crossing);
       if (o.single) return RTNORM;
       continue;
     }

@@ -1,5 +1,7 @@
 #include "cad/CadSelectionSets.h"
 
+#include "CadSelectionOutline.h"
+
 #include <algorithm>
 
 #include "cad/AcDbEntities.h"
@@ -86,7 +88,8 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
   for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
     if (!i->isValid() || i->isErased()) continue;
     AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
-    if (!e || e->visibility() == AcDb::kInvisible) continue;
+    // Only what is drawn: visible, on a layer that is on and thawed.
+    if (!e || !CadSelectionOutline::isShown(e)) continue;
     double d = 1e300;
     if (auto* c = AcDbCurve::cast(e)) {
       AcGePoint3d q;

@@ -11,6 +11,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadSelection.h"
 #include "cad/CadUcs.h"
 #include "cad/CadView.h"
 
@@ -55,7 +56,8 @@ int CadViewCommands::askPoint(const std::wstring& prompt, AcGePoint3d& p) {
 int CadViewCommands::zoom() {
   while (true) {
     CadAnswer a = m_commandLine.prompt(
-        L"指定窗口的角点，输入比例因子 (nX 或 nXP)，或者\n[中心(C)/范围(E)/上一个(P)/比例(S)/窗口(W)] <实时>: ");
+        L"指定窗口的角点，输入比例因子 (nX 或 nXP)，或者\n"
+        L"[全部(A)/中心(C)/范围(E)/上一个(P)/比例(S)/窗口(W)/对象(O)] <实时>: ");
     if (a.cancelled()) return RTCAN;
     if (a.kind == CadAnswer::Text && a.text.empty()) return RTNORM;  // real time: nothing to drag here
     AcGePoint3d p;
@@ -81,6 +83,8 @@ int CadViewCommands::zoom() {
       return RTNORM;
     }
     if (isKeyword(t, L"EXTENTS", L"E")) return zoomExtents();
+    if (isKeyword(t, L"ALL", L"A")) return zoomAll();
+    if (isKeyword(t, L"OBJECT", L"O")) return zoomObject();
     if (isKeyword(t, L"CENTER", L"C")) return zoomCenter();
     if (isKeyword(t, L"SCALE", L"S")) {
       while (true) {
@@ -112,29 +116,34 @@ int CadViewCommands::zoomWindow(const AcGePoint3d& first) {
   }
 }
 
-int CadViewCommands::zoomExtents() {
+void CadViewCommands::addDisplayBox(const AcDbExtents& x, AcDbExtents& box) const {
+  // The box's corners as seen on screen.
+  AcGeMatrix3d toDisplay = m_view.worldToDisplay();
+  AcGePoint3d lo = x.minPoint(), hi = x.maxPoint();
+  for (int i = 0; i < 8; ++i)
+    box.addPoint(toDisplay * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+}
+
+void CadViewCommands::addEntityBox(const AcDbObjectId& id, AcDbExtents& box) const {
+  AcDbEntity* e = nullptr;
+  if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk || !e) return;
+  AcDbExtents x;
+  if (e->getGeomExtents(x) == Acad::eOk && x.isValid()) addDisplayBox(x, box);
+  e->close();
+}
+
+void CadViewCommands::addDrawingBox(AcDbExtents& box) const {
   AcDbDatabase* d = db();
-  AcDbExtents box;
-  if (d) {
-    AcDbObjectPointer<AcDbBlockTableRecord> space(d->currentSpaceId(), AcDb::kForRead);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (space.openStatus() == Acad::eOk && space->newIterator(it) == Acad::eOk) {
-      AcGeMatrix3d toDisplay = m_view.worldToDisplay();
-      for (; !it->done(); it->step()) {
-        AcDbEntity* e = nullptr;
-        if (it->getEntity(e, AcDb::kForRead) != Acad::eOk || !e) continue;
-        AcDbExtents x;
-        if (e->getGeomExtents(x) == Acad::eOk && x.isValid()) {
-          // The box's corners as seen on screen.
-          AcGePoint3d lo = x.minPoint(), hi = x.maxPoint();
-          for (int i = 0; i < 8; ++i)
-            box.addPoint(toDisplay * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
-        }
-        e->close();
-      }
-      delete it;
-    }
-  }
+  if (!d) return;
+  AcDbObjectPointer<AcDbBlockTableRecord> space(d->currentSpaceId(), AcDb::kForRead);
+  if (space.openStatus() != Acad::eOk) return;
+  std::vector<AcDbObjectId> ids = space->entityIds();
+  space.close();
+  for (const auto& id : ids)
+    if (id.isValid() && !id.isErased()) addEntityBox(id, box);
+}
+
+int CadViewCommands::showBox(const AcDbExtents& box) {
   if (!box.isValid()) {
     m_commandLine.printError(L"图形中没有对象。\n");
     return RTNORM;
@@ -145,6 +154,37 @@ int CadViewCommands::zoomExtents() {
     m_view.setCenter(AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2));
   }
   return RTNORM;
+}
+
+int CadViewCommands::zoomExtents() {
+  AcDbExtents box;
+  addDrawingBox(box);
+  return showBox(box);
+}
+
+int CadViewCommands::zoomAll() {
+  // The drawing's limits and whatever lies beyond them.
+  AcDbExtents box;
+  if (AcDbDatabase* d = db()) {
+    AcGePoint3d lo = d->headerPoint(L"LIMMIN"), hi = d->headerPoint(L"LIMMAX");
+    AcDbExtents limits;
+    limits.addPoint(AcGePoint3d(lo.x, lo.y, 0));
+    limits.addPoint(AcGePoint3d(hi.x, hi.y, 0));
+    addDisplayBox(limits, box);
+  }
+  addDrawingBox(box);
+  return showBox(box);
+}
+
+int CadViewCommands::zoomObject() {
+  std::vector<AcDbObjectId> ids;
+  CadSelection::Options o;
+  int r = CadSelection::interactive(o, nullptr, ids);
+  if (r != RTNORM) return r;
+  if (ids.empty()) return RTNORM;
+  AcDbExtents box;
+  for (const auto& id : ids) addEntityBox(id, box);
+  return showBox(box);
 }
 
 int CadViewCommands::zoomScale(const std::wstring& text) {

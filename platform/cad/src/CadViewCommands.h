@@ -1,9 +1,11 @@
 #pragma once
-// The host's view commands: ZOOM (window, previous, extents, scale, centre) and PAN (by a
+// The host's view commands: ZOOM (window, previous, extents, all, object, scale, centre) and PAN (by a
 // displacement), both usable inside another command's prompt ('ZOOM, 'PAN). Points are asked in
 // the current UCS; the view moves in display coordinates.
 #include <string>
 
+#include "cad/AcDbExtents.h"
+#include "cad/AcDbObjectId.h"
 #include "cad/AcGePoint3d.h"
 
 class CadCommandLine;
@@ -20,6 +22,17 @@ class CadViewCommands {
   int askPoint(const std::wstring& prompt, AcGePoint3d& p);
   int zoomWindow(const AcGePoint3d& first);
   int zoomExtents();
+  // The limits and the extents together.
+  int zoomAll();
+  // The extents of the entities chosen.
+  int zoomObject();
+  // A world box as the screen shows it, added to a display box.
+  void addDisplayBox(const AcDbExtents& world, AcDbExtents& box) const;
+  void addEntityBox(const AcDbObjectId& id, AcDbExtents& box) const;
+  // Every entity of the current space.
+  void addDrawingBox(AcDbExtents& box) const;
+  // Shows a display box ("图形中没有对象。" when it is empty).
+  int showBox(const AcDbExtents& box);
   int zoomScale(const std::wstring& text);
   int zoomCenter();
   // A UCS point in display coordinates.

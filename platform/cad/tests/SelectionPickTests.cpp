@@ -49,6 +49,8 @@ class SelectionPickTest : public CadHostTest {
     for (unsigned k = 0; k < 4; ++k) sq->addVertexAt(k, AcGePoint2d(sqxy[k][0], sqxy[k][1]));
     sq->setClosed(true);
     square = add(*db, sq);
+    // All of it in view: windows select only what the view shows.
+    CadHost::instance().variables().view().showWindow(AcGePoint2d(-100, -100), AcGePoint2d(700, 400));
   }
   AcDbObjectId polyline, line, square;
 };

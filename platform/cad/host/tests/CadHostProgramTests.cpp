@@ -284,3 +284,33 @@ TEST(CadHostProgram, DragEventsComeFromTheScriptAndTheTerminal) {
   EXPECT_NE(out.find("无效的输入: pick x"), std::string::npos) << out;
   EXPECT_NE(out.find("EVENT 3 6,6,0\nEND -5002"), std::string::npos) << out;
 }
+
+TEST(CadHostProgram, ScriptSelectsByWindowsAsTheViewShowsTheDrawing) {
+  std::string d = dir("windows");
+  // A crossing window inside the circle's box but off its curve erases nothing; one across the
+  // curve erases it. After the ZOOM the long line runs out of view: a window around its visible
+  // part selects it, and MOVE takes that previous selection.
+  std::ofstream(d + "/windows.scr") << "CIRCLE 50,50 20\nLINE 0,0 30,0\n\nLINE 100,0 400,0\n\n"
+                                       "ZOOM W -10,-10 200,100\n"
+                                       "ERASE C 66,66 80,80\n\n"
+                                       "ERASE C 62,62 75,75\n\n"
+                                       "SELECT W -5,-5 250,5\n\n"
+                                       "MOVE P\n\n0,0 0,500\n";
+  int status = 0;
+  std::string out = run("-s " + d + "/windows.scr -o " + d + "/out.dxf", &status);
+  EXPECT_EQ(status, 0) << out;
+  size_t found0 = out.find("找到 0 个"), found1 = out.find("找到 1 个"), found2 = out.find("找到 2 个");
+  EXPECT_NE(found0, std::string::npos) << out;
+  EXPECT_NE(found1, std::string::npos) << out;
+  EXPECT_NE(found2, std::string::npos) << out;
+  EXPECT_TRUE(found0 < found1 && found1 < found2) << out;
+  std::ifstream f(d + "/out.dxf");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string dxf = ss.str();
+  EXPECT_EQ(dxf.find("\nCIRCLE\n"), std::string::npos) << "the crossed circle is erased";
+  size_t lines = 0;
+  for (size_t p = 0; (p = dxf.find("\nLINE\n", p)) != std::string::npos; ++p) ++lines;
+  EXPECT_EQ(lines, 2u);
+  EXPECT_NE(dxf.find("\n500.0"), std::string::npos) << "both lines moved up";
+}

@@ -11,10 +11,31 @@ namespace CadSelection {
 KTN_CAD_API bool matches(const AcDbEntity* ent, const resbuf* filter);
 // Entities of the current space (all spaces for "X") that pass the filter.
 KTN_CAD_API std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces);
+// Window and crossing selection, as the user sees the drawing on screen. The points are UCS
+// points; the window is the rectangle the screen shows with those two corners, a polygon the
+// one through its points, both seen only within the visible area of the current view.
+// - A window ("W", "WP") selects the entities wholly inside it; a crossing window ("C", "CP")
+//   those inside it or crossing it; a fence ("F") those it crosses.
+// - The test is made on the real geometry, not on extents boxes: lines, arcs, circles,
+//   ellipses, splines and polylines (with their bulges; widths as their centre lines), texts,
+//   multi-line texts and attributes by their boxes, block references by their contents (and
+//   attributes), hatches and regions by their boundaries, dimensions by their blocks, points.
+//   A circle around a window, or whose box alone reaches into it, is not crossed by it.
+// - Only what lies in the current view counts: a part of an entity outside the view neither
+//   selects it nor keeps "W" from selecting it; an entity wholly outside the view is never
+//   selected.
+// - Entities on layers that are off or frozen, and invisible ones, are never selected; those on
+//   locked layers are.
+// - At the interactive prompt a window given from right to left on screen ("BOX", or a pick on
+//   empty space followed by the other corner) is a crossing window.
 KTN_CAD_API std::vector<AcDbObjectId> window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing,
                                              const resbuf* filter);
 KTN_CAD_API std::vector<AcDbObjectId> polygon(const std::vector<AcGePoint3d>& pts, bool crossing, bool fence,
                                               const resbuf* filter);
+// A point of the current UCS in world coordinates.
+KTN_CAD_API AcGePoint3d ucsToWorld(const AcGePoint3d& p);
+// Whether the second corner of a window lies left of the first on screen.
+KTN_CAD_API bool isRightToLeft(const AcGePoint3d& first, const AcGePoint3d& second);
 struct KTN_CAD_API Options {
   std::wstring addPrompt = L"选择对象: ";
   std::wstring removePrompt = L"删除对象: ";

@@ -1,0 +1,75 @@
+#pragma once
+// What an entity looks like on screen, as window and crossing selection see it: its strokes, line
+// segments and circular arcs in display coordinates (x and y; depth plays no part).
+//
+// Curves give their centre lines (a polyline's widths are not drawn here): lines, arcs, circles and
+// polyline pieces exactly, ellipses, splines and arcs seen at a slant as chords that stay within a
+// small fraction of a screen pixel of the curve. Texts, multi-line texts and attributes give the
+// four sides of their boxes, and the boxes count as filled; block references the strokes of their contents through the
+// reference's transform, with their visible attributes; hatches and regions their boundaries;
+// dimensions the contents of their blocks; points a stroke of no length; solids and faces their
+// edges; rays and construction lines a long stroke each way. Anything else its extents box.
+//
+// Nothing on a layer that is off or frozen is drawn, nor an invisible entity; an entity inside a
+// block on layer "0" is drawn on the layer of the reference.
+#include <vector>
+
+#include "cad/AcGeMatrix3d.h"
+#include "cad/AcGePoint2d.h"
+#include "cad/AcGePoint3d.h"
+#include "cad/AcGeVector3d.h"
+#include "cad/AcDbCurve.h"
+#include "cad/AcDbObjectId.h"
+
+class AcDbEntity;
+
+struct CadSelectionStroke {
+  bool arc = false;
+  AcGePoint2d start, end;  // a segment's ends; an arc's too
+  AcGePoint2d center;      // arcs
+  double radius = 0;
+  double startAngle = 0;  // arcs: where it begins, and the signed angle it turns through
+  double sweep = 0;       // (positive anticlockwise)
+  // The point at t from 0 (start) to 1 (end).
+  AcGePoint2d pointAt(double t) const;
+};
+
+// An entity as drawn: its strokes, and the boxes (of texts) that count as filled.
+struct CadSelectionShape {
+  std::vector<CadSelectionStroke> strokes;
+  std::vector<std::vector<AcGePoint2d>> filled;
+};
+
+class CadSelectionOutline {
+ public:
+  // worldToDisplay: how the current view shows the world. pixel: the size of a screen pixel in
+  // display units; chords stay within a small fraction of it.
+  CadSelectionOutline(const AcGeMatrix3d& worldToDisplay, double pixel);
+
+  // The entity as drawn; empty when nothing of it is drawn.
+  CadSelectionShape shape(const AcDbEntity* e) const;
+  // Whether an entity of the drawing is drawn at all: visible and on a layer that is on and thawed.
+  static bool isShown(const AcDbEntity* e);
+
+ private:
+  // inherited: the layer an entity on layer "0" is drawn on (null outside blocks).
+  void add(const AcDbEntity* e, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited, int depth,
+           CadSelectionShape& out) const;
+  void addSegment(const AcGeMatrix3d& m, const AcGePoint3d& a, const AcGePoint3d& b, CadSelectionShape& out) const;
+  // The elliptical arc center + u cos(p) + v sin(p), p from p0 through sweep, after m: an arc
+  // stroke when it is seen as a circular arc, chords otherwise.
+  void addEllipse(const AcGeMatrix3d& m, const AcGePoint3d& center, const AcGeVector3d& u, const AcGeVector3d& v,
+                  double p0, double sweep, CadSelectionShape& out) const;
+  // Chords along a curve given by a function of a parameter, close enough to the curve.
+  template <typename F>
+  void addChords(F&& displayPointAt, double t0, double t1, CadSelectionShape& out) const;
+  // Line and arc pieces of a curve (world coordinates, before m).
+  void addPieces(const AcGeMatrix3d& m, const std::vector<AcDbCurve::Piece>& pieces, CadSelectionShape& out) const;
+  void addBox(const AcDbEntity* e, const AcGeMatrix3d& m, CadSelectionShape& out) const;
+  void addExtents(const AcDbEntity* e, const AcGeMatrix3d& m, CadSelectionShape& out) const;
+
+  AcGeMatrix3d m_toDisplay;
+  double m_tolerance;
+  // The blocks being drawn, outermost first.
+  mutable std::vector<AcDbObjectId> m_blocks;
+};

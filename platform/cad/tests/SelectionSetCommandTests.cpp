@@ -1,0 +1,174 @@
+// Selection sets handed to the host's commands through acedCommand and acedCmd (RTPICKS), and
+// the editing commands that take them.
+#include <string>
+#include <vector>
+
+#include "CadHostFixture.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadUcs.h"
+
+using namespace cadtest;
+
+namespace {
+AcGePoint3d startOf(const AcDbObjectId& id) {
+  AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+  return l.openStatus() == Acad::eOk ? l->startPoint() : AcGePoint3d(-1e9, -1e9, 0);
+}
+
+bool lineStartsAt(AcDbDatabase& db, const AcGePoint3d& p) {
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  for (const auto& id : ms->entityIds())
+    if (!id.isErased() && startOf(id).isEqualTo(p)) return true;
+  return false;
+}
+
+size_t modelSpaceCount(AcDbDatabase& db) {
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  size_t n = 0;
+  for (const auto& id : ms->entityIds())
+    if (!id.isErased()) ++n;
+  return n;
+}
+}  // namespace
+
+class SelectionSetCommandTest : public CadHostTest {
+ protected:
+  void SetUp() override {
+    CadHostTest::SetUp();
+    for (int k = 0; k < 3; ++k)
+      lines.push_back(add(*db, new AcDbLine(AcGePoint3d(10, 10 + 10 * k, 0), AcGePoint3d(50, 10 + 10 * k, 0))));
+    // The set holds the first two lines.
+    ads_name en;
+    acdbGetAdsName(en, lines[0]);
+    ASSERT_EQ(acedSSAdd(en, nullptr, ss), RTNORM);
+    acdbGetAdsName(en, lines[1]);
+    ASSERT_EQ(acedSSAdd(en, ss, ss), RTNORM);
+    CadHost::instance().commandLine().clearTranscript();
+  }
+  void TearDown() override {
+    acedSSFree(ss);
+    CadHostTest::TearDown();
+  }
+  std::wstring transcript() { return CadHost::instance().commandLine().transcript(); }
+  std::vector<AcDbObjectId> lines;
+  ads_name ss = {0, 0};
+};
+
+TEST_F(SelectionSetCommandTest, CommandsTakeTheSetAtTheirSelectionPrompt) {
+  ads_point base = {0, 0, 0}, to = {100, 5, 0};
+  // ERASE, in both call forms.
+  ASSERT_EQ(acedCommand(RTSTR, L"ERASE", RTPICKS, ss, RTSTR, L"", 0), RTNORM);
+  EXPECT_TRUE(lines[0].isErased());
+  EXPECT_TRUE(lines[1].isErased());
+  EXPECT_FALSE(lines[2].isErased());
+  EXPECT_TRUE(contains(transcript(), L"找到 2 个"));
+  ASSERT_EQ(acedCommand(RTSTR, L"U", 0), RTNORM);
+  ASSERT_FALSE(lines[0].isErased()) << "U brings them back";
+  resbuf* args = acutBuildList(RTSTR, L"_.ERASE", RTPICKS, ss, RTSTR, L"", 0);
+  ASSERT_EQ(acedCmd(args), RTNORM);
+  acutRelRb(args);
+  EXPECT_TRUE(lines[0].isErased() && lines[1].isErased() && !lines[2].isErased());
+  ASSERT_EQ(acedCommand(RTSTR, L"U", 0), RTNORM);
+
+  // MOVE by a base point and a second point.
+  ASSERT_EQ(acedCommand(RTSTR, L"_.MOVE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, 0), RTNORM);
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(110, 15, 0)));
+  EXPECT_TRUE(startOf(lines[1]).isEqualTo(AcGePoint3d(110, 25, 0)));
+  EXPECT_TRUE(startOf(lines[2]).isEqualTo(AcGePoint3d(10, 30, 0)));
+
+  // COPY to two places, then an empty answer: two copies of each member.
+  ads_point far = {0, 100, 0};
+  ASSERT_EQ(acedCommand(RTSTR, L"COPY", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, RT3DPOINT, far, RTSTR,
+                        L"", 0),
+            RTNORM);
+  EXPECT_EQ(modelSpaceCount(*db), 3u + 4u);
+  EXPECT_TRUE(lineStartsAt(*db, AcGePoint3d(210, 20, 0)));
+  EXPECT_TRUE(lineStartsAt(*db, AcGePoint3d(110, 125, 0)));
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(110, 15, 0))) << "the originals stay";
+
+  // "_.select" makes the set the previous selection, which "P" then gives.
+  ASSERT_EQ(acedCommand(RTSTR, L"_.select", RTPICKS, ss, RTSTR, L"", 0), RTNORM);
+  EXPECT_EQ(CadHost::instance().selectionSets().previousSelection(), std::vector<AcDbObjectId>({lines[0], lines[1]}));
+}
+
+TEST_F(SelectionSetCommandTest, MoveAndCopyAnswerAsTheHostDoes) {
+  struct Case {
+    const char* what;
+    const wchar_t* script;
+    AcGePoint3d firstStart;  // where the first line starts afterwards
+    size_t count;            // entities in model space afterwards
+  } cases[] = {
+      {"MOVE, base and second point", L"MOVE #H 0,0 5,5\n", {15, 15, 0}, 3},
+      {"MOVE, the first point as the displacement", L"M #H 3,4 \n", {13, 14, 0}, 3},
+      {"MOVE, the displacement asked for", L"MOVE #H D -5,0\n", {5, 10, 0}, 3},
+      {"MOVE, nothing chosen", L"MOVE \n", {10, 10, 0}, 3},
+      {"MOVE, cancelled at the second point", L"MOVE #H 0,0 \x1b", {10, 10, 0}, 3},
+      {"COPY, three places with one taken back", L"COPY #H 0,0 0,100 0,200 U 0,300 \n", {10, 10, 0}, 5},
+      {"COPY, Exit", L"CO #H 0,0 0,100 E\n", {10, 10, 0}, 4},
+  };
+  for (const auto& c : cases) {
+    std::wstring handle = L"#" + lines[0].handle().text();
+    std::wstring text = c.script;
+    size_t at = text.find(L"#H");
+    if (at != std::wstring::npos) text.replace(at, 2, handle + L" ");
+    std::wstring out = script(text);
+    EXPECT_TRUE(startOf(lines[0]).isEqualTo(c.firstStart)) << c.what << "\n" << std::string(out.begin(), out.end());
+    EXPECT_EQ(modelSpaceCount(*db), c.count) << c.what;
+    script(L"U\n");
+    ASSERT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(10, 10, 0))) << c.what << ": U puts it back";
+    ASSERT_EQ(modelSpaceCount(*db), 3u) << c.what << ": U takes the copies away";
+  }
+}
+
+TEST_F(SelectionSetCommandTest, TheDisplacementIsInTheUcs) {
+  // UCS x runs along world y.
+  AcGeMatrix3d ucs;
+  ucs.setCoordSystem(AcGePoint3d(7, 7, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+  ASSERT_EQ(acedSetCurrentUCS(ucs), Acad::eOk);
+  ads_point base = {0, 0, 0}, to = {10, 0, 0};
+  ASSERT_EQ(acedCommand(RTSTR, L"MOVE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, 0), RTNORM);
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(10, 20, 0)));
+}
+
+TEST_F(SelectionSetCommandTest, ErasedMembersLockedLayersAndDeadSetsAreRefused) {
+  // A member erased since the set was made is not chosen.
+  {
+    AcDbObjectPointer<AcDbLine> l(lines[1], AcDb::kForWrite);
+    l->erase();
+  }
+  ads_point base = {0, 0, 0}, to = {0, 100, 0};
+  ASSERT_EQ(acedCommand(RTSTR, L"MOVE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, 0), RTNORM);
+  EXPECT_TRUE(contains(transcript(), L"找到 1 个"));
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(10, 110, 0)));
+
+  // On a locked layer it is chosen but not moved, and the host says so.
+  addLayer(*db, L"锁");
+  {
+    AcDbObjectPointer<AcDbLine> l(lines[0], AcDb::kForWrite);
+    l->setLayer(L"锁");
+  }
+  {
+    AcDbLayerTablePointer t(db, AcDb::kForRead);
+    AcDbObjectId id;
+    t->getAt(L"锁", id);
+    AcDbLayerTableRecordPointer r(id, AcDb::kForWrite);
+    r->setIsLocked(true);
+  }
+  CadHost::instance().commandLine().clearTranscript();
+  ASSERT_EQ(acedCommand(RTSTR, L"MOVE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, 0), RTNORM);
+  EXPECT_TRUE(contains(transcript(), L"1 个在锁定的图层上")) << std::string(transcript().begin(), transcript().end());
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(10, 110, 0)));
+  ASSERT_EQ(acedCommand(RTSTR, L"ERASE", RTPICKS, ss, RTSTR, L"", 0), RTNORM);
+  EXPECT_FALSE(lines[0].isErased()) << "ERASE leaves locked layers alone too";
+
+  // A set that was freed chooses nothing and says so; the command still ends.
+  ads_name dead;
+  ads_name en;
+  acdbGetAdsName(en, lines[2]);
+  ASSERT_EQ(acedSSAdd(en, nullptr, dead), RTNORM);
+  acedSSFree(dead);
+  CadHost::instance().commandLine().clearTranscript();
+  EXPECT_EQ(acedCommand(RTSTR, L"ERASE", RTPICKS, dead, RTSTR, L"", 0), RTNORM);
+  EXPECT_FALSE(lines[2].isErased());
+  EXPECT_TRUE(contains(transcript(), L"*无效选择*"));
+}
