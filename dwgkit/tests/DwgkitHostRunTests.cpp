@@ -206,8 +206,9 @@ TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf
           d + "/in.dxf')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
+  // The whole drawing is brought into view first: a window selects only what the view shows.
   std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
-                                   "KTN_COMBINE\nW -300,-300 300,300\n\nALL\n\n";
+                                   "ZOOM\nE\nKTN_COMBINE\nW -300,-300 300,300\n\nALL\n\n";
   out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
                                 "/out.dxf </dev/null 2>&1",
                             &status);
