@@ -138,7 +138,7 @@ TEST_F(QuantitySettings, LayerColoursAndNamesComeFromTheCatalogue) {
 
   EXPECT_EQ(CString(_T("点构件")), CQuantitySettingManager::GetTypeName(KTN::CompTypePoint));
   EXPECT_EQ(CString(_T("全部类型")), CQuantitySettingManager::GetTypeName(KTN::CompTypeAll));
-  EXPECT_EQ(CString(), CQuantitySettingManager::GetTypeName(static_cast<KTN::CompType>(7)));
+  EXPECT_EQ(CString(), CQuantitySettingManager::GetTypeName(KTN::CompTypeNone));
 }
 
 }  // namespace
