@@ -78,6 +78,8 @@ AFX_EXT_CLASS OV::FO_ErrorStatus WriteStringArrayToTextFile(LPCTSTR lpszFile, CS
 AFX_EXT_CLASS bool ReadIni(LPCTSTR lpszSection, CStringArray& arrKeys, CStringArray& arrValues, LPCTSTR lpszIniFile);
 AFX_EXT_CLASS bool ReadIni(LPCTSTR lpszSection, CMapStringToString& mapValues, LPCTSTR lpszIniFile,
                            bool bUpperKey = false);
+// False when a key could not be written (a read-only file, a missing or
+// unwritable folder); the keys that could be written stay written.
 AFX_EXT_CLASS bool WriteIni(LPCTSTR lpszSection, const CStringArray& arrKeys, const CStringArray& arrValues,
                             LPCTSTR lpszIniFile);
 

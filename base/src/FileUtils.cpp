@@ -434,11 +434,14 @@ bool ReadIni(LPCTSTR lpszSection, CMapStringToString& mapValues, LPCTSTR lpszIni
 }
 
 bool WriteIni(LPCTSTR lpszSection, const CStringArray& arrKeys, const CStringArray& arrValues, LPCTSTR lpszIniFile) {
-  // A key without a value of the same index is not written.
+  // A key without a value of the same index is not written. Every key is
+  // tried even after a failure; the answer is false when any was not written.
   INT_PTR count = std::min(arrKeys.GetSize(), arrValues.GetSize());
-  for (INT_PTR i = 0; i < count; ++i) WritePrivateProfileString(lpszSection, arrKeys[i], arrValues[i], lpszIniFile);
+  bool written = true;
+  for (INT_PTR i = 0; i < count; ++i)
+    if (!WritePrivateProfileString(lpszSection, arrKeys[i], arrValues[i], lpszIniFile)) written = false;
   WritePrivateProfileString(nullptr, nullptr, nullptr, lpszIniFile);
-  return true;
+  return written;
 }
 
 }  // namespace FileUtils

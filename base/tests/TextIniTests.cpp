@@ -3,6 +3,7 @@
 #include "TestFolder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -169,4 +170,18 @@ TEST_F(IniFiles, WritingChineseValuesAsGbk) {
   keys.Add(_T("Extra"));
   EXPECT_TRUE(FileUtils::WriteIni(_T("构件"), keys, values, _T("C:\\w.ini")));
   EXPECT_EQ(std::string::npos, Read(OnC("w.ini")).find("Extra"));
+}
+
+TEST_F(IniFiles, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
+  CStringArray keys, values;
+  keys.Add(_T("A"));
+  values.Add(_T("1"));
+  Write(OnC("ro.ini"), "[S]\r\nA=0\r\n");
+  chmod(OnC("ro.ini").c_str(), 0444);
+  EXPECT_FALSE(FileUtils::WriteIni(_T("S"), keys, values, _T("C:\\ro.ini")));
+  EXPECT_EQ("[S]\r\nA=0\r\n", Read(OnC("ro.ini")));
+  // A folder that does not exist.
+  EXPECT_FALSE(FileUtils::WriteIni(_T("S"), keys, values, _T("C:\\missing\\w.ini")));
+  EXPECT_FALSE(Exists(OnC("missing/w.ini")));
+  EXPECT_TRUE(FileUtils::WriteIni(_T("S"), keys, values, _T("C:\\w.ini")));
 }

@@ -3,6 +3,8 @@
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 
+#include <ui/WinApp.h>
+
 AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName)
     : m_db(std::move(db)), m_file(fileName) {}
 
@@ -121,4 +123,15 @@ void AcApDocManager::closeDocument(AcApDocument* doc) {
 
 void AcApDocManager::closeAll() {
   while (!m_docs.empty()) closeDocument(m_docs.back().get());
+}
+
+void AcApDocManager::pushResourceHandle(HINSTANCE module) {
+  m_resourceStack.push_back(AfxGetResourceHandle());
+  AfxSetResourceHandle(module);
+}
+
+void AcApDocManager::popResourceHandle() {
+  if (m_resourceStack.empty()) return;
+  AfxSetResourceHandle(m_resourceStack.back());
+  m_resourceStack.pop_back();
 }

@@ -2,6 +2,7 @@
 // Documents: one per open drawing, each with its database, lock and graphics queue; the
 // document manager knows the current one and carries text to a document's command line.
 #include "CadApi.h"
+#include <win/Types.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ class KTN_CAD_API AcApDocManager {
                                         bool wrapUpInactiveDoc = false, bool echoString = true);
   void addReactor(AcApDocManagerReactor* r);
   void removeReactor(AcApDocManagerReactor* r);
+  // The resources the framework looks in first (dialog templates, strings): a module pushes
+  // its own before it makes a dialog and pops them after; a pop without a push does nothing.
+  void pushResourceHandle(HINSTANCE module);
+  void popResourceHandle();
 
   // Host side: documents come and go with drawings.
   AcApDocument* newDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
@@ -116,6 +121,7 @@ class KTN_CAD_API AcApDocManager {
   std::vector<std::unique_ptr<AcApDocument>> m_docs;
   AcApDocument* m_current = nullptr;
   std::vector<AcApDocManagerReactor*> m_reactors;
+  std::vector<HINSTANCE> m_resourceStack;
 };
 
 KTN_CAD_API AcApDocManager* acDocManagerPtr();

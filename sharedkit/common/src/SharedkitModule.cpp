@@ -1,0 +1,53 @@
+#include "SharedkitModule.h"
+
+#include "ModifyValueDlg.h"
+
+#include <ui/Afxwin.h>
+#include <ui/Resources.h>
+
+#include <win/Module.h>
+
+namespace {
+
+const ktn::ui::ModuleResources& Table() {
+  static const ktn::ui::ModuleResources table{
+      {{CModifyValueDlg::IDD,
+        DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        0,
+        0,
+        0,
+        150,
+        73,
+        L"变量值修改",
+        L"宋体",
+        9,
+        {{L"Static", L"变量名:", -1, WS_VISIBLE, 0, 7, 10, 30, 8},
+         {L"Static", L"", CModifyValueDlg::IDC_NAME, WS_VISIBLE, 0, 40, 10, 103, 8},
+         {L"Static", L"变量值:", -1, WS_VISIBLE, 0, 7, 27, 30, 8},
+         {L"Edit", L"", CModifyValueDlg::IDC_VALUE, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 40, 25,
+          103, 13},
+         {L"Static", L"", CModifyValueDlg::IDC_TIP_ANCHOR, WS_VISIBLE, 0, 40, 40, 103, 8},
+         {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 38, 52, 50, 14},
+         {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 93, 52, 50, 14}}}},
+      {},
+      {},
+      {},
+      {}};
+  return table;
+}
+
+struct Registration {
+  Registration() { ktn::ui::RegisterModuleResources(SharedkitModule::Handle(), &Table()); }
+  ~Registration() { ktn::ui::UnregisterModuleResources(SharedkitModule::Handle()); }
+} g_registration;
+
+}  // namespace
+
+namespace SharedkitModule {
+
+HINSTANCE Handle() {
+  static HINSTANCE h = ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Handle));
+  return h;
+}
+
+}  // namespace SharedkitModule
