@@ -11,6 +11,7 @@
 #include "AutoResbuf.h"
 #include "CCADDocLocker.h"
 #include "CCadView.h"
+#include "LayerManager.h"
 #include "MathUtils.h"
 #include "cad/AcDbHostApplicationServices.h"
 #include "cad/AcDbObjectPointer.h"
@@ -246,7 +247,10 @@ void CCombineExplodedBlock::GetEntsInfo(const AcDbObjectIdArray& ids, std::vecto
   filter = acutBuildList(-4, _T("<OR"), 0);
   for (const TagEntInfo& kind : kinds) {
     AcUiUtils::AppendRb(filter, acutBuildList(-4, _T("<AND"), RTDXF0, (LPCTSTR)kind.strDxfName, 0));
-    if (IsOn(m_combineInfo.GetCaseLayer())) AcUiUtils::AppendRb(filter, acutBuildList(8, (LPCTSTR)kind.strLayer, 0));
+    // A selection filter reads the layer as a wild-card pattern: the sample's one layer is
+    // meant, whatever characters its name holds.
+    if (IsOn(m_combineInfo.GetCaseLayer()))
+      AcUiUtils::AppendRb(filter, acutBuildList(8, (LPCTSTR)CLayerManager::EscapeWildCards(kind.strLayer), 0));
     if (IsOn(m_combineInfo.GetCaseColor())) AcUiUtils::AppendRb(filter, acutBuildList(62, (int)kind.nColorIndex, 0));
     AcUiUtils::AppendRb(filter, acutBuildList(-4, _T("AND>"), 0));
   }

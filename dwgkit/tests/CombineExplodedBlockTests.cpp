@@ -743,3 +743,28 @@ TEST_F(LikeRefTest, NoLikeReferenceChangesNothing) {
   AcDbObjectPointer<AcDbBlockReference> o(origin, AcDb::kForRead);
   EXPECT_EQ(o->blockTableRecord(), lamp);
 }
+
+TEST_F(CombineTest, ALayerNameWithWildCardsSelectsOnlyThatLayer) {
+  addLayer(L"墙#1");
+  addLayer(L"墙11");
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0), AcGeMatrix3d(), 1, L"墙#1");
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0), turn(45), 1, L"墙#1");
+  std::vector<AcDbObjectId> near = drawSymbol(AcGePoint3d(6000, 0, 0), turn(45), 1, L"墙11");
+  AcDbObjectIdArray dest = arrayOf(copy);
+  appendTo(dest, near);
+  AcDbObjectIdArray ids;
+  EXPECT_EQ(combiner(sample, dest).CalcMatchedIdArray(ids), 4);
+  for (const AcDbObjectId& id : copy) EXPECT_TRUE(ids.contains(id));
+
+  resbuf* filter = nullptr;
+  CCombineExplodedBlock comb;
+  comb.GetRbFilter(arrayOf(sample), filter);
+  int layers = 0;
+  for (resbuf* rb = filter; rb; rb = rb->rbnext)
+    if (rb->restype == 8) {
+      ++layers;
+      EXPECT_STREQ(rb->resval.rstring, L"墙`#1");
+    }
+  EXPECT_EQ(layers, 2);
+  acutRelRb(filter);
+}
