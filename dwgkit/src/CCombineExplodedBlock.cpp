@@ -506,9 +506,11 @@ int CCombineExplodedBlock::GetClosestEnts(AcDbEntity* seed, resbuf* filter, doub
 }
 
 int CCombineExplodedBlock::subTransformToBlock(std::vector<AcDbBlockReference*>& refs, AcDbObjectIdArray& matched,
-                                               AcDbObjectId& recordId, TCHAR* message) const {
+                                               AcDbObjectId& recordId, TCHAR* message,
+                                               std::vector<AcDbObjectIdArray>* groups) const {
   refs.clear();
   matched.setLogicalLength(0);
+  if (groups) groups->clear();
   recordId = AcDbObjectId();
   AcDbObjectIdArray sample = m_originIds, pool = m_destIds;
   if (pool.length() < sample.length()) {
@@ -599,6 +601,7 @@ int CCombineExplodedBlock::subTransformToBlock(std::vector<AcDbBlockReference*>&
       offset.x *= scale.x < 0 ? -1 : 1;
       ref->transformBy(AcGeMatrix3d::translation(offset.rotateBy(rotation, AcGeVector3d::kZAxis)));
       refs.push_back(ref);
+      if (groups) groups->push_back(group);
     }
   }
   CString done;
@@ -611,9 +614,11 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
                                                AcDbObjectId& recordId, TCHAR* message) const {
   ids.setLogicalLength(0);
   std::vector<AcDbBlockReference*> refs;
-  subTransformToBlock(refs, matched, recordId, message);
+  std::vector<AcDbObjectIdArray> groups;
+  subTransformToBlock(refs, matched, recordId, message, &groups);
   AcGePoint3dArray kept;
-  for (AcDbBlockReference* ref : refs) {
+  for (size_t i = 0; i < refs.size(); ++i) {
+    AcDbBlockReference* ref = refs[i];
     AcGePoint3d position = ref->position();
     if (AcGeUtils::IsInPtArray(position, kept, GetBlkRefOverlapPrec())) {
       delete ref;
@@ -621,6 +626,8 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
     }
     AcDbObjectId id;
     if (AcDbUtils::Append(ref, id) != Acad::eOk) {
+      // Nothing stands in for the group: it is not the caller's to erase.
+      for (const AcDbObjectId& lost : groups[i]) matched.remove(lost);
       delete ref;
       continue;
     }

@@ -768,3 +768,19 @@ TEST_F(CombineTest, ALayerNameWithWildCardsSelectsOnlyThatLayer) {
   EXPECT_EQ(layers, 2);
   acutRelRb(filter);
 }
+
+TEST_F(CombineTest, AGroupWhoseReferenceCannotBeAddedIsKept) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0), turn(45));
+  AcDbObjectIdArray refs;
+  {
+    // Model space held open for write elsewhere: no reference can be added to it.
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForWrite);
+    ASSERT_EQ(ms.openStatus(), Acad::eOk);
+    TCHAR message[CCombineExplodedBlock::kMessageSize] = {};
+    EXPECT_EQ(combiner(sample, arrayOf(copy)).TransformToBlock(refs, message), 0);
+    EXPECT_STREQ(message, L"成功匹配到 1 个图块！");
+  }
+  EXPECT_TRUE(refs.isEmpty());
+  for (const AcDbObjectId& id : copy) EXPECT_FALSE(id.isErased()) << "nothing stands in for it";
+}
