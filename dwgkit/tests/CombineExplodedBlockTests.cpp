@@ -784,3 +784,18 @@ TEST_F(CombineTest, AGroupWhoseReferenceCannotBeAddedIsKept) {
   EXPECT_TRUE(refs.isEmpty());
   for (const AcDbObjectId& id : copy) EXPECT_FALSE(id.isErased()) << "nothing stands in for it";
 }
+
+TEST_F(CombineTest, ASampleOfOneLineIsTurnedByItsDirection) {
+  auto line = [this](const AcGePoint3d& at, const AcGeMatrix3d& xf) {
+    return place({new AcDbLine(AcGePoint3d(-60, -20, 0), AcGePoint3d(90, 40, 0))}, at, xf, 1, L"0");
+  };
+  std::vector<AcDbObjectId> sample = line(AcGePoint3d(0, 0, 0), AcGeMatrix3d());
+  for (double degrees : {0.0, 35.0, 180.0, 260.0}) {
+    SCOPED_TRACE(degrees);
+    std::vector<AcDbObjectId> copy = line(AcGePoint3d(2000, 1000 * degrees, 0), turn(degrees));
+    std::vector<Shape> drawn = shapesOf(copy);
+    AcDbObjectIdArray refs;
+    ASSERT_EQ(combiner(sample, arrayOf(copy)).TransformToBlock(refs), 1);
+    EXPECT_TRUE(sameShapes(exploded(refs[0]), drawn));
+  }
+}
