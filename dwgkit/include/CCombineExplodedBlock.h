@@ -108,9 +108,9 @@ class AFX_EXT_CLASS CCombineExplodedBlock {
   // The block-table record of the new block; the name given when it is free.
   Acad::ErrorStatus CreateBlkTblRcd(AcDbObjectId& recordId) const;
   // The search: the new references (not in the drawing, the caller's to delete or add) and
-  // the entities of the matched groups.
+  // the entities of the matched groups; on request the group each reference replaces.
   int subTransformToBlock(std::vector<AcDbBlockReference*>& refs, AcDbObjectIdArray& matched, AcDbObjectId& recordId,
-                          TCHAR* message) const;
+                          TCHAR* message, std::vector<AcDbObjectIdArray>* groups = nullptr) const;
   // The search with the new references added to model space, overlapping ones left out.
   int subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjectIdArray& matched, AcDbObjectId& recordId,
                           TCHAR* message) const;

@@ -11,6 +11,7 @@
 #include "AutoResbuf.h"
 #include "CCADDocLocker.h"
 #include "CCadView.h"
+#include "LayerManager.h"
 #include "MathUtils.h"
 #include "cad/AcDbHostApplicationServices.h"
 #include "cad/AcDbObjectPointer.h"
@@ -246,7 +247,10 @@ void CCombineExplodedBlock::GetEntsInfo(const AcDbObjectIdArray& ids, std::vecto
   filter = acutBuildList(-4, _T("<OR"), 0);
   for (const TagEntInfo& kind : kinds) {
     AcUiUtils::AppendRb(filter, acutBuildList(-4, _T("<AND"), RTDXF0, (LPCTSTR)kind.strDxfName, 0));
-    if (IsOn(m_combineInfo.GetCaseLayer())) AcUiUtils::AppendRb(filter, acutBuildList(8, (LPCTSTR)kind.strLayer, 0));
+    // A selection filter reads the layer as a wild-card pattern: the sample's one layer is
+    // meant, whatever characters its name holds.
+    if (IsOn(m_combineInfo.GetCaseLayer()))
+      AcUiUtils::AppendRb(filter, acutBuildList(8, (LPCTSTR)CLayerManager::EscapeWildCards(kind.strLayer), 0));
     if (IsOn(m_combineInfo.GetCaseColor())) AcUiUtils::AppendRb(filter, acutBuildList(62, (int)kind.nColorIndex, 0));
     AcUiUtils::AppendRb(filter, acutBuildList(-4, _T("AND>"), 0));
   }
@@ -502,9 +506,11 @@ int CCombineExplodedBlock::GetClosestEnts(AcDbEntity* seed, resbuf* filter, doub
 }
 
 int CCombineExplodedBlock::subTransformToBlock(std::vector<AcDbBlockReference*>& refs, AcDbObjectIdArray& matched,
-                                               AcDbObjectId& recordId, TCHAR* message) const {
+                                               AcDbObjectId& recordId, TCHAR* message,
+                                               std::vector<AcDbObjectIdArray>* groups) const {
   refs.clear();
   matched.setLogicalLength(0);
+  if (groups) groups->clear();
   recordId = AcDbObjectId();
   AcDbObjectIdArray sample = m_originIds, pool = m_destIds;
   if (pool.length() < sample.length()) {
@@ -595,6 +601,7 @@ int CCombineExplodedBlock::subTransformToBlock(std::vector<AcDbBlockReference*>&
       offset.x *= scale.x < 0 ? -1 : 1;
       ref->transformBy(AcGeMatrix3d::translation(offset.rotateBy(rotation, AcGeVector3d::kZAxis)));
       refs.push_back(ref);
+      if (groups) groups->push_back(group);
     }
   }
   CString done;
@@ -607,9 +614,11 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
                                                AcDbObjectId& recordId, TCHAR* message) const {
   ids.setLogicalLength(0);
   std::vector<AcDbBlockReference*> refs;
-  subTransformToBlock(refs, matched, recordId, message);
+  std::vector<AcDbObjectIdArray> groups;
+  subTransformToBlock(refs, matched, recordId, message, &groups);
   AcGePoint3dArray kept;
-  for (AcDbBlockReference* ref : refs) {
+  for (size_t i = 0; i < refs.size(); ++i) {
+    AcDbBlockReference* ref = refs[i];
     AcGePoint3d position = ref->position();
     if (AcGeUtils::IsInPtArray(position, kept, GetBlkRefOverlapPrec())) {
       delete ref;
@@ -617,6 +626,8 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
     }
     AcDbObjectId id;
     if (AcDbUtils::Append(ref, id) != Acad::eOk) {
+      // Nothing stands in for the group: it is not the caller's to erase.
+      for (const AcDbObjectId& lost : groups[i]) matched.remove(lost);
       delete ref;
       continue;
     }

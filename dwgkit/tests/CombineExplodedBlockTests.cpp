@@ -743,3 +743,59 @@ TEST_F(LikeRefTest, NoLikeReferenceChangesNothing) {
   AcDbObjectPointer<AcDbBlockReference> o(origin, AcDb::kForRead);
   EXPECT_EQ(o->blockTableRecord(), lamp);
 }
+
+TEST_F(CombineTest, ALayerNameWithWildCardsSelectsOnlyThatLayer) {
+  addLayer(L"墙#1");
+  addLayer(L"墙11");
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0), AcGeMatrix3d(), 1, L"墙#1");
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0), turn(45), 1, L"墙#1");
+  std::vector<AcDbObjectId> near = drawSymbol(AcGePoint3d(6000, 0, 0), turn(45), 1, L"墙11");
+  AcDbObjectIdArray dest = arrayOf(copy);
+  appendTo(dest, near);
+  AcDbObjectIdArray ids;
+  EXPECT_EQ(combiner(sample, dest).CalcMatchedIdArray(ids), 4);
+  for (const AcDbObjectId& id : copy) EXPECT_TRUE(ids.contains(id));
+
+  resbuf* filter = nullptr;
+  CCombineExplodedBlock comb;
+  comb.GetRbFilter(arrayOf(sample), filter);
+  int layers = 0;
+  for (resbuf* rb = filter; rb; rb = rb->rbnext)
+    if (rb->restype == 8) {
+      ++layers;
+      EXPECT_STREQ(rb->resval.rstring, L"墙`#1");
+    }
+  EXPECT_EQ(layers, 2);
+  acutRelRb(filter);
+}
+
+TEST_F(CombineTest, AGroupWhoseReferenceCannotBeAddedIsKept) {
+  std::vector<AcDbObjectId> sample = drawSymbol(AcGePoint3d(0, 0, 0));
+  std::vector<AcDbObjectId> copy = drawSymbol(AcGePoint3d(3000, 0, 0), turn(45));
+  AcDbObjectIdArray refs;
+  {
+    // Model space held open for write elsewhere: no reference can be added to it.
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForWrite);
+    ASSERT_EQ(ms.openStatus(), Acad::eOk);
+    TCHAR message[CCombineExplodedBlock::kMessageSize] = {};
+    EXPECT_EQ(combiner(sample, arrayOf(copy)).TransformToBlock(refs, message), 0);
+    EXPECT_STREQ(message, L"成功匹配到 1 个图块！");
+  }
+  EXPECT_TRUE(refs.isEmpty());
+  for (const AcDbObjectId& id : copy) EXPECT_FALSE(id.isErased()) << "nothing stands in for it";
+}
+
+TEST_F(CombineTest, ASampleOfOneLineIsTurnedByItsDirection) {
+  auto line = [this](const AcGePoint3d& at, const AcGeMatrix3d& xf) {
+    return place({new AcDbLine(AcGePoint3d(-60, -20, 0), AcGePoint3d(90, 40, 0))}, at, xf, 1, L"0");
+  };
+  std::vector<AcDbObjectId> sample = line(AcGePoint3d(0, 0, 0), AcGeMatrix3d());
+  for (double degrees : {0.0, 35.0, 180.0, 260.0}) {
+    SCOPED_TRACE(degrees);
+    std::vector<AcDbObjectId> copy = line(AcGePoint3d(2000, 1000 * degrees, 0), turn(degrees));
+    std::vector<Shape> drawn = shapesOf(copy);
+    AcDbObjectIdArray refs;
+    ASSERT_EQ(combiner(sample, arrayOf(copy)).TransformToBlock(refs), 1);
+    EXPECT_TRUE(sameShapes(exploded(refs[0]), drawn));
+  }
+}
