@@ -1,7 +1,9 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords, one explodes every reference and groups what came of them.
+// one with keywords, one explodes every reference and groups what came of them, one places
+// copies of a block by dragging.
 #include "AcDbUtils.h"
 #include "AcUiUtils.h"
+#include "BlockManager.h"
 #include "MoxSSGet.h"
 #include "OEntity.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -63,6 +65,21 @@ void explodeAndGroup() {
   Acad::ErrorStatus b = AcDbUtils::CreateGroup(rest, L"", anonymous);
   acutPrintf(L"\n图纸空间 %d 个，模型空间 %d 个，编组 %d %d", pieces, all.length(), (int)a, (int)b);
 }
+
+// Asks a block name and drags copies of its first model-space reference until a drag is
+// cancelled; says how many drags ended by a step (a placement or a take-back).
+void placeBlock() {
+  ACHAR name[256] = L"";
+  if (acedGetString(0, L"\n块名: ", name) != RTNORM) return;
+  CBlockManager manager;
+  if (!manager.SetBlockName(name, true)) {
+    acutPrintf(L"\n没有块 %s 的参照", name);
+    return;
+  }
+  int drags = 0;
+  while (manager.InsertDrag(true)) ++drags;
+  acutPrintf(L"\n拖动结束 %d 次", drags);
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -71,6 +88,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKWALLS", L"KTN_PICKWALLS", ACRX_CMD::kMODAL, pickWalls);
     acedRegCmds()->addCommand(L"OV", L"KTN_PICKMODE", L"KTN_PICKMODE", ACRX_CMD::kMODAL, pickMode);
     acedRegCmds()->addCommand(L"OV", L"KTN_EXPLODEGROUP", L"KTN_EXPLODEGROUP", ACRX_CMD::kMODAL, explodeAndGroup);
+    acedRegCmds()->addCommand(L"OV", L"KTN_PLACEBLOCK", L"KTN_PLACEBLOCK", ACRX_CMD::kMODAL, placeBlock);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }
