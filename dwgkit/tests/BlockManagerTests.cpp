@@ -305,6 +305,20 @@ TEST_F(BlockManagerTest, ADerivedClassChangesTheStepsAndTheirTexts) {
   EXPECT_FALSE(contains(out, L"你不能UNDO了")) << out;
   EXPECT_FALSE(contains(out, L"这里是blockDrag")) << "the prompt of the base class is not printed\n" << out;
   EXPECT_EQ(prompts, 5) << "one per drag and one after each U";
+
+  // The base class with no mark of its own left: its text, the prompt again, and the drag ends.
+  out = inCommand(
+      [&] {
+        CBlockManager m;
+        EXPECT_TRUE(m.OnUndo(true));
+        EXPECT_EQ(m.GetUndoCount(), 0);
+      },
+      L"");
+  EXPECT_TRUE(contains(
+      out,
+      L"\n你不能UNDO了！\n 这里是blockDrag::sPromptPrefix前缀|左键插入，右键及ESC键退出(Z缩放 W窗口缩放 P平移 U回退:)"))
+      << out;
+  EXPECT_FALSE(contains(out, L"标记已放弃")) << "nothing was taken back\n" << out;
 }
 
 TEST_F(BlockManagerTest, ChoosingTheBlockByNameOrReference) {
