@@ -3,6 +3,7 @@
 
 #include "TestCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -11,7 +12,9 @@
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "CadTestUtil.h"
 
 TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
   std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
@@ -235,4 +238,70 @@ TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf
   EXPECT_NE(out.find("BLOCKS ['*U'] [6]"), std::string::npos) << out;
   EXPECT_NE(out.find("SAME True"), std::string::npos) << out;
   EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
+}
+
+// A block placed by dragging in cadhost: moves, a take-back, zoom and pan keys, picks and Esc
+// from the script; the saved drawing holds the placed copies and no unplaced one.
+TEST(DwgkitHostRun, ScriptedDragPlacesCopiesOfABlock) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-drag";
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  {
+    AcDbDatabase drawing;
+    AcDbObjectId cabinet;
+    AcDbBlockTablePointer bt(&drawing, AcDb::kForWrite);
+    auto* rec = new AcDbBlockTableRecord();
+    rec->setName(L"柜");
+    ASSERT_EQ(bt->add(cabinet, rec), Acad::eOk);
+    auto* side = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 5, 0));
+    rec->appendAcDbEntity(side);
+    side->close();
+    rec->close();
+    bt.close();
+    cadtest::add(drawing, new AcDbBlockReference(AcGePoint3d(100, 100, 0), cabinet));
+    ASSERT_EQ(drawing.saveAs(CodePage::FromUtf8(d + "/in.dxf").c_str()), Acad::eOk);
+  }
+  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
+                                   "ARX L DwgkitProbe.arx\n"
+                                   "KTN_PLACEBLOCK 柜\n"
+                                   "move 5,5\n"
+                                   "U\n"
+                                   "move 10,10\n"
+                                   "pick 20,0\n"
+                                   "Z\n"
+                                   "move 30,30\n"
+                                   "right\n"
+                                   "pick 40,0\n"
+                                   "p\n"
+                                   "0,0\n"
+                                   "10,0\n"
+                                   "key backspace\n"
+                                   "pick 60,0\n"
+                                   "move 70,70\n"
+                                   "\x1b\n";
+  int status = 0;
+  std::string out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d +
+                                            "/run.scr -o " + d + "/out.dxf </dev/null 2>&1",
+                                        &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("拖动结束 4 次"), std::string::npos) << out;
+  EXPECT_NE(out.find("UNDO成功！"), std::string::npos) << out;
+  EXPECT_NE(out.find("当前按的键是： 8"), std::string::npos) << out;
+  EXPECT_EQ(out.find("!BlockManager"), std::string::npos) << out;
+
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
+  std::vector<std::pair<double, double>> at;
+  for (const auto& id : ms->entityIds()) {
+    auto* ref = AcDbBlockReference::cast(id.stub()->object);
+    if (!ref || id.isErased()) continue;
+    EXPECT_EQ(ref->visibility(), AcDb::kVisible);
+    at.emplace_back(ref->position().x, ref->position().y);
+  }
+  std::sort(at.begin(), at.end());
+  std::vector<std::pair<double, double>> expected{{20, 0}, {40, 0}, {60, 0}, {100, 100}};
+  EXPECT_EQ(at, expected) << out;
 }

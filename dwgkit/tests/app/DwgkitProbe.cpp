@@ -1,10 +1,11 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
 // one with keywords, one explodes every reference and groups what came of them, one breaks a
-// curve at points, one counts the entities near a picked one and one turns exploded symbols back
-// into references.
+// curve at points, one counts the entities near a picked one, one turns exploded symbols back
+// into references and one places copies of a block by dragging.
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
 #include "AcUiUtils.h"
+#include "BlockManager.h"
 #include "CCombineExplodedBlock.h"
 #include "MoxSSGet.h"
 #include "OEntity.h"
@@ -121,6 +122,21 @@ void combine() {
   int n = combine.OriginIdArrayIsBlkRef() ? combine.CalcMatchedIdArray(ids) : combine.TransformToBlock(ids, message);
   acutPrintf(L"\n%s 共 %d 个", message, n);
 }
+
+// Asks a block name and drags copies of its first model-space reference until a drag is
+// cancelled; says how many drags ended by a step (a placement or a take-back).
+void placeBlock() {
+  ACHAR name[256] = L"";
+  if (acedGetString(0, L"\n块名: ", name) != RTNORM) return;
+  CBlockManager manager;
+  if (!manager.SetBlockName(name, true)) {
+    acutPrintf(L"\n没有块 %s 的参照", name);
+    return;
+  }
+  int drags = 0;
+  while (manager.InsertDrag(true)) ++drags;
+  acutPrintf(L"\n拖动结束 %d 次", drags);
+}
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -132,6 +148,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_BREAK", L"KTN_BREAK", ACRX_CMD::kMODAL, breakCurve);
     acedRegCmds()->addCommand(L"OV", L"KTN_NEAR", L"KTN_NEAR", ACRX_CMD::kMODAL, nearEntities);
     acedRegCmds()->addCommand(L"OV", L"KTN_COMBINE", L"KTN_COMBINE", ACRX_CMD::kMODAL, combine);
+    acedRegCmds()->addCommand(L"OV", L"KTN_PLACEBLOCK", L"KTN_PLACEBLOCK", ACRX_CMD::kMODAL, placeBlock);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }

@@ -46,6 +46,18 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
   return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbBlockTableRecord::getErasedBlockReferenceIds(AcDbObjectIdArray& ids) const {
+  AcDbDatabase* db = database();
+  if (!db) return Acad::eNotInDatabase;
+  AcDbObjectId me = objectId();
+  db->forEachSlot([&](AcDbStub* s) {
+    if (!s->erased || !s->object) return;
+    auto* ref = AcDbBlockReference::cast(s->object);
+    if (ref && ref->blockTableRecord() == me) ids.append(AcDbObjectId(s));
+  });
+  return Acad::eOk;
+}
+
 bool AcDbBlockTableRecord::isLayout() const {
   std::wstring u = cadUpper(name());
   return u == L"*MODEL_SPACE" || u.rfind(L"*PAPER_SPACE", 0) == 0;

@@ -154,6 +154,25 @@ Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& m, AcDbEnti
 }
 
 Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const { return Acad::eInvalidExtents; }
+
+Acad::ErrorStatus AcDbEntity::geomExtentsBestFit(AcDbExtents& ext, const AcGeMatrix3d& parentXform) const {
+  if (parentXform.isEqualTo(AcGeMatrix3d::kIdentity)) return getGeomExtents(ext);
+  AcDbEntity* copy = nullptr;
+  if (getTransformedCopy(parentXform, copy) == Acad::eOk && copy) {
+    Acad::ErrorStatus es = copy->getGeomExtents(ext);
+    delete copy;
+    if (es == Acad::eOk) return es;
+  }
+  AcDbExtents own;
+  Acad::ErrorStatus es = getGeomExtents(own);
+  if (es != Acad::eOk) return es;
+  AcGePoint3d lo = own.minPoint(), hi = own.maxPoint();
+  AcDbExtents carried;
+  for (int i = 0; i < 8; ++i)
+    carried.addPoint(parentXform * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+  ext = carried;
+  return Acad::eOk;
+}
 Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
 
 namespace {

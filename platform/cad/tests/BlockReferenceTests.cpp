@@ -415,3 +415,37 @@ TEST(BlockReference, ExternalReferencesAreKnownByTheirPath) {
     }
   }
 }
+
+// The references of a block that were erased, and the extents of an entity carried by a matrix:
+// those of the carried entity (a rotated circle stays tight), the identity giving its own.
+TEST(BlockReference, ErasedReferencesAndBestFitExtents) {
+  AcDbDatabase db;
+  AcDbObjectId blk = makeBlock(db, L"B", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1)});
+  AcDbObjectId kept = add(db, new AcDbBlockReference(AcGePoint3d(10, 0, 0), blk));
+  AcDbObjectId gone = add(db, new AcDbBlockReference(AcGePoint3d(20, 0, 0), blk));
+  {
+    AcDbObjectPointer<AcDbEntity> e(gone, AcDb::kForWrite);
+    ASSERT_EQ(e->erase(), Acad::eOk);
+  }
+  AcDbBlockTableRecordPointer rec(blk, AcDb::kForRead);
+  AcDbObjectIdArray live, erased;
+  ASSERT_EQ(rec->getBlockReferenceIds(live), Acad::eOk);
+  ASSERT_EQ(rec->getErasedBlockReferenceIds(erased), Acad::eOk);
+  ASSERT_EQ(live.length(), 1);
+  EXPECT_EQ(live[0], kept);
+  ASSERT_EQ(erased.length(), 1);
+  EXPECT_EQ(erased[0], gone);
+  rec.close();
+
+  AcDbObjectPointer<AcDbBlockReference> ref(kept, AcDb::kForRead);
+  AcDbExtents own, identity, carried;
+  ASSERT_EQ(ref->getGeomExtents(own), Acad::eOk);
+  ASSERT_EQ(ref->geomExtentsBestFit(identity), Acad::eOk);
+  EXPECT_TRUE(near(identity.minPoint(), own.minPoint()) && near(identity.maxPoint(), own.maxPoint()));
+  // An eighth of a turn about the origin carries the circle's centre to (c,c), its box staying 2 by 2
+  // (the turned corners of its box would make it wider).
+  ASSERT_EQ(ref->geomExtentsBestFit(carried, AcGeMatrix3d::rotation(M_PI / 4, AcGeVector3d::kZAxis)), Acad::eOk);
+  const double c = 10 / std::sqrt(2.0);
+  EXPECT_TRUE(near(carried.minPoint(), AcGePoint3d(c - 1, c - 1, 0))) << carried.minPoint().x;
+  EXPECT_TRUE(near(carried.maxPoint(), AcGePoint3d(c + 1, c + 1, 0))) << carried.maxPoint().x;
+}

@@ -19,6 +19,8 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   // References of this block in the database (direct ones).
   Acad::ErrorStatus getBlockReferenceIds(AcDbObjectIdArray& ids, bool directOnly = true,
                                          bool forceValidity = false) const;
+  // The erased references of this block still kept in the database.
+  Acad::ErrorStatus getErasedBlockReferenceIds(AcDbObjectIdArray& ids) const;
   AcGePoint3d origin() const { return m_origin; }
   Acad::ErrorStatus setOrigin(const AcGePoint3d& p) {
     m_origin = p;

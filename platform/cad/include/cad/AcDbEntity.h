@@ -45,6 +45,9 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
   virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& ent) const;
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
+  // The extents of the entity carried by the matrix: those of a transformed copy, or the
+  // corners of its extents carried over when it cannot be copied so.
+  Acad::ErrorStatus geomExtentsBestFit(AcDbExtents& ext, const AcGeMatrix3d& parentXform = AcGeMatrix3d()) const;
   // New entities, not in a database, that together draw like this one.
   virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
   // The points where this entity meets `other`, appended to `points`; `type` says which of the
