@@ -21,7 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 // then from the text style, then from the drawing.
 struct TextDefinition {
   bool hasText = false, hasStyle = false, hasHeight = false, hasWidth = false, hasOblique = false;
-  bool hasStart = false, hasEnd = false;
+  bool hasStart = false, hasEnd = false, hasGeneration = false;
   std::wstring text, style;
   double height = 0, widthFactor = 1, oblique = 0;
   int generation = 0, justification = 0;
@@ -42,6 +42,7 @@ bool takeEntity(const ads_name name, TextDefinition& d) {
   d.height = t->height();
   d.widthFactor = t->widthFactor();
   d.oblique = t->oblique();
+  d.hasGeneration = true;
   d.generation = (t->isMirroredInX() ? 2 : 0) | (t->isMirroredInY() ? 4 : 0);
   d.justification = t->horizontalMode();
   d.hasStart = d.hasEnd = true;
@@ -79,6 +80,7 @@ bool readDefinition(const resbuf* rb, TextDefinition& d) {
         d.oblique = rb->resval.rreal;
         break;
       case 71:
+        d.hasGeneration = true;
         d.generation = rb->resval.rint;
         break;
       case 72:
@@ -131,20 +133,23 @@ int acedTextBox(const resbuf* args, ads_point pt1, ads_point pt2) {
     return RTERROR;
   }
   double styleHeight = 0, styleWidth = 1, styleOblique = 0;
+  int styleGeneration = 0;
   if (!styleId.isNull()) {
     AcDbObjectPointer<AcDbTextStyleTableRecord> s(styleId, AcDb::kForRead);
     if (s.openStatus() == Acad::eOk) {
       styleHeight = s->textSize();
       styleWidth = s->xScale();
       styleOblique = s->obliquingAngle();
+      styleGeneration = s->flagBits();
     }
   }
   double height = d.hasHeight ? d.height : styleHeight > 0 ? styleHeight : db ? db->headerReal(L"TEXTSIZE", 2.5) : 2.5;
   CadTextMetrics::Shape shape;
   shape.widthFactor = d.hasWidth ? d.widthFactor : styleWidth;
   shape.oblique = d.hasOblique ? d.oblique : styleOblique;
-  shape.backward = (d.generation & 2) != 0;
-  shape.upsideDown = (d.generation & 4) != 0;
+  int generation = d.hasGeneration ? d.generation : styleGeneration;
+  shape.backward = (generation & 2) != 0;
+  shape.upsideDown = (generation & 4) != 0;
   if (!(height > 0) || !std::isfinite(height) || !(shape.widthFactor > 0) || !std::isfinite(shape.widthFactor) ||
       !std::isfinite(shape.oblique) || std::fabs(shape.oblique) >= kPi / 2)
     return RTERROR;

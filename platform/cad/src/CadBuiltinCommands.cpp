@@ -7,6 +7,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "CadStyleCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
@@ -83,6 +84,8 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"REDRAW", &CadBuiltinCommands::nothing, true},
       {L"REGEN", &CadBuiltinCommands::nothing},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
+      {L"STYLE", &CadBuiltinCommands::textStyle},
+      {L"-STYLE", &CadBuiltinCommands::textStyle},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -582,3 +585,4 @@ int CadBuiltinCommands::insert() { return CadBlockFileCommands(m_commandLine).in
 int CadBuiltinCommands::purge() { return CadBlockFileCommands(m_commandLine).purge(); }
 int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom(); }
 int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }
+int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }

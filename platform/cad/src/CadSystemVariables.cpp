@@ -232,7 +232,7 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
                             : u == L"CELTYPE"   ? L"线型"
                             : u == L"TEXTSTYLE" ? L"文字样式"
                                                 : L"标注样式";
-      m_commandLine.printError(std::wstring(L"找不到") + what + L"“" + s + L"”，" + u + L" 未改变。\n");
+      m_commandLine.printError(std::wstring(L"找不到") + what + L" \"" + s + L"\"。\n");
       return RTERROR;
     }
     if (u == L"CLAYER") return db->setClayer(rec) == Acad::eOk ? RTNORM : RTERROR;

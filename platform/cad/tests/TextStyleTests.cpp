@@ -51,9 +51,9 @@ TEST_F(TextStyleTest, CurrentLayerTextStyleAndDimensionStyle) {
   struct Case {
     const wchar_t *name, *initial, *existing, *missing, *message;
   } cases[] = {
-      {L"CLAYER", L"0", L"标注", L"墙", L"找不到图层“墙”"},
-      {L"TEXTSTYLE", L"Standard", L"仿宋", L"黑体", L"找不到文字样式“黑体”"},
-      {L"DIMSTYLE", L"Standard", L"ISO-25", L"GB", L"找不到标注样式“GB”"},
+      {L"CLAYER", L"0", L"标注", L"墙", L"找不到图层 \"墙\"。"},
+      {L"TEXTSTYLE", L"Standard", L"仿宋", L"黑体", L"找不到文字样式 \"黑体\"。"},
+      {L"DIMSTYLE", L"Standard", L"ISO-25", L"GB", L"找不到标注样式 \"GB\"。"},
   };
   CadCommandLine& line = CadHost::instance().commandLine();
   for (const Case& c : cases) {
@@ -113,6 +113,7 @@ TEST_F(TextStyleTest, StylesThroughADrawingFile) {
       s->bigFontFileName(bigFont);
       EXPECT_STREQ(font, L"gbenor.shx");
       EXPECT_STREQ(bigFont, L"gbcbig.shx");
+      EXPECT_EQ(s->flagBits(), 2);
     }
     {
       AcDbObjectPointer<AcDbDimStyleTableRecord> s(dimId, AcDb::kForRead);
@@ -126,4 +127,51 @@ TEST_F(TextStyleTest, StylesThroughADrawingFile) {
     ASSERT_EQ(CadDxfWriter(&d).writeString(again), Acad::eOk);
     EXPECT_NE(again.find(" 71\n2\n"), std::string::npos);  // backward text, kept as read
   }
+}
+
+// -STYLE makes or changes a style from its answers, asks again after a bad one, changes nothing
+// when cancelled, and leaves the style current.
+TEST_F(TextStyleTest, StyleCommand) {
+  auto style = [&](const wchar_t* name, AcDbObjectId& id) {
+    AcDbTextStyleTablePointer t(db, AcDb::kForRead);
+    return t->getAt(name, id) == Acad::eOk;
+  };
+  std::wstring out = script(L"-STYLE\n仿宋\ngbenor.shx\n0\n0\n0.7\n95\n15\nY\nN\n");
+  EXPECT_TRUE(contains(out, L"新样式。")) << out;
+  EXPECT_TRUE(contains(out, L"需要大于 0 且不大于 100 的数值。")) << out;
+  EXPECT_TRUE(contains(out, L"需要 -85 到 85 之间的角度。")) << out;
+  EXPECT_TRUE(contains(out, L"\"仿宋\" 是当前文字样式。")) << out;
+  AcDbObjectId id;
+  ASSERT_TRUE(style(L"仿宋", id));
+  EXPECT_EQ(db->textstyle(), id);
+  auto check = [&](const wchar_t* font, double size, double xScale, double degrees, int flags) {
+    AcDbObjectPointer<AcDbTextStyleTableRecord> s(id, AcDb::kForRead);
+    ASSERT_EQ(s.openStatus(), Acad::eOk);
+    const ACHAR* f;
+    s->fileName(f);
+    EXPECT_STREQ(f, font);
+    EXPECT_DOUBLE_EQ(s->textSize(), size);
+    EXPECT_DOUBLE_EQ(s->xScale(), xScale);
+    EXPECT_NEAR(s->obliquingAngle(), degrees * kPi / 180, 1e-12);
+    EXPECT_EQ(s->flagBits(), flags);
+  };
+  check(L"gbenor.shx", 0, 0.7, 15, 2);
+  // Texts of the style are measured backward, narrow and slanted.
+  ads_point a, b;
+  resbuf* chain = acutBuildList(1, L"AB", 40, 1.0, 0);
+  ASSERT_EQ(acedTextBox(chain, a, b), RTNORM);
+  acutRelRb(chain);
+  EXPECT_LT(a[0], -0.5);
+  EXPECT_LE(b[0], 0.3);
+  // An existing style keeps what is not answered.
+  ASSERT_EQ(setText(L"TEXTSTYLE", L"Standard"), RTNORM);
+  out = script(L"-STYLE\n仿宋\n\n3.5\n\n\n\n\n");
+  EXPECT_TRUE(contains(out, L"现有样式。")) << out;
+  check(L"gbenor.shx", 3.5, 0.7, 15, 2);
+  EXPECT_EQ(getText(L"TEXTSTYLE"), L"仿宋");
+  // Cancelled half way: nothing changes.
+  out = script(L"-STYLE\n仿宋\nsimsun.ttf\n5\n");
+  check(L"gbenor.shx", 3.5, 0.7, 15, 2);
+  out = script(L"-STYLE\n新样式\narial.ttf\n");
+  EXPECT_FALSE(style(L"新样式", id));
 }
