@@ -14,7 +14,7 @@ namespace DrawUtils {
 // Where the insertion point sits on the text: three rows (top, middle, bottom) by three columns
 // (left, centre, right). The point is both the text's position and its alignment point. Any other
 // value places the text bottom centre.
-enum TextMode {
+enum TextMode : int {
   kTopLeft = 0,
   kTopCenter = 1,
   kTopRight = 2,
