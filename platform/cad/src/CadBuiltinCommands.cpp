@@ -8,6 +8,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "CadStyleCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
@@ -88,6 +89,8 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"REDRAW", &CadBuiltinCommands::nothing, true},
       {L"REGEN", &CadBuiltinCommands::nothing},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
+      {L"STYLE", &CadBuiltinCommands::textStyle},
+      {L"-STYLE", &CadBuiltinCommands::textStyle},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -589,3 +592,4 @@ int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::
 int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }
 int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
 int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }
+int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }

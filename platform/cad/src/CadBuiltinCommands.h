@@ -61,6 +61,7 @@ class CadBuiltinCommands {
   int nothing() { return RTNORM; }
   int zoom();
   int pan();
+  int textStyle();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {
     const wchar_t* name;

@@ -226,7 +226,15 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
                                              : AcDbObjectId();
     auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
     AcDbObjectId rec;
-    if (!t || t->getAt(s.c_str(), rec) != Acad::eOk) return RTERROR;
+    if (!t || t->getAt(s.c_str(), rec) != Acad::eOk) {
+      // The host names what it could not find.
+      const wchar_t* what = u == L"CLAYER"      ? L"图层"
+                            : u == L"CELTYPE"   ? L"线型"
+                            : u == L"TEXTSTYLE" ? L"文字样式"
+                                                : L"标注样式";
+      m_commandLine.printError(std::wstring(L"找不到") + what + L" \"" + s + L"\"。\n");
+      return RTERROR;
+    }
     if (u == L"CLAYER") return db->setClayer(rec) == Acad::eOk ? RTNORM : RTERROR;
     if (u == L"CELTYPE") return db->setCeltype(rec) == Acad::eOk ? RTNORM : RTERROR;
     if (u == L"TEXTSTYLE") return db->setTextstyle(rec) == Acad::eOk ? RTNORM : RTERROR;

@@ -41,8 +41,12 @@ class KTN_CAD_API AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
   }
   double priorSize() const { return m_prior; }
   void setPriorSize(double s) { m_prior = s; }
+  // How texts of the style are generated: 2 backward (mirrored in X), 4 upside down (mirrored in Y).
+  Adesk::UInt8 flagBits() const { return m_flagBits; }
+  void setFlagBits(Adesk::UInt8 f) { m_flagBits = f; }
 
  private:
   std::wstring m_file = L"txt", m_big;
   double m_size = 0, m_xscale = 1, m_oblique = 0, m_prior = 2.5;
+  Adesk::UInt8 m_flagBits = 0;
 };

@@ -35,6 +35,7 @@ AcDbSymbolTableRecord* DxfTextStyleTable::readRecord(DxfDrawingReader&, const Dx
     if (t.code == kWidthFactor) s->setXScale(r.realOf(t));
     if (t.code == kOblique) s->setObliquingAngle(rad(r.realOf(t)));
     if (t.code == kLastHeight) s->setPriorSize(r.realOf(t));
+    if (t.code == kGeneration) s->setFlagBits((Adesk::UInt8)r.integerOf(t));
   }
   return s;
 }
@@ -49,13 +50,13 @@ void DxfTextStyleTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTable
   w.real(kHeight, s->textSize());
   w.real(kWidthFactor, s->xScale());
   w.real(kOblique, deg(s->obliquingAngle()));
-  w.integer(kGeneration, 0);
+  w.integer(kGeneration, s->flagBits());
   w.real(kLastHeight, s->priorSize());
   w.str(kFont, f);
   w.str(kBigFont, b);
 }
 
 bool DxfTextStyleTable::models(const DxfRecord&, const DxfTag& t) const {
-  static const DxfCodeSet kModelled({kName, kFlags, 3, 4, 40, 41, 42, 50}, {});
+  static const DxfCodeSet kModelled({kName, kFlags, 3, 4, 40, 41, 42, 50, 71}, {});
   return kModelled.has(t.code);
 }
