@@ -145,9 +145,9 @@ AFX_EXT_CLASS Acad::ErrorStatus IntersectBlockReference(AcDbBlockReference* ref,
 AFX_EXT_CLASS Acad::ErrorStatus IntersectBlockReference(AcDbBlockReference* ref, AcDbEntity* other,
                                                         AcDb::Intersect type, const AcGePlane& plane,
                                                         AcGePoint3dArray& points, int thisGsMarker, int otherGsMarker);
-// Where a point lies against a closed polyline, taken in the polyline's plane: 1 on the
-// boundary (within 0.1), 2 inside, 3 outside; 0 for no polyline. The point forms answer 0 when
-// the point's z is not that of every vertex (of both corners of the box).
+// Where a point lies against a closed polyline, taken at the height of the (flat) polyline:
+// 1 on the boundary (within 0.1), 2 inside, 3 outside; 0 for no polyline. The point forms
+// answer 0 when the point's z is not that of every vertex (of both corners of the box).
 AFX_EXT_CLASS int PtIsInsideClosePline(const AcGePoint2d& pt, AcDbPolyline* pline);
 AFX_EXT_CLASS int PtIsInsideClosePline(const AcGePoint3d& pt, const AcGePoint3dArray& vertices);
 AFX_EXT_CLASS int PtIsInsideClosePline(const AcGePoint3d& pt, const AcDbExtents& box);

@@ -176,7 +176,8 @@ Acad::ErrorStatus IntersectBlockReference(AcDbBlockReference* ref, AcDbEntity* o
 
 int PtIsInsideClosePline(const AcGePoint2d& pt, AcDbPolyline* pline) {
   if (!pline) return 0;
-  // The point is taken in the polyline's own plane, at its elevation.
+  // The point is taken at the height of the polyline (its first vertex, in world coordinates),
+  // so a raised polyline answers as one at 0 does; the polyline is taken to lie flat.
   AcGePoint3d first;
   double z = pline->numVerts() > 0 && pline->getPointAt(0, first) == Acad::eOk ? first.z : pline->elevation();
   AcGePoint3d p(pt.x, pt.y, z);

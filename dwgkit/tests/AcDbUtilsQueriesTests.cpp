@@ -193,18 +193,17 @@ TEST_F(QueriesTest, BlockContentsMeetAnEntityWhereTheReferenceDrawsThem) {
   ASSERT_EQ(ref.openStatus(), Acad::eOk);
 
   // A horizontal line at y = 50 meets the circle twice and the block's line (now vertical
-  // from (100,50) to (100,70)) at its end; at y = 60 it meets the block's line only. The
-  // nested reference (its line drawn from (90,48) to (90,52)) counts as one entity of its own,
-  // which the host does not intersect.
+  // from (100,50) to (100,70)) at its end; at y = 60 it meets the block's line only; the
+  // nested reference, one entity whose line is drawn from (90,48) to (90,52), is met at y = 50 and 51.
   struct Case {
     double y;
     std::vector<AcGePoint3d> expected;
-  } cases[] = {
-      {50, {AcGePoint3d(96, 50, 0), AcGePoint3d(104, 50, 0), AcGePoint3d(100, 50, 0)}},
-      {60, {AcGePoint3d(100, 60, 0)}},
-      {51,
-       {AcGePoint3d(100 - std::sqrt(15.0), 51, 0), AcGePoint3d(100 + std::sqrt(15.0), 51, 0), AcGePoint3d(100, 51, 0)}},
-      {80, {}}};
+  } cases[] = {{50, {AcGePoint3d(96, 50, 0), AcGePoint3d(104, 50, 0), AcGePoint3d(100, 50, 0), AcGePoint3d(90, 50, 0)}},
+               {60, {AcGePoint3d(100, 60, 0)}},
+               {51,
+                {AcGePoint3d(100 - std::sqrt(15.0), 51, 0), AcGePoint3d(100 + std::sqrt(15.0), 51, 0),
+                 AcGePoint3d(100, 51, 0), AcGePoint3d(90, 51, 0)}},
+               {80, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     AcDbLine probe(AcGePoint3d(0, c.y, 0), AcGePoint3d(200, c.y, 0));

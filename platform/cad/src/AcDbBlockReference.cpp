@@ -276,3 +276,42 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& out) const {
   out.append(made);
   return Acad::eOk;
 }
+
+namespace {
+// The blocks whose references are being intersected on this thread: a block met again inside
+// itself adds nothing, so cyclic nesting ends.
+thread_local std::vector<AcDbStub*> t_blocksIntersecting;
+}  // namespace
+
+Acad::ErrorStatus AcDbBlockReference::meetContents(const AcDbEntity* other, AcDb::Intersect type,
+                                                   const AcGePlane* plane, AcGePoint3dArray& points) const {
+  if (!other) return Acad::eNullEntityPointer;
+  AcDbStub* self = m_block.stub();
+  if (std::find(t_blocksIntersecting.begin(), t_blocksIntersecting.end(), self) != t_blocksIntersecting.end())
+    return Acad::eOk;
+  AcDbVoidPtrArray pieces;
+  Acad::ErrorStatus es = explode(pieces);
+  if (es != Acad::eOk) return es;
+  t_blocksIntersecting.push_back(self);
+  for (void* p : pieces) {
+    std::unique_ptr<AcDbEntity> piece(static_cast<AcDbEntity*>(p));
+    // Pieces of kinds that meet nothing (texts, points) add nothing.
+    if (plane)
+      piece->intersectWith(other, type, *plane, points);
+    else
+      piece->intersectWith(other, type, points);
+  }
+  t_blocksIntersecting.pop_back();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::intersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                                    AcGePoint3dArray& points, Adesk::GsMarker, Adesk::GsMarker) const {
+  return meetContents(other, type, nullptr, points);
+}
+
+Acad::ErrorStatus AcDbBlockReference::intersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                                    const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                                    Adesk::GsMarker, Adesk::GsMarker) const {
+  return meetContents(other, type, &projPlane, points);
+}

@@ -79,6 +79,54 @@ TEST(BlockReference, ExplodeIsOneLevelThroughTheReferenceTransform) {
   EXPECT_NEAR(n->scaleFactors().x, 2, 1e-12);
 }
 
+TEST(BlockReference, ContentsMeetOtherEntitiesWhereTheReferenceDrawsThem) {
+  // Inner: a line from (-1,0) to (1,0). Outer: a circle of radius 1 about the origin and Inner
+  // at (5,0) turned a quarter. Outer at (10,0) doubled: the circle about (10,0) with radius 2,
+  // the nested line from (20,-2) to (20,2).
+  AcDbDatabase db;
+  AcDbObjectId inner = makeBlock(db, L"内", {new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0))});
+  auto* nested = new AcDbBlockReference(AcGePoint3d(5, 0, 0), inner);
+  nested->setRotation(M_PI / 2);
+  AcDbObjectId outer =
+      makeBlock(db, L"外", {new AcDbCircle(AcGePoint3d(), AcGeVector3d::kZAxis, 1), nested, new AcDbPoint()});
+  AcDbBlockReference ref(AcGePoint3d(10, 0, 0), outer);
+  ref.setScaleFactors(AcGeVector3d(2, 2, 2));
+  AcDbLine across(AcGePoint3d(0, 1, 0), AcGePoint3d(30, 1, 0));
+  AcGePoint3dArray points;
+  points.append(AcGePoint3d(-1, -1, -1));
+  ASSERT_EQ(ref.intersectWith(&across, AcDb::kOnBothOperands, points), Acad::eOk);
+  ASSERT_EQ(points.length(), 4) << "appended to what was there";
+  EXPECT_TRUE(near(points[1], AcGePoint3d(10 - std::sqrt(3.0), 1, 0)) ||
+              near(points[2], AcGePoint3d(10 - std::sqrt(3.0), 1, 0)));
+  EXPECT_TRUE(near(points[3], AcGePoint3d(20, 1, 0)));
+  // Seen from above, a line high over the reference meets the nested line.
+  AcDbLine high(AcGePoint3d(15, 0, 9), AcGePoint3d(25, 0, 9));
+  points.setLogicalLength(0);
+  ASSERT_EQ(ref.intersectWith(&high, AcDb::kOnBothOperands, points), Acad::eOk);
+  EXPECT_EQ(points.length(), 0);
+  ASSERT_EQ(ref.intersectWith(&high, AcDb::kOnBothOperands, AcGePlane::kXYPlane, points), Acad::eOk);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_TRUE(near(points[0], AcGePoint3d(20, 0, 0)));
+
+  // A block that holds a reference of itself meets the line once, not endlessly.
+  AcDbObjectId loop = makeBlock(db, L"环", {new AcDbLine(AcGePoint3d(0, -1, 0), AcGePoint3d(0, 1, 0))});
+  {
+    AcDbBlockTableRecordPointer rec(loop, AcDb::kForWrite);
+    auto* self = new AcDbBlockReference(AcGePoint3d(), loop);
+    rec->appendAcDbEntity(self);
+    self->close();
+  }
+  AcDbBlockReference looped(AcGePoint3d(3, 0, 0), loop);
+  AcDbLine flat(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+  points.setLogicalLength(0);
+  ASSERT_EQ(looped.intersectWith(&flat, AcDb::kOnBothOperands, points), Acad::eOk);
+  EXPECT_EQ(points.length(), 1);
+
+  AcDbBlockReference orphan;
+  EXPECT_EQ(ref.intersectWith(nullptr, AcDb::kOnBothOperands, points), Acad::eNullEntityPointer);
+  EXPECT_EQ(orphan.intersectWith(&flat, AcDb::kOnBothOperands, points), Acad::eInvalidInput);
+}
+
 TEST(BlockReference, UnevenScaleTurnsCirclesAndArcsIntoEllipses) {
   AcDbDatabase db;
   auto* tilted = new AcDbEllipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 2, 0), 0.5, 0.3, 4.0);

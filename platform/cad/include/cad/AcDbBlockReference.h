@@ -32,6 +32,13 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
   void ownedIds(AcDbObjectIdArray& ids) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+  // Where the block's entities, placed as this reference places them (nested references in
+  // turn), meet `other`, appended to `points`.
+  Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
   // One level: the block's entities through the reference's transform (a circle or arc under a
   // scale that is not the same along its plane becomes an ellipse), nested references staying
   // references; the visible attributes become texts with their values.
@@ -54,6 +61,10 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;
   std::vector<AcDbObjectId> m_atts;
   std::vector<AcDbAttribute> m_carried;  // a clone's attributes, not yet in a database
+
+ private:
+  Acad::ErrorStatus meetContents(const AcDbEntity* other, AcDb::Intersect type, const AcGePlane* plane,
+                                 AcGePoint3dArray& points) const;
 
  protected:
   void forEachSubent(const std::function<void(AcDbEntity&)>& change) override;

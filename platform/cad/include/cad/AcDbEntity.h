@@ -52,7 +52,8 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
   // The points where this entity meets `other`, appended to `points`; `type` says which of the
   // two run on past their ends. Lines, rays, construction lines, arcs, circles, ellipses,
-  // lightweight and 2D polylines and splines (followed by their chords) answer; other kinds get
+  // lightweight and 2D polylines, splines (followed by their chords) and, as this entity, block
+  // references (their contents) answer; other kinds get
   // eNotApplicable and a null `other` eNullEntityPointer. The markers are not used.
   virtual Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
                                           Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const;
