@@ -70,6 +70,16 @@ KTN_CAD_API int acedUpdateDisplay();
 KTN_CAD_API int acedGetVar(const ACHAR* name, resbuf* result);
 KTN_CAD_API int acedSetVar(const ACHAR* name, const resbuf* value);
 
+// The box of a single-line text described by a list of its DXF groups (1 text, 7 style, 40 height,
+// 41 width factor, 51 obliquing, 71 generation, 72 justification with 10 and 11; -1 an entity whose
+// values the other groups override): pt1 the lower-left and pt2 the upper-right corner, relative to
+// the left end of the base line, unrotated. RTERROR for no list, no text, an unknown style or a
+// height or width factor that is not positive.
+KTN_CAD_API int acedTextBox(const resbuf* args, ads_point pt1, ads_point pt2);
+// A copy of the list the last acedTextBox call received (null before the first), which the caller
+// releases with acutRelRb: what the suite's measuring helpers ask of the host.
+KTN_CAD_API resbuf* cadLastTextBoxRequest();
+
 // Entity lists and tables.
 KTN_CAD_API resbuf* acdbEntGet(const ads_name ent);
 KTN_CAD_API int acdbEntLast(ads_name result);
