@@ -181,22 +181,25 @@ CadAnswer CadCommandLine::prompt(const std::wstring& text, bool spaces) {
   bool quiet = answeringFromArguments() && m_variables.hostInt(L"CMDECHO", 1) == 0;
   if (!quiet) print(text);
   CadAnswer a = nextAnswer(spaces);
-  // The mouse moving while a point is asked: the prompt goes on waiting.
-  while (m_tracker && a.kind == CadAnswer::Text && isMoveWord(a.text)) {
-    CadAnswer where = nextAnswer(true);
-    if (where.kind != CadAnswer::Text) {
-      a = where;
+  while (a.kind == CadAnswer::Text) {
+    if (m_tracker && isMoveWord(a.text)) {
+      // The mouse moving while a point is asked: the prompt goes on waiting.
+      CadAnswer where = nextAnswer(true);
+      if (where.kind != CadAnswer::Text) {
+        a = where;
+        break;
+      }
+      m_tracker(where.text);
+      a = nextAnswer(spaces);
+    } else if (a.text.size() > 1 && a.text[0] == L'\'' && m_commands.cmdActive()) {
+      // A transparent command typed at a prompt runs, then the prompt is asked again.
+      print(a.text + L"\n");
+      m_commands.runCommand(a.text);
+      print(L"\n" + text);
+      a = nextAnswer(spaces);
+    } else {
       break;
     }
-    m_tracker(where.text);
-    a = nextAnswer(spaces);
-  }
-  // A transparent command typed at a prompt runs, then the prompt is asked again.
-  while (a.kind == CadAnswer::Text && a.text.size() > 1 && a.text[0] == L'\'' && m_commands.cmdActive()) {
-    print(a.text + L"\n");
-    m_commands.runCommand(a.text);
-    print(L"\n" + text);
-    a = nextAnswer(spaces);
   }
   if (quiet) return a;
   if (a.kind == CadAnswer::Text) {

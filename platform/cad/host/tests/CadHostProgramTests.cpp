@@ -291,11 +291,13 @@ TEST(CadHostProgram, MonitorsFollowMoveLinesAtAPointPrompt) {
   std::string d = dir("monitor");
   std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
   std::string load = "-p " + bin + "/cadtest -l CadTestAppA.arx ";
-  std::ofstream(d + "/watch.scr") << "WATCHA\nmove 1,2\nmove @3,0\n9,9\nWATCHA\n10,10\n";
+  // A transparent command between the moves runs and the prompt goes on following the mouse.
+  std::ofstream(d + "/watch.scr") << "WATCHA\nmove 1,2\nmove @3,0\n'HELLOA\nmove 2,2\n9,9\nWATCHA\n10,10\n";
   int status = -1;
   std::string out = run(load + "-s " + d + "/watch.scr", &status);
   EXPECT_EQ(status, 0) << out;
-  const char* expected[] = {"MOVED 1,2", "MOVED 4,2", "POINT 9,9,0 PREVIEW 1", "POINT 10,10,0 PREVIEW 1"};
+  const char* expected[] = {
+      "MOVED 1,2", "MOVED 4,2", "HELLO A", "MOVED 2,2", "POINT 9,9,0 PREVIEW 1", "POINT 10,10,0 PREVIEW 1"};
   size_t at = 0;
   for (const char* e : expected) {
     size_t p = out.find(e, at);
