@@ -61,4 +61,19 @@ TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {
   EXPECT_EQ(maxX, 70);
   EXPECT_EQ(minY, 0);
   EXPECT_EQ(maxY, 50);
+
+  // An independent reader sees the same table.
+  std::string py = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = doc.modelspace()\n"
+          "print('LINES', len(msp.query('LINE')))\n"
+          "for t in msp.query('TEXT'):\n"
+          "    p = t.dxf.align_point\n"
+          "    print('TEXT', t.dxf.text, round(p[0], 6), round(p[1], 6), t.dxf.height)\n",
+      &status);
+  EXPECT_NE(py.find("LINES 70"), std::string::npos) << py;
+  EXPECT_NE(py.find("TEXT 标题栏 35.0 45.0 5.0"), std::string::npos) << py;
 }
