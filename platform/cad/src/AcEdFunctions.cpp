@@ -125,6 +125,18 @@ void copyOut(ACHAR* result, const std::wstring& s) {
 }
 
 AcDbDatabase* wdb() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// For the time a point is asked: the mouse's moves reach the input-point monitors.
+class CursorTracking {
+ public:
+  CursorTracking()
+      : m_previous(commandLine().setPointTracker(
+            [](const std::wstring& where) { CadHost::instance().inputReader().moveCursor(where); })) {}
+  ~CursorTracking() { commandLine().setPointTracker(std::move(m_previous)); }
+
+ private:
+  std::function<void(const std::wstring&)> m_previous;
+};
 }  // namespace
 
 int acutPrintf(const ACHAR* format, ...) {
@@ -259,6 +271,7 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
 }
 
 int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
+  CursorTracking tracking;
   return getValue(prompt, L"点无效。", [&](const CadAnswer& a, int) {
     AcGePoint3d p;
     if (!asPoint(a, p)) return RTERROR;
@@ -277,6 +290,7 @@ int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result) {
 }
 
 int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
+  CursorTracking tracking;
   return getValue(prompt, L"需要数值距离或两点。", [&](const CadAnswer& a, int flags) {
     double d;
     AcGePoint3d p;
@@ -295,6 +309,7 @@ int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
 }
 
 int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
+  CursorTracking tracking;
   return getValue(prompt, L"需要数值角度或两点。", [&](const CadAnswer& a, int) {
     double d;
     AcGePoint3d p;
@@ -312,6 +327,7 @@ int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) {
 }
 
 int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point picked) {
+  CursorTracking tracking;
   int flags = commandLine().takeInitFlags();
   std::wstring keywords = commandLine().takeKeywords();
   while (true) {

@@ -19,6 +19,7 @@ void CadCommandLine::reset() {
   m_keywords.clear();
   m_lastInput.clear();
   m_provider = nullptr;
+  m_tracker = nullptr;
   m_errors = 0;
   m_scriptLine = 1;
 }
@@ -45,6 +46,13 @@ void CadCommandLine::printError(const std::wstring& text) {
 }
 
 // ---- input
+namespace {
+bool isMoveWord(const std::wstring& s) {
+  return s.size() == 4 && (s[0] | 0x20) == L'm' && (s[1] | 0x20) == L'o' && (s[2] | 0x20) == L'v' &&
+         (s[3] | 0x20) == L'e';
+}
+}  // namespace
+
 void CadCommandLine::queueScript(const std::wstring& text) {
   // A script queued when the last one has been read starts at its own first line.
   if (m_script.empty()) m_scriptLine = 1;
@@ -173,12 +181,25 @@ CadAnswer CadCommandLine::prompt(const std::wstring& text, bool spaces) {
   bool quiet = answeringFromArguments() && m_variables.hostInt(L"CMDECHO", 1) == 0;
   if (!quiet) print(text);
   CadAnswer a = nextAnswer(spaces);
-  // A transparent command typed at a prompt runs, then the prompt is asked again.
-  while (a.kind == CadAnswer::Text && a.text.size() > 1 && a.text[0] == L'\'' && m_commands.cmdActive()) {
-    print(a.text + L"\n");
-    m_commands.runCommand(a.text);
-    print(L"\n" + text);
-    a = nextAnswer(spaces);
+  while (a.kind == CadAnswer::Text) {
+    if (m_tracker && isMoveWord(a.text)) {
+      // The mouse moving while a point is asked: the prompt goes on waiting.
+      CadAnswer where = nextAnswer(true);
+      if (where.kind != CadAnswer::Text) {
+        a = where;
+        break;
+      }
+      m_tracker(where.text);
+      a = nextAnswer(spaces);
+    } else if (a.text.size() > 1 && a.text[0] == L'\'' && m_commands.cmdActive()) {
+      // A transparent command typed at a prompt runs, then the prompt is asked again.
+      print(a.text + L"\n");
+      m_commands.runCommand(a.text);
+      print(L"\n" + text);
+      a = nextAnswer(spaces);
+    } else {
+      break;
+    }
   }
   if (quiet) return a;
   if (a.kind == CadAnswer::Text) {

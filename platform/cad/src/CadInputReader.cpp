@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "cad/AcApDocManager.h"
 #include "cad/CadAnswer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
@@ -64,6 +65,21 @@ void CadInputReader::reset() {
   m_cursor = AcGePoint3d();
   m_cursorType = kCrosshair;
   m_events = 0;
+}
+
+void CadInputReader::notifyMonitors() {
+  if (AcApDocument* doc = curDoc()) doc->inputPointManager()->cursorMoved(m_cursor, m_line.lastPoint());
+}
+
+bool CadInputReader::moveCursor(const std::wstring& pointText) {
+  AcGePoint3d p;
+  if (!CadInputValue::parsePoint(trim(pointText), m_cursor, p)) {
+    m_line.printError(L"; 错误: 无效的输入: move " + pointText + L"\n");
+    return false;
+  }
+  m_cursor = p;
+  notifyMonitors();
+  return true;
 }
 
 bool CadInputReader::userBreak() { return m_line.takeEscape(); }
@@ -142,6 +158,7 @@ int CadInputReader::read(int track, int* type, resbuf* result) {
       }
     }
     ++m_events;
+    if (t == kDrag) notifyMonitors();
     if (type) *type = t;
     if (result) {
       result->restype = rb.restype;

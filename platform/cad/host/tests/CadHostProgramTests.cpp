@@ -314,3 +314,30 @@ TEST(CadHostProgram, ScriptSelectsByWindowsAsTheViewShowsTheDrawing) {
   EXPECT_EQ(lines, 2u);
   EXPECT_NE(dxf.find("\n500.0"), std::string::npos) << "both lines moved up";
 }
+
+// A module's monitor follows the "move" lines of a script and of the terminal while a point is
+// asked; the point then answers the prompt.
+TEST(CadHostProgram, MonitorsFollowMoveLinesAtAPointPrompt) {
+  std::string d = dir("monitor");
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string load = "-p " + bin + "/cadtest -l CadTestAppA.arx ";
+  // A transparent command between the moves runs and the prompt goes on following the mouse.
+  std::ofstream(d + "/watch.scr") << "WATCHA\nmove 1,2\nmove @3,0\n'HELLOA\nmove 2,2\n9,9\nWATCHA\n10,10\n";
+  int status = -1;
+  std::string out = run(load + "-s " + d + "/watch.scr", &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "MOVED 1,2", "MOVED 4,2", "HELLO A", "MOVED 2,2", "POINT 9,9,0 PREVIEW 1", "POINT 10,10,0 PREVIEW 1"};
+  size_t at = 0;
+  for (const char* e : expected) {
+    size_t p = out.find(e, at);
+    ASSERT_NE(p, std::string::npos) << e << " after " << at << "\n" << out;
+    at = p + 1;
+  }
+  EXPECT_EQ(out.find("MOVED", out.find("POINT 9,9")), std::string::npos) << "no move at the second prompt\n" << out;
+
+  std::string cmd = "printf 'WATCHA\\nmove 5,5\\n6,6\\n' | " + bin + "/cadhost " + load + "2>&1";
+  out = ktntest::RunCommand(cmd, &status);
+  EXPECT_NE(out.find("MOVED 5,5"), std::string::npos) << out;
+  EXPECT_NE(out.find("POINT 6,6"), std::string::npos) << out;
+}

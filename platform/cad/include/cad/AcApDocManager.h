@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "AcDbDatabase.h"
+#include "AcEdInputPointManager.h"
 
 namespace AcAp {
 enum DocLockMode {
@@ -43,6 +44,8 @@ class KTN_CAD_API AcApDocument {
   AcAp::DocLockMode lockMode(bool = false) const { return myLockMode(); }
   int lockCount() const { return m_lockCount; }
   AcTransactionManager* transactionManager() { return &m_tm; }
+  // The document's input-point monitors and the temporary graphics they drew.
+  AcEdInputPointManager* inputPointManager() { return &m_inputPoints; }
   bool isQuiescent() const;
   // Storage side.
   void lock(AcAp::DocLockMode mode) {
@@ -62,6 +65,7 @@ class KTN_CAD_API AcApDocument {
   AcAp::DocLockMode m_lockMode = AcAp::kNotLocked;
   int m_lockCount = 0;
   AcTransactionManager m_tm;
+  AcEdInputPointManager m_inputPoints{this};
 };
 
 class KTN_CAD_API AcApDocManagerReactor {

@@ -7,11 +7,12 @@
 #include "AcDbExtents.h"
 #include "AcDbFullSubentPath.h"
 #include "AcDbObject.h"
+#include "AcGiDrawable.h"
 #include "AcGeMatrix3d.h"
 
 class AcGePlane;
 
-class KTN_CAD_API AcDbEntity : public AcDbObject {
+class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity)
   AcDbObjectId blockId() const { return ownerId(); }
@@ -67,6 +68,10 @@ class KTN_CAD_API AcDbEntity : public AcDbObject {
   Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
   bool isHighlighted() const;
   Acad::ErrorStatus draw();
+  // Draws the entity into a draw context with its own colour and layer: lines, arcs, circles,
+  // polylines, texts and block references (their definitions' entities through the reference's
+  // transform); other kinds draw the box of their extents.
+  Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
   void recordGraphicsModified(bool setModified = true) {}
 
  protected:

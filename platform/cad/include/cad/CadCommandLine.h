@@ -54,6 +54,13 @@ class KTN_CAD_API CadCommandLine {
   // An Esc waiting at the front of the input is taken (a user break); the input is never waited
   // for.
   bool takeEscape();
+  // While a point is asked, the mouse may move: a "move" answer and the point after it go to the
+  // tracker, and the prompt goes on waiting. Null (the default) for prompts that take no point.
+  // Returns the tracker it replaces.
+  std::function<void(const std::wstring&)> setPointTracker(std::function<void(const std::wstring&)> t) {
+    std::swap(t, m_tracker);
+    return t;
+  }
   // Prints a prompt and reads an answer, echoing it as the host does.
   CadAnswer prompt(const std::wstring& text, bool spaces = true);
 
@@ -101,6 +108,7 @@ class KTN_CAD_API CadCommandLine {
   int m_errors = 0;
   int m_scriptLine = 1;  // the line of the script the next answer starts on
   std::function<bool(std::wstring&)> m_provider;
+  std::function<void(const std::wstring&)> m_tracker;
   std::vector<std::deque<CadAnswer>> m_arguments;
   int m_initFlags = 0;
   std::wstring m_keywords, m_lastInput;

@@ -48,12 +48,19 @@ class KTN_CAD_API CadInputReader {
   // How many events the reader has answered since the start (or the last reset).
   int eventCount() const { return m_events; }
 
+  // The mouse moved to a point given as at a prompt (absolute, "@dx,dy" from the cursor or
+  // polar): the cursor goes there and the current document's input-point monitors are called.
+  // False (with a message, the cursor kept) when the text is no point.
+  bool moveCursor(const std::wstring& pointText);
+
   // Forgets the keys still waiting from a typed line; the cursor goes back to the origin.
   void reset();
 
  private:
   // Turns one line into an event; false (with the message) when it is none.
   bool parse(const std::wstring& line, int track, int& type, resbuf& result, bool& skip);
+  // Calls the current document's input-point monitors with the cursor.
+  void notifyMonitors();
 
   CadCommandLine& m_line;
   std::deque<int> m_keys;  // keys of a typed line not yet read

@@ -1,6 +1,8 @@
 // A small host application for the stand-in's tests: registers its commands in the shared
 // group "OV" at initialisation and removes that group at unload.
+#include "cad/AcApDocManager.h"
 #include "cad/AcEd.h"
+#include "cad/AcGi.h"
 #include "cad/AcRxDynamicLinker.h"
 
 #ifndef APP_TAG
@@ -40,6 +42,30 @@ void track() {
       acutPrintf(L"\nEVENT %d %g,%g,%g", type, rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
   }
 }
+// Asks for a point while a monitor shows a square of side 2 about the cursor and tells where
+// the cursor went.
+struct SquareAtCursor : AcEdInputPointMonitor {
+  Acad::ErrorStatus monitorInputPoint(const AcEdInputPoint& in, AcEdInputPointMonitorResult&) override {
+    const AcGePoint3d c = in.computedPoint();
+    AcGePoint3d pts[4] = {c + AcGeVector3d(-1, -1, 0), c + AcGeVector3d(1, -1, 0), c + AcGeVector3d(1, 1, 0),
+                          c + AcGeVector3d(-1, 1, 0)};
+    in.drawContext()->geometry().polygon(4, pts);
+    acutPrintf(L"\nMOVED %g,%g", c.x, c.y);
+    return Acad::eOk;
+  }
+};
+void watch() {
+  SquareAtCursor monitor;
+  AcEdInputPointManager* m = curDoc()->inputPointManager();
+  m->addPointMonitor(&monitor);
+  ads_point p;
+  int r = acedGetPoint(nullptr, L"\n点: ", p);
+  m->removePointMonitor(&monitor);
+  if (r == RTNORM)
+    acutPrintf(L"\nPOINT %g,%g,%g PREVIEW %d", p[0], p[1], p[2], (int)m->transientGraphics().primitives().size());
+  else
+    acutPrintf(L"\nRESULT %d", r);
+}
 // Tells on the command line when a drawing it was loaded for is saved or about to close.
 struct Watcher : AcEditorReactor {
   void saveComplete(AcDbDatabase*, const ACHAR* file) override { acutPrintf(L"\nSAVED %s %s", APP_TAG, file); }
@@ -54,6 +80,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     acedRegCmds()->addCommand(L"OV", L"HELLO" APP_TAG, L"HELLO" APP_TAG, ACRX_CMD::kTRANSPARENT, hello);
     acedRegCmds()->addCommand(L"OV", L"ASK" APP_TAG, L"ASK" APP_TAG, ACRX_CMD::kMODAL, ask);
     acedRegCmds()->addCommand(L"OV", L"TRACK" APP_TAG, L"TRACK" APP_TAG, ACRX_CMD::kMODAL, track);
+    acedRegCmds()->addCommand(L"OV", L"WATCH" APP_TAG, L"WATCH" APP_TAG, ACRX_CMD::kMODAL, watch);
     acedEditor->addReactor(&g_watcher);
     acutPrintf(L"\nINIT %s", APP_TAG);
   } else if (msg == AcRx::kUnloadAppMsg) {

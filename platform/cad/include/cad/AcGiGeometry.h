@@ -1,0 +1,55 @@
+#pragma once
+// The primitives a draw context draws: polylines, polygons, circles, circular arcs, texts and
+// whole drawables. Each is recorded in world coordinates, through the model transforms pushed so
+// far, with the colour and layer of the context's traits (by block meaning the block reference
+// being drawn).
+#include "CadApi.h"
+#include <vector>
+#include "AcGeMatrix3d.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "CadTransientGraphics.h"
+
+class AcGiDrawable;
+class AcGiCommonDraw;
+
+namespace AcGiArcType {
+enum Type { kAcGiArcSimple = 0, kAcGiArcSector, kAcGiArcChord };
+}
+
+class KTN_CAD_API AcGiGeometry {
+ public:
+  AcGiGeometry(const AcGiGeometry&) = delete;
+  AcGiGeometry& operator=(const AcGiGeometry&) = delete;
+  virtual ~AcGiGeometry() = default;
+
+  Adesk::Boolean polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList, const AcGeVector3d* pNormal = nullptr,
+                          Adesk::Int32 lBaseSubEntMarker = -1);
+  Adesk::Boolean polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList);
+  Adesk::Boolean circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal);
+  Adesk::Boolean circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
+                             const AcGeVector3d& startVector, double sweepAngle,
+                             AcGiArcType::Type arcType = AcGiArcType::kAcGiArcSimple);
+  Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                      double height, double width, double oblique, const ACHAR* pMsg);
+  // Draws a drawable (an entity) through its own worldDraw, in this context's transform.
+  Adesk::Boolean draw(AcGiDrawable* pDrawable);
+
+  // Model transforms: what follows is drawn through the product of those pushed.
+  Adesk::Boolean pushModelTransform(const AcGeMatrix3d& xform);
+  Adesk::Boolean popModelTransform();
+  AcGeMatrix3d getModelToWorldTransform() const { return m_stack.empty() ? AcGeMatrix3d() : m_stack.back(); }
+
+ protected:
+  AcGiGeometry(CadTransientGraphics& sink, AcGiCommonDraw& owner, const AcGeMatrix3d& base)
+      : m_sink(sink), m_owner(owner), m_base(base) {}
+
+ private:
+  CadTransientGraphics::Primitive start(CadTransientGraphics::Primitive::Kind kind) const;
+  AcGeMatrix3d current() const { return m_stack.empty() ? m_base : m_stack.back(); }
+
+  CadTransientGraphics& m_sink;
+  AcGiCommonDraw& m_owner;
+  AcGeMatrix3d m_base;
+  std::vector<AcGeMatrix3d> m_stack;  // each entry the full product
+};

@@ -1,0 +1,39 @@
+#pragma once
+// What a document's input-point monitors drew while the cursor moved: temporary graphics, never
+// part of the drawing. They are kept until the cursor moves again, for the view to show and for
+// tests to read.
+#include "CadApi.h"
+#include <string>
+#include <vector>
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+
+class KTN_CAD_API CadTransientGraphics {
+ public:
+  // One drawn primitive, in world coordinates.
+  struct Primitive {
+    enum Kind { kPolyline, kPolygon, kCircle, kArc, kText };
+    Kind kind = kPolyline;
+    std::vector<AcGePoint3d> points;  // polyline and polygon vertices
+    AcGePoint3d center;               // circle and arc centre; text position
+    double radius = 0;
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    AcGeVector3d startVector = AcGeVector3d::kXAxis;  // arc: from the centre to its start
+    double sweep = 0;                                 // arc: anticlockwise about the normal
+    std::wstring text;
+    double height = 0;                              // text height
+    AcGeVector3d direction = AcGeVector3d::kXAxis;  // text base-line direction
+    Adesk::UInt16 color = 256;                      // colour index (256 by layer)
+    AcDbObjectId layer;
+  };
+
+  void add(Primitive p) { m_items.push_back(std::move(p)); }
+  void clear() { m_items.clear(); }
+  const std::vector<Primitive>& primitives() const { return m_items; }
+  // How many primitives of one kind there are.
+  int count(Primitive::Kind kind) const;
+
+ private:
+  std::vector<Primitive> m_items;
+};

@@ -1,0 +1,34 @@
+#include "cad/AcEdInputPointManager.h"
+
+#include <algorithm>
+
+#include "cad/AcGiViewportDraw.h"
+
+Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
+  if (!monitor) return Acad::eInvalidInput;
+  if (std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end()) return Acad::eDuplicateKey;
+  m_monitors.push_back(monitor);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcEdInputPointManager::removePointMonitor(AcEdInputPointMonitor* monitor) {
+  auto it = std::find(m_monitors.begin(), m_monitors.end(), monitor);
+  if (!monitor || it == m_monitors.end()) return Acad::eInvalidInput;
+  m_monitors.erase(it);
+  return Acad::eOk;
+}
+
+void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoint3d& lastPoint) {
+  m_graphics.clear();
+  m_answers.clear();
+  ++m_history;
+  // A monitor may remove itself (or another) while it is called: the ones still added are called.
+  const std::vector<AcEdInputPointMonitor*> monitors = m_monitors;
+  for (AcEdInputPointMonitor* m : monitors) {
+    if (std::find(m_monitors.begin(), m_monitors.end(), m) == m_monitors.end()) continue;
+    AcGiViewportDraw draw(m_graphics);
+    AcEdInputPoint input(m_doc, &draw, point, point, lastPoint, m_history);
+    AcEdInputPointMonitorResult result;
+    m_answers.push_back(m->monitorInputPoint(input, result));
+  }
+}

@@ -1,0 +1,79 @@
+// The host program loads an application over Sharedkit and draws a table from a script: the
+// first corner, the cursor moving (the preview follows it), the second corner.
+#include <gtest/gtest.h>
+
+#include "TestCommands.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <win/CodePage.h>
+
+#include "cad/AcDbDatabase.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
+
+TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/sharedkit-table";
+  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  std::ofstream(d + "/run.scr") << "ARX L SharedkitProbe.arx\n"
+                                   "KTN_TABLEPROBE\n"
+                                   "0,0\n"
+                                   "move 35,25\n"
+                                   "move 70,50\n"
+                                   "70,50\n";
+  std::string cmd =
+      bin + "/cadhost -p " + bin + "/sharedkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
+  int status = 0;
+  std::string out = ktntest::RunCommand(cmd, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("预览 70 条线"), std::string::npos) << out;
+  EXPECT_NE(out.find("表格 71 个实体"), std::string::npos) << out;
+
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
+  int lines = 0, texts = 0;
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const auto& id : ms->entityIds()) {
+    if (auto* l = AcDbLine::cast(id.stub()->object)) {
+      ++lines;
+      for (const AcGePoint3d& p : {l->startPoint(), l->endPoint()}) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      }
+    } else if (auto* t = AcDbText::cast(id.stub()->object)) {
+      ++texts;
+      EXPECT_STREQ(t->textStringConst(), L"标题栏");
+      EXPECT_NEAR(t->alignmentPoint().x, 35, 1e-9);
+      EXPECT_NEAR(t->alignmentPoint().y, 45, 1e-9);
+      EXPECT_NEAR(t->height(), 5, 1e-9);
+    } else {
+      ADD_FAILURE() << "unexpected entity";
+    }
+  }
+  EXPECT_EQ(lines, 70);
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(minX, 0);
+  EXPECT_EQ(maxX, 70);
+  EXPECT_EQ(minY, 0);
+  EXPECT_EQ(maxY, 50);
+
+  // An independent reader sees the same table.
+  std::string py = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = doc.modelspace()\n"
+          "print('LINES', len(msp.query('LINE')))\n"
+          "for t in msp.query('TEXT'):\n"
+          "    p = t.dxf.align_point\n"
+          "    print('TEXT', t.dxf.text, round(p[0], 6), round(p[1], 6), t.dxf.height)\n",
+      &status);
+  EXPECT_NE(py.find("LINES 70"), std::string::npos) << py;
+  EXPECT_NE(py.find("TEXT 标题栏 35.0 45.0 5.0"), std::string::npos) << py;
+}
