@@ -43,7 +43,7 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }  // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
-  m_undo.attachHeader(&m_header);
+  m_undo.attachDatabase(this);
   if (buildDefaultDrawing) ensureDefaults();
 }
 

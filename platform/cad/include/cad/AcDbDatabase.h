@@ -176,6 +176,8 @@ class KTN_CAD_API AcDbDatabase {
   const std::vector<CadKeptGroups>& keptSections() const { return m_keptSections; }
 
  private:
+  // Going back and forth puts the header, the handle seed and slots by handle as they were.
+  friend class CadUndoLog;
   AcDbStub* newStub(AcDbHandle h);
   AcDbObjectId lookup(AcDbObjectId table, const ACHAR* name) const;
   std::deque<AcDbStub> m_stubs;

@@ -31,6 +31,9 @@ class KTN_CAD_API CadSystemVariables {
   // The current viewport's view, which the view variables show.
   CadView& view() { return m_view; }
   const CadView& view() const { return m_view; }
+  // Keeps the view in the working drawing's undo record, called before it changes: undoing the
+  // command that changed it puts it back.
+  void recordView();
 
  private:
   struct Var {
@@ -40,6 +43,8 @@ class KTN_CAD_API CadSystemVariables {
   };
   int getView(const std::wstring& name, resbuf* out) const;
   int setView(const std::wstring& name, const resbuf* value);
+  // Keeps a variable the host holds in the working drawing's undo record before it changes.
+  void recordVariable(const std::wstring& name);
 
   std::map<std::wstring, Var> m_vars;
   CadView m_view;
