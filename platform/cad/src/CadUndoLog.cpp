@@ -8,7 +8,7 @@ void CadUndoLog::setEnabled(bool on) {
   if (!on) {
     m_groups.clear();
     m_redo.clear();
-    m_userGroup = false;
+    m_userGroup = m_loose = false;
   }
 }
 
@@ -16,6 +16,7 @@ void CadUndoLog::setOneOnly(bool on) {
   m_oneOnly = on;
   if (!on) return;
   // Only the last group stays; marks and a user group have no place when one step is kept.
+  closeLoose();
   m_userGroup = false;
   std::vector<Group> kept;
   for (size_t i = m_groups.size(); i-- > 0;)
@@ -30,6 +31,7 @@ void CadUndoLog::setOneOnly(bool on) {
 void CadUndoLog::beginGroup(const std::wstring& name) {
   if (m_depth++ > 0) return;
   m_redo.clear();
+  closeLoose();
   if (m_userGroup || !m_enabled) return;
   if (m_oneOnly) m_groups.clear();
   Group g{name};
@@ -54,6 +56,7 @@ void CadUndoLog::beginUserGroup() {
   if (!m_enabled || m_oneOnly) return;
   if (m_userGroup) endUserGroup();
   m_redo.clear();
+  closeLoose();
   Group g{L"GROUP"};
   if (m_db) g.seedBefore = m_db->m_nextHandle.value();
   m_groups.push_back(std::move(g));
@@ -70,8 +73,23 @@ void CadUndoLog::endUserGroup() {
     closeGroup(m_groups.back());
 }
 
+void CadUndoLog::closeLoose() {
+  if (!m_loose) return;
+  m_loose = false;
+  if (!m_groups.empty()) closeGroup(m_groups.back());
+}
+
 CadUndoLog::Group* CadUndoLog::current() {
-  if (!m_enabled || m_groups.empty() || (m_depth == 0 && !m_userGroup)) return nullptr;
+  if (!m_enabled || m_swapping) return nullptr;
+  if (m_depth > 0 || m_userGroup || m_loose) return m_groups.empty() ? nullptr : &m_groups.back();
+  // A change outside any command, with steps to undo before it: a step of its own, so that
+  // undoing those never puts back over it.
+  if (m_groups.empty()) return nullptr;
+  if (m_oneOnly) m_groups.clear();
+  Group g{L"GROUP"};
+  if (m_db) g.seedBefore = m_db->m_nextHandle.value();
+  m_groups.push_back(std::move(g));
+  m_loose = true;
   return &m_groups.back();
 }
 
@@ -90,6 +108,8 @@ void CadUndoLog::recordCreated(AcDbStub* stub) {
   changing();
   Group* g = current();
   if (!g || !stub || !g->seen.insert(stub).second) return;
+  // A step begun by this very object: its handle was taken just before.
+  if (m_loose && g->empty() && stub->handle.value() + 1 == g->seedBefore) g->seedBefore = stub->handle.value();
   g->changes.push_back(Change{stub, nullptr, true});
 }
 
@@ -113,6 +133,7 @@ void CadUndoLog::recordState(const std::wstring& key, StateSnapshot take) {
 void CadUndoLog::setMark() {
   if (!m_enabled || m_oneOnly) return;
   m_redo.clear();
+  closeLoose();
   Group g;
   g.name = L"MARK";
   g.mark = true;
@@ -187,6 +208,7 @@ CadUndoLog::Group CadUndoLog::swap(Group& g) {
 bool CadUndoLog::takeLast(Group& g) {
   // A user group still open ends here: what it holds is undone as one.
   if (m_userGroup) endUserGroup();
+  closeLoose();
   // The group of a command that runs UNDO itself stays open and is not undone.
   size_t end = m_groups.size() - (m_depth > 0 && !m_groups.empty() ? 1 : 0);
   if (end == 0) return false;

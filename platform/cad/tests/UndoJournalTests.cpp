@@ -1,8 +1,11 @@
 // The undo journal: what a command changed comes back as it was (the drawing as written out, the
 // view, the host's variables) by U and UNDO, and again by REDO.
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <sstream>
+
+#include <win/CodePage.h>
 
 #include "CadHostFixture.h"
 #include "cad/AcDbViewTableRecord.h"
@@ -10,6 +13,8 @@
 using namespace cadtest;
 
 namespace {
+std::string narrow(const std::wstring& s) { return CodePage::ToUtf8(s); }
+
 AcDbDatabase* working() { return acdbHostApplicationServices()->workingDatabase(); }
 
 AcDbObjectId firstEntity() {
@@ -264,13 +269,13 @@ TEST_F(UndoJournalTest, EachKindOfChangeIsUndoneToTheByteAndRedoneToTheByte) {
       L"PAN 0,0 40,30\n",
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.begin(), c.end()));
+    SCOPED_TRACE(narrow(c));
     newDrawing();
     std::string before = written(L"before");
     ASSERT_EQ(before, written(L"again")) << "writing twice gives the same bytes";
     std::wstring out = script(c);
     std::string changed = written(L"changed");
-    EXPECT_NE(changed, before) << "the case changes something: " << std::string(out.begin(), out.end());
+    EXPECT_NE(changed, before) << "the case changes something: " << narrow(out);
     script(L"U\n");
     EXPECT_EQ(written(L"undone"), before);
     script(L"REDO\n");
@@ -279,4 +284,143 @@ TEST_F(UndoJournalTest, EachKindOfChangeIsUndoneToTheByteAndRedoneToTheByte) {
     script(L"U\nUNDO M\n" + c + L"UNDO B\n");
     EXPECT_EQ(written(L"back"), before);
   }
+}
+
+namespace {
+int liveEntities(AcDbDatabase* db) {
+  AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+  int n = 0;
+  for (const auto& id : ms->entityIds()) n += id.isErased() ? 0 : 1;
+  return n;
+}
+int variable(const wchar_t* name) {
+  resbuf rb{};
+  acedGetVar(name, &rb);
+  return rb.resval.rint;
+}
+}  // namespace
+
+TEST_F(CadHostTest, UndoRedoAndUAnswerAsTheHostDoes) {
+  struct Case {
+    std::wstring script;
+    const wchar_t* says;  // printed by the last command
+    int entities;         // left in model space
+  } cases[] = {
+      {L"LINE 0,0 1,0\n\nU\n", L"LINE", 0},
+      {L"U\n", L"没有可放弃的操作", 0},
+      // A user group is one step, named GROUP.
+      {L"UNDO BE\nLINE 0,0 1,0\n\nCIRCLE 0,0 1\nUNDO E\nU\n", L"GROUP", 0},
+      // REDO takes back what the last UNDO took, all of it, once.
+      {L"LINE 0,0 1,0\n\nCIRCLE 0,0 1\nUNDO 2\nREDO\n", L"LINE CIRCLE", 2},
+      {L"LINE 0,0 1,0\n\nU\nREDO\nREDO\n", L"没有可重做的操作", 1},
+      {L"LINE 0,0 1,0\n\nUNDO M\nCIRCLE 0,0 1\nUNDO B\nREDO\n", L"CIRCLE", 2},
+      // Only right after U or UNDO: any other command, a mark, a zoom ends it.
+      {L"LINE 0,0 1,0\n\nU\nCIRCLE 0,0 1\nREDO\n", L"没有可重做的操作", 1},
+      {L"LINE 0,0 1,0\n\nU\nUNDO M\nREDO\n", L"没有可重做的操作", 0},
+      {L"LINE 0,0 1,0\n\nU\nZOOM 2X\nREDO\n", L"没有可重做的操作", 0},
+      // Back without a mark asks first; no keeps everything, the default undoes everything.
+      {L"LINE 0,0 1,0\n\nCIRCLE 0,0 1\nUNDO B\nN\n", L"这将放弃所有操作。是否确定?", 2},
+      {L"LINE 0,0 1,0\n\nCIRCLE 0,0 1\nUNDO B\n\n", L"已放弃所有操作", 0},
+      {L"UNDO M\nLINE 0,0 1,0\n\nUNDO B\n", L"标记已放弃", 0},
+      {L"UNDO B\n", L"没有可放弃的操作", 0},
+      // Control: None switches undo off (U says so), One keeps a single step.
+      {L"UNDO C N\nLINE 0,0 1,0\n\nU\n", L"U 命令已禁用", 1},
+      {L"UNDO C O\nLINE 0,0 1,0\n\nCIRCLE 0,0 1\nUNDO 5\n", L"CIRCLE", 1},
+      {L"UNDO C O\nLINE 0,0 1,0\n\nUNDO C A\nCIRCLE 0,0 1\nUNDO 5\n", L"CIRCLE LINE", 0},
+  };
+  for (const auto& c : cases) {
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    db = working();
+    std::wstring out = script(c.script);
+    std::string trace = narrow(c.script) + "\n" + narrow(out);
+    // What the last command printed: from the last command prompt answered.
+    size_t at = out.size();
+    do at = at == 0 ? std::wstring::npos : out.rfind(L"命令: ", at - 1);
+    while (at != std::wstring::npos && out.compare(at + 4, 1, L"\n") == 0);
+    ASSERT_NE(at, std::wstring::npos) << trace;
+    EXPECT_TRUE(contains(out.substr(at), c.says)) << trace;
+    EXPECT_EQ(liveEntities(db), c.entities) << trace;
+  }
+}
+
+TEST_F(CadHostTest, UndoControlAndMarksAreReadFromTheJournal) {
+  struct Case {
+    const wchar_t* script;
+    int undoctl, undomarks;
+  } cases[] = {
+      {L"", 1, 0},
+      {L"UNDO M\nUNDO M\n", 1, 2},
+      {L"UNDO M\nUNDO M\nUNDO B\n", 1, 1},
+      {L"UNDO BE\n", 9, 0},
+      {L"UNDO BE\nUNDO E\n", 1, 0},
+      {L"UNDO A ON\n", 5, 0},
+      {L"UNDO A ON\nUNDO A OFF\n", 1, 0},
+      {L"UNDO C O\n", 3, 0},
+      {L"UNDO M\nUNDO C O\n", 3, 0},
+      {L"UNDO M\nUNDO C N\n", 0, 0},
+      {L"UNDO C N\nUNDO A\n", 1, 0},
+  };
+  for (const auto& c : cases) {
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    script(c.script);
+    EXPECT_EQ(variable(L"UNDOCTL"), c.undoctl) << narrow(c.script);
+    EXPECT_EQ(variable(L"UNDOMARKS"), c.undomarks) << narrow(c.script);
+  }
+}
+
+TEST_F(CadHostTest, HandlesFreedByUndoAreTakenAgainOnlyWhileNoOtherObjectHoldsThem) {
+  script(L"LINE 0,0 1,0\n\n");
+  AcDbObjectId first = firstEntity();
+  AcDbHandle seed = db->handseed();
+  script(L"U\nLINE 0,0 2,0\n\n");
+  AcDbObjectId second = firstEntity();
+  EXPECT_EQ(second.handle(), first.handle()) << "the undone line's handle is taken again";
+  EXPECT_EQ(db->handseed(), seed);
+  AcDbObjectId found;
+  ASSERT_EQ(db->getAcDbObjectId(found, false, first.handle()), Acad::eOk);
+  EXPECT_EQ(found, second) << "the handle finds the live line";
+  EXPECT_TRUE(first.isErased());
+
+  // A change made outside any command is a step of its own: undoing the command before it
+  // never puts model space back over it, and no handle is given twice.
+  script(L"CIRCLE 0,0 1\n");
+  AcDbObjectId circle = firstEntity();
+  for (const auto& id : AcDbBlockTableRecordPointer(db->modelSpaceId(), AcDb::kForRead)->entityIds())
+    if (!id.isErased()) circle = id;
+  AcDbObjectId outside = add(*db, new AcDbLine(AcGePoint3d(0, 5, 0), AcGePoint3d(5, 5, 0)));
+  std::wstring out = script(L"U\n");
+  EXPECT_TRUE(contains(out, L"GROUP")) << narrow(out);
+  EXPECT_TRUE(outside.isErased());
+  EXPECT_FALSE(circle.isErased());
+  add(*db, new AcDbLine(AcGePoint3d(0, 6, 0), AcGePoint3d(5, 6, 0)));
+  script(L"U\nU\nCIRCLE 0,0 3\n");
+  std::set<uint64_t> handles;
+  AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+  for (const auto& id : ms->entityIds())
+    if (!id.isErased()) EXPECT_TRUE(handles.insert(id.handle().value()).second) << "handle taken twice";
+  EXPECT_EQ(handles.size(), 2u) << "the second line and the new circle";
+  EXPECT_TRUE(circle.isErased());
+}
+
+TEST_F(CadHostTest, ViewAndHostVariablesComeBackWithTheCommandThatChangedThem) {
+  auto state = [] { return sessionState(); };
+  std::wstring start = state();
+  // A transparent pan inside LINE goes with the line.
+  script(L"LINE 0,0 'PAN 0,0 50,0\n10,0\n\n");
+  std::wstring panned = state();
+  EXPECT_NE(panned, start);
+  script(L"U\n");
+  EXPECT_EQ(state(), start);
+  EXPECT_EQ(liveEntities(db), 0);
+  script(L"REDO\n");
+  EXPECT_EQ(state(), panned);
+  // Each zoom is a step of its own, back one at a time.
+  script(L"ZOOM 2X\n");
+  std::wstring once = state();
+  script(L"ZOOM 2X\nU\n");
+  EXPECT_EQ(state(), once);
+  script(L"U\n");
+  EXPECT_EQ(state(), panned);
 }

@@ -43,7 +43,8 @@ class KTN_CAD_API CadUndoLog {
   void endUserGroup();
   bool userGroupOpen() const { return m_userGroup; }
 
-  // Called before an object changes: keeps its state the first time in the open group.
+  // Called before an object changes: keeps its state the first time in the open group. A change
+  // made outside any command, while there are steps to undo, is a step of its own ("GROUP").
   void recordChange(AcDbStub* stub);
   void recordCreated(AcDbStub* stub);
   // The database whose header variables, handle seed and handles going back puts back.
@@ -70,6 +71,7 @@ class KTN_CAD_API CadUndoLog {
   // Nothing is left for redo (any command but undo and redo, any change).
   void forgetRedo() { m_redo.clear(); }
   void clear() {
+    m_loose = false;
     m_groups.clear();
     m_redo.clear();
     m_replacedOpen.clear();
@@ -109,7 +111,10 @@ class KTN_CAD_API CadUndoLog {
   // UNDO stays); false when there is none.
   bool takeLast(Group& g);
   void closeGroup(Group& g);
+  // The group changes go to; null when they are not recorded.
   Group* current();
+  // Ends the step of changes made outside any command.
+  void closeLoose();
   // A change about to be recorded, or one made outside any group: redo can no longer follow.
   void changing();
   std::vector<Group> m_groups;
@@ -121,5 +126,7 @@ class KTN_CAD_API CadUndoLog {
   int m_depth = 0;
   bool m_userGroup = false;
   bool m_swapping = false;
+  // The last group holds changes made outside any command and takes more until a command begins.
+  bool m_loose = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
 };
