@@ -7,6 +7,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "CadSetvarCommand.h"
 #include "CadUndoCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
@@ -53,22 +54,39 @@ std::vector<std::wstring> splitNames(const std::wstring& s) {
 
 const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& name) {
   static const Entry kCommands[] = {
-      {L"LAYER", &CadBuiltinCommands::layer, true}, {L"LA", &CadBuiltinCommands::layer, true},
-      {L"UNDO", &CadBuiltinCommands::undo},         {L"U", &CadBuiltinCommands::undoOne},
-      {L"REDO", &CadBuiltinCommands::redo},         {L"SELECT", &CadBuiltinCommands::select},
-      {L"ERASE", &CadBuiltinCommands::erase},       {L"E", &CadBuiltinCommands::erase},
-      {L"LINE", &CadBuiltinCommands::line},         {L"L", &CadBuiltinCommands::line},
-      {L"CIRCLE", &CadBuiltinCommands::circle},     {L"C", &CadBuiltinCommands::circle},
-      {L"ARX", &CadBuiltinCommands::arx},           {L"QSAVE", &CadBuiltinCommands::quickSave},
-      {L"SAVE", &CadBuiltinCommands::quickSave},    {L"SAVEAS", &CadBuiltinCommands::saveAs},
-      {L"RECOVER", &CadBuiltinCommands::recover},   {L"WBLOCK", &CadBuiltinCommands::wblock},
-      {L"-WBLOCK", &CadBuiltinCommands::wblock},    {L"W", &CadBuiltinCommands::wblock},
-      {L"INSERT", &CadBuiltinCommands::insert},     {L"-INSERT", &CadBuiltinCommands::insert},
-      {L"PURGE", &CadBuiltinCommands::purge},       {L"-PURGE", &CadBuiltinCommands::purge},
-      {L"ZOOM", &CadBuiltinCommands::zoom, true},   {L"Z", &CadBuiltinCommands::zoom, true},
-      {L"PAN", &CadBuiltinCommands::pan, true},     {L"-PAN", &CadBuiltinCommands::pan, true},
-      {L"P", &CadBuiltinCommands::pan, true},       {L"REDRAW", &CadBuiltinCommands::nothing, true},
-      {L"REGEN", &CadBuiltinCommands::nothing},     {L"COMMANDLINE", &CadBuiltinCommands::nothing},
+      {L"LAYER", &CadBuiltinCommands::layer, true},
+      {L"LA", &CadBuiltinCommands::layer, true},
+      {L"UNDO", &CadBuiltinCommands::undo},
+      {L"U", &CadBuiltinCommands::undoOne},
+      {L"REDO", &CadBuiltinCommands::redo},
+      {L"SETVAR", &CadBuiltinCommands::setvar, true},
+      {L"SELECT", &CadBuiltinCommands::select},
+      {L"ERASE", &CadBuiltinCommands::erase},
+      {L"E", &CadBuiltinCommands::erase},
+      {L"LINE", &CadBuiltinCommands::line},
+      {L"L", &CadBuiltinCommands::line},
+      {L"CIRCLE", &CadBuiltinCommands::circle},
+      {L"C", &CadBuiltinCommands::circle},
+      {L"ARX", &CadBuiltinCommands::arx},
+      {L"QSAVE", &CadBuiltinCommands::quickSave},
+      {L"SAVE", &CadBuiltinCommands::quickSave},
+      {L"SAVEAS", &CadBuiltinCommands::saveAs},
+      {L"RECOVER", &CadBuiltinCommands::recover},
+      {L"WBLOCK", &CadBuiltinCommands::wblock},
+      {L"-WBLOCK", &CadBuiltinCommands::wblock},
+      {L"W", &CadBuiltinCommands::wblock},
+      {L"INSERT", &CadBuiltinCommands::insert},
+      {L"-INSERT", &CadBuiltinCommands::insert},
+      {L"PURGE", &CadBuiltinCommands::purge},
+      {L"-PURGE", &CadBuiltinCommands::purge},
+      {L"ZOOM", &CadBuiltinCommands::zoom, true},
+      {L"Z", &CadBuiltinCommands::zoom, true},
+      {L"PAN", &CadBuiltinCommands::pan, true},
+      {L"-PAN", &CadBuiltinCommands::pan, true},
+      {L"P", &CadBuiltinCommands::pan, true},
+      {L"REDRAW", &CadBuiltinCommands::nothing, true},
+      {L"REGEN", &CadBuiltinCommands::nothing},
+      {L"COMMANDLINE", &CadBuiltinCommands::nothing},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -313,6 +331,9 @@ void CadBuiltinCommands::listLayers(const std::wstring& patterns) {
 int CadBuiltinCommands::undo() { return CadUndoCommands(m_commandLine).undo(); }
 int CadBuiltinCommands::undoOne() { return CadUndoCommands(m_commandLine).undoOne(); }
 int CadBuiltinCommands::redo() { return CadUndoCommands(m_commandLine).redo(); }
+int CadBuiltinCommands::setvar() {
+  return CadSetvarCommand(m_commandLine, CadHost::instance().variables()).run();
+}
 
 int CadBuiltinCommands::select() {
   std::vector<AcDbObjectId> ids;

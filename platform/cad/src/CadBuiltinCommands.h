@@ -1,5 +1,5 @@
 #pragma once
-// The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SELECT,
+// The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
 // ERASE, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
@@ -38,6 +38,7 @@ class CadBuiltinCommands {
   int undo();
   int undoOne();
   int redo();
+  int setvar();
   int select();
   int erase();
   AcDbObjectId append(AcDbEntity* e);

@@ -92,6 +92,14 @@ int CadSystemVariables::hostInt(const std::wstring& name, int fallback) const {
   return it->second.value.head()->resval.rint;
 }
 
+bool CadSystemVariables::knows(const std::wstring& name) const {
+  std::wstring u = cadUpper(name);
+  for (const wchar_t* n : {L"CMDACTIVE", L"CMDNAMES", L"LASTPOINT", L"UNDOCTL", L"UNDOMARKS", L"DWGNAME", L"DWGPREFIX",
+                           L"UCSORG", L"UCSXDIR", L"UCSYDIR"})
+    if (u == n) return true;
+  return isViewVar(u) || dbVar(u) || m_vars.count(u);
+}
+
 int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
   if (!out) return RTERROR;
   std::wstring u = cadUpper(nameIn);

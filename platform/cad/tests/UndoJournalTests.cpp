@@ -424,3 +424,50 @@ TEST_F(CadHostTest, ViewAndHostVariablesComeBackWithTheCommandThatChangedThem) {
   script(L"U\n");
   EXPECT_EQ(state(), panned);
 }
+
+TEST_F(CadHostTest, SetvarSetsAVariableOfEachKindAndUndoPutsItBack) {
+  struct Case {
+    std::wstring script;
+    const wchar_t* name;
+    std::wstring after;  // the value as SETVAR shows it, read back with a second SETVAR
+    const wchar_t* says;
+    std::wstring setup = L"";
+  } cases[] = {
+      {L"SETVAR OSMODE 33\n", L"OSMODE", L"33", L""},
+      {L"SETVAR fillETRAD 2.5\n", L"FILLETRAD", L"2.5000", L""},
+      {L"SETVAR INSBASE 1,2,3\n", L"INSBASE", L"1.0000,2.0000,3.0000", L""},
+      {L"SETVAR CLAYER 0\n", L"CLAYER", L"0", L"", L"-LAYER M 甲\n\n"},
+      {L"SETVAR VIEWSIZE 100\n", L"VIEWSIZE", L"100.0000", L""},
+      {L"SETVAR OSMODE abc\n5\n", L"OSMODE", L"5", L"值无效。"},
+      {L"SETVAR OSMODE 1.5\n\n", L"OSMODE", L"0", L"值无效。"},
+      {L"SETVAR KTN_NOSUCH\n", L"OSMODE", L"0", L"未知变量名。"},
+      {L"SETVAR CMDACTIVE 0\n", L"CMDACTIVE", L"1", L"无法把 CMDACTIVE 设为 0。"},
+      {L"SETVAR CLAYER 无此层\n", L"CLAYER", L"0", L"无法把 CLAYER 设为 无此层。"},
+  };
+  auto shown = [&](const wchar_t* name) {
+    std::wstring out = script(L"SETVAR " + std::wstring(name) + L"\n\n");
+    size_t open = out.rfind(L'<'), close = out.rfind(L'>');
+    return open < close && close != std::wstring::npos ? out.substr(open + 1, close - open - 1) : out;
+  };
+  for (const auto& c : cases) {
+    acDocManager->closeAll();
+    CadHost::instance().variables().reset();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    script(c.setup);
+    std::wstring before = shown(c.name);
+    std::wstring out = script(c.script);
+    EXPECT_TRUE(contains(out, c.says)) << narrow(c.script) << narrow(out);
+    EXPECT_EQ(shown(c.name), c.after) << narrow(c.script) << narrow(out);
+    if (!*c.says) {
+      script(L"U\n");
+      EXPECT_EQ(shown(c.name), before) << "undone: " << narrow(c.script);
+    }
+  }
+  // Inside another command's prompt, and undone with it.
+  script(L"LINE 0,0 'SETVAR OSMODE 4\n10,0\n\n");
+  EXPECT_EQ(shown(L"OSMODE"), L"4");
+  EXPECT_EQ(liveEntities(db), 1);
+  script(L"U\n");
+  EXPECT_EQ(shown(L"OSMODE"), L"0");
+  EXPECT_EQ(liveEntities(db), 0);
+}

@@ -93,7 +93,7 @@ TEST(CadHostUndo, BackToAMarkWritesTheDrawingOutByteForByteAndRedoBringsTheChang
   std::string d = work("undo-back");
   writePlan(d + "/plan.dxf");
   // Drawing, erasing, layers made, renamed and coloured, a block inserted, extended data and
-  // extension records put on every entity, the view zoomed and panned; saved before the mark,
+  // extension records put on every entity, the view zoomed and panned, variables set; saved before the mark,
   // after the changes, after going back, and after REDO.
   std::ofstream(d + "/session.scr") << "SAVEAS " << d << "/a.dxf\n"
                                     << "UNDO M\n"
@@ -107,6 +107,8 @@ TEST(CadHostUndo, BackToAMarkWritesTheDrawingOutByteForByteAndRedoBringsTheChang
                                     << "XDATAPUT\n"
                                     << "ZOOM 2X\n"
                                     << "PAN 0,0 10,10\n"
+                                    << "SETVAR FILLETRAD 5\n"
+                                    << "SETVAR TEXTSTYLE 仿宋\n"
                                     << "SAVEAS " << d << "/changed.dxf\n"
                                     << "UNDO B\n"
                                     << "REDO\n"

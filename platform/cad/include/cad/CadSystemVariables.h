@@ -24,6 +24,8 @@ class KTN_CAD_API CadSystemVariables {
   // RTNORM when the value was taken; RTERROR for an unknown or read-only name, a value of the
   // wrong type, or a table entry that does not exist.
   int set(const std::wstring& name, const resbuf* value);
+  // Whether there is a variable of that name.
+  bool knows(const std::wstring& name) const;
   // A variable the host keeps, as an integer; the fallback when there is none of that name.
   int hostInt(const std::wstring& name, int fallback) const;
   // The host's variables at their start values (the view included).
