@@ -93,41 +93,63 @@ CadUndoLog::Group* CadUndoLog::current() {
   return &m_groups.back();
 }
 
-void CadUndoLog::changing() {
-  if (!m_swapping) m_redo.clear();
+template <class F>
+void CadUndoLog::toEachGroup(F keep) {
+  if (m_swapping) return;
+  m_redo.clear();
+  for (Group& r : m_rollbacks) keep(r);
+  if (Group* g = current()) keep(*g);
 }
 
 void CadUndoLog::recordChange(AcDbStub* stub) {
-  changing();
-  Group* g = current();
-  if (!g || !stub || !stub->object || !g->seen.insert(stub).second) return;
-  g->changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
+  if (!stub || !stub->object) return;
+  toEachGroup([&](Group& g) {
+    if (g.seen.insert(stub).second)
+      g.changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
+  });
 }
 
 void CadUndoLog::recordCreated(AcDbStub* stub) {
-  changing();
-  Group* g = current();
-  if (!g || !stub || !g->seen.insert(stub).second) return;
-  // A step begun by this very object: its handle was taken just before.
-  if (m_loose && g->empty() && stub->handle.value() + 1 == g->seedBefore) g->seedBefore = stub->handle.value();
-  g->changes.push_back(Change{stub, nullptr, true});
+  if (!stub) return;
+  toEachGroup([&](Group& g) {
+    if (!g.seen.insert(stub).second) return;
+    // A step begun by this very object: its handle was taken just before.
+    if (g.empty() && stub->handle.value() + 1 == g.seedBefore) g.seedBefore = stub->handle.value();
+    g.changes.push_back(Change{stub, nullptr, true});
+  });
 }
 
 void CadUndoLog::recordHeader(const std::wstring& name, const resbuf* before) {
-  changing();
-  Group* g = current();
-  if (!g || !g->seenHeader.insert(name).second) return;
-  HeaderChange c{name, std::nullopt};
-  if (before) c.before = CadRbChain::packedCopy(before);
-  g->header.push_back(std::move(c));
+  toEachGroup([&](Group& g) {
+    if (!g.seenHeader.insert(name).second) return;
+    HeaderChange c{name, std::nullopt};
+    if (before) c.before = CadRbChain::packedCopy(before);
+    g.header.push_back(std::move(c));
+  });
 }
 
 void CadUndoLog::recordState(const std::wstring& key, StateSnapshot take) {
-  changing();
-  Group* g = current();
-  if (!g || !take || !g->seenStates.insert(key).second) return;
-  std::function<void()> putBack = take();
-  g->states.push_back(StateChange{key, std::move(take), std::move(putBack)});
+  if (!take) return;
+  toEachGroup([&](Group& g) {
+    if (!g.seenStates.insert(key).second) return;
+    std::function<void()> putBack = take();
+    g.states.push_back(StateChange{key, take, std::move(putBack)});
+  });
+}
+
+void CadUndoLog::beginRollback() {
+  Group g{L"ROLLBACK"};
+  if (m_db) g.seedBefore = m_db->m_nextHandle.value();
+  m_rollbacks.push_back(std::move(g));
+}
+
+void CadUndoLog::endRollback(bool putBack) {
+  if (m_rollbacks.empty()) return;
+  Group g = std::move(m_rollbacks.back());
+  m_rollbacks.pop_back();
+  if (!putBack) return;
+  closeGroup(g);
+  swap(g);
 }
 
 void CadUndoLog::setMark() {

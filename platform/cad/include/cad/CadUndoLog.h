@@ -57,6 +57,12 @@ class KTN_CAD_API CadUndoLog {
   using StateSnapshot = std::function<std::function<void()>()>;
   void recordState(const std::wstring& key, StateSnapshot take);
 
+  // A step that takes back what it did when it fails part-way (inserting a drawing): changes from
+  // beginRollback on are kept, whether or not undo is on, until endRollback, which puts them back
+  // when asked to. The journal's own groups keep them as well.
+  void beginRollback();
+  void endRollback(bool putBack);
+
   void setMark();
   int markCount() const;
   // Undoes back to the last mark (the mark goes too). False when there was nothing to undo.
@@ -72,6 +78,7 @@ class KTN_CAD_API CadUndoLog {
   void forgetRedo() { m_redo.clear(); }
   void clear() {
     m_loose = false;
+    m_rollbacks.clear();
     m_groups.clear();
     m_redo.clear();
     m_replacedOpen.clear();
@@ -115,11 +122,15 @@ class KTN_CAD_API CadUndoLog {
   Group* current();
   // Ends the step of changes made outside any command.
   void closeLoose();
-  // A change about to be recorded, or one made outside any group: redo can no longer follow.
-  void changing();
+  // A change about to be made: redo can no longer follow; each group recording (the open rollback
+  // steps and the journal's group) keeps what it needs.
+  template <class F>
+  void toEachGroup(F keep);
   std::vector<Group> m_groups;
   // What redo puts back, the group undone first at the end.
   std::vector<Group> m_redo;
+  // The rollback steps open, innermost last.
+  std::vector<Group> m_rollbacks;
   // States replaced while someone still held them open: kept, so their pointers stay valid.
   std::vector<std::unique_ptr<AcDbObject>> m_replacedOpen;
   AcDbDatabase* m_db = nullptr;
