@@ -453,6 +453,7 @@ TEST_F(CadHostTest, SetvarSetsAVariableOfEachKindAndUndoPutsItBack) {
     acDocManager->closeAll();
     CadHost::instance().variables().reset();
     ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    db = working();
     script(c.setup);
     std::wstring before = shown(c.name);
     std::wstring out = script(c.script);
