@@ -43,7 +43,7 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }  // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
-  m_undo.attachHeader(&m_header);
+  m_undo.attachDatabase(this);
   if (buildDefaultDrawing) ensureDefaults();
 }
 
@@ -374,14 +374,16 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
     if (t.openStatus() != Acad::eOk) return t.openStatus();
     if (t->has(blockName)) return Acad::eDuplicateRecordName;
   }
+  // Whatever was added before a failure part-way (records, blocks, entities) is taken back.
+  m_undo.beginRollback();
   CadDatabaseCloner cloner(source, this);
   AcDbObjectId id;
   Acad::ErrorStatus es = cloner.copyRegApps();
   if (es == Acad::eOk) es = cloner.newBlock(id, blockName, source->headerPoint(L"INSBASE"));
-  if (es != Acad::eOk) return es;
   auto* ms =
       AcDbBlockTableRecord::cast(source->modelSpaceId().isValid() ? source->modelSpaceId().stub()->object : nullptr);
-  if (ms) es = cloner.copyEntities(ms->entityIds(), id);
+  if (es == Acad::eOk && ms) es = cloner.copyEntities(ms->entityIds(), id);
+  m_undo.endRollback(es != Acad::eOk);
   if (es != Acad::eOk) return es;
   blockId = id;
   return Acad::eOk;

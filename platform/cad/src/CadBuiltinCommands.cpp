@@ -9,6 +9,8 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
 #include "CadStyleCommands.h"
+#include "CadSetvarCommand.h"
+#include "CadUndoCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
@@ -58,6 +60,8 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"LA", &CadBuiltinCommands::layer, true},
       {L"UNDO", &CadBuiltinCommands::undo},
       {L"U", &CadBuiltinCommands::undoOne},
+      {L"REDO", &CadBuiltinCommands::redo},
+      {L"SETVAR", &CadBuiltinCommands::setvar, true},
       {L"SELECT", &CadBuiltinCommands::select},
       {L"ERASE", &CadBuiltinCommands::erase},
       {L"E", &CadBuiltinCommands::erase},
@@ -332,86 +336,11 @@ void CadBuiltinCommands::listLayers(const std::wstring& patterns) {
   m_commandLine.print(out + L"共 " + std::to_wstring(n) + L" 个图层。\n");
 }
 
-int CadBuiltinCommands::undoControl(CadUndoLog& log) {
-  while (true) {
-    CadAnswer a = m_commandLine.prompt(L"输入 UNDO 控制选项 [全部(A)/无(N)/一个(O)] <全部>: ");
-    if (a.cancelled()) return RTCAN;
-    std::wstring kw = L"ALL";
-    if (!a.text.empty() && !cadMatchKeyword(a.text, L"All None One Control", kw)) {
-      m_commandLine.printError(L"无效选项关键字。\n");
-      continue;
-    }
-    if (kw == L"Control") continue;
-    if (kw == L"None") {
-      log.setEnabled(false);
-    } else {
-      log.setEnabled(true);
-      log.setOneOnly(kw == L"One");
-    }
-    return RTNORM;
-  }
-}
-
-int CadBuiltinCommands::undo() {
-  if (!db()) return RTERROR;
-  CadUndoLog& log = db()->undoLog();
-  if (!log.enabled()) return undoControl(log);
-  while (true) {
-    CadAnswer a =
-        m_commandLine.prompt(L"输入要放弃的操作数目或 [自动(A)/控制(C)/开始(BE)/结束(E)/标记(M)/后退(B)] <1>: ");
-    if (a.cancelled()) return RTCAN;
-    std::wstring t = a.text;
-    if (a.kind == CadAnswer::Text && t.empty()) t = L"1";
-    double count = 0;
-    if (CadInputValue::answerNumber(a.kind == CadAnswer::Text ? CadAnswer{CadAnswer::Text, t} : a, count)) {
-      // A count of steps: a whole number of at least one.
-      if (count < 1 || count != std::floor(count)) {
-        m_commandLine.printError(L"需要正的非零整数或选项关键字。\n");
-        continue;
-      }
-      std::wstring names;
-      log.undo((int)std::min(count, 1e9), &names);
-      m_commandLine.print(names.empty() ? L"没有可放弃的操作\n" : names + L"\n");
-      return RTNORM;
-    }
-    std::wstring kw;
-    if (!cadMatchKeyword(t, L"Auto Control BEgin Group End Mark Back ALL", kw)) {
-      m_commandLine.printError(L"无效选项关键字。\n");
-      continue;
-    }
-    if (kw == L"ALL") {
-      // Undo answering the control prompt (scripts that do not know the state).
-      log.setEnabled(true);
-      log.setOneOnly(false);
-      return RTNORM;
-    }
-    if (kw == L"Auto") {
-      CadAnswer o = m_commandLine.prompt(L"输入 UNDO 自动模式 [开(ON)/关(OFF)] <开>: ");
-      if (o.cancelled()) return RTCAN;
-      log.setAutoMode(!cadNameEqual(o.text, L"OFF"));
-    } else if (kw == L"Control") {
-      return undoControl(log);
-    } else if (kw == L"BEgin" || kw == L"Group") {
-      log.beginUserGroup();
-    } else if (kw == L"End") {
-      log.endUserGroup();
-    } else if (kw == L"Mark") {
-      log.setMark();
-    } else if (kw == L"Back") {
-      std::wstring names;
-      bool any = log.backToMark(&names);
-      m_commandLine.print(!any ? L"没有可放弃的操作\n" : (names.empty() ? L"" : names + L"\n") + L"标记已放弃\n");
-    }
-    return RTNORM;
-  }
-}
-
-int CadBuiltinCommands::undoOne() {
-  if (!db()) return RTERROR;
-  std::wstring names;
-  db()->undoLog().undo(1, &names);
-  m_commandLine.print(names.empty() ? L"没有可放弃的操作\n" : names + L"\n");
-  return RTNORM;
+int CadBuiltinCommands::undo() { return CadUndoCommands(m_commandLine).undo(); }
+int CadBuiltinCommands::undoOne() { return CadUndoCommands(m_commandLine).undoOne(); }
+int CadBuiltinCommands::redo() { return CadUndoCommands(m_commandLine).redo(); }
+int CadBuiltinCommands::setvar() {
+  return CadSetvarCommand(m_commandLine, CadHost::instance().variables()).run();
 }
 
 int CadBuiltinCommands::select() {
@@ -588,8 +517,14 @@ int CadBuiltinCommands::recover() {
 int CadBuiltinCommands::wblock() { return CadBlockFileCommands(m_commandLine).wblock(); }
 int CadBuiltinCommands::insert() { return CadBlockFileCommands(m_commandLine).insert(); }
 int CadBuiltinCommands::purge() { return CadBlockFileCommands(m_commandLine).purge(); }
-int CadBuiltinCommands::zoom() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom(); }
-int CadBuiltinCommands::pan() { return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan(); }
+int CadBuiltinCommands::zoom() {
+  CadHost::instance().variables().recordView();
+  return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).zoom();
+}
+int CadBuiltinCommands::pan() {
+  CadHost::instance().variables().recordView();
+  return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan();
+}
 int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
 int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }
 int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }

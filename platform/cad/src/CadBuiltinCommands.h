@@ -1,6 +1,6 @@
 #pragma once
-// The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, SELECT,
-// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
+// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
 
@@ -12,7 +12,6 @@ class AcDbEntity;
 class AcDbLayerTableRecord;
 class CadCommandLine;
 class CadSelectionSets;
-class CadUndoLog;
 
 class CadBuiltinCommands {
  public:
@@ -36,9 +35,10 @@ class CadBuiltinCommands {
   int layerColor(int& color);
   int renameLayer();
   void listLayers(const std::wstring& patterns);
-  int undoControl(CadUndoLog& log);
   int undo();
   int undoOne();
+  int redo();
+  int setvar();
   int select();
   int erase();
   int move();

@@ -98,7 +98,7 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   m_commandLine.pushArguments(std::move(answers));
   m_cmdNames.push_back(cmd ? cmd->globalName : name);
   AcDbDatabase* db = workingDb();
-  bool undoable = name != L"UNDO" && name != L"U";
+  bool undoable = name != L"UNDO" && name != L"U" && name != L"REDO";
   if (db && undoable) db->undoLog().beginGroup(m_cmdNames.back());
   m_reactors.commandWillStart(m_cmdNames.back());
   m_cmdActive |= bit;

@@ -2,6 +2,8 @@
 
 #include <win/Diagnostics.h>
 
+#include <functional>
+
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadCommandLine.h"
@@ -88,6 +90,14 @@ int CadSystemVariables::hostInt(const std::wstring& name, int fallback) const {
   auto it = m_vars.find(name);
   if (it == m_vars.end() || !it->second.value.head()) return fallback;
   return it->second.value.head()->resval.rint;
+}
+
+bool CadSystemVariables::knows(const std::wstring& name) const {
+  std::wstring u = cadUpper(name);
+  for (const wchar_t* n : {L"CMDACTIVE", L"CMDNAMES", L"LASTPOINT", L"UNDOCTL", L"UNDOMARKS", L"DWGNAME", L"DWGPREFIX",
+                           L"UCSORG", L"UCSXDIR", L"UCSYDIR"})
+    if (u == n) return true;
+  return isViewVar(u) || dbVar(u) || m_vars.count(u);
 }
 
 int CadSystemVariables::get(const std::wstring& nameIn, resbuf* out) const {
@@ -252,6 +262,7 @@ int CadSystemVariables::set(const std::wstring& nameIn, const resbuf* v) {
   }
   if (it->second.readOnly) return RTERROR;
   Var& var = it->second;
+  recordVariable(u);
   resbuf* nv = nullptr;
   if (var.type == RTSHORT) {
     int i;
@@ -304,7 +315,28 @@ int CadSystemVariables::getView(const std::wstring& u, resbuf* out) const {
   return RTNORM;
 }
 
+void CadSystemVariables::recordView() {
+  AcDbDatabase* db = workingDb();
+  if (!db) return;
+  db->undoLog().recordState(L"VIEW", [this] {
+    CadView kept = m_view;
+    return std::function<void()>([this, kept] { m_view = kept; });
+  });
+}
+
+void CadSystemVariables::recordVariable(const std::wstring& name) {
+  AcDbDatabase* db = workingDb();
+  if (!db || !m_vars.count(name)) return;
+  db->undoLog().recordState(L"VAR " + name, [this, name] {
+    CadRbChain kept = m_vars.at(name).value;
+    return std::function<void()>([this, name, kept] {
+      if (auto it = m_vars.find(name); it != m_vars.end()) it->second.value = kept;
+    });
+  });
+}
+
 int CadSystemVariables::setView(const std::wstring& u, const resbuf* v) {
+  recordView();
   if (u == L"VIEWSIZE") {
     double h = v->restype == RTREAL ? v->resval.rreal : v->restype == RTSHORT ? v->resval.rint : -1;
     if (!(h > 0) || !std::isfinite(h)) return RTERROR;

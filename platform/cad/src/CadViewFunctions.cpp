@@ -48,6 +48,7 @@ Acad::ErrorStatus acedSetCurrentView(AcDbViewTableRecord* view, AcDbViewport* vi
     viewport->setViewHeight(h);
     return Acad::eOk;
   }
+  CadHost::instance().variables().recordView();
   return currentView().set(*view);
 }
 

@@ -317,3 +317,50 @@ TEST(BlockDrawing, PurgeLeavesOnlyWhatNothingUses) {
   ASSERT_EQ(again.length(), 1);
   EXPECT_EQ(again[0], deadInner);
 }
+
+namespace {
+std::string writtenOut(AcDbDatabase& db, const std::string& name) {
+  std::string file = tempDir("insert-rollback") + "/" + name + ".dxf";
+  EXPECT_EQ(db.dxfOut(wide(file).c_str()), Acad::eOk);
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(BlockDrawing, InsertFailingPartWayTakesBackEverythingItAdded) {
+  // A source whose model space copies well at first (a line on a layer of its own, a reference
+  // of a block of its own) and then cannot: a reference of its paper space.
+  AcDbDatabase src;
+  AcDbObjectId layer = addLayer(src, L"零件层", 5);
+  auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 0, 0));
+  line->setLayer(layer);
+  add(src, line);
+  AcDbObjectId handle = makeBlock(src, L"把手", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0))});
+  add(src, new AcDbBlockReference(AcGePoint3d(1, 1, 0), handle));
+  add(src, new AcDbBlockReference(AcGePoint3d(2, 2, 0), src.paperSpaceId()));
+
+  for (bool inCommand : {false, true}) {
+    SCOPED_TRACE(inCommand ? "inside a command" : "outside any command");
+    AcDbDatabase db;
+    add(db, new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 1));
+    std::string before = writtenOut(db, "before");
+    AcDbHandle seed = db.handseed();
+    if (inCommand) db.undoLog().beginGroup(L"INSERT");
+    AcDbObjectId id;
+    EXPECT_NE(db.insert(id, L"零件", &src), Acad::eOk);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(db.handseed(), seed) << "the handles it took are free again";
+    EXPECT_TRUE(blockNamed(db, L"零件").isNull());
+    EXPECT_TRUE(blockNamed(db, L"把手").isNull());
+    if (!inCommand) {
+      EXPECT_EQ(writtenOut(db, "after"), before);
+      continue;
+    }
+    // The command goes on; undoing it afterwards still leaves the drawing as it was.
+    AcDbObjectId after = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(9, 9, 0)));
+    EXPECT_EQ(after.handle(), AcDbHandle(seed.value()));
+    db.undoLog().endGroup();
+    EXPECT_EQ(db.undoLog().undo(1), 1);
+    EXPECT_EQ(writtenOut(db, "undone"), before);
+  }
+}

@@ -139,7 +139,9 @@ class KTN_CAD_API AcDbDatabase {
   // origin the drawing's INSBASE), bringing its blocks, layers, line types, styles and
   // application names along; those this drawing has by name already are kept as they are.
   // Refused, changing nothing: no drawing or this one (eInvalidInput), a name a block cannot
-  // have (eInvalidInput), a block of that name existing already (eDuplicateRecordName).
+  // have (eInvalidInput), a block of that name existing already (eDuplicateRecordName). A
+  // failure part-way (an entity that cannot be copied) takes back everything added, and the
+  // handle seed, before it returns.
   Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
                            bool preserveSourceDatabase = true);
   // A new drawing (owned by the caller) holding copies of the entities with what they use, its
@@ -176,6 +178,8 @@ class KTN_CAD_API AcDbDatabase {
   const std::vector<CadKeptGroups>& keptSections() const { return m_keptSections; }
 
  private:
+  // Going back and forth puts the header, the handle seed and slots by handle as they were.
+  friend class CadUndoLog;
   AcDbStub* newStub(AcDbHandle h);
   AcDbObjectId lookup(AcDbObjectId table, const ACHAR* name) const;
   std::deque<AcDbStub> m_stubs;

@@ -24,6 +24,8 @@ class KTN_CAD_API CadSystemVariables {
   // RTNORM when the value was taken; RTERROR for an unknown or read-only name, a value of the
   // wrong type, or a table entry that does not exist.
   int set(const std::wstring& name, const resbuf* value);
+  // Whether there is a variable of that name.
+  bool knows(const std::wstring& name) const;
   // A variable the host keeps, as an integer; the fallback when there is none of that name.
   int hostInt(const std::wstring& name, int fallback) const;
   // The host's variables at their start values (the view included).
@@ -31,6 +33,9 @@ class KTN_CAD_API CadSystemVariables {
   // The current viewport's view, which the view variables show.
   CadView& view() { return m_view; }
   const CadView& view() const { return m_view; }
+  // Keeps the view in the working drawing's undo record, called before it changes: undoing the
+  // command that changed it puts it back.
+  void recordView();
 
  private:
   struct Var {
@@ -40,6 +45,8 @@ class KTN_CAD_API CadSystemVariables {
   };
   int getView(const std::wstring& name, resbuf* out) const;
   int setView(const std::wstring& name, const resbuf* value);
+  // Keeps a variable the host holds in the working drawing's undo record before it changes.
+  void recordVariable(const std::wstring& name);
 
   std::map<std::wstring, Var> m_vars;
   CadView m_view;

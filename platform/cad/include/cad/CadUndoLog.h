@@ -1,7 +1,11 @@
 #pragma once
 // The undo record of a database: each command's changes form one group; a mark is a group
-// flagged as such; going back restores the objects' and the header variables' earlier states.
+// flagged as such; going back restores the objects', the header variables' and the handle seed's
+// earlier states, and state kept outside the drawing (the view, the host's variables) recorded
+// with them. What the last undo took back can be done again (redo) until something else changes.
 #include "CadApi.h"
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,20 +16,25 @@
 #include "AcDbObjectId.h"
 #include "CadRbChain.h"
 
+class AcDbDatabase;
+
 class KTN_CAD_API CadUndoLog {
  public:
   CadUndoLog() = default;
   CadUndoLog(const CadUndoLog&) = delete;
   CadUndoLog& operator=(const CadUndoLog&) = delete;
 
+  // Off: everything recorded goes and nothing more is recorded.
   bool enabled() const { return m_enabled; }
   void setEnabled(bool on);
+  // One only: a new group replaces every earlier one.
   bool oneOnly() const { return m_oneOnly; }
-  void setOneOnly(bool on) { m_oneOnly = on; }
+  void setOneOnly(bool on);
   bool autoMode() const { return m_auto; }
   void setAutoMode(bool on) { m_auto = on; }
 
   // A command's group. Nested begins join the outer group (a user group joins many commands).
+  // A new command's group ends what redo could take back.
   void beginGroup(const std::wstring& name);
   void endGroup();
   bool groupOpen() const { return m_depth > 0; }
@@ -34,13 +43,25 @@ class KTN_CAD_API CadUndoLog {
   void endUserGroup();
   bool userGroupOpen() const { return m_userGroup; }
 
-  // Called before an object changes: keeps its state the first time in the open group.
+  // Called before an object changes: keeps its state the first time in the open group. A change
+  // made outside any command, while there are steps to undo, is a step of its own ("GROUP").
   void recordChange(AcDbStub* stub);
   void recordCreated(AcDbStub* stub);
-  // The database's header variables (by name), which going back puts back as they were.
-  void attachHeader(std::map<std::wstring, CadRbChain>* header) { m_header = header; }
+  // The database whose header variables, handle seed and handles going back puts back.
+  void attachDatabase(AcDbDatabase* db) { m_db = db; }
   // Called before a header variable changes: keeps its value (null: not set) the first time in the open group.
   void recordHeader(const std::wstring& name, const resbuf* before);
+  // State kept outside the drawing's objects (the view, a host variable): take() gives what puts
+  // the state back as it is at that moment. Called before the state changes; kept the first time
+  // in the open group under its key.
+  using StateSnapshot = std::function<std::function<void()>()>;
+  void recordState(const std::wstring& key, StateSnapshot take);
+
+  // A step that takes back what it did when it fails part-way (inserting a drawing): changes from
+  // beginRollback on are kept, whether or not undo is on, until endRollback, which puts them back
+  // when asked to. The journal's own groups keep them as well.
+  void beginRollback();
+  void endRollback(bool putBack);
 
   void setMark();
   int markCount() const;
@@ -49,8 +70,17 @@ class KTN_CAD_API CadUndoLog {
   // Undoes the last n groups; returns how many were undone.
   int undo(int n, std::wstring* undoneNames = nullptr);
   int groupCount() const { return (int)m_groups.size(); }
+  // Redo: what the last undo (or back to a mark) took back, while nothing has changed since.
+  bool canRedo() const { return !m_redo.empty(); }
+  // Does again what the last undo took back; returns how many groups came back.
+  int redo(std::wstring* redoneNames = nullptr);
+  // Nothing is left for redo (any command but undo and redo, any change).
+  void forgetRedo() { m_redo.clear(); }
   void clear() {
+    m_loose = false;
+    m_rollbacks.clear();
     m_groups.clear();
+    m_redo.clear();
     m_replacedOpen.clear();
   }
 
@@ -64,6 +94,11 @@ class KTN_CAD_API CadUndoLog {
     std::wstring name;
     std::optional<CadRbChain> before;  // none when the variable was not set
   };
+  struct StateChange {
+    std::wstring key;
+    StateSnapshot take;
+    std::function<void()> putBack;
+  };
   struct Group {
     std::wstring name;
     bool mark = false;
@@ -71,15 +106,38 @@ class KTN_CAD_API CadUndoLog {
     std::unordered_set<AcDbStub*> seen;
     std::vector<HeaderChange> header;
     std::set<std::wstring> seenHeader;
-    bool empty() const { return changes.empty() && header.empty() && !mark; }
+    std::vector<StateChange> states;
+    std::set<std::wstring> seenStates;
+    // The handle seed when the group began and when it ended.
+    uint64_t seedBefore = 0, seedAfter = 0;
+    bool empty() const { return changes.empty() && header.empty() && states.empty() && !mark; }
   };
-  void undoGroup(Group& g);
+  // Puts back the states the group kept; gives the group that would put back what was replaced.
+  Group swap(Group& g);
+  // Takes the last closed group off for undoing (the still open group of a command running
+  // UNDO stays); false when there is none.
+  bool takeLast(Group& g);
+  void closeGroup(Group& g);
+  // The group changes go to; null when they are not recorded.
   Group* current();
+  // Ends the step of changes made outside any command.
+  void closeLoose();
+  // A change about to be made: redo can no longer follow; each group recording (the open rollback
+  // steps and the journal's group) keeps what it needs.
+  template <class F>
+  void toEachGroup(F keep);
   std::vector<Group> m_groups;
+  // What redo puts back, the group undone first at the end.
+  std::vector<Group> m_redo;
+  // The rollback steps open, innermost last.
+  std::vector<Group> m_rollbacks;
   // States replaced while someone still held them open: kept, so their pointers stay valid.
   std::vector<std::unique_ptr<AcDbObject>> m_replacedOpen;
-  std::map<std::wstring, CadRbChain>* m_header = nullptr;
+  AcDbDatabase* m_db = nullptr;
   int m_depth = 0;
   bool m_userGroup = false;
+  bool m_swapping = false;
+  // The last group holds changes made outside any command and takes more until a command begins.
+  bool m_loose = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
 };
