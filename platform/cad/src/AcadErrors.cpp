@@ -1,8 +1,9 @@
 #include "cad/AcadErrors.h"
 
 const ACHAR* acadErrorStatusText(Acad::ErrorStatus es) {
-  if (es == Acad::eUndefinedLineType) return L"eUndefinedLineType";
   switch (es) {
+    case Acad::eUndefinedLineType:
+      return L"eUndefinedLineType";
     case Acad::eStringTooLong:
       return L"eStringTooLong";
     case Acad::eXdataSizeExceeded:
