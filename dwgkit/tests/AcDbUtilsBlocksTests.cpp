@@ -9,29 +9,6 @@
 namespace {
 class BlocksTest : public DwgkitTest {
  protected:
-  // A new block of the given entities (closed), with its origin.
-  AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
-    AcDbObjectId id;
-    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
-    auto* blk = new AcDbBlockTableRecord();
-    blk->setName(name);
-    blk->setOrigin(origin);
-    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
-    for (AcDbEntity* e : ents) {
-      blk->appendAcDbEntity(e);
-      e->close();
-    }
-    blk->close();
-    return id;
-  }
-  // Appends an entity to a record and closes it.
-  AcDbObjectId addTo(AcDbObjectId owner, AcDbEntity* e) {
-    AcDbBlockTableRecordPointer rec(owner, AcDb::kForWrite);
-    AcDbObjectId id;
-    EXPECT_EQ(rec->appendAcDbEntity(id, e), Acad::eOk);
-    e->close();
-    return id;
-  }
   AcDbObjectId insert(AcDbObjectId owner, AcDbObjectId block, AcGePoint3d at, double scale = 1) {
     auto* ref = new AcDbBlockReference(at, block);
     ref->setScaleFactors(AcGeVector3d(scale, scale, scale));

@@ -29,21 +29,6 @@ class QueriesTest : public DwgkitTest {
     pl->setElevation(elevation);
     return pl;
   }
-  // A new block of the given entities with its origin.
-  AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
-    AcDbObjectId id;
-    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
-    auto* blk = new AcDbBlockTableRecord();
-    blk->setName(name);
-    blk->setOrigin(origin);
-    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
-    for (AcDbEntity* e : ents) {
-      blk->appendAcDbEntity(e);
-      e->close();
-    }
-    blk->close();
-    return id;
-  }
   AcDbObjectId insert(AcDbObjectId block, AcGePoint3d at, double rotation = 0, double scale = 1) {
     auto* ref = new AcDbBlockReference(at, block);
     ref->setRotation(rotation);

@@ -45,27 +45,6 @@ class BlockManagerTest : public DwgkitTest {
     g_body = std::move(body);
     return script(L"KTN_BM\n" + events);
   }
-  AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
-    AcDbObjectId id;
-    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
-    auto* blk = new AcDbBlockTableRecord();
-    blk->setName(name);
-    blk->setOrigin(origin);
-    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
-    for (AcDbEntity* e : ents) {
-      blk->appendAcDbEntity(e);
-      e->close();
-    }
-    blk->close();
-    return id;
-  }
-  AcDbObjectId addTo(AcDbObjectId owner, AcDbEntity* e) {
-    AcDbBlockTableRecordPointer rec(owner, AcDb::kForWrite);
-    AcDbObjectId id;
-    EXPECT_EQ(rec->appendAcDbEntity(id, e), Acad::eOk);
-    e->close();
-    return id;
-  }
   static void erase(AcDbObjectId id) {
     AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
     ASSERT_EQ(e.openStatus(), Acad::eOk);

@@ -2,6 +2,8 @@
 // The host with a new drawing and Dwgkit.arx loaded by bare name from the support path.
 #include "CadHostFixture.h"
 
+#include <vector>
+
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
@@ -22,6 +24,29 @@ class DwgkitTest : public CadHostTest {
   std::wstring out() const { return CadHost::instance().commandLine().transcript(); }
   AcDbObjectId add(AcDbEntity* e) { return cadtest::add(*db, e); }
   AcDbObjectId addLayer(const wchar_t* name) { return cadtest::addLayer(*db, name); }
+  // A new block of the given entities (closed), with its origin.
+  AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
+    AcDbObjectId id;
+    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
+    auto* blk = new AcDbBlockTableRecord();
+    blk->setName(name);
+    blk->setOrigin(origin);
+    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
+    for (AcDbEntity* e : ents) {
+      blk->appendAcDbEntity(e);
+      e->close();
+    }
+    blk->close();
+    return id;
+  }
+  // Appends an entity to a record and closes it.
+  AcDbObjectId addTo(AcDbObjectId owner, AcDbEntity* e) {
+    AcDbBlockTableRecordPointer rec(owner, AcDb::kForWrite);
+    AcDbObjectId id;
+    EXPECT_EQ(rec->appendAcDbEntity(id, e), Acad::eOk);
+    e->close();
+    return id;
+  }
 };
 
 // Records the commands the host runs.
