@@ -26,17 +26,8 @@ class DwgkitTest : public CadHostTest {
   AcDbObjectId addLayer(const wchar_t* name) { return cadtest::addLayer(*db, name); }
   // A new block of the given entities (closed), with its origin.
   AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents, AcGePoint3d origin = AcGePoint3d()) {
-    AcDbObjectId id;
-    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
-    auto* blk = new AcDbBlockTableRecord();
-    blk->setName(name);
-    blk->setOrigin(origin);
-    EXPECT_EQ(bt->add(id, blk), Acad::eOk);
-    for (AcDbEntity* e : ents) {
-      blk->appendAcDbEntity(e);
-      e->close();
-    }
-    blk->close();
+    AcDbObjectId id = cadtest::makeBlock(*db, name, ents, origin);
+    EXPECT_TRUE(id.isValid());
     return id;
   }
   // Appends an entity to a record and closes it.

@@ -2,6 +2,7 @@
 // Small helpers shared by the stand-in's tests.
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
@@ -45,6 +46,28 @@ inline AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name, int color = 
     r->close();
   else
     delete r;
+  return id;
+}
+
+// A new block definition of the entities (closed), with its origin; a null id (and nothing
+// kept) when the block table refuses it.
+inline AcDbObjectId makeBlock(AcDbDatabase& db, const wchar_t* name, std::vector<AcDbEntity*> ents,
+                              AcGePoint3d origin = AcGePoint3d()) {
+  AcDbObjectId id;
+  AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
+  auto* blk = new AcDbBlockTableRecord();
+  blk->setName(name);
+  blk->setOrigin(origin);
+  if (bt.openStatus() != Acad::eOk || bt->add(id, blk) != Acad::eOk) {
+    delete blk;
+    for (AcDbEntity* e : ents) delete e;
+    return AcDbObjectId();
+  }
+  for (AcDbEntity* e : ents) {
+    blk->appendAcDbEntity(e);
+    e->close();
+  }
+  blk->close();
   return id;
 }
 

@@ -12,22 +12,6 @@
 using namespace cadtest;
 
 namespace {
-AcDbObjectId makeBlock(AcDbDatabase& db, const wchar_t* name, std::vector<AcDbEntity*> ents,
-                       AcGePoint3d origin = AcGePoint3d()) {
-  AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
-  auto* blk = new AcDbBlockTableRecord();
-  blk->setName(name);
-  blk->setOrigin(origin);
-  AcDbObjectId id;
-  EXPECT_EQ(bt->add(id, blk), Acad::eOk);
-  for (AcDbEntity* e : ents) {
-    blk->appendAcDbEntity(e);
-    e->close();
-  }
-  blk->close();
-  return id;
-}
-
 AcDbObjectId blockNamed(AcDbDatabase& db, const wchar_t* name) {
   AcDbBlockTablePointer bt(&db, AcDb::kForRead);
   AcDbObjectId id;

@@ -13,20 +13,6 @@
 using namespace cadtest;
 
 namespace {
-AcDbObjectId makeBlock(AcDbDatabase& db, const wchar_t* name, std::vector<AcDbEntity*> ents) {
-  AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
-  auto* blk = new AcDbBlockTableRecord();
-  blk->setName(name);
-  AcDbObjectId id;
-  bt->add(id, blk);
-  for (AcDbEntity* e : ents) {
-    blk->appendAcDbEntity(e);
-    e->close();
-  }
-  blk->close();
-  return id;
-}
-
 // Pieces of an explode, deleted with the test.
 struct Pieces {
   AcDbVoidPtrArray all;

@@ -50,20 +50,6 @@ std::wstring list(const std::vector<AcGePoint3d>& pts) {
   return s;
 }
 
-AcDbObjectId makeBlock(AcDbDatabase& db, const wchar_t* name, std::vector<AcDbEntity*> ents) {
-  AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
-  auto* blk = new AcDbBlockTableRecord();
-  blk->setName(name);
-  AcDbObjectId id;
-  bt->add(id, blk);
-  for (AcDbEntity* e : ents) {
-    blk->appendAcDbEntity(e);
-    e->close();
-  }
-  blk->close();
-  return id;
-}
-
 // The ends of an arc primitive, as drawn.
 AcGePoint3d arcEnd(const Primitive& p, bool end) {
   AcGeVector3d u = p.startVector, v = p.normal.crossProduct(u);

@@ -59,20 +59,6 @@ bool holds(const std::vector<AcDbObjectId>& ids, const AcDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-AcDbObjectId makeBlock(AcDbDatabase& db, const wchar_t* name, std::vector<AcDbEntity*> ents) {
-  AcDbBlockTablePointer bt(&db, AcDb::kForWrite);
-  auto* blk = new AcDbBlockTableRecord();
-  blk->setName(name);
-  AcDbObjectId id;
-  bt->add(id, blk);
-  for (AcDbEntity* e : ents) {
-    blk->appendAcDbEntity(e);
-    e->close();
-  }
-  blk->close();
-  return id;
-}
-
 AcDbPolyline* polyline(std::vector<std::pair<AcGePoint2d, double>> vertices, bool closed = false) {
   auto* pl = new AcDbPolyline();
   for (unsigned k = 0; k < vertices.size(); ++k) pl->addVertexAt(k, vertices[k].first, vertices[k].second);

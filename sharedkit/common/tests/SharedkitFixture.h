@@ -11,17 +11,7 @@ class SharedkitTest : public CadHostTest {
  protected:
   // A block definition holding the entities.
   AcDbObjectId makeBlock(const wchar_t* name, std::vector<AcDbEntity*> ents) {
-    AcDbBlockTablePointer bt(db, AcDb::kForWrite);
-    auto* blk = new AcDbBlockTableRecord();
-    blk->setName(name);
-    AcDbObjectId id;
-    bt->add(id, blk);
-    for (AcDbEntity* e : ents) {
-      blk->appendAcDbEntity(e);
-      e->close();
-    }
-    blk->close();
-    return id;
+    return cadtest::makeBlock(*db, name, ents);
   }
   // A block of a rectangle from (0,0) to (w,h) drawn with four lines.
   AcDbObjectId makeBox(const wchar_t* name, double w, double h) {
