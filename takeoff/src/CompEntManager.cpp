@@ -1,0 +1,253 @@
+#include "CompEntManager.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "AcDbUtils.h"
+#include "CompInfoData.h"
+#include "LayerManager.h"
+#include "StringUtils.h"
+#include "TakeoffState.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcEd.h"
+#include "cad/AcResbuf.h"
+
+namespace {
+
+const int kTypeCode = 1070;
+const int kNameCode = 1000;
+const int kQuantityCode = 1040;
+const int kMultiplierCode = 1042;
+const int kGroupCode = 1071;
+// Occurrences of the 32-bit code after the group number: the multiplier as an integer and the
+// group number it was written with.
+const int kMultiplierCopyIndex = 1;
+const int kCopyGroupIndex = 2;
+
+struct ChainRelease {
+  void operator()(resbuf* rb) const { acutRelRb(rb); }
+};
+using Chain = std::unique_ptr<resbuf, ChainRelease>;
+
+Chain ReadChain(const AcDbEntity* pEnt) { return Chain(pEnt ? pEnt->xData(CCompEntManager::AppName()) : nullptr); }
+
+// The index-th item of the code after the application name, or null.
+const resbuf* FindItem(const resbuf* chain, int code, int index) {
+  for (const resbuf* r = chain ? chain->rbnext : nullptr; r; r = r->rbnext)
+    if (r->restype == code && index-- == 0) return r;
+  return nullptr;
+}
+
+// The index-th item of the code, items of the code with value 0 appended at the end up to it.
+resbuf* ItemAt(resbuf* chain, int code, int index) {
+  resbuf* tail = chain;
+  for (resbuf* r = chain->rbnext; r; r = r->rbnext) {
+    if (r->restype == code && index-- == 0) return r;
+    tail = r;
+  }
+  resbuf* r = nullptr;
+  for (; index >= 0; --index) {
+    r = code == kNameCode ? cadRbText(code, L"") : acutNewRb(code);
+    if (code != kNameCode) r->resval.rreal = 0;
+    if (code == kTypeCode) r->resval.rint = 0;
+    if (code == kGroupCode) r->resval.rlong = 0;
+    tail->rbnext = r;
+    tail = r;
+  }
+  return r;
+}
+
+int DecimalsOfCatalog() { return static_cast<int>(CCompInfoData::GetSingleton().GetPrec()); }
+
+CString FormatNumber(double value, int decimals) {
+  TCHAR buffer[512] = L"";
+  StringUtils::Double2String(value, decimals, buffer);
+  return buffer;
+}
+
+}  // namespace
+
+CCompEntManager::CCompEntManager(KTN::CompType eType, const CString& compName)
+    : m_nCompType(eType), m_strCompName(compName) {
+  CCompInfoData& catalog = CCompInfoData::GetSingleton();
+  COneCompNode node;
+  CCompTypeNode typeNode;
+  if (!catalog.GetOneCompNode(eType, compName, node) && catalog.GetCompTypeNode(eType, typeNode)) {
+    node = typeNode.GetDefaultCompNode();
+    node.SetName(compName);
+    catalog.AddOneCompNode(eType, node);
+  }
+}
+
+CCompEntManager::~CCompEntManager() = default;
+
+LPCTSTR CCompEntManager::AppName() { return L"KTN_NUMBER"; }
+
+CString CCompEntManager::GetCompLayer(AcDbDatabase* pDb) const {
+  CCompTypeNode typeNode;
+  if (!CCompInfoData::GetSingleton().GetCompTypeNode(GetCompType(), typeNode)) return CString();
+  CString layer = typeNode.CalcLayerName(m_strCompName);
+  CLayerManager manager(layer, false, pDb);
+  if (manager.IsExist()) return layer;
+  if (manager.Create() && manager.SetColorIndex(static_cast<int>(typeNode.CalcLayerColor(m_strCompName)))) return layer;
+  return CString();
+}
+
+Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, AcDbObjectId& id, AcDbDatabase* pDb) const {
+  if (!pEnt) return Acad::eNotApplicable;
+  CString layer = GetCompLayer(pDb);
+  if (layer.IsEmpty()) return Acad::eNotApplicable;
+  if (GetCompType() == KTN::CompTypeLine) {
+    double width = 0;
+    AcDbPolyline* pline = AcDbPolyline::cast(pEnt);
+    if (pline && CCompInfoData::GetSingleton().GetCompWidth(GetCompType(), m_strCompName, width))
+      pline->setConstantWidth(width);
+  }
+  AcDbObjectId layerId = AcDbUtils::GetLayerIdByLayerName(layer, pDb);
+  Acad::ErrorStatus es = layerId.isNull() ? Acad::eKeyNotFound : pEnt->setLayer(layerId, true);
+  if (es != Acad::eOk) {
+    acutPrintf(L"!%s@%d: %s", L"CompEntManager", 233, acadErrorStatusText(es));
+    return es;
+  }
+  return AcDbUtils::Append(pEnt, id, pDb);
+}
+
+bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
+  if (!pEnt || !pEnt->isWriteEnabled()) return false;
+  AcDbDatabase* pDb = pEnt->database() ? pEnt->database() : acdbHostApplicationServices()->workingDatabase();
+  if (!acdbRegApp(AppName(), pDb)) return false;
+  if (nMultiplier < 1) nMultiplier = 1;
+  const Adesk::Int32 group = TakeoffState::GetGroupCounter();
+  // The record as it stands (items of other codes stay), its five values replaced in place.
+  Chain chain = ReadChain(pEnt);
+  if (!chain) chain.reset(cadRbText(1001, AppName()));
+  resbuf* head = chain.get();
+  ItemAt(head, kTypeCode, 0)->resval.rint = static_cast<short>(m_nCompType);
+  cadSetRbString(ItemAt(head, kNameCode, 0), m_strCompName);
+  ItemAt(head, kQuantityCode, 0)->resval.rreal = dQuantity;
+  ItemAt(head, kMultiplierCode, 0)->resval.rreal = nMultiplier;
+  ItemAt(head, kGroupCode, 0)->resval.rlong = group;
+  ItemAt(head, kGroupCode, kMultiplierCopyIndex)->resval.rlong = nMultiplier;
+  ItemAt(head, kGroupCode, kCopyGroupIndex)->resval.rlong = group;
+  return pEnt->setXData(head) == Acad::eOk;
+}
+
+bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbObjectId id) const {
+  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForWrite);
+  if (pEnt.openStatus() != Acad::eOk) return false;
+  return WriteXData(dQuantity, nMultiplier, pEnt.object());
+}
+
+int CCompEntManager::WriteXData(double dQuantity, int nMultiplier, const AcDbObjectIdArray& ids) const {
+  int failures = 0;
+  for (const AcDbObjectId& id : ids)
+    if (!WriteXData(dQuantity, nMultiplier, id)) ++failures;
+  return failures;
+}
+
+bool CCompEntManager::GetCompType(const AcDbEntity* pEnt, int& nType) {
+  Chain chain = ReadChain(pEnt);
+  const resbuf* r = FindItem(chain.get(), kTypeCode, 0);
+  if (!r) return false;
+  nType = r->resval.rint;
+  return true;
+}
+
+bool CCompEntManager::GetCompName(const AcDbEntity* pEnt, CString& name) {
+  Chain chain = ReadChain(pEnt);
+  const resbuf* r = FindItem(chain.get(), kNameCode, 0);
+  if (!r) return false;
+  name = r->resval.rstring ? r->resval.rstring : L"";
+  return true;
+}
+
+bool CCompEntManager::GetQuantity(const AcDbEntity* pEnt, double& dQuantity) {
+  Chain chain = ReadChain(pEnt);
+  const resbuf* r = FindItem(chain.get(), kQuantityCode, 0);
+  if (!r) return false;
+  dQuantity = r->resval.rreal;
+  return true;
+}
+
+bool CCompEntManager::GetMultiplier(const AcDbEntity* pEnt, int& nMultiplier) {
+  Chain chain = ReadChain(pEnt);
+  const resbuf* real = FindItem(chain.get(), kMultiplierCode, 0);
+  if (!real) return false;
+  const resbuf* group = FindItem(chain.get(), kGroupCode, 0);
+  const resbuf* copy = FindItem(chain.get(), kGroupCode, kMultiplierCopyIndex);
+  const resbuf* copyGroup = FindItem(chain.get(), kGroupCode, kCopyGroupIndex);
+  if (group && copy && copyGroup && copyGroup->resval.rlong == group->resval.rlong && copy->resval.rlong >= 1) {
+    nMultiplier = copy->resval.rlong;
+    return true;
+  }
+  // A record without the copy: the real, to the nearest integer and at least 1 (a scaled entity
+  // may hold 2.9999999 or 0.3 there).
+  double v = real->resval.rreal;
+  if (!(v >= 1))
+    nMultiplier = 1;
+  else if (v >= static_cast<double>(INT_MAX))
+    nMultiplier = INT_MAX;
+  else
+    nMultiplier = static_cast<int>(std::lround(v));
+  return true;
+}
+
+bool CCompEntManager::GetGroupNumber(const AcDbEntity* pEnt, Adesk::Int32& nGroup) {
+  Chain chain = ReadChain(pEnt);
+  const resbuf* r = FindItem(chain.get(), kGroupCode, 0);
+  if (!r) return false;
+  nGroup = r->resval.rlong;
+  return true;
+}
+
+bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
+  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
+  if (pEnt.openStatus() != Acad::eOk) return false;
+  return GetGroupNumber(pEnt.object(), nGroup);
+}
+
+bool CCompEntManager::HasRecord(const AcDbEntity* pEnt) { return ReadChain(pEnt) != nullptr; }
+
+Acad::ErrorStatus CCompEntManager::GetRecordView(AcDbObjectId id, RecordView& view) {
+  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
+  if (pEnt.openStatus() != Acad::eOk) return pEnt.openStatus();
+  int type = KTN::CompTypeNone;
+  CString name;
+  double quantity = 0;
+  int multiplier = 1;
+  Adesk::Int32 group = 0;
+  if (!GetCompType(pEnt.object(), type) || !GetCompName(pEnt.object(), name) || !GetQuantity(pEnt.object(), quantity) ||
+      !GetMultiplier(pEnt.object(), multiplier) || !GetGroupNumber(pEnt.object(), group))
+    return Acad::eNotApplicable;
+  const CCompInfoData& catalog = CCompInfoData::GetSingleton();
+  const KTN::CompType eType = static_cast<KTN::CompType>(type);
+  const double shown = ToShownQuantity(eType, quantity);
+  view.id = id;
+  view.typeName = CCompInfoData::GetTypeName(eType);
+  view.compName = name;
+  view.total = shown * multiplier;
+  view.unitName = catalog.GetUnitName(eType);
+  view.formula.Format(L"%s*%d", FormatNumber(shown, DecimalsOfCatalog()).GetString(), multiplier);
+  view.group = group;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus CCompEntManager::GetDescription(AcDbObjectId id, CString& text, Adesk::Int32& nGroup) {
+  RecordView view;
+  Acad::ErrorStatus es = GetRecordView(id, view);
+  if (es != Acad::eOk) return es;
+  if (view.compName.IsEmpty()) view.compName = L"-";
+  text.Format(L"构件类型:%s\n构件名称:%s\n工程量:  %s(%s)\n计算式:  %s", view.typeName.GetString(),
+              view.compName.GetString(), FormatNumber(view.total, DecimalsOfCatalog()).GetString(),
+              view.unitName.GetString(), view.formula.GetString());
+  nGroup = view.group;
+  return Acad::eOk;
+}
+
+double CCompEntManager::ToShownQuantity(KTN::CompType eType, double dStored) {
+  if (eType == KTN::CompTypeLine && CCompInfoData::GetSingleton().GetUnitType() == KTN::UnitMeter)
+    return dStored / 1000.0;
+  return dStored;
+}

@@ -1,0 +1,97 @@
+#include "TakeoffDuplicates.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AcDbUtils.h"
+#include "DrawUtils.h"
+#include "LayerManager.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
+
+namespace TakeoffDuplicates {
+namespace {
+
+bool ReadPlace(AcDbObjectId id, AcGePoint3d& position, AcDbExtents& ext) {
+  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
+  if (pEnt.openStatus() != Acad::eOk || pEnt->getGeomExtents(ext) != Acad::eOk) return false;
+  if (auto* ref = AcDbBlockReference::cast(pEnt.object()))
+    position = ref->position();
+  else
+    position = ext.minPoint() + (ext.maxPoint() - ext.minPoint()) / 2;
+  return true;
+}
+
+// Appends an entity on the marks' layer; false (the entity deleted) when it cannot be.
+bool AppendMark(AcDbEntity* pEnt, AcDbObjectIdArray& made) {
+  if (!pEnt) return false;
+  AcDbObjectId id;
+  if (pEnt->setLayer(AcDbUtils::GetLayerIdByLayerName(LayerName())) != Acad::eOk ||
+      AcDbUtils::Append(pEnt, id) != Acad::eOk) {
+    delete pEnt;
+    return false;
+  }
+  pEnt->close();
+  made.append(id);
+  return true;
+}
+
+}  // namespace
+
+LPCTSTR LayerName() { return L"KTN_QUANTITY_ERROR"; }
+
+std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
+  std::vector<TakeoffDuplicates::Cluster> clusters;
+  for (const AcDbObjectId& id : ids) {
+    AcGePoint3d position;
+    AcDbExtents ext;
+    if (!ReadPlace(id, position, ext)) continue;
+    auto same = std::find_if(clusters.begin(), clusters.end(), [&](const TakeoffDuplicates::Cluster& c) {
+      return c.position.distanceTo(position) < kSamePlace;
+    });
+    if (same != clusters.end()) {
+      same->extents.addExt(ext);
+      ++same->count;
+    } else {
+      clusters.push_back({position, ext, 1});
+    }
+  }
+  std::stable_sort(clusters.begin(), clusters.end(),
+                   [](const TakeoffDuplicates::Cluster& a, const TakeoffDuplicates::Cluster& b) {
+                     if (a.position.x != b.position.x) return a.position.x < b.position.x;
+                     return a.position.y < b.position.y;
+                   });
+  return clusters;
+}
+
+Acad::ErrorStatus Find(const AcDbObjectIdArray& ids, AcDbObjectIdArray& markIds, int& extra) {
+  extra = 0;
+  std::vector<TakeoffDuplicates::Cluster> clusters = MakeClusters(ids);
+  CLayerManager layer(LayerName());
+  if (!layer.IsExist()) {
+    if (!layer.Create() || !layer.SetColorIndex(1)) return layer.GetErrorStatus();
+  }
+  for (const TakeoffDuplicates::Cluster& c : clusters) {
+    if (c.count <= 1) continue;
+    extra += c.count - 1;
+    const AcGePoint3d lo = c.extents.minPoint(), hi = c.extents.maxPoint();
+    const AcGeVector3d fifth = (hi - lo) / 5;
+    const AcGePoint3d min = lo - fifth, max = hi + fifth;
+    const AcGePoint3d mid = min + (max - min) / 2;
+    AcDbObjectIdArray made;
+    AppendMark(new AcDbLine(min, max), made);
+    AppendMark(new AcDbLine(AcGePoint3d(max.x, min.y, mid.z), AcGePoint3d(min.x, max.y, mid.z)), made);
+    CString text;
+    text.Format(L"%d个重复", c.count - 1);
+    AppendMark(DrawUtils::CreateText(text, AcGePoint3d(min.x, max.y, mid.z), std::fabs(max.y - mid.y),
+                                     DrawUtils::kBottomLeft, 0.0, nullptr, AcDbObjectId()),
+               made);
+    if (made.isEmpty()) continue;
+    AcDbObjectId groupId;
+    AcDbUtils::CreateGroup(made, L"", groupId);
+    markIds.append(made);
+  }
+  return Acad::eOk;
+}
+
+}  // namespace TakeoffDuplicates
