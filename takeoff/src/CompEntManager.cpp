@@ -117,7 +117,9 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, AcDbObjectId& id, Ac
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
   if (!pEnt || !pEnt->isWriteEnabled()) return false;
   AcDbDatabase* pDb = pEnt->database() ? pEnt->database() : acdbHostApplicationServices()->workingDatabase();
-  if (!acdbRegApp(AppName(), pDb)) return false;
+  // Registered when first written (false when it already was); an unregistered application
+  // makes the write below fail.
+  acdbRegApp(AppName(), pDb);
   if (nMultiplier < 1) nMultiplier = 1;
   const Adesk::Int32 group = TakeoffState::GetGroupCounter();
   // The record as it stands (items of other codes stay), its five values replaced in place.
