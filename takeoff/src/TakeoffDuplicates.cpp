@@ -6,6 +6,7 @@
 #include "AcDbUtils.h"
 #include "DrawUtils.h"
 #include "LayerManager.h"
+#include "TakeoffGroups.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 
@@ -83,8 +84,9 @@ Acad::ErrorStatus Find(const AcDbObjectIdArray& ids, AcDbObjectIdArray& markIds,
     AppendMark(new AcDbLine(AcGePoint3d(max.x, min.y, mid.z), AcGePoint3d(min.x, max.y, mid.z)), made);
     CString text;
     text.Format(L"%d个重复", c.count - 1);
-    AppendMark(DrawUtils::CreateText(text, AcGePoint3d(min.x, max.y, mid.z), std::fabs(max.y - mid.y),
-                                     DrawUtils::kBottomLeft, 0.0, nullptr, AcDbObjectId()),
+    AppendMark(DrawUtils::CreateText(text, AcGePoint3d(min.x, max.y, mid.z),
+                                     TakeoffGroups::LabelHeight(std::fabs(max.y - mid.y)), DrawUtils::kBottomLeft, 0.0,
+                                     nullptr, AcDbObjectId()),
                made);
     if (made.isEmpty()) continue;
     AcDbObjectId groupId;
