@@ -1,0 +1,80 @@
+// The host program loads Takeoff.arx by bare name and runs a script over a drawing ezdxf made;
+// ezdxf then opens the drawing the host saved and finds every take-off record.
+#include <gtest/gtest.h>
+
+#include "TakeoffFixture.h"
+#include "TestCommands.h"
+
+#include <fstream>
+
+TEST(TakeoffHostRun, ScriptLoadsTakeoffRecordsResultsAndEzdxfReadsTheRecords) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = takeofftest::InstallSample("host-run");
+  int status = 0;
+  std::string out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "door = doc.blocks.new('门')\n"
+      "door.add_line((0, 0), (900, 0))\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_line((0, 0), (6000, 0))\n"
+      "msp.add_line((0, 3000), (6000, 3000))\n"
+      "for p in [(0, 0), (0.4, 0.3), (5000, 0)]:\n"
+      "    msp.add_blockref('门', p)\n"
+      "doc.saveas('" +
+          d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
+                                   "ARX L TakeoffProbe.arx\n"
+                                   "Takeoff\n"
+                                   "KTN_MARKPROBE M1021\n"
+                                   "1000,1000\n"
+                                   "3000,1000\n"
+                                   "\n"
+                                   "KTN_RECORDPROBE 外墙240 1 12000 2\n"
+                                   "3000,0\n"
+                                   "3000,3000\n"
+                                   "\n"
+                                   "KTN_DUPPROBE ALL\n\n";
+  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
+                                "/out.dxf </dev/null 2>&1",
+                            &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("\nTakeoff loaded."), std::string::npos) << out;
+  EXPECT_NE(out.find("个数 2，实体 4"), std::string::npos) << out;
+  EXPECT_NE(out.find("记录 2 个实体"), std::string::npos) << out;
+  EXPECT_NE(out.find("1个重复"), std::string::npos) << out;
+
+  out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "msp = doc.modelspace()\n"
+          "for e in msp:\n"
+          "    if e.has_xdata('KTN_NUMBER'):\n"
+          "        print('REC', e.dxftype(), e.dxf.layer, [(c, round(v, 6) if isinstance(v, float) else v)\n"
+          "              for c, v in e.get_xdata('KTN_NUMBER')])\n"
+          "    elif e.dxf.layer == 'KTN_QUANTITY_ERROR':\n"
+          "        print('MARK', e.dxftype(), e.dxf.text if e.dxftype() == 'TEXT' else '')\n"
+          "print('LAYER', doc.layers.get('KTN_QUANTITY_ERROR').color, doc.layers.get('KTN_点构件_M1021').color)\n"
+          "print('GROUPS', sorted(len(g) for n, g in doc.groups))\n"
+          "print('AUDIT', len(doc.audit().errors))\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string marker = "[(1070, 0), (1000, 'M1021'), (1040, 2.0), (1042, 1.0), (1071, 0), (1071, 1), (1071, 0)]";
+  const std::string wall =
+      "[(1070, 1), (1000, '外墙240'), (1040, 12000.0), (1042, 2.0), (1071, 1), (1071, 2), (1071, 1)]";
+  EXPECT_NE(out.find("REC CIRCLE KTN_点构件_M1021 " + marker), std::string::npos) << out;
+  EXPECT_NE(out.find("REC TEXT KTN_点构件_M1021 " + marker), std::string::npos) << out;
+  EXPECT_NE(out.find("REC LINE 0 " + wall), std::string::npos) << out;
+  EXPECT_NE(out.find("MARK TEXT 1个重复"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER 1 30"), std::string::npos) << out;
+  EXPECT_NE(out.find("GROUPS [2, 2, 3]"), std::string::npos) << out;
+  EXPECT_NE(out.find("AUDIT 0"), std::string::npos) << out;
+  // Two markers of two entities and two walls carry records; the three marks none.
+  size_t records = 0;
+  for (size_t at = out.find("REC "); at != std::string::npos; at = out.find("REC ", at + 1)) ++records;
+  EXPECT_EQ(records, 6u) << out;
+}

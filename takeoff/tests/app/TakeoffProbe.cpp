@@ -1,0 +1,69 @@
+// A small application over the take-off library for the host-run tests: one command records a
+// result on selected entities, one places point markers and records their count, one marks
+// duplicates among selected entities. The component name is asked and handed to the panel's
+// stand-in.
+#include "AcUiUtils.h"
+#include "TakeoffDuplicates.h"
+#include "TakeoffGroups.h"
+#include "TakeoffResult.h"
+#include "TermRecorderPanel.h"
+#include "cad/AcEd.h"
+#include "cad/AcEdCommandStack.h"
+#include "cad/AcRxDynamicLinker.h"
+
+namespace {
+
+bool AskName() {
+  ACHAR name[256] = L"";
+  if (acedGetString(0, L"\n构件名称: ", name) != RTNORM) return false;
+  TakeoffPanel::Recorder().SetCompName(name);
+  return true;
+}
+
+void recordSelection() {
+  int type = 0, multiplier = 1;
+  ads_real quantity = 0;
+  if (!AskName() || acedGetInt(L"\n类型: ", &type) != RTNORM || acedGetReal(L"\n工程量: ", &quantity) != RTNORM ||
+      acedGetInt(L"\n倍数: ", &multiplier) != RTNORM)
+    return;
+  TakeoffPanel::Recorder().SetMultiplier(multiplier);
+  AcDbObjectIdArray ids;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", ids)) return;
+  if (TakeoffResult::Record(static_cast<KTN::CompType>(type), quantity, ids)) {
+    TakeoffPanel::Get()->AddTerm(static_cast<KTN::CompType>(type), quantity);
+    acutPrintf(L"\n记录 %d 个实体", ids.length());
+  }
+}
+
+void placeMarkers() {
+  if (!AskName()) return;
+  AcDbObjectIdArray ids;
+  ads_point p;
+  int count = 0;
+  while (acedGetPoint(nullptr, L"\n点: ", p) == RTNORM) {
+    if (TakeoffGroups::PlacePointMarker(AcGePoint3d(p[0], p[1], p[2]), ids) == Acad::eOk) ++count;
+  }
+  if (count > 0 && TakeoffResult::Record(KTN::CompTypePoint, count, ids))
+    acutPrintf(L"\n个数 %d，实体 %d", count, ids.length());
+}
+
+void markDuplicates() {
+  AcDbObjectIdArray ids, marks;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择图块:", ids)) return;
+  int extra = 0;
+  if (TakeoffDuplicates::Find(ids, marks, extra) == Acad::eOk) acutPrintf(L"\n%d个重复", extra);
+}
+
+}  // namespace
+
+extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
+  if (msg == AcRx::kInitAppMsg) {
+    acrxDynamicLinker->unlockApplication(pkt);
+    acedRegCmds()->addCommand(L"OV", L"KTN_RECORDPROBE", L"KTN_RECORDPROBE", ACRX_CMD::kMODAL, recordSelection);
+    acedRegCmds()->addCommand(L"OV", L"KTN_MARKPROBE", L"KTN_MARKPROBE", ACRX_CMD::kMODAL, placeMarkers);
+    acedRegCmds()->addCommand(L"OV", L"KTN_DUPPROBE", L"KTN_DUPPROBE", ACRX_CMD::kMODAL, markDuplicates);
+  } else if (msg == AcRx::kUnloadAppMsg) {
+    acedRegCmds()->removeGroup(L"OV");
+  }
+  return AcRx::kRetOK;
+}
