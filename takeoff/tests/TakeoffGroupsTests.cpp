@@ -68,6 +68,17 @@ TEST_F(TakeoffTest, NavigationWalksTheGroupsInOrderAndWrapsRound) {
     EXPECT_EQ(std::wstring(message.GetString()).rfind(s.prefix, 0), 0u) << "step " << i << ": " << message.GetString();
     ++i;
   }
+  // A group right next to the position is the one taken, either way.
+  AcDbObjectId four = addLine(4, 0, 5, 0);
+  ASSERT_TRUE(write(four, KTN::CompTypeLine, L"外墙240", 1000, 1, 4));
+  TakeoffState::SetNavigationPosition(3);
+  for (auto [direction, group] : {std::pair{TakeoffGroups::kNext, 4}, std::pair{TakeoffGroups::kNext, 5},
+                                  std::pair{TakeoffGroups::kPrevious, 4}, std::pair{TakeoffGroups::kPrevious, 3}}) {
+    AcDbObjectIdArray ids;
+    CString message;
+    ASSERT_EQ(TakeoffGroups::Navigate(direction, ids, message), Acad::eOk);
+    EXPECT_EQ(TakeoffState::GetNavigationPosition(), group);
+  }
 }
 
 TEST_F(TakeoffTest, NavigationWithOneGroupOrNone) {
