@@ -182,3 +182,24 @@ TEST_F(TakeoffTest, DuplicatesAreClusteredByPlaceAndMarked) {
   ASSERT_EQ(TakeoffDuplicates::Find(ids, marks2, extra), Acad::eOk);
   EXPECT_EQ(layerColor(L"KTN_QUANTITY_ERROR"), 5);
 }
+
+TEST_F(TakeoffTest, MarkerOrLabelThatCannotBeGroupedLeavesNothing) {
+  panel().SetCompName(L"M1021");
+  AcDbObjectId counted = add(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 10));
+  AcDbObjectIdArray ids, labels, counts;
+  counts.append(counted);
+  {
+    // The groups cannot be made while someone else writes the group dictionary.
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(db->getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+    EXPECT_NE(TakeoffGroups::PlacePointMarker(AcGePoint3d(500, 500, 0), ids), Acad::eOk);
+    EXPECT_NE(TakeoffGroups::PlaceVerticalLineMarker(AcGePoint3d(500, 500, 0), 3000, ids), Acad::eOk);
+    EXPECT_EQ(TakeoffGroups::LabelEntities(counts, labels), Acad::eOk);
+    dict->close();
+  }
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_TRUE(labels.isEmpty());
+  AcDbObjectIdArray all;
+  AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), all);
+  EXPECT_EQ(all, counts) << "only the counted entity is left";
+}
