@@ -150,3 +150,28 @@ TEST_F(TakeoffAppTest, NavigationCommandsSelectZoomAndDescribe) {
   EXPECT_FALSE(ViewCentre().isEqualTo(centre)) << "zoomed to the group";
   EXPECT_EQ(acDocManager->curDocument()->lockCount(), 0) << "the lock is released";
 }
+
+TEST_F(TakeoffAppTest, TakingOffInAnotherDrawingRaisesTheCounterAboveItsGroupsOnly) {
+  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  AcApDocument* first = acDocManager->curDocument();
+  AcDbObjectId here = addLine(0, 0, 1, 0);
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(TakeoffResult::Record(KTN::CompTypeLine, 1, here));
+  EXPECT_EQ(TakeoffState::GetGroupCounter(), 7);
+
+  ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+  AcDbDatabase* other = acdbHostApplicationServices()->workingDatabase();
+  AcDbObjectId old = cadtest::add(*other, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  TakeoffState::SetGroupCounter(41);  // the record as an earlier session left it
+  ASSERT_TRUE(CCompEntManager(KTN::CompTypeLine, L"外墙240").WriteXData(1, 1, old));
+  TakeoffState::SetGroupCounter(7);
+  AcDbObjectId there = cadtest::add(*other, new AcDbLine(AcGePoint3d(0, 5, 0), AcGePoint3d(1, 5, 0)));
+  ASSERT_TRUE(TakeoffResult::Record(KTN::CompTypeLine, 1, there));
+  Adesk::Int32 group = 0;
+  ASSERT_TRUE(CCompEntManager::GetGroupNumber(there, group));
+  EXPECT_EQ(group, 42);
+
+  acDocManager->activateDocument(first);
+  ASSERT_TRUE(TakeoffResult::Record(KTN::CompTypeLine, 1, here));
+  ASSERT_TRUE(CCompEntManager::GetGroupNumber(here, group));
+  EXPECT_EQ(group, 43) << "coming back never lowers the counter";
+}
