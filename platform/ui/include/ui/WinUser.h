@@ -259,6 +259,7 @@ DECLARE_HANDLE(HDWP);
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F2 0x71
 #define VK_F4 0x73
 #define VK_F10 0x79
 #define VK_OEM_PLUS 0xBB
