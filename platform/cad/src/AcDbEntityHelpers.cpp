@@ -41,7 +41,26 @@ double loopsArea(const std::vector<AcDbHatch::Loop>& loops) {
   for (const auto& l : ls)
     for (const auto& sg : l) size = std::max({size, std::abs(sg.start.x), std::abs(sg.start.y)});
   const double onEdge = size * 1e-9;
+  // Boxes to rule pairs out: round the points on each loop, and round all it may reach (an
+  // arc's whole circle).
+  struct Box {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void add(const AcGePoint2d& p, double r = 0) {
+      x0 = std::min(x0, p.x - r), y0 = std::min(y0, p.y - r), x1 = std::max(x1, p.x + r), y1 = std::max(y1, p.y + r);
+    }
+  };
+  std::vector<Box> on(ls.size()), reach(ls.size());
+  for (size_t i = 0; i < ls.size(); ++i)
+    for (const auto& sg : ls[i]) {
+      AcGePoint2d mid = CadPlanarLoops::midpoint(sg);
+      on[i].add(sg.start);
+      on[i].add(mid);
+      reach[i].add(sg.start);
+      if (sg.bulge != 0) reach[i].add(mid, (sg.end - sg.start).length() + (mid - sg.start).length());
+    }
   auto inside = [&](size_t i, size_t j) {
+    const Box &a = on[i], &b = reach[j];
+    if (a.x0 < b.x0 - onEdge || a.y0 < b.y0 - onEdge || a.x1 > b.x1 + onEdge || a.y1 > b.y1 + onEdge) return false;
     int in = 0, out = 0;
     size_t n = ls[i].size(), step = std::max<size_t>(1, n / 16);
     for (size_t k = 0; k < n; k += step) {

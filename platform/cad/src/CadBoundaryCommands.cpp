@@ -151,13 +151,14 @@ int CadBoundaryCommands::boundary() {
     bool again = false;
     for (const auto& o : outers) again = again || sameLoop(o, outer);
     if (again) continue;
+    // The islands first: the loop round the point is the last entity made for it.
     outers.push_back(outer);
-    made.push_back(outer);
-    elevations.push_back(world.z);
     for (auto& l : inner) {
       made.push_back(std::move(l));
       elevations.push_back(world.z);
     }
+    made.push_back(outer);
+    elevations.push_back(world.z);
   }
   int count = 0;
   for (size_t k = 0; k < made.size(); ++k) {

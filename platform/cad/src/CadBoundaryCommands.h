@@ -6,7 +6,9 @@
 // and splines of the current space on layers that are shown, or the objects chosen under the
 // advanced options), with the islands inside it when island detection is on. At the end each
 // loop becomes a closed lightweight polyline on the current layer (arcs as bulges, ellipses and
-// splines as chords). A point no loop holds is refused and nothing is made for it.
+// splines as chords), for each point its islands first and the loop round it last, so that the
+// last entity is the boundary of the last point. A point no loop holds is refused and nothing
+// is made for it; a point in a loop already found adds nothing.
 //
 // REGION makes a region of each closed curve chosen and of each loop of curves joined end to
 // end, and erases the curves it used when DELOBJ is not 0.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CadHostFixture.h"
+#include "cad/AcDbRegion.h"
 
 using namespace cadtest;
 
@@ -302,4 +303,53 @@ TEST_F(BoundaryCommand, CurvesOnLayersThatAreOffTakeNoPart) {
   auto made = madeSince(before);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_NEAR(made[0].area, 10000, 1e-6);
+}
+
+TEST_F(BoundaryCommand, TheTakeOffsCallsThroughAcedCommandMakeTheBoundaryLastAndARegion) {
+  // A room with a round column; a line across the room that the boundary set leaves out.
+  std::vector<AcDbObjectId> room;
+  room.push_back(add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0))));
+  room.push_back(add(*db, new AcDbLine(AcGePoint3d(100, 0, 0), AcGePoint3d(100, 80, 0))));
+  room.push_back(add(*db, new AcDbLine(AcGePoint3d(100, 80, 0), AcGePoint3d(0, 80, 0))));
+  room.push_back(add(*db, new AcDbLine(AcGePoint3d(0, 80, 0), AcGePoint3d(0, 0, 0))));
+  room.push_back(add(*db, new AcDbCircle(AcGePoint3d(50, 40, 0), AcGeVector3d::kZAxis, 5)));
+  AcDbObjectId across = add(*db, new AcDbLine(AcGePoint3d(50, -10, 0), AcGePoint3d(50, 90, 0)));
+  ads_name ss = {0, 0}, en;
+  for (const auto& id : room) {
+    acdbGetAdsName(en, id);
+    ASSERT_EQ(acedSSAdd(en, ss[0] ? ss : nullptr, ss), RTNORM);
+  }
+  size_t before = entities().size();
+  ads_point pick = {10, 10, 0};
+  ASSERT_EQ(acedCommand(RTSTR, L".boundary", RTSTR, L"A", RTSTR, L"B", RTSTR, L"N", RTPICKS, ss, RTSTR, L"", RTSTR,
+                        L"X", RT3DPOINT, pick, RTSTR, L"", RTNONE),
+            RTNORM);
+  auto made = madeSince(before);
+  ASSERT_EQ(made.size(), 2u) << CodePage::ToUtf8(CadHost::instance().commandLine().transcript());
+  EXPECT_NEAR(made[0].area, 8000, 1e-6);
+  ads_name last;
+  ASSERT_EQ(acdbEntLast(last), RTNORM);
+  AcDbObjectId lastId;
+  acdbGetObjectId(lastId, last);
+  AcDbObjectPointer<AcDbPolyline> boundary(lastId, AcDb::kForRead);
+  ASSERT_EQ(boundary.openStatus(), Acad::eOk);
+  double area = 0;
+  boundary->getArea(area);
+  EXPECT_NEAR(area, 8000, 1e-6) << "the boundary round the point is the last entity, after its island";
+  boundary.close();
+
+  // The region of the same set, its sources kept with DELOBJ at 0.
+  resbuf keep;
+  keep.restype = RTSHORT;
+  keep.resval.rint = 0;
+  keep.rbnext = nullptr;
+  ASSERT_EQ(acedSetVar(L"DELOBJ", &keep), RTNORM);
+  ASSERT_EQ(acedCommand(RTSTR, L".region", RTPICKS, ss, RTSTR, L"", RTNONE), RTNORM);
+  acedSSFree(ss);
+  ASSERT_EQ(acdbEntLast(last), RTNORM);
+  acdbGetObjectId(lastId, last);
+  AcDbObjectPointer<AcDbRegion> region(lastId, AcDb::kForRead);
+  ASSERT_EQ(region.openStatus(), Acad::eOk);
+  for (const auto& id : room) EXPECT_FALSE(id.isErased());
+  EXPECT_FALSE(across.isErased());
 }
