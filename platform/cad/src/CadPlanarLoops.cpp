@@ -22,6 +22,13 @@ double wrap(double a) {
   return a < 0 ? a + kTwoPi : a;
 }
 
+// A segment of some length with finite numbers, well within the range where its cuts can be found.
+bool usable(const CadPlanarLoops::Segment& s) {
+  for (double v : {s.start.x, s.start.y, s.end.x, s.end.y, s.bulge})
+    if (!std::isfinite(v) || std::abs(v) > 1e15) return false;
+  return s.start.x != s.end.x || s.start.y != s.end.y;
+}
+
 double cross(const AcGeVector2d& a, const AcGeVector2d& b) { return a.x * b.y - a.y * b.x; }
 
 // A segment as geometry: a line from a along d, or an arc about c of radius r from angle a0
@@ -231,10 +238,8 @@ bool CadPlanarLoops::segmentsOf(const AcDbCurve* c, std::vector<Segment>& out) {
   } else if (AcDbSpline::cast(c)) {
     sampled(c, 256, out);
   }
-  // Pieces of no length say nothing.
-  out.erase(std::remove_if(out.begin() + before, out.end(),
-                           [](const Segment& s) { return s.start.x == s.end.x && s.start.y == s.end.y; }),
-            out.end());
+  // Pieces of no length say nothing, nor do numbers out of range.
+  out.erase(std::remove_if(out.begin() + before, out.end(), [](const Segment& s) { return !usable(s); }), out.end());
   return out.size() > before;
 }
 
@@ -289,7 +294,8 @@ CadPlanarLoops::Loop CadPlanarLoops::reversed(const Loop& loop) {
 }
 
 void CadPlanarLoops::add(const std::vector<Segment>& segments) {
-  m_segments.insert(m_segments.end(), segments.begin(), segments.end());
+  for (const auto& s : segments)
+    if (usable(s)) m_segments.push_back(s);
   m_arranged = false;
 }
 
@@ -510,8 +516,13 @@ bool CadPlanarLoops::boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& ou
 
 std::vector<CadPlanarLoops::Loop> CadPlanarLoops::joinedLoops(const std::vector<std::vector<Segment>>& chains,
                                                               std::vector<std::vector<int>>& used) {
+  // A chain with a segment out of range takes no part.
+  std::vector<bool> fit(chains.size());
   std::vector<Segment> all;
-  for (const auto& c : chains) all.insert(all.end(), c.begin(), c.end());
+  for (size_t i = 0; i < chains.size(); ++i) {
+    fit[i] = !chains[i].empty() && std::all_of(chains[i].begin(), chains[i].end(), usable);
+    if (fit[i]) all.insert(all.end(), chains[i].begin(), chains[i].end());
+  }
   PointIndex index(toleranceOf(all) * 16);
   std::vector<AcGePoint2d> points;
   std::vector<int> startOf(chains.size(), -1), endOf(chains.size(), -1);
@@ -519,7 +530,7 @@ std::vector<CadPlanarLoops::Loop> CadPlanarLoops::joinedLoops(const std::vector<
   std::vector<Loop> loops;
   used.clear();
   for (size_t i = 0; i < chains.size(); ++i) {
-    if (chains[i].empty()) continue;
+    if (!fit[i]) continue;
     startOf[i] = index.find(chains[i].front().start, points);
     endOf[i] = index.find(chains[i].back().end, points);
     if (startOf[i] == endOf[i]) {

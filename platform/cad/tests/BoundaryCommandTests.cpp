@@ -353,3 +353,15 @@ TEST_F(BoundaryCommand, TheTakeOffsCallsThroughAcedCommandMakeTheBoundaryLastAnd
   for (const auto& id : room) EXPECT_FALSE(id.isErased());
   EXPECT_FALSE(across.isErased());
 }
+
+TEST_F(BoundaryCommand, ACurveFarOutOfRangeDoesNotBlurTheLoopsNearby) {
+  // Cuts are found to a tolerance that grows with the drawing's size: a line reaching 1e200
+  // would otherwise make every point of the room one.
+  rectangleOfLines(*db, 0, 0, 100, 50);
+  add(*db, new AcDbLine(AcGePoint3d(0, 25, 0), AcGePoint3d(1e200, 25, 0)));
+  size_t before = entities().size();
+  std::wstring out = script(L"-BOUNDARY 10,10\n\n");
+  auto made = madeSince(before);
+  ASSERT_EQ(made.size(), 1u) << CodePage::ToUtf8(out);
+  EXPECT_NEAR(made[0].area, 5000, 1e-6);
+}
