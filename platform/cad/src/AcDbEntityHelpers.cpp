@@ -40,7 +40,7 @@ double loopsArea(const std::vector<AcDbHatch::Loop>& loops) {
   double size = 1;
   for (const auto& l : ls)
     for (const auto& sg : l) size = std::max({size, std::abs(sg.start.x), std::abs(sg.start.y)});
-  const double onEdge = size * 1e-9;
+  const double onEdge = size * 1e-11;
   // Boxes to rule pairs out: round the points on each loop, and round all it may reach (an
   // arc's whole circle).
   struct Box {

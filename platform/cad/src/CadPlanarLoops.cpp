@@ -167,7 +167,7 @@ double toleranceOf(const std::vector<CadPlanarLoops::Segment>& segs) {
   double size = 1;
   for (const auto& s : segs)
     size = std::max({size, std::abs(s.start.x), std::abs(s.start.y), std::abs(s.end.x), std::abs(s.end.y)});
-  return size * 1e-9;
+  return size * 1e-11;
 }
 
 // Points along a curve that has no segments of its own, a closed one ending where it began.
@@ -244,9 +244,12 @@ bool CadPlanarLoops::segmentsOf(const AcDbCurve* c, std::vector<Segment>& out) {
 }
 
 double CadPlanarLoops::signedArea(const Loop& loop) {
+  // Measured from the first point, so that drawings far from the origin keep their precision.
   double a = 0;
+  const AcGePoint2d o = loop.empty() ? AcGePoint2d() : loop.front().start;
   for (const auto& s : loop) {
-    a += (s.start.x * s.end.y - s.end.x * s.start.y) / 2;
+    AcGeVector2d p = s.start - o, q = s.end - o;
+    a += (p.x * q.y - q.x * p.y) / 2;
     if (s.bulge != 0) {
       double chord = (s.end - s.start).length();
       double sweep = 4 * std::atan(s.bulge);

@@ -194,6 +194,21 @@ TEST_F(BoundaryCommand, MakesTheSmallestLoopRoundThePointWithItsIslands) {
        {2000},
        200,
        1e-6},
+      {"a room at survey coordinates in metres",
+       [](AcDbDatabase& d) {
+         rectangleOfLines(d, 3500000, 4100000, 3500006, 4100004, 0.5);
+         add(d, new AcDbCircle(AcGePoint3d(3500003, 4100002, 0), AcGeVector3d::kZAxis, 0.3));
+       },
+       L"3500001,4100001",
+       {24, 0.09 * pi},
+       20,
+       1e-6},
+      {"a gap of 5 mm between walls there",
+       [](AcDbDatabase& d) { rectangleOfLines(d, 3500000, 4100000, 3500006, 4100000.005, 0.5); },
+       L"3500001,4100000.0025",
+       {0.03},
+       12.01,
+       1e-6},
       {"an ellipse, by chords",
        [](AcDbDatabase& d) {
          add(d, new AcDbEllipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(20, 0, 0), 0.5));
