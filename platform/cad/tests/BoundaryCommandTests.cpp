@@ -176,6 +176,23 @@ TEST_F(BoundaryCommand, MakesTheSmallestLoopRoundThePointWithItsIslands) {
        {800 + 100 * pi},
        80 + 20 * pi,
        1e-6},
+      {"an old-style polyline with a bulge, its normal pointing down",
+       [](AcDbDatabase& d) {
+         // Seen from above, the bulge turns the other way: the half disc lies below the chord.
+         AcGePoint3dArray pts;
+         pts.append(AcGePoint3d(0, 0, 0));
+         pts.append(AcGePoint3d(20, 0, 0));
+         AcGeDoubleArray bulges;
+         bulges.append(1);
+         bulges.append(0);
+         auto* p = new AcDb2dPolyline(AcDb::k2dSimplePoly, pts, 0, true, 0, 0, &bulges);
+         p->setNormal(-AcGeVector3d::kZAxis);
+         add(d, p);
+       },
+       L"-10,-3",
+       {50 * pi},
+       10 * pi + 20,
+       1e-6},
       {"two overlapping squares: where they overlap",
        [](AcDbDatabase& d) {
          add(d, rectangle(0, 0, 60, 40));
