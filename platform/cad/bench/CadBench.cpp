@@ -343,6 +343,43 @@ BENCHMARK(BM_SSGetWindow)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// BOUNDARY picked in the middle room of a plan of rooms x rooms rooms: walls as lines running
+// the whole plan (each crossing every wall the other way), a round column in every room; the
+// loop round the point and its island are made and then taken away again.
+void BM_Boundary(benchmark::State& state) {
+  int rooms = (int)state.range(0);
+  acDocManager->closeAll();
+  CadHost::instance().openDrawing(L"");
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  {
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForWrite);
+    auto put = [&](AcDbEntity* e) {
+      ms->appendAcDbEntity(e);
+      e->close();
+    };
+    double size = rooms * 4000.0;
+    for (int k = 0; k <= rooms; ++k) {
+      put(new AcDbLine(AcGePoint3d(-500, k * 4000.0, 0), AcGePoint3d(size + 500, k * 4000.0, 0)));
+      put(new AcDbLine(AcGePoint3d(k * 4000.0, -500, 0), AcGePoint3d(k * 4000.0, size + 500, 0)));
+    }
+    for (int i = 0; i < rooms; ++i)
+      for (int j = 0; j < rooms; ++j)
+        put(new AcDbCircle(AcGePoint3d(i * 4000.0 + 2000, j * 4000.0 + 2000, 0), AcGeVector3d::kZAxis, 200));
+  }
+  double mid = (rooms / 2) * 4000.0 + 500;
+  ads_point pick = {mid, mid, 0};
+  for (auto _ : state) {
+    int r = acedCommand(RTSTR, L"-BOUNDARY", RT3DPOINT, pick, RTSTR, L"", RTNONE);
+    benchmark::DoNotOptimize(r);
+    state.PauseTiming();
+    acedCommand(RTSTR, L"U", RTNONE);
+    state.ResumeTiming();
+  }
+  state.counters["curves"] = 2 * (rooms + 1) + rooms * rooms;
+  acDocManager->closeAll();
+}
+BENCHMARK(BM_Boundary)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // ---- a large MTEXT written

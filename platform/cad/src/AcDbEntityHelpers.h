@@ -20,7 +20,8 @@ namespace AcDbEntityHelpers {
 double transformAngle(double angle, const AcGeVector3d& normal, const AcGeMatrix3d& m, const AcGeVector3d& newNormal);
 // A loop's vertices with their bulges, as polyline vertices.
 std::vector<AcDbPolyline::Vertex> loopVertices(const AcDbHatch::Loop& l);
-// The area inside the loops: outer loops add, inner loops (islands) take away.
+// The area inside the loops: a loop inside an even number of others adds, one inside an odd
+// number (an island) takes away, whatever the loops' flags say.
 double loopsArea(const std::vector<AcDbHatch::Loop>& loops);
 // Moves the loops, their elevation and normal by a transform (a mirror turns the bulges).
 void transformLoops(std::vector<AcDbHatch::Loop>& loops, double& elevation, AcGeVector3d& normal,

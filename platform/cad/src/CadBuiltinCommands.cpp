@@ -1,6 +1,7 @@
 #include "CadBuiltinCommands.h"
 
 #include "CadBlockFileCommands.h"
+#include "CadBoundaryCommands.h"
 #include "CadEditCommands.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbEntities.h"
@@ -95,6 +96,11 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
       {L"STYLE", &CadBuiltinCommands::textStyle},
       {L"-STYLE", &CadBuiltinCommands::textStyle},
+      {L"BOUNDARY", &CadBuiltinCommands::boundary},
+      {L"-BOUNDARY", &CadBuiltinCommands::boundary},
+      {L"BO", &CadBuiltinCommands::boundary},
+      {L"REGION", &CadBuiltinCommands::region},
+      {L"REG", &CadBuiltinCommands::region},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -527,4 +533,6 @@ int CadBuiltinCommands::pan() {
 }
 int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
 int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }
+int CadBuiltinCommands::boundary() { return CadBoundaryCommands(m_commandLine, m_selection).boundary(); }
+int CadBuiltinCommands::region() { return CadBoundaryCommands(m_commandLine, m_selection).region(); }
 int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }

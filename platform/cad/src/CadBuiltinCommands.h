@@ -1,6 +1,7 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
-// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// ERASE, MOVE, COPY, BOUNDARY, REGION, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT
+// and PURGE.
 #include <functional>
 #include <string>
 
@@ -43,6 +44,8 @@ class CadBuiltinCommands {
   int erase();
   int move();
   int copy();
+  int boundary();
+  int region();
   AcDbObjectId append(AcDbEntity* e);
   // Asks for a point until one (or one of the keywords) is given, refusing other answers with the
   // host's message: RTNORM with the point (which becomes the last point), RTKWORD with the keyword,

@@ -54,9 +54,11 @@ void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p) {
 double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v) {
   size_t n = v.size();
   if (n < 2) return 0;
+  // Measured from the first vertex, so that drawings far from the origin keep their precision.
+  const AcGePoint2d o = v[0].pt;
   double a = 0;
   for (size_t i = 0; i < n; ++i) {
-    const AcGePoint2d &p = v[i].pt, &q = v[(i + 1) % n].pt;
+    AcGeVector2d p = v[i].pt - o, q = v[(i + 1) % n].pt - o;
     a += p.x * q.y - q.x * p.y;
   }
   a *= 0.5;

@@ -80,6 +80,7 @@ void CadSystemVariables::reset() {
   def(L"HIGHLIGHT", cadRbShort(RTSHORT, 1));
   def(L"LUNITS", cadRbShort(RTSHORT, 2));
   def(L"LUPREC", cadRbShort(RTSHORT, 4));
+  def(L"DELOBJ", cadRbShort(RTSHORT, 1));
   def(L"SCREENSIZE", cadRbPoint(RT3DPOINT, CadView::kScreenWidth, CadView::kScreenHeight, 0), true);
   m_view.reset();
   def(L"ACADVER", cadRbText(RTSTR, L"17.2s (LMS Tech)"), true);

@@ -8,8 +8,13 @@ class KTN_CAD_API AcDbRegion : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRegion)
   ACDB_DUPLICATE(AcDbRegion)
-  // One region per closed curve of the array.
-  static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curves, AcDbVoidPtrArray& regions);
+  // One region per closed curve of the array (circles, ellipses, closed polylines and splines)
+  // and per loop of curves joined end to end (lines, arcs, open polylines), seen from above; a
+  // closed curve in a tilted plane makes a region in its own plane. `sources`, when given,
+  // receives per region made the indices in `curves` of the curves it was made from.
+  // eInvalidInput when no region could be made.
+  static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curves, AcDbVoidPtrArray& regions,
+                                            std::vector<std::vector<int>>* sources = nullptr);
   bool isNull() const { return m_loops.empty(); }
   Acad::ErrorStatus getArea(double& a) const;
   Acad::ErrorStatus getPerimeter(double& p) const;

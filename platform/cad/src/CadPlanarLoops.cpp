@@ -1,0 +1,584 @@
+#include "CadPlanarLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "cad/AcDb2dPolyline.h"
+#include "cad/AcDbArc.h"
+#include "cad/AcDbCircle.h"
+#include "cad/AcDbEllipse.h"
+#include "cad/AcDbLine.h"
+#include "cad/AcDbPolyline.h"
+#include "cad/AcDbSpline.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * M_PI;
+
+double wrap(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+// A segment of some length with finite numbers, well within the range where its cuts can be found.
+bool usable(const CadPlanarLoops::Segment& s) {
+  for (double v : {s.start.x, s.start.y, s.end.x, s.end.y, s.bulge})
+    if (!std::isfinite(v) || std::abs(v) > 1e15) return false;
+  return s.start.x != s.end.x || s.start.y != s.end.y;
+}
+
+double cross(const AcGeVector2d& a, const AcGeVector2d& b) { return a.x * b.y - a.y * b.x; }
+
+// A segment as geometry: a line from a along d, or an arc about c of radius r from angle a0
+// turning by sweep (signed).
+struct Shape {
+  bool arc = false;
+  AcGePoint2d a, b;
+  AcGeVector2d d;
+  AcGePoint2d c;
+  double r = 0, a0 = 0, sweep = 0, length = 0;
+  double minX, minY, maxX, maxY;
+
+  explicit Shape(const CadPlanarLoops::Segment& s) : a(s.start), b(s.end), d(s.end - s.start) {
+    double chord = d.length();
+    arc = s.bulge != 0 && chord > 0;
+    if (!arc) {
+      length = chord;
+      minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+      minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+      return;
+    }
+    sweep = 4 * std::atan(s.bulge);
+    AcGeVector2d left(-d.y / chord, d.x / chord);
+    c = AcGePoint2d((a.x + b.x) / 2, (a.y + b.y) / 2) + left * (chord / 2 * (1 - s.bulge * s.bulge) / (2 * s.bulge));
+    r = chord / (2 * std::abs(std::sin(sweep / 2)));
+    a0 = std::atan2(a.y - c.y, a.x - c.x);
+    length = r * std::abs(sweep);
+    // The box of the whole circle is enough to rule pairs out.
+    minX = c.x - r, maxX = c.x + r, minY = c.y - r, maxY = c.y + r;
+  }
+  AcGePoint2d at(double t) const {
+    if (!arc) return a + d * t;
+    double ang = a0 + sweep * t;
+    return AcGePoint2d(c.x + r * std::cos(ang), c.y + r * std::sin(ang));
+  }
+  // The fraction along the segment of a point on (or beside) it.
+  double paramOf(const AcGePoint2d& p) const {
+    if (!arc) {
+      double l2 = d.dotProduct(d);
+      return l2 > 0 ? (p - a).dotProduct(d) / l2 : 0;
+    }
+    double ang = std::atan2(p.y - c.y, p.x - c.x);
+    double turned = sweep > 0 ? wrap(ang - a0) : wrap(a0 - ang);
+    double t = turned / std::abs(sweep);
+    // Just before the start, seen the long way round.
+    if (t > 1 && (kTwoPi - turned) * r < length) {
+      double before = -(kTwoPi - turned) / std::abs(sweep);
+      if (-before < t - 1) return before;
+    }
+    return t;
+  }
+  double distanceTo(const AcGePoint2d& p) const {
+    if (!arc) {
+      double t = std::clamp(paramOf(p), 0.0, 1.0);
+      return (at(t) - p).length();
+    }
+    double t = paramOf(p);
+    if (t >= 0 && t <= 1) return std::abs((p - c).length() - r);
+    return std::min((p - a).length(), (p - b).length());
+  }
+};
+
+// Points where two full lines or circles meet.
+void lineLine(const Shape& s, const Shape& u, double tol, std::vector<AcGePoint2d>& out) {
+  double den = cross(s.d, u.d);
+  double ls = s.d.length(), lu = u.d.length();
+  if (ls == 0 || lu == 0) return;
+  if (std::abs(den) <= 1e-12 * ls * lu) {
+    // Parallel: where they lie on one line, the ends of each on the other.
+    if (std::abs(cross(s.d, u.a - s.a)) / ls > tol) return;
+    for (const AcGePoint2d& p : {u.a, u.b, s.a, s.b}) out.push_back(p);
+    return;
+  }
+  double t = cross(u.a - s.a, u.d) / den;
+  out.push_back(s.a + s.d * t);
+}
+
+void lineCircle(const Shape& line, const Shape& arc, double tol, std::vector<AcGePoint2d>& out) {
+  double l2 = line.d.dotProduct(line.d);
+  if (l2 == 0) return;
+  AcGePoint2d foot = line.a + line.d * ((arc.c - line.a).dotProduct(line.d) / l2);
+  double h = (foot - arc.c).length();
+  if (h > arc.r + tol) return;
+  double half = h >= arc.r ? 0 : std::sqrt(arc.r * arc.r - h * h);
+  AcGeVector2d u = line.d * (1 / std::sqrt(l2));
+  out.push_back(foot + u * half);
+  if (half > 0) out.push_back(foot - u * half);
+}
+
+void circleCircle(const Shape& s, const Shape& u, double tol, std::vector<AcGePoint2d>& out) {
+  AcGeVector2d cc = u.c - s.c;
+  double d = cc.length();
+  if (d <= tol) {
+    // One circle: the ends of each arc on the other.
+    if (std::abs(s.r - u.r) > tol) return;
+    for (const AcGePoint2d& p : {u.a, u.b, s.a, s.b}) out.push_back(p);
+    return;
+  }
+  if (d > s.r + u.r + tol || d < std::abs(s.r - u.r) - tol) return;
+  double along = (s.r * s.r - u.r * u.r + d * d) / (2 * d);
+  double h2 = s.r * s.r - along * along;
+  double h = h2 > 0 ? std::sqrt(h2) : 0;
+  AcGeVector2d e = cc * (1 / d), n(-e.y, e.x);
+  AcGePoint2d m = s.c + e * along;
+  out.push_back(m + n * h);
+  if (h > 0) out.push_back(m - n * h);
+}
+
+// Nearby points fall together: each point is found among those already given within the tolerance.
+class PointIndex {
+ public:
+  explicit PointIndex(double tol) : m_tol(tol), m_cell(std::max(tol * 4, 1e-300)) {}
+  int find(const AcGePoint2d& p, std::vector<AcGePoint2d>& points) {
+    long long cx = (long long)std::floor(p.x / m_cell), cy = (long long)std::floor(p.y / m_cell);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto it = m_cells.find(key(cx + dx, cy + dy));
+        if (it == m_cells.end()) continue;
+        for (int i : it->second)
+          if ((points[i] - p).length() <= m_tol) return i;
+      }
+    points.push_back(p);
+    m_cells[key(cx, cy)].push_back((int)points.size() - 1);
+    return (int)points.size() - 1;
+  }
+
+ private:
+  static unsigned long long key(long long x, long long y) {
+    return (unsigned long long)x * 0x9E3779B97F4A7C15ull ^ (unsigned long long)y;
+  }
+  double m_tol, m_cell;
+  std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+};
+
+double toleranceOf(const std::vector<CadPlanarLoops::Segment>& segs) {
+  double size = 1;
+  for (const auto& s : segs)
+    size = std::max({size, std::abs(s.start.x), std::abs(s.start.y), std::abs(s.end.x), std::abs(s.end.y)});
+  return size * 1e-11;
+}
+
+// Points along a curve that has no segments of its own, a closed one ending where it began.
+void sampled(const AcDbCurve* c, int count, std::vector<CadPlanarLoops::Segment>& out) {
+  double p0 = 0, p1 = 0;
+  if (c->getStartParam(p0) != Acad::eOk || c->getEndParam(p1) != Acad::eOk || !(p1 > p0)) return;
+  AcGePoint3d first, prev;
+  if (c->getPointAtParam(p0, first) != Acad::eOk) return;
+  prev = first;
+  for (int i = 1; i <= count; ++i) {
+    AcGePoint3d q;
+    if (i == count && c->isClosed())
+      q = first;
+    else if (c->getPointAtParam(p0 + (p1 - p0) * i / count, q) != Acad::eOk)
+      return;
+    out.push_back({AcGePoint2d(prev.x, prev.y), AcGePoint2d(q.x, q.y), 0});
+    prev = q;
+  }
+}
+
+// The segments of a piece seen from above; an arc seen at a slant by chords.
+void pieceSegments(const AcDbCurve::Piece& pc, bool whole, std::vector<CadPlanarLoops::Segment>& out) {
+  AcGePoint2d s(pc.start.x, pc.start.y), e(pc.end.x, pc.end.y);
+  if (!pc.arc) {
+    out.push_back({s, e, 0});
+    return;
+  }
+  double sweep = pc.endAngle - pc.startAngle;
+  if (sweep <= 0) sweep += kTwoPi;
+  if (std::abs(std::abs(pc.normal.z) - 1) > 1e-9) {
+    int n = std::max(8, (int)std::ceil(sweep / kTwoPi * 128));
+    AcGePoint3d prev = pc.start;
+    for (int i = 1; i <= n; ++i) {
+      AcGePoint3d q = i == n ? pc.end : pc.pointAt((double)i / n);
+      out.push_back({AcGePoint2d(prev.x, prev.y), AcGePoint2d(q.x, q.y), 0});
+      prev = q;
+    }
+    return;
+  }
+  double dir = pc.normal.z > 0 ? 1 : -1;
+  if (whole || sweep > M_PI + 1e-9) {
+    // Two halves, so that no arc closes on itself.
+    AcGePoint3d m3 = pc.pointAt(0.5);
+    AcGePoint2d m(m3.x, m3.y);
+    double b = dir * std::tan(sweep / 8);
+    out.push_back({s, m, b});
+    out.push_back({m, e, b});
+    return;
+  }
+  out.push_back({s, e, dir * std::tan(sweep / 4)});
+}
+
+}  // namespace
+
+bool CadPlanarLoops::segmentsOf(const AcDbCurve* c, std::vector<Segment>& out) {
+  size_t before = out.size();
+  if (AcDbLine::cast(c) || AcDbArc::cast(c) || AcDbCircle::cast(c) || AcDbPolyline::cast(c) ||
+      AcDb2dPolyline::cast(c)) {
+    std::vector<AcDbCurve::Piece> ps;
+    c->pieces(ps);
+    bool circle = AcDbCircle::cast(c) != nullptr;
+    for (const auto& pc : ps) pieceSegments(pc, circle, out);
+  } else if (auto* el = AcDbEllipse::cast(c)) {
+    double p0 = 0, p1 = 0;
+    el->getStartParam(p0);
+    el->getEndParam(p1);
+    sampled(c, std::clamp((int)std::ceil((p1 - p0) / kTwoPi * 128 - 1e-6), 4, 128), out);
+  } else if (AcDbSpline::cast(c)) {
+    sampled(c, 256, out);
+  }
+  // Pieces of no length say nothing, nor do numbers out of range.
+  out.erase(std::remove_if(out.begin() + before, out.end(), [](const Segment& s) { return !usable(s); }), out.end());
+  return out.size() > before;
+}
+
+double CadPlanarLoops::signedArea(const Loop& loop) {
+  // Measured from the first point, so that drawings far from the origin keep their precision.
+  double a = 0;
+  const AcGePoint2d o = loop.empty() ? AcGePoint2d() : loop.front().start;
+  for (const auto& s : loop) {
+    AcGeVector2d p = s.start - o, q = s.end - o;
+    a += (p.x * q.y - q.x * p.y) / 2;
+    if (s.bulge != 0) {
+      double chord = (s.end - s.start).length();
+      double sweep = 4 * std::atan(s.bulge);
+      double r = chord / (2 * std::sin(std::abs(sweep) / 2));
+      a += r * r * (sweep - std::sin(sweep)) / 2;
+    }
+  }
+  return a;
+}
+
+bool CadPlanarLoops::contains(const Loop& loop, const AcGePoint2d& p) {
+  bool in = false;
+  auto edge = [&](const AcGePoint2d& a, const AcGePoint2d& b) {
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+  };
+  for (const auto& s : loop) {
+    if (s.bulge == 0) {
+      edge(s.start, s.end);
+      continue;
+    }
+    Shape sh(s);
+    int n = std::max(4, (int)std::ceil(std::abs(sh.sweep) / kTwoPi * 512));
+    AcGePoint2d prev = s.start;
+    for (int i = 1; i <= n; ++i) {
+      AcGePoint2d q = i == n ? s.end : sh.at((double)i / n);
+      edge(prev, q);
+      prev = q;
+    }
+  }
+  return in;
+}
+
+AcGePoint2d CadPlanarLoops::midpoint(const Segment& s) { return Shape(s).at(0.5); }
+
+double CadPlanarLoops::distance(const Loop& loop, const AcGePoint2d& p) {
+  double d = INFINITY;
+  for (const auto& s : loop) d = std::min(d, Shape(s).distanceTo(p));
+  return d;
+}
+
+CadPlanarLoops::Loop CadPlanarLoops::reversed(const Loop& loop) {
+  Loop out;
+  for (auto it = loop.rbegin(); it != loop.rend(); ++it) out.push_back({it->end, it->start, -it->bulge});
+  return out;
+}
+
+void CadPlanarLoops::add(const std::vector<Segment>& segments) {
+  for (const auto& s : segments)
+    if (usable(s)) m_segments.push_back(s);
+  m_arranged = false;
+}
+
+double CadPlanarLoops::tolerance() const { return m_tolerance; }
+
+void CadPlanarLoops::arrange() {
+  m_arranged = true;
+  m_vertices.clear();
+  m_edges.clear();
+  m_tolerance = toleranceOf(m_segments);
+  const double tol = m_tolerance;
+  std::vector<Shape> shapes;
+  shapes.reserve(m_segments.size());
+  for (const auto& s : m_segments) shapes.emplace_back(s);
+
+  // Where each segment is cut: fractions along it, with the points.
+  std::vector<std::vector<std::pair<double, AcGePoint2d>>> cuts(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    cuts[i].push_back({0, shapes[i].a});
+    cuts[i].push_back({1, shapes[i].b});
+  }
+  // Pairs whose boxes meet, found along x.
+  std::vector<int> order(shapes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int x, int y) { return shapes[x].minX < shapes[y].minX; });
+  std::vector<AcGePoint2d> met;
+  for (size_t oi = 0; oi < order.size(); ++oi) {
+    const Shape& s = shapes[order[oi]];
+    for (size_t oj = oi + 1; oj < order.size(); ++oj) {
+      const Shape& u = shapes[order[oj]];
+      if (u.minX > s.maxX + tol) break;
+      if (u.minY > s.maxY + tol || u.maxY < s.minY - tol) continue;
+      met.clear();
+      if (!s.arc && !u.arc)
+        lineLine(s, u, tol, met);
+      else if (!s.arc)
+        lineCircle(s, u, tol, met);
+      else if (!u.arc)
+        lineCircle(u, s, tol, met);
+      else
+        circleCircle(s, u, tol, met);
+      for (const AcGePoint2d& p : met) {
+        if (s.distanceTo(p) > tol * 16 || u.distanceTo(p) > tol * 16) continue;
+        for (int k : {order[oi], order[oj]}) {
+          double t = shapes[k].paramOf(p);
+          double slack = shapes[k].length > 0 ? tol * 16 / shapes[k].length : 0;
+          if (t >= -slack && t <= 1 + slack) cuts[k].push_back({std::clamp(t, 0.0, 1.0), p});
+        }
+      }
+    }
+  }
+
+  // The pieces between cuts, nearby points taken as one vertex; a piece found twice kept once.
+  PointIndex index(tol * 16);
+  std::unordered_map<unsigned long long, std::vector<int>> byEnds;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    auto& c = cuts[i];
+    std::sort(c.begin(), c.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const Shape& sh = shapes[i];
+    int prev = index.find(c[0].second, m_vertices);
+    double tPrev = c[0].first;
+    for (size_t k = 1; k < c.size(); ++k) {
+      int v = index.find(c[k].second, m_vertices);
+      if (v == prev) continue;
+      double bulge = sh.arc ? std::tan(sh.sweep * (c[k].first - tPrev) / 4) : 0;
+      AcGePoint2d mid = sh.at((tPrev + c[k].first) / 2);
+      int lo = std::min(prev, v), hi = std::max(prev, v);
+      auto& same = byEnds[(unsigned long long)lo << 32 | (unsigned)hi];
+      bool found = false;
+      for (int e : same) {
+        Shape other({m_vertices[m_edges[e].from], m_vertices[m_edges[e].to], m_edges[e].bulge});
+        if ((other.at(0.5) - mid).length() <= tol * 64) found = true;
+      }
+      if (!found) {
+        same.push_back((int)m_edges.size());
+        m_edges.push_back({prev, v, bulge});
+      }
+      prev = v;
+      tPrev = c[k].first;
+    }
+  }
+
+  // Pieces that lead nowhere fall away.
+  std::vector<int> degree(m_vertices.size(), 0);
+  std::vector<std::vector<int>> edgesAt(m_vertices.size());
+  for (size_t e = 0; e < m_edges.size(); ++e) {
+    ++degree[m_edges[e].from];
+    ++degree[m_edges[e].to];
+    edgesAt[m_edges[e].from].push_back((int)e);
+    edgesAt[m_edges[e].to].push_back((int)e);
+  }
+  std::vector<bool> dead(m_edges.size(), false);
+  std::vector<int> ends;
+  for (size_t v = 0; v < degree.size(); ++v)
+    if (degree[v] == 1) ends.push_back((int)v);
+  while (!ends.empty()) {
+    int v = ends.back();
+    ends.pop_back();
+    for (int e : edgesAt[v]) {
+      if (dead[e]) continue;
+      dead[e] = true;
+      int other = m_edges[e].from == v ? m_edges[e].to : m_edges[e].from;
+      --degree[v];
+      if (--degree[other] == 1) ends.push_back(other);
+    }
+  }
+
+  // The half-edges round each vertex in anticlockwise order of the way they leave it, those
+  // leaving the same way ordered by how they bend.
+  m_around.assign(m_vertices.size(), {});
+  std::vector<std::pair<long long, double>> key(m_edges.size() * 2);
+  for (size_t e = 0; e < m_edges.size(); ++e) {
+    if (dead[e]) continue;
+    for (int side = 0; side < 2; ++side) {
+      int h = (int)e * 2 + side;
+      int from = side ? m_edges[e].to : m_edges[e].from, to = side ? m_edges[e].from : m_edges[e].to;
+      double bulge = side ? -m_edges[e].bulge : m_edges[e].bulge;
+      AcGeVector2d d = m_vertices[to] - m_vertices[from];
+      double sweep = 4 * std::atan(bulge);
+      double leave = wrap(std::atan2(d.y, d.x) - sweep / 2);
+      double bend = d.length() > 0 ? 2 * std::sin(sweep / 2) / d.length() : 0;
+      key[h] = {std::llround(leave * 1e9), bend};
+      m_around[from].push_back(h);
+    }
+  }
+  std::vector<int> position(m_edges.size() * 2, -1);
+  for (auto& list : m_around) {
+    std::sort(list.begin(), list.end(), [&](int a, int b) { return key[a] < key[b]; });
+    for (size_t i = 0; i < list.size(); ++i) position[list[i]] = (int)i;
+  }
+
+  // Faces: from each half-edge on to the one turning most to the right at its head.
+  auto head = [&](int h) { return h & 1 ? m_edges[h / 2].from : m_edges[h / 2].to; };
+  m_faceOf.assign(m_edges.size() * 2, -1);
+  m_faces.clear();
+  m_faceArea.clear();
+  for (size_t h0 = 0; h0 < m_faceOf.size(); ++h0) {
+    if (dead[h0 / 2] || m_faceOf[h0] >= 0) continue;
+    std::vector<int> face;
+    int h = (int)h0;
+    while (m_faceOf[h] < 0) {
+      m_faceOf[h] = (int)m_faces.size();
+      face.push_back(h);
+      const auto& list = m_around[head(h)];
+      int twin = h ^ 1;
+      h = list[(position[twin] + list.size() - 1) % list.size()];
+    }
+    Loop l;
+    for (int x : face) {
+      const Edge& e = m_edges[x / 2];
+      l.push_back(x & 1 ? Segment{m_vertices[e.to], m_vertices[e.from], -e.bulge}
+                        : Segment{m_vertices[e.from], m_vertices[e.to], e.bulge});
+    }
+    m_faces.push_back(std::move(face));
+    m_faceArea.push_back(signedArea(l));
+  }
+
+  // Groups of joined pieces.
+  std::vector<int> parent(m_vertices.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  auto root = [&](int v) {
+    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  for (size_t e = 0; e < m_edges.size(); ++e)
+    if (!dead[e]) parent[root(m_edges[e].from)] = root(m_edges[e].to);
+  m_componentOf.resize(m_vertices.size());
+  for (size_t v = 0; v < m_vertices.size(); ++v) m_componentOf[v] = root((int)v);
+}
+
+bool CadPlanarLoops::boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
+  if (!m_arranged) arrange();
+  outer.clear();
+  islands.clear();
+  auto loopOf = [&](int f) {
+    Loop l;
+    for (int h : m_faces[f]) {
+      const Edge& e = m_edges[h / 2];
+      l.push_back(h & 1 ? Segment{m_vertices[e.to], m_vertices[e.from], -e.bulge}
+                        : Segment{m_vertices[e.from], m_vertices[e.to], e.bulge});
+    }
+    return l;
+  };
+  auto tailOf = [&](int h) { return h & 1 ? m_edges[h / 2].to : m_edges[h / 2].from; };
+  const double least = m_tolerance * m_tolerance * 16;
+  int best = -1;
+  for (size_t f = 0; f < m_faces.size(); ++f) {
+    if (m_faceArea[f] <= least || (best >= 0 && m_faceArea[f] >= m_faceArea[best])) continue;
+    if (contains(loopOf((int)f), p)) best = (int)f;
+  }
+  if (best < 0) return false;
+  outer = loopOf(best);
+  if (!findIslands) return true;
+
+  // The outline of each other group: its face running clockwise with the most area.
+  int own = m_componentOf[tailOf(m_faces[best][0])];
+  std::unordered_map<int, int> outline;
+  for (size_t f = 0; f < m_faces.size(); ++f) {
+    int c = m_componentOf[tailOf(m_faces[f][0])];
+    if (c == own || m_faceArea[f] >= 0) continue;
+    auto it = outline.find(c);
+    if (it == outline.end() || m_faceArea[f] < m_faceArea[it->second]) outline[c] = (int)f;
+  }
+  std::vector<Loop> inside;
+  for (const auto& [c, f] : outline) {
+    Loop l = loopOf(f);
+    if (contains(outer, l.front().start)) inside.push_back(std::move(l));
+  }
+  for (size_t i = 0; i < inside.size(); ++i) {
+    bool nested = false;
+    for (size_t j = 0; j < inside.size() && !nested; ++j)
+      nested = j != i && std::abs(signedArea(inside[j])) > std::abs(signedArea(inside[i])) &&
+               contains(inside[j], inside[i].front().start);
+    if (!nested) islands.push_back(inside[i]);
+  }
+  return true;
+}
+
+std::vector<CadPlanarLoops::Loop> CadPlanarLoops::joinedLoops(const std::vector<std::vector<Segment>>& chains,
+                                                              std::vector<std::vector<int>>& used) {
+  // A chain with a segment out of range takes no part.
+  std::vector<bool> fit(chains.size());
+  std::vector<Segment> all;
+  for (size_t i = 0; i < chains.size(); ++i) {
+    fit[i] = !chains[i].empty() && std::all_of(chains[i].begin(), chains[i].end(), usable);
+    if (fit[i]) all.insert(all.end(), chains[i].begin(), chains[i].end());
+  }
+  PointIndex index(toleranceOf(all) * 16);
+  std::vector<AcGePoint2d> points;
+  std::vector<int> startOf(chains.size(), -1), endOf(chains.size(), -1);
+  std::unordered_map<int, std::vector<int>> at;  // vertex -> chains ending there
+  std::vector<Loop> loops;
+  used.clear();
+  for (size_t i = 0; i < chains.size(); ++i) {
+    if (!fit[i]) continue;
+    startOf[i] = index.find(chains[i].front().start, points);
+    endOf[i] = index.find(chains[i].back().end, points);
+    if (startOf[i] == endOf[i]) {
+      // Closed by itself.
+      loops.push_back(chains[i]);
+      used.push_back({(int)i});
+      continue;
+    }
+    at[startOf[i]].push_back((int)i);
+    at[endOf[i]].push_back((int)i);
+  }
+  std::vector<bool> done(chains.size(), false);
+  for (size_t i = 0; i < chains.size(); ++i) {
+    if (done[i] || startOf[i] < 0 || startOf[i] == endOf[i]) continue;
+    // Walk on from chain i's end until back at its start; a branch or an open end stops it.
+    std::vector<std::pair<int, bool>> walk{{(int)i, false}};
+    std::vector<bool> seen(chains.size(), false);
+    seen[i] = true;
+    int v = endOf[i];
+    bool closed = false;
+    while (true) {
+      const auto& here = at[v];
+      if (here.size() != 2) break;
+      int next = here[0] == walk.back().first ? here[1] : here[0];
+      if (next == (int)i) {
+        closed = v == startOf[i];
+        break;
+      }
+      if (seen[next]) break;
+      seen[next] = true;
+      bool back = endOf[next] == v;
+      walk.push_back({next, back});
+      v = back ? startOf[next] : endOf[next];
+    }
+    if (!closed || at[startOf[i]].size() != 2) continue;
+    Loop l;
+    std::vector<int> parts;
+    for (auto [c, back] : walk) {
+      done[c] = true;
+      parts.push_back(c);
+      Loop piece = back ? reversed(chains[c]) : chains[c];
+      l.insert(l.end(), piece.begin(), piece.end());
+    }
+    loops.push_back(std::move(l));
+    used.push_back(std::move(parts));
+  }
+  return loops;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Closed loops formed by curves seen from above in the XY plane of the world.
+//
+// The curves are broken into straight and circular segments (ellipses, splines and arcs seen at
+// a slant as short chords), cut where they meet one another, and the pieces joined into a
+// planar arrangement: pieces that lead nowhere fall away, and what is left bounds faces. The
+// boundary around a point is the smallest face holding it; the islands are the outlines of the
+// other groups of joined curves inside that face that do not lie inside another island.
+//
+// Joined loops (REGION's kind) are found without cutting: chains of segments whose ends meet
+// end to end, each end meeting exactly one other, close into one loop.
+#include <vector>
+
+#include "cad/AcGePoint2d.h"
+
+class AcDbCurve;
+
+class CadPlanarLoops {
+ public:
+  // A straight segment (bulge 0) or a circular arc: the bulge is the tangent of a quarter of its
+  // turn, positive anticlockwise.
+  struct Segment {
+    AcGePoint2d start, end;
+    double bulge = 0;
+  };
+  using Loop = std::vector<Segment>;
+
+  // The curve's segments, seen from above: lines, arcs, circles, lightweight and 2D polylines,
+  // ellipses and splines; false for another kind or a curve that gives none.
+  static bool segmentsOf(const AcDbCurve* curve, std::vector<Segment>& out);
+  // The signed area a closed loop bounds: positive when it runs anticlockwise.
+  static double signedArea(const Loop& loop);
+  // Whether a point lies inside a closed loop (arcs followed within a small fraction of their radius).
+  static bool contains(const Loop& loop, const AcGePoint2d& p);
+  // The point halfway along a segment.
+  static AcGePoint2d midpoint(const Segment& s);
+  // How far a point lies from the loop's nearest segment.
+  static double distance(const Loop& loop, const AcGePoint2d& p);
+  // The loop run the other way.
+  static Loop reversed(const Loop& loop);
+
+  // Adds segments to the arrangement (each curve's segments in turn).
+  void add(const std::vector<Segment>& segments);
+  // The smallest loop around the point, running anticlockwise, and (when islands are asked for)
+  // the islands inside it, each running clockwise; false when no loop holds the point.
+  bool boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
+
+  // The loops closed by chains of segments joined end to end (each chain one curve's segments in
+  // order); `used` receives, per loop, the indices of the chains it is made of. Chains that meet
+  // more than one other at an end, or are left open, make no loop.
+  static std::vector<Loop> joinedLoops(const std::vector<std::vector<Segment>>& chains,
+                                       std::vector<std::vector<int>>& used);
+
+ private:
+  struct Edge {
+    int from, to;
+    double bulge;
+  };
+  void arrange();
+  int vertexAt(const AcGePoint2d& p);
+  double tolerance() const;
+
+  std::vector<Segment> m_segments;
+  bool m_arranged = false;
+  std::vector<AcGePoint2d> m_vertices;
+  std::vector<Edge> m_edges;
+  // Per vertex: the half-edges leaving it, in anticlockwise order (half-edge 2e runs along edge e,
+  // 2e+1 back along it).
+  std::vector<std::vector<int>> m_around;
+  // Per half-edge: the face it bounds (on its left), and the faces as runs of half-edges.
+  std::vector<int> m_faceOf;
+  std::vector<std::vector<int>> m_faces;
+  std::vector<double> m_faceArea;
+  std::vector<int> m_componentOf;  // per vertex
+  double m_tolerance = 0;
+};
