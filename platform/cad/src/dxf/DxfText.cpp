@@ -31,8 +31,13 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
     return 0LL;
   };
   t->setMirrorFlags((int)textInteger(kMirror));
-  t->setHorizontalMode((AcDb::TextHorzMode)textInteger(kHorizontal));
-  t->setVerticalMode((AcDb::TextVertMode)r.integer(verticalCode));
+  // An alignment outside the host's values reads as the default one (left, on the base line).
+  const long long horizontal = textInteger(kHorizontal);
+  const long long vertical = r.integer(verticalCode);
+  t->setHorizontalMode(horizontal >= AcDb::kTextLeft && horizontal <= AcDb::kTextFit ? (AcDb::TextHorzMode)horizontal
+                                                                                      : AcDb::kTextLeft);
+  t->setVerticalMode(vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop ? (AcDb::TextVertMode)vertical
+                                                                              : AcDb::kTextBase);
   if (r.has(kPoint2)) t->setAlignmentPoint(DxfGeometry::toWorld(n, r.point(kPoint2)));
   in.laterTextStyle(t, r.text(kTextStyle));
 }
