@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <sstream>
 
 #include "cad/AcDbSymbolTable.h"
 #include "cad/CadCommandLine.h"
@@ -33,6 +34,25 @@ std::wstring shown(const resbuf& v) {
 }
 }  // namespace
 
+namespace {
+// A value handed over by acedCommand (a number or a point) reads as if it had been typed.
+void asText(CadAnswer& v) {
+  std::wostringstream o;
+  o.precision(17);
+  if (v.kind == CadAnswer::Int) {
+    o << v.integer;
+  } else if (v.kind == CadAnswer::Real) {
+    o << v.real;
+  } else if (v.kind == CadAnswer::Point) {
+    o << v.pt[0] << L',' << v.pt[1] << L',' << v.pt[2];
+  } else {
+    return;
+  }
+  v.kind = CadAnswer::Text;
+  v.text = o.str();
+}
+}  // namespace
+
 int CadSetvarCommand::run() {
   CadAnswer a = m_commandLine.prompt(L"输入变量名: ");
   if (a.cancelled()) return RTCAN;
@@ -54,6 +74,7 @@ int CadSetvarCommand::run() {
     CadAnswer v = m_commandLine.prompt(L"输入 " + name + L" 的新值 <" + current + L">: ", kind != RTSTR);
     if (v.cancelled()) return RTCAN;
     if (v.kind == CadAnswer::Text && v.text.empty()) return RTNORM;
+    asText(v);
     resbuf value{};
     value.restype = (short)kind;
     bool ok = v.kind == CadAnswer::Text;

@@ -464,6 +464,15 @@ TEST_F(CadHostTest, SetvarSetsAVariableOfEachKindAndUndoPutsItBack) {
       EXPECT_EQ(shown(c.name), before) << "undone: " << narrow(c.script);
     }
   }
+  // Values handed over by acedCommand as numbers and points, as applications set variables.
+  double base[3] = {4, 5, 6};
+  EXPECT_EQ(acedCommand(RTSTR, L"SETVAR", RTSTR, L"OSMODE", RTSHORT, 7, RTNONE), RTNORM);
+  EXPECT_EQ(acedCommand(RTSTR, L"SETVAR", RTSTR, L"FILLETRAD", RTREAL, 1.25, RTNONE), RTNORM);
+  EXPECT_EQ(acedCommand(RTSTR, L"SETVAR", RTSTR, L"INSBASE", RT3DPOINT, base, RTNONE), RTNORM);
+  EXPECT_EQ(shown(L"OSMODE"), L"7");
+  EXPECT_EQ(shown(L"FILLETRAD"), L"1.2500");
+  EXPECT_EQ(shown(L"INSBASE"), L"4.0000,5.0000,6.0000");
+  script(L"SETVAR OSMODE 0\n");
   // Inside another command's prompt, and undone with it.
   script(L"LINE 0,0 'SETVAR OSMODE 4\n10,0\n\n");
   EXPECT_EQ(shown(L"OSMODE"), L"4");
