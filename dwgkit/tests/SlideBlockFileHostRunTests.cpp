@@ -5,6 +5,8 @@
 
 #include "TestCommands.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,30 +64,34 @@ TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsIt
   ASSERT_EQ(status, 0) << out;
   // A file of the name the plain block form writes is there already: it is replaced.
   std::ofstream(d + "/blk1.dwg") << "old";
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
-                                   "KTN_SLIDEWIN "
-                                << d
-                                << "/win -10,-10 110,60\n"
-                                   "KTN_SLIDEBLOCK "
-                                << d
-                                << "/item 0,0 -10,-10 110,60\n"
-                                   "KTN_SLIDEBLOCK "
-                                << d
-                                << "/empty 0,0 500,500 600,600\n"
-                                   "KTN_BLOCKFILE "
-                                << d
-                                << "/blk 50,25\n"
-                                   "KTN_BLOCKFILE1 "
-                                << d
-                                << "/blk1 0,0\n"
-                                   // The input ends at the insertion point: cancelled.
-                                   "KTN_SLIDEBLOCK "
-                                << d << "/cancel\n";
+  // Each file below the test's folder ("@").
+  std::string script =
+      "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
+      "KTN_SLIDEWIN @/win -10,-10 110,60\n"
+      "KTN_SLIDEBLOCK @/item 0,0 -10,-10 110,60\n"
+      "KTN_SLIDEBLOCK @/empty 0,0 500,500 600,600\n"
+      "KTN_SLIDEONLY @/only 0,0 -10,-10 110,60\n"
+      "KTN_SLIDEWIN @/no/such/folder/win -10,-10 110,60\n"
+      "KTN_BLOCKFILE @/blk 50,25\n"
+      "KTN_BLOCKFILE1 @/blk1 0,0\n"
+      // The input ends at the insertion point: cancelled.
+      "KTN_SLIDEBLOCK @/cancel\n";
+  for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, d);
+  std::ofstream(d + "/run.scr") << script;
   out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
                                 "/out.dxf </dev/null 2>&1",
                             &status);
-  ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("幻灯片 1"), std::string::npos) << out;
+  // The slide that cannot be written is the one error the host reports (exit status 4).
+  ASSERT_EQ(WEXITSTATUS(status), 4) << out;
+  EXPECT_NE(out.find("无法写入幻灯片文件"), std::string::npos) << out;
+  // The slide of the window, then the one that could not be written.
+  size_t win = out.find("\n幻灯片 1");
+  ASSERT_NE(win, std::string::npos) << out;
+  EXPECT_NE(out.find("\n幻灯片 0", win), std::string::npos) << out;
+  // Without the block flag: the slide alone, nothing read back.
+  EXPECT_NE(out.find("仅幻灯片 1"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(d + "/only.sld"));
+  EXPECT_FALSE(std::filesystem::exists(d + "/only.dwg"));
   // The item, then the empty window and the cancelled input.
   size_t item = out.find("图块幻灯片 1");
   ASSERT_NE(item, std::string::npos) << out;

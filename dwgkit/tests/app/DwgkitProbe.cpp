@@ -1,5 +1,5 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords, four write slides and block drawings, one explodes every reference and groups what came of them,
+// one with keywords, five write slides and block drawings, one explodes every reference and groups what came of them,
 // one breaks a curve at points, one counts the entities near a picked one, one turns exploded symbols back into
 // references and one places copies of a block by dragging.
 #include "AcDbUtils.h"
@@ -165,6 +165,13 @@ void slideAndBlock() {
   acutPrintf(L"\n图块幻灯片 %d", AcUiUtils::CreateSlideEx(name, true, true) ? 1 : 0);
 }
 
+// The slide of a window the user gives, without a block drawing.
+void slideOnly() {
+  CString name;
+  if (!askName(name)) return;
+  acutPrintf(L"\n仅幻灯片 %d", AcUiUtils::CreateSlideEx(name, false, true) ? 1 : 0);
+}
+
 // A block drawing of every model-space entity with a base point, not exploded (Ex), or through
 // the plain form (the forwarder).
 void blockFile(bool ex) {
@@ -193,6 +200,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_PLACEBLOCK", L"KTN_PLACEBLOCK", ACRX_CMD::kMODAL, placeBlock);
     acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEWIN", L"KTN_SLIDEWIN", ACRX_CMD::kMODAL, slideOfWindow);
     acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEBLOCK", L"KTN_SLIDEBLOCK", ACRX_CMD::kMODAL, slideAndBlock);
+    acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEONLY", L"KTN_SLIDEONLY", ACRX_CMD::kMODAL, slideOnly);
     acedRegCmds()->addCommand(L"OV", L"KTN_BLOCKFILE", L"KTN_BLOCKFILE", ACRX_CMD::kMODAL, blockFileEx);
     acedRegCmds()->addCommand(L"OV", L"KTN_BLOCKFILE1", L"KTN_BLOCKFILE1", ACRX_CMD::kMODAL, blockFilePlain);
   } else if (msg == AcRx::kUnloadAppMsg) {
