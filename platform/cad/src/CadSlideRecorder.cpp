@@ -232,7 +232,8 @@ void CadSlideRecorder::addModelSpace(AcDbDatabase* db) {
 std::vector<Primitive> CadSlideRecorder::primitivesOf(const CadSlideFile& slide, const CadView& view) {
   // The slide's screen fitted into the view's, centred: the inverse of toDots for a slide of this
   // host's screen.
-  const double scale = std::min(slide.highX() / view.width(), slide.highY() / view.height());
+  // Dots per drawing unit: the whole of the slide's screen lies inside the view.
+  const double scale = std::max(slide.highX() / view.width(), slide.highY() / view.height());
   const AcGeMatrix3d toWorld = view.displayToWorld();
   const AcGePoint2d c = view.center();
   auto world = [&](double x, double y) {

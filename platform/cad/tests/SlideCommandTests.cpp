@@ -184,6 +184,28 @@ TEST_F(SlideCommandTest, VslideShowsTheSlideUntilTheViewChanges) {
   EXPECT_TRUE(CadShownSlide::primitives().empty());
 }
 
+TEST_F(SlideCommandTest, VslideFitsASlideOfAnotherScreenIntoTheView) {
+  // A 1024 x 768 slide (a gallery's) with one vector across its middle, shown in the view
+  // (0,0)-(400,225): its height fills the view's, its width is centred.
+  CadSlideFile slide(1024, 768);
+  slide.setColor(2);
+  slide.addVector(0, 0, 1023, 767);
+  const std::wstring file = wide(dir + "/gallery.sld");
+  ASSERT_TRUE(slide.write(file));
+  script(L"ZOOM\nW\n0,0\n400,225\nVSLIDE\n" + file + L"\n");
+  const auto& shown = CadShownSlide::primitives();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].color, 2);
+  ASSERT_EQ(shown[0].points.size(), 2u);
+  AcGePoint3d a = shown[0].points[0], b = shown[0].points[1];
+  if (a.x > b.x) std::swap(a, b);
+  const double width = 225.0 * 1023 / 767;
+  EXPECT_NEAR(a.x, 200 - width / 2, 1e-6);
+  EXPECT_NEAR(b.x, 200 + width / 2, 1e-6);
+  EXPECT_NEAR(a.y, 0, 1e-6);
+  EXPECT_NEAR(b.y, 225, 1e-6);
+}
+
 TEST_F(SlideCommandTest, NamesCancelsAndFailures) {
   addColored(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0)), 1);
   CadCommandLine& line = CadHost::instance().commandLine();
