@@ -60,6 +60,7 @@ bool CadSlideFile::read(const std::wstring& file) {
 bool CadSlideFile::parse(std::string_view b) {
   m_records.clear();
   m_error.clear();
+  m_endByte = 0;
   m_color = -1;
   m_lastX = m_lastY = 0;
   auto fail = [this](const wchar_t* why) {
@@ -89,7 +90,10 @@ bool CadSlideFile::parse(std::string_view b) {
     const uint8_t kind = (uint8_t)b[at + 1];
     auto need = [&](size_t n) { return at + n <= b.size(); };
     Record r;
-    if (kind == kEndOfFile) break;
+    if (kind == kEndOfFile) {
+      m_endByte = (uint8_t)b[at];
+      break;
+    }
     if (kind < 0x80) {
       if (!need(8)) return fail(L"幻灯片文件不完整(矢量记录被截断)。");
       r.kind = Record::kVector;
@@ -113,6 +117,7 @@ bool CadSlideFile::parse(std::string_view b) {
     } else if (kind == kFill) {
       if (!need(6)) return fail(L"幻灯片文件不完整(填充记录被截断)。");
       r.kind = Record::kFill;
+      r.x1 = (uint8_t)b[at];  // unused, kept
       r.x0 = (int16_t)word(b, at + 2);
       r.y0 = (int16_t)word(b, at + 4);
       at += 6;
@@ -265,7 +270,7 @@ std::string CadSlideFile::bytes() const {
         lastY = r.y0 & 0xFFFF;
         break;
       case Record::kFill:
-        putByte(out, 0);
+        putByte(out, r.x1);
         putByte(out, kFill);
         putWord(out, r.x0);
         putWord(out, r.y0);
@@ -279,7 +284,7 @@ std::string CadSlideFile::bytes() const {
         break;
     }
   }
-  putByte(out, 0);
+  putByte(out, m_endByte);
   putByte(out, kEndOfFile);
   return out;
 }

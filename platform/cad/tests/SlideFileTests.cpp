@@ -100,6 +100,13 @@ TEST(SlideFile, ReaderKeepsUnknownBytesAndStopsAtTheEndRecord) {
   EXPECT_EQ(v[0].color, 5);
   // The unknown byte goes back where it was.
   EXPECT_EQ(s.bytes(), header() + body.substr(0, body.size() - 4));
+
+  // An unknown record's kind byte that is the low byte of the end record, and a fill's unused
+  // byte, go back as they were.
+  for (std::string tail : {std::string("\xFA\xDA\xFC", 3), std::string("\x09\xFD\x01\x00\x02\x00\x00\xFC", 8)}) {
+    ASSERT_TRUE(s.parse(header() + tail)) << CodePage::ToUtf8(s.lastError());
+    EXPECT_EQ(s.bytes(), header() + tail);
+  }
 }
 
 TEST(SlideFile, RefusesBadAndTruncatedFiles) {

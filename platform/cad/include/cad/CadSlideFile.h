@@ -28,7 +28,8 @@ class KTN_CAD_API CadSlideFile {
     enum Kind { kVector, kOffsetVector, kCommonEndpoint, kFill, kColor, kUnknown };
     Kind kind = kVector;
     // Vectors: both ends, in dots. Fill: the vertex in (x0, y0), y0 below zero for a polygon's
-    // start or end. Colour: the index in x0. Unknown: the byte in x0.
+    // start or end, and the record's unused low byte in x1. Colour: the index in x0. Unknown:
+    // the byte in x0.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   // A vector as drawn, with its colour index (7 before the first colour record).
@@ -91,6 +92,7 @@ class KTN_CAD_API CadSlideFile {
   int32_t m_aspect;
   int m_hardwareFill = 0;
   std::vector<Record> m_records;
+  int m_endByte = 0;  // the low byte of the end-of-file record, unused, kept
   std::wstring m_error;
   // The writer's state while records are added: the last point and colour.
   int m_lastX = 0, m_lastY = 0, m_color = -1;
