@@ -86,6 +86,9 @@ AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbBlockReference* reference, AcDb
 AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbObjectId referenceId, AcDbObjectIdArray& newIds, bool eraseReference,
                                              AcDbDatabase* db = nullptr);
 AFX_EXT_CLASS Acad::ErrorStatus ExplodeBlock(AcDbDatabase* db, bool eraseReference);
+// The slide and block files of AcUiUtils (the name without its extension).
+AFX_EXT_CLASS bool CreateSlide(CString name, AcGePoint3d corner1, AcGePoint3d corner2);
+AFX_EXT_CLASS bool CreateBlock(CString name, AcGePoint3d basePoint, AcDbObjectIdArray ids);
 AFX_EXT_CLASS Acad::ErrorStatus CreateGroup(const AcDbObjectIdArray& entityIds, LPCTSTR groupName,
                                             AcDbObjectId& groupId, AcDbDatabase* db = nullptr);
 AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, AcDbObjectIdArray& ids,

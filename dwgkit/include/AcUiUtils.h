@@ -66,4 +66,21 @@ AFX_EXT_CLASS bool UserSelectSingleText(LPCTSTR prompt, CString& text, AcDbObjec
 AFX_EXT_CLASS bool UserSelectSingleText(LPCTSTR prompt, CString& text);
 AFX_EXT_CLASS bool SelectEntities(const AcDbObjectIdArray& ids);
 
+// Slide and block files, written through the host's commands (MSLIDE, WBLOCK) between an undo
+// mark and an undo back to it; the name has no extension (".sld" and ".dwg" are added).
+// The slide of the window between two points; false when the slide was not written.
+AFX_EXT_CLASS bool CreateSlide(const CString& name, const AcGePoint3d& corner1, const AcGePoint3d& corner2);
+// Asks for an insertion point and a window; writes the slide of the window and, with withBlock,
+// a block drawing of the entities in it. False when an input is cancelled, nothing lies in the
+// window or the slide was not written.
+AFX_EXT_CLASS bool CreateSlide(const CString& name, bool withBlock);
+// CreateSlide; with withBlock the block drawing is then read back, its references exploded and
+// the drawing purged when asked, and saved again.
+AFX_EXT_CLASS bool CreateSlideEx(const CString& name, bool withBlock, bool explode);
+// The entities as a block drawing with that base point; false when the drawing was not written.
+AFX_EXT_CLASS bool CreateBlock(const CString& name, const AcGePoint3d& basePoint, const AcDbObjectIdArray& ids);
+// CreateBlock, then read back, exploded and purged when asked, and saved again.
+AFX_EXT_CLASS bool CreateBlockEx(const CString& name, const AcGePoint3d& basePoint, const AcDbObjectIdArray& ids,
+                                 bool explode);
+
 }  // namespace AcUiUtils

@@ -7,6 +7,7 @@
 
 #include "AcDbUtils.h"
 #include "AcDbUtilsDiagnose.h"
+#include "AcUiUtils.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
@@ -464,4 +465,13 @@ Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectId
   });
 }
 
+}  // namespace AcDbUtils
+
+namespace AcDbUtils {
+bool CreateSlide(CString name, AcGePoint3d corner1, AcGePoint3d corner2) {
+  return AcUiUtils::CreateSlide(name, corner1, corner2);
+}
+bool CreateBlock(CString name, AcGePoint3d basePoint, AcDbObjectIdArray ids) {
+  return AcUiUtils::CreateBlock(name, basePoint, ids);
+}
 }  // namespace AcDbUtils

@@ -1,7 +1,7 @@
 // A small application over Dwgkit for the host-run tests: one command selects with a filter,
-// one with keywords, one explodes every reference and groups what came of them, one breaks a
-// curve at points, one counts the entities near a picked one, one turns exploded symbols back
-// into references and one places copies of a block by dragging.
+// one with keywords, five write slides and block drawings, one explodes every reference and groups what came of them,
+// one breaks a curve at points, one counts the entities near a picked one, one turns exploded symbols back into
+// references and one places copies of a block by dragging.
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
 #include "AcUiUtils.h"
@@ -137,6 +137,55 @@ void placeBlock() {
   while (manager.InsertDrag(true)) ++drags;
   acutPrintf(L"\n拖动结束 %d 次", drags);
 }
+
+// The slide and block files: a name, then what each function asks for or is given.
+bool askName(CString& name) {
+  ACHAR text[1024] = L"";
+  if (acedGetString(0, L"\n文件名: ", text) != RTNORM) return false;
+  name = text;
+  return true;
+}
+
+// The slide of a window given as two points.
+void slideOfWindow() {
+  CString name;
+  ads_point a, b;
+  if (!askName(name) || acedGetPoint(nullptr, L"\n第一角点: ", a) != RTNORM ||
+      acedGetCorner(a, L"\n第二角点: ", b) != RTNORM)
+    return;
+  bool ok = AcDbUtils::CreateSlide(name, AcGePoint3d(a[0], a[1], a[2]), AcGePoint3d(b[0], b[1], b[2]));
+  acutPrintf(L"\n幻灯片 %d", ok ? 1 : 0);
+}
+
+// A gallery item: the slide of a window the user gives and the block drawing of what lies in it,
+// exploded and purged.
+void slideAndBlock() {
+  CString name;
+  if (!askName(name)) return;
+  acutPrintf(L"\n图块幻灯片 %d", AcUiUtils::CreateSlideEx(name, true, true) ? 1 : 0);
+}
+
+// The slide of a window the user gives, without a block drawing.
+void slideOnly() {
+  CString name;
+  if (!askName(name)) return;
+  acutPrintf(L"\n仅幻灯片 %d", AcUiUtils::CreateSlideEx(name, false, true) ? 1 : 0);
+}
+
+// A block drawing of every model-space entity with a base point, not exploded (Ex), or through
+// the plain form (the forwarder).
+void blockFile(bool ex) {
+  CString name;
+  ads_point base;
+  if (!askName(name) || acedGetPoint(nullptr, L"\n基点: ", base) != RTNORM) return;
+  AcDbObjectIdArray ids;
+  AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), ids);
+  const AcGePoint3d p(base[0], base[1], base[2]);
+  bool ok = ex ? AcUiUtils::CreateBlockEx(name, p, ids, false) : AcDbUtils::CreateBlock(name, p, ids);
+  acutPrintf(L"\n图块文件 %d", ok ? 1 : 0);
+}
+void blockFileEx() { blockFile(true); }
+void blockFilePlain() { blockFile(false); }
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -149,6 +198,11 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_NEAR", L"KTN_NEAR", ACRX_CMD::kMODAL, nearEntities);
     acedRegCmds()->addCommand(L"OV", L"KTN_COMBINE", L"KTN_COMBINE", ACRX_CMD::kMODAL, combine);
     acedRegCmds()->addCommand(L"OV", L"KTN_PLACEBLOCK", L"KTN_PLACEBLOCK", ACRX_CMD::kMODAL, placeBlock);
+    acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEWIN", L"KTN_SLIDEWIN", ACRX_CMD::kMODAL, slideOfWindow);
+    acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEBLOCK", L"KTN_SLIDEBLOCK", ACRX_CMD::kMODAL, slideAndBlock);
+    acedRegCmds()->addCommand(L"OV", L"KTN_SLIDEONLY", L"KTN_SLIDEONLY", ACRX_CMD::kMODAL, slideOnly);
+    acedRegCmds()->addCommand(L"OV", L"KTN_BLOCKFILE", L"KTN_BLOCKFILE", ACRX_CMD::kMODAL, blockFileEx);
+    acedRegCmds()->addCommand(L"OV", L"KTN_BLOCKFILE1", L"KTN_BLOCKFILE1", ACRX_CMD::kMODAL, blockFilePlain);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }

@@ -11,11 +11,13 @@
 #include "cad/CadHost.h"
 #include "CadStyleCommands.h"
 #include "CadSetvarCommand.h"
+#include "CadSlideCommands.h"
 #include "CadUndoCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
+#include "cad/CadShownSlide.h"
 #include <win/String.h>
 
 #include <cmath>
@@ -91,8 +93,10 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"PAN", &CadBuiltinCommands::pan, true},
       {L"-PAN", &CadBuiltinCommands::pan, true},
       {L"P", &CadBuiltinCommands::pan, true},
-      {L"REDRAW", &CadBuiltinCommands::nothing, true},
-      {L"REGEN", &CadBuiltinCommands::nothing},
+      {L"REDRAW", &CadBuiltinCommands::redraw, true},
+      {L"REGEN", &CadBuiltinCommands::redraw},
+      {L"MSLIDE", &CadBuiltinCommands::makeSlide},
+      {L"VSLIDE", &CadBuiltinCommands::viewSlide},
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
       {L"STYLE", &CadBuiltinCommands::textStyle},
       {L"-STYLE", &CadBuiltinCommands::textStyle},
@@ -530,6 +534,16 @@ int CadBuiltinCommands::zoom() {
 int CadBuiltinCommands::pan() {
   CadHost::instance().variables().recordView();
   return CadViewCommands(m_commandLine, CadHost::instance().variables().view()).pan();
+}
+int CadBuiltinCommands::makeSlide() {
+  return CadSlideCommands(m_commandLine, CadHost::instance().variables().view()).makeSlide();
+}
+int CadBuiltinCommands::viewSlide() {
+  return CadSlideCommands(m_commandLine, CadHost::instance().variables().view()).viewSlide();
+}
+int CadBuiltinCommands::redraw() {
+  CadShownSlide::clear();
+  return RTNORM;
 }
 int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
 int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
-// ERASE, MOVE, COPY, BOUNDARY, REGION, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT
-// and PURGE.
+// ERASE, MOVE, COPY, BOUNDARY, REGION, LINE, CIRCLE, ZOOM, PAN, MSLIDE, VSLIDE, REDRAW, REGEN, STYLE, ARX, QSAVE,
+// SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
 #include <functional>
 #include <string>
 
@@ -64,6 +64,10 @@ class CadBuiltinCommands {
   int nothing() { return RTNORM; }
   int zoom();
   int pan();
+  int makeSlide();
+  int viewSlide();
+  // The drawing drawn again: a slide shown is gone.
+  int redraw();
   int textStyle();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {

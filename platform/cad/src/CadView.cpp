@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cad/AcDbAbstractViewTableRecord.h"
+#include "cad/CadShownSlide.h"
 
 namespace {
 constexpr size_t kPreviousViews = 10;
@@ -21,6 +22,7 @@ void CadView::reset() {
   m_front = m_back = m_twist = 0;
   m_mode = 0;
   m_previous.clear();
+  CadShownSlide::clear();
 }
 
 Acad::ErrorStatus CadView::set(const AcDbAbstractViewTableRecord& v) {
@@ -105,6 +107,7 @@ CadView::State CadView::state() const {
 }
 
 void CadView::setState(const State& s) {
+  CadShownSlide::clear();
   m_center = s.center;
   m_height = s.height;
   m_target = s.target;
@@ -117,6 +120,8 @@ void CadView::setState(const State& s) {
 }
 
 void CadView::pushPrevious() {
+  // Every change of the view passes here: a slide shown is gone with the view it was shown in.
+  CadShownSlide::clear();
   if (m_previous.size() == kPreviousViews) m_previous.erase(m_previous.begin());
   m_previous.push_back(state());
 }

@@ -27,6 +27,13 @@ AFX_EXT_CLASS void GetBoundaryPts(const AcArray<AcDbObjectId>& ids, AcGePoint3d&
 // false, the value untouched, after Cancel.
 AFX_EXT_CLASS bool GetNewValueByDlg(LPCTSTR lpszName, const CStringArray& arrExisting, CString& strValue);
 
+// Lets the user select entities and a base point and writes them as a block
+// drawing: the path without its ending (".dwg" is added); with bExplode the
+// block references in that drawing are exploded and it is purged. The ids
+// selected are put in ids. False when nothing was selected, no base point
+// was given or the drawing was not written.
+AFX_EXT_CLASS bool UserSelCreateBlockRecord(const CString& strPath, AcDbObjectIdArray& ids, bool bExplode);
+
 // Sorts the names in the suite's natural order (numbers inside names by
 // value); returns how many there are.
 AFX_EXT_CLASS int SortStringArray(CStringArray& arr);

@@ -1,5 +1,6 @@
 #include "SharedkitUtils.h"
 
+#include "AcUiUtils.h"
 #include "CatalogUtils.h"
 #include "ModifyValueDlg.h"
 #include "SharedkitModule.h"
@@ -42,6 +43,15 @@ void GetBoundaryPts(const AcArray<AcDbObjectId>& ids, AcGePoint3d& ptLB, AcGePoi
     ptRT.x = std::max(ptRT.x, hi.x);
     ptRT.y = std::max(ptRT.y, hi.y);
   }
+}
+
+bool UserSelCreateBlockRecord(const CString& strPath, AcDbObjectIdArray& ids, bool bExplode) {
+  AcDbObjectIdArray selected;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", selected) || selected.isEmpty()) return false;
+  ads_point base;
+  if (acedGetPoint(nullptr, L"\n请点取图块插入基点:", base) != RTNORM) return false;
+  ids = selected;
+  return AcUiUtils::CreateBlockEx(strPath, AcGePoint3d(base[0], base[1], base[2]), ids, bExplode);
 }
 
 bool GetNewValueByDlg(LPCTSTR lpszName, const CStringArray& arrExisting, CString& strValue) {

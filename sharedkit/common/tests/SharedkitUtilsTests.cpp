@@ -6,11 +6,16 @@
 #include "RegistryManager.h"
 #include "TestFolder.h"
 
+#include "CadTestUtil.h"
+#include "cad/AcDbBlockReference.h"
 #include "cad/AcDbCircle.h"
+#include "cad/AcDbSymbolTablePointer.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcDbLine.h"
 #include "cad/AcDbObjectPointer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -95,6 +100,66 @@ TEST_F(BoundaryPtsTest, UnopenableIdsAreSkippedAndAnEmptyArrayChangesNothing) {
   SharedkitUtils::GetBoundaryPts(ids, lb, rt);
   EXPECT_EQ(AcGePoint3d(0, -1, 3), lb);
   EXPECT_EQ(AcGePoint3d(21, 1, 4), rt);
+}
+
+// The user selects entities and a base point; they are written as a block drawing, exploded and
+// purged. Nothing selected or no base point answers false and writes nothing.
+using UserSelCreateBlockRecordTest = BoundaryPtsTest;
+
+TEST_F(UserSelCreateBlockRecordTest, WritesTheSelectionAsAnExplodedDrawing) {
+  AcDbObjectId line = Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+  AcDbObjectId circle = Add(new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 2));
+  AcDbObjectId block = cadtest::makeBlock(*db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
+  auto* ref = new AcDbBlockReference(AcGePoint3d(20, 0, 0), block);
+  Add(ref);
+  const std::string dir = cadtest::tempDir("user-sel-block");
+  const CString path = cadtest::wide(dir + "/item").c_str();
+  CadCommandLine& line_ = CadHost::instance().commandLine();
+
+  struct Case {
+    const char* what;
+    std::wstring input;
+  } refused[] = {
+      {"selection cancelled", L"\x1b"},
+      {"no base point", L"ALL\n\n\x1b"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    AcDbObjectIdArray ids;
+    ids.append(line);
+    line_.queueScript(c.input);
+    EXPECT_FALSE(SharedkitUtils::UserSelCreateBlockRecord(path, ids, true));
+    EXPECT_EQ(ids.length(), 1) << "the caller's ids are kept";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/item.dwg"));
+    line_.reset();
+  }
+
+  AcDbObjectIdArray ids;
+  line_.queueScript(L"ALL\n\n5,5\n");
+  ASSERT_TRUE(SharedkitUtils::UserSelCreateBlockRecord(path, ids, true)) << CodePage::ToUtf8(line_.transcript());
+  EXPECT_EQ(ids.length(), 3);
+  EXPECT_TRUE(ids.contains(line) && ids.contains(circle));
+  AcDbDatabase written(false);
+  ASSERT_EQ(written.readDwgFile(CodePage::FromUtf8(dir + "/item.dwg").c_str()), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(written.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms.openStatus(), Acad::eOk);
+  int lines = 0, circles = 0, refs = 0;
+  for (const auto& id : ms->entityIds()) {
+    if (id.isErased()) continue;
+    lines += AcDbLine::cast(id.stub()->object) != nullptr;
+    circles += AcDbCircle::cast(id.stub()->object) != nullptr;
+    refs += AcDbBlockReference::cast(id.stub()->object) != nullptr;
+  }
+  EXPECT_EQ(lines, 2) << "the line and the reference's exploded line";
+  EXPECT_EQ(circles, 1);
+  EXPECT_EQ(refs, 0);
+  AcDbBlockTablePointer bt(&written, AcDb::kForRead);
+  EXPECT_FALSE(bt->has(L"柱")) << "the exploded block is purged";
+  // The drawing the user works in is as it was.
+  AcDbBlockTableRecordPointer own(db->modelSpaceId(), AcDb::kForRead);
+  int live = 0;
+  for (const auto& id : own->entityIds()) live += !id.isErased();
+  EXPECT_EQ(live, 3);
 }
 
 class FoldersTest : public TestFolder {
