@@ -10,6 +10,7 @@
 #include "cad/CadHost.h"
 #include "CadStyleCommands.h"
 #include "CadSetvarCommand.h"
+#include "CadSnapshotCommand.h"
 #include "CadUndoCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
@@ -95,6 +96,7 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"COMMANDLINE", &CadBuiltinCommands::nothing},
       {L"STYLE", &CadBuiltinCommands::textStyle},
       {L"-STYLE", &CadBuiltinCommands::textStyle},
+      {L"PNGOUT", &CadBuiltinCommands::pngOut},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -528,3 +530,4 @@ int CadBuiltinCommands::pan() {
 int CadBuiltinCommands::move() { return CadEditCommands(m_commandLine, m_selection).move(); }
 int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selection).copy(); }
 int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }
+int CadBuiltinCommands::pngOut() { return CadSnapshotCommand(m_commandLine).pngOut(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
-// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// ERASE, MOVE, COPY, LINE, CIRCLE, ZOOM, PAN, STYLE, ARX, QSAVE, SAVEAS, RECOVER, WBLOCK, INSERT and PURGE, and PNGOUT.
 #include <functional>
 #include <string>
 
@@ -62,6 +62,7 @@ class CadBuiltinCommands {
   int zoom();
   int pan();
   int textStyle();
+  int pngOut();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {
     const wchar_t* name;
