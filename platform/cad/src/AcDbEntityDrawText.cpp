@@ -34,7 +34,10 @@ void drawText(const AcDbText* t, AcGiWorldDraw* wd) {
   shape.oblique = t->oblique();
   shape.backward = t->isMirroredInX();
   shape.upsideDown = t->isMirroredInY();
-  const CadTextMetrics::Box box = CadTextMetrics::measure(s, h, shape);
+  // Only a text aligned by its centre or right end needs its width measured.
+  const AcDb::TextHorzMode hm = t->horizontalMode();
+  const bool byWidth = hm == AcDb::kTextCenter || hm == AcDb::kTextMid || hm == AcDb::kTextRight;
+  const CadTextMetrics::Box box = byWidth ? CadTextMetrics::measure(s, h, shape) : CadTextMetrics::Box();
   double dx = 0, dy = 0;
   CadTextMetrics::baseLineOffset(box, h, t->horizontalMode(), t->verticalMode(), dx, dy);
   const AcGeVector3d n = t->normal().isZeroLength() ? AcGeVector3d::kZAxis : t->normal().normal();

@@ -38,6 +38,7 @@ void CadDrawingView::collect(AcDbDatabase* db, std::vector<CadTransientGraphics:
   auto* ms = space.isValid() && !space.isErased() ? AcDbBlockTableRecord::cast(space.stub()->object) : nullptr;
   if (!ms) return;
   CadTransientGraphics g;
+  g.reserve(ms->entityIds().size() + ms->entityIds().size() / 4);
   AcGiWorldDraw wd(g);
   for (const auto& id : ms->entityIds()) {
     if (!id.isValid() || id.isErased()) continue;

@@ -28,7 +28,8 @@ constexpr double kGreekHeight = 3.0;
 // point numbers overflow far out).
 constexpr double kMargin = 4096.0;
 
-// The one face texts are drawn with, laid out as CadTextMetrics lays it out.
+// The one face texts are drawn with, laid out as CadTextMetrics lays it out. Texts laid out are
+// kept by their string (a drawing repeats its labels), up to a bound.
 class TextFace {
  public:
   static TextFace& instance() {
@@ -36,11 +37,28 @@ class TextFace {
     return *face;
   }
   std::mutex& lock() { return m_lock; }
-  PangoLayout* layout() { return m_layout; }
+  // A layout of the text (valid until the next call); under the lock.
+  PangoLayout* layout(const std::wstring& text) {
+    auto it = m_layouts.find(text);
+    if (it != m_layouts.end()) return it->second;
+    if (m_layouts.size() >= kKept) {
+      for (auto& [k, l] : m_layouts) g_object_unref(l);
+      m_layouts.clear();
+    }
+    PangoLayout* l = pango_layout_new(m_context);
+    pango_layout_set_font_description(l, m_font);
+    pango_layout_set_single_paragraph_mode(l, TRUE);
+    const std::string utf8 = CodePage::ToUtf8(text);
+    pango_layout_set_text(l, utf8.c_str(), (int)utf8.size());
+    m_layouts.emplace(text, l);
+    return l;
+  }
   // How tall a capital letter is at the reference size.
   double capHeight() const { return m_capHeight; }
 
  private:
+  static constexpr size_t kKept = 4096;
+
   TextFace() {
     m_map = pango_cairo_font_map_new();
     m_context = pango_font_map_create_context(m_map);
@@ -50,23 +68,20 @@ class TextFace {
     pango_cairo_context_set_font_options(m_context, o);
     cairo_font_options_destroy(o);
     pango_context_set_round_glyph_positions(m_context, FALSE);
-    m_layout = pango_layout_new(m_context);
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, "WenQuanYi Micro Hei");
-    pango_font_description_set_absolute_size(d, kReferenceSize * PANGO_SCALE);
-    pango_layout_set_font_description(m_layout, d);
-    pango_font_description_free(d);
-    pango_layout_set_single_paragraph_mode(m_layout, TRUE);
-    pango_layout_set_text(m_layout, "H", 1);
+    m_font = pango_font_description_new();
+    pango_font_description_set_family(m_font, "WenQuanYi Micro Hei");
+    pango_font_description_set_absolute_size(m_font, kReferenceSize * PANGO_SCALE);
+    PangoLayout* h = layout(L"H");
     PangoRectangle ink;
-    pango_layout_get_extents(m_layout, &ink, nullptr);
-    m_capHeight = (double)(pango_layout_get_baseline(m_layout) - ink.y) / PANGO_SCALE;
+    pango_layout_get_extents(h, &ink, nullptr);
+    m_capHeight = (double)(pango_layout_get_baseline(h) - ink.y) / PANGO_SCALE;
     if (!(m_capHeight > 0)) m_capHeight = kReferenceSize * 0.7;
   }
   std::mutex m_lock;
   PangoFontMap* m_map = nullptr;
   PangoContext* m_context = nullptr;
-  PangoLayout* m_layout = nullptr;
+  PangoFontDescription* m_font = nullptr;
+  std::unordered_map<std::wstring, PangoLayout*> m_layouts;
   double m_capHeight = 0;
 };
 
@@ -355,10 +370,8 @@ class Renderer {
       cairo_fill(m_cr);
       return;
     }
-    const std::string utf8 = CodePage::ToUtf8(p.text);
     std::lock_guard<std::mutex> g(face.lock());
-    PangoLayout* layout = face.layout();
-    pango_layout_set_text(layout, utf8.c_str(), (int)utf8.size());
+    PangoLayout* layout = face.layout(p.text);
     const double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
     // Layout units (x along the line, y down) to the device: x along the base line widened by the
     // width factor, y up the text, slanted by the oblique angle.

@@ -131,8 +131,9 @@ class DrawingView : public CadHostTest {};
 TEST_F(DrawingView, CurvesAndPolylinesInTheirColoursAndPlaces) {
   add(*db, colored(new AcDbLine(AcGePoint3d(10, 10, 0), AcGePoint3d(70, 10, 0)), 1));
   add(*db, colored(new AcDbCircle(AcGePoint3d(120, 40, 0), AcGeVector3d::kZAxis, 15), 3));
-  // A half circle from (10,50) to (50,50) bulging anticlockwise: below the chord.
-  add(*db, colored(polyline({{10, 50, 1}, {50, 50, 0}}), 2));
+  // An arc of a circle of radius 25 about (30,65) from (10,50) to (50,50), bulging anticlockwise:
+  // below the chord, down to (30,40).
+  add(*db, colored(polyline({{10, 50, 0.5}, {50, 50, 0}}), 2));
   // A wide polyline: 6 units across its centre line.
   add(*db, colored(polyline({{10, 80, 0}, {70, 80, 0}}, 6), 5));
   // An elliptical arc, the upper half of an ellipse 20 by 10 about (120,75).
@@ -145,8 +146,9 @@ TEST_F(DrawingView, CurvesAndPolylinesInTheirColoursAndPlaces) {
   EXPECT_TRUE(pic.showsNear(135, 40, kGreen));
   EXPECT_TRUE(pic.showsNear(120, 25, kGreen));
   EXPECT_EQ(pic.count(115, 35, 125, 45, CLR_INVALID), 0);  // a circle, not a disc
-  EXPECT_TRUE(pic.showsNear(30, 30, kYellow));
-  EXPECT_FALSE(pic.showsNear(30, 70, kYellow, 4));
+  EXPECT_TRUE(pic.showsNear(30, 40, kYellow));
+  EXPECT_TRUE(pic.showsNear(30 - 25 * std::sin(0.5), 65 - 25 * std::cos(0.5), kYellow));
+  EXPECT_FALSE(pic.showsNear(30, 60, kYellow, 4));
   EXPECT_TRUE(pic.showsNear(40, 80, kBlue) && pic.showsNear(40, 82.5, kBlue) && pic.showsNear(40, 77.5, kBlue));
   EXPECT_EQ(pic.count(20, 84.5, 60, 86, kBlue), 0);
   EXPECT_TRUE(pic.showsNear(120, 85, kMagenta));

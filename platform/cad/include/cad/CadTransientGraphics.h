@@ -37,6 +37,7 @@ class KTN_CAD_API CadTransientGraphics {
   };
 
   void add(Primitive p) { m_items.push_back(std::move(p)); }
+  void reserve(size_t n) { m_items.reserve(n); }
   void clear() { m_items.clear(); }
   const std::vector<Primitive>& primitives() const { return m_items; }
   // Hands the primitives over, leaving none.
