@@ -137,6 +137,43 @@ TEST_F(EntityDrawing, WidthFactorAndSlantShapeTheText) {
   EXPECT_NEAR(lean(s, kBlue) - lean(b, kGreen), 2.0 * (b.bottom - b.top) / 3 * std::tan(M_PI / 6), 4);
 }
 
+TEST_F(EntityDrawing, AlignedAndMirroredTextsLieWhereTheirBoxesSay) {
+  // Each text's ink is compared with the box CadTextMetrics places it in (what acedTextBox and the
+  // selection by window use).
+  struct Case {
+    const char* name;
+    AcDb::TextHorzMode h;
+    AcDb::TextVertMode v;
+    int mirror;
+  } cases[] = {{"right, top", AcDb::kTextRight, AcDb::kTextTop, 0},
+               {"centre, middle", AcDb::kTextCenter, AcDb::kTextVertMid, 0},
+               {"backward", AcDb::kTextLeft, AcDb::kTextBase, 2},
+               {"upside down", AcDb::kTextLeft, AcDb::kTextBase, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbText* t = colored(new AcDbText(AcGePoint3d(80, 45, 0), L"标高Hg", AcDbObjectId(), 8), 2);
+    t->setHorizontalMode(c.h);
+    t->setVerticalMode(c.v);
+    t->setAlignmentPoint(AcGePoint3d(80, 45, 0));
+    t->setMirrorFlags(c.mirror);
+    AcDbObjectId id = add(*db, t);
+    CadTextMetrics::Box box;
+    {
+      AcDbObjectPointer<AcDbText> r(id, AcDb::kForRead);
+      box = CadTextMetrics::placedBox(*r);
+    }
+    Picture pic(db, sheetView());
+    RECT ink = pic.inkBox(kYellow);
+    POINT lo = pic.pixel(80 + box.minX, 45 + box.minY), hi = pic.pixel(80 + box.maxX, 45 + box.maxY);
+    EXPECT_NEAR(ink.left, lo.x, 3);
+    EXPECT_NEAR(ink.right, hi.x, 3);
+    EXPECT_NEAR(ink.top, hi.y, 3);
+    EXPECT_NEAR(ink.bottom, lo.y, 3);
+    AcDbObjectPointer<AcDbText> w(id, AcDb::kForWrite);
+    w->erase();
+  }
+}
+
 TEST_F(EntityDrawing, TheDocumentsViewWindowPaintsItsDrawing) {
   add(*db, colored(new AcDbCircle(AcGePoint3d(210, 148, 0), AcGeVector3d::kZAxis, 100), 1));
   CWnd* view = CadHostWindows::viewOf(curDoc());
