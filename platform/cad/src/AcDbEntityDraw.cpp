@@ -112,13 +112,13 @@ void drawInfinite(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWay
 // The entities of a block definition through a transform, "by block" standing for `color` and
 // layer 0 for `layer`.
 void drawBlockContents(const AcDbObjectId& block, const AcGeMatrix3d& xform, Adesk::UInt16 color,
-                       const AcDbObjectId& layer, AcGiWorldDraw* wd) {
+                       const AcDbObjectId& layer, const AcDbObjectId& colorLayer, AcGiWorldDraw* wd) {
   auto* btr = block.isValid() && !block.isErased() ? AcDbBlockTableRecord::cast(block.stub()->object) : nullptr;
   if (!btr || std::find(t_blocksDrawn.begin(), t_blocksDrawn.end(), block.stub()) != t_blocksDrawn.end()) return;
   t_blocksDrawn.push_back(block.stub());
   const Adesk::UInt16 oldColor = wd->blockColor();
-  const AcDbObjectId oldLayer = wd->blockLayer();
-  wd->setBlockTraits(color, layer);
+  const AcDbObjectId oldLayer = wd->blockLayer(), oldColorLayer = wd->blockColorLayer();
+  wd->setBlockTraits(color, layer, colorLayer);
   wd->geometry().pushModelTransform(xform);
   for (const auto& id : btr->entityIds()) {
     if (!id.isValid() || id.isErased()) continue;
@@ -128,7 +128,7 @@ void drawBlockContents(const AcDbObjectId& block, const AcGeMatrix3d& xform, Ade
     wd->geometry().draw(ent);
   }
   wd->geometry().popModelTransform();
-  wd->setBlockTraits(oldColor, oldLayer);
+  wd->setBlockTraits(oldColor, oldLayer, oldColorLayer);
   t_blocksDrawn.pop_back();
 }
 
@@ -144,16 +144,27 @@ bool isFrozen(const AcDbObjectId& layer) {
   return rec && rec->isFrozen();
 }
 
-// By-block colours inside stand for the entity's own (itself perhaps by block).
-Adesk::UInt16 colorForContents(const AcDbEntity* ent, AcGiWorldDraw* wd) {
-  return ent->colorIndex() == 0 ? wd->blockColor() : ent->colorIndex();
+// By-block colours inside stand for the entity's own (itself perhaps by block, then the colour of
+// the reference further out); a by-layer one is taken from the layer of the reference it belongs to.
+void colorForContents(const AcDbEntity* ent, const AcDbObjectId& layer, AcGiWorldDraw* wd, Adesk::UInt16& color,
+                      AcDbObjectId& colorLayer) {
+  if (ent->colorIndex() == 0) {
+    color = wd->blockColor();
+    colorLayer = wd->blockColorLayer().isNull() ? wd->blockLayer() : wd->blockColorLayer();
+  } else {
+    color = ent->colorIndex();
+    colorLayer = layer;
+  }
 }
 
 void drawReference(const AcDbBlockReference* ref, AcGiWorldDraw* wd) {
   const AcDbObjectId layer = effectiveLayer(ref, wd);
   // A reference on a frozen layer hides all it holds, whatever layers its contents are on.
   if (isFrozen(layer)) return;
-  drawBlockContents(ref->blockTableRecord(), ref->blockTransform(), colorForContents(ref, wd), layer, wd);
+  Adesk::UInt16 color;
+  AcDbObjectId colorLayer;
+  colorForContents(ref, layer, wd, color, colorLayer);
+  drawBlockContents(ref->blockTableRecord(), ref->blockTransform(), color, layer, colorLayer, wd);
   for (const auto& id : ref->attributeIds()) {
     if (!id.isValid() || id.isErased()) continue;
     auto* att = AcDbAttribute::cast(id.stub()->object);
@@ -176,7 +187,11 @@ void drawDimension(const AcDbDimension* dim, AcGiWorldDraw* wd) {
     drawExtentsBox(dim, wd);
     return;
   }
-  drawBlockContents(block, AcGeMatrix3d(), colorForContents(dim, wd), effectiveLayer(dim, wd), wd);
+  const AcDbObjectId layer = effectiveLayer(dim, wd);
+  Adesk::UInt16 color;
+  AcDbObjectId colorLayer;
+  colorForContents(dim, layer, wd, color, colorLayer);
+  drawBlockContents(block, AcGeMatrix3d(), color, layer, colorLayer, wd);
 }
 }  // namespace
 

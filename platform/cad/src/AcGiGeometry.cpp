@@ -53,7 +53,7 @@ Primitive AcGiGeometry::start(Primitive::Kind kind) const {
   if (!blockLayer.isNull() && p.layer.database() && p.layer == p.layer.database()->layerZero()) p.layer = blockLayer;
   if (t.color() == 0) {
     p.color = m_owner.blockColor();
-    if (p.color == 256 && !blockLayer.isNull()) p.colorLayer = blockLayer;
+    if (p.color == 256) p.colorLayer = m_owner.blockColorLayer().isNull() ? blockLayer : m_owner.blockColorLayer();
   } else {
     p.color = t.color();
   }
@@ -156,7 +156,7 @@ Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3
 Adesk::Boolean AcGiGeometry::draw(AcGiDrawable* d) {
   if (!d) return false;
   AcGiWorldDraw wd(m_sink, current());
-  wd.setBlockTraits(m_owner.blockColor(), m_owner.blockLayer());
+  wd.setBlockTraits(m_owner.blockColor(), m_owner.blockLayer(), m_owner.blockColorLayer());
   d->worldDraw(&wd);
   return false;
 }

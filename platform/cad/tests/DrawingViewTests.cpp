@@ -101,7 +101,18 @@ TEST_F(DrawingView, NestedBlocksTakeTheReferencesColourAndLayer) {
   turned->setRotation(M_PI / 2);
   setLayer(turned, blue);
   add(*db, turned);
+  // A by-block reference on a magenta layer inside a by-layer reference on the blue one: its
+  // by-block line takes the outer reference's colour, the blue layer's.
+  AcDbObjectId magenta = addLayer(*db, L"品红", 6);
+  auto* onMagenta = colored(new AcDbBlockReference(AcGePoint3d(0, 0, 0), inner), 0);
+  setLayer(onMagenta, magenta);
+  AcDbObjectId holder = makeBlock(*db, L"HOLDER", {onMagenta});
+  auto* outerOnBlue = new AcDbBlockReference(AcGePoint3d(20, 60, 0), holder);
+  setLayer(outerOnBlue, blue);
+  add(*db, outerOnBlue);
   Picture pic(db, sheetView());
+  EXPECT_TRUE(pic.showsNear(25, 60, kBlue));
+  EXPECT_FALSE(pic.showsNear(25, 60, kMagenta));
   EXPECT_TRUE(pic.showsNear(30, 20, kRed));
   EXPECT_TRUE(pic.showsNear(39, 20, kRed));
   EXPECT_FALSE(pic.showsNear(45, 20, kRed, 4));
@@ -116,6 +127,7 @@ TEST_F(DrawingView, NestedBlocksTakeTheReferencesColourAndLayer) {
   }
   Picture frozen(db, sheetView());
   EXPECT_EQ(frozen.count(95, 15, 105, 45, CLR_INVALID), 0);
+  EXPECT_EQ(frozen.count(15, 55, 35, 65, CLR_INVALID), 0);
   EXPECT_TRUE(frozen.showsNear(30, 20, kRed));
 }
 
