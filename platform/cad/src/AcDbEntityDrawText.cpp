@@ -21,6 +21,30 @@ void drawLine(AcGiWorldDraw* wd, const AcGePoint3d& origin, const AcGeVector3d& 
   if (upsideDown) n = -n;
   wd->geometry().text(origin, n, d, height, widthFactor, oblique, s.c_str());
 }
+// A paragraph broken into lines no wider than `width` (nothing broken for a width of 0): between
+// any two Chinese characters, and at the last blank before a Latin word that does not fit.
+std::vector<std::wstring> wrap(const std::wstring& paragraph, double height, double width) {
+  if (!(width > 0) || paragraph.empty() || CadTextMetrics::measure(paragraph, height).maxX <= width) return {paragraph};
+  std::vector<std::wstring> lines;
+  std::wstring line;
+  for (size_t i = 0; i < paragraph.size(); ++i) {
+    const std::wstring longer = line + paragraph[i];
+    if (line.empty() || CadTextMetrics::measure(longer, height).maxX <= width) {
+      line = longer;
+      continue;
+    }
+    const size_t blank = paragraph[i] >= 0x2E80 || paragraph[i] == L' ' ? std::wstring::npos : line.rfind(L' ');
+    if (blank != std::wstring::npos && blank > 0 && line.back() < 0x2E80) {
+      lines.push_back(line.substr(0, blank));
+      line = line.substr(blank + 1) + paragraph[i];
+    } else {
+      lines.push_back(line);
+      line = paragraph[i] == L' ' ? L"" : std::wstring(1, paragraph[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 }  // namespace
 
 namespace EntityDraw {
@@ -59,7 +83,8 @@ void drawMText(const AcDbMText* t, AcGiWorldDraw* wd) {
     size_t p = 0;
     while (true) {
       const size_t e = all.find(L'\n', p);
-      lines.push_back(all.substr(p, e == std::wstring::npos ? std::wstring::npos : e - p));
+      for (auto& l : wrap(all.substr(p, e == std::wstring::npos ? std::wstring::npos : e - p), h, t->width()))
+        lines.push_back(std::move(l));
       if (e == std::wstring::npos) break;
       p = e + 1;
     }

@@ -50,6 +50,23 @@ TEST_F(EntityDrawing, MultilineTextHangsFromItsAttachmentPoint) {
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, mid.y, 4);
 }
 
+TEST_F(EntityDrawing, MultilineTextWrapsAtItsWidth) {
+  const double h = 5, oneChar = CadTextMetrics::measure(L"墙", h).maxX;
+  auto* t = colored(new AcDbMText(), 2);
+  t->setLocation(AcGePoint3d(10, 80, 0));
+  t->setTextHeight(h);
+  t->setWidth(oneChar * 4.5);
+  t->setContents(L"墙体墙体墙体墙体");  // eight characters: two lines of four
+  add(*db, t);
+  Picture pic(db, sheetView());
+  RECT ink = pic.inkBox(kYellow);
+  POINT topLeft = pic.pixel(10, 80);
+  EXPECT_LE(ink.right - topLeft.x, oneChar * 4.5 * 4 + 2);
+  // Two lines: from the first capitals down past the second base line.
+  EXPECT_GE(ink.bottom - topLeft.y, (h + 25.0 / 3) * 4 - 4);
+  EXPECT_LT(ink.bottom - topLeft.y, (2 * h + 2 * 25.0 / 3) * 4);
+}
+
 TEST_F(EntityDrawing, DimensionsAreDrawnByTheirBlocks) {
   AcDbObjectId blk = makeBlock(*db, L"*D1",
                                {colored(new AcDbLine(AcGePoint3d(20, 30, 0), AcGePoint3d(100, 30, 0)), 0),
