@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/AcDbDatabase.h"
 #include "cad/AcGiCommonDraw.h"
 #include "cad/AcGiDrawable.h"
 #include "cad/AcGiWorldDraw.h"
@@ -46,8 +47,16 @@ Primitive AcGiGeometry::start(Primitive::Kind kind) const {
   Primitive p;
   p.kind = kind;
   AcGiSubEntityTraits& t = m_owner.subEntityTraits();
-  p.color = t.color() == 0 ? m_owner.blockColor() : t.color();
   p.layer = t.layerId();
+  // Inside a block reference, layer 0 stands for the reference's layer.
+  const AcDbObjectId blockLayer = m_owner.blockLayer();
+  if (!blockLayer.isNull() && p.layer.database() && p.layer == p.layer.database()->layerZero()) p.layer = blockLayer;
+  if (t.color() == 0) {
+    p.color = m_owner.blockColor();
+    if (p.color == 256) p.colorLayer = m_owner.blockColorLayer().isNull() ? blockLayer : m_owner.blockColorLayer();
+  } else {
+    p.color = t.color();
+  }
   return p;
 }
 
@@ -66,6 +75,24 @@ Adesk::Boolean AcGiGeometry::polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* 
   Primitive p = start(Primitive::kPolygon);
   AcGeMatrix3d m = current();
   for (Adesk::UInt32 i = 0; i < nbPoints; ++i) p.points.push_back(m * pts[i]);
+  m_sink.add(std::move(p));
+  return false;
+}
+
+Adesk::Boolean AcGiGeometry::filledLoops(const std::vector<std::vector<AcGePoint3d>>& loops) {
+  Primitive p = start(Primitive::kPolygon);
+  AcGeMatrix3d m = current();
+  for (const auto& loop : loops) {
+    if (loop.size() < 3) continue;
+    std::vector<AcGePoint3d> pts;
+    pts.reserve(loop.size());
+    for (const auto& q : loop) pts.push_back(m * q);
+    if (p.points.empty())
+      p.points = std::move(pts);
+    else
+      p.loops.push_back(std::move(pts));
+  }
+  if (p.points.empty()) return false;
   m_sink.add(std::move(p));
   return false;
 }
@@ -106,7 +133,8 @@ Adesk::Boolean AcGiGeometry::circularArc(const AcGePoint3d& center, double radiu
 }
 
 Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3d& normal,
-                                  const AcGeVector3d& direction, double height, double, double, const ACHAR* msg) {
+                                  const AcGeVector3d& direction, double height, double width, double oblique,
+                                  const ACHAR* msg) {
   if (!msg || normal.isZeroLength() || direction.isZeroLength()) return false;
   AcGeMatrix3d m = current();
   Primitive p = start(Primitive::kText);
@@ -115,6 +143,11 @@ Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3
   p.normal = (m * normal).normal() * handOf(m);
   AcGeVector3d up = normal.normal().crossProduct(direction.normal());
   p.height = height * (m * up).length();
+  // A transform that stretches along the base line more than across it widens the glyphs.
+  const double along = (m * direction.normal()).length();
+  const double across = (m * up).length();
+  p.widthFactor = (width > 0 && std::isfinite(width) ? width : 1.0) * (across > 0 ? along / across : 1.0);
+  p.oblique = std::isfinite(oblique) ? oblique : 0.0;
   p.text = msg;
   m_sink.add(std::move(p));
   return false;
@@ -123,7 +156,7 @@ Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3
 Adesk::Boolean AcGiGeometry::draw(AcGiDrawable* d) {
   if (!d) return false;
   AcGiWorldDraw wd(m_sink, current());
-  wd.setBlockTraits(m_owner.blockColor(), m_owner.blockLayer());
+  wd.setBlockTraits(m_owner.blockColor(), m_owner.blockLayer(), m_owner.blockColorLayer());
   d->worldDraw(&wd);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "CadStyleCommands.h"
 #include "CadSetvarCommand.h"
 #include "CadSlideCommands.h"
+#include "CadSnapshotCommand.h"
 #include "CadUndoCommands.h"
 #include "CadViewCommands.h"
 #include "cad/CadInputValue.h"
@@ -105,6 +106,7 @@ const CadBuiltinCommands::Entry* CadBuiltinCommands::find(const std::wstring& na
       {L"BO", &CadBuiltinCommands::boundary},
       {L"REGION", &CadBuiltinCommands::region},
       {L"REG", &CadBuiltinCommands::region},
+      {L"PNGOUT", &CadBuiltinCommands::pngOut},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return &e;
@@ -550,3 +552,4 @@ int CadBuiltinCommands::copy() { return CadEditCommands(m_commandLine, m_selecti
 int CadBuiltinCommands::boundary() { return CadBoundaryCommands(m_commandLine, m_selection).boundary(); }
 int CadBuiltinCommands::region() { return CadBoundaryCommands(m_commandLine, m_selection).region(); }
 int CadBuiltinCommands::textStyle() { return CadStyleCommands(m_commandLine).textStyle(); }
+int CadBuiltinCommands::pngOut() { return CadSnapshotCommand(m_commandLine).pngOut(); }

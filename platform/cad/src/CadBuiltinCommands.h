@@ -1,7 +1,7 @@
 #pragma once
 // The host's own commands that scripts and the suite's helpers send: LAYER, UNDO, U, REDO, SETVAR, SELECT,
 // ERASE, MOVE, COPY, BOUNDARY, REGION, LINE, CIRCLE, ZOOM, PAN, MSLIDE, VSLIDE, REDRAW, REGEN, STYLE, ARX, QSAVE,
-// SAVEAS, RECOVER, and WBLOCK, INSERT and PURGE.
+// SAVEAS, RECOVER, WBLOCK, INSERT and PURGE, and PNGOUT.
 #include <functional>
 #include <string>
 
@@ -69,6 +69,7 @@ class CadBuiltinCommands {
   // The drawing drawn again: a slide shown is gone.
   int redraw();
   int textStyle();
+  int pngOut();
   // The host's commands by name (aliases included), for run and knows.
   struct Entry {
     const wchar_t* name;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "CadDrawingWindow.h"
 #include "cad/AcApDocManager.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::map<const AcApDocument*, std::unique_ptr<CWnd>>& views() {
 
 void createView(AcApDocument* doc) {
   if (!g_frame || !doc || views().count(doc)) return;
-  auto view = std::make_unique<CWnd>();
+  auto view = std::make_unique<CadDrawingWindow>(doc);
   RECT client{};
   g_frame->GetClientRect(&client);
   if (!view->CreateEx(0, nullptr, doc->docTitle(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, client, g_frame,

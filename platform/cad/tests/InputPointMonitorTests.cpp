@@ -305,8 +305,11 @@ TEST_F(InputPointMonitorTest, EntitiesDrawThemselvesThroughTheReferenceTransform
 
     EXPECT_EQ(list(g[4].points), list({m * AcGePoint3d(0, 0, 0), m * AcGePoint3d(1, 0, 0), m * AcGePoint3d(1, 1, 0),
                                        m * AcGePoint3d(0, 0, 0)}));
-    // The ellipse: its extents box, five points closing it.
-    EXPECT_EQ(g[5].points.size(), 5u);
+    // The ellipse: by its points, from the end of its major axis round through the end of its minor one.
+    ASSERT_GT(g[5].points.size(), 8u);
+    EXPECT_EQ(xy(g[5].points.front()), xy(m * AcGePoint3d(2, 0, 0)));
+    EXPECT_EQ(xy(g[5].points[(g[5].points.size() - 1) / 4]), xy(m * AcGePoint3d(0, 1, 0)));
+    EXPECT_EQ(xy(g[5].points.back()), xy(m * AcGePoint3d(2, 0, 0)));
   }
 }
 

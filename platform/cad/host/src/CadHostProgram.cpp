@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHostRegistry.h"
+#include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 
@@ -44,6 +46,20 @@ bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Optio
     } else if (a == L"-l" || a == L"--load") {
       if (!value(v)) return false;
       o.load.push_back(v);
+    } else if (a == L"--png") {
+      if (!value(o.png)) return false;
+    } else if (a == L"--size") {
+      if (!value(v)) return false;
+      // WxH, each a whole number of pixels from 1 to the largest picture.
+      int w = 0, h = 0;
+      wchar_t rest = 0;
+      if (std::swscanf(v.c_str(), L"%dx%d%lc", &w, &h, &rest) != 2 || w < 1 || h < 1 || w > CadDrawingView::kMaxSide ||
+          h > CadDrawingView::kMaxSide) {
+        error = L"图像尺寸无效: " + v;
+        return false;
+      }
+      o.pngWidth = w;
+      o.pngHeight = h;
     } else if (a == L"-i" || a == L"--interactive") {
       o.interactive = true;
     } else if (a == L"--recover") {
@@ -71,8 +87,10 @@ std::wstring CadHostProgram::Usage() {
          L"  -l, --load 应用程序   启动时加载的应用程序 (.arx)\n"
          L"  -i, --interactive     脚本之后继续读终端\n"
          L"      --recover         打开损坏的图形中能读的部分，并列出跳过的内容\n"
+         L"      --png 文件        结束时把当前视图写成 PNG 图像（不读终端，除非给了 -i）\n"
+         L"      --size 宽x高      图像的像素尺寸（默认 1024x768）\n"
          L"错误写到标准错误。退出状态: 0 全部正常；1 选项有误；2 无法打开图形或脚本；\n"
-         L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）。\n";
+         L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）；5 无法写出图像。\n";
 }
 
 bool CadHostProgram::ReadScript(const std::wstring& file, std::wstring& text, std::wstring& error) {
@@ -126,7 +144,8 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   for (const auto& app : apps) acrxLoadModule(app.c_str(), true);
   host.commands().reportCommandLine();
 
-  bool terminal = o.script.empty() || o.interactive;
+  // A run for a picture reads no terminal: it draws what the drawing and its script give.
+  bool terminal = (o.script.empty() && o.png.empty()) || o.interactive;
   if (!o.script.empty()) h.queueScript(script);
   if (terminal) {
     h.setInputProvider([](std::wstring& more) {
@@ -140,6 +159,13 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   host.commands().run();
 
   int code = h.errorCount() > 0 ? 4 : 0;
+  if (!o.png.empty()) {
+    std::wstring pngError;
+    if (!CadDrawingView::writeCurrentPng(o.png, o.pngWidth, o.pngHeight, pngError)) {
+      h.printError(pngError + L"\n");
+      code = 5;
+    }
+  }
   if (!o.saveAs.empty()) {
     AcApDocument* doc = curDoc();
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {

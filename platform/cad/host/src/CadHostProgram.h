@@ -16,6 +16,8 @@ class CadHostProgram {
     bool interactive = false;           // read the terminal after the script
     bool recover = false;               // open a damaged drawing as far as it can be read
     bool help = false;
+    std::wstring png;  // where a picture of the view is written at the end; empty: none
+    int pngWidth = 1024, pngHeight = 768;
   };
   // Parses the arguments; false with a message for a bad one.
   static bool ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error);

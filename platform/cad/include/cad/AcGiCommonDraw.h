@@ -21,9 +21,13 @@ class KTN_CAD_API AcGiCommonDraw {
   // colours stand for (7 outside any reference).
   Adesk::UInt16 blockColor() const { return m_blockColor; }
   AcDbObjectId blockLayer() const { return m_blockLayer; }
-  void setBlockTraits(Adesk::UInt16 color, AcDbObjectId layer) {
+  // When the block colour is "by layer": the layer it is taken from (that of the reference whose
+  // colour it is, perhaps further out than the innermost); null means blockLayer.
+  AcDbObjectId blockColorLayer() const { return m_blockColorLayer; }
+  void setBlockTraits(Adesk::UInt16 color, AcDbObjectId layer, AcDbObjectId colorLayer = AcDbObjectId()) {
     m_blockColor = color;
     m_blockLayer = layer;
+    m_blockColorLayer = colorLayer;
   }
 
  protected:
@@ -34,4 +38,5 @@ class KTN_CAD_API AcGiCommonDraw {
   AcGiSubEntityTraits m_traits;
   Adesk::UInt16 m_blockColor = 7;
   AcDbObjectId m_blockLayer;
+  AcDbObjectId m_blockColorLayer;
 };

@@ -25,13 +25,19 @@ class KTN_CAD_API AcGiGeometry {
 
   Adesk::Boolean polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList, const AcGeVector3d* pNormal = nullptr,
                           Adesk::Int32 lBaseSubEntMarker = -1);
+  // A filled polygon.
   Adesk::Boolean polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList);
+  // A filled area of several loops (a solid hatch with its islands), filled by the even-odd rule;
+  // loops of fewer than three points are left out.
+  Adesk::Boolean filledLoops(const std::vector<std::vector<AcGePoint3d>>& loops);
   Adesk::Boolean circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal);
   Adesk::Boolean circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
                              const AcGeVector3d& startVector, double sweepAngle,
                              AcGiArcType::Type arcType = AcGiArcType::kAcGiArcSimple);
   Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
                       double height, double width, double oblique, const ACHAR* pMsg);
+  // `width` is the width factor (0 taken as 1), `oblique` the slant in radians. A mirrored text is
+  // drawn with its normal reversed: backward with the direction reversed too, upside down with it kept.
   // Draws a drawable (an entity) through its own worldDraw, in this context's transform.
   Adesk::Boolean draw(AcGiDrawable* pDrawable);
 

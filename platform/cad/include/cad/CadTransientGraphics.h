@@ -16,6 +16,9 @@ class KTN_CAD_API CadTransientGraphics {
     enum Kind { kPolyline, kPolygon, kCircle, kArc, kText };
     Kind kind = kPolyline;
     std::vector<AcGePoint3d> points;  // polyline and polygon vertices
+    // A polygon's further loops (a hatch's islands): the polygon and these are filled together by
+    // the even-odd rule, so an island is a hole and an island inside it is filled again.
+    std::vector<std::vector<AcGePoint3d>> loops;
     AcGePoint3d center;               // circle and arc centre; text position
     double radius = 0;
     AcGeVector3d normal = AcGeVector3d::kZAxis;
@@ -24,13 +27,21 @@ class KTN_CAD_API CadTransientGraphics {
     std::wstring text;
     double height = 0;                              // text height
     AcGeVector3d direction = AcGeVector3d::kXAxis;  // text base-line direction
+    double widthFactor = 1.0;                       // text: glyphs widened by this
+    double oblique = 0.0;                           // text: slant off the vertical, radians
     Adesk::UInt16 color = 256;                      // colour index (256 by layer)
     AcDbObjectId layer;
+    // The layer a by-layer colour is taken from when it is not `layer`: a by-block entity inside a
+    // by-layer block reference takes the colour of the reference's layer.
+    AcDbObjectId colorLayer;
   };
 
   void add(Primitive p) { m_items.push_back(std::move(p)); }
+  void reserve(size_t n) { m_items.reserve(n); }
   void clear() { m_items.clear(); }
   const std::vector<Primitive>& primitives() const { return m_items; }
+  // Hands the primitives over, leaving none.
+  std::vector<Primitive> take() { return std::move(m_items); }
   // How many primitives of one kind there are.
   int count(Primitive::Kind kind) const;
 
