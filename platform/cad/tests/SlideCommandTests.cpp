@@ -50,7 +50,7 @@ class SlideCommandTest : public CadHostTest {
  protected:
   void SetUp() override {
     CadHostTest::SetUp();
-    dir = tempDir("slide-command");
+    dir = tempDir(std::string("slide-command/") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   // The view (0,0)-(400,225): a dot is 899/225 drawing units, the centre (200, 112.5) at (799.5, 449.5).
   static constexpr double kScale = 899.0 / 225;
