@@ -385,6 +385,10 @@ TEST_F(DrawEntityToDCTest, AnEmptyListPaintsTheBackgroundAndASetWithoutWidthStil
   EXPECT_EQ(c.count(CRect(10, 10, 90, 60), kBlack), 80 * 50);
   EXPECT_EQ(c.at(5, 5), kUnder);
   EXPECT_EQ(c.at(50, 70), kUnder);
+  // without a device context there is nothing to paint, and the drawer says so
+  CDrawEntityToDC unattached;
+  unattached.SetVecData(std::vector<AcDbEntity*>{});
+  EXPECT_FALSE(unattached.DrawDC());
   // nor do ids that do not open, or null pointers
   Canvas n(100, 100);
   drawPointers(n, {nullptr}, CRect(10, 10, 90, 60));
