@@ -204,7 +204,8 @@ bool CDrawEntityToDC::DrawEntity(const AcDbEntity* ent) {
     if (layer.openStatus() == Acad::eOk) color = layer->colorIndex();
   }
   CPen pen(PS_SOLID, 1, GetRGBColor(color));
-  CPen* oldPen = m_dc.SelectObject(&pen);
+  // selected as a GDI object: the pen it replaces may be a stock one, which is no CPen
+  CGdiObject* oldPen = m_dc.SelectObject(static_cast<CGdiObject*>(&pen));
   bool drawn = false;
   if (const AcDbText* text = AcDbText::cast(ent)) {
     drawn = DrawTextA(text);
