@@ -56,7 +56,7 @@ Acad::ErrorStatus AcDb2dPolyline::getArea(double& a) const {
   a = CadGeometry::bulgeArea(m_v);
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDb2dPolyline::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcDbPolyline* p = toPolyline();
   p->transformBy(m);

@@ -77,7 +77,7 @@ Acad::ErrorStatus AcDb3dPolyline::getPlane(AcGePlane& plane, AcDb::Planarity& ty
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDb3dPolyline::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   for (auto& v : m_v) v.setPosition(m * v.position());
   return Acad::eOk;

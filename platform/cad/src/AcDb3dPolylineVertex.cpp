@@ -6,7 +6,7 @@
 ACRX_DXF_DEFINE_MEMBERS(AcDb3dPolylineVertex, AcDbEntity, L"VERTEX")
 
 SETTER(AcDb3dPolylineVertex, setPosition, const AcGePoint3d&, m_pos)
-Acad::ErrorStatus AcDb3dPolylineVertex::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDb3dPolylineVertex::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_pos = m * m_pos;
   return Acad::eOk;

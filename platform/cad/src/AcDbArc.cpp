@@ -54,7 +54,7 @@ Acad::ErrorStatus AcDbArc::getPlane(AcGePlane& plane, AcDb::Planarity& type) con
   type = AcDb::kPlanar;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;
   std::vector<Piece> ps;

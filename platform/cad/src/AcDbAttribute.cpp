@@ -18,5 +18,5 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
   static_cast<AcDbText&>(*this) = static_cast<const AcDbText&>(*def);
   m_tag = def->tagConst();
   m_flags = def->attFlags() & 1;
-  return AcDbText::transformBy(x);
+  return transformBy(x);
 }

@@ -91,7 +91,7 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttr
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& id : m_atts) ids.append(id);
 }
-Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeMatrix3d t = m * blockTransform();
   Acad::ErrorStatus es = setBlockTransform(t);

@@ -33,7 +33,7 @@ Acad::ErrorStatus AcDbCircle::getPlane(AcGePlane& plane, AcDb::Planarity& type) 
   type = AcDb::kPlanar;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;
   m_center = m * m_center;

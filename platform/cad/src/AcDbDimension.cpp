@@ -24,7 +24,7 @@ Acad::ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& e) const {
   addPoints(e);
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbDimension::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbDimension::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_textPos = m * m_textPos;
   m_normal = (m * m_normal).normal();

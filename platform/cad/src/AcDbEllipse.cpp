@@ -77,7 +77,7 @@ Acad::ErrorStatus AcDbEllipse::getPointAtParam(double param, AcGePoint3d& p) con
 Acad::ErrorStatus AcDbEllipse::getStartPoint(AcGePoint3d& p) const { return getPointAtParam(m_startParam, p); }
 Acad::ErrorStatus AcDbEllipse::getEndPoint(AcGePoint3d& p) const { return getPointAtParam(m_endParam, p); }
 
-Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d u = m * m_major, v = m * minorAxis();
   if (u.isZeroLength() || v.isZeroLength() || u.crossProduct(v).isZeroLength()) return Acad::eCannotScaleNonUniformly;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "CadCurveIntersector.h"
+#include "CadXDataTransform.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGePlane.h"
 
@@ -141,7 +142,13 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* o, bool) {
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& m) {
+  Acad::ErrorStatus es = subTransformBy(m);
+  if (es == Acad::eOk) cadTransformXData(*this, m);
+  return es;
+}
+
+Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
 
 Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& ent) const {
   ent = static_cast<AcDbEntity*>(clone());

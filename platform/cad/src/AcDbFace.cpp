@@ -37,7 +37,7 @@ Acad::ErrorStatus AcDbFace::makeEdgeInvisibleAt(Adesk::UInt16 i) {
   m_hidden |= 1 << i;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbFace::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbFace::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   for (auto& p : m_p) p = m * p;
   return Acad::eOk;

@@ -268,7 +268,7 @@ void transformEdges(std::vector<AcDbHatch::Edge>& edges, const Map& map, double 
 }
 }  // namespace
 
-Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   // The map of the hatch's plane into its plane after the transform.
   AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);

@@ -18,7 +18,7 @@ bool AcDbLeader::setVertexAt(int i, const AcGePoint3d& p) {
 void AcDbLeader::removeLastVertex() {
   if (isWriteEnabled() && !m_v.empty()) m_v.pop_back();
 }
-Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbLeader::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   for (auto& p : m_v) p = m * p;
   AcGeVector3d n = m * m_normal;

@@ -16,7 +16,7 @@ Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p) {
   m_end = p;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_start = m * m_start;
   m_end = m * m_end;

@@ -62,7 +62,7 @@ std::wstring AcDbMText::text() const {
   }
   return out;
 }
-Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d n = (m * m_normal).normal();
   m_rotation = AcDbEntityHelpers::transformAngle(m_rotation, m_normal, m, n);

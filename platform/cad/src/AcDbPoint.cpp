@@ -5,7 +5,7 @@
 ACRX_DXF_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, L"POINT")
 
 SETTER(AcDbPoint, setPosition, const AcGePoint3d&, m_pos)
-Acad::ErrorStatus AcDbPoint::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbPoint::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_pos = m * m_pos;
   return Acad::eOk;

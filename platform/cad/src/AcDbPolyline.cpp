@@ -139,7 +139,7 @@ Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int i, AcGeCircArc3d& arc) 
   arc.set(p.center, p.normal, p.start - p.center, p.radius, 0, 4 * std::atan(std::fabs(m_v[i].bulge)));
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeMatrix3d toW = ecsToWorld();
   AcGeVector3d n = (m * m_normal).normal();

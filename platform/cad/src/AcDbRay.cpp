@@ -26,7 +26,7 @@ Acad::ErrorStatus AcDbRay::getPointAtParam(double param, AcGePoint3d& p) const {
   p = m_base + m_dir * param;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbRay::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbRay::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d d = m * m_dir;
   m_base = m * m_base;

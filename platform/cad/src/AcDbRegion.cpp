@@ -102,7 +102,7 @@ Acad::ErrorStatus AcDbRegion::getPerimeter(double& p) const {
   }
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbRegion::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbRegion::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcDbEntityHelpers::transformLoops(m_loops, m_elevation, m_normal, m);
   return Acad::eOk;

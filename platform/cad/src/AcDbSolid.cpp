@@ -22,7 +22,7 @@ Acad::ErrorStatus AcDbSolid::setPointAt(Adesk::UInt16 i, const AcGePoint3d& p) {
   m_p[i] = p;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbSolid::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbSolid::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   for (auto& p : m_p) p = m * p;
   m_normal = (m * m_normal).normal();

@@ -166,7 +166,7 @@ Acad::ErrorStatus AcDbSpline::getEndPoint(AcGePoint3d& p) const {
   return es == Acad::eOk ? getPointAtParam(t, p) : es;
 }
 
-Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbSpline::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   for (int i = 0; i < m_ctrl.length(); ++i) m_ctrl[i] = m * m_ctrl[i];
   for (int i = 0; i < m_fit.length(); ++i) m_fit[i] = m * m_fit[i];

@@ -40,7 +40,7 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
   m_normal = n.normal();
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d n = (m * m_normal).normal();
   m_rotation = AcDbEntityHelpers::transformAngle(m_rotation, m_normal, m, n);

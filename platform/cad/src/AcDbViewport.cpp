@@ -5,7 +5,7 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbViewport, AcDbEntity, L"VIEWPORT")
 
-Acad::ErrorStatus AcDbViewport::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   m_center = m * m_center;
   double s = CadGeometry::linearScale(m);

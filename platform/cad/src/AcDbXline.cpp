@@ -17,7 +17,7 @@ Acad::ErrorStatus AcDbXline::getPointAtParam(double param, AcGePoint3d& p) const
   p = m_base + m_dir * param;
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbXline::transformBy(const AcGeMatrix3d& m) {
+Acad::ErrorStatus AcDbXline::subTransformBy(const AcGeMatrix3d& m) {
   WRITE_CHECK
   AcGeVector3d d = m * m_dir;
   m_base = m * m_base;

@@ -138,6 +138,30 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   return TRUE;
 }
 
+BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  auto dc = GetDc(h);
+  if (!dc) return FALSE;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r - l < 2 || b - t < 2) return FALSE;
+  cairo_t* cr = CairoFor(dc);
+  if (!cr) return FALSE;
+  double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l - 1) / 2.0, ry = (b - t - 1) / 2.0;
+  // angles on the unit circle the ellipse is scaled from; y runs down, so the screen's
+  // anticlockwise is the direction of falling angles
+  double a0 = std::atan2((ys - cy) / ry, (xs - cx) / rx), a1 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
+  if (a1 >= a0) a1 -= 2 * M_PI;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+  cairo_restore(cr);
+  StrokePath(dc, cr);
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(TargetOf(dc));
+  return TRUE;
+}
+
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
   auto dc = GetDc(h);
   if (!dc) return FALSE;

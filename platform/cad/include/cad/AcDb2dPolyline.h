@@ -39,7 +39,7 @@ class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
   // The world position of vertex i.
   AcGePoint3d vertexPosition(int i) const;
   Acad::ErrorStatus getArea(double& a) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
   void pieces(std::vector<Piece>& out) const override;

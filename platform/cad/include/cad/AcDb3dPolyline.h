@@ -25,7 +25,7 @@ class KTN_CAD_API AcDb3dPolyline : public AcDbCurve {
   const std::vector<AcDb3dPolylineVertex>& vertices() const { return m_v; }
   bool isPlanar() const override;
   Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   // Straight pieces between the vertices the polyline passes through.
   void pieces(std::vector<Piece>& out) const override;

@@ -14,7 +14,7 @@ class KTN_CAD_API AcDb3dPolylineVertex : public AcDbEntity {
   Acad::ErrorStatus setPosition(const AcGePoint3d& p);
   AcDb::Vertex3dType vertexType() const { return m_type; }
   void setVertexType(AcDb::Vertex3dType t) { m_type = t; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

@@ -33,7 +33,7 @@ class KTN_CAD_API AcDbArc : public AcDbCurve {
   Acad::ErrorStatus getArea(double& a) const override;
   // The plane through the centre with the normal.
   Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   void pieces(std::vector<Piece>& out) const override;
   double pieceToParam(int i, double t) const override { return m_start + t * totalAngle(); }

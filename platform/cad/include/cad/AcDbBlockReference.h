@@ -30,7 +30,7 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
   AcDbObjectIterator* attributeIterator() const { return new AcDbObjectIterator(m_atts); }
   const std::vector<AcDbObjectId>& attributeIds() const { return m_atts; }
   void ownedIds(AcDbObjectIdArray& ids) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   // Where the block's entities, placed as this reference places them (nested references in
   // turn), meet `other`, appended to `points`.

@@ -24,7 +24,7 @@ class KTN_CAD_API AcDbDimension : public AcDbEntity {
     return Acad::eOk;
   }
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
 
  protected:
   virtual void transformPoints(const AcGeMatrix3d& m) {}

@@ -43,7 +43,10 @@ class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
   void setUnsetDatabaseDefaults(AcDbDatabase* db);
   Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
 
-  virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
+  // Moves, turns, scales or mirrors the entity (its kind's subTransformBy) and, once that is
+  // done, the world-space points, displacements, directions, distances and scale factors of its
+  // extended data with it.
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
   virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& ent) const;
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
   // The extents of the entity carried by the matrix: those of a transformed copy, or the
@@ -75,6 +78,8 @@ class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
   void recordGraphicsModified(bool setModified = true) {}
 
  protected:
+  // What transformBy does to the entity's own geometry; eNotApplicable for a kind that cannot be moved.
+  virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m);
   // Calls `change` on each part the entity keeps with it that has a layer and colour of its own
   // (a 3D polyline's vertices, a reference's attributes); what the sub-entity forms of the
   // layer and colour setters reach.

@@ -19,7 +19,7 @@ class KTN_CAD_API AcDbFace : public AcDbEntity {
   // Bit i set: edge i is hidden (as DXF writes it).
   int invisibleEdges() const { return m_hidden; }
   void setInvisibleEdges(int bits) { m_hidden = bits & 15; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

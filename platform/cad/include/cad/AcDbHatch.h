@@ -83,7 +83,7 @@ class KTN_CAD_API AcDbHatch : public AcDbEntity {
   Acad::ErrorStatus evaluateHatch(bool = false) { return Acad::eOk; }
   Acad::ErrorStatus getArea(double& a) const;
   const std::vector<Loop>& loops() const { return m_loops; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

@@ -30,7 +30,7 @@ class KTN_CAD_API AcDbLeader : public AcDbCurve {
   AcGeVector3d normal() const { return m_normal; }
   void setNormal(const AcGeVector3d& n) { m_normal = n.normal(); }
 
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   // Straight pieces between the vertices.
   void pieces(std::vector<Piece>& out) const override;

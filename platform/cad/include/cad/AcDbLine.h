@@ -18,7 +18,7 @@ class KTN_CAD_API AcDbLine : public AcDbCurve {
   void setNormal(const AcGeVector3d& n) { m_normal = n; }
   double thickness() const { return m_thickness; }
   void setThickness(double t) { m_thickness = t; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   void pieces(std::vector<Piece>& out) const override;
   double pieceToParam(int i, double t) const override { return t * m_start.distanceTo(m_end); }

@@ -38,7 +38,7 @@ class KTN_CAD_API AcDbMText : public AcDbEntity {
   Acad::ErrorStatus setNormal(const AcGeVector3d& n);
   // The contents without formatting codes.
   std::wstring text() const;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

@@ -11,7 +11,7 @@ class KTN_CAD_API AcDbPoint : public AcDbEntity {
   explicit AcDbPoint(const AcGePoint3d& p) : m_pos(p) {}
   AcGePoint3d position() const { return m_pos; }
   Acad::ErrorStatus setPosition(const AcGePoint3d& p);
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

@@ -54,7 +54,7 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
   Acad::ErrorStatus getArea(double& a) const override;
   // The polyline's own plane (its normal, through its elevation).
   Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
   void pieces(std::vector<Piece>& out) const override;

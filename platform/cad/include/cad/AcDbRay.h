@@ -20,7 +20,7 @@ class KTN_CAD_API AcDbRay : public AcDbCurve {
   Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
   // ePointNotOnEntity for a point off it.
   Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
 
  private:
   AcGePoint3d m_base;

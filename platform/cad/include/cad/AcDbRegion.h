@@ -24,7 +24,7 @@ class KTN_CAD_API AcDbRegion : public AcDbEntity {
   void setNormal(const AcGeVector3d& n) { m_normal = n; }
   double elevation() const { return m_elevation; }
   void setElevation(double e) { m_elevation = e; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
 

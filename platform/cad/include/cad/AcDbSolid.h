@@ -16,7 +16,7 @@ class KTN_CAD_API AcDbSolid : public AcDbEntity {
   void setNormal(const AcGeVector3d& n) { m_normal = n; }
   double thickness() const { return m_thickness; }
   void setThickness(double t) { m_thickness = t; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

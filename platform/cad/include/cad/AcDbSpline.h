@@ -53,7 +53,7 @@ class KTN_CAD_API AcDbSpline : public AcDbCurve {
   Acad::ErrorStatus getStartPoint(AcGePoint3d& p) const override;
   Acad::ErrorStatus getEndPoint(AcGePoint3d& p) const override;
   Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
   double fitTolerance() const { return m_fitTol; }

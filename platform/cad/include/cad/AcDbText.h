@@ -40,7 +40,7 @@ class KTN_CAD_API AcDbText : public AcDbEntity {
   bool isMirroredInY() const { return m_mirror & 4; }
   int mirrorFlags() const { return m_mirror; }
   void setMirrorFlags(int f) { m_mirror = f; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

@@ -19,7 +19,7 @@ class KTN_CAD_API AcDbViewport : public AcDbEntity {
   void setViewHeight(double h) { m_viewHeight = h; }
   Adesk::Int16 number() const { return m_number; }
   void setNumber(Adesk::Int16 n) { m_number = n; }
-  Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+  Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
  private:

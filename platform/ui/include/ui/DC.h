@@ -132,6 +132,12 @@ class KTN_UI_API CDC {
   BOOL Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
   BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
   BOOL Ellipse(LPCRECT r) { return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom); }
+  BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2);
+  }
+  BOOL Arc(LPCRECT r, POINT start, POINT end) {
+    return ::Arc(m_hDC, r->left, r->top, r->right, r->bottom, start.x, start.y, end.x, end.y);
+  }
   BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
   BOOL FillRgn(CRgn* rgn, CBrush* b) { return ::FillRgn(m_hDC, *rgn, *b); }
 

@@ -372,6 +372,9 @@ KTN_UI_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 KTN_UI_API BOOL InvertRect(HDC dc, const RECT* rect);
 KTN_UI_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
 KTN_UI_API BOOL Ellipse(HDC dc, int l, int t, int r, int b);
+// The part of the ellipse in the rectangle that runs anticlockwise (as seen on the screen) from
+// the ray through the start point to the ray through the end point; the same rays draw it whole.
+KTN_UI_API BOOL Arc(HDC dc, int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd);
 KTN_UI_API BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h);
 KTN_UI_API BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 KTN_UI_API BOOL LineTo(HDC dc, int x, int y);
