@@ -8,6 +8,7 @@
 #include "NetTestSupport.h"
 #include "ScriptedHttpServer.h"
 
+#include <ui/WinThread.h>
 #include <win/Clock.h>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,57 @@ TEST_F(MoxHttpRequestManagerTest, DestructionDuringTransfersLeavesNoWorkerBehind
     PumpFor(50);  // notifications still on their way reach nobody
     EXPECT_TRUE(ThreadsBackTo(threads));
   }
+}
+
+}  // namespace
+
+// A manager owned by a user-interface thread: its hooks run on that thread's
+// loop, which ends when the download is complete.
+class CDownloadThread : public CWinThread {
+  DECLARE_DYNCREATE(CDownloadThread)
+
+ public:
+  class Manager : public CMoxHttpRequestManager {
+   protected:
+    void OnComplete(CMoxHttpRequest* r) override {
+      s_data = r->GetReceivedData();
+      s_hookThread = std::this_thread::get_id();
+      PostQuitMessage(0);
+    }
+  };
+
+  BOOL InitInstance() override {
+    s_ownThread = std::this_thread::get_id();
+    m_manager = std::make_unique<Manager>();
+    m_manager->SendRequest(Get(s_url));
+    return TRUE;
+  }
+  int ExitInstance() override {
+    m_manager.reset();
+    return CWinThread::ExitInstance();
+  }
+
+  std::unique_ptr<Manager> m_manager;
+  static inline std::wstring s_url;
+  static inline std::string s_data;
+  static inline std::thread::id s_ownThread, s_hookThread;
+};
+IMPLEMENT_DYNCREATE(CDownloadThread, CWinThread)
+
+namespace {
+
+TEST_F(MoxHttpRequestManagerTest, AUserInterfaceThreadOwnsItsRequests) {
+  std::string data = Serve("setup.exe", 30000);
+  CDownloadThread::s_url = Url("/setup.exe");
+  CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(CDownloadThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  ASSERT_NE(thread, nullptr);
+  thread->m_bAutoDelete = FALSE;
+  thread->ResumeThread();
+  ASSERT_EQ(WaitForSingleObject(thread->m_hThread, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(CDownloadThread::s_data, data);
+  EXPECT_EQ(CDownloadThread::s_hookThread, CDownloadThread::s_ownThread);
+  EXPECT_NE(CDownloadThread::s_hookThread, std::this_thread::get_id());
+  delete thread;
 }
 
 }  // namespace
