@@ -5,6 +5,7 @@
 #include <win/Paths.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR url, LPCWSTR fileName, DWORD, IBindStatusCallback*) {
@@ -33,5 +34,17 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR url, LPCWSTR fileName, DWORD, IBin
     std::remove(temp.c_str());
     return INET_E_DOWNLOAD_FAILURE;
   }
+  return S_OK;
+}
+
+HRESULT ObtainUserAgentString(DWORD, LPSTR userAgent, DWORD* size) {
+  static const char kAgent[] = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.1)";
+  if (!userAgent || !size) return E_INVALIDARG;
+  if (*size < sizeof kAgent) {
+    *size = sizeof kAgent;
+    return E_OUTOFMEMORY;
+  }
+  std::memcpy(userAgent, kAgent, sizeof kAgent);
+  *size = sizeof kAgent;
   return S_OK;
 }

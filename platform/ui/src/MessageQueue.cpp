@@ -64,6 +64,11 @@ bool LookUpTarget(HWND hwnd, CallTarget& out) {
 }
 }  // namespace
 
+ThreadQueue::~ThreadQueue() {
+  for (SentMessage* s : sent)
+    if (s->notify) delete s;
+}
+
 void SetPreTranslateHook(PreTranslateHook hook) { g_hook = hook; }
 PreTranslateHook GetPreTranslateHook() { return g_hook; }
 
@@ -118,6 +123,10 @@ void ProcessSent(ThreadQueue& q) {
     if (delivered) r = CallWindowProcW(t.proc, s->hwnd, s->message, s->wParam, s->lParam);
     --t_inSend;
     std::lock_guard g(q.m);
+    if (s->notify) {
+      delete s;
+      continue;
+    }
     s->result = r;
     s->delivered = delivered;
     s->done = true;
@@ -348,6 +357,28 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
   }
   return 1;
+}
+
+BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CallTarget w;
+  if (!LookUpTarget(hwnd, w)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (w.thread == std::this_thread::get_id()) {
+    LRESULT r;
+    CallOnThisThread(hwnd, w.proc, message, wParam, lParam, r);
+    return TRUE;
+  }
+  std::shared_ptr<ThreadQueue> target = QueueOfThread(w.thread);
+  if (!target) {
+    SetLastError(ERROR_INVALID_HANDLE);  // the window's thread has ended
+    return FALSE;
+  }
+  auto* s = new SentMessage{hwnd, message, wParam, lParam};
+  s->notify = true;
+  HandOver(*target, s);
+  return TRUE;
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

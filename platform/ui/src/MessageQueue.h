@@ -31,6 +31,7 @@ struct SentMessage {
   bool done = false;
   bool delivered = false;  // the window still existed and its procedure ran
   bool abandoned = false;
+  bool notify = false;  // SendNotifyMessage: nobody waits; the receiver frees it
 };
 
 struct Timer {
@@ -42,6 +43,10 @@ struct Timer {
 };
 
 struct ThreadQueue {
+  ThreadQueue() = default;
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+  ~ThreadQueue();  // frees the notifications the thread never ran
   std::mutex m;
   std::condition_variable cv;
   std::thread::id thread;

@@ -26,7 +26,6 @@ std::wstring ProfileRoot(const CWinApp* app) {
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
-CWinThread* AfxGetThread() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 HINSTANCE AfxGetInstanceHandle() { return g_app && g_app->m_hInstance ? g_app->m_hInstance : OwnModule(); }
 HINSTANCE AfxGetResourceHandle() { return t_resource ? t_resource : AfxGetInstanceHandle(); }
@@ -60,39 +59,6 @@ struct StringHook {
   }
 } g_stringHook;
 }  // namespace
-
-// ---- thread -------------------------------------------------------------------------
-
-CWinThread::CWinThread() : m_nThreadID(GetCurrentThreadId()) {}
-CWinThread::~CWinThread() = default;
-BOOL CWinThread::InitInstance() { return FALSE; }
-int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
-CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
-
-BOOL CWinThread::PreTranslateMessage(MSG* msg) {
-  HWND stop = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  return CWnd::WalkPreTranslateTree(stop, msg);
-}
-
-BOOL CWinThread::PumpMessage() {
-  if (!::GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
-  if (!PreTranslateMessage(&m_msgCur)) {
-    ::TranslateMessage(&m_msgCur);
-    ::DispatchMessageW(&m_msgCur);
-  }
-  return TRUE;
-}
-
-int CWinThread::Run() {
-  for (;;) {
-    MSG peek;
-    LONG idle = 0;
-    while (!::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idle++)) {
-    }
-    if (!PumpMessage()) return ExitInstance();
-  }
-}
 
 // ---- application ----------------------------------------------------------------------
 

@@ -88,6 +88,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(1407);  // cannot find window class
     return nullptr;
   }
+  bool messageOnly = parent == HWND_MESSAGE;
+  if (messageOnly) {
+    style &= ~(WS_CHILD | WS_VISIBLE);
+    parent = nullptr;
+  }
   if ((style & WS_CHILD) && !IsWindow(parent)) {
     SetLastError(1406);  // cannot create a top-level child window
     return nullptr;
@@ -100,6 +105,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w->instance = instance;
   w->text = windowName ? windowName : L"";
   w->thread = std::this_thread::get_id();
+  w->messageOnly = messageOnly;
   CurrentQueue();  // the thread has a queue from its first window on, so others can send to it at once
   w->extra.assign(static_cast<size_t>(std::max(cls->wndExtra, 0)), 0);
   if (style & WS_CHILD) {

@@ -44,7 +44,7 @@ HWND Add(std::unique_ptr<Window> w) {
   Window& added = *w;
   auto h = static_cast<HWND>(T().windows.Add(std::move(w)));
   added.handle = h;
-  if (!added.parent) T().topLevel.insert(T().topLevel.begin(), h);
+  if (!added.parent && !added.messageOnly) T().topLevel.insert(T().topLevel.begin(), h);
   return h;
 }
 

@@ -53,6 +53,9 @@ struct Window {
   std::vector<std::pair<std::wstring, HANDLE>> props;
   std::thread::id thread;
   bool destroying = false;
+  // A message-only window (created under HWND_MESSAGE): never shown, drawn,
+  // hit or found among the top-level windows; it only receives messages.
+  bool messageOnly = false;
   bool minimized = false;
   bool maximized = false;
   RECT normalRect{};  // restored position while minimised or maximised

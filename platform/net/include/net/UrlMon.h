@@ -17,3 +17,8 @@ struct IBindStatusCallback;
 KTN_NET_API HRESULT URLDownloadToFileW(IUnknown* caller, LPCWSTR url, LPCWSTR fileName, DWORD reserved,
                                        IBindStatusCallback* callback);
 #define URLDownloadToFile URLDownloadToFileW
+
+// The platform's user agent text (the default agent of HTTP requests), with its
+// NUL, into a buffer of *size bytes; E_OUTOFMEMORY with the size needed when
+// the buffer is too small.
+KTN_NET_API HRESULT ObtainUserAgentString(DWORD option, LPSTR userAgent, DWORD* size);

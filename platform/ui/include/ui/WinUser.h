@@ -688,6 +688,9 @@ KTN_UI_API LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 typedef DWORD_PTR* PDWORD_PTR;
 KTN_UI_API LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                                        UINT timeoutMs, PDWORD_PTR result);
+// To a window of the calling thread as SendMessage; to another thread's window
+// queued with the sent messages, returning at once (nobody waits for the result).
+KTN_UI_API BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 KTN_UI_API BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 KTN_UI_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 KTN_UI_API void PostQuitMessage(int exitCode);
@@ -775,6 +778,7 @@ KTN_UI_API BOOL IsClipboardFormatAvailable(UINT format);
 #define FindWindow FindWindowW
 #define SendMessageTimeout SendMessageTimeoutW
 #define PostThreadMessage PostThreadMessageW
+#define SendNotifyMessage SendNotifyMessageW
 #define IsDialogMessage IsDialogMessageW
 #define RegisterWindowMessage RegisterWindowMessageW
 #define SetDlgItemText SetDlgItemTextW

@@ -1,0 +1,10 @@
+// Atomic operations on 32-bit values beyond those of <win/Thread.h>; each
+// returns what Windows returns.
+#pragma once
+
+#include <win/Types.h>
+
+// Adds value to target and returns what target held before.
+inline LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
+  return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
+}

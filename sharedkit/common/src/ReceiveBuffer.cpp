@@ -1,0 +1,25 @@
+#include "ReceiveBuffer.h"
+
+namespace inner {
+
+void CReceiveBuffer::Append(const char* bytes, size_t count) {
+  Lock();
+  m_data.append(bytes, count);
+  Unlock();
+}
+
+std::string CReceiveBuffer::GetData() const {
+  Lock();
+  std::string copy = m_data;
+  Unlock();
+  return copy;
+}
+
+size_t CReceiveBuffer::GetSize() const {
+  Lock();
+  size_t size = m_data.size();
+  Unlock();
+  return size;
+}
+
+}  // namespace inner
