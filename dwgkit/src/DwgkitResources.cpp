@@ -101,24 +101,26 @@ std::vector<unsigned char> MakeCursor(Picture picture, int hotX, int hotY) {
   return cur;
 }
 
+// Made once and kept for the life of the process: the window system may look a cursor up (or
+// hold one it decoded) after the library has been let go.
 const ktn::ui::ModuleResources& Table() {
-  static const std::vector<unsigned char> normal = MakeCursor(&NormalArrow, 0, 0),
-                                          orbit = MakeCursor(&OrbitCircle, 15, 15), pan = MakeCursor(&PanCross, 15, 15);
-  static const ktn::ui::ModuleResources table{{},
-                                              {},
-                                              {},
-                                              {},
-                                              {{CPreviewBlockCtrl::kNormalCursorId, normal.data(), normal.size()},
-                                               {CPreviewBlockCtrl::kOrbitCursorId, orbit.data(), orbit.size()},
-                                               {CPreviewBlockCtrl::kPanCursorId, pan.data(), pan.size()}}};
-  return table;
+  static const auto* normal = new std::vector<unsigned char>(MakeCursor(&NormalArrow, 0, 0));
+  static const auto* orbit = new std::vector<unsigned char>(MakeCursor(&OrbitCircle, 15, 15));
+  static const auto* pan = new std::vector<unsigned char>(MakeCursor(&PanCross, 15, 15));
+  static const auto* table =
+      new ktn::ui::ModuleResources{{},
+                                   {},
+                                   {},
+                                   {},
+                                   {{CPreviewBlockCtrl::kNormalCursorId, normal->data(), normal->size()},
+                                    {CPreviewBlockCtrl::kOrbitCursorId, orbit->data(), orbit->size()},
+                                    {CPreviewBlockCtrl::kPanCursorId, pan->data(), pan->size()}}};
+  return *table;
 }
 
-struct Registration {
-  Registration() {
-    ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table());
-  }
-  ~Registration() { ktn::ui::UnregisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table))); }
-} g_registration;
+const bool g_registered = [] {
+  ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table());
+  return true;
+}();
 
 }  // namespace
