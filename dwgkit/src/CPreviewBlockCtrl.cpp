@@ -11,6 +11,7 @@
 
 #include "AcGeUtils.h"
 #include "DwgkitApp.h"
+#include "DwgkitResources.h"
 #include "MathUtils.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcDbDatabase.h"
@@ -171,6 +172,7 @@ void CPreviewBlockCtrl::Clear() {
 }
 
 bool CPreviewBlockCtrl::InitGS(HINSTANCE module) {
+  RegisterDwgkitResources();
   if (!m_hPanCursor) m_hPanCursor = ::LoadCursorW(module, MAKEINTRESOURCEW(kPanCursorId));
   if (!m_hCursor) m_hCursor = ::LoadCursorW(module, MAKEINTRESOURCEW(kNormalCursorId));
   if (!m_hOrbitCursor) m_hOrbitCursor = ::LoadCursorW(module, MAKEINTRESOURCEW(kOrbitCursorId));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CPreviewBlockCtrl.h"
+#include "DwgkitResources.h"
 
 namespace {
 
@@ -102,25 +103,33 @@ std::vector<unsigned char> MakeCursor(Picture picture, int hotX, int hotY) {
 }
 
 // Made once and kept for the life of the process: the window system may look a cursor up (or
-// hold one it decoded) after the library has been let go.
+// hold one it decoded) after the library has been let go. The table comes first, so that the
+// window system's pointer to it holds the cursors' bytes too.
+struct Kept {
+  ktn::ui::ModuleResources table;
+  std::vector<unsigned char> normal, orbit, pan;
+};
+
 const ktn::ui::ModuleResources& Table() {
-  static const auto* normal = new std::vector<unsigned char>(MakeCursor(&NormalArrow, 0, 0));
-  static const auto* orbit = new std::vector<unsigned char>(MakeCursor(&OrbitCircle, 15, 15));
-  static const auto* pan = new std::vector<unsigned char>(MakeCursor(&PanCross, 15, 15));
-  static const auto* table =
-      new ktn::ui::ModuleResources{{},
-                                   {},
-                                   {},
-                                   {},
-                                   {{CPreviewBlockCtrl::kNormalCursorId, normal->data(), normal->size()},
-                                    {CPreviewBlockCtrl::kOrbitCursorId, orbit->data(), orbit->size()},
-                                    {CPreviewBlockCtrl::kPanCursorId, pan->data(), pan->size()}}};
-  return *table;
+  static Kept* kept = [] {
+    auto* k = new Kept;
+    k->normal = MakeCursor(&NormalArrow, 0, 0);
+    k->orbit = MakeCursor(&OrbitCircle, 15, 15);
+    k->pan = MakeCursor(&PanCross, 15, 15);
+    k->table.cursors = {{CPreviewBlockCtrl::kNormalCursorId, k->normal.data(), k->normal.size()},
+                        {CPreviewBlockCtrl::kOrbitCursorId, k->orbit.data(), k->orbit.size()},
+                        {CPreviewBlockCtrl::kPanCursorId, k->pan.data(), k->pan.size()}};
+    return k;
+  }();
+  return kept->table;
 }
 
-const bool g_registered = [] {
-  ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table());
-  return true;
-}();
-
 }  // namespace
+
+void RegisterDwgkitResources() {
+  static const bool registered = [] {
+    ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&Table)), &Table());
+    return true;
+  }();
+  (void)registered;
+}

@@ -295,6 +295,9 @@ TEST_F(PreviewBlockCtrlTest, AShownBlockThatIsErasedOrWhoseDrawingEndsLeavesNoth
 }
 
 TEST_F(PreviewBlockCtrlTest, TheCursorsAreResourcesOfTheLibrary) {
+  AcDbObjectIdArray ids;
+  ids.append(line({0, 0, 0}, {10, 10, 0}, 1));
+  ASSERT_EQ(ctl().Init(ids), 1);
   for (int id :
        {CPreviewBlockCtrl::kNormalCursorId, CPreviewBlockCtrl::kOrbitCursorId, CPreviewBlockCtrl::kPanCursorId}) {
     HCURSOR c = LoadCursorW(DwgkitDLL.hModule, MAKEINTRESOURCEW(id));
@@ -304,9 +307,6 @@ TEST_F(PreviewBlockCtrlTest, TheCursorsAreResourcesOfTheLibrary) {
     EXPECT_EQ(size.cx, 32);
     EXPECT_EQ(size.cy, 32);
   }
-  AcDbObjectIdArray ids;
-  ids.append(line({0, 0, 0}, {10, 10, 0}, 1));
-  ASSERT_EQ(ctl().Init(ids), 1);
   send(WM_MBUTTONDOWN, MK_MBUTTON, 20, 20);
   EXPECT_EQ(GetCursor(), LoadCursorW(DwgkitDLL.hModule, MAKEINTRESOURCEW(CPreviewBlockCtrl::kPanCursorId)));
   send(WM_MBUTTONUP, 0, 20, 20);
