@@ -3,6 +3,7 @@
 #include "cad/AcDbAttributeDefinition.h"
 #include "cad/AcDbBlockReference.h"
 #include "cad/AcDbDatabase.h"
+#include "cad/AcGiWorldDraw.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD")
 
@@ -96,4 +97,16 @@ void AcDbBlockTableRecord::removeEntityId(AcDbObjectId id) {
       m_entities.erase(m_entities.begin() + i);
       return;
     }
+}
+
+Adesk::Boolean AcDbBlockTableRecord::worldDraw(AcGiWorldDraw* wd) {
+  if (!wd) return false;
+  for (const AcDbObjectId& id : m_entities) {
+    if (!id.isValid() || id.isErased()) continue;
+    AcDbEntity* ent = nullptr;
+    if (acdbOpenObject(ent, id, AcDb::kForRead) != Acad::eOk) continue;
+    wd->geometry().draw(ent);
+    ent->close();
+  }
+  return true;
 }

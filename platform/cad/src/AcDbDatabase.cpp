@@ -7,6 +7,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcGsManager.h"
 #include "cad/CadDatabaseCloner.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
@@ -49,6 +50,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
 
 AcDbDatabase::~AcDbDatabase() {
   acdbHostApplicationServices()->databaseEnding(this);
+  AcGsManager::databaseEnding(this);
   m_undo.clear();
   for (auto& s : m_stubs) {
     delete s.object;
@@ -57,6 +59,7 @@ AcDbDatabase::~AcDbDatabase() {
 }
 
 void AcDbDatabase::clearAll() {
+  AcGsManager::databaseEnding(this);
   m_undo.clear();
   for (auto& s : m_stubs) delete s.object;
   m_stubs.clear();

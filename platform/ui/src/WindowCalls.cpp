@@ -512,6 +512,22 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
   return count;
 }
 
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  if (!w || index != GCLP_HCURSOR) return 0;
+  return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+}
+
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+  std::lock_guard g(TreeLock());
+  Window* w = Find(hwnd);
+  if (!w || index != GCLP_HCURSOR) return 0;
+  auto old = reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+  w->cls->cursor = reinterpret_cast<HCURSOR>(value);
+  return old;
+}
+
 namespace {
 // A window's property by name (an atom or a string), without regard to case.
 auto FindProp(Window* w, LPCWSTR name) {

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 #include "AcDbBlockTableRecordIterator.h"
+#include "AcGiDrawable.h"
 #include "AcDbSymbolTableRecord.h"
 
 class AcDbEntity;
 
-class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord)
   ACDB_DUPLICATE(AcDbBlockTableRecord)
@@ -38,6 +39,8 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   void setComments(const ACHAR* c) { m_comments = c ? c : L""; }
   const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
   void ownedIds(AcDbObjectIdArray& ids) const override;
+  // Draws the block's entities (those not erased), in order, where they stand in it.
+  Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
   // Storage side.
   void adoptEntityId(AcDbObjectId id) { m_entities.push_back(id); }
   void removeEntityId(AcDbObjectId id);

@@ -623,6 +623,10 @@ KTN_UI_API LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 KTN_UI_API LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 KTN_UI_API LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 KTN_UI_API int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
+// The class of a window, shared by every window of that class: its cursor (GCLP_HCURSOR).
+#define GCLP_HCURSOR (-12)
+KTN_UI_API ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
+KTN_UI_API ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 KTN_UI_API BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
 KTN_UI_API HANDLE GetPropW(HWND hwnd, LPCWSTR name);
 KTN_UI_API HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
@@ -763,6 +767,8 @@ KTN_UI_API BOOL IsClipboardFormatAvailable(UINT format);
 #define RegisterClass RegisterClassW
 #define RegisterClassEx RegisterClassExW
 #define GetClassName GetClassNameW
+#define GetClassLongPtr GetClassLongPtrW
+#define SetClassLongPtr SetClassLongPtrW
 #define SetWindowText SetWindowTextW
 #define GetWindowText GetWindowTextW
 #define GetWindowTextLength GetWindowTextLengthW
