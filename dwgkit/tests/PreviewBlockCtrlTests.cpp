@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CadViewPixels.h"
 #include "CPreviewBlockCtrl.h"
 #include "DwgkitApp.h"
 #include "DwgkitFixture.h"
@@ -91,6 +92,14 @@ class PreviewBlockCtrlTest : public DwgkitTest {
     const AcGePoint3d d = ctl().View()->worldToDeviceMatrix() * world;
     return ktn::ui::PixelOf(ctl().m_hWnd, static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)));
   }
+  // Whether the colour shows where the view puts a world point (within a pixel: lines are
+  // drawn anti-aliased).
+  bool shows(const AcGePoint3d& world, COLORREF colour) {
+    ctl().Invalidate();
+    ctl().UpdateWindow();
+    const AcGePoint3d d = ctl().View()->worldToDeviceMatrix() * world;
+    return cadtest::showsNear([&](int x, int y) { return ktn::ui::PixelOf(ctl().m_hWnd, x, y); }, d.x, d.y, colour);
+  }
   AcDbObjectId line(AcGePoint3d a, AcGePoint3d b, int color) {
     auto* l = new AcDbLine(a, b);
     l->setColorIndex(static_cast<Adesk::UInt16>(color));
@@ -125,8 +134,8 @@ TEST_F(PreviewBlockCtrlTest, ShowsABlockFromADrawingFile) {
   EXPECT_DOUBLE_EQ(ctl().View()->fieldWidth(), 40 * 1.05);
   EXPECT_DOUBLE_EQ(ctl().View()->fieldHeight(), 30 * 1.05);
   const COLORREF background = pixelOf({30, 20, 0});
-  EXPECT_EQ(pixelOf({20, 0, 0}), ktn::aci::Color(1));
-  EXPECT_EQ(pixelOf({0, 20, 0}), ktn::aci::Color(3));
+  EXPECT_TRUE(shows({20, 0, 0}, ktn::aci::Color(1)));
+  EXPECT_TRUE(shows({0, 20, 0}, ktn::aci::Color(3)));
   EXPECT_NE(background, ktn::aci::Color(1));
   EXPECT_NE(background, ktn::aci::Color(3));
   EXPECT_NE(background, CLR_INVALID);
@@ -167,7 +176,7 @@ TEST_F(PreviewBlockCtrlTest, WheelZoomsMiddleDragPansLeftDragOrbitsRightClickTel
   const AcGePoint3d after = v->worldToDeviceMatrix() * AcGePoint3d(50, 0, 0);
   EXPECT_NEAR(after.x - before.x, 12, 1e-6);
   EXPECT_NEAR(after.y - before.y, 9, 1e-6);
-  EXPECT_EQ(pixelOf({50, 0, 0}), ktn::aci::Color(1));
+  EXPECT_TRUE(shows({50, 0, 0}, ktn::aci::Color(1)));
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 
   // a left drag across turns the drawing about the screen's up axis: the view looks from aside
@@ -274,7 +283,7 @@ TEST_F(PreviewBlockCtrlTest, AShownBlockThatIsErasedOrWhoseDrawingEndsLeavesNoth
   const AcDbObjectId here = makeBlock(L"B", {new AcDbLine({0, 0, 0}, {10, 0, 0})});
   ASSERT_EQ(ctl().Init(here), 1);
   EXPECT_EQ(ctl().Database(), nullptr);  // the record stays in its own drawing
-  EXPECT_EQ(pixelOf({5, 0, 0}), ktn::aci::Color(7));
+  EXPECT_TRUE(shows({5, 0, 0}, ktn::aci::Color(7)));
   {
     AcDbBlockTableRecordPointer rec(here, AcDb::kForWrite);
     ASSERT_EQ(rec->erase(), Acad::eOk);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CadViewPixels.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
@@ -254,8 +255,13 @@ TEST_F(AcGsTest, UpdatePaintsTheLineWhereTheMatricesPutIt) {
     const AcGePoint3d d = m * w;
     return ktn::ui::PixelOf(s.window, static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)));
   };
-  EXPECT_EQ(pixelAt({-2, 2, 0}), ktn::aci::Color(1));
-  EXPECT_EQ(pixelAt({3, -3, 0}), ktn::aci::Color(3));
+  auto windowPixel = [&](int x, int y) { return ktn::ui::PixelOf(s.window, x, y); };
+  auto shows = [&](const AcGeMatrix3d& toDevice, AcGePoint3d w, COLORREF colour) {
+    const AcGePoint3d d = toDevice * w;
+    return cadtest::showsNear(windowPixel, d.x, d.y, colour);
+  };
+  EXPECT_TRUE(shows(m, {-2, 2, 0}, ktn::aci::Color(1)));
+  EXPECT_TRUE(shows(m, {3, -3, 0}, ktn::aci::Color(3)));
   const COLORREF background = pixelAt({-6, -4, 0});
   EXPECT_NE(background, ktn::aci::Color(1));
   EXPECT_NE(background, ktn::aci::Color(3));
@@ -265,7 +271,6 @@ TEST_F(AcGsTest, UpdatePaintsTheLineWhereTheMatricesPutIt) {
   const AcGePoint3d d = s.view->worldToDeviceMatrix() * AcGePoint3d(-2, 2, 0);
   EXPECT_NEAR(d.x, 100 + 2 * 10, 1e-6);  // world +Y is now screen right
   EXPECT_EQ(pixelAt({-2, 2, 0}), background);
-  EXPECT_EQ(ktn::ui::PixelOf(s.window, static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y))),
-            ktn::aci::Color(1));
+  EXPECT_TRUE(shows(s.view->worldToDeviceMatrix(), {-2, 2, 0}, ktn::aci::Color(1)));
   ASSERT_TRUE(ktn::ui::snapshot(s.window, (cadtest::tempDir("acgs") + "/view.png").c_str()));
 }

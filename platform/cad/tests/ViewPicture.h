@@ -8,6 +8,7 @@
 
 #include "cad/CadDrawingView.h"
 #include "cad/CadPrimitivePainter.h"
+#include "CadViewPixels.h"
 
 namespace viewtest {
 inline constexpr COLORREF kRed = RGB(255, 0, 0), kYellow = RGB(255, 255, 0), kGreen = RGB(0, 255, 0),
@@ -39,19 +40,7 @@ class Picture {
     return {(LONG)std::floor(p.x), (LONG)std::floor(p.y)};
   }
   // Whether a pixel shows the colour, blended with the background by anti-aliasing at least halfway.
-  static bool shows(COLORREF px, COLORREF want) {
-    const COLORREF bg = CadPrimitivePainter::kDarkBackground;
-    double d[3] = {double(GetRValue(want)) - GetRValue(bg), double(GetGValue(want)) - GetGValue(bg),
-                   double(GetBValue(want)) - GetBValue(bg)};
-    double p[3] = {double(GetRValue(px)) - GetRValue(bg), double(GetGValue(px)) - GetGValue(bg),
-                   double(GetBValue(px)) - GetBValue(bg)};
-    double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    double a = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd;
-    if (a < 0.45) return false;
-    for (int i = 0; i < 3; ++i)
-      if (std::fabs(p[i] - a * d[i]) > 40) return false;
-    return true;
-  }
+  static bool shows(COLORREF px, COLORREF want) { return cadtest::showsColour(px, want); }
   // Pixels of a world box that show the colour (any colour but the background when `want` is
   // CLR_INVALID).
   int count(double x0, double y0, double x1, double y1, COLORREF want) const {
