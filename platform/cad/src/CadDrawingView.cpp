@@ -16,6 +16,7 @@
 #include "cad/AcGiWorldDraw.h"
 #include "cad/CadHost.h"
 #include "cad/CadPrimitivePainter.h"
+#include "cad/CadShownSlide.h"
 
 bool CadDrawingView::worldToDevice(const CadView& view, int width, int height, AcGeMatrix3d& out) {
   const double h = view.height(), w = view.width();
@@ -57,9 +58,14 @@ void CadDrawingView::paint(HDC dc, const RECT& area, AcDbDatabase* db, const Cad
     return;
   }
   m = AcGeMatrix3d::translation(AcGeVector3d(area.left, area.top, 0)) * m;
-  std::vector<CadTransientGraphics::Primitive> items;
-  collect(db, items);
-  painter.paint(dc, area, m, items);
+  // A slide VSLIDE shows stands in for the drawing until the view changes.
+  if (CadShownSlide::isShown()) {
+    painter.paint(dc, area, m, CadShownSlide::primitives());
+  } else {
+    std::vector<CadTransientGraphics::Primitive> items;
+    collect(db, items);
+    painter.paint(dc, area, m, items);
+  }
   if (transient && !transient->primitives().empty()) painter.paintOver(dc, area, m, transient->primitives());
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "CadHostFixture.h"
+#include "ViewPicture.h"
 #include "cad/AcGi.h"
 #include "cad/CadShownSlide.h"
 #include "cad/CadSlideFile.h"
@@ -182,6 +183,51 @@ TEST_F(SlideCommandTest, VslideShowsTheSlideUntilTheViewChanges) {
   ASSERT_FALSE(CadShownSlide::primitives().empty());
   script(L"ZOOM\n2\n");
   EXPECT_TRUE(CadShownSlide::primitives().empty());
+}
+
+TEST_F(SlideCommandTest, VslideDrawsTheSlideAsTheViewItCameFrom) {
+  // Lines, a circle and a fill in four colours (texts are filled in the view and stroked in a
+  // slide, so they are left out of the comparison).
+  addColored(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(400, 225, 0)), 1);
+  addColored(*db, new AcDbLine(AcGePoint3d(20, 200, 0), AcGePoint3d(380, 200, 0)), 2);
+  addColored(*db, new AcDbCircle(AcGePoint3d(200, 112.5, 0), AcGeVector3d::kZAxis, 50), 3);
+  addColored(*db,
+             new FilledPatch(AcGePoint3d(300, 20, 0), AcGePoint3d(350, 20, 0), AcGePoint3d(300, 60, 0),
+                             AcGePoint3d(350, 60, 0)),
+             5);
+  script(L"ZOOM\nW\n0,0\n400,225\n");
+  const CadView& view = CadHost::instance().variables().view();
+  const viewtest::Picture drawing(db, view, 800, 450);
+  const std::wstring file = wide(dir + "/compare.sld");
+  script(L"MSLIDE\n" + file + L"\n");
+  // The drawing goes; what is seen then comes from the slide alone.
+  script(L"ERASE\nALL\n\n");
+  ASSERT_EQ(viewtest::Picture(db, view, 800, 450).count(0, 0, 400, 225, CLR_INVALID), 0);
+  script(L"VSLIDE\n" + file + L"\n");
+  ASSERT_TRUE(CadShownSlide::isShown());
+  const viewtest::Picture slide(db, view, 800, 450);
+
+  // Every pixel inked in one picture shows its colour within a pixel in the other.
+  const COLORREF colours[] = {viewtest::kRed, viewtest::kYellow, viewtest::kGreen, viewtest::kBlue};
+  int inked = 0, unmatched = 0;
+  auto matched = [](const viewtest::Picture& other, int x, int y, COLORREF c) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (viewtest::Picture::shows(other.at(x + dx, y + dy), c)) return true;
+    return false;
+  };
+  for (int y = 1; y < 449; ++y)
+    for (int x = 1; x < 799; ++x)
+      for (COLORREF c : colours) {
+        const bool inDrawing = viewtest::Picture::shows(drawing.at(x, y), c);
+        const bool inSlide = viewtest::Picture::shows(slide.at(x, y), c);
+        if (inDrawing) ++inked;
+        if ((inDrawing && !matched(slide, x, y, c)) || (inSlide && !matched(drawing, x, y, c))) ++unmatched;
+      }
+  EXPECT_GT(inked, 2000);
+  EXPECT_LE(unmatched, inked / 100) << unmatched << " of " << inked;
+  script(L"REDRAW\n");
+  EXPECT_FALSE(CadShownSlide::isShown());
 }
 
 TEST_F(SlideCommandTest, VslideFitsASlideOfAnotherScreenIntoTheView) {
