@@ -14,6 +14,7 @@ using ktn::ui::detail::Unowned;
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) { return h ? TemporaryWrapper<Unowned<CGdiObject>>(h) : nullptr; }
 CBitmap* CBitmap::FromHandle(HBITMAP h) { return h ? TemporaryWrapper<Unowned<CBitmap>>(h) : nullptr; }
 CBrush* CBrush::FromHandle(HBRUSH h) { return h ? TemporaryWrapper<Unowned<CBrush>>(h) : nullptr; }
+CPen* CPen::FromHandle(HPEN h) { return h ? TemporaryWrapper<Unowned<CPen>>(h) : nullptr; }
 CFont* CFont::FromHandle(HFONT h) { return h ? TemporaryWrapper<Unowned<CFont>>(h) : nullptr; }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int w, int h) {
@@ -70,7 +71,7 @@ CGdiObject* CDC::SelectStockObject(int index) {
   return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index)));
 }
 CPen* CDC::SelectObject(CPen* p) {
-  return static_cast<CPen*>(CGdiObject::FromHandle(::SelectObject(m_hDC, p ? p->m_hObject : nullptr)));
+  return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, p ? p->m_hObject : nullptr)));
 }
 CBrush* CDC::SelectObject(CBrush* b) {
   return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, b ? b->m_hObject : nullptr)));
