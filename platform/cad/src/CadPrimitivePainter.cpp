@@ -16,12 +16,14 @@
 
 #include "cad/AcDbLayerTableRecord.h"
 
+#include "CadTextFont.h"
+
 namespace {
 using Primitive = CadTransientGraphics::Primitive;
 
-// Glyphs are laid out at this size, unhinted, as the text metrics measure them, and scaled to the
-// text height, so a text covers on screen the box acedTextBox gives.
-constexpr double kReferenceSize = 1000.0;
+// Texts are laid out as the text metrics measure them, so a text covers on screen the box
+// acedTextBox gives.
+using cadtextfont::kReferenceSize;
 // Texts shorter than this on screen are shown as the box they fill, as the host does.
 constexpr double kGreekHeight = 3.0;
 // Coordinates further than this outside the area are cut off before Cairo sees them (its fixed
@@ -62,15 +64,8 @@ class TextFace {
   TextFace() {
     m_map = pango_cairo_font_map_new();
     m_context = pango_font_map_create_context(m_map);
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(m_context, o);
-    cairo_font_options_destroy(o);
-    pango_context_set_round_glyph_positions(m_context, FALSE);
-    m_font = pango_font_description_new();
-    pango_font_description_set_family(m_font, "WenQuanYi Micro Hei");
-    pango_font_description_set_absolute_size(m_font, kReferenceSize * PANGO_SCALE);
+    cadtextfont::makeUnhinted(m_context);
+    m_font = cadtextfont::newReferenceFont();
     PangoLayout* h = layout(L"H");
     PangoRectangle ink;
     pango_layout_get_extents(h, &ink, nullptr);

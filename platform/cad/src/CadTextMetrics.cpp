@@ -8,10 +8,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "CadTextFont.h"
+
 namespace {
-// Glyphs are laid out at this size, unhinted, and scaled to the text height: the widths then grow in
-// proportion to the height, as they do in a drawing.
-constexpr double kReferenceSize = 1000.0;
+using cadtextfont::kReferenceSize;
 
 struct Extents {
   double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;  // Y up from the base line
@@ -24,16 +24,9 @@ class Layouter {
   Layouter() {
     m_map = pango_cairo_font_map_new();
     m_context = pango_font_map_create_context(m_map);
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(m_context, o);
-    cairo_font_options_destroy(o);
-    pango_context_set_round_glyph_positions(m_context, FALSE);
+    cadtextfont::makeUnhinted(m_context);
     m_layout = pango_layout_new(m_context);
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, "WenQuanYi Micro Hei");
-    pango_font_description_set_absolute_size(d, kReferenceSize * PANGO_SCALE);
+    PangoFontDescription* d = cadtextfont::newReferenceFont();
     pango_layout_set_font_description(m_layout, d);
     pango_font_description_free(d);
     pango_layout_set_single_paragraph_mode(m_layout, TRUE);

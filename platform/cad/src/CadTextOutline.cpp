@@ -7,9 +7,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "CadTextFont.h"
+
 namespace {
-// Glyphs are laid out at this size, unhinted, and scaled to the text height.
-constexpr double kReferenceSize = 1000.0;
+using cadtextfont::kReferenceSize;
 // Curves are flattened to within this fraction of the reference size.
 constexpr double kTolerance = 2.0;
 
@@ -20,17 +21,9 @@ class Outliner {
     m_cr = cairo_create(m_surface);
     cairo_set_tolerance(m_cr, kTolerance);
     m_layout = pango_cairo_create_layout(m_cr);
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-    PangoContext* context = pango_layout_get_context(m_layout);
-    pango_cairo_context_set_font_options(context, o);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    cairo_font_options_destroy(o);
+    cadtextfont::makeUnhinted(pango_layout_get_context(m_layout));
     pango_layout_context_changed(m_layout);
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, "WenQuanYi Micro Hei");
-    pango_font_description_set_absolute_size(d, kReferenceSize * PANGO_SCALE);
+    PangoFontDescription* d = cadtextfont::newReferenceFont();
     pango_layout_set_font_description(m_layout, d);
     pango_font_description_free(d);
     pango_layout_set_single_paragraph_mode(m_layout, TRUE);
