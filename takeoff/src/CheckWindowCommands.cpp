@@ -1,7 +1,9 @@
-// The component check window. Not built yet: until it is, the command leaves everything as it
-// is.
+// The component check window: made on first use, then refreshed from the drawing and shown.
+#include "CompCheckDlg.h"
 #include "TakeoffCommands.h"
 
 namespace TakeoffCommands {
-void CheckComponents() {}
+void CheckComponents() {
+  if (CCompCheckDlg* pDlg = CCompCheckDlg::Instance(true)) pDlg->ShowChecked();
+}
 }  // namespace TakeoffCommands

@@ -1,6 +1,7 @@
 #include "TakeoffApp.h"
 
 #include "CatalogUtils.h"
+#include "CompCheckDlg.h"
 #include "CompInfoData.h"
 #include "QuantityDocManagerReactor.h"
 #include "TakeoffCommands.h"
@@ -89,6 +90,7 @@ AcRx::AppRetCode CTakeoffApp::On_kInitAppMsg(void* pkt) {
   if (!g_docReactor) g_docReactor = new CQuantityDocManagerReactor(true);
   // The first result after a load raises the group counter from the drawing.
   TakeoffState::SetRescanNeeded(true);
+  CCompCheckDlg::ResetSession();
 
   TCHAR error[260] = L"";
   if (CCompInfoData::GetSingleton().LoadFromFile(CatalogUtils::GetCompInfoFileName(), error)) return AcRx::kRetOK;
@@ -103,6 +105,7 @@ AcRx::AppRetCode CTakeoffApp::On_kInitAppMsg(void* pkt) {
 AcRx::AppRetCode CTakeoffApp::On_kUnloadAppMsg(void*) {
   // No hover tool tip monitor stays registered with a document once the module's code is gone.
   TooltipDocData().clear();
+  CCompCheckDlg::DestroyInstance();
   DeleteDocReactor();
   CCompInfoData::GetSingleton().Release();
   RemoveCommands();

@@ -1,0 +1,166 @@
+#include "CompCheckInfo.h"
+
+#include <algorithm>
+#include <set>
+
+#include "AcDbUtils.h"
+#include "CompInfoData.h"
+#include "StringUtils.h"
+#include "cad/AcDbEntity.h"
+
+namespace {
+
+CString FormatQuantity(double value) {
+  TCHAR buffer[260] = L"";
+  StringUtils::Double2String(value, static_cast<int>(CCompInfoData::GetSingleton().GetPrec()), buffer);
+  return buffer;
+}
+
+// The type of a line's type name: "all" names and unknown names count as no type.
+KTN::CompType TypeOfName(const CString& typeName) {
+  const KTN::CompType eType = CCompInfoData::GetCompType(typeName);
+  return eType == KTN::CompTypeAll ? KTN::CompTypeNone : eType;
+}
+
+}  // namespace
+
+CCompCheckInfo::CCompCheckInfo() = default;
+
+CCompCheckInfo::~CCompCheckInfo() = default;
+
+AcApDocument* CCompCheckInfo::GetScannedDocument() const {
+  return m_pScannedDoc && m_docChoices.hasData(m_pScannedDoc) ? m_pScannedDoc : nullptr;
+}
+
+CCompCheckChoices* CCompCheckInfo::Choices() {
+  AcApDocument* doc = GetScannedDocument();
+  return doc ? &m_docChoices.docData(doc) : nullptr;
+}
+
+bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
+  if (bRescan) {
+    m_scanned.clear();
+    m_linesByType.clear();
+    m_shownLines.clear();
+    m_eFilter = eFilter;
+    AcApDocument* doc = acDocManager ? acDocManager->curDocument() : nullptr;
+    AcDbDatabase* db = doc ? doc->database() : nullptr;
+    AcDbObjectIdArray ids;
+    if (!db || AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), ids, db) != Acad::eOk) return false;
+    m_pScannedDoc = doc;
+    m_docChoices.docData(doc);  // the document's choices live from its first scan on
+    m_lineIndex.clear();
+    m_itemIndex.clear();
+    for (const AcDbObjectId& id : ids) {
+      CCompEntManager::RecordView view;
+      if (CCompEntManager::GetRecordView(id, view) == Acad::eOk) AddRecordView(view);
+    }
+    m_lineIndex.clear();
+    m_itemIndex.clear();
+    DropStaleChoices();
+    Regroup();
+  } else if (eFilter != m_eFilter) {
+    m_eFilter = eFilter;
+    m_shownLines.clear();
+    for (const auto& [eType, lines] : m_linesByType)
+      if (m_eFilter == KTN::CompTypeAll || m_eFilter == eType)
+        m_shownLines.insert(m_shownLines.end(), lines.begin(), lines.end());
+  }
+  RecomputeTotals();
+  return true;
+}
+
+void CCompCheckInfo::AddRecordView(const CCompEntManager::RecordView& view) {
+  const CString key = view.typeName + view.compName;
+  // The type name and the component name side by side are one key: "线构件" + "A" and "线构"
+  // + "件A" cannot meet, as every type name has the same length.
+  auto found = m_lineIndex.find(key);
+  if (found == m_lineIndex.end()) {
+    CCompCheckLine line;
+    line.typeName = view.typeName;
+    line.compName = view.compName;
+    line.unitName = view.unitName;
+    m_scanned.push_back(line);
+    found = m_lineIndex.emplace(key, m_scanned.size() - 1).first;
+  }
+  const size_t nLine = found->second;
+  CCompCheckLine& line = m_scanned[nLine];
+  auto item = m_itemIndex.find({nLine, view.group});
+  if (item == m_itemIndex.end()) {
+    CCompCheckItem added;
+    added.text.Format(L"%s=%s", FormatQuantity(view.total).GetString(), view.formula.GetString());
+    added.quantity = view.total;
+    added.formula = view.formula;
+    added.group = view.group;
+    line.items.push_back(added);
+    item = m_itemIndex.emplace(std::make_pair(nLine, view.group), line.items.size() - 1).first;
+  }
+  line.items[item->second].entities.append(view.id);
+}
+
+void CCompCheckInfo::DropStaleChoices() {
+  CCompCheckChoices* choices = Choices();
+  if (!choices) return;
+  std::set<CString> keys;
+  std::set<int> groups;
+  for (const CCompCheckLine& line : m_scanned) {
+    keys.insert(line.Key());
+    for (const CCompCheckItem& item : line.items) groups.insert(item.group);
+  }
+  std::erase_if(choices->lines, [&](const auto& choice) { return !keys.count(choice.first); });
+  std::erase_if(choices->items, [&](const auto& choice) { return !groups.count(choice.first); });
+}
+
+void CCompCheckInfo::Regroup() {
+  m_linesByType.clear();
+  for (CCompCheckLine& line : m_scanned) m_linesByType[TypeOfName(line.typeName)].push_back(line);
+  m_scanned.clear();
+  m_shownLines.clear();
+  for (auto& [eType, lines] : m_linesByType) {
+    std::stable_sort(lines.begin(), lines.end(), [](const CCompCheckLine& a, const CCompCheckLine& b) {
+      const int byType = StringUtils::StrCompare(a.typeName, b.typeName);
+      if (byType != 0) return byType < 0;
+      return StringUtils::StrCompare(a.compName, b.compName) < 0;
+    });
+    if (m_eFilter == KTN::CompTypeAll || m_eFilter == eType)
+      m_shownLines.insert(m_shownLines.end(), lines.begin(), lines.end());
+  }
+}
+
+void CCompCheckInfo::RecomputeTotals() {
+  const CCompCheckChoices* choices = Choices();
+  for (CCompCheckLine& line : m_shownLines) {
+    if (choices) {
+      auto found = choices->lines.find(line.Key());
+      if (found != choices->lines.end()) line.exported = found->second;
+    }
+    line.total = 0;
+    line.formula.Empty();
+    for (CCompCheckItem& item : line.items) {
+      if (choices) {
+        auto found = choices->items.find(item.group);
+        if (found != choices->items.end()) item.exported = found->second;
+      }
+      if (!item.exported) continue;
+      if (!line.formula.IsEmpty() && item.quantity >= 0) line.formula += L"+";
+      line.formula += item.formula;
+      line.total += item.quantity;
+    }
+  }
+}
+
+void CCompCheckInfo::SetLineExport(int nLine, bool bExport) {
+  if (nLine < 0 || nLine >= static_cast<int>(m_shownLines.size())) return;
+  if (CCompCheckChoices* choices = Choices()) choices->lines[m_shownLines[nLine].Key()] = bExport;
+  m_shownLines[nLine].exported = bExport;
+  RecomputeTotals();
+}
+
+void CCompCheckInfo::SetItemExport(int nLine, int nItem, bool bExport) {
+  if (nLine < 0 || nLine >= static_cast<int>(m_shownLines.size())) return;
+  std::vector<CCompCheckItem>& items = m_shownLines[nLine].items;
+  if (nItem < 0 || nItem >= static_cast<int>(items.size())) return;
+  if (CCompCheckChoices* choices = Choices()) choices->items[items[nItem].group] = bExport;
+  items[nItem].exported = bExport;
+  RecomputeTotals();
+}

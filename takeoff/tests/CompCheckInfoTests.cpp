@@ -1,0 +1,222 @@
+// The data of the component check window: lines, items and formulas, the type filter, the
+// natural order of the names, the export choices and the way back to the drawing.
+#include "TakeoffFixture.h"
+
+#include "CompCheckDrawing.h"
+#include "CompCheckInfo.h"
+
+namespace {
+
+// The shown lines as "type|name|total|formula|groups" with the total to 4 decimals.
+std::vector<std::wstring> Describe(const CCompCheckInfo& info) {
+  std::vector<std::wstring> out;
+  for (const CCompCheckLine& line : info.GetShownLines()) {
+    CString text;
+    text.Format(L"%s|%s|%.4f|%s|", line.typeName.GetString(), line.compName.GetString(), line.total,
+                line.formula.GetString());
+    for (const CCompCheckItem& item : line.items) {
+      CString one;
+      one.Format(L"%d%s ", item.group, item.exported ? L"" : L"-");
+      text += one;
+    }
+    out.push_back(text.str());
+  }
+  return out;
+}
+
+}  // namespace
+
+class CompCheckInfoTest : public TakeoffTest {
+ protected:
+  // Two line groups of 3.5 m and -1.2 m for one wall, the first on two entities; a column of
+  // three, an area of 12.5 m2, and an entity without a record.
+  void Populate() {
+    wall1a = addLine(0, 0, 3500, 0);
+    wall1b = addLine(0, 100, 3500, 100);
+    ASSERT_TRUE(write(wall1a, KTN::CompTypeLine, L"外墙240", 3500, 1, 1));
+    ASSERT_TRUE(write(wall1b, KTN::CompTypeLine, L"外墙240", 3500, 1, 1));
+    wall2 = addLine(0, 200, 1200, 200);
+    ASSERT_TRUE(write(wall2, KTN::CompTypeLine, L"外墙240", -1200, 1, 2));
+    column = addLine(0, 300, 10, 300);
+    ASSERT_TRUE(write(column, KTN::CompTypePoint, L"框架柱KZ1 500*500", 3, 2, 3));
+    slab = addLine(0, 400, 10, 400);
+    ASSERT_TRUE(write(slab, KTN::CompTypeArea, L"现浇板B120", 12.5, 1, 4));
+    addLine(0, 500, 10, 500);
+  }
+  AcDbObjectId wall1a, wall1b, wall2, column, slab;
+};
+
+TEST_F(CompCheckInfoTest, ScanGathersGroupsIntoLinesWithTheirFormulas) {
+  Populate();
+  CCompCheckInfo info;
+  EXPECT_EQ(KTN::CompTypeNone, info.GetFilter());
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  EXPECT_EQ(
+      (std::vector<std::wstring>{L"点构件|框架柱KZ1 500*500|6.0000|3*2|3 ", L"线构件|外墙240|2.3000|3.5*1-1.2*1|1 2 ",
+                                 L"面构件|现浇板B120|12.5000|12.5*1|4 "}),
+      Describe(info));
+  const CCompCheckLine& wall = info.GetShownLines()[1];
+  EXPECT_EQ(CString(L"m"), wall.unitName);
+  ASSERT_EQ(2u, wall.items.size());
+  EXPECT_EQ(CString(L"3.5=3.5*1"), wall.items[0].text);
+  EXPECT_EQ(CString(L"-1.2=-1.2*1"), wall.items[1].text);
+  EXPECT_EQ(2, wall.items[0].entities.length());
+  EXPECT_EQ(1, wall.items[1].entities.length());
+  EXPECT_EQ(CString(L"个"), info.GetShownLines()[0].unitName);
+  EXPECT_EQ(CString(L"m2"), info.GetShownLines()[2].unitName);
+
+  // A scan of a changed drawing replaces every line: nothing is counted twice.
+  ASSERT_TRUE(write(wall2, KTN::CompTypeLine, L"外墙240", 1000, 1, 5));
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  EXPECT_EQ(L"线构件|外墙240|4.5000|3.5*1+1*1|1 5 ", Describe(info)[1]);
+}
+
+TEST_F(CompCheckInfoTest, FilterShowsOneTypeWithoutScanningAgain) {
+  Populate();
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  ASSERT_TRUE(write(column, KTN::CompTypePoint, L"构造柱GZ1 240*240", 1, 1, 9));
+  ASSERT_TRUE(info.Load(KTN::CompTypePoint, false));
+  EXPECT_EQ(KTN::CompTypePoint, info.GetFilter());
+  EXPECT_EQ((std::vector<std::wstring>{L"点构件|框架柱KZ1 500*500|6.0000|3*2|3 "}), Describe(info))
+      << "a refilter keeps the lines of the last scan";
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, false));
+  EXPECT_EQ((std::vector<std::wstring>{L"线构件|外墙240|2.3000|3.5*1-1.2*1|1 2 "}), Describe(info));
+  ASSERT_TRUE(info.Load(KTN::CompTypeArea, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"面构件|现浇板B120|12.5000|12.5*1|4 "}), Describe(info));
+  ASSERT_TRUE(info.Load(KTN::CompTypePoint, false));
+  EXPECT_EQ((std::vector<std::wstring>{L"点构件|构造柱GZ1 240*240|1.0000|1*1|9 "}), Describe(info));
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, false));
+  EXPECT_EQ(3u, info.GetShownLines().size());
+}
+
+TEST_F(CompCheckInfoTest, NamesComeInNaturalOrderWithinEachType) {
+  const wchar_t* names[] = {L"KZ10", L"墙", L"KZ2", L"KZ-1", L"KZ1", L"", L"kz3"};
+  int group = 1;
+  for (const wchar_t* name : names) {
+    ASSERT_TRUE(write(addLine(0, group, 1, group), KTN::CompTypeLine, name, 1000, 1, group));
+    ++group;
+  }
+  ASSERT_TRUE(write(addLine(0, 0, 1, 0), KTN::CompTypePoint, L"Z9", 1, 1, group++));
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  std::vector<std::wstring> order;
+  for (const CCompCheckLine& line : info.GetShownLines()) order.push_back((line.typeName + L":" + line.compName).str());
+  EXPECT_EQ((std::vector<std::wstring>{L"点构件:Z9", L"线构件:", L"线构件:KZ1", L"线构件:KZ2", L"线构件:KZ10",
+                                       L"线构件:KZ-1", L"线构件:kz3", L"线构件:墙"}),
+            order);
+}
+
+TEST_F(CompCheckInfoTest, ChoicesChangeTheTotalsAndOutliveRescansAndFilters) {
+  Populate();
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  info.SetItemExport(1, 1, false);
+  EXPECT_EQ(L"线构件|外墙240|3.5000|3.5*1|1 2- ", Describe(info)[1]);
+  info.SetItemExport(1, 0, false);
+  EXPECT_EQ(L"线构件|外墙240|0.0000||1- 2- ", Describe(info)[1]);
+  info.SetItemExport(1, 0, true);
+  info.SetLineExport(0, false);
+  info.SetLineExport(7, false);     // no such line
+  info.SetItemExport(1, 2, false);  // no such item
+  EXPECT_FALSE(info.GetShownLines()[0].exported);
+
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));  // "刷新"
+  EXPECT_FALSE(info.GetShownLines()[0].exported);
+  EXPECT_EQ(L"线构件|外墙240|3.5000|3.5*1|1 2- ", Describe(info)[1]);
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, false));
+  EXPECT_EQ(L"线构件|外墙240|3.5000|3.5*1|1 2- ", Describe(info)[0]);
+  ASSERT_TRUE(info.Load(KTN::CompTypePoint, true));
+  EXPECT_FALSE(info.GetShownLines()[0].exported);
+
+  // A group erased and taken off again under its old number starts chosen: the choice went with
+  // the drawing that no longer held it.
+  {
+    AcDbObjectPointer<AcDbEntity> e(wall2, AcDb::kForWrite);
+    ASSERT_EQ(Acad::eOk, e->erase());
+  }
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  EXPECT_EQ(L"线构件|外墙240|3.5000|3.5*1|1 ", Describe(info)[0]);
+  ASSERT_TRUE(write(addLine(0, 0, 1, 1), KTN::CompTypeLine, L"外墙240", 2000, 1, 2));
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  EXPECT_EQ(L"线构件|外墙240|5.5000|3.5*1+2*1|1 2 ", Describe(info)[0]);
+}
+
+TEST_F(CompCheckInfoTest, ChoicesBelongToTheDocumentScanned) {
+  Populate();
+  AcApDocument* first = acDocManager->curDocument();
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  info.SetItemExport(0, 1, false);
+  EXPECT_EQ(first, info.GetScannedDocument());
+
+  // Another drawing with the same group numbers knows nothing of the first one's choices.
+  ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+  AcApDocument* second = acDocManager->curDocument();
+  AcDbDatabase* db2 = second->database();
+  ASSERT_TRUE(write(cadtest::add(*db2, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))), KTN::CompTypeLine,
+                    L"外墙240", 3500, 1, 1));
+  ASSERT_TRUE(write(cadtest::add(*db2, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))), KTN::CompTypeLine,
+                    L"外墙240", 1000, 1, 2));
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  EXPECT_EQ(second, info.GetScannedDocument());
+  EXPECT_EQ((std::vector<std::wstring>{L"线构件|外墙240|4.5000|3.5*1+1*1|1 2 "}), Describe(info));
+  info.SetLineExport(0, false);
+
+  // Back in the first drawing its own choices hold again.
+  acDocManager->activateDocument(first);
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"线构件|外墙240|3.5000|3.5*1|1 2- "}), Describe(info));
+  EXPECT_TRUE(info.GetShownLines()[0].exported);
+
+  // A closed document takes its choices along; the lines scanned from it stay on show until
+  // the next scan, but nothing of them can be selected any more.
+  acDocManager->activateDocument(second);
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  acDocManager->closeDocument(second);
+  EXPECT_EQ(nullptr, info.GetScannedDocument());
+  const AcDbObjectIdArray stale = CompCheckDrawing::EntitiesOf(info.GetShownLines()[0]);
+  EXPECT_EQ(2, stale.length());
+  acDocManager->activateDocument(first);
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(stale));
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, false));
+  info.SetLineExport(0, false);  // no document to keep it for: harmless
+}
+
+TEST_F(CompCheckInfoTest, NoDrawingLeavesNoLines) {
+  Populate();
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+  acDocManager->closeAll();
+  EXPECT_FALSE(info.Load(KTN::CompTypeAll, true));
+  EXPECT_TRUE(info.GetShownLines().empty());
+  EXPECT_TRUE(info.GetLinesByType().empty());
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(AcDbObjectIdArray()));
+}
+
+TEST_F(CompCheckInfoTest, BackToTheDrawingSelectsOnlyWhatStillStands) {
+  Populate();
+  CCompCheckInfo info;
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  AcDbObjectIdArray ids = CompCheckDrawing::EntitiesOf(info.GetShownLines()[0]);
+  ids.append(wall1a);  // a repeat
+  {
+    AcDbObjectPointer<AcDbEntity> e(wall1b, AcDb::kForWrite);
+    ASSERT_EQ(Acad::eOk, e->erase());
+  }
+  AcDbObjectIdArray usable = CompCheckDrawing::UsableIds(ids, db);
+  ASSERT_EQ(2, usable.length());
+  EXPECT_EQ(wall1a, usable[0]);
+  EXPECT_EQ(wall2, usable[1]);
+  EXPECT_TRUE(CompCheckDrawing::UsableIds(ids, nullptr).isEmpty());
+
+  ASSERT_TRUE(CompCheckDrawing::ShowEntities(ids));
+  EXPECT_EQ((std::vector<AcDbObjectId>{wall1a, wall2}), CadHost::instance().selectionSets().pickFirst());
+  EXPECT_EQ(AcAp::kNotLocked, acDocManager->curDocument()->myLockMode()) << "the lock ends with the call";
+
+  // Nothing usable: the selection stays as it was.
+  AcDbObjectIdArray erased;
+  erased.append(wall1b);
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(erased));
+  EXPECT_EQ((std::vector<AcDbObjectId>{wall1a, wall2}), CadHost::instance().selectionSets().pickFirst());
+}
