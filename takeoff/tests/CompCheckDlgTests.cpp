@@ -356,3 +356,22 @@ TEST_F(CompCheckDlgTest, SnapshotShowsTheJoinedTypeCellAndChineseText) {
     }
   EXPECT_GT(dark, 20);
 }
+
+TEST_F(CompCheckDlgTest, TheCommandMakesOneWindowAndUnloadDestroysIt) {
+  Populate();
+  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  EXPECT_EQ(nullptr, CCompCheckDlg::Instance(false)) << "made on first use";
+  script(L"KTN_GJHC\n");
+  CCompCheckDlg* dlg = CCompCheckDlg::Instance(false);
+  ASSERT_TRUE(dlg);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  EXPECT_EQ(adsw_acadMainWnd(), ::GetParent(dlg->GetSafeHwnd()));
+  script(L"KTN_GJHC\n");
+  EXPECT_EQ(dlg, CCompCheckDlg::Instance(false)) << "never more than one";
+  ASSERT_TRUE(acrxUnloadModule(L"Takeoff.arx"));
+  EXPECT_EQ(nullptr, CCompCheckDlg::Instance(false));
+  // Unloading with the window never opened destroys nothing.
+  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  ASSERT_TRUE(acrxUnloadModule(L"Takeoff.arx"));
+}
