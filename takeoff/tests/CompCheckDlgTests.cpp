@@ -188,6 +188,21 @@ TEST_F(CompCheckDlgTest, EditModeChoicesChangeTheLinesAndSurviveRefresh) {
   data.GetCell(0, 3, &cell);
   EXPECT_NE(CCompDataGrid::kLeftOutColour, cell.GetBackColor()) << "the type column keeps its colour";
 
+  // The boxes explain themselves; other cells show their text.
+  const auto hintAt = [&](CUGCtrl& grid, int col, long row) {
+    ktn::ui::MouseMove(ktn::ui::ScreenPoint(dlg.GetSafeHwnd(), 2, 2));
+    ktn::ui::PumpMessages();
+    ktn::ui::MouseMove(At(grid, col, row));
+    ktn::ui::PumpMessages();
+    ktn::clock::Advance(600);
+    ktn::ui::PumpMessages();
+    return grid.GetShownHint();
+  };
+  EXPECT_EQ(CString(L"该项数据不输出到Excel。"), hintAt(data, 5, 3));
+  EXPECT_EQ(CString(L"该项数据输出到Excel。"), hintAt(data, 5, 0));
+  EXPECT_EQ(CString(L"该项数据不输出到Excel。"), hintAt(detail, 3, 1));
+  EXPECT_EQ(CString(L"现浇板B120"), hintAt(data, 1, 3));
+
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CCompCheckDlg::IDC_REFRESH, BN_CLICKED), 0);
   EXPECT_EQ(L"线构件|外墙240|3.5|m|3.5*1|1", Rows(data)[2]);
   EXPECT_EQ(L"面构件|现浇板B120|12.5|m2|12.5*1|0", Rows(data)[3]);
