@@ -10,6 +10,7 @@
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <ui/Snapshot.h>
 
 #include "FileUtils.h"
 #include "LineFilterInfoDlg.h"
@@ -100,6 +101,9 @@ TEST_F(MatchingSettingsDlgTest, PointCombineWritesItsFourSwitches) {
   CQuantitySettingManager manager;
   manager.Init(SharedkitUtils::GetProductRegFileName());
   const bool ok = Run<CPointCombineInfoDlg>(manager, [](CPointCombineInfoDlg& dlg) {
+    const std::string file = std::string(KTN_BINARY_DIR) + "/test-output/takeoff/point-combine-settings.png";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    EXPECT_TRUE(ktn::ui::snapshot(dlg.GetSafeHwnd(), file.c_str()));
     EXPECT_EQ(1u, dlg.IsDlgButtonChecked(CPointCombineInfoDlg::IDC_CASE_COLOR));
     EXPECT_EQ(0u, dlg.IsDlgButtonChecked(CPointCombineInfoDlg::IDC_CASE_LAYER));
     EXPECT_EQ(1u, dlg.IsDlgButtonChecked(CPointCombineInfoDlg::IDC_CASE_MIRROR));
