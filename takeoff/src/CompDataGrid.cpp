@@ -125,6 +125,7 @@ void CCompDataGrid::SetEditMode(bool bEdit) {
 
 void CCompDataGrid::SetItemExport(int nItem, bool bExport) {
   const long row = GetCurrentRow();
+  if (row < 0) return;
   m_info.SetItemExport(static_cast<int>(row), nItem, bExport);
   WriteRow(row);
   RedrawRow(row);
