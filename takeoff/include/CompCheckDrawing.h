@@ -5,6 +5,7 @@
 #include <win/Platform.h>
 
 #include "CompCheckLine.h"
+#include "cad/AcApDocManager.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbObjectId.h"
 
@@ -18,8 +19,9 @@ AFX_EXT_CLASS AcDbObjectIdArray EntitiesOf(const CCompCheckLine& line);
 AFX_EXT_CLASS AcDbObjectIdArray UsableIds(const AcDbObjectIdArray& ids, AcDbDatabase* pDb);
 
 // Locks the current document for write, selects the usable entities and zooms to them without
-// force (the view stays zoomed). False, with the selection and view untouched, when none of the
-// ids is usable in the current drawing.
-AFX_EXT_CLASS bool ShowEntities(const AcDbObjectIdArray& ids);
+// force (the view stays zoomed). The ids come from the scan of the source document: they are not
+// looked at unless that document still lives and is the current one (the ids of a closed drawing
+// lead nowhere). False, with the selection and view untouched, when none of the ids is usable.
+AFX_EXT_CLASS bool ShowEntities(const AcDbObjectIdArray& ids, AcApDocument* pSource);
 
 }  // namespace CompCheckDrawing

@@ -28,8 +28,8 @@ class AFX_EXT_CLASS CCompCheckInfo {
 
   // With rescan: drops every line, keeps the filter and reads every record of the current
   // document's model space; false when model space cannot be listed (no lines are left then).
-  // Without rescan: only the shown lines are rebuilt for the filter. Then the totals follow the
-  // choices.
+  // Without rescan: only the shown lines are rebuilt for the filter; the lines of a document that
+  // has been closed since its scan are dropped. Then the totals follow the choices.
   bool Load(KTN::CompType eFilter, bool bRescan);
 
   // Stores a choice and recomputes the totals. Indexes are those of the shown lines and of the

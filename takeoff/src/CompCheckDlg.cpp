@@ -137,7 +137,7 @@ CCompCheckExport::Result CCompCheckDlg::ExportRows() {
 }
 
 void CCompCheckDlg::BackToDrawing(const AcDbObjectIdArray& ids) {
-  if (!CompCheckDrawing::ShowEntities(ids)) {
+  if (!CompCheckDrawing::ShowEntities(ids, m_dataGrid.GetInfo().GetScannedDocument())) {
     acutPrintf(L"\n图中已没有这些构件,请刷新构件核查窗口.");
     return;
   }

@@ -27,9 +27,9 @@ AcDbObjectIdArray UsableIds(const AcDbObjectIdArray& ids, AcDbDatabase* pDb) {
   return usable;
 }
 
-bool ShowEntities(const AcDbObjectIdArray& ids) {
+bool ShowEntities(const AcDbObjectIdArray& ids, AcApDocument* pSource) {
   AcApDocument* doc = acDocManager ? acDocManager->curDocument() : nullptr;
-  if (!doc) return false;
+  if (!doc || doc != pSource) return false;
   AutoLockDocument lock;
   const AcDbObjectIdArray usable = UsableIds(ids, doc->database());
   if (usable.isEmpty()) return false;

@@ -59,6 +59,12 @@ bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
     m_itemIndex.clear();
     DropStaleChoices();
     Regroup();
+  } else if (m_pScannedDoc && !GetScannedDocument()) {
+    // The drawing scanned is gone, and its entities with it: nothing of it is shown any more.
+    m_pScannedDoc = nullptr;
+    m_eFilter = eFilter;
+    m_linesByType.clear();
+    m_shownLines.clear();
   } else if (eFilter != m_eFilter) {
     m_eFilter = eFilter;
     m_shownLines.clear();

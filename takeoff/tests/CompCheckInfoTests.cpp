@@ -169,18 +169,24 @@ TEST_F(CompCheckInfoTest, ChoicesBelongToTheDocumentScanned) {
   EXPECT_EQ((std::vector<std::wstring>{L"线构件|外墙240|3.5000|3.5*1|1 2- "}), Describe(info));
   EXPECT_TRUE(info.GetShownLines()[0].exported);
 
-  // A closed document takes its choices along; the lines scanned from it stay on show until
-  // the next scan, but nothing of them can be selected any more.
+  // The lines of a drawing that is not the current one are not shown in it.
   acDocManager->activateDocument(second);
   ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
-  acDocManager->closeDocument(second);
-  EXPECT_EQ(nullptr, info.GetScannedDocument());
   const AcDbObjectIdArray stale = CompCheckDrawing::EntitiesOf(info.GetShownLines()[0]);
   EXPECT_EQ(2, stale.length());
   acDocManager->activateDocument(first);
-  EXPECT_FALSE(CompCheckDrawing::ShowEntities(stale));
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(stale, info.GetScannedDocument()));
+
+  // A closed document takes its choices and its lines along: its ids lead nowhere.
+  acDocManager->closeDocument(second);
+  EXPECT_EQ(nullptr, info.GetScannedDocument());
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(stale, info.GetScannedDocument()));
   ASSERT_TRUE(info.Load(KTN::CompTypeLine, false));
-  info.SetLineExport(0, false);  // no document to keep it for: harmless
+  EXPECT_TRUE(info.GetShownLines().empty());
+  EXPECT_TRUE(info.GetLinesByType().empty());
+  info.SetLineExport(0, false);  // no line: nothing happens
+  ASSERT_TRUE(info.Load(KTN::CompTypeLine, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"线构件|外墙240|3.5000|3.5*1|1 2- "}), Describe(info));
 }
 
 TEST_F(CompCheckInfoTest, NoDrawingLeavesNoLines) {
@@ -191,7 +197,7 @@ TEST_F(CompCheckInfoTest, NoDrawingLeavesNoLines) {
   EXPECT_FALSE(info.Load(KTN::CompTypeAll, true));
   EXPECT_TRUE(info.GetShownLines().empty());
   EXPECT_TRUE(info.GetLinesByType().empty());
-  EXPECT_FALSE(CompCheckDrawing::ShowEntities(AcDbObjectIdArray()));
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(AcDbObjectIdArray(), nullptr));
 }
 
 TEST_F(CompCheckInfoTest, BackToTheDrawingSelectsOnlyWhatStillStands) {
@@ -210,13 +216,14 @@ TEST_F(CompCheckInfoTest, BackToTheDrawingSelectsOnlyWhatStillStands) {
   EXPECT_EQ(wall2, usable[1]);
   EXPECT_TRUE(CompCheckDrawing::UsableIds(ids, nullptr).isEmpty());
 
-  ASSERT_TRUE(CompCheckDrawing::ShowEntities(ids));
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(ids, nullptr)) << "ids of no known scan";
+  ASSERT_TRUE(CompCheckDrawing::ShowEntities(ids, info.GetScannedDocument()));
   EXPECT_EQ((std::vector<AcDbObjectId>{wall1a, wall2}), CadHost::instance().selectionSets().pickFirst());
   EXPECT_EQ(AcAp::kNotLocked, acDocManager->curDocument()->myLockMode()) << "the lock ends with the call";
 
   // Nothing usable: the selection stays as it was.
   AcDbObjectIdArray erased;
   erased.append(wall1b);
-  EXPECT_FALSE(CompCheckDrawing::ShowEntities(erased));
+  EXPECT_FALSE(CompCheckDrawing::ShowEntities(erased, info.GetScannedDocument()));
   EXPECT_EQ((std::vector<AcDbObjectId>{wall1a, wall2}), CadHost::instance().selectionSets().pickFirst());
 }
