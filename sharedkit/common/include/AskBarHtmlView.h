@@ -34,6 +34,11 @@ class AFX_EXT_CLASS CAskBarHtmlView : public CMoxHtmlView {
   // The question host's root as ProductReg.ini names it ("" when it names
   // none or not a web address), and the page "ask.html" at that root.
   static CString GetAskWebSite();
+  // Reads a question host's address: its root ("http://host[:port]/", lower
+  // case) and its host with the port ("host:port", the scheme's port when none
+  // is written). False when the text is no http or https address with a host
+  // (credentials, blanks and control characters are not taken).
+  static bool ParseAskWebSite(const CString& strAddress, CString& strSite, CString& strHostPort);
   static CString GetAskHomeURL();
   // The pages this view trusts: the question host and the suite's resources.
   static ktn::web::TrustSettings GetAskTrustSettings();

@@ -80,11 +80,18 @@ CString CAskBarHtmlView::GetAskWebSite() {
   CStringArray keys, values;
   keys.Add(kAskWebSiteKey);
   FileUtils::ReadIni(kAskSection, keys, values, SharedkitUtils::GetProductRegFileName());
-  if (values.GetSize() != 1) return CString();
+  CString site, hostPort;
+  if (values.GetSize() != 1 || !ParseAskWebSite(values[0], site, hostPort)) return CString();
+  return site;
+}
+
+bool CAskBarHtmlView::ParseAskWebSite(const CString& strAddress, CString& strSite, CString& strHostPort) {
   CString scheme, authority, host;
   int port = 0;
-  if (!SplitWebAddress(values[0], scheme, authority, host, port)) return CString();
-  return scheme + L"://" + authority + L"/";
+  if (!SplitWebAddress(strAddress, scheme, authority, host, port)) return false;
+  strSite = scheme + L"://" + authority + L"/";
+  strHostPort.Format(L"%s:%d", host.GetString(), port);
+  return true;
 }
 
 CString CAskBarHtmlView::GetAskHomeURL() {
@@ -95,13 +102,8 @@ CString CAskBarHtmlView::GetAskHomeURL() {
 ktn::web::TrustSettings CAskBarHtmlView::GetAskTrustSettings() {
   // No install folder: of the pages on this machine only the modules' resources count.
   ktn::web::TrustSettings trust;
-  CString scheme, authority, host;
-  int port = 0;
-  if (SplitWebAddress(GetAskWebSite(), scheme, authority, host, port)) {
-    CString entry;
-    entry.Format(L"%s:%d", host.GetString(), port);
-    trust.allowedHosts.push_back(entry.str());
-  }
+  CString site, hostPort;
+  if (ParseAskWebSite(GetAskWebSite(), site, hostPort)) trust.allowedHosts.push_back(hostPort.str());
   return trust;
 }
 

@@ -306,22 +306,35 @@ TEST_F(AskBarTest, OnlyTheQuestionHostAndTheSuitesResourcesAreTrusted) {
 
 TEST_F(AskBarTest, TheQuestionHostComesFromTheSettings) {
   struct Case {
-    const char* value;
-    const wchar_t* site;
+    const wchar_t* value;
+    const wchar_t* site;  // "": refused
+    const wchar_t* hostPort;
   } cases[] = {
-      {"http://127.0.0.1:18765/", L"http://127.0.0.1:18765/"},
-      {"HTTPS://Ask.Kestran.CN/q/index.html", L"https://ask.kestran.cn/"},
-      {"http://[::1]:8080", L"http://[::1]:8080/"},
-      {"ftp://ask.kestran.cn/", L""},
-      {"http://user@ask.kestran.cn/", L""},
-      {"http://ask.kestran.cn:99999/", L""},
-      {"http://ask kestran.cn/", L""},
-      {"", L""},
+      {L"http://127.0.0.1:18765/", L"http://127.0.0.1:18765/", L"127.0.0.1:18765"},
+      {L"HTTPS://Ask.Kestran.CN/q/index.html", L"https://ask.kestran.cn/", L"ask.kestran.cn:443"},
+      {L"http://ask.kestran.cn?q=1", L"http://ask.kestran.cn/", L"ask.kestran.cn:80"},
+      {L"http://[::1]:8080", L"http://[::1]:8080/", L"[::1]:8080"},
+      {L"ftp://ask.kestran.cn/", L"", L""},
+      {L"http://user@ask.kestran.cn/", L"", L""},
+      {L"http://ask.kestran.cn:99999/", L"", L""},
+      {L"http://ask.kestran.cn:/", L"", L""},
+      {L"http://[::1/", L"", L""},
+      {L"http://ask kestran.cn/", L"", L""},
+      {L"http:///ask.html", L"", L""},
+      {L"", L"", L""},
   };
   for (const Case& c : cases) {
-    WriteSettings(std::string("[AskBar]\r\nWebSite=") + c.value + "\r\n");
-    EXPECT_STREQ(c.site, CAskBarHtmlView::GetAskWebSite()) << c.value;
+    CString site, hostPort;
+    const bool ok = CAskBarHtmlView::ParseAskWebSite(c.value, site, hostPort);
+    EXPECT_EQ(*c.site != 0, ok) << CString(c.value).ToUtf8();
+    if (!ok) continue;
+    EXPECT_STREQ(c.site, site) << CString(c.value).ToUtf8();
+    EXPECT_STREQ(c.hostPort, hostPort) << CString(c.value).ToUtf8();
   }
+  WriteSettings("[AskBar]\r\nWebSite=HTTPS://Ask.Kestran.CN/q/index.html\r\n");
+  EXPECT_STREQ(L"https://ask.kestran.cn/ask.html", CAskBarHtmlView::GetAskHomeURL());
+  EXPECT_EQ(std::vector<std::wstring>{L"ask.kestran.cn:443"}, CAskBarHtmlView::GetAskTrustSettings().allowedHosts);
+
   // Without a question host the window opens on no page and trusts only the suite's resources.
   WriteSettings("[Update]\r\nUpdateURL=http://ask.suite.test/u.xml\r\n");
   EXPECT_STREQ(L"", CAskBarHtmlView::GetAskHomeURL());
@@ -377,7 +390,9 @@ TEST_F(AskBarTest, TheContextMenuIsChosenByTheNearestId) {
       View().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
       View().SendMessage(WM_RBUTTONUP, 0, at);
       ktn::ui::PumpMessages();
-      if (box) EXPECT_EQ(1, box->Count()) << c.x;
+      if (box) {
+        EXPECT_EQ(1, box->Count()) << c.x;
+      }
     }
     if (c.item) {
       EXPECT_EQ(std::vector<CString>{c.item}, items) << c.x;
