@@ -147,8 +147,9 @@ HRESULT CDocHostSite::XInternetSecurityManager::ProcessUrlAction(LPCWSTR url, DW
                                                                  DWORD policySize, BYTE*, DWORD, DWORD, DWORD) {
   SITE_METHOD_PROLOGUE;
   DWORD usable = policy ? policySize : 0;
-  ktn::web::UrlActionDecision decision =
-      ktn::web::DecideUrlAction(url ? url : L"", action, usable, ktn::web::CurrentTrustSettings());
+  ktn::web::UrlActionDecision decision = ktn::web::DecideUrlAction(
+      url ? url : L"", action, usable,
+      outer->view->GetBrowser() ? outer->view->GetBrowser()->Trust() : ktn::web::CurrentTrustSettings());
   if (decision.writePolicy) {
     DWORD value = decision.policy;
     std::memcpy(policy, &value, sizeof value);

@@ -143,6 +143,21 @@ TEST_F(DocHostSiteTest, UrlActionsArePermissiveOnlyForTheSuitesOwnPages) {
   EXPECT_EQ(kDefault, manager->GetZoneMappings(0, nullptr, 0));
 }
 
+TEST_F(DocHostSiteTest, UrlActionsFollowTheTrustOfTheViewsBrowser) {
+  TestView* view = MakeView();
+  CComPtr<IInternetSecurityManager> manager = Ask<IInternetSecurityManager>(view->Site(), IID_IInternetSecurityManager);
+  ASSERT_TRUE(manager);
+  const wchar_t* url = L"http://suite.test/ask.html";
+  BYTE policy[4] = {};
+  EXPECT_EQ(S_OK, manager->ProcessUrlAction(url, 0x1400, policy, 4, nullptr, 0, 0, 0));
+  // A view that trusts fewer pages than the process does.
+  view->GetBrowser()->SetTrust(ktn::web::TrustSettings{});
+  EXPECT_EQ(INET_E_DEFAULT_ACTION, manager->ProcessUrlAction(url, 0x1400, policy, 4, nullptr, 0, 0, 0));
+  PageValue result;
+  Show(view, url, [](FakeDocument&) {});
+  EXPECT_EQ(ktn::web::WebStatus::Refused, m_browser->PageCallsExternal(L"Anything", {}, &result));
+}
+
 // A view with methods for the page's external object, as the suite's windows derive it.
 class ExternalView : public TestView {
  public:

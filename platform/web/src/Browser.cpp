@@ -75,6 +75,7 @@ HRESULT BrowserEvents::OnExternalCall(const std::wstring&, const std::vector<Pag
 }
 void BrowserEvents::OnPictureChanged() {}
 
+Browser::Browser() : m_trust(CurrentTrustSettings()) {}
 Browser::~Browser() = default;
 
 BrowserEvents* Browser::Events() const {

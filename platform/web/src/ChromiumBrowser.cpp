@@ -592,7 +592,7 @@ void ChromiumBrowser::Impl::HandlePause(const json& params) {
   }
   json parsed = call.is_string() ? json::parse(call.get<std::string>(), nullptr, false) : json();
   std::string answer;
-  if (pageUrl.empty() || !MayUseExternal(pageUrl, m_options.trust) || !parsed.is_object()) {
+  if (pageUrl.empty() || !MayUseExternal(pageUrl, m_owner.Trust()) || !parsed.is_object()) {
     answer = "call.error = 'window.external is not available to this page'";
   } else {
     std::wstring name = Wide(parsed.value("m", ""));
@@ -733,7 +733,10 @@ WebStatus ChromiumBrowser::Impl::DispatchDrag(const std::string& type, POINT poi
   return s;
 }
 
-ChromiumBrowser::ChromiumBrowser(ChromiumOptions options) : m_impl(std::make_unique<Impl>(*this, std::move(options))) {}
+ChromiumBrowser::ChromiumBrowser(ChromiumOptions options) {
+  SetTrust(options.trust);
+  m_impl = std::make_unique<Impl>(*this, std::move(options));
+}
 ChromiumBrowser::~ChromiumBrowser() = default;
 
 WebStatus ChromiumBrowser::Start() { return m_impl->EnsureStarted(); }

@@ -148,7 +148,7 @@ FakeDocument& FakeDocument::Function(const std::wstring& name, FakeFunction f) {
   return *this;
 }
 
-FakeBrowser::FakeBrowser() : m_trust(CurrentTrustSettings()) {}
+FakeBrowser::FakeBrowser() = default;
 FakeBrowser::~FakeBrowser() = default;
 
 void FakeBrowser::ServePage(const std::wstring& url, std::function<void(FakeDocument&)> build) {
@@ -525,7 +525,7 @@ WebStatus FakeBrowser::PageCallsExternal(const std::wstring& method, const std::
                                          PageValue* result) {
   *result = {};
   if (auto s = Check(true); s != WebStatus::Ok) return s;
-  if (!MayUseExternal(m_url, m_trust)) return WebStatus::Refused;
+  if (!MayUseExternal(m_url, Trust())) return WebStatus::Refused;
   HRESULT hr = Events()->OnExternalCall(method, args, result);
   if (hr == DISP_E_UNKNOWNNAME) return WebStatus::NotFound;
   return hr == S_OK ? WebStatus::Ok : WebStatus::ScriptError;

@@ -126,7 +126,6 @@ class FakeBrowser : public Browser {
   // The page calls window.external.method(args...): what the page's call gives.
   // Refused when the page is not trusted.
   WebStatus PageCallsExternal(const std::wstring& method, const std::vector<PageValue>& args, PageValue* result);
-  void SetTrust(const TrustSettings& settings) { m_trust = settings; }
 
   // The engine breaks: every call fails with status until the next Navigate
   // (which starts it again); OnEngineFailure is raised on the next PumpEvents.
@@ -196,7 +195,6 @@ class FakeBrowser : public Browser {
   int m_pendingHistoryIndex = -1;
   std::map<std::string, FakeElement*> m_refs;
   int m_nextRef = 1;
-  TrustSettings m_trust;
   std::optional<WebStatus> m_broken;
   bool m_failureReported = true;
   DWORD m_pageDropEffect = ~0u;

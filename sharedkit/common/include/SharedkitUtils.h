@@ -34,6 +34,11 @@ AFX_EXT_CLASS bool GetNewValueByDlg(LPCTSTR lpszName, const CStringArray& arrExi
 // was given or the drawing was not written.
 AFX_EXT_CLASS bool UserSelCreateBlockRecord(const CString& strPath, AcDbObjectIdArray& ids, bool bExplode);
 
+// Opens the question-and-answer window (made on first use) on the address:
+// the view navigates there unless it already shows that address (letter case
+// aside), then the window is shown. True when it was visible before.
+AFX_EXT_CLASS bool ShowAskBarDlgAndGotoURL(LPCTSTR lpszURL);
+
 // Sorts the names in the suite's natural order (numbers inside names by
 // value); returns how many there are.
 AFX_EXT_CLASS int SortStringArray(CStringArray& arr);

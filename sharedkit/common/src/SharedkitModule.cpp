@@ -1,5 +1,6 @@
 #include "SharedkitModule.h"
 
+#include "AskBarDlg.h"
 #include "ModifyValueDlg.h"
 
 #include <ui/Afxwin.h>
@@ -7,7 +8,46 @@
 
 #include <win/Module.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
+
+// The skin of the question window's notifier: a pale blue card with a
+// darker title band and a one-pixel frame, as a 24-bit bitmap file.
+std::vector<unsigned char> NotifierSkin() {
+  const int width = 220, height = 110, rowBytes = ((width * 3 + 3) / 4) * 4, pixels = rowBytes * height;
+  std::vector<unsigned char> f(54 + static_cast<size_t>(pixels), 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  f[26] = 1;
+  f[28] = 24;
+  put32(34, static_cast<uint32_t>(pixels));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      COLORREF c = RGB(232, 242, 255);
+      if (y < 32) c = RGB(70, 120, 200);
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) c = RGB(40, 70, 140);
+      unsigned char* p = &f[54 + static_cast<size_t>((height - 1 - y) * rowBytes + x * 3)];  // rows bottom-up
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  return f;
+}
+
+const std::vector<unsigned char>& Skin() {
+  static const std::vector<unsigned char> skin = NotifierSkin();
+  return skin;
+}
 
 const ktn::ui::ModuleResources& Table() {
   static const ktn::ui::ModuleResources table{
@@ -28,9 +68,10 @@ const ktn::ui::ModuleResources& Table() {
           103, 13},
          {L"Static", L"", CModifyValueDlg::IDC_TIP_ANCHOR, WS_VISIBLE, 0, 40, 40, 103, 8},
          {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 38, 52, 50, 14},
-         {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 93, 52, 50, 14}}}},
+         {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 93, 52, 50, 14}}},
+       CAskBarDlg::Template()},
       {},
-      {},
+      {{CAskBarHtmlView::IDB_NOTIFIER_SKIN, Skin().data(), Skin().size()}},
       {},
       {}};
   return table;
@@ -38,7 +79,11 @@ const ktn::ui::ModuleResources& Table() {
 
 struct Registration {
   Registration() { ktn::ui::RegisterModuleResources(SharedkitModule::Handle(), &Table()); }
-  ~Registration() { ktn::ui::UnregisterModuleResources(SharedkitModule::Handle()); }
+  ~Registration() {
+    // A window left behind would outlive the code that handles its messages.
+    CAskBarDlg::DestroyAskBarDlg();
+    ktn::ui::UnregisterModuleResources(SharedkitModule::Handle());
+  }
 } g_registration;
 
 }  // namespace

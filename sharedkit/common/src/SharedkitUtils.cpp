@@ -1,6 +1,7 @@
 #include "SharedkitUtils.h"
 
 #include "AcUiUtils.h"
+#include "AskBarDlg.h"
 #include "CatalogUtils.h"
 #include "ModifyValueDlg.h"
 #include "SharedkitModule.h"
@@ -69,6 +70,14 @@ bool GetNewValueByDlg(LPCTSTR lpszName, const CStringArray& arrExisting, CString
   }
   PopResourceHandle();
   return accepted;
+}
+
+// The question-and-answer window.
+bool ShowAskBarDlgAndGotoURL(LPCTSTR lpszURL) {
+  CAskBarDlg* dlg = CAskBarDlg::GetAskBarDlg();
+  if (!dlg) return false;
+  dlg->Navigate(lpszURL ? lpszURL : L"");
+  return dlg->ShowWindow(SW_SHOW) != FALSE;
 }
 
 void PopResourceHandle() { acDocManager->popResourceHandle(); }

@@ -5,6 +5,7 @@
 // every call returns within the engine's time-out whatever the engine does.
 #pragma once
 #include "BrowserEvents.h"
+#include "TrustSettings.h"
 #include "WebApi.h"
 #include "WebTypes.h"
 
@@ -24,6 +25,12 @@ class KTN_WEB_API Browser {
   // The view's hooks (not owned; null: the defaults).
   void SetEvents(BrowserEvents* events) { m_events = events; }
   BrowserEvents* Events() const;
+  // Which pages count as the suite's own for this browser: only they reach
+  // the external object and the host's permissive URL actions. By default the
+  // process's settings at the time the browser was made; a view whose pages
+  // come from fewer places narrows them before its first navigation.
+  void SetTrust(const TrustSettings& trust) { m_trust = trust; }
+  const TrustSettings& Trust() const { return m_trust; }
   // Called from any thread when events wait for PumpEvents (the view posts
   // itself a message and pumps from its handler). Null: nobody is woken.
   virtual void SetWakeUp(std::function<void()> wakeUp) = 0;
@@ -98,10 +105,11 @@ class KTN_WEB_API Browser {
   virtual WebStatus Drop(const DragData& data, POINT point, DWORD keyState, DWORD* effect) = 0;
 
  protected:
-  Browser() = default;
+  Browser();
 
  private:
   BrowserEvents* m_events = nullptr;
+  TrustSettings m_trust;
 };
 
 // The caption the engine gives its script message boxes; a view replaces it
