@@ -497,3 +497,24 @@ TEST_F(PanelTest, SnapshotShowsChineseLabelsIconsAndTheRedBoldError) {
   EXPECT_EQ(inkIn(IDC_ED_RESULT, &IsRed), 0) << "a value in the normal colour";
   EXPECT_GT(inkIn(IDC_ED_RESULT, &IsDark), 5);
 }
+
+TEST_F(PanelTest, ThePanelComesBackWhereItWasLeftHidden) {
+  // The placement is kept in the application's profile (the host stand-in has no application
+  // object of its own).
+  static CWinApp app(L"TakeoffTests");
+  CPickupQuantityDlg::DestroyPanel();
+  dlg = CPickupQuantityDlg::GetPanel();
+  ASSERT_NE(dlg, nullptr);
+  dlg->SetWindowPos(nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CRect before;
+  dlg->GetWindowRect(&before);
+  CPickupQuantityDlg::DestroyPanel();
+  EXPECT_FALSE(CPickupQuantityDlg::HasPanel());
+  dlg = CPickupQuantityDlg::GetPanel();
+  ASSERT_NE(dlg, nullptr);
+  CRect after;
+  dlg->GetWindowRect(&after);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft());
+  EXPECT_EQ(after.Size(), before.Size());
+  EXPECT_FALSE(dlg->IsWindowVisible()) << "made hidden until a command shows it";
+}
