@@ -188,12 +188,16 @@ TEST_F(PanelTest, FormulasWithoutAValueShowErrorAndStayForCorrection) {
   dlg->Evaluate();
   EXPECT_EQ(dlg->GetResult(), L"Error");
 
-  // The formula box losing the focus evaluates too.
-  setFormula(L"(1+2");
+  // Typed by the user, Chinese included; the formula box losing the focus evaluates.
+  setFormula(L"");
   dlg->GetDlgItem(IDC_ED_FORMULA)->SetFocus();
+  ktn::ui::TypeText(L"外墙+(3");
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(dlg->GetFormula(), L"外墙+(3");
   dlg->GetDlgItem(IDC_CB_COMP_NAME)->SetFocus();
   ktn::ui::PumpMessages();
   EXPECT_EQ(dlg->GetResult(), L"Error");
+  EXPECT_EQ(dlg->GetFormula(), L"外墙+(3");
 }
 
 TEST_F(PanelTest, F5AndF6BracketTheFormulaAndPlaceTheCaret) {
