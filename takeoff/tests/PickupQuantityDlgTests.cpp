@@ -450,11 +450,20 @@ TEST_F(PanelTest, SnapshotShowsChineseLabelsIconsAndTheRedBoldError) {
       for (int x = r.left; x < r.right; ++x) n += test(ktn::ui::PixelOf(dlg->GetSafeHwnd(), x, y)) ? 1 : 0;
     return n;
   };
+  typeInto(IDC_CB_COMP_NAME, L"现浇板");
   setFormula(L"(1+2");
   dlg->Evaluate();
   dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ktn::ui::PumpMessages();
   ASSERT_TRUE(ktn::ui::snapshot(dlg->GetSafeHwnd(), (dir + "/error.png").c_str()));
+  // The label "名称:" left of the name box.
+  CRect name;
+  dlg->GetDlgItem(IDC_CB_COMP_NAME)->GetWindowRect(&name);
+  dlg->ScreenToClient(&name);
+  int labelInk = 0;
+  for (int y = name.top; y < name.bottom; ++y)
+    for (int x = 0; x < name.left; ++x) labelInk += IsDark(ktn::ui::PixelOf(dlg->GetSafeHwnd(), x, y)) ? 1 : 0;
+  EXPECT_GT(labelInk, 30) << "the Chinese label drawn";
   const int redError = inkIn(IDC_ED_RESULT, &IsRed);
   EXPECT_GT(redError, 20) << "Error in red";
   EXPECT_EQ(inkIn(IDC_ED_RESULT, &IsDark), 0);
