@@ -12,6 +12,12 @@ namespace TakeoffResources {
 // The module's instance handle, under which its resources are found.
 AFX_EXT_CLASS HINSTANCE Handle();
 
+// The same handle, by the name the panels use.
+AFX_EXT_CLASS HINSTANCE Module();
+
+// Kept for the panels' callers: the table is registered when the library is loaded.
+void Register();
+
 // The templates of the matching settings dialogs and of the component check window.
 void AddCheckWindowDialogs(std::vector<ktn::ui::DialogTemplate>& dialogs);
 

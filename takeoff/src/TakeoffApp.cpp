@@ -3,6 +3,8 @@
 #include "CatalogUtils.h"
 #include "CompCheckDlg.h"
 #include "CompInfoData.h"
+#include "DefineElevDlg.h"
+#include "PickupQuantityDlg.h"
 #include "QuantityDocManagerReactor.h"
 #include "TakeoffCommands.h"
 #include "TakeoffState.h"
@@ -103,6 +105,8 @@ AcRx::AppRetCode CTakeoffApp::On_kInitAppMsg(void* pkt) {
 }
 
 AcRx::AppRetCode CTakeoffApp::On_kUnloadAppMsg(void*) {
+  CPickupQuantityDlg::DestroyPanel();
+  CDefineElevDlg::DestroyPanel();
   // No hover tool tip monitor stays registered with a document once the module's code is gone.
   TooltipDocData().clear();
   CCompCheckDlg::DestroyInstance();

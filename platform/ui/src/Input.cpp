@@ -2,6 +2,9 @@
 // translation of raw input into window messages.
 #include <ui/Input.h>
 
+#include <ui/GlobalMemory.h>
+#include <win/CodePage.h>
+
 #include "MessageQueue.h"
 #include "ScreenComposition.h"
 
@@ -10,6 +13,7 @@
 #include "WindowTable.h"
 
 #include <algorithm>
+#include <string_view>
 #include <atomic>
 #include <cstdlib>
 
@@ -436,6 +440,7 @@ HWND SetActiveWindow(HWND hwnd) {
       if (it != tl.end()) {
         tl.erase(it);
         tl.insert(tl.begin(), top);
+        KeepOwnedInFront(tl, top);
       }
     }
     SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
@@ -573,6 +578,25 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
   S().clipboard.clear();
   return TRUE;
+}
+HANDLE SetClipboardData(UINT format, HANDLE memory) {
+  if (!S().clipboardOpen || !memory || (format != CF_TEXT && format != CF_UNICODETEXT)) return nullptr;
+  const SIZE_T bytes = GlobalSize(memory);
+  const auto* data = static_cast<const char*>(GlobalLock(memory));
+  if (!data) return nullptr;
+  std::wstring text;
+  if (format == CF_TEXT) {
+    const std::string_view ansi(data, bytes);
+    text = CodePage::FromAnsi(ansi.substr(0, std::min(ansi.find('\0'), ansi.size())));
+  } else {
+    const auto* wide = reinterpret_cast<const wchar_t*>(data);
+    const size_t chars = bytes / sizeof(wchar_t);
+    text.assign(wide, std::find(wide, wide + chars, L'\0'));
+  }
+  GlobalUnlock(memory);
+  GlobalFree(memory);
+  S().clipboard = text;
+  return memory;
 }
 BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
 

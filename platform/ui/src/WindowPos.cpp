@@ -211,6 +211,9 @@ void MoveInZOrder(Window* w, HWND after) {
     else
       list->insert(pos + 1, w->handle);
   }
+  if (parent) return;
+  KeepOwnedInFront(*list, w->handle);
+  if (w->owner) KeepOwnedInFront(*list, w->owner);  // never behind its own owner
 }
 
 }  // namespace

@@ -67,6 +67,29 @@ std::vector<HWND> TopLevelWindows() {
 
 std::vector<HWND>& TopLevelList() { return T().topLevel; }
 
+namespace {
+// Whether the top-level window is owned by the owner, directly or through its own owners.
+bool IsOwnedBy(HWND h, HWND owner) {
+  for (int depth = 0; depth < 64; ++depth) {
+    Window* w = Find(h);
+    if (!w || !w->owner) return false;
+    if (w->owner == owner) return true;
+    h = w->owner;
+  }
+  return false;
+}
+}  // namespace
+
+void KeepOwnedInFront(std::vector<HWND>& list, HWND owner) {
+  std::vector<HWND> owned;
+  for (HWND h : list)
+    if (IsOwnedBy(h, owner)) owned.push_back(h);
+  if (owned.empty()) return;
+  std::erase_if(list, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+  auto at = std::find(list.begin(), list.end(), owner);
+  list.insert(at, owned.begin(), owned.end());
+}
+
 std::shared_ptr<WindowClass> FindClass(const std::wstring& name) {
   EnsureBuiltinClasses();
   std::lock_guard g(T().lock);

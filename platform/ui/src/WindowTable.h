@@ -83,6 +83,9 @@ HWND Add(std::unique_ptr<Window> w);
 void Remove(HWND hwnd);
 std::vector<HWND> TopLevelWindows();  // Z order, topmost first
 std::vector<HWND>& TopLevelList();    // the same, for callers that hold the lock
+// Puts the windows the top-level window owns (directly or through their owners) in front of it
+// in the list, in their order, as the system keeps them wherever their owner moves. Under the lock.
+void KeepOwnedInFront(std::vector<HWND>& list, HWND owner);
 
 std::shared_ptr<WindowClass> FindClass(const std::wstring& name);
 void RegisterBuiltinClass(const WindowClass& cls);
