@@ -2,12 +2,14 @@
 // host, the commands typed with their answers, the drawing and the panel's terms checked after.
 #include "TakeoffFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "AcDbUtils.h"
 #include "SampleSettingsEditor.h"
 #include "cad/AcDb2dPolyline.h"
+#include "cad/AcDbBlockTableRecordIterator.h"
 #include "cad/AcDbHatch.h"
 #include "cad/AcDbRegion.h"
 #include "cad/AcEd.h"
@@ -306,6 +308,15 @@ TEST_F(SelectionTakeoffTest, CountTextsLikeSampleIgnoresCaseButNotBlanks) {
   EXPECT_FALSE(Recorded(blank));
   EXPECT_FALSE(Recorded(other));
   EXPECT_EQ(OnLayer(L"KTN_点构件_C1518").size(), 2u);
+
+  // The option without a settings dialog changes nothing and asks again; a selection without an
+  // equal text records nothing.
+  panel().Reset();
+  t = script(L"KTN_ST\n" + Pick(other) + L"S\n" + Pick(blank) + Pick(lower) + L"\n");
+  EXPECT_GE(std::count(t.begin(), t.end(), L'退'), 2) << t;
+  EXPECT_TRUE(terms().empty()) << t;
+  EXPECT_FALSE(Recorded(other));
+  EXPECT_FALSE(Recorded(blank));
 }
 
 TEST_F(SelectionTakeoffTest, LengthLikeSampleFollowsTheColourAndLayerRulesWithLayerNamesTakenLiterally) {
@@ -419,6 +430,28 @@ TEST_F(SelectionTakeoffTest, CountBlocksLikeAnExplodedSampleTurnsTurnedAndMirror
   }
   EXPECT_EQ(refs, 4);
   for (const AcDbObjectId& id : longer) EXPECT_FALSE(id.isErased());
+  // The new block draws on layer "0" in the colour of its references.
+  AcDbObjectId blockId;
+  for (const Made& m : OnLayer(L"KTN_点构件_M1021"))
+    if (m.type == L"INSERT") {
+      AcDbObjectPointer<AcDbBlockReference> r(m.id, AcDb::kForRead);
+      blockId = r->blockTableRecord();
+    }
+  AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+  ASSERT_EQ(block.openStatus(), Acad::eOk);
+  AcDbBlockTableRecordIterator* it = nullptr;
+  ASSERT_EQ(block->newIterator(it), Acad::eOk);
+  int inside = 0;
+  for (; !it->done(); it->step()) {
+    AcDbObjectId id;
+    it->getEntityId(id);
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+    ++inside;
+    EXPECT_EQ(std::wstring(e->layer()), L"0");
+    EXPECT_EQ(e->colorIndex(), 0);
+  }
+  delete it;
+  EXPECT_EQ(inside, 2);
 }
 
 TEST_F(SelectionTakeoffTest, RetakingRecordedEntitiesWarnsAndMovesTheirShareToTheNewResult) {
