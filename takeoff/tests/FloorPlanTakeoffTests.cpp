@@ -70,7 +70,8 @@ TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
           "for name, g in sorted(groups.items()):\n"
           "    print('Q|%s|%.6f|%d' % (name, sum(g.values()), len(g)))\n"
           "for (name, kind), n in sorted(entities.items()):\n"
-          "    print('E|%s|%s|%d' % (name, kind, n))\n",
+          "    print('E|%s|%s|%d' % (name, kind, n))\n"
+          "print('A|audit|errors|%d' % len(doc.audit().errors))\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   std::map<std::string, double> quantity;
@@ -83,6 +84,8 @@ TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
     if (f.size() == 4 && f[0] == "Q") {
       quantity[f[1]] = std::stod(f[2]);
       groups[f[1]] = std::stoi(f[3]);
+    } else if (f.size() == 4 && f[0] == "A" && f[3] != "0") {
+      entities["audit errors"] = std::stoi(f[3]);
     } else if (f.size() == 4 && f[0] == "E") {
       entities[f[1] + " " + f[2]] = std::stoi(f[3]);
     }
@@ -117,4 +120,5 @@ TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
   EXPECT_EQ(entities["框架柱KZ1 TEXT"], (nx + 1) * (ny + 1)) << out;
   EXPECT_EQ(entities["M1021 INSERT"], nx * ny) << out;
   EXPECT_EQ(entities["门编号 TEXT"], nx * ny) << out;
+  EXPECT_EQ(entities.count("audit errors"), 0u) << out;
 }
