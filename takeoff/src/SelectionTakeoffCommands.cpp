@@ -70,6 +70,8 @@ bool RecordAreas(const AcDbObjectIdArray& ids, const CString& layer, bool island
   int leftOut = 0;
   AcDbObjectIdArray moved = MoveToLayer(ids, layer, leftOut);
   ReportLeftOut(leftOut);
+  // Islands without the loop round them measure nothing.
+  if (islandsAfterOuter && !moved.contains(ids.last())) return true;
   double total = 0;
   for (int i = 0; i < moved.length(); ++i) {
     AcDbObjectPointer<AcDbEntity> ent(moved[i], AcDb::kForRead);
