@@ -137,7 +137,9 @@ void DxfNamesAndLayers(const AcDbObjectIdArray& ids, CString& dxfNames, CString&
     AcDbObjectPointer<AcDbEntity> ent(id, AcDb::kForRead);
     if (ent.openStatus() != Acad::eOk) continue;
     AddOnce(dxfNames, ent->isA()->dxfName());
-    AddOnce(layers, EscapePattern(ent->layer()));
+    ACHAR* layer = ent->layer();
+    AddOnce(layers, EscapePattern(layer));
+    acutDelString(layer);
   }
 }
 

@@ -29,7 +29,10 @@ std::vector<Made> Entities() {
   AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), ids);
   for (const AcDbObjectId& id : ids) {
     AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
-    if (e.openStatus() == Acad::eOk) all.push_back({id, e->isA()->dxfName(), e->layer()});
+    if (e.openStatus() != Acad::eOk) continue;
+    ACHAR* layer = e->layer();
+    all.push_back({id, e->isA()->dxfName(), layer});
+    acutDelString(layer);
   }
   return all;
 }
@@ -50,6 +53,13 @@ double Quantity(AcDbObjectId id) {
 bool Recorded(AcDbObjectId id) {
   AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
   return e.openStatus() == Acad::eOk && CCompEntManager::HasRecord(e.object());
+}
+
+std::wstring LayerOf(const AcDbEntity* e) {
+  ACHAR* layer = e->layer();
+  std::wstring name = layer;
+  acutDelString(layer);
+  return name;
 }
 
 std::wstring Pick(AcDbObjectId id) { return L"#" + id.handle().text() + L" "; }
@@ -148,7 +158,7 @@ TEST_F(SelectionTakeoffTest, LengthOfSelectionCopiesEachCurveAndRecordsTheTotalO
   for (AcDbObjectId id : {line, arcId, old, raised}) {
     EXPECT_FALSE(Recorded(id));
     AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
-    EXPECT_EQ(std::wstring(e->layer()), L"0");
+    EXPECT_EQ(LayerOf(e.object()), L"0");
   }
 }
 
@@ -447,7 +457,7 @@ TEST_F(SelectionTakeoffTest, CountBlocksLikeAnExplodedSampleTurnsTurnedAndMirror
     it->getEntityId(id);
     AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
     ++inside;
-    EXPECT_EQ(std::wstring(e->layer()), L"0");
+    EXPECT_EQ(LayerOf(e.object()), L"0");
     EXPECT_EQ(e->colorIndex(), 0);
   }
   delete it;
