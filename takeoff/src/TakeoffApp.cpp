@@ -14,9 +14,10 @@
 
 namespace {
 
-// Transparent; transparent, pick-first set used and redraw.
+// Transparent; pick-first set used and redraw (the selection commands change the drawing, so they
+// never run inside another command).
 const int kCmd = ACRX_CMD::kTRANSPARENT;
-const int kPickCmd = ACRX_CMD::kTRANSPARENT | ACRX_CMD::kUSEPICKSET | ACRX_CMD::kREDRAW;
+const int kPickCmd = ACRX_CMD::kUSEPICKSET | ACRX_CMD::kREDRAW;
 
 const CTakeoffApp::CommandEntry kCommands[] = {
     {L"Takeoff", kCmd, &TakeoffCommands::Takeoff},

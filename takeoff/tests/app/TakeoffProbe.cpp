@@ -1,7 +1,7 @@
 // A small application over the take-off library for the host-run tests: one command records a
 // result on selected entities, one places point markers and records their count, one marks
-// duplicates among selected entities. The component name is asked and handed to the panel's
-// stand-in.
+// duplicates among selected entities, one names the component of the commands that follow. The
+// component name is asked and handed to the panel's stand-in.
 #include "AcUiUtils.h"
 #include "TakeoffDuplicates.h"
 #include "TakeoffGroups.h"
@@ -54,6 +54,9 @@ void markDuplicates() {
   if (TakeoffDuplicates::Find(ids, marks, extra) == Acad::eOk) acutPrintf(L"\n%d个重复", extra);
 }
 
+// The panel's component name for the take-off commands that follow.
+void setPanelName() { AskName(); }
+
 }  // namespace
 
 extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
@@ -62,6 +65,7 @@ extern "C" KTN_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* p
     acedRegCmds()->addCommand(L"OV", L"KTN_RECORDPROBE", L"KTN_RECORDPROBE", ACRX_CMD::kMODAL, recordSelection);
     acedRegCmds()->addCommand(L"OV", L"KTN_MARKPROBE", L"KTN_MARKPROBE", ACRX_CMD::kMODAL, placeMarkers);
     acedRegCmds()->addCommand(L"OV", L"KTN_DUPPROBE", L"KTN_DUPPROBE", ACRX_CMD::kMODAL, markDuplicates);
+    acedRegCmds()->addCommand(L"OV", L"KTN_PANELPROBE", L"KTN_PANELPROBE", ACRX_CMD::kMODAL, setPanelName);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
   }

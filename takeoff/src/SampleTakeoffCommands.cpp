@@ -1,0 +1,196 @@
+// Take-off by sample: blocks or groups of exploded entities like a sample counted (KTN_SG), texts
+// equal to a sample text counted (KTN_ST), curves like a sample totalled (KTN_SC). The matching
+// rules come from the quantity settings; the option "设置(S)" edits them before the selection.
+#include "TakeoffCommands.h"
+
+#include "AcDbUtils.h"
+#include "AcUiUtils.h"
+#include "AutoResbuf.h"
+#include "CCombineExplodedBlock.h"
+#include "MoxSSGet.h"
+#include "QuantitySettingManager.h"
+#include "SampleSettingsEditor.h"
+#include "SelectionTakeoffSupport.h"
+#include "SharedkitUtils.h"
+#include "TakeoffPanel.h"
+#include "TakeoffResult.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbObjectPointer.h"
+#include "cad/AcEd.h"
+
+using namespace SelectionTakeoff;
+
+namespace {
+
+const wchar_t kCurveTypes[] = L"ARC,LINE,LWPOLYLINE,POLYLINE";
+
+// The sample command's settings, read once when the command starts.
+struct Settings {
+  CQuantitySettingManager manager;
+  Settings() { manager.Init(SharedkitUtils::GetProductRegFileName()); }
+  bool PointLayers() { return manager.GetPointCombineInfo().GetCaseLayer() == 1; }
+  bool LineLayers() { return manager.GetLineFilterInfo().GetCaseLayer() == 1; }
+};
+
+// Asks for the entities to search until there is a selection. The option "S" opens the settings
+// dialog of the kind and, on OK, reads the settings again before asking again; any other answer
+// ends the command. The filter is built from the settings in force at each question.
+template <class MakeFilter>
+bool AskSelection(LPCTSTR prompt, SampleSettingsEditor::Kind kind, Settings& settings, MakeFilter makeFilter,
+                  AcDbObjectIdArray& ids) {
+  while (true) {
+    AutoResbuf filter(makeFilter());
+    CMoxSSGet set;
+    const int r = set.UserSelect(prompt, L"(A)添加对象/<按下shift移除对象>", L"S _ S", filter);
+    if (r == RTNORM) {
+      set.AsArray(ids);
+      return !ids.isEmpty();
+    }
+    if (r != RTKWORD) return false;
+    ACHAR keyword[133] = L"";
+    if (acedGetInput(keyword) != RTNORM || CString(keyword).CompareNoCase(L"S") != 0) return false;
+    if (SampleSettingsEditor::Run(kind)) settings.manager.Init(SharedkitUtils::GetProductRegFileName());
+  }
+}
+
+// The centre of the union of the entities' extents.
+bool CentreOf(const AcDbObjectIdArray& ids, AcGePoint3d& centre) {
+  AcDbExtents all;
+  bool any = false;
+  for (const AcDbObjectId& id : ids) {
+    AcDbObjectPointer<AcDbEntity> ent(id, AcDb::kForRead);
+    AcDbExtents ext;
+    if (ent.openStatus() != Acad::eOk || ent->getGeomExtents(ext) != Acad::eOk) continue;
+    all.addExt(ext);
+    any = true;
+  }
+  if (!any) return false;
+  centre = all.minPoint() + (all.maxPoint() - all.minPoint()) / 2;
+  return true;
+}
+
+// The block definition of the results moved to layer "0" and coloured by block, nested
+// references included.
+void NeutraliseBlock(const AcDbObjectIdArray& results) {
+  if (results.isEmpty()) return;
+  AcDbObjectId recordId;
+  {
+    AcDbObjectPointer<AcDbBlockReference> ref(results.first(), AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) return;
+    recordId = ref->blockTableRecord();
+  }
+  AcDbUtils::SetBlkTblRcdLayer(recordId, L"0", 1, true);
+  AcDbUtils::SetBlkTblRcdColorIndex(recordId, 0, 1);
+}
+
+}  // namespace
+
+namespace TakeoffCommands {
+
+void CountBlocksLikeSample() {
+  CommandFrame frame(KTN::CompTypePoint, true);
+  Settings settings;
+  AcDbObjectIdArray sample;
+  if (!AcUiUtils::UserSelectEntities(L"\n选择样本:", sample)) return;
+  const CString layer = CheckedCompLayer(KTN::CompTypePoint);
+  if (layer.IsEmpty()) return;
+  AcGePoint3d centre;
+  CentreOf(sample, centre);
+  CString dxfNames, layers;
+  DxfNamesAndLayers(sample, dxfNames, layers);
+  SampleHighlight shown(sample);
+  AcDbObjectIdArray selected;
+  if (!AskSelection(
+          L"\n选择要筛选的对象或 [设置(S)] <退出>:", SampleSettingsEditor::kPointCombine, settings,
+          [&] { return BuildFilter(dxfNames, settings.PointLayers() ? layers : CString()); }, selected))
+    return;
+  CCombineExplodedBlock combiner;
+  combiner.SetOriginArray(sample);
+  combiner.SetCombineInfo(settings.manager.GetPointCombineInfo());
+  combiner.SetInsertPt(centre);
+  combiner.SetBlkTblRcdName(L"*U");
+  combiner.SetDestArray(selected);
+  AcDbObjectIdArray results;
+  if (combiner.OriginIdArrayIsBlkRef())
+    combiner.CalcMatchedIdArray(results);
+  else
+    combiner.TransformToBlock(results);
+  NeutraliseBlock(results);
+  int leftOut = 0;
+  AcDbObjectIdArray counted = MoveToLayer(results, layer, leftOut);
+  ReportLeftOut(leftOut);
+  if (!counted.isEmpty()) RecordCount(counted);
+}
+
+void CountTextsLikeSample() {
+  CommandFrame frame(KTN::CompTypePoint, true);
+  Settings settings;
+  CString sampleText;
+  AcDbObjectId sampleId;
+  if (!AcUiUtils::UserSelectSingleText(L"\n选择样本文字:", sampleText, sampleId)) return;
+  const CString layer = CheckedCompLayer(KTN::CompTypePoint);
+  if (layer.IsEmpty()) return;
+  AcDbObjectIdArray sample;
+  sample.append(sampleId);
+  SampleHighlight shown(sample);
+  CString dxfNames, layers;
+  DxfNamesAndLayers(sample, dxfNames, layers);
+  AcDbObjectIdArray selected;
+  if (!AskSelection(
+          L"\n选择要筛选的文字或 [设置(S)] <退出>:", SampleSettingsEditor::kPointCombine, settings,
+          [&] { return BuildFilter(dxfNames, settings.PointLayers() ? layers : CString()); }, selected))
+    return;
+  AcDbObjectIdArray equal;
+  for (const AcDbObjectId& id : selected) {
+    AcDbObjectPointer<AcDbText> text(id, AcDb::kForRead);
+    if (text.openStatus() == Acad::eOk && sampleText.CompareNoCase(text->textStringConst()) == 0) equal.append(id);
+  }
+  int leftOut = 0;
+  AcDbObjectIdArray counted = MoveToLayer(equal, layer, leftOut);
+  ReportLeftOut(leftOut);
+  const int count = counted.length();
+  if (count > 0 && RecordResult(KTN::CompTypePoint, count, counted))
+    TakeoffPanel::Get()->AddTerm(KTN::CompTypePoint, count);
+}
+
+void LengthLikeSample() {
+  CommandFrame frame(KTN::CompTypeLine, false);
+  Settings settings;
+  AutoResbuf curveFilter(BuildFilter(kCurveTypes));
+  AcDbObjectId sampleId;
+  if (!AcUiUtils::UserSelectSingleEntity(L"\n选择样本:", sampleId, curveFilter)) return;
+  if (CheckedCompLayer(KTN::CompTypeLine).IsEmpty()) return;
+  Adesk::UInt16 sampleColor = 0;
+  {
+    AcDbObjectPointer<AcDbEntity> ent(sampleId, AcDb::kForRead);
+    if (ent.openStatus() != Acad::eOk) return;
+    sampleColor = ent->colorIndex();
+  }
+  AcDbObjectIdArray sample;
+  sample.append(sampleId);
+  CString dxfNames, layers;
+  DxfNamesAndLayers(sample, dxfNames, layers);
+  SampleHighlight shown(sample);
+  AcDbObjectIdArray selected;
+  if (!AskSelection(
+          L"\n选择要筛选的对象或 [设置(S)] <退出>:", SampleSettingsEditor::kLineFilter, settings,
+          [&] { return BuildFilter(kCurveTypes, settings.LineLayers() ? layers : CString()); }, selected))
+    return;
+  const bool sameColour = settings.manager.GetLineFilterInfo().GetCaseColor() == 1;
+  AcDbObjectIdArray like;
+  for (const AcDbObjectId& id : selected) {
+    if (sameColour) {
+      AcDbObjectPointer<AcDbEntity> ent(id, AcDb::kForRead);
+      if (ent.openStatus() != Acad::eOk || ent->colorIndex() != sampleColor) continue;
+    }
+    like.append(id);
+  }
+  AcDbObjectIdArray taken;
+  int leftOut = 0;
+  const double total = TakeCurves(like, taken, leftOut);
+  ReportLeftOut(leftOut);
+  if (total != 0 && RecordResult(KTN::CompTypeLine, total, taken))
+    TakeoffPanel::Get()->AddTerm(KTN::CompTypeLine, total);
+}
+
+}  // namespace TakeoffCommands
