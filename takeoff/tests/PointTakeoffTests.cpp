@@ -335,6 +335,9 @@ TEST_F(PointTakeoffTest, ComponentWithoutLayerLeavesNothing) {
 
 TEST_F(PointTakeoffTest, DrawingCommandsDoNotRunInsideAnotherCommand) {
   panel().SetCompName(L"外墙240");
-  std::wstring t = script(L"LINE\n0,0\n'KTN_LC\n1000,0\n\n");
-  EXPECT_TRUE(panel().Terms().empty()) << t;
+  for (const wchar_t* name : {L"KTN_LG", L"KTN_LC", L"KTN_LS", L"KTN_LM", L"KTN_LR"}) {
+    std::wstring t = script(L"LINE\n0,0\n'" + std::wstring(name) + L"\n1000,0\n2000,2000\n1000,2000\n\n\n\n");
+    EXPECT_TRUE(contains(t, L"** 该命令不能透明使用 **")) << t;
+    EXPECT_TRUE(panel().Terms().empty()) << t;
+  }
 }
