@@ -2,6 +2,13 @@
 // the cursor and showing its record's description in the host's tool tip.
 #include "TakeoffFixture.h"
 
+#include <ui/GdiPlus.h>
+#include <win/CodePage.h>
+
+#include <fstream>
+
+#include "TestCommands.h"
+
 #include "AcDbUtils.h"
 #include "TooltipDocData.h"
 #include "TooltipMonitor.h"
@@ -126,4 +133,47 @@ TEST_F(TooltipTest, AnotherDocumentPutsOutWhatThePreviousOneLit) {
   EXPECT_TRUE(CTooltipMonitor::Highlighted().isEmpty());
   Hover(500, 0);
   EXPECT_EQ(Tooltip(), L"");
+}
+
+// The host program, a script resting the cursor on a counted marker: the picture of the view shows
+// the tool tip and the whole run drawn wide.
+TEST(TooltipHostRun, HoverOnAMarkerShowsInThePictureOfTheView) {
+  const std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  const std::string d = takeofftest::InstallSample("tooltip-host-run");
+  struct Counts {
+    int marker = 0, tip = 0;
+  };
+  auto run = [&](const std::string& name, bool hover) {
+    std::ofstream(d + "/" + name + ".scr") << "ARX L Takeoff.arx\n"
+                                              "ARX L PointTakeoffProbe.arx\n"
+                                              "KTN_PANELPROBE M1021 + 1 2800\n"
+                                              "KTN_LG\n0,0\n1000,0\n2000,0\n3000,0\n\n"
+                                              "ZOOM\nE\n"
+                                              "KTN_SXFS\n"
+                                              "KTN_LC\n"
+                                           << (hover ? "move 100,0\n" : "move 1500,1500\n");
+    int status = 0;
+    const std::string out =
+        ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest -s " + d + "/" + name + ".scr --png " + d + "/" +
+                                name + ".png --size 640x360 </dev/null 2>&1",
+                            &status);
+    EXPECT_EQ(status, 0) << out;
+    Counts counts;
+    Gdiplus::Bitmap pic(CodePage::FromUtf8(d + "/" + name + ".png").c_str());
+    EXPECT_EQ(pic.GetWidth(), 640u) << out;
+    for (UINT y = 0; y < pic.GetHeight(); ++y)
+      for (UINT x = 0; x < pic.GetWidth(); ++x) {
+        Gdiplus::Color c;
+        pic.GetPixel(x, y, &c);
+        // The markers' layer colour (30, orange) and the tool tip's pale yellow.
+        if (c.GetR() > 200 && c.GetG() > 90 && c.GetG() < 170 && c.GetB() < 60) ++counts.marker;
+        if (c.GetR() == 255 && c.GetG() == 255 && c.GetB() == 225) ++counts.tip;
+      }
+    return counts;
+  };
+  const Counts away = run("away", false), over = run("over", true);
+  EXPECT_GT(away.marker, 100);
+  EXPECT_EQ(away.tip, 0);
+  EXPECT_GT(over.marker, away.marker * 3 / 2) << "the run is drawn wide";
+  EXPECT_GT(over.tip, 1000) << "the tool tip's box";
 }
