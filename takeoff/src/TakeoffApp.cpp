@@ -18,15 +18,17 @@ namespace {
 // never run inside another command).
 const int kCmd = ACRX_CMD::kTRANSPARENT;
 const int kPickCmd = ACRX_CMD::kUSEPICKSET | ACRX_CMD::kREDRAW;
+// Commands that draw what they measure: never run inside another command.
+const int kDrawingCmd = ACRX_CMD::kMODAL;
 
 const CTakeoffApp::CommandEntry kCommands[] = {
     {L"Takeoff", kCmd, &TakeoffCommands::Takeoff},
     {L"KTN_SL", kCmd, &TakeoffCommands::ShowPanel},
-    {L"KTN_LG", kCmd, &TakeoffCommands::CountByPoints},
-    {L"KTN_LC", kCmd, &TakeoffCommands::LengthByPoints},
-    {L"KTN_LS", kCmd, &TakeoffCommands::VerticalLinesByPoints},
-    {L"KTN_LM", kCmd, &TakeoffCommands::AreaByPolygon},
-    {L"KTN_LR", kCmd, &TakeoffCommands::AreaByRectangle},
+    {L"KTN_LG", kDrawingCmd, &TakeoffCommands::CountByPoints},
+    {L"KTN_LC", kDrawingCmd, &TakeoffCommands::LengthByPoints},
+    {L"KTN_LS", kDrawingCmd, &TakeoffCommands::VerticalLinesByPoints},
+    {L"KTN_LM", kDrawingCmd, &TakeoffCommands::AreaByPolygon},
+    {L"KTN_LR", kDrawingCmd, &TakeoffCommands::AreaByRectangle},
     {L"KTN_XG", kPickCmd, &TakeoffCommands::CountSelectedBlocks},
     {L"KTN_XC", kPickCmd, &TakeoffCommands::LengthOfSelection},
     {L"KTN_XM", kPickCmd, &TakeoffCommands::AreaByInnerPoints},

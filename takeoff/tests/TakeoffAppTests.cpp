@@ -40,8 +40,8 @@ TEST_F(TakeoffAppTest, CommandTableInItsOrderWithItsFlags) {
   struct Row {
     const wchar_t* name;
     int flags;
-  } rows[] = {{L"Takeoff", 1}, {L"KTN_SL", 1},  {L"KTN_LG", 1},   {L"KTN_LC", 1},   {L"KTN_LS", 1},
-              {L"KTN_LM", 1},  {L"KTN_LR", 1},  {L"KTN_XG", 6},   {L"KTN_XC", 6},   {L"KTN_XM", 6},
+  } rows[] = {{L"Takeoff", 1}, {L"KTN_SL", 1},  {L"KTN_LG", 0},   {L"KTN_LC", 0},   {L"KTN_LS", 0},
+              {L"KTN_LM", 0},  {L"KTN_LR", 0},  {L"KTN_XG", 6},   {L"KTN_XC", 6},   {L"KTN_XM", 6},
               {L"KTN_SG", 6},  {L"KTN_ST", 6},  {L"KTN_SC", 6},   {L"KTN_SM", 6},   {L"KTN_GJYS", 1},
               {L"KTN_SYZ", 1}, {L"KTN_XYZ", 1}, {L"KTN_GJDY", 1}, {L"KTN_SXFS", 1}, {L"KTN_GJHC", 1}};
   std::vector<CadCommand> cmds = TakeoffCommandsOfHost();
@@ -58,8 +58,7 @@ TEST_F(TakeoffAppTest, CommandTableInItsOrderWithItsFlags) {
 
   // The commands not built yet run, print nothing and leave the drawing as it is.
   addLine(0, 0, 10, 0);
-  for (const wchar_t* c : {L"KTN_SL", L"KTN_LG", L"KTN_LC", L"KTN_LS", L"KTN_LM", L"KTN_LR", L"KTN_GJDY", L"KTN_SXFS",
-                           L"KTN_GJHC", L"KTN_GJYS"}) {
+  for (const wchar_t* c : {L"KTN_SL", L"KTN_GJDY", L"KTN_GJHC", L"KTN_GJYS"}) {
     std::wstring t = script(std::wstring(c) + L"\n");
     EXPECT_EQ(t, L"\n命令: " + std::wstring(c) + L"\n\n命令: \n") << c;
   }

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <set>
 
+#include "CadHighlights.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbEntities.h"
@@ -51,6 +52,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
 AcDbDatabase::~AcDbDatabase() {
   acdbHostApplicationServices()->databaseEnding(this);
   AcGsManager::databaseEnding(this);
+  cadhighlights::databaseEnding(this);
   m_undo.clear();
   for (auto& s : m_stubs) {
     delete s.object;
@@ -60,6 +62,7 @@ AcDbDatabase::~AcDbDatabase() {
 
 void AcDbDatabase::clearAll() {
   AcGsManager::databaseEnding(this);
+  cadhighlights::databaseEnding(this);
   m_undo.clear();
   for (auto& s : m_stubs) delete s.object;
   m_stubs.clear();

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "CadCurveIntersector.h"
+#include "CadHighlights.h"
 #include "CadXDataTransform.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGePlane.h"
@@ -218,6 +219,10 @@ Acad::ErrorStatus AcDbEntity::unhighlight(const AcDbFullSubentPath&, bool) const
   return Acad::eOk;
 }
 bool AcDbEntity::isHighlighted() const { return stub() && highlighted().count(stub()) > 0; }
+
+void cadhighlights::databaseEnding(AcDbDatabase* db) {
+  std::erase_if(highlighted(), [db](const AcDbStub* s) { return s->db == db; });
+}
 Acad::ErrorStatus AcDbEntity::draw() { return Acad::eOk; }
 
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {

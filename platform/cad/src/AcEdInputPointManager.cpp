@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cad/AcGiViewportDraw.h"
+#include "cad/CadHost.h"
+#include "cad/CadSelectionSets.h"
 
 Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
   if (!monitor) return Acad::eInvalidInput;
@@ -24,11 +26,24 @@ void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoin
   ++m_history;
   // A monitor may remove itself (or another) while it is called: the ones still added are called.
   const std::vector<AcEdInputPointMonitor*> monitors = m_monitors;
+  if (monitors.empty()) return;
+  AcDbObjectIdArray picked;
+  for (const AcDbObjectId& id : CadHost::instance().selectionSets().pickAt(point)) picked.append(id);
+  // The host's own tool tip says nothing here (no object snap): what the monitors give is shown,
+  // each text added below the one before when the monitor asks for it, else in its place.
+  std::wstring tooltip;
   for (AcEdInputPointMonitor* m : monitors) {
     if (std::find(m_monitors.begin(), m_monitors.end(), m) == m_monitors.end()) continue;
     AcGiViewportDraw draw(m_graphics);
-    AcEdInputPoint input(m_doc, &draw, point, point, lastPoint, m_history);
+    AcEdInputPoint input(m_doc, &draw, point, point, lastPoint, m_history, picked);
     AcEdInputPointMonitorResult result;
     m_answers.push_back(m->monitorInputPoint(input, result));
+    const std::wstring text = result.additionalTooltipString();
+    if (text.empty()) continue;
+    if (result.appendToTooltipStr() && !tooltip.empty())
+      tooltip += L"\n" + text;
+    else
+      tooltip = text;
   }
+  m_graphics.setTooltip(tooltip, point);
 }

@@ -48,6 +48,22 @@ void CadDrawingView::collect(AcDbDatabase* db, std::vector<CadTransientGraphics:
   out = g.take();
 }
 
+void CadDrawingView::collectHighlighted(AcDbDatabase* db, std::vector<CadTransientGraphics::Primitive>& out) {
+  out.clear();
+  if (!db) return;
+  const AcDbObjectId space = db->modelSpaceId();
+  auto* ms = space.isValid() && !space.isErased() ? AcDbBlockTableRecord::cast(space.stub()->object) : nullptr;
+  if (!ms) return;
+  CadTransientGraphics g;
+  AcGiWorldDraw wd(g);
+  for (const auto& id : ms->entityIds()) {
+    if (!id.isValid() || id.isErased()) continue;
+    auto* ent = AcDbEntity::cast(id.stub()->object);
+    if (ent && ent->isHighlighted()) wd.geometry().draw(ent);
+  }
+  out = g.take();
+}
+
 void CadDrawingView::paint(HDC dc, const RECT& area, AcDbDatabase* db, const CadView& view,
                            const CadTransientGraphics* transient) {
   CadPrimitivePainter painter(db);
@@ -65,8 +81,12 @@ void CadDrawingView::paint(HDC dc, const RECT& area, AcDbDatabase* db, const Cad
     std::vector<CadTransientGraphics::Primitive> items;
     collect(db, items);
     painter.paint(dc, area, m, items);
+    collectHighlighted(db, items);
+    if (!items.empty()) painter.paintHighlighted(dc, area, m, items);
   }
-  if (transient && !transient->primitives().empty()) painter.paintOver(dc, area, m, transient->primitives());
+  if (!transient) return;
+  if (!transient->primitives().empty()) painter.paintOver(dc, area, m, transient->primitives());
+  if (!transient->tooltip().empty()) painter.paintTooltip(dc, area, m, transient->tooltipPoint(), transient->tooltip());
 }
 
 bool CadDrawingView::writePng(AcDbDatabase* db, const CadView& view, const CadTransientGraphics* transient,

@@ -429,8 +429,56 @@ void CadPrimitivePainter::paintOver(HDC dc, const RECT& area, const AcGeMatrix3d
   paintItems(dc, area, worldToDevice, items, false);
 }
 
+void CadPrimitivePainter::paintHighlighted(HDC dc, const RECT& area, const AcGeMatrix3d& worldToDevice,
+                                           const std::vector<Primitive>& items) const {
+  paintItems(dc, area, worldToDevice, items, false, true);
+}
+
+RECT CadPrimitivePainter::tooltipBox(const RECT& area, double cursorX, double cursorY, int textWidth, int textHeight) {
+  const int w = textWidth + 2 * kTooltipPadding, h = textHeight + 2 * kTooltipPadding;
+  int left = (int)std::lround(cursorX) + kTooltipOffset, top = (int)std::lround(cursorY) + kTooltipOffset;
+  // Beside the cursor on the other side when it would leave the area; never past its top left.
+  if (left + w > area.right) left = (int)std::lround(cursorX) - kTooltipOffset - w;
+  if (top + h > area.bottom) top = (int)std::lround(cursorY) - kTooltipOffset - h;
+  left = std::max(left, (int)area.left);
+  top = std::max(top, (int)area.top);
+  return RECT{left, top, left + w, top + h};
+}
+
+void CadPrimitivePainter::paintTooltip(HDC dc, const RECT& area, const AcGeMatrix3d& worldToDevice,
+                                       const AcGePoint3d& cursor, const std::wstring& text) const {
+  if (text.empty() || area.right <= area.left || area.bottom <= area.top) return;
+  cairo_t* cr = ktn::ui::CairoContextOf(dc);
+  if (!cr) return;
+  cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  cairo_clip(cr);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, "WenQuanYi Micro Hei");
+  pango_font_description_set_absolute_size(font, 12 * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  const std::string utf8 = CodePage::ToUtf8(text);
+  pango_layout_set_text(layout, utf8.c_str(), (int)utf8.size());
+  int textWidth = 0, textHeight = 0;
+  pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+  const AcGePoint3d at = worldToDevice * cursor;
+  const RECT box = tooltipBox(area, at.x, at.y, textWidth, textHeight);
+  cairo_rectangle(cr, box.left + 0.5, box.top + 0.5, box.right - box.left - 1, box.bottom - box.top - 1);
+  cairo_set_source_rgb(cr, GetRValue(kTooltipBackground) / 255.0, GetGValue(kTooltipBackground) / 255.0,
+                       GetBValue(kTooltipBackground) / 255.0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  cairo_move_to(cr, box.left + kTooltipPadding, box.top + kTooltipPadding);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+}
+
 void CadPrimitivePainter::paintItems(HDC dc, const RECT& area, const AcGeMatrix3d& worldToDevice,
-                                     const std::vector<Primitive>& items, bool fill) const {
+                                     const std::vector<Primitive>& items, bool fill, bool highlight) const {
   if (area.right <= area.left || area.bottom <= area.top) return;
   cairo_t* cr = ktn::ui::CairoContextOf(dc);
   if (!cr) return;
@@ -441,8 +489,13 @@ void CadPrimitivePainter::paintItems(HDC dc, const RECT& area, const AcGeMatrix3
                          GetBValue(m_background) / 255.0);
     cairo_paint(cr);
   }
+  if (highlight) {
+    static const double dashes[] = {6.0, 3.0};
+    cairo_set_dash(cr, dashes, 2, 0);
+  }
   {
     Renderer r(cr, area, worldToDevice);
+    if (highlight) cairo_set_line_width(cr, 3.0);
     // Layers looked up once each for the paint.
     std::unordered_map<const AcDbStub*, LayerLook> layers;
     auto layerLook = [&](const AcDbObjectId& id) {

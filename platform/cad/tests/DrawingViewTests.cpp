@@ -384,3 +384,90 @@ TEST_F(DrawingView, PngOutWritesThePictureOrSaysWhyNot) {
   EXPECT_FALSE(CadDrawingView::writeCurrentPng(wide(d) + L"/big.png", 0, 10, error));
   EXPECT_TRUE(contains(error, L"图像尺寸无效"));
 }
+
+TEST_F(DrawingView, HighlightedEntitiesShowWideAndDashed) {
+  AcDbObjectId lit = add(*db, colored(new AcDbLine(AcGePoint3d(10, 20, 0), AcGePoint3d(150, 20, 0)), 1));
+  add(*db, colored(new AcDbLine(AcGePoint3d(10, 60, 0), AcGePoint3d(150, 60, 0)), 1));
+  auto setLit = [&](bool on) {
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, lit, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(on ? e->highlight() : e->unhighlight(), Acad::eOk);
+    e->close();
+  };
+  setLit(true);
+  Picture pic(db, sheetView());
+  const POINT a = pic.pixel(10, 20), b = pic.pixel(150, 20), c = pic.pixel(10, 60);
+  // Two rows off the line's centre: lit where the highlight is, dark beside the plain line.
+  int litBeside = 0, plainBeside = 0, litGaps = 0;
+  for (LONG x = a.x + 2; x < b.x - 2; ++x) {
+    if (Picture::shows(pic.at(x, a.y + 2), kRed) || Picture::shows(pic.at(x, a.y - 2), kRed)) ++litBeside;
+    if (Picture::shows(pic.at(x, c.y + 2), kRed) || Picture::shows(pic.at(x, c.y - 2), kRed)) ++plainBeside;
+  }
+  EXPECT_GT(litBeside, (b.x - a.x) / 3);
+  EXPECT_EQ(plainBeside, 0);
+  // Dashed: the wide strokes stop and start again along the line.
+  for (LONG x = a.x + 2; x < b.x - 2; ++x)
+    if (!Picture::shows(pic.at(x, a.y + 2), kRed) && !Picture::shows(pic.at(x, a.y - 2), kRed)) ++litGaps;
+  EXPECT_GT(litGaps, 3);
+
+  setLit(false);
+  Picture after(db, sheetView());
+  int beside = 0;
+  for (LONG x = a.x + 2; x < b.x - 2; ++x)
+    if (Picture::shows(after.at(x, a.y + 2), kRed) || Picture::shows(after.at(x, a.y - 2), kRed)) ++beside;
+  EXPECT_EQ(beside, 0);
+}
+
+TEST_F(DrawingView, CursorToolTipShowsBesideTheCursorInsideTheView) {
+  struct Tipper : AcEdInputPointMonitor {
+    Acad::ErrorStatus monitorInputPoint(const AcEdInputPoint&, AcEdInputPointMonitorResult& out) override {
+      out.setAdditionalTooltipString(L"构件名称:外墙240\n工程量:  12(m)");
+      out.setAppendToTooltipStr(true);
+      return Acad::eOk;
+    }
+  } tipper;
+  AcEdInputPointManager* m = curDoc()->inputPointManager();
+  ASSERT_EQ(m->addPointMonitor(&tipper), Acad::eOk);
+  const COLORREF tipColour = CadPrimitivePainter::kTooltipBackground;
+  m->cursorMoved(AcGePoint3d(40, 60, 0), AcGePoint3d());
+  {
+    Picture pic(db, sheetView(), 640, 360, &m->transientGraphics());
+    const POINT cursor = pic.pixel(40, 60);
+    RECT box = pic.inkBox(tipColour);
+    ASSERT_LT(box.left, box.right) << "no tool tip drawn";
+    EXPECT_NEAR(box.left, cursor.x + CadPrimitivePainter::kTooltipOffset, 2);
+    EXPECT_NEAR(box.top, cursor.y + CadPrimitivePainter::kTooltipOffset, 2);
+    // Two lines of text, dark on the pale box.
+    int dark = 0;
+    for (LONG y = box.top + 2; y < box.bottom - 2; ++y)
+      for (LONG x = box.left + 2; x < box.right - 2; ++x) {
+        const COLORREF c = pic.at(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+      }
+    EXPECT_GT(dark, 100);
+    EXPECT_GT(box.bottom - box.top, 2 * 12);
+  }
+  // Near the view's bottom right corner the tip turns to the cursor's other side.
+  struct Case {
+    RECT area;
+    double x, y;
+    RECT want;
+  } cases[] = {
+      {{0, 0, 640, 360}, 100, 100, {116, 116, 216, 146}},
+      {{0, 0, 640, 360}, 600, 100, {484, 116, 584, 146}},
+      {{0, 0, 640, 360}, 100, 340, {116, 294, 216, 324}},
+      {{0, 0, 90, 20}, 10, 10, {0, 0, 100, 30}},
+  };
+  for (const Case& c : cases) {
+    RECT r = CadPrimitivePainter::tooltipBox(c.area, c.x, c.y, 92, 22);
+    EXPECT_EQ(r.left, c.want.left) << c.x << "," << c.y;
+    EXPECT_EQ(r.top, c.want.top) << c.x << "," << c.y;
+    EXPECT_EQ(r.right, c.want.right) << c.x << "," << c.y;
+    EXPECT_EQ(r.bottom, c.want.bottom) << c.x << "," << c.y;
+  }
+  m->removePointMonitor(&tipper);
+  // No monitor gives a text at the next move: no tip.
+  m->cursorMoved(AcGePoint3d(40, 60, 0), AcGePoint3d());
+  Picture pic(db, sheetView(), 640, 360, &m->transientGraphics());
+  EXPECT_EQ(pic.inkBox(tipColour).right, -1);
+}

@@ -1,6 +1,7 @@
 // Input-point monitors: called with the cursor while a point is asked in their document, drawing
 // temporary graphics through the draw context; entities drawing themselves into it.
 #include <cmath>
+#include <memory>
 
 #include "CadHostFixture.h"
 #include "cad/AcApDocManager.h"
@@ -329,4 +330,60 @@ TEST_F(InputPointMonitorTest, AReferenceToItsOwnBlockIsDrawnOnce) {
   manager()->cursorMoved(AcGePoint3d(), AcGePoint3d());
   manager()->removePointMonitor(&r);
   EXPECT_EQ(drawn().size(), 1u);
+}
+
+TEST_F(InputPointMonitorTest, MonitorsSeeTheEntityUnderTheCursorAndGiveTheToolTip) {
+  struct Tipper : AcEdInputPointMonitor {
+    Tipper(const wchar_t* text, bool append) : text(text), append(append) {}
+    Acad::ErrorStatus monitorInputPoint(const AcEdInputPoint& in, AcEdInputPointMonitorResult& out) override {
+      picked = in.pickedEntities();
+      if (text && (!onlyOverEntities || !picked.isEmpty())) {
+        out.setAdditionalTooltipString(text);
+        out.setAppendToTooltipStr(append);
+      }
+      return Acad::eOk;
+    }
+    const wchar_t* text;
+    bool append;
+    bool onlyOverEntities = false;
+    AcDbObjectIdArray picked;
+  };
+  AcDbObjectId low = add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0)));
+  AcDbObjectId high = add(*db, new AcDbLine(AcGePoint3d(0, 1, 0), AcGePoint3d(100, 1, 0)));
+  struct Case {
+    std::vector<std::pair<const wchar_t*, bool>> monitors;  // text, append
+    const wchar_t* tooltip;
+  } cases[] = {
+      {{{L"甲", true}}, L"甲"},
+      {{{L"甲", false}, {L"乙", true}}, L"甲\n乙"},
+      {{{L"甲", true}, {L"乙", false}}, L"乙"},
+      {{{nullptr, true}, {L"乙", true}}, L"乙"},
+      {{{nullptr, true}}, L""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<Tipper>> tippers;
+    for (const auto& [text, append] : c.monitors) {
+      tippers.push_back(std::make_unique<Tipper>(text, append));
+      ASSERT_EQ(manager()->addPointMonitor(tippers.back().get()), Acad::eOk);
+    }
+    manager()->cursorMoved(AcGePoint3d(50, 0.9, 0), AcGePoint3d());
+    EXPECT_EQ(manager()->transientGraphics().tooltip(), c.tooltip);
+    EXPECT_TRUE(manager()->transientGraphics().tooltipPoint().isEqualTo(AcGePoint3d(50, 0.9, 0)));
+    // The topmost entity within the pick box.
+    ASSERT_EQ(tippers[0]->picked.length(), 1);
+    EXPECT_EQ(tippers[0]->picked[0], high);
+    for (auto& t : tippers) manager()->removePointMonitor(t.get());
+  }
+  // Away from every entity nothing is picked, and a monitor that then gives no text leaves no tip.
+  Tipper t(L"丙", true);
+  t.onlyOverEntities = true;
+  manager()->addPointMonitor(&t);
+  manager()->cursorMoved(AcGePoint3d(50, -2.5, 0), AcGePoint3d());
+  ASSERT_EQ(t.picked.length(), 1);
+  EXPECT_EQ(t.picked[0], low);
+  EXPECT_EQ(manager()->transientGraphics().tooltip(), L"丙");
+  manager()->cursorMoved(AcGePoint3d(50, 60, 0), AcGePoint3d());
+  EXPECT_TRUE(t.picked.isEmpty());
+  EXPECT_EQ(manager()->transientGraphics().tooltip(), L"");
+  manager()->removePointMonitor(&t);
 }

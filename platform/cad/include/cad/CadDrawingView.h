@@ -1,8 +1,9 @@
 #pragma once
 // The host's drawing view: what a document's view (CadView: centre, height, twist) shows of the
 // drawing's model space, in layer and entity colours on the dark background, with the temporary
-// graphics its input-point monitors drew over it; painted into a device context or written to a
-// PNG picture (PNGOUT, cadhost --png).
+// graphics its input-point monitors drew over it, highlighted entities drawn dashed and wide, and
+// the cursor's tool tip; painted into a device context or written to a PNG picture (PNGOUT,
+// cadhost --png).
 #include "CadApi.h"
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ class KTN_CAD_API CadDrawingView {
   static bool worldToDevice(const CadView& view, int width, int height, AcGeMatrix3d& out);
   // The primitives every entity of the drawing's model space draws, in the drawing's order.
   static void collect(AcDbDatabase* db, std::vector<CadTransientGraphics::Primitive>& out);
-  // Paints the view of the drawing into an area of a device context, then the temporary graphics
-  // (may be null) over it. A view that shows nothing paints the background alone.
+  // The primitives of the highlighted entities of the drawing's model space.
+  static void collectHighlighted(AcDbDatabase* db, std::vector<CadTransientGraphics::Primitive>& out);
+  // Paints the view of the drawing into an area of a device context, the highlighted entities, then
+  // the temporary graphics and their tool tip (may be null) over it. A view that shows nothing paints the background
+  // alone.
   static void paint(HDC dc, const RECT& area, AcDbDatabase* db, const CadView& view,
                     const CadTransientGraphics* transient);
   // Writes the view as a PNG picture of that size (through a file beside it, so a failed write

@@ -1,7 +1,7 @@
 #pragma once
 // What a document's input-point monitors drew while the cursor moved: temporary graphics, never
-// part of the drawing. They are kept until the cursor moves again, for the view to show and for
-// tests to read.
+// part of the drawing, and the cursor's tool tip. They are kept until the cursor moves again, for
+// the view to show and for tests to read.
 #include "CadApi.h"
 #include <string>
 #include <vector>
@@ -38,13 +38,27 @@ class KTN_CAD_API CadTransientGraphics {
 
   void add(Primitive p) { m_items.push_back(std::move(p)); }
   void reserve(size_t n) { m_items.reserve(n); }
-  void clear() { m_items.clear(); }
+  // No primitives and no tool tip.
+  void clear() {
+    m_items.clear();
+    m_tooltip.clear();
+  }
   const std::vector<Primitive>& primitives() const { return m_items; }
   // Hands the primitives over, leaving none.
   std::vector<Primitive> take() { return std::move(m_items); }
   // How many primitives of one kind there are.
   int count(Primitive::Kind kind) const;
 
+  // The tool tip the host shows beside the cursor (empty: none), and the cursor's world point.
+  void setTooltip(const std::wstring& text, const AcGePoint3d& cursor) {
+    m_tooltip = text;
+    m_tooltipAt = cursor;
+  }
+  const std::wstring& tooltip() const { return m_tooltip; }
+  const AcGePoint3d& tooltipPoint() const { return m_tooltipAt; }
+
  private:
   std::vector<Primitive> m_items;
+  std::wstring m_tooltip;
+  AcGePoint3d m_tooltipAt;
 };
