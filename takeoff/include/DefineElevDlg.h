@@ -5,9 +5,10 @@
 
 #include <ui/ComboBox.h>
 
+#include "ElevationPanel.h"
 #include "MoxResizeDialog.h"
 
-class AFX_EXT_CLASS CDefineElevDlg : public CMoxResizeDialog {
+class AFX_EXT_CLASS CDefineElevDlg : public CMoxResizeDialog, public IElevationPanel {
  public:
   enum { IDD = 109 };
 
@@ -18,7 +19,9 @@ class AFX_EXT_CLASS CDefineElevDlg : public CMoxResizeDialog {
   static void DestroyPanel();
 
   // The height in the box, in millimetres; text that is no number gives 0.
-  double GetElevation();
+  double GetElevation() const override;
+  // Shown while the vertical-line command runs.
+  void Show(bool bShow) override;
 
  protected:
   explicit CDefineElevDlg(CWnd* pParent);

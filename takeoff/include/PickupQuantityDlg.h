@@ -33,6 +33,7 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
 
   // ITakeoffPanel.
   void SyncFromCatalog() override;
+  void ShowPanel() override { ShowWindow(SW_SHOW); }
   void SetCompType(KTN::CompType eType) override;
   void EnableUnits(bool bEnable) override;
   CString GetCompName() const override;

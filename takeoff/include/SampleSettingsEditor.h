@@ -1,6 +1,6 @@
 // The option "设置(S)" of the sample commands: the settings dialog of the matching rules it opens.
-// The dialogs register themselves here; the commands run the registered one modally and, on OK,
-// read the rules again from the product ini file.
+// The commands run the dialog of the rules modally and, on OK, read the rules again from the
+// product ini file. An installed editor takes the dialogs' place (scripted tests).
 #pragma once
 
 #include <win/Platform.h>
@@ -16,9 +16,9 @@ enum Kind {
 // the rules were written back.
 using Editor = bool (*)(Kind kind);
 
-// Installs the editor (null: none; the option then changes nothing and the prompt comes again).
+// Installs an editor in place of the dialogs (null: the dialogs again).
 AFX_EXT_CLASS void Install(Editor editor);
-// Runs the installed editor with the module's resources current; false without one.
+// Runs the installed editor with the module's resources current, else the dialog of the kind.
 AFX_EXT_CLASS bool Run(Kind kind);
 
 }  // namespace SampleSettingsEditor

@@ -16,6 +16,8 @@ class AFX_EXT_CLASS ITakeoffPanel {
 
   // Unit and precision taken from the component catalogue; every measuring command asks first.
   virtual void SyncFromCatalog() = 0;
+  // Brings the panel up (a measuring command shows it at its start).
+  virtual void ShowPanel() = 0;
   // Makes the type current and offers its component names.
   virtual void SetCompType(KTN::CompType eType) = 0;
   virtual void EnableUnits(bool bEnable) = 0;

@@ -17,6 +17,7 @@ class AFX_EXT_CLASS CTermRecorderPanel : public ITakeoffPanel {
   ~CTermRecorderPanel() override = default;
 
   void SyncFromCatalog() override {}
+  void ShowPanel() override {}
   void SetCompType(KTN::CompType eType) override { m_eCompType = eType; }
   void EnableUnits(bool bEnable) override { m_bUnitsEnabled = bEnable; }
   CString GetCompName() const override { return m_strCompName; }

@@ -31,6 +31,7 @@ CDefineElevDlg* CDefineElevDlg::GetPanel() {
   }
   panel->ShowWindow(SW_HIDE);
   g_elevation = panel;
+  ElevationPanel::Install(panel);
   return panel;
 }
 
@@ -46,6 +47,7 @@ void CDefineElevDlg::PostNcDestroy() {
   CMoxResizeDialog::PostNcDestroy();
   if (g_elevation != this) return;  // never handed out: its maker deletes it
   g_elevation = nullptr;
+  if (ElevationPanel::Get() == this) ElevationPanel::Install(nullptr);
   delete this;
 }
 
@@ -64,10 +66,13 @@ void CDefineElevDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_CB_ELEVATION, m_strElevation);
 }
 
-double CDefineElevDlg::GetElevation() {
-  UpdateData(TRUE);
+double CDefineElevDlg::GetElevation() const {
+  // Reading the box takes what the user typed into the member first.
+  const_cast<CDefineElevDlg*>(this)->UpdateData(TRUE);
   return TakeoffFormula::ParseElevation(m_strElevation);
 }
+
+void CDefineElevDlg::Show(bool bShow) { ShowWindow(bShow ? SW_SHOW : SW_HIDE); }
 
 LRESULT CDefineElevDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kAcadKeepFocus) return TRUE;

@@ -11,6 +11,8 @@
 #include <win/MessageBox.h>
 
 #include "AcUiUtils.h"
+#include "AskBarHtmlView.h"
+#include "SharedkitUtils.h"
 #include "CompInfoData.h"
 #include "TakeoffFormula.h"
 #include "TakeoffResource.h"
@@ -428,6 +430,8 @@ void CPickupQuantityDlg::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == SC_CONTEXTHELP) {
     // The question-and-answer window on the question page of the product's web service.
     ++m_nHelpRequests;
+    const CString url = CAskBarHtmlView::GetAskHomeURL();
+    if (!url.IsEmpty()) SharedkitUtils::ShowAskBarDlgAndGotoURL(url);
     return;
   }
   CMoxResizeDialog::OnSysCommand(nID, lParam);

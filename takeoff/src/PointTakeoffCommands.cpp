@@ -13,7 +13,10 @@
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
 #include "CurveFunction.h"
+#include "DefineElevDlg.h"
 #include "ElevationPanel.h"
+#include "PickupQuantityDlg.h"
+#include "SelectionTakeoffSupport.h"
 #include "SurveyRectMonitor.h"
 #include "TakeoffCommands.h"
 #include "TakeoffGroups.h"
@@ -37,28 +40,16 @@ const double kSquareMillimetresPerSquareMetre = 1000000.0;
 const wchar_t kTooClose[] = L"\n两点的距离太近.";
 const wchar_t kOpenFailed[] = L"\n打开图元出错.";
 
-// What every point command does around its loop: the panel synced, its component type set (and
-// its unit choice locked for the commands whose quantity has no unit choice), the focus in the
-// drawing view; at the end, also when the command ends by an exception, the unit choice open
-// again.
-class CommandFrame {
- public:
-  CommandFrame(KTN::CompType eType, bool bLockUnits) {
-    ITakeoffPanel* panel = TakeoffPanel::Get();
-    panel->SyncFromCatalog();
-    panel->SetCompType(eType);
-    if (bLockUnits) panel->EnableUnits(false);
-    if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
-  }
-  ~CommandFrame() { TakeoffPanel::Get()->EnableUnits(true); }
-  CommandFrame(const CommandFrame&) = delete;
-  CommandFrame& operator=(const CommandFrame&) = delete;
-};
+using SelectionTakeoff::CommandFrame;
 
 // The elevation panel, shown while the vertical-line command runs.
 class ElevationPanelShown {
  public:
-  ElevationPanelShown() { ElevationPanel::Get()->Show(true); }
+  ElevationPanelShown() {
+    // Beside the assistant panel the elevation panel is a window of its own, made on first use.
+    if (CPickupQuantityDlg::HasPanel()) CDefineElevDlg::GetPanel();
+    ElevationPanel::Get()->Show(true);
+  }
   ~ElevationPanelShown() { ElevationPanel::Get()->Show(false); }
   ElevationPanelShown(const ElevationPanelShown&) = delete;
   ElevationPanelShown& operator=(const ElevationPanelShown&) = delete;

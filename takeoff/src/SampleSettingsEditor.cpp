@@ -1,5 +1,8 @@
 #include "SampleSettingsEditor.h"
 
+#include "LineFilterInfoDlg.h"
+#include "PointCombineInfoDlg.h"
+#include "QuantitySettingManager.h"
 #include "TakeoffApp.h"
 #include "cad/AcRxDynamicLinker.h"
 
@@ -11,9 +14,13 @@ Editor g_editor = nullptr;
 void Install(Editor editor) { g_editor = editor; }
 
 bool Run(Kind kind) {
-  if (!g_editor) return false;
-  CAcModuleResourceOverride resources(TakeoffDLL.hModule);
-  return g_editor(kind);
+  if (g_editor) {
+    CAcModuleResourceOverride resources(TakeoffDLL.hModule);
+    return g_editor(kind);
+  }
+  // The dialogs write the rules into the product ini file; the caller reads them again on OK.
+  CQuantitySettingManager manager;
+  return kind == kPointCombine ? CPointCombineInfoDlg::Edit(manager) : CLineFilterInfoDlg::Edit(manager);
 }
 
 }  // namespace SampleSettingsEditor

@@ -82,6 +82,7 @@ AcDbCurve* CurveCopy(const AcDbEntity* ent) {
 CommandFrame::CommandFrame(KTN::CompType eType, bool disableUnits) {
   ITakeoffPanel* panel = TakeoffPanel::Get();
   panel->SyncFromCatalog();
+  panel->ShowPanel();
   panel->SetCompType(eType);
   if (disableUnits) panel->EnableUnits(false);
   if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
