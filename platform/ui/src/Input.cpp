@@ -218,6 +218,9 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
       else
         s.altAlone = false;
       s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+      q.displayKey = in.fromDisplay;
+      q.displayVk = static_cast<UINT>(in.wParam);
+      q.displayChar = in.ch;
     }
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
     HWND target = q.focus.load();
@@ -582,7 +585,12 @@ BOOL TranslateMessage(const MSG* m) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   wchar_t ch = 0;
-  if (vk >= 'A' && vk <= 'Z')
+  ThreadQueue& kq = CurrentQueue();
+  if (kq.displayKey && kq.displayVk == vk) {
+    // a key of the real keyboard: its layout said what it types
+    kq.displayKey = false;
+    ch = kq.displayChar;
+  } else if (vk >= 'A' && vk <= 'Z')
     ch = ctrl ? static_cast<wchar_t>(vk - 'A' + 1) : static_cast<wchar_t>(shift ? vk : vk + 32);
   else if (vk >= '0' && vk <= '9' && !ctrl)
     ch = shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);

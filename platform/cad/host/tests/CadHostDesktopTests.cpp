@@ -1,0 +1,126 @@
+// cadhost on a display: the person types a command on the command line, picks its points with
+// the mouse in the drawing view and closes the frame; the drawing is saved as it was drawn.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "CadDesktop.h"
+#include "TestCommands.h"
+#include "XDisplayServer.h"
+#include "cad/CadDrawingView.h"
+#include "cad/CadView.h"
+
+namespace {
+
+using ktn::testing::XDisplayServer;
+
+std::string desktopDir(const std::string& name) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost-desktop/" + name;
+  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
+  if (std::system(c.c_str()) != 0) return "/tmp";
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  return d;
+}
+
+// The LINE entities of a DXF file: start and end (x, y).
+std::vector<std::array<double, 4>> linesOf(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> v;
+  for (std::string s; std::getline(in, s);) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    size_t b = s.find_first_not_of(' ');
+    v.push_back(b == std::string::npos ? "" : s.substr(b));
+  }
+  std::vector<std::array<double, 4>> out;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) {
+    if (v[i] != "0" || v[i + 1] != "LINE") continue;
+    std::array<double, 4> l{};
+    for (size_t j = i + 2; j + 1 < v.size() && v[j] != "0"; j += 2) {
+      if (v[j] == "10") l[0] = std::stod(v[j + 1]);
+      if (v[j] == "20") l[1] = std::stod(v[j + 1]);
+      if (v[j] == "11") l[2] = std::stod(v[j + 1]);
+      if (v[j] == "21") l[3] = std::stod(v[j + 1]);
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
+  XDisplayServer x;
+  if (!x.Start()) GTEST_SKIP() << x.Why();
+  std::string d = desktopDir("line");
+  // the frame is 1024 x 768 with the sizing border and caption the window manager replaces
+  const int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight;
+  std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
+  std::string out;
+  int status = -1;
+  std::thread host([&] {
+    out = ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() +
+                                  " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
+                                  " </dev/null 2>&1",
+                              &status);
+  });
+  std::string found;
+  EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
+  unsigned long frame = std::strtoul(found.c_str(), nullptr, 10);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (x.Focus() != frame && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(frame, x.Focus()) << "the frame takes the keyboard";
+  RECT area = x.WindowArea(frame);
+  EXPECT_EQ(1024 - 8, area.right - area.left);
+  EXPECT_EQ(768 - 8 - 23, area.bottom - area.top);
+
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  const POINT picks[] = {{200, 400}, {640, 150}};
+  for (POINT p : picks)
+    EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
+                           std::to_string(p.y) + " click 1"));
+  EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " 5 " + std::to_string(viewH + 40)));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  // what the display shows once it stops changing
+  RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
+  cairo_surface_t* shown = nullptr;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cairo_surface_t* now = x.Screenshot(view);
+    bool same = shown && ktn::testing::DifferentPixels(shown, now, 0) == 0;
+    if (shown) cairo_surface_destroy(shown);
+    shown = now;
+    if (same && i > 3) break;
+  }
+  if (shown) cairo_surface_write_to_png(shown, (d + "/display.png").c_str());
+  EXPECT_EQ(0, x.Xdotool("key alt+F4")) << "the window manager closes the frame";
+  host.join();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+
+  // the points are those under the pixels clicked, in the view the host starts with
+  CadView start;
+  AcGeMatrix3d toDevice;
+  ASSERT_TRUE(CadDrawingView::worldToDevice(start, viewW, viewH, toDevice));
+  AcGePoint3d a = AcGePoint3d(picks[0].x, picks[0].y, 0).transformBy(toDevice.inverse());
+  AcGePoint3d b = AcGePoint3d(picks[1].x, picks[1].y, 0).transformBy(toDevice.inverse());
+  auto lines = linesOf(d + "/drawn.dxf");
+  ASSERT_EQ(1u, lines.size()) << out;
+  EXPECT_NEAR(a.x, lines[0][0], 1e-5);
+  EXPECT_NEAR(a.y, lines[0][1], 1e-5);
+  EXPECT_NEAR(b.x, lines[0][2], 1e-5);
+  EXPECT_NEAR(b.y, lines[0][3], 1e-5);
+
+  // the display showed the view as the host's own picture of it
+  cairo_surface_t* picture = ktn::testing::CropPng((d + "/view.png").c_str(), 0, 0, viewW, viewH);
+  long differs = ktn::testing::DifferentPixels(picture, shown, 8, (d + "/diff.png").c_str());
+  EXPECT_GE(differs, 0);
+  EXPECT_LE(differs, 50) << d;
+  if (picture) cairo_surface_destroy(picture);
+  if (shown) cairo_surface_destroy(shown);
+}
+
+}  // namespace
