@@ -186,21 +186,24 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       PeekMessageW(&drop, m_input, WM_CHAR, WM_CHAR, PM_REMOVE);
       return true;
     }
+    if (view && m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == view) {
+      // the wheel goes to the window with the focus; over the drawing it zooms the drawing
+      POINT c = m.pt;
+      ScreenToClient(view, &c);
+      zoom(view, c, GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA);
+      continue;
+    }
     if (view && m.hwnd == view) {
       POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
       switch (m.message) {
         case WM_LBUTTONDOWN:
           SetFocus(m_input);
+          // a point answers a command's prompt; at the command prompt it is not a command
+          if (!CadHost::instance().commands().cmdActive()) continue;
           more = pointText(view, p);
           if (more.empty()) continue;
           more += L"\n";
           return true;
-        case WM_MOUSEWHEEL: {
-          POINT s = m.pt;
-          ScreenToClient(view, &s);
-          zoom(view, s, GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA);
-          continue;
-        }
         case WM_MBUTTONDOWN:
           m_panning = true;
           m_panFrom = p;

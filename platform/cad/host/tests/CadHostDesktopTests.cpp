@@ -51,39 +51,74 @@ std::vector<std::array<double, 4>> linesOf(const std::string& file) {
   return out;
 }
 
-TEST(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
-  XDisplayServer x;
-  if (!x.Start()) GTEST_SKIP() << x.Why();
-  std::string d = desktopDir("line");
+// cadhost on a display of the test's own, saving its drawing (and a picture of its view) when the
+// person closes its frame.
+class CadHostDesktop : public ::testing::Test {
+ protected:
   // the frame is 1024 x 768 with the sizing border and caption the window manager replaces
-  const int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight;
-  std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
-  std::string out;
+  static constexpr int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight;
+
+  void SetUp() override {
+    if (!x.Start()) GTEST_SKIP() << x.Why();
+    d = desktopDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
+    host = std::thread([this, size] {
+      out = ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() +
+                                    " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
+                                    " </dev/null 2>&1",
+                                &status);
+    });
+    std::string found;
+    EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
+    frame = std::strtoul(found.c_str(), nullptr, 10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (x.Focus() != frame && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(frame, x.Focus()) << "the frame takes the keyboard";
+  }
+  void TearDown() override {
+    if (host.joinable()) {
+      x.Xdotool("key alt+F4");
+      host.join();
+    }
+  }
+  // The person closes the frame; the host ends.
+  void close() {
+    EXPECT_EQ(0, x.Xdotool("key alt+F4")) << "the window manager closes the frame";
+    host.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  }
+  void at(POINT p, const std::string& then) {
+    EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
+                           std::to_string(p.y) + " " + then));
+  }
+  // The world point under a pixel of the view the host starts with.
+  static AcGePoint3d startWorld(POINT p) {
+    CadView start;
+    AcGeMatrix3d toDevice;
+    EXPECT_TRUE(CadDrawingView::worldToDevice(start, viewW, viewH, toDevice));
+    return AcGePoint3d(p.x, p.y, 0).transformBy(toDevice.inverse());
+  }
+
+  XDisplayServer x;
+  std::string d, out;
   int status = -1;
-  std::thread host([&] {
-    out = ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() +
-                                  " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
-                                  " </dev/null 2>&1",
-                              &status);
-  });
-  std::string found;
-  EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
-  unsigned long frame = std::strtoul(found.c_str(), nullptr, 10);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (x.Focus() != frame && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(frame, x.Focus()) << "the frame takes the keyboard";
+  std::thread host;
+  unsigned long frame = 0;
+};
+
+TEST_F(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
   RECT area = x.WindowArea(frame);
   EXPECT_EQ(1024 - 8, area.right - area.left);
   EXPECT_EQ(768 - 8 - 23, area.bottom - area.top);
+  // a click at the command prompt is no command
+  at({300, 300}, "click 1");
 
   EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
   EXPECT_EQ(0, x.Xdotool("key Return"));
   const POINT picks[] = {{200, 400}, {640, 150}};
-  for (POINT p : picks)
-    EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
-                           std::to_string(p.y) + " click 1"));
-  EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " 5 " + std::to_string(viewH + 40)));
+  for (POINT p : picks) at(p, "click 1");
+  at({5, viewH + 40}, "");
   EXPECT_EQ(0, x.Xdotool("key Return"));
   // what the display shows once it stops changing
   RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
@@ -97,16 +132,11 @@ TEST(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
     if (same && i > 3) break;
   }
   if (shown) cairo_surface_write_to_png(shown, (d + "/display.png").c_str());
-  EXPECT_EQ(0, x.Xdotool("key alt+F4")) << "the window manager closes the frame";
-  host.join();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  close();
+  EXPECT_EQ(std::string::npos, out.find("未知命令")) << out;
 
   // the points are those under the pixels clicked, in the view the host starts with
-  CadView start;
-  AcGeMatrix3d toDevice;
-  ASSERT_TRUE(CadDrawingView::worldToDevice(start, viewW, viewH, toDevice));
-  AcGePoint3d a = AcGePoint3d(picks[0].x, picks[0].y, 0).transformBy(toDevice.inverse());
-  AcGePoint3d b = AcGePoint3d(picks[1].x, picks[1].y, 0).transformBy(toDevice.inverse());
+  AcGePoint3d a = startWorld(picks[0]), b = startWorld(picks[1]);
   auto lines = linesOf(d + "/drawn.dxf");
   ASSERT_EQ(1u, lines.size()) << out;
   EXPECT_NEAR(a.x, lines[0][0], 1e-5);
@@ -121,6 +151,27 @@ TEST(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
   EXPECT_LE(differs, 50) << d;
   if (picture) cairo_surface_destroy(picture);
   if (shown) cairo_surface_destroy(shown);
+}
+
+TEST_F(CadHostDesktop, WheelZoomsAboutTheCursorAndTheMiddleButtonDragsTheView) {
+  const POINT p{400, 300}, moved{500, 350};
+  at(p, "click 4");  // a notch forward: closer, the point under the cursor stays
+  at(p, "mousedown 2");
+  at({450, 320}, "");
+  at(moved, "mouseup 2");  // the drawing follows the cursor
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at(moved, "click 1");
+  at({moved.x + 125, moved.y}, "click 1");  // 125 pixels a notch closer: 100 pixels of the start view
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  close();
+  auto lines = linesOf(d + "/drawn.dxf");
+  ASSERT_EQ(1u, lines.size()) << out;
+  AcGePoint3d a = startWorld(p), b = startWorld({p.x + 100, p.y});
+  EXPECT_NEAR(a.x, lines[0][0], 1e-5);
+  EXPECT_NEAR(a.y, lines[0][1], 1e-5);
+  EXPECT_NEAR(b.x, lines[0][2], 1e-5);
+  EXPECT_NEAR(b.y, lines[0][3], 1e-5);
 }
 
 }  // namespace
