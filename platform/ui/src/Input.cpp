@@ -577,7 +577,9 @@ BOOL EmptyClipboard() {
   S().clipboard.clear();
   return TRUE;
 }
-BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
+BOOL IsClipboardFormatAvailable(UINT f) {
+  return (f == CF_TEXT || f == CF_UNICODETEXT) && !ktn::ui::GetClipboardText().empty();
+}
 
 BOOL TranslateMessage(const MSG* m) {
   if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
@@ -697,7 +699,14 @@ int PumpMessages() {
 }
 
 int BeepCount() { return g_beeps.load(); }
-void SetClipboardText(const std::wstring& t) { S().clipboard = t; }
-std::wstring GetClipboardText() { return S().clipboard; }
+void SetClipboardText(const std::wstring& t) {
+  S().clipboard = t;
+  PresenterOfferClipboard(t);
+}
+std::wstring GetClipboardText() {
+  std::wstring other;
+  if (PresenterReadClipboard(other)) return other;
+  return S().clipboard;
+}
 
 }  // namespace ktn::ui

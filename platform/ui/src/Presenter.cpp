@@ -32,6 +32,13 @@ void PresenterPoll() {
 void PresenterIdle() {
   if (auto p = Get()) p->Idle();
 }
+void PresenterOfferClipboard(const std::wstring& text) {
+  if (auto p = Get()) p->OfferClipboard(text);
+}
+bool PresenterReadClipboard(std::wstring& text) {
+  auto p = Get();
+  return p && p->ReadClipboard(text);
+}
 }  // namespace ktn::ui::detail
 
 namespace ktn::ui {

@@ -31,5 +31,10 @@ bool AskModalResponder(HWND modalWindow);
 bool PresenterShows();
 void PresenterPoll();
 void PresenterIdle();
+// The clipboard as the display shares it with other programs: what the process
+// copies is offered to them; what another program copied is read from it
+// (false: nobody else holds the clipboard, the process's own text stands).
+void PresenterOfferClipboard(const std::wstring& text);
+bool PresenterReadClipboard(std::wstring& text);
 
 }  // namespace ktn::ui::detail

@@ -5,6 +5,7 @@
 #include "WindowTable.h"
 #include "X11Keys.h"
 
+#include <win/CodePage.h>
 #include <win/String.h>
 
 #include <cairo-xcb.h>
@@ -122,6 +123,10 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     return false;
   }
   SetUpKeyboard();
+  // a window of our own, never shown, owns what the process copies
+  m_selectionWindow = xcb_generate_id(m_conn);
+  xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_selectionWindow, m_screen->root, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, m_screen->root_visual, 0, nullptr);
   return true;
 }
 
@@ -129,6 +134,7 @@ X11Presenter::~X11Presenter() {
   std::lock_guard g(m_lock);
   for (auto& [h, s] : m_shown) Destroy(*s);
   m_shown.clear();
+  if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
   if (m_keyState) xkb_state_unref(m_keyState);
   if (m_keymap) xkb_keymap_unref(m_keymap);
   if (m_xkb) xkb_context_unref(m_xkb);
@@ -267,6 +273,14 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     return;
   }
   switch (type) {
+    case XCB_SELECTION_REQUEST:
+      AnswerSelectionRequest(reinterpret_cast<xcb_selection_request_event_t*>(ev));
+      break;
+    case XCB_SELECTION_CLEAR: {
+      auto* e = reinterpret_cast<xcb_selection_clear_event_t*>(ev);
+      if (e->selection == Atom("CLIPBOARD")) m_ownsClipboard = false;  // another program copied
+      break;
+    }
     case XCB_EXPOSE: {
       auto* e = reinterpret_cast<xcb_expose_event_t*>(ev);
       if (Shown* s = ByX(e->window)) s->exposed = true;
@@ -387,6 +401,84 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     default:
       break;
   }
+}
+
+// ---- the clipboard --------------------------------------------------------
+
+void X11Presenter::OfferClipboard(const std::wstring& text) {
+  std::lock_guard g(m_lock);
+  if (!m_conn || xcb_connection_has_error(m_conn)) return;
+  m_clipboard = Utf8(text);
+  xcb_set_selection_owner(m_conn, m_selectionWindow, Atom("CLIPBOARD"), XCB_CURRENT_TIME);
+  m_ownsClipboard = true;
+  xcb_flush(m_conn);
+}
+
+void X11Presenter::AnswerSelectionRequest(const xcb_selection_request_event_t* e) {
+  xcb_selection_notify_event_t n{};
+  n.response_type = XCB_SELECTION_NOTIFY;
+  n.time = e->time;
+  n.requestor = e->requestor;
+  n.selection = e->selection;
+  n.target = e->target;
+  n.property = XCB_NONE;                                                    // refused, unless answered below
+  xcb_atom_t property = e->property == XCB_NONE ? e->target : e->property;  // an old client names none
+  xcb_atom_t utf8 = Atom("UTF8_STRING");
+  if (e->selection == Atom("CLIPBOARD") && m_ownsClipboard) {
+    if (e->target == Atom("TARGETS")) {
+      xcb_atom_t targets[] = {Atom("TARGETS"), utf8, Atom("TEXT"), XCB_ATOM_STRING};
+      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, e->requestor, property, XCB_ATOM_ATOM, 32, 4, targets);
+      n.property = property;
+    } else if (e->target == utf8 || e->target == Atom("TEXT") || e->target == XCB_ATOM_STRING) {
+      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, e->requestor, property,
+                          e->target == XCB_ATOM_STRING ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : utf8, 8,
+                          static_cast<uint32_t>(m_clipboard.size()), m_clipboard.data());
+      n.property = property;
+    }
+  }
+  xcb_send_event(m_conn, 0, e->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+  xcb_flush(m_conn);
+}
+
+bool X11Presenter::ReadClipboard(std::wstring& text) {
+  std::lock_guard g(m_lock);
+  if (!m_conn || xcb_connection_has_error(m_conn) || m_ownsClipboard) return false;
+  xcb_atom_t clipboard = Atom("CLIPBOARD");
+  xcb_get_selection_owner_reply_t* o =
+      xcb_get_selection_owner_reply(m_conn, xcb_get_selection_owner(m_conn, clipboard), nullptr);
+  xcb_window_t owner = o ? o->owner : XCB_NONE;
+  free(o);
+  if (owner == XCB_NONE || owner == m_selectionWindow) return false;
+  xcb_atom_t into = Atom("KTN_CLIPBOARD");
+  xcb_convert_selection(m_conn, m_selectionWindow, clipboard, Atom("UTF8_STRING"), into, XCB_CURRENT_TIME);
+  xcb_flush(m_conn);
+  // the holder answers soon, or not at all: wait a second at most
+  uint64_t until = Ticks() + 1000;
+  while (Ticks() < until && !xcb_connection_has_error(m_conn)) {
+    xcb_generic_event_t* ev = xcb_poll_for_event(m_conn);
+    if (!ev) {
+      usleep(2000);
+      continue;
+    }
+    if ((ev->response_type & 0x7F) != XCB_SELECTION_NOTIFY ||
+        reinterpret_cast<xcb_selection_notify_event_t*>(ev)->requestor != m_selectionWindow) {
+      HandleEvent(ev);
+      free(ev);
+      continue;
+    }
+    bool given = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property != XCB_NONE;
+    free(ev);
+    if (!given) return false;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        m_conn, xcb_get_property(m_conn, 1, m_selectionWindow, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+    if (!r) return false;
+    std::string bytes(static_cast<const char*>(xcb_get_property_value(r)),
+                      static_cast<size_t>(xcb_get_property_value_length(r)));
+    free(r);
+    text = CodePage::FromUtf8(bytes);
+    return true;
+  }
+  return false;
 }
 
 // ---- display windows ------------------------------------------------------

@@ -41,6 +41,11 @@ class X11Presenter {
   // A round trip: everything asked is done and everything sent is read.
   void Sync();
 
+  // The CLIPBOARD selection: the process's text is offered to other programs
+  // until one of them copies; their text is read (false: none of them holds it).
+  void OfferClipboard(const std::wstring& text);
+  bool ReadClipboard(std::wstring& text);
+
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);
 
@@ -59,6 +64,7 @@ class X11Presenter {
   void HandleEvent(xcb_generic_event_t* ev);
   void HandleKey(xcb_window_t window, uint8_t keycode, bool down);
   void HandleXkbEvent(xcb_generic_event_t* ev);
+  void AnswerSelectionRequest(const xcb_selection_request_event_t* e);
   Shown* ByX(xcb_window_t x);
   void Create(Shown& s, const ModelWindow& m);
   void SetHints(Shown& s, const ModelWindow& m);
@@ -81,6 +87,9 @@ class X11Presenter {
   uint8_t m_xkbEvent = 0;
   bool m_xkbEvents = false;  // the server tells the keyboard's state
   std::map<HWND, std::unique_ptr<Shown>> m_shown;
+  xcb_window_t m_selectionWindow = 0;  // never shown: owns what the process copies
+  bool m_ownsClipboard = false;
+  std::string m_clipboard;                       // UTF-8
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
 };

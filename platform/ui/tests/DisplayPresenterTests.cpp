@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ui/Input.h>
+#include <win/CodePage.h>
 #include <ui/Modal.h>
 #include <ui/Presenter.h>
 #include <ui/Resources.h>
@@ -328,6 +329,43 @@ TEST_F(DisplayPresenterTest, ResizedDialogIsLaidOutAgain) {
     return EqualRect(&want, &now) != FALSE;
   }));
   EXPECT_LE(DiffersFromSnapshot(dlg, "moved"), 30) << folder;
+}
+
+TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack) {
+  ktn::ui::DialogTemplate tpl = NameTemplate();
+  tpl.style |= WS_VISIBLE;
+  NameResult result;
+  HWND dlg = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, NameProc, reinterpret_cast<LPARAM>(&result));
+  ASSERT_NE(nullptr, dlg);
+  windows.push_back(dlg);
+  const std::wstring beam = L"梁 KL1-300×600";
+  SetDlgItemTextW(dlg, kName, beam.c_str());
+  ASSERT_TRUE(RunUntil([&] { return Viewable(dlg) && server.Focus() == ktn::ui::DisplayWindowOf(dlg); }));
+  // copied with the keyboard in the dialog, pasted by another program
+  ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
+  ASSERT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == beam; }));
+  std::string pasted;
+  bool done = false;
+  std::thread reader([&] {
+    server.Run("xclip -o -selection clipboard", pasted);
+    done = true;
+  });
+  EXPECT_TRUE(RunUntil([&] { return done; }));
+  reader.join();
+  EXPECT_EQ(CodePage::ToUtf8(beam), pasted);
+  // copied by another program, pasted in the dialog
+  std::thread writer([&] { server.Run("sh -c \"printf '柱 KZ2' | xclip -i -quiet -selection clipboard\""); });
+  EXPECT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == L"柱 KZ2"; }));
+  ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+v"));
+  EXPECT_TRUE(RunUntil([&] {
+    wchar_t t[64] = L"";
+    GetDlgItemTextW(dlg, kName, t, 64);
+    return std::wstring(t) == L"柱 KZ2";
+  }));
+  // copying again takes the clipboard back: the other program lets go and ends
+  ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
+  RunUntil([] { return false; }, 300);
+  writer.join();
 }
 
 // What the mouse and the keyboard do on the display reaches the window as the
