@@ -16,6 +16,7 @@
 #include "MessageBoxExpectations.h"
 #include "XDisplayServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -408,6 +409,49 @@ TEST_F(DisplayPresenterTest, MouseAndKeysArriveAsMessages) {
   }
   g_seen = nullptr;
   EXPECT_TRUE(IsWindow(frame));
+}
+
+// A window of another thread, with its own message loop: the display's input
+// reaches it on its thread whichever thread reads the display.
+class DisplayPresenterThreadTest : public DisplayPresenterTest {};
+
+TEST_F(DisplayPresenterThreadTest, WindowOfAnotherThreadIsShownAndTakesClicks) {
+  std::atomic<HWND> frame{nullptr};
+  std::atomic<int> clicks{0};
+  std::thread ui([&] {
+    HWND h = MakeFrame(300, 200, 420, 300);
+    frame = h;
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+      if (m.message == WM_LBUTTONDOWN && m.hwnd == h) ++clicks;
+      if (m.message == WM_RBUTTONUP && m.hwnd == h) DestroyWindow(h), PostQuitMessage(0);
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  });
+  auto until = Clock::now() + std::chrono::seconds(10);
+  while ((!frame || !Viewable(frame)) && Clock::now() < until) {
+    ktn::ui::PumpMessages();  // this thread reads the display too
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(frame && Viewable(frame));
+  unsigned long x = ktn::ui::DisplayWindowOf(frame);
+  EXPECT_EQ(0, server.Xdotool("mousemove " + CentreOf(frame) + " click 1 click 3"));
+  until = Clock::now() + std::chrono::seconds(10);
+  while (IsWindow(frame) && Clock::now() < until) {
+    ktn::ui::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ui.join();
+  EXPECT_EQ(1, clicks.load());
+  EXPECT_FALSE(IsWindow(frame));
+  // a window gone with its thread leaves the display
+  until = Clock::now() + std::chrono::seconds(5);
+  while (server.Viewable(x) && Clock::now() < until) {
+    ktn::ui::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(server.Viewable(x));
 }
 
 }  // namespace
