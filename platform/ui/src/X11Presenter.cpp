@@ -34,6 +34,11 @@ struct X11Presenter::Shown {
   RECT area{};    // the display window's place on the screen, as last asked or told
   bool mapped = false;
   bool viewable = false;
+  bool iconic = false;  // minimised on the display (asked by either side)
+  // minimised or restored by the person, for the window's thread to apply
+  bool minimizedByDisplay = false, restoredByDisplay = false;
+  // a map or unmap we asked for and have not yet heard of: not the person's doing
+  int expectMaps = 0, expectUnmaps = 0;
   bool exposed = true;
   std::wstring title;
   cairo_surface_t* target = nullptr;
@@ -50,6 +55,7 @@ struct X11Presenter::Shown {
 struct X11Presenter::ModelWindow {
   HWND hwnd = nullptr;
   bool visible = false;
+  bool minimized = false;
   RECT rect{};
   DWORD style = 0, exStyle = 0;
   HWND owner = nullptr;
@@ -315,12 +321,30 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
         s->viewable = true;
         s->exposed = true;
         m_lastActive.erase(s->thread);  // its activation may now reach the display
+        if (s->expectMaps > 0) {
+          --s->expectMaps;
+        } else if (s->iconic) {
+          // the person brought it back from its icon
+          s->iconic = false;
+          s->minimizedByDisplay = false;
+          s->restoredByDisplay = true;
+        }
       }
       break;
     }
     case XCB_UNMAP_NOTIFY: {
       auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(ev);
-      if (Shown* s = ByX(e->window)) s->viewable = false;
+      if (Shown* s = ByX(e->window)) {
+        s->viewable = false;
+        if (s->expectUnmaps > 0) {
+          --s->expectUnmaps;
+        } else if (s->mapped && !s->iconic && !s->overrideRedirect) {
+          // unmapped by the manager, not by us: the person minimised it
+          s->iconic = true;
+          s->restoredByDisplay = false;
+          s->minimizedByDisplay = true;
+        }
+      }
       break;
     }
     case XCB_CLIENT_MESSAGE: {
@@ -652,7 +676,7 @@ void X11Presenter::Idle(bool force) {
     RECT rect;
   };
   std::vector<Move> moves;
-  std::vector<HWND> focused;
+  std::vector<HWND> focused, minimized, restored;
   std::vector<HWND> unknown;
   {
     std::lock_guard g(m_lock);
@@ -672,6 +696,9 @@ void X11Presenter::Idle(bool force) {
         s->focusedByDisplay = false;
         focused.push_back(h);
       }
+      if (s->minimizedByDisplay) minimized.push_back(h);
+      if (s->restoredByDisplay) restored.push_back(h);
+      s->minimizedByDisplay = s->restoredByDisplay = false;
     }
   }
   // What the person did reaches the windows as the messages they expect.
@@ -682,6 +709,10 @@ void X11Presenter::Idle(bool force) {
     SetWindowPos(mv.hwnd, nullptr, mv.rect.left, mv.rect.top, mv.rect.right - mv.rect.left,
                  mv.rect.bottom - mv.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  for (HWND h : minimized)
+    if (IsWindow(h) && !IsIconic(h)) SendMessageW(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  for (HWND h : restored)
+    if (IsWindow(h) && IsIconic(h)) SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
   for (HWND h : focused) {
     if (!IsWindow(h) || !IsWindowEnabled(h) || GetActiveWindow() == TopLevelOf(h)) continue;
     if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE) continue;
@@ -699,8 +730,8 @@ void X11Presenter::Idle(bool force) {
       if (!w || w->thread != me || w->messageOnly) continue;
       ModelWindow m;
       m.hwnd = *it;
-      m.visible =
-          (w->style & WS_VISIBLE) && !w->minimized && w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
+      m.visible = (w->style & WS_VISIBLE) && w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
+      m.minimized = w->minimized;
       m.rect = w->rect;
       m.style = w->style;
       m.exStyle = w->exStyle;
@@ -751,6 +782,28 @@ void X11Presenter::Idle(bool force) {
       it = m_shown.emplace(m.hwnd, std::move(s)).first;
     }
     Shown& s = *it->second;
+    if (m.minimized) {
+      // a minimised window keeps its place: the manager shows it as an icon
+      if (s.mapped && !s.iconic && !s.overrideRedirect) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = s.xid;
+        e.type = Atom("WM_CHANGE_STATE");
+        e.data.data32[0] = 3;  // IconicState
+        xcb_send_event(m_conn, 0, m_screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        s.iconic = true;
+        if (s.viewable) ++s.expectUnmaps;
+      }
+      continue;
+    }
+    if (s.iconic && m.visible) {
+      xcb_map_window(m_conn, s.xid);  // restored by the program (or it refused to be minimised)
+      s.iconic = false;
+      if (!s.viewable) ++s.expectMaps;
+    }
     RECT want = Inside(m.rect, s.insets);
     if (!SameRect(want, s.area)) {
       bool resized = Width(want) != Width(s.area) || Height(want) != Height(s.area);
@@ -768,10 +821,12 @@ void X11Presenter::Idle(bool force) {
     if (m.title != s.title) SetTitle(s, m.title);
     if (m.visible && !s.mapped) {
       xcb_map_window(m_conn, s.xid);
+      ++s.expectMaps;
       s.mapped = true;
       s.exposed = true;
     } else if (!m.visible && s.mapped) {
       xcb_unmap_window(m_conn, s.xid);
+      if (s.viewable) ++s.expectUnmaps;
       s.mapped = false;
       s.viewable = false;
     }
@@ -781,7 +836,8 @@ void X11Presenter::Idle(bool force) {
   auto last = m_lastActive.find(me);
   if (active && (last == m_lastActive.end() || last->second != active)) {
     auto it = m_shown.find(active);
-    if (it != m_shown.end() && it->second->viewable) {
+    // (a window shown as an icon is not brought back by its activation)
+    if (it != m_shown.end() && it->second->viewable && !it->second->iconic) {
       Focus(*it->second);
       m_lastActive[me] = active;
     }

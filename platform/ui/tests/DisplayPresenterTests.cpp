@@ -211,9 +211,9 @@ TEST_F(DisplayPresenterTest, DialogWithChineseLabelsIsTypedIntoAndClosedWithOk) 
   long differs = -1;
   auto steps = std::make_shared<Steps>();
   steps->steps = {[&](HWND dlg) {
-                    if (!Viewable(dlg)) return false;
+                    // the active dialog has the display's keyboard focus
                     unsigned long x = ktn::ui::DisplayWindowOf(dlg);
-                    EXPECT_EQ(x, server.Focus()) << "the active dialog has the display's keyboard focus";
+                    if (!Viewable(dlg) || server.Focus() != x) return false;
                     EXPECT_EQ(0, server.Xdotool("type --delay 10 'Beam-12.5 B'"));
                     return true;
                   },
@@ -409,6 +409,24 @@ TEST_F(DisplayPresenterTest, MouseAndKeysArriveAsMessages) {
   }
   g_seen = nullptr;
   EXPECT_TRUE(IsWindow(frame));
+}
+
+// Minimised and restored by either side: the person's icon and the window's
+// state stay one.
+TEST_F(DisplayPresenterTest, MinimisingAndRestoringGoBothWays) {
+  HWND frame = MakeFrame(150, 120, 480, 320);
+  windows.push_back(frame);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(frame); }));
+  std::string x = std::to_string(ktn::ui::DisplayWindowOf(frame));
+  ASSERT_EQ(0, server.Xdotool("windowminimize --sync " + x));
+  EXPECT_TRUE(RunUntil([&] { return IsIconic(frame) != FALSE; })) << "the person's minimise reaches the window";
+  ShowWindow(frame, SW_RESTORE);
+  EXPECT_TRUE(RunUntil([&] { return Viewable(frame); })) << "the program's restore reaches the display";
+  ShowWindow(frame, SW_MINIMIZE);
+  EXPECT_TRUE(RunUntil([&] { return !Viewable(frame); })) << "the program's minimise reaches the display";
+  ASSERT_EQ(0, server.Xdotool("windowactivate " + x));
+  EXPECT_TRUE(RunUntil([&] { return !IsIconic(frame) && Viewable(frame); })) << "the person's restore";
+  EXPECT_LE(DiffersFromSnapshot(frame, "restored"), 30) << folder;
 }
 
 // A window of another thread, with its own message loop: the display's input
