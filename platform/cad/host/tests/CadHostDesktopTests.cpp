@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "CadDesktop.h"
+#include "CadHostProgram.h"
 #include "TestCommands.h"
 #include "XDisplayServer.h"
 #include "cad/CadDrawingView.h"
@@ -49,6 +50,28 @@ std::vector<std::array<double, 4>> linesOf(const std::string& file) {
     out.push_back(l);
   }
   return out;
+}
+
+TEST(CadHostDesktopOptions, DisplayOptionsAndADisplayThatCannotBeOpened) {
+  CadHostProgram::Options o;
+  std::wstring error;
+  ASSERT_TRUE(CadHostProgram::ParseArguments({L"--gui"}, o, error));
+  EXPECT_TRUE(o.desktop);
+  EXPECT_TRUE(o.display.empty());
+  CadHostProgram::Options named;
+  ASSERT_TRUE(CadHostProgram::ParseArguments({L"--display", L":5", L"plan.dxf"}, named, error));
+  EXPECT_TRUE(named.desktop);
+  EXPECT_EQ(L":5", named.display);
+  EXPECT_FALSE(CadHostProgram::ParseArguments({L"--display"}, named, error));
+  // no display to open: a clear message and its own exit code, nothing saved
+  std::string d = desktopDir("nodisplay");
+  int status = -1;
+  std::string out = ktntest::RunCommand(
+      "env -u DISPLAY " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --gui -o '" + d + "/never.dxf' </dev/null 2>&1",
+      &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << out;
+  EXPECT_NE(std::string::npos, out.find("无法打开显示")) << out;
+  EXPECT_FALSE(std::ifstream(d + "/never.dxf").good());
 }
 
 // cadhost on a display of the test's own, saving its drawing (and a picture of its view) when the
