@@ -336,7 +336,12 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
 }
 
 namespace ktn::ui::detail {
-bool AskModalResponder(HWND modalWindow) { return g_responder && g_responder(modalWindow); }
+bool AskModalResponder(HWND modalWindow) {
+  if (g_responder && g_responder(modalWindow)) return true;
+  if (!PresenterShows()) return false;
+  WaitMessage();  // the person at the display goes on
+  return true;
+}
 }  // namespace ktn::ui::detail
 
 namespace ktn::ui {
@@ -363,6 +368,12 @@ void RunModalLoop(HWND dlg, const std::function<bool()>& done, const std::functi
         TranslateMessage(&m);
         DispatchMessageW(&m);
       }
+      continue;
+    }
+    if (PresenterShows()) {
+      // a person at the display answers: wait for them (a responder may act
+      // for them each time the loop runs dry)
+      if (!(g_responder && g_responder(dlg))) WaitMessage();
       continue;
     }
     // Nothing to do: whoever answers dialogs for this run decides now.

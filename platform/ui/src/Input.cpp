@@ -222,6 +222,9 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
       else
         s.altAlone = false;
       s.keys[in.wParam & 0xFF] = static_cast<BYTE>((s.keys[in.wParam & 0xFF] ^ 1) | 0x80);
+      q.displayKey = in.fromDisplay;
+      q.displayVk = static_cast<UINT>(in.wParam);
+      q.displayChar = in.ch;
     }
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
     HWND target = q.focus.load();
@@ -595,10 +598,12 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
   }
   GlobalUnlock(memory);
   GlobalFree(memory);
-  S().clipboard = text;
+  ktn::ui::SetClipboardText(text);
   return memory;
 }
-BOOL IsClipboardFormatAvailable(UINT f) { return (f == CF_TEXT || f == CF_UNICODETEXT) && !S().clipboard.empty(); }
+BOOL IsClipboardFormatAvailable(UINT f) {
+  return (f == CF_TEXT || f == CF_UNICODETEXT) && !ktn::ui::GetClipboardText().empty();
+}
 
 BOOL TranslateMessage(const MSG* m) {
   if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
@@ -606,7 +611,12 @@ BOOL TranslateMessage(const MSG* m) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   wchar_t ch = 0;
-  if (vk >= 'A' && vk <= 'Z')
+  ThreadQueue& kq = CurrentQueue();
+  if (kq.displayKey && kq.displayVk == vk) {
+    // a key of the real keyboard: its layout said what it types
+    kq.displayKey = false;
+    ch = kq.displayChar;
+  } else if (vk >= 'A' && vk <= 'Z')
     ch = ctrl ? static_cast<wchar_t>(vk - 'A' + 1) : static_cast<wchar_t>(shift ? vk : vk + 32);
   else if (vk >= '0' && vk <= '9' && !ctrl)
     ch = shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);
@@ -713,7 +723,14 @@ int PumpMessages() {
 }
 
 int BeepCount() { return g_beeps.load(); }
-void SetClipboardText(const std::wstring& t) { S().clipboard = t; }
-std::wstring GetClipboardText() { return S().clipboard; }
+void SetClipboardText(const std::wstring& t) {
+  S().clipboard = t;
+  PresenterOfferClipboard(t);
+}
+std::wstring GetClipboardText() {
+  std::wstring other;
+  if (PresenterReadClipboard(other)) return other;
+  return S().clipboard;
+}
 
 }  // namespace ktn::ui

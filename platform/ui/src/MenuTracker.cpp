@@ -1,6 +1,7 @@
 #include "MenuTracker.h"
 
 #include "MessageQueue.h"
+#include "WindowHooks.h"
 #include "WindowTable.h"
 
 #include <algorithm>
@@ -146,6 +147,10 @@ bool MenuTracker::Idle(int& idle) {
   HWND deepest = m_levels.empty() ? m_owner : m_levels.back().window;
   if (idle == 1 && g_driver && g_driver(deepest)) return true;
   if (idle == 1) return true;  // what the driver queued, or paint, comes first
+  if (detail::PresenterShows()) {
+    WaitMessage();  // the person at the display chooses
+    return true;
+  }
   HMENU menu = m_bar ? m_barMenu : (m_levels.empty() ? nullptr : m_levels.front().menu);
   End(menu ? AskMenuResponder(menu, m_at) : 0);
   return false;

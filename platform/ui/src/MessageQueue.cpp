@@ -1,5 +1,6 @@
 #include "MessageQueue.h"
 
+#include "WindowHooks.h"
 #include "WindowTable.h"
 
 #include <ui/WinHook.h>
@@ -104,6 +105,29 @@ void PostRawInput(const RawInput& in) {
   q.cv.notify_all();
 }
 
+bool PostRawInputFor(HWND hwnd, const RawInput& in) {
+  CallTarget t;
+  if (!LookUpTarget(hwnd, t)) return false;
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(t.thread);
+  if (!q) return false;
+  std::lock_guard g(q->m);
+  q->input.push_back(in);
+  q->cv.notify_all();
+  return true;
+}
+
+void WaitForQueue(ThreadQueue& q, uint64_t maxMs) {
+  if (PresenterShows()) {
+    // the display's input arrives on its connection, not through the queue:
+    // look at it often
+    PresenterIdle();
+    maxMs = std::min<uint64_t>(maxMs, 5);
+  }
+  std::unique_lock g(q.m);
+  if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit) return;
+  q.cv.wait_for(g, std::chrono::milliseconds(maxMs));
+}
+
 namespace {
 
 // Runs the sent messages other threads are waiting on.
@@ -180,6 +204,7 @@ uint64_t NextTimerDue(ThreadQueue& q) {
 // One attempt at retrieving a message, in the system's order: sent, posted,
 // input, quit, paint, timer.
 bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  PresenterPoll();
   ProcessSent(q);
   {
     std::unique_lock g(q.m);
@@ -236,6 +261,8 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
     }
   }
   if (InFilter(WM_TIMER, lo, hi) && DueTimer(q, hwnd, out, remove)) return true;
+  // nothing left to do: what the windows painted goes to the display
+  PresenterIdle();
   return false;
 }
 
@@ -444,19 +471,15 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
       return m.message != WM_QUIT;
     }
     uint64_t due = NextTimerDue(q);
-    std::unique_lock g(q.m);
-    if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit) continue;
-    auto wait = std::chrono::milliseconds(20);
+    uint64_t wait = 20;
     uint64_t now = Now();
-    if (due != UINT64_MAX && due > now && due - now < 20) wait = std::chrono::milliseconds(due - now);
-    q.cv.wait_for(g, wait);
+    if (due != UINT64_MAX && due > now && due - now < 20) wait = due - now;
+    WaitForQueue(q, wait);
   }
 }
 
 BOOL WaitMessage() {
-  ThreadQueue& q = CurrentQueue();
-  std::unique_lock g(q.m);
-  if (q.posted.empty() && q.input.empty() && q.sent.empty()) q.cv.wait_for(g, std::chrono::milliseconds(20));
+  WaitForQueue(CurrentQueue(), 20);
   return TRUE;
 }
 

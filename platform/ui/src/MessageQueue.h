@@ -20,6 +20,10 @@ struct RawInput {
   UINT kind = 0;  // a mouse message (screen point) or WM_KEYDOWN / WM_KEYUP / WM_CHAR
   POINT pt{};
   WPARAM wParam = 0;  // key code, character or wheel delta
+  // A key of a real keyboard: the character it types comes with it (0: none)
+  // and is the one TranslateMessage gives, not one guessed from the key code.
+  bool fromDisplay = false;
+  wchar_t ch = 0;
 };
 
 struct SentMessage {
@@ -58,6 +62,11 @@ struct ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   MSG last{};
+  // The key last pressed on a real keyboard and the character it types, for
+  // TranslateMessage.
+  bool displayKey = false;
+  UINT displayVk = 0;
+  wchar_t displayChar = 0;
   // The thread's input state: the window with the keyboard focus and the
   // active window, both of this thread. Written by the owning thread, cleared
   // by whichever thread destroys the window.
@@ -72,6 +81,12 @@ ThreadQueue& CurrentQueue();
 std::shared_ptr<ThreadQueue> QueueOfThread(std::thread::id id);
 uint64_t Now();  // milliseconds of the stand-in clock
 void PostRawInput(const RawInput& in);
+// Queues raw input for the thread that owns a window (the display's input);
+// false when the window or its thread is gone.
+bool PostRawInputFor(HWND hwnd, const RawInput& in);
+// Waits until the queue has something or a short while has passed (the
+// display presenter polls its connection in between).
+void WaitForQueue(ThreadQueue& q, uint64_t maxMs);
 // A window going away: its timers and the messages posted to it are dropped.
 void KillWindowTimers(HWND hwnd);
 // Turns one raw input into the message to deliver; false when it produced none.

@@ -24,4 +24,17 @@ void DropWindowSurface(HWND hwnd);
 // when a loop has nothing left to do. False when nobody did.
 bool AskModalResponder(HWND modalWindow);
 
+// The display presenter, when one runs (Presenter.cpp). Poll turns what the
+// display sent into queued input; Idle shows what the calling thread's windows
+// painted and keeps the display's windows in step; both are cheap without a
+// display. WaitForPerson waits a moment for input from the display.
+bool PresenterShows();
+void PresenterPoll();
+void PresenterIdle();
+// The clipboard as the display shares it with other programs: what the process
+// copies is offered to them; what another program copied is read from it
+// (false: nobody else holds the clipboard, the process's own text stands).
+void PresenterOfferClipboard(const std::wstring& text);
+bool PresenterReadClipboard(std::wstring& text);
+
 }  // namespace ktn::ui::detail

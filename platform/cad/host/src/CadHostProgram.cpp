@@ -17,6 +17,8 @@
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 
+#include "CadDesktop.h"
+
 bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::wstring& a = args[i];
@@ -60,6 +62,11 @@ bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Optio
       }
       o.pngWidth = w;
       o.pngHeight = h;
+    } else if (a == L"--gui") {
+      o.desktop = true;
+    } else if (a == L"--display") {
+      if (!value(o.display)) return false;
+      o.desktop = true;
     } else if (a == L"-i" || a == L"--interactive") {
       o.interactive = true;
     } else if (a == L"--recover") {
@@ -89,8 +96,12 @@ std::wstring CadHostProgram::Usage() {
          L"      --recover         打开损坏的图形中能读的部分，并列出跳过的内容\n"
          L"      --png 文件        结束时把当前视图写成 PNG 图像（不读终端，除非给了 -i）\n"
          L"      --size 宽x高      图像的像素尺寸（默认 1024x768）\n"
+         L"      --gui             在桌面上（DISPLAY 指定的显示）打开主窗口：图形视图和命令行，\n"
+         L"                        代替终端（有脚本时在脚本之后）\n"
+         L"      --display 显示    同 --gui，使用指定的 X11 显示（如 :1）\n"
          L"错误写到标准错误。退出状态: 0 全部正常；1 选项有误；2 无法打开图形或脚本；\n"
-         L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）；5 无法写出图像。\n";
+         L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）；5 无法写出图像；\n"
+         L"6 无法打开显示。\n";
 }
 
 bool CadHostProgram::ReadScript(const std::wstring& file, std::wstring& text, std::wstring& error) {
@@ -145,7 +156,18 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   host.commands().reportCommandLine();
 
   // A run for a picture reads no terminal: it draws what the drawing and its script give.
-  bool terminal = (o.script.empty() && o.png.empty()) || o.interactive;
+  bool terminal = !o.desktop && ((o.script.empty() && o.png.empty()) || o.interactive);
+  CadDesktop desktop;
+  if (o.desktop) {
+    std::wstring displayError;
+    if (!desktop.start(o.display, displayError)) {
+      h.printError(displayError + L"\n");
+      acDocManager->closeAll();
+      acrxDynamicLinker->unloadAll();
+      return 6;
+    }
+    h.setInputProvider([&desktop, &h](std::wstring& more) { return desktop.nextInput(h, more); });
+  }
   if (!o.script.empty()) h.queueScript(script);
   if (terminal) {
     h.setInputProvider([](std::wstring& more) {
@@ -175,6 +197,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
       host.reactors().saveComplete(doc->database(), o.saveAs);
     }
   }
+  if (o.desktop) desktop.stop();
   // The drawings close while the applications are still there to hear of it.
   acDocManager->closeAll();
   acrxDynamicLinker->unloadAll();

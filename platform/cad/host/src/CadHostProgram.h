@@ -18,6 +18,10 @@ class CadHostProgram {
     bool help = false;
     std::wstring png;  // where a picture of the view is written at the end; empty: none
     int pngWidth = 1024, pngHeight = 768;
+    // On a display: the frame with the drawing view and the command line, read instead of the
+    // terminal (after the script, when there is one).
+    bool desktop = false;
+    std::wstring display;  // empty: the one DISPLAY names
   };
   // Parses the arguments; false with a message for a bad one.
   static bool ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error);

@@ -1,0 +1,237 @@
+#include "CadDesktop.h"
+
+#include <ui/CommCtrl.h>
+#include <ui/FrameWnd.h>
+#include <ui/Presenter.h>
+#include <ui/WinGdi.h>
+
+#include <win/CodePage.h>
+
+#include <cmath>
+#include <cwchar>
+#include <vector>
+
+#include "cad/AcApDocManager.h"
+#include "cad/AdsCodes.h"
+#include "cad/CadCommandLine.h"
+#include "cad/CadDrawingView.h"
+#include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
+#include "cad/CadViewFunctions.h"
+
+namespace {
+
+constexpr int kInputHeight = 24;
+constexpr size_t kHistoryLines = 4;
+
+HWND viewWindow() {
+  CWnd* v = CadHostWindows::viewOf(curDoc());
+  return v ? v->GetSafeHwnd() : nullptr;
+}
+
+// The world point under a pixel of the view's window; false when the view shows nothing.
+bool worldAt(HWND view, POINT client, AcGePoint3d& world) {
+  RECT c{};
+  GetClientRect(view, &c);
+  AcGeMatrix3d toDevice;
+  if (!CadDrawingView::worldToDevice(CadHost::instance().variables().view(), c.right, c.bottom, toDevice)) return false;
+  world = AcGePoint3d(client.x, client.y, 0).transformBy(toDevice.inverse());
+  return true;
+}
+
+// The display coordinates (those of the view's centre) of a pixel of the view's window.
+bool displayAt(HWND view, POINT client, AcGePoint3d& display) {
+  AcGePoint3d world;
+  if (!worldAt(view, client, world)) return false;
+  display = world.transformBy(CadHost::instance().variables().view().worldToDisplay());
+  return true;
+}
+
+std::wstring number(double v) {
+  wchar_t buf[64];
+  std::swprintf(buf, 64, L"%.6f", v);
+  std::wstring s = buf;
+  // the shortest text of the value: no trailing zeros
+  while (!s.empty() && s.back() == L'0') s.pop_back();
+  if (!s.empty() && s.back() == L'.') s.pop_back();
+  if (s == L"-0") s = L"0";
+  return s;
+}
+
+}  // namespace
+
+bool CadDesktop::start(const std::wstring& display, std::wstring& error) {
+  std::string err;
+  std::string name = CodePage::ToUtf8(display);
+  if (!ktn::ui::StartDisplayPresenter(display.empty() ? nullptr : name.c_str(), &err)) {
+    error = L"无法打开显示: " + CodePage::FromUtf8(err);
+    return false;
+  }
+  CFrameWnd* frame = CadHostWindows::frame();
+  if (!frame) {
+    ktn::ui::StopDisplayPresenter();
+    error = L"主窗口不存在";
+    return false;
+  }
+  m_frame = frame->GetSafeHwnd();
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  m_history = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, m_frame, nullptr,
+                              nullptr, nullptr);
+  m_input = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
+                            10, 10, m_frame, nullptr, nullptr, nullptr);
+  SendMessageW(m_history, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(m_input, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  layout();
+  SetActiveWindow(m_frame);
+  SetFocus(m_input);
+  return true;
+}
+
+void CadDesktop::stop() {
+  if (m_history && IsWindow(m_history)) DestroyWindow(m_history);
+  if (m_input && IsWindow(m_input)) DestroyWindow(m_input);
+  m_history = m_input = nullptr;
+  ktn::ui::StopDisplayPresenter();
+}
+
+void CadDesktop::layout() {
+  if (!IsWindow(m_frame)) return;
+  RECT c{};
+  GetClientRect(m_frame, &c);
+  if (c.right == m_laidOut.cx && c.bottom == m_laidOut.cy) return;
+  m_laidOut = SIZE{c.right, c.bottom};
+  int viewH = std::max<int>(c.bottom - kCommandLineHeight, 1);
+  if (HWND v = viewWindow()) SetWindowPos(v, nullptr, 0, 0, c.right, viewH, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_history, nullptr, 4, viewH + 2, c.right - 8, kCommandLineHeight - kInputHeight - 6,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_input, nullptr, 0, c.bottom - kInputHeight, c.right, kInputHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CadDesktop::showHistory(const std::wstring& transcript) {
+  if (transcript.size() == m_shownLength) return;
+  m_shownLength = transcript.size();
+  // the last lines printed, the prompt waiting for an answer last
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = transcript.find(L'\n', start);
+    lines.push_back(transcript.substr(start, nl == std::wstring::npos ? std::wstring::npos : nl - start));
+    if (nl == std::wstring::npos) break;
+    start = nl + 1;
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  std::wstring tail;
+  for (size_t i = lines.size() > kHistoryLines ? lines.size() - kHistoryLines : 0; i < lines.size(); ++i)
+    tail += (tail.empty() ? L"" : L"\n") + lines[i];
+  SetWindowTextW(m_history, tail.c_str());
+}
+
+std::wstring CadDesktop::pointText(HWND view, POINT client) {
+  AcGePoint3d world;
+  if (!worldAt(view, client, world)) return L"";
+  resbuf from{}, to{};
+  from.restype = RTSHORT;
+  from.resval.rint = 0;
+  to.restype = RTSHORT;
+  to.resval.rint = 1;
+  ads_point in{world.x, world.y, world.z}, ucs{world.x, world.y, world.z};
+  acedTrans(in, &from, &to, 0, ucs);
+  return number(ucs[0]) + L"," + number(ucs[1]);
+}
+
+void CadDesktop::zoom(HWND view, POINT client, int notches) {
+  AcGePoint3d at;
+  if (!notches || !displayAt(view, client, at)) return;
+  CadView& v = CadHost::instance().variables().view();
+  double factor = std::pow(1.25, notches);  // a notch forward shows more closely
+  AcGePoint2d c = v.center();
+  // the point under the cursor stays under it
+  AcGePoint2d nc(at.x + (c.x - at.x) / factor, at.y + (c.y - at.y) / factor);
+  v.setCenter(nc, v.height() / factor);
+  InvalidateRect(view, nullptr, FALSE);
+}
+
+void CadDesktop::pan(HWND view, POINT from, POINT to) {
+  AcGePoint3d a, b;
+  if (!displayAt(view, from, a) || !displayAt(view, to, b)) return;
+  CadView& v = CadHost::instance().variables().view();
+  AcGePoint2d c = v.center();
+  v.setCenter(AcGePoint2d(c.x - (b.x - a.x), c.y - (b.y - a.y)), v.height());
+  InvalidateRect(view, nullptr, FALSE);
+}
+
+bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
+  showHistory(line.transcript());
+  // what the last answer did to the drawing shows
+  if (HWND v = viewWindow()) InvalidateRect(v, nullptr, FALSE);
+  for (;;) {
+    if (!IsWindow(m_frame)) return false;
+    layout();
+    MSG m;
+    if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) return false;
+    HWND view = viewWindow();
+    if (m.hwnd == m_frame && m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE) return false;
+    if (m.hwnd == m_input && m.message == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
+      wchar_t text[1024] = L"";
+      GetWindowTextW(m_input, text, 1024);
+      SetWindowTextW(m_input, L"");
+      // Esc cancels the command as at the terminal
+      more = m.wParam == VK_ESCAPE ? std::wstring(L"\x1b") : std::wstring(text) + L"\n";
+      // the WM_CHAR of the key is not wanted by the edit
+      MSG drop;
+      PeekMessageW(&drop, m_input, WM_CHAR, WM_CHAR, PM_REMOVE);
+      return true;
+    }
+    if (view && m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == view) {
+      // the wheel goes to the window with the focus; over the drawing it zooms the drawing
+      POINT c = m.pt;
+      ScreenToClient(view, &c);
+      zoom(view, c, GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA);
+      continue;
+    }
+    if (view && m.hwnd == view) {
+      POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+      switch (m.message) {
+        case WM_LBUTTONDOWN:
+          SetFocus(m_input);
+          // a point answers a command's prompt; at the command prompt it is not a command
+          if (!CadHost::instance().commands().cmdActive()) continue;
+          more = pointText(view, p);
+          if (more.empty()) continue;
+          more += L"\n";
+          return true;
+        case WM_MBUTTONDOWN:
+          m_panning = true;
+          m_panFrom = p;
+          SetCapture(view);
+          continue;
+        case WM_MOUSEMOVE:
+          if (m_panning) {
+            pan(view, m_panFrom, p);
+            m_panFrom = p;
+            continue;
+          }
+          break;
+        case WM_MBUTTONUP:
+          if (m_panning) {
+            m_panning = false;
+            ReleaseCapture();
+            continue;
+          }
+          break;
+        case WM_CHAR:
+        case WM_KEYDOWN:
+          // typing over the drawing types on the command line
+          SetFocus(m_input);
+          m.hwnd = m_input;
+          break;
+      }
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}

@@ -1,0 +1,200 @@
+// cadhost on a display: the person types a command on the command line, picks its points with
+// the mouse in the drawing view and closes the frame; the drawing is saved as it was drawn.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "CadDesktop.h"
+#include "CadHostProgram.h"
+#include "TestCommands.h"
+#include "XDisplayServer.h"
+#include "cad/CadDrawingView.h"
+#include "cad/CadView.h"
+
+namespace {
+
+using ktn::testing::XDisplayServer;
+
+std::string desktopDir(const std::string& name) {
+  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost-desktop/" + name;
+  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
+  if (std::system(c.c_str()) != 0) return "/tmp";
+  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  return d;
+}
+
+// The LINE entities of a DXF file: start and end (x, y).
+std::vector<std::array<double, 4>> linesOf(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> v;
+  for (std::string s; std::getline(in, s);) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    size_t b = s.find_first_not_of(' ');
+    v.push_back(b == std::string::npos ? "" : s.substr(b));
+  }
+  std::vector<std::array<double, 4>> out;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) {
+    if (v[i] != "0" || v[i + 1] != "LINE") continue;
+    std::array<double, 4> l{};
+    for (size_t j = i + 2; j + 1 < v.size() && v[j] != "0"; j += 2) {
+      if (v[j] == "10") l[0] = std::stod(v[j + 1]);
+      if (v[j] == "20") l[1] = std::stod(v[j + 1]);
+      if (v[j] == "11") l[2] = std::stod(v[j + 1]);
+      if (v[j] == "21") l[3] = std::stod(v[j + 1]);
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST(CadHostDesktopOptions, DisplayOptionsAndADisplayThatCannotBeOpened) {
+  CadHostProgram::Options o;
+  std::wstring error;
+  ASSERT_TRUE(CadHostProgram::ParseArguments({L"--gui"}, o, error));
+  EXPECT_TRUE(o.desktop);
+  EXPECT_TRUE(o.display.empty());
+  CadHostProgram::Options named;
+  ASSERT_TRUE(CadHostProgram::ParseArguments({L"--display", L":5", L"plan.dxf"}, named, error));
+  EXPECT_TRUE(named.desktop);
+  EXPECT_EQ(L":5", named.display);
+  EXPECT_FALSE(CadHostProgram::ParseArguments({L"--display"}, named, error));
+  // no display to open: a clear message and its own exit code, nothing saved
+  std::string d = desktopDir("nodisplay");
+  int status = -1;
+  std::string out = ktntest::RunCommand(
+      "env -u DISPLAY " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --gui -o '" + d + "/never.dxf' </dev/null 2>&1",
+      &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << out;
+  EXPECT_NE(std::string::npos, out.find("无法打开显示")) << out;
+  EXPECT_FALSE(std::ifstream(d + "/never.dxf").good());
+}
+
+// cadhost on a display of the test's own, saving its drawing (and a picture of its view) when the
+// person closes its frame.
+class CadHostDesktop : public ::testing::Test {
+ protected:
+  // the frame is 1024 x 768 with the sizing border and caption the window manager replaces
+  static constexpr int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight;
+
+  void SetUp() override {
+    if (!x.Start()) GTEST_SKIP() << x.Why();
+    d = desktopDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
+    host = std::thread([this, size] {
+      out = ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() +
+                                    " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
+                                    " </dev/null 2>&1",
+                                &status);
+    });
+    std::string found;
+    EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
+    frame = std::strtoul(found.c_str(), nullptr, 10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (x.Focus() != frame && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(frame, x.Focus()) << "the frame takes the keyboard";
+  }
+  void TearDown() override {
+    if (host.joinable()) {
+      x.Xdotool("key alt+F4");
+      host.join();
+    }
+  }
+  // The person closes the frame; the host ends.
+  void close() {
+    EXPECT_EQ(0, x.Xdotool("key alt+F4")) << "the window manager closes the frame";
+    host.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  }
+  void at(POINT p, const std::string& then) {
+    EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
+                           std::to_string(p.y) + " " + then));
+  }
+  // The world point under a pixel of the view the host starts with.
+  static AcGePoint3d startWorld(POINT p) {
+    CadView start;
+    AcGeMatrix3d toDevice;
+    EXPECT_TRUE(CadDrawingView::worldToDevice(start, viewW, viewH, toDevice));
+    return AcGePoint3d(p.x, p.y, 0).transformBy(toDevice.inverse());
+  }
+
+  XDisplayServer x;
+  std::string d, out;
+  int status = -1;
+  std::thread host;
+  unsigned long frame = 0;
+};
+
+TEST_F(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
+  RECT area = x.WindowArea(frame);
+  EXPECT_EQ(1024 - 8, area.right - area.left);
+  EXPECT_EQ(768 - 8 - 23, area.bottom - area.top);
+  // a click at the command prompt is no command
+  at({300, 300}, "click 1");
+
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  const POINT picks[] = {{200, 400}, {640, 150}};
+  for (POINT p : picks) at(p, "click 1");
+  at({5, viewH + 40}, "");
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  // what the display shows once it stops changing
+  RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
+  cairo_surface_t* shown = nullptr;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cairo_surface_t* now = x.Screenshot(view);
+    bool same = shown && ktn::testing::DifferentPixels(shown, now, 0) == 0;
+    if (shown) cairo_surface_destroy(shown);
+    shown = now;
+    if (same && i > 3) break;
+  }
+  if (shown) cairo_surface_write_to_png(shown, (d + "/display.png").c_str());
+  close();
+  EXPECT_EQ(std::string::npos, out.find("未知命令")) << out;
+
+  // the points are those under the pixels clicked, in the view the host starts with
+  AcGePoint3d a = startWorld(picks[0]), b = startWorld(picks[1]);
+  auto lines = linesOf(d + "/drawn.dxf");
+  ASSERT_EQ(1u, lines.size()) << out;
+  EXPECT_NEAR(a.x, lines[0][0], 1e-5);
+  EXPECT_NEAR(a.y, lines[0][1], 1e-5);
+  EXPECT_NEAR(b.x, lines[0][2], 1e-5);
+  EXPECT_NEAR(b.y, lines[0][3], 1e-5);
+
+  // the display showed the view as the host's own picture of it
+  cairo_surface_t* picture = ktn::testing::CropPng((d + "/view.png").c_str(), 0, 0, viewW, viewH);
+  long differs = ktn::testing::DifferentPixels(picture, shown, 8, (d + "/diff.png").c_str());
+  EXPECT_GE(differs, 0);
+  EXPECT_LE(differs, 50) << d;
+  if (picture) cairo_surface_destroy(picture);
+  if (shown) cairo_surface_destroy(shown);
+}
+
+TEST_F(CadHostDesktop, WheelZoomsAboutTheCursorAndTheMiddleButtonDragsTheView) {
+  const POINT p{400, 300}, moved{500, 350};
+  at(p, "click 4");  // a notch forward: closer, the point under the cursor stays
+  at(p, "mousedown 2");
+  at({450, 320}, "");
+  at(moved, "mouseup 2");  // the drawing follows the cursor
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at(moved, "click 1");
+  at({moved.x + 125, moved.y}, "click 1");  // 125 pixels a notch closer: 100 pixels of the start view
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  close();
+  auto lines = linesOf(d + "/drawn.dxf");
+  ASSERT_EQ(1u, lines.size()) << out;
+  AcGePoint3d a = startWorld(p), b = startWorld({p.x + 100, p.y});
+  EXPECT_NEAR(a.x, lines[0][0], 1e-5);
+  EXPECT_NEAR(a.y, lines[0][1], 1e-5);
+  EXPECT_NEAR(b.x, lines[0][2], 1e-5);
+  EXPECT_NEAR(b.y, lines[0][3], 1e-5);
+}
+
+}  // namespace

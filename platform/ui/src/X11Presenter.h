@@ -1,0 +1,97 @@
+// The display presenter over X11 (xcb): each visible top-level window of the
+// window system is an X11 window showing what the window painted, and what
+// the person does to those windows comes back as the window system's input
+// and messages.
+#pragma once
+
+#include <ui/WinUser.h>
+
+#include <cairo.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace ktn::ui::detail {
+
+class X11Presenter {
+ public:
+  // Connects to the display (null: DISPLAY); null, with the reason, when it cannot.
+  static std::unique_ptr<X11Presenter> Open(const char* display, std::string* error);
+  ~X11Presenter();
+  X11Presenter(const X11Presenter&) = delete;
+  X11Presenter& operator=(const X11Presenter&) = delete;
+
+  // Any thread: reads what the display sent and queues it as input for the
+  // windows' threads.
+  void Poll();
+  // The calling thread's windows: applies what the person did to them on the
+  // display, makes, moves, titles, shows and hides their display windows and
+  // shows what changed in their pictures. `force` ignores the pace limit.
+  void Idle(bool force = false);
+  // A round trip: everything asked is done and everything sent is read.
+  void Sync();
+
+  // The CLIPBOARD selection: the process's text is offered to other programs
+  // until one of them copies; their text is read (false: none of them holds it).
+  void OfferClipboard(const std::wstring& text);
+  bool ReadClipboard(std::wstring& text);
+
+  xcb_window_t WindowOf(HWND top);
+  HWND WindowOfX(xcb_window_t x);
+
+  // The window's own frame (caption and borders) that the window manager's
+  // frame replaces; none for a window without a caption.
+  static RECT OwnFrame(DWORD style, DWORD exStyle);
+  static bool FramedByManager(DWORD style);
+
+ private:
+  struct Shown;
+  struct ModelWindow;
+  X11Presenter() = default;
+  bool Connect(const char* display, std::string* error);
+  void SetUpKeyboard();
+  void UpdateKeymap();
+  void HandleEvent(xcb_generic_event_t* ev);
+  void HandleKey(xcb_window_t window, uint8_t keycode, bool down);
+  void HandleXkbEvent(xcb_generic_event_t* ev);
+  void AnswerSelectionRequest(const xcb_selection_request_event_t* e);
+  Shown* ByX(xcb_window_t x);
+  void Create(Shown& s, const ModelWindow& m);
+  void SetHints(Shown& s, const ModelWindow& m);
+  void SetTitle(Shown& s, const std::wstring& title);
+  void Present(Shown& s, bool exposedOnly);
+  void Destroy(Shown& s);
+  void Focus(Shown& s);
+  xcb_atom_t Atom(const char* name);
+
+  std::recursive_mutex m_lock;  // everything below; taken before the window tree's lock
+  xcb_connection_t* m_conn = nullptr;
+  xcb_screen_t* m_screen = nullptr;
+  xcb_visualtype_t* m_visual = nullptr;
+  cairo_device_t* m_device = nullptr;  // Cairo's hold on the connection, let go before it closes
+  std::map<std::string, xcb_atom_t> m_atoms;
+  xkb_context* m_xkb = nullptr;
+  xkb_keymap* m_keymap = nullptr;
+  xkb_state* m_keyState = nullptr;
+  int32_t m_keyboard = -1;
+  uint8_t m_xkbEvent = 0;
+  bool m_xkbEvents = false;  // the server tells the keyboard's state
+  std::map<HWND, std::unique_ptr<Shown>> m_shown;
+  xcb_window_t m_selectionWindow = 0;  // never shown: owns what the process copies
+  bool m_ownsClipboard = false;
+  std::string m_clipboard;                       // UTF-8
+  std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
+  std::map<std::thread::id, uint64_t> m_lastIdle;
+};
+
+}  // namespace ktn::ui::detail
