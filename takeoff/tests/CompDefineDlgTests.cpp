@@ -392,3 +392,30 @@ TEST_F(CompDefineDlgTest, LayerColoursGoOnPastAFailingLayerAndLeaveMetaColoursAl
 }
 
 }  // namespace
+
+namespace {
+
+// A panel that counts how often it is asked to offer the component names again.
+class RefillCountingPanel : public CTermRecorderPanel {
+ public:
+  int refills = 0;
+  void RefillCompNames() override { ++refills; }
+};
+
+TEST_F(CompDefineDlgTest, OkRefillsAnOpenPanelsNamesAndCancelDoesNot) {
+  RefillCountingPanel panel;
+  TakeoffPanel::Install(&panel);
+  for (const int button : {IDCANCEL, IDOK}) {
+    ktn::ui::SetModalResponder([&](HWND h) {
+      if (!dynamic_cast<CCompDefineDlg*>(CWnd::FromHandlePermanent(h))) return false;
+      ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      return true;
+    });
+    TakeoffCommands::DefineComponents();
+  }
+  ktn::ui::SetModalResponder(nullptr);
+  TakeoffPanel::Install(nullptr);
+  EXPECT_EQ(1, panel.refills);
+}
+
+}  // namespace
