@@ -34,6 +34,8 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   // ITakeoffPanel.
   void SyncFromCatalog() override;
   void ShowPanel() override { ShowWindow(SW_SHOW); }
+  // The names of the current type again, after the component catalogue changed.
+  void RefillCompNames() override { SetCompType(GetCompType()); }
   void SetCompType(KTN::CompType eType) override;
   void EnableUnits(bool bEnable) override;
   CString GetCompName() const override;

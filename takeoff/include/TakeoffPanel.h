@@ -29,6 +29,8 @@ class AFX_EXT_CLASS ITakeoffPanel {
   virtual int GetMultiplier() const = 0;
   // One result, the quantity as measured (before the sign).
   virtual void AddTerm(KTN::CompType eType, double dQuantity) = 0;
+  // Offers the component names of the current type again (the catalogue changed).
+  virtual void RefillCompNames() {}
 };
 
 namespace TakeoffPanel {

@@ -1,6 +1,6 @@
 // The take-off module's resources: the templates of the assistant panel, the elevation panel, the
-// matching settings dialogs and the component check window, and the panel's icons, each a 16 by 16
-// picture with an alpha channel drawn here.
+// component definition dialog, the matching settings dialogs and the component check window, and
+// the panel's icons, each a 16 by 16 picture with an alpha channel drawn here.
 #include "TakeoffResources.h"
 
 #include <ui/CommCtrl.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CompDefineDlg.h"
 #include "TakeoffResource.h"
 
 namespace {
@@ -335,7 +336,7 @@ struct Kept {
 const ktn::ui::ModuleResources& Table() {
   static Kept* kept = [] {
     auto* k = new Kept;
-    k->table.dialogs = {PanelTemplate(), ElevationTemplate()};
+    k->table.dialogs = {PanelTemplate(), ElevationTemplate(), CCompDefineDlg::Template()};
     TakeoffResources::AddCheckWindowDialogs(k->table.dialogs);
     k->icons.reserve(std::size(kIcons));
     for (const IconDef& def : kIcons) {

@@ -58,7 +58,7 @@ TEST_F(TakeoffAppTest, CommandTableInItsOrderWithItsFlags) {
 
   // The commands not built yet run, print nothing and leave the drawing as it is.
   addLine(0, 0, 10, 0);
-  for (const wchar_t* c : {L"KTN_SL", L"KTN_GJDY", L"KTN_GJHC", L"KTN_GJYS"}) {
+  for (const wchar_t* c : {L"KTN_SL", L"KTN_GJHC"}) {
     std::wstring t = script(std::wstring(c) + L"\n");
     EXPECT_EQ(t, L"\n命令: " + std::wstring(c) + L"\n\n命令: \n") << c;
   }

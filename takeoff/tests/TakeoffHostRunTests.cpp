@@ -78,3 +78,45 @@ TEST(TakeoffHostRun, ScriptLoadsTakeoffRecordsResultsAndEzdxfReadsTheRecords) {
   for (size_t at = out.find("REC "); at != std::string::npos; at = out.find("REC ", at + 1)) ++records;
   EXPECT_EQ(records, 6u) << out;
 }
+
+// The component definition dialog answered in a script run: M1021 gets colour 3 through the
+// host's colour dialog; OK saves the catalogue and sends KTN_GJYS, which recolours its layer.
+TEST(TakeoffHostRun, DefinitionDialogOkWithANewColourRecoloursTheComponentsLayer) {
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  std::string d = takeofftest::InstallSample("host-run-define");
+  int status = 0;
+  std::string out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.new('R2013')\n"
+      "doc.layers.add('KTN_点构件_M1021', color=30)\n"
+      "doc.modelspace().add_line((0, 0), (10, 0), dxfattribs={'layer': 'KTN_点构件_M1021'})\n"
+      "doc.saveas('" +
+          d + "/in.dxf')\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
+                                   "ARX L TakeoffProbe.arx\n"
+                                   "KTN_DEFPROBE M1021 3\n"
+                                   "KTN_GJDY\n";
+  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
+                                "/out.dxf </dev/null 2>&1",
+                            &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("KTN_GJYS"), std::string::npos) << out;
+  out = ktntest::RunPython(
+      "import ezdxf\n"
+      "doc = ezdxf.readfile('" +
+          d +
+          "/out.dxf')\n"
+          "for name in ['KTN_点构件_M1021', 'KTN_点构件_M1524', 'KTN_线构件_外墙240', 'KTN_面构件_地面：地砖']:\n"
+          "    print('LAYER', name, doc.layers.get(name).color)\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("LAYER KTN_点构件_M1021 3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER KTN_点构件_M1524 30\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER KTN_线构件_外墙240 3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER KTN_面构件_地面：地砖 41\n"), std::string::npos) << out;
+  std::ifstream catalog(d + "/sys/CompInfo.xml");
+  const std::string xml((std::istreambuf_iterator<char>(catalog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("Name=\"M1021\" LayerColor=\"3\""), std::string::npos) << xml;
+}

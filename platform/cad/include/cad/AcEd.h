@@ -131,3 +131,10 @@ KTN_CAD_API HWND acedGetAcadFrameWnd();
 KTN_CAD_API void InitAcUiDLL();
 // How often InitAcUiDLL was called in this process.
 KTN_CAD_API int cadInitAcUiDLLCount();
+
+// The host's colour dialog ("选择颜色") on an index colour (1 to 255; with meta colours allowed
+// also 0 by block and 256 by layer). True when the user chose with OK: nColor holds the choice;
+// false on cancel, nColor kept. nCurLayerColor is the colour "随层" stands for. Like every modal
+// window of the host it is answered by the window system's modal responder; left unanswered (a
+// script run) it reports on standard error and is cancelled.
+KTN_CAD_API Adesk::Boolean acedSetColorDialog(int& nColor, Adesk::Boolean bAllowMetaColor, int nCurLayerColor);
