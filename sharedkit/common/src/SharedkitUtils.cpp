@@ -5,6 +5,7 @@
 #include "ModifyValueDlg.h"
 #include "SharedkitModule.h"
 #include "StringUtils.h"
+#include "UpdateVersionThread.h"
 
 #include "cad/AcApDocManager.h"
 
@@ -72,6 +73,12 @@ bool GetNewValueByDlg(LPCTSTR lpszName, const CStringArray& arrExisting, CString
 }
 
 void PopResourceHandle() { acDocManager->popResourceHandle(); }
+
+// The update thread.
+
+void CreateThreadToUpdateVersion() { CUpdateVersionThread::Start(); }
+
+void QuitUpdateVersionThread() { CUpdateVersionThread::QuitAll(5000); }
 
 int SortStringArray(CStringArray& arr) {
   std::vector<CString> names;
