@@ -287,7 +287,8 @@ TEST(UpdateDlgProgress, AmountsPastFourGigabytes) {
 
 // While the installer comes in: with a length the status line shows the
 // amount out of it with the percentage and the bar follows; without one it
-// says "Unknow" at first, then the amount alone, and the bar stays at 0.
+// says "Unknow" at first, then the amount alone, and the bar stays at 0. The
+// request carries the referrer and accept lines.
 TEST_F(UpdateDlgTest, ProgressWithAndWithoutALength) {
   const std::string bytes = ServeInstaller(10240);
   m_web->SetFault("/update/setup.exe", {ktn::Fault::StallAt, 5120, -1});
@@ -314,6 +315,12 @@ TEST_F(UpdateDlgTest, ProgressWithAndWithoutALength) {
     EXPECT_EQ(Progress(m_hDlg), c.bar);
     DestroyWindow(m_hDlg);
   }
+  // The download names the product's web site as its referrer and takes any type.
+  const auto heads = noLength.Heads();
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].rfind("GET /setup.exe ", 0), 0u) << heads[0];
+  EXPECT_NE(heads[0].find("\r\nReferer: http://www.kestran.cn/\r\n"), std::string::npos) << heads[0];
+  EXPECT_NE(heads[0].find("\r\nAccept: */*"), std::string::npos) << heads[0];
 }
 
 // Nobody listening: "Can't Connect to server", then the window closes itself.
