@@ -1,4 +1,4 @@
-#include <win/Handle.h>
+#include <win/HandleApi.h>
 
 #include <win/HandleTable.h>
 

@@ -1,3 +1,5 @@
+#include <win/Shlwapi.h>
+
 #include "TestFolder.h"
 
 #include <vector>

@@ -1,4 +1,5 @@
 #include <win/Process.h>
+#include <win/HandleApi.h>
 #include <win/Thread.h>
 
 #include <gtest/gtest.h>

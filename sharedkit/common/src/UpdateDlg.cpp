@@ -15,7 +15,7 @@
 #include <ui/FrameWnd.h>
 
 #include <win/File.h>
-#include <win/Shell.h>
+#include <win/Shlwapi.h>
 
 #include <algorithm>
 #include <cwchar>

@@ -9,6 +9,7 @@
 
 #include <ui/WinApp.h>
 
+#include <win/HandleApi.h>
 #include <win/Module.h>
 
 #include <mutex>

@@ -119,8 +119,22 @@ TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
   std::ofstream((d / "run.scr").string()) << "ARX L SharedkitProbe.arx\n"
                                              "KTN_UPDATEWAIT\n"
                                              "ARX U SharedkitProbe.arx\n";
-  std::string cmd = "TMPDIR='" + (d / "tmp").string() + "' " + bin + "/cadhost -p " + bin + "/sharedkittest -s " +
-                    (d / "run.scr").string() + " </dev/null 2>&1";
+  std::string preload;
+#if defined(__SANITIZE_ADDRESS__)
+#define KTN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KTN_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KTN_LEAK_CHECKED
+  // The libraries' objects that live as long as the process are reached only
+  // from the libraries' own data; once unloaded, the leak checker would count
+  // them as lost. Under it the shared library stays mapped after the unload.
+  preload = "LD_PRELOAD=" + bin + "/libSharedkit.so ";
+#endif
+  std::string cmd = preload + "TMPDIR='" + (d / "tmp").string() + "' " + bin + "/cadhost -p " + bin +
+                    "/sharedkittest -s " + (d / "run.scr").string() + " </dev/null 2>&1";
   int status = 0;
   std::string out = ktntest::RunCommand(cmd, &status);
   ASSERT_EQ(status, 0) << out;

@@ -1,7 +1,8 @@
 // The update thread started and stopped through the shared exports: no newer
 // version (or no description) ends it at once; a newer one is downloaded
 // silently on the thread and offered, after which the thread ends on its own;
-// stopping it during a download waits for it and leaves no thread behind.
+// stopping it during a download waits for it and leaves no thread behind; one
+// that cannot stop in time is left to finish, never killed.
 #include "SharedkitUtils.h"
 #include "UpdateTestSupport.h"
 #include "UpdateVersionThread.h"
@@ -105,6 +106,27 @@ TEST_F(UpdateVersionThreadTest, StoppingDuringADownloadLeavesNoThread) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(Launches().empty());
   EXPECT_FALSE(fs::exists(InstallerFile()));
+}
+
+// A thread that cannot stop in time (its description is still coming) is not
+// killed: stopping gives up after the wait and says so; the thread finishes
+// on its own once the description is in, and starts nothing more.
+TEST_F(UpdateVersionThreadTest, AThreadThatDoesNotStopInTimeIsLeftToFinish) {
+  Describe(Md5Of(ServeInstaller()));
+  const int settled = SettledThreadCount();
+  m_web->SetFault("/update/UpdateInfo.xml", {ktn::Fault::StallAt, 10, -1});
+  SharedkitUtils::CreateThreadToUpdateVersion();
+  ASSERT_TRUE(PumpUntil([&] { return m_web->CountRequests("/update/UpdateInfo.xml") == 2; }));
+  EXPECT_FALSE(CUpdateVersionThread::QuitAll(200));
+  EXPECT_TRUE(Traced("升级线程没有及时结束"));
+  EXPECT_GT(ThreadCount(), settled) << "still running";
+  m_web->ClearFaults();
+  m_web->ReleaseStalls();
+  EXPECT_TRUE(ThreadsBackTo(settled));
+  EXPECT_TRUE(CUpdateVersionThread::QuitAll(0)) << "nothing left to wait for";
+  EXPECT_FALSE(CUpdateVersionThread::HasCurrent());
+  EXPECT_EQ(m_web->CountRequests("/update/setup.exe"), 0) << "nothing started after the stop";
+  EXPECT_TRUE(Boxes().empty());
 }
 
 // A second start makes the newer thread the current one and asks the older

@@ -37,15 +37,5 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 
 }  // namespace ktn
 
-#define DUPLICATE_CLOSE_SOURCE 0x00000001
-#define DUPLICATE_SAME_ACCESS 0x00000002
-
 KTN_CORE_API BOOL CloseHandle(HANDLE handle);
 KTN_CORE_API DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
-// The pseudo handle of this process.
-KTN_CORE_API HANDLE GetCurrentProcess();
-// A second handle to the object of source, closed on its own; with
-// DUPLICATE_CLOSE_SOURCE the source handle is closed. Handles live in this
-// process only: both process handles must be GetCurrentProcess().
-KTN_CORE_API BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
-                                  DWORD access, BOOL inherit, DWORD options);

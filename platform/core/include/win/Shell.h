@@ -93,12 +93,6 @@ KTN_CORE_API BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 KTN_CORE_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                                      int show);
 
-// A byte count as kilobytes for people: rounded up to whole kilobytes, the
-// digits grouped by threes with ',' and " KB" after them ("1,235 KB"). The
-// buffer, or null when the text does not fit in bufferChars.
-KTN_CORE_API LPWSTR StrFormatKBSizeW(LONGLONG bytes, LPWSTR buffer, UINT bufferChars);
-
 #define SHFileOperation SHFileOperationW
-#define StrFormatKBSize StrFormatKBSizeW
 #define ShellExecuteEx ShellExecuteExW
 #define ShellExecute ShellExecuteW
