@@ -27,6 +27,8 @@ class CATALOG_API CUpdateXMLReader {
   CString GetUpdateVersion() const { return m_strVersion; }
   CString GetUpdateURL() const { return m_strURL; }
   CString GetFileMD5() const { return m_strMD5; }
+  // The address Init fetched the description from; empty after ReadFile.
+  CString GetDescriptionURL() const { return m_strDescriptionURL; }
 
   // Whether the entry's version is newer than the installed full version.
   bool IsNeedUpdate() const;
@@ -49,4 +51,5 @@ class CATALOG_API CUpdateXMLReader {
   CString m_strVersion;
   CString m_strURL;
   CString m_strMD5;
+  CString m_strDescriptionURL;
 };

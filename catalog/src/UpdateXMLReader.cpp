@@ -32,6 +32,7 @@ void CUpdateXMLReader::ClearText() {
   m_strVersion.Empty();
   m_strURL.Empty();
   m_strMD5.Empty();
+  m_strDescriptionURL.Empty();
 }
 
 bool CUpdateXMLReader::IsWebAddress(const CString& url) {
@@ -63,7 +64,9 @@ bool CUpdateXMLReader::Init(LPTSTR pszError) {
   }
   const CString localFile = CatalogUtils::GetSysDir() + localName;
   if (!InternetUtils::RepeatDownload(url, localFile, 3, pszError)) return false;
-  return ReadFile(localFile, pszError);
+  if (!ReadFile(localFile, pszError)) return false;
+  m_strDescriptionURL = url;
+  return true;
 }
 
 bool CUpdateXMLReader::ReadFile(const CString& fileName, LPTSTR pszError) {

@@ -33,6 +33,10 @@ TEST_F(UpdateCheckTest, FetchesTheDescriptionFromTheWebService) {
   EXPECT_EQ(reader.GetUpdateVersion(), L"2.2.0");
   EXPECT_EQ(reader.GetFileMD5(), L"d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_TRUE(fs::exists(root / "sys/UpdateInfo.xml"));
+  EXPECT_EQ(reader.GetDescriptionURL(), CString(web.Url("/update/UpdateInfo.xml").c_str()));
+  CUpdateXMLReader fromFile(reader);
+  ASSERT_TRUE(fromFile.ReadFile(WinPath(root / "sys/UpdateInfo.xml"), error));
+  EXPECT_EQ(fromFile.GetDescriptionURL(), L"") << "a description read from a file has no address";
   EXPECT_TRUE(reader.IsNeedUpdate()) << "2.2.0 against the installed 2.1.0";
 }
 

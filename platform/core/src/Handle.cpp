@@ -1,4 +1,4 @@
-#include <win/Handle.h>
+#include <win/HandleApi.h>
 
 #include <win/HandleTable.h>
 
@@ -43,4 +43,22 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
     return WAIT_FAILED;
   }
   return object->Wait(timeoutMs);
+}
+
+HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD, BOOL,
+                     DWORD options) {
+  if (sourceProcess != GetCurrentProcess() || targetProcess != GetCurrentProcess() || !target) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::shared_ptr<ktn::KernelObject> object = ktn::LookupHandle(source);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *target = ktn::RegisterHandle(std::move(object));
+  if (options & DUPLICATE_CLOSE_SOURCE) CloseHandle(source);
+  return TRUE;
 }

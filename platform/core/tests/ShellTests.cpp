@@ -1,3 +1,5 @@
+#include <win/Shlwapi.h>
+
 #include "TestFolder.h"
 
 #include <vector>
@@ -202,4 +204,27 @@ TEST_F(Shell, ExecuteOpensAddressesAndDocumentsRunsPrograms) {
   EXPECT_FALSE(ShellExecuteExW(&info));
   EXPECT_EQ(SE_ERR_NOASSOC, static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp)));
   EXPECT_EQ(3u, launches.size());
+}
+
+// Kilobytes are rounded up and grouped by threes; sizes past 4 GiB keep all
+// their digits; a buffer too small gives null.
+TEST(ShellText, FormatKBSize) {
+  struct {
+    LONGLONG bytes;
+    const wchar_t* text;
+  } cases[] = {{0, L"0 KB"},
+               {1, L"1 KB"},
+               {1024, L"1 KB"},
+               {1025, L"2 KB"},
+               {1264640, L"1,235 KB"},
+               {5LL * 1024 * 1024 * 1024, L"5,242,880 KB"},
+               {1000LL * 1024 * 1024 * 1024 * 1024, L"1,073,741,824,000 KB"}};
+  for (const auto& c : cases) {
+    wchar_t buffer[128];
+    ASSERT_EQ(StrFormatKBSizeW(c.bytes, buffer, 128), buffer) << c.bytes;
+    EXPECT_STREQ(buffer, c.text) << c.bytes;
+  }
+  wchar_t small[5];
+  EXPECT_EQ(StrFormatKBSizeW(1264640, small, 5), nullptr);
+  EXPECT_STREQ(StrFormatKBSizeW(1, small, 5), L"1 KB");
 }

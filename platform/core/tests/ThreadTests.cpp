@@ -1,4 +1,5 @@
 #include <win/Process.h>
+#include <win/HandleApi.h>
 #include <win/Thread.h>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,27 @@ TEST(ThreadTest, ThreadRunsAndItsHandleSignalsAtTheEnd) {
   EXPECT_FALSE(CloseHandle(t));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_FAILED);
+  CloseHandle(gate.go);
+}
+
+// A duplicated thread handle outlives the closing of the original and still
+// signals at the end; handles of other processes are refused.
+TEST(ThreadTest, ADuplicatedHandleWaitsAfterTheOriginalIsClosed) {
+  Gate gate{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, WaitThenCount, &gate, 0, nullptr);
+  HANDLE copy = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+  EXPECT_NE(copy, thread);
+  EXPECT_FALSE(CloseHandle(thread)) << "closed by DUPLICATE_CLOSE_SOURCE";
+  EXPECT_EQ(WaitForSingleObject(copy, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetEvent(gate.go);
+  EXPECT_EQ(WaitForSingleObject(copy, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+  HANDLE other = nullptr;
+  EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), copy, reinterpret_cast<HANDLE>(0x40), &other, 0, FALSE, 0));
+  EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &other, 0, FALSE, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  CloseHandle(copy);
   CloseHandle(gate.go);
 }
 

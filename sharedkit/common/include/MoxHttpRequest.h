@@ -38,7 +38,7 @@ class AFX_EXT_CLASS CMoxHttpRequest {
   CString GetStatusText() const;
   // A copy of the reply's bytes so far.
   std::string GetReceivedData() const { return m_buffer.GetData(); }
-  LONG GetReceivedBytes() const { return __atomic_load_n(&m_nReceived, __ATOMIC_SEQ_CST); }
+  LONGLONG GetReceivedBytes() const { return __atomic_load_n(&m_nReceived, __ATOMIC_SEQ_CST); }
 
   // The owner's side of the stages (the owner's thread only).
   void OnConnected();  // opens the request and starts the send-and-read worker
@@ -62,7 +62,7 @@ class AFX_EXT_CLASS CMoxHttpRequest {
   INTERNET_PORT m_nPort = 0;
   CMoxHttpResponseInfo m_response;
   inner::CReceiveBuffer m_buffer;
-  volatile LONG m_nReceived = 0;  // changed only by interlocked add
+  volatile LONGLONG m_nReceived = 0;  // changed only by interlocked add (64 bits: installers past 4 GiB)
   HINTERNET m_hInternet = nullptr;
   HINTERNET m_hConnect = nullptr;
   HINTERNET m_hRequest = nullptr;

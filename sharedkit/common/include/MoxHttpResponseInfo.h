@@ -8,7 +8,7 @@
 class AFX_EXT_CLASS CMoxHttpResponseInfo {
  public:
   int m_nStatusCode = 0;     // 0 when not given (no reply)
-  int m_nContentLength = 0;  // 0 when not given
+  LONGLONG m_nContentLength = 0;  // 0 when not given; 64 bits for replies past 4 GiB
   CString m_strLastModified;
   CString m_strServer;
   int m_bLastReadOk = 0;  // whether the final read call succeeded (set when reading has finished)

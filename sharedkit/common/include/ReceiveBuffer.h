@@ -14,6 +14,8 @@ class AFX_EXT_CLASS CReceiveBuffer : public MoxAutoCSec {
   // A copy of every byte received so far.
   std::string GetData() const;
   size_t GetSize() const;
+  // Every byte received so far, leaving the buffer empty.
+  std::string TakeData();
 
  private:
   std::string m_data;

@@ -43,6 +43,16 @@ AFX_EXT_CLASS bool ShowAskBarDlgAndGotoURL(LPCTSTR lpszURL);
 // value); returns how many there are.
 AFX_EXT_CLASS int SortStringArray(CStringArray& arr);
 
+// The automatic update check: starts the update thread, which reads the
+// update description and, for a newer version, downloads the installer in
+// the background and asks whether to install it. Called when the shared
+// application is loaded.
+AFX_EXT_CLASS void CreateThreadToUpdateVersion();
+// Stops the update threads: each is asked to quit and waited for, at most
+// 5000 ms in all; one still running then is left to finish on its own (never
+// killed). Returns at once when none runs. Called first at unload.
+AFX_EXT_CLASS void QuitUpdateVersionThread();
+
 // For the dialog commands of this module: pops this module's resource handle
 // pushed before the dialog was made. Not exported.
 void PopResourceHandle();

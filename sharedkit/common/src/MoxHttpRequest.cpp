@@ -122,7 +122,7 @@ DWORD WINAPI CMoxHttpRequest::SendReadWorker(LPVOID self) {
   DWORD got = 0;
   BOOL ok;
   while ((ok = InternetReadFile(handle, piece, sizeof piece, &got)) && got != 0) {
-    InterlockedExchangeAdd(&request->m_nReceived, static_cast<LONG>(got));
+    InterlockedExchangeAdd64(&request->m_nReceived, static_cast<LONGLONG>(got));
     request->m_buffer.Append(piece, got);
   }
   request->m_nLastRead = ok ? 1 : 0;
@@ -145,7 +145,7 @@ void CMoxHttpRequest::OnSent() {
   CString text;
   if (QueryHeader(m_hRequest, HTTP_QUERY_STATUS_CODE, text) && !text.IsEmpty()) m_response.m_nStatusCode = _wtoi(text);
   if (QueryHeader(m_hRequest, HTTP_QUERY_CONTENT_LENGTH, text) && !text.IsEmpty())
-    m_response.m_nContentLength = _wtoi(text);
+    m_response.m_nContentLength = _wtoi64(text);
   if (QueryHeader(m_hRequest, HTTP_QUERY_LAST_MODIFIED, text)) m_response.m_strLastModified = text;
   if (QueryHeader(m_hRequest, HTTP_QUERY_SERVER, text)) m_response.m_strServer = text;
 }

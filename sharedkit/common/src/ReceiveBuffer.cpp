@@ -22,4 +22,12 @@ size_t CReceiveBuffer::GetSize() const {
   return size;
 }
 
+std::string CReceiveBuffer::TakeData() {
+  Lock();
+  std::string taken;
+  taken.swap(m_data);
+  Unlock();
+  return taken;
+}
+
 }  // namespace inner

@@ -2,6 +2,7 @@
 
 #include "AskBarDlg.h"
 #include "ModifyValueDlg.h"
+#include "UpdateDlg.h"
 
 #include <ui/Afxwin.h>
 #include <ui/Resources.h>
@@ -69,6 +70,21 @@ const ktn::ui::ModuleResources& Table() {
          {L"Static", L"", CModifyValueDlg::IDC_TIP_ANCHOR, WS_VISIBLE, 0, 40, 40, 103, 8},
          {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 38, 52, 50, 14},
          {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 93, 52, 50, 14}}},
+       {CUpdateDlg::IDD,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+        0,
+        0,
+        0,
+        320,
+        75,
+        L"智能升级正在进行...",
+        L"宋体",
+        9,
+        {{L"Static", L"版本信息", CUpdateDlg::IDC_VERSION, WS_VISIBLE, 0, 7, 7, 306, 8},
+         {L"Static", L"组件信息", CUpdateDlg::IDC_STATUS, WS_VISIBLE, 0, 7, 21, 306, 8},
+         {L"Static", L"当前进度:", -1, WS_VISIBLE, 0, 7, 37, 40, 8},
+         {L"msctls_progress32", L"", CUpdateDlg::IDC_PROGRESS, WS_VISIBLE | WS_BORDER, 0, 50, 35, 263, 12},
+         {L"Button", L"停止升级", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 263, 54, 50, 14}}},
        CAskBarDlg::Template()},
       {},
       {{CAskBarHtmlView::IDB_NOTIFIER_SKIN, Skin().data(), Skin().size()}},

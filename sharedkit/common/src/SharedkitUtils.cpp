@@ -6,6 +6,7 @@
 #include "ModifyValueDlg.h"
 #include "SharedkitModule.h"
 #include "StringUtils.h"
+#include "UpdateVersionThread.h"
 
 #include "cad/AcApDocManager.h"
 
@@ -81,6 +82,12 @@ bool ShowAskBarDlgAndGotoURL(LPCTSTR lpszURL) {
 }
 
 void PopResourceHandle() { acDocManager->popResourceHandle(); }
+
+// The update thread.
+
+void CreateThreadToUpdateVersion() { CUpdateVersionThread::Start(); }
+
+void QuitUpdateVersionThread() { CUpdateVersionThread::QuitAll(5000); }
 
 int SortStringArray(CStringArray& arr) {
   std::vector<CString> names;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "TestCommands.h"
+#include "TestFiles.h"
+#include "WebService.h"
+
+#include "ProductData.h"
+#include "RegistryManager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -76,4 +81,75 @@ TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {
       &status);
   EXPECT_NE(py.find("LINES 70"), std::string::npos) << py;
   EXPECT_NE(py.find("TEXT 标题栏 35.0 45.0 5.0"), std::string::npos) << py;
+}
+
+// Loading the application starts the update thread: it finds a newer version and starts the
+// download; unloading it mid-download stops the thread and leaves no thread behind.
+TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
+  namespace fs = std::filesystem;
+  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
+  fs::path d = fs::path(KTN_BINARY_DIR) / "test-tmp" / "sharedkit-update";
+  fs::remove_all(d);
+  fs::create_directories(d / "registry");
+  fs::create_directories(d / "tmp");
+  fs::create_directories(d / "content" / "update");
+  setenv("KTN_REGISTRY_DIR", (d / "registry").c_str(), 1);
+  const std::string installer(10240, 'x');
+  ktntest::WriteAll(d / "content" / "update" / "setup.exe", installer);
+  ktn::WebService web((d / "content").string());
+  ASSERT_TRUE(web.Start());
+  web.SetFault("/update/setup.exe", {ktn::Fault::StallAt, 4096, -1});
+  ktntest::WriteAll(d / "content" / "update" / "UpdateInfo.xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<UpdateInfo><Product Code=\"Benchset\" "
+                    "Name=\"Kestran Benchset 2.2\" Version=\"2.2.0\" URL=\"" +
+                        web.Url("/update/setup.exe") + "\" MD5=\"00000000000000000000000000000000\"/></UpdateInfo>");
+  fs::copy(fs::path(KTN_SOURCE_DIR) / "samples" / "install", d / "install", fs::copy_options::recursive);
+  ktntest::WriteAll(
+      d / "install" / "sys" / "ProductReg.ini",
+      "[Update]\r\nUpdateURL=" + web.Url("/update/UpdateInfo.xml") + "\r\nLocalFileName=UpdateInfo.xml\r\n");
+  {
+    CRegistryManager reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.CreateKey(CProductData::GetProductKey()));
+    ASSERT_TRUE(reg.WriteString(L"ProductName", L"Kestran Benchset"));
+    ASSERT_TRUE(reg.WriteString(L"DisplayPath", CString(((d / "install").string() + "/").c_str())));
+    ASSERT_TRUE(reg.WriteString(L"DisplayVersion", L"2.1"));
+    ASSERT_TRUE(reg.WriteString(L"BuildVersion", L"0"));
+  }
+  std::ofstream((d / "run.scr").string()) << "ARX L SharedkitProbe.arx\n"
+                                             "KTN_UPDATEWAIT\n"
+                                             "ARX U SharedkitProbe.arx\n";
+  std::string preload;
+#if defined(__SANITIZE_ADDRESS__)
+#define KTN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KTN_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KTN_LEAK_CHECKED
+  // The libraries' objects that live as long as the process are reached only
+  // from the libraries' own data; once unloaded, the leak checker would count
+  // them as lost. Under it the shared library stays mapped after the unload.
+  preload = "LD_PRELOAD=" + bin + "/libSharedkit.so ";
+#endif
+  std::string cmd = preload + "TMPDIR='" + (d / "tmp").string() + "' " + bin + "/cadhost -p " + bin +
+                    "/sharedkittest -s " + (d / "run.scr").string() + " </dev/null 2>&1";
+  int status = 0;
+  std::string out = ktntest::RunCommand(cmd, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("升级线程 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("已卸载"), std::string::npos) << out;
+  EXPECT_EQ(web.CountRequests("/update/setup.exe"), 1) << out;
+  // The threads while the installer comes in include the update thread and its download's
+  // worker; both are gone after the unload.
+  auto number = [&](const std::string& before) {
+    size_t p = out.find(before);
+    return p == std::string::npos ? -1 : std::atoi(out.c_str() + p + before.size());
+  };
+  const int downloading = number("下载时 "), afterUnload = number("卸载后 ");
+  ASSERT_GT(afterUnload, 0) << out;
+  EXPECT_LE(afterUnload, downloading - 2) << out;
+  EXPECT_FALSE(fs::exists(d / "tmp" / "Kestran" / "Kestran Benchset 2.2 v2.2.0.exe"));
+  web.Stop();
 }

@@ -8,3 +8,8 @@
 inline LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
   return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
 }
+
+// The same on a 64-bit value.
+inline LONGLONG InterlockedExchangeAdd64(LONGLONG volatile* target, LONGLONG value) {
+  return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
+}
