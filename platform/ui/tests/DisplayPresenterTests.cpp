@@ -80,6 +80,14 @@ class DisplayPresenterTest : public ::testing::Test {
     return n;
   }
 
+  // The display catches up with the window system asynchronously (the window manager maps and
+  // exposes in its own time): the difference once the display has settled, or the last one seen.
+  long SettledDifference(HWND top, const std::string& name) {
+    long differs = -1;
+    RunUntil([&] { return (differs = DiffersFromSnapshot(top, name)) <= 30; }, 3000);
+    return differs;
+  }
+
   // The centre of a window on the screen, as xdotool's arguments.
   static std::string CentreOf(HWND hwnd) {
     RECT r;
@@ -321,7 +329,7 @@ TEST_F(DisplayPresenterTest, ResizedDialogIsLaidOutAgain) {
   EXPECT_EQ(c.right - 90, okAt.x);
   EXPECT_EQ(c.bottom - 36, okAt.y);
   ktn::ui::SyncDisplay();
-  EXPECT_LE(DiffersFromSnapshot(dlg, "resized"), 30) << folder;
+  EXPECT_LE(SettledDifference(dlg, "resized"), 30) << folder;
   // and a place and size given by the program reach the display
   SetWindowPos(dlg, nullptr, 200, 150, 400, 260, SWP_NOZORDER);
   RECT want = ktn::ui::DisplayedArea(dlg);
@@ -329,7 +337,7 @@ TEST_F(DisplayPresenterTest, ResizedDialogIsLaidOutAgain) {
     RECT now = server.WindowArea(x);
     return EqualRect(&want, &now) != FALSE;
   }));
-  EXPECT_LE(DiffersFromSnapshot(dlg, "moved"), 30) << folder;
+  EXPECT_LE(SettledDifference(dlg, "moved"), 30) << folder;
 }
 
 TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack) {
@@ -426,7 +434,7 @@ TEST_F(DisplayPresenterTest, MinimisingAndRestoringGoBothWays) {
   EXPECT_TRUE(RunUntil([&] { return !Viewable(frame); })) << "the program's minimise reaches the display";
   ASSERT_EQ(0, server.Xdotool("windowactivate " + x));
   EXPECT_TRUE(RunUntil([&] { return !IsIconic(frame) && Viewable(frame); })) << "the person's restore";
-  EXPECT_LE(DiffersFromSnapshot(frame, "restored"), 30) << folder;
+  EXPECT_LE(SettledDifference(frame, "restored"), 30) << folder;
 }
 
 // A window of another thread, with its own message loop: the display's input
