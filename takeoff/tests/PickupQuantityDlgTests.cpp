@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "MessageBoxExpectations.h"
+#include "DefineElevDlg.h"
 #include "PickupQuantityDlg.h"
 #include "TakeoffResource.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -435,6 +436,33 @@ TEST_F(PanelTest, TheLoadedApplicationShowsThePanelAndUnloadDestroysIt) {
   ASSERT_TRUE(acrxUnloadModule(L"Takeoff.arx"));
   EXPECT_FALSE(CPickupQuantityDlg::HasPanel());
   EXPECT_FALSE(TakeoffPanel::Exists());
+  dlg = nullptr;
+}
+
+// With the panel up, a measuring command shows it and takes its height from the elevation panel,
+// made on first use beside it and hidden again when the command ends.
+TEST_F(PanelTest, MeasuringCommandsShowThePanelAndTakeTheElevationPanelsHeight) {
+  CCompInfoData::GetSingleton().Release();
+  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  script(L"KTN_SL\n");
+  dlg = CPickupQuantityDlg::GetPanel();
+  dlg->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(CDefineElevDlg::HasPanel());
+
+  script(L"KTN_LS\n0,0\n\n");
+  EXPECT_TRUE(dlg->IsWindowVisible()) << "the command shows the panel";
+  ASSERT_TRUE(CDefineElevDlg::HasPanel());
+  CDefineElevDlg* elevation = CDefineElevDlg::GetPanel();
+  EXPECT_EQ(ElevationPanel::Get(), static_cast<IElevationPanel*>(elevation));
+  EXPECT_FALSE(elevation->IsWindowVisible()) << "hidden when the command ends";
+  CString result;
+  dlg->GetDlgItemText(IDC_ED_RESULT, result);
+  EXPECT_EQ(result, L"2.8") << "the panel's starting height of 2800 mm, in metres";
+
+  ASSERT_TRUE(acrxUnloadModule(L"Takeoff.arx"));
+  EXPECT_FALSE(CDefineElevDlg::HasPanel());
+  EXPECT_NE(ElevationPanel::Get(), static_cast<IElevationPanel*>(elevation)) << "the recorder again";
   dlg = nullptr;
 }
 

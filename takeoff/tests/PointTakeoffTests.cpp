@@ -18,6 +18,7 @@ namespace {
 class CLoggingPanel : public CTermRecorderPanel {
  public:
   void SyncFromCatalog() override { log += L"sync;"; }
+  void ShowPanel() override { log += L"show;"; }
   void SetCompType(KTN::CompType eType) override {
     CTermRecorderPanel::SetCompType(eType);
     log += L"type" + std::to_wstring(eType) + L";";
@@ -298,11 +299,11 @@ TEST_F(PointTakeoffTest, EveryCommandSetsThePanelUpAndOpensTheUnitsAgain) {
     const wchar_t* script;
     const wchar_t* log;
   } cases[] = {
-      {L"KTN_LG\n0,0\n\n", L"sync;type0;units off;term;units on;"},
-      {L"KTN_LC\n0,0\n100,0\n\n\n", L"sync;type1;term;units on;"},
-      {L"KTN_LS\n0,0\n\n", L"sync;type1;term;units on;"},
-      {L"KTN_LM\n0,0\n100,0\n100,100\n\n\n", L"sync;type2;units off;term;units on;"},
-      {L"KTN_LR\n0,0\n100,100\n\n", L"sync;type2;units off;term;units on;"},
+      {L"KTN_LG\n0,0\n\n", L"sync;show;type0;units off;term;units on;"},
+      {L"KTN_LC\n0,0\n100,0\n\n\n", L"sync;show;type1;term;units on;"},
+      {L"KTN_LS\n0,0\n\n", L"sync;show;type1;term;units on;"},
+      {L"KTN_LM\n0,0\n100,0\n100,100\n\n\n", L"sync;show;type2;units off;term;units on;"},
+      {L"KTN_LR\n0,0\n100,100\n\n", L"sync;show;type2;units off;term;units on;"},
   };
   for (const Case& c : cases) {
     logging.log.clear();
