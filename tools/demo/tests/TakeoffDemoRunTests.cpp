@@ -141,8 +141,8 @@ TEST(TakeoffDemoRun, ThePrintedTableHoldsThePlansQuantitiesAndIsTheExportedWorkb
   // the desktop was asked to open that file.
   const std::string workbook = After(printed, "== 工作簿: ");
   EXPECT_EQ(fs::path(out) / "install" / "Temp", fs::path(workbook).parent_path()) << printed;
-  EXPECT_TRUE(std::regex_match(fs::path(workbook).filename().string(),
-                               std::regex("工程量数据_[0-9]{8}_[0-9]{6}\\.xlsx")))
+  EXPECT_TRUE(
+      std::regex_match(fs::path(workbook).filename().string(), std::regex("工程量数据_[0-9]{8}_[0-9]{6}\\.xlsx")))
       << workbook;
   ASSERT_TRUE(fs::is_regular_file(workbook)) << printed;
   std::ifstream opened(out + "/desktop/opened.txt");
