@@ -44,8 +44,14 @@ fi
 bin="$(cd "$build" && pwd)/bin"
 py=/usr/bin/python3
 out="${KTN_DEMO_OUT:-$top/out/demo}"
+# Only a folder of an earlier run (or an empty one) is cleared.
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/.ktn-demo" ]; then
+  echo "$out 不是演示的输出目录 (不为空), 不会清空它" >&2
+  exit 1
+fi
 rm -rf "$out"
 mkdir -p "$out/registry" "$out/c"
+touch "$out/.ktn-demo"
 export KTN_REGISTRY_DIR="$out/registry"
 export KTN_DRIVE_C="$out/c"
 

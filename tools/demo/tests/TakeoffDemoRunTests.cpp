@@ -180,8 +180,8 @@ TEST(TakeoffDemoRun, ThePrintedTableHoldsThePlansQuantitiesAndIsTheExportedWorkb
   }
   EXPECT_EQ(table.size(), n) << read;
 
-  // A second run prints the same table.
-  const std::string again = Demo(Folder("run-again"), "", &status);
+  // A second run into the same folder (cleared first) prints the same table.
+  const std::string again = Demo(out, "", &status);
   ASSERT_EQ(0, status) << again;
   EXPECT_EQ(table, PrintedTable(again));
 }
@@ -198,11 +198,20 @@ TEST(TakeoffDemoRun, AtTheTerminalTheTakeoffIsLoadedAndTheTypedCommandsRun) {
   EXPECT_FALSE(fs::exists(out + "/install/Temp")) << "nothing was exported";
 }
 
-TEST(TakeoffDemoRun, RefusesUnknownOptions) {
+TEST(TakeoffDemoRun, RefusesUnknownOptionsAndLeavesAFolderOfOtherFilesAlone) {
   int status = 0;
-  const std::string printed = Demo(Folder("options"), "--fast", &status);
+  std::string printed = Demo(Folder("options"), "--fast", &status);
   EXPECT_NE(0, status);
   EXPECT_NE(std::string::npos, printed.find("未知选项: --fast")) << printed;
+
+  // The output folder named holds a file of the user's: nothing is cleared, nothing runs.
+  const std::string mine = Folder("not-a-demo-folder");
+  std::ofstream(mine + "/notes.txt") << "mine";
+  printed = Demo(mine, "", &status);
+  EXPECT_NE(0, status);
+  EXPECT_NE(std::string::npos, printed.find("不会清空它")) << printed;
+  EXPECT_EQ((std::vector<fs::path>{mine + "/notes.txt"}),
+            std::vector<fs::path>(fs::directory_iterator(mine), fs::directory_iterator()));
 }
 
 // The comparer the demo ends with: a transcript and a workbook made here.
