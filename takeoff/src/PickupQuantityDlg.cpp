@@ -6,6 +6,7 @@
 #include <ui/DataExchange.h>
 #include <ui/FrameWnd.h>
 #include <ui/GlobalMemory.h>
+#include <ui/WinHelp.h>
 
 #include <win/CodePage.h>
 #include <win/MessageBox.h>
@@ -24,9 +25,6 @@
 #endif
 #ifndef VK_F6
 #define VK_F6 0x75
-#endif
-#ifndef SC_CONTEXTHELP
-#define SC_CONTEXTHELP 0xF180
 #endif
 
 namespace {
