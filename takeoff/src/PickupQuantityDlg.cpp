@@ -18,6 +18,7 @@
 #include "TakeoffFormula.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
+#include "TakeoffWindows.h"
 #include "cad/AcApDocManager.h"
 
 #ifndef VK_F5
@@ -80,19 +81,9 @@ CPickupQuantityDlg* CPickupQuantityDlg::GetPanel() {
   if (g_panel) return g_panel;
   CWnd* frame = acedGetAcadFrame();
   if (!frame || !acDocManager) return nullptr;
-  TakeoffResources::Register();
-  acDocManager->pushResourceHandle(TakeoffResources::Module());
-  auto* panel = new CPickupQuantityDlg(frame);
-  const BOOL created = panel->Create(IDD, frame);
-  acDocManager->popResourceHandle();
-  if (!created) {
-    delete panel;
-    return nullptr;
-  }
-  panel->ShowWindow(SW_HIDE);
-  g_panel = panel;
-  TakeoffPanel::Install(panel);
-  return panel;
+  g_panel = TakeoffWindows::CreateHidden<CPickupQuantityDlg>(frame);
+  if (g_panel) TakeoffPanel::Install(g_panel);
+  return g_panel;
 }
 
 bool CPickupQuantityDlg::HasPanel() { return g_panel != nullptr; }
