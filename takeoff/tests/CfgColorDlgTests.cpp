@@ -14,6 +14,7 @@
 
 #include "AcadUtils.h"
 #include "CfgColorDlg.h"
+#include "DialogSteps.h"
 #include "MessageBoxExpectations.h"
 #include "kits/UGEllipsisType.h"
 
@@ -66,35 +67,14 @@ class CfgColorDlgTest : public TakeoffTest {
   // Runs the dialog through the steps; the colour dialog, when it opens, is answered with the
   // next of the colours (empty: cancelled).
   INT_PTR Run(std::vector<Step> steps, std::vector<std::wstring> colours = {}) {
-    size_t next = 0, nextColour = 0;
-    ktn::ui::SetModalResponder([&](HWND h) {
-      wchar_t caption[64] = {};
-      ::GetWindowTextW(h, caption, 64);
-      if (std::wstring(caption) == L"选择颜色") {
-        wchar_t opened[16] = {};
-        ::GetDlgItemTextW(h, 1002, opened, 16);
-        colourDialogOpenedOn.push_back(opened);
-        const std::wstring answer = nextColour < colours.size() ? colours[nextColour++] : L"";
-        if (!answer.empty()) {
-          ::SetDlgItemTextW(h, 1002, answer.c_str());
-          ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else {
-          ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        }
-        return true;
-      }
-      auto* dlg = dynamic_cast<CCfgColorDlg*>(CWnd::FromHandlePermanent(h));
-      if (!dlg || next >= steps.size()) return false;
-      while (next < steps.size() && ::IsWindow(h)) {
-        steps[next++](*dlg);
-        ktn::ui::PumpMessages();
-      }
-      return true;
+    size_t nextColour = 0;
+    takeofftest::DialogSteps<CCfgColorDlg> answers(std::move(steps), [&](const std::wstring&) {
+      return nextColour < colours.size() ? colours[nextColour++] : std::wstring();
     });
     CCfgColorDlg dlg;
     const INT_PTR result = dlg.DoModal();
-    ktn::ui::SetModalResponder(nullptr);
-    EXPECT_EQ(steps.size(), next) << "steps left when the dialog ended";
+    EXPECT_TRUE(answers.AllTaken()) << "steps left when the dialog ended";
+    colourDialogOpenedOn = answers.ColourDialogs();
     return result;
   }
   static UINT MemoryColour(KTN::CompType type) {
