@@ -421,9 +421,7 @@ TEST_F(PanelTest, TheLoadedApplicationShowsThePanelAndUnloadDestroysIt) {
   CPickupQuantityDlg::DestroyPanel();
   EXPECT_FALSE(CPickupQuantityDlg::HasPanel());
   EXPECT_FALSE(TakeoffPanel::Exists());
-  CCompInfoData::GetSingleton().Release();
-  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  ASSERT_NO_FATAL_FAILURE(LoadApplication());
   CCompInfoData::GetSingleton().SetPrec(1);
 
   EXPECT_EQ(script(L"KTN_SL\n"), L"\n命令: KTN_SL\n\n命令: \n");
@@ -449,9 +447,7 @@ TEST_F(PanelTest, TheLoadedApplicationShowsThePanelAndUnloadDestroysIt) {
 // With the panel up, a measuring command shows it and takes its height from the elevation panel,
 // made on first use beside it and hidden again when the command ends.
 TEST_F(PanelTest, MeasuringCommandsShowThePanelAndTakeTheElevationPanelsHeight) {
-  CCompInfoData::GetSingleton().Release();
-  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  ASSERT_NO_FATAL_FAILURE(LoadApplication());
   script(L"KTN_SL\n");
   dlg = CPickupQuantityDlg::GetPanel();
   dlg->ShowWindow(SW_HIDE);

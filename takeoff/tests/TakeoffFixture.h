@@ -96,6 +96,16 @@ class TakeoffTest : public CadHostTest {
     CadHostTest::TearDown();
     CCompInfoData::GetSingleton().Release();
   }
+  // The host finds the application among the built programs; the catalogue is left for it to load.
+  void FindBuiltApplication() {
+    CCompInfoData::GetSingleton().Release();
+    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+  }
+  // ... and loads it.
+  void LoadApplication() {
+    FindBuiltApplication();
+    ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  }
   static CTermRecorderPanel& panel() { return TakeoffPanel::Recorder(); }
   std::wstring out() const { return CadHost::instance().commandLine().transcript(); }
   AcDbObjectId add(AcDbEntity* e) { return cadtest::add(*db, e); }
