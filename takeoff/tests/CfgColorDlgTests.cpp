@@ -16,7 +16,6 @@
 #include "CfgColorDlg.h"
 #include "DialogSteps.h"
 #include "MessageBoxExpectations.h"
-#include "kits/UGEllipsisType.h"
 
 namespace {
 
@@ -37,13 +36,7 @@ Step Press(int id) {
 // Clicks the colour button of a type's row: the host's colour dialog opens on the row's colour.
 Step ClickColour(KTN::CompType type) {
   return [=](CCfgColorDlg& d) {
-    CCfgColorGrid& grid = d.GetGrid();
-    CRect cell;
-    grid.GetCellRect(CCfgColorGrid::kColorCol, static_cast<long>(type), &cell);
-    const CPoint button =
-        CUGEllipsisType::ButtonRect(CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1)).CenterPoint();
-    ktn::ui::Click(ktn::ui::ScreenPoint(grid, button.x, button.y));
-    ktn::ui::PumpMessages();
+    takeofftest::ClickCellButton(d.GetGrid(), CCfgColorGrid::kColorCol, static_cast<long>(type));
   };
 }
 

@@ -13,7 +13,6 @@
 #include "LayerManager.h"
 #include "MessageBoxExpectations.h"
 #include "TakeoffCommands.h"
-#include "kits/UGEllipsisType.h"
 #include "cad/AcEdCommandStack.h"
 
 namespace {
@@ -85,12 +84,7 @@ Step ClickColour(const wchar_t* name) {
     CCompDefineGrid& grid = d.GetGrid();
     const long row = RowOf(grid, name);
     ASSERT_GE(row, 0);
-    CRect cell;
-    grid.GetCellRect(CCompDefineGrid::kColorCol, row, &cell);
-    const CPoint button =
-        CUGEllipsisType::ButtonRect(CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1)).CenterPoint();
-    ktn::ui::Click(ktn::ui::ScreenPoint(grid, button.x, button.y));
-    ktn::ui::PumpMessages();
+    takeofftest::ClickCellButton(grid, CCompDefineGrid::kColorCol, row);
   };
 }
 

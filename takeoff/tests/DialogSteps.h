@@ -13,6 +13,9 @@
 #include <ui/Input.h>
 #include <ui/Modal.h>
 
+#include "kits/UGCtrl.h"
+#include "kits/UGEllipsisType.h"
+
 namespace takeofftest {
 
 // The colour box of the host's colour dialog.
@@ -20,6 +23,16 @@ constexpr int kColourBox = 1002;
 
 // The colour typed into the host's colour dialog and OK; an empty one cancels it.
 using ColourAnswer = std::function<std::wstring(const std::wstring& openedOn)>;
+
+// Clicks the button of a grid cell with an ellipsis ("..."), as the colour cells have.
+inline void ClickCellButton(CUGCtrl& grid, int col, long row) {
+  CRect cell;
+  grid.GetCellRect(col, row, &cell);
+  const CPoint button =
+      CUGEllipsisType::ButtonRect(CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1)).CenterPoint();
+  ktn::ui::Click(ktn::ui::ScreenPoint(grid, button.x, button.y));
+  ktn::ui::PumpMessages();
+}
 
 template <class Dialog>
 class DialogSteps {
