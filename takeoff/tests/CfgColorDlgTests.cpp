@@ -5,6 +5,7 @@
 
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <ui/Profile.h>
 #include <ui/Snapshot.h>
 
 #include <filesystem>
@@ -176,6 +177,20 @@ TEST_F(CfgColorDlgTest, AFailedSaveSaysSoKeepsTheDialogOpenAndCancelPutsTheColou
   EXPECT_EQ(1u, MemoryColour(KTN::CompTypePoint)) << "the colour the take-off uses is the one before";
   EXPECT_EQ(catalogBefore, ReadFile(catalog));
   EXPECT_TRUE(fs::is_directory(ini));
+}
+
+TEST_F(CfgColorDlgTest, TheDialogOpensWhereItWasLeft) {
+  takeofftest::ProfileApp();
+  ktn::ui::ResetMemoryProfile();
+  CRect left, opened;
+  EXPECT_EQ(IDCANCEL, Run({[&](CCfgColorDlg& d) {
+                             d.SetWindowPos(nullptr, 321, 123, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                             d.GetWindowRect(&left);
+                           },
+                           Press(IDCANCEL)}));
+  EXPECT_EQ(IDCANCEL, Run({[&](CCfgColorDlg& d) { d.GetWindowRect(&opened); }, Press(IDCANCEL)}));
+  EXPECT_EQ(left.TopLeft(), CPoint(321, 123));
+  EXPECT_EQ(opened, left);
 }
 
 }  // namespace

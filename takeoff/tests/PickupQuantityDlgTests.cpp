@@ -543,9 +543,7 @@ TEST_F(PanelTest, SnapshotShowsChineseLabelsIconsAndTheRedBoldError) {
 }
 
 TEST_F(PanelTest, ThePanelComesBackWhereItWasLeftHidden) {
-  // The placement is kept in the application's profile (the host stand-in has no application
-  // object of its own).
-  static CWinApp app(L"TakeoffTests");
+  takeofftest::ProfileApp();
   CPickupQuantityDlg::DestroyPanel();
   dlg = CPickupQuantityDlg::GetPanel();
   ASSERT_NE(dlg, nullptr);
