@@ -7,6 +7,7 @@
 
 #include "ElevationPanel.h"
 #include "MoxResizeDialog.h"
+#include "TakeoffWindows.h"
 
 class AFX_EXT_CLASS CDefineElevDlg : public CMoxResizeDialog, public IElevationPanel {
  public:
@@ -24,6 +25,9 @@ class AFX_EXT_CLASS CDefineElevDlg : public CMoxResizeDialog, public IElevationP
   void Show(bool bShow) override;
 
  protected:
+  // Made only as the one window of its kind.
+  template <class Window>
+  friend Window* TakeoffWindows::CreateHidden(CWnd* pParent);
   explicit CDefineElevDlg(CWnd* pParent);
 
   BOOL OnInitDialog() override;

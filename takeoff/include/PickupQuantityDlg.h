@@ -17,6 +17,7 @@
 #include "MoxResizeDialog.h"
 #include "SuperEdit.h"
 #include "TakeoffPanel.h"
+#include "TakeoffWindows.h"
 #include "cad/AcEd.h"
 
 class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeoffPanel {
@@ -65,6 +66,9 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   static std::map<int, CString>& RememberedNames();
 
  protected:
+  // Made only as the one window of its kind.
+  template <class Window>
+  friend Window* TakeoffWindows::CreateHidden(CWnd* pParent);
   explicit CPickupQuantityDlg(CWnd* pParent);
   ~CPickupQuantityDlg() override;
 

@@ -3,6 +3,7 @@
 #include "CompCheckDrawing.h"
 #include "CompInfoData.h"
 #include "TakeoffResources.h"
+#include "TakeoffWindows.h"
 #include "cad/AcEd.h"
 #include "cad/AcRxDynamicLinker.h"
 
@@ -33,16 +34,8 @@ CCompCheckDlg::~CCompCheckDlg() {
 
 CCompCheckDlg* CCompCheckDlg::Instance(bool bCreate) {
   if (g_pInstance || !bCreate) return g_pInstance;
-  CAcModuleResourceOverride resources(TakeoffResources::Handle());
-  CWnd* pParent = CWnd::FromHandle(adsw_acadMainWnd());
-  auto* pDlg = new CCompCheckDlg(pParent);
-  if (!pDlg->Create(IDD, pParent)) {
-    delete pDlg;
-    return nullptr;
-  }
-  pDlg->ShowWindow(SW_HIDE);
-  g_pInstance = pDlg;
-  return pDlg;
+  g_pInstance = TakeoffWindows::CreateHidden<CCompCheckDlg>(CWnd::FromHandle(adsw_acadMainWnd()));
+  return g_pInstance;
 }
 
 void CCompCheckDlg::DestroyInstance() {

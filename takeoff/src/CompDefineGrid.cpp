@@ -2,10 +2,8 @@
 
 #include "AcadUtils.h"
 #include "CompInfoData.h"
+#include "LayerColorChoice.h"
 #include "StringUtils.h"
-#include "TakeoffApp.h"
-#include "cad/AcEd.h"
-#include "cad/AcRxDynamicLinker.h"
 
 namespace {
 
@@ -169,15 +167,8 @@ int CCompDefineGrid::OnEditFinish(int col, long row, CWnd*, LPCTSTR string, BOOL
 
 int CCompDefineGrid::OnCellTypeNotify(long ID, int col, long row, long msg, long) {
   if (ID != m_nEllipsisIndex || msg != UGCT_ELLIPSISBUTTONCLICK || col != kColorCol) return TRUE;
-  const int color = ColorOfText(QuickGetText(col, row));
-  int chosen = color;
-  bool ok;
-  {
-    CAcModuleResourceOverride resources(CTakeoffApp::Instance().m_hdllInstance);
-    ::ReleaseCapture();
-    ok = acedSetColorDialog(chosen, false, color);
-  }
-  if (ok && chosen != color && chosen >= 1 && chosen <= 255) {
+  int chosen = 0;
+  if (LayerColorChoice::Choose(ColorOfText(QuickGetText(col, row)), chosen)) {
     SetColorCell(row, chosen);
     RedrawAll();
   }

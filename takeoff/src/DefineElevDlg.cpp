@@ -6,6 +6,7 @@
 #include "TakeoffFormula.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
+#include "TakeoffWindows.h"
 #include "cad/AcApDocManager.h"
 #include "cad/AcEd.h"
 
@@ -20,19 +21,9 @@ CDefineElevDlg* CDefineElevDlg::GetPanel() {
   if (g_elevation) return g_elevation;
   CWnd* frame = acedGetAcadFrame();
   if (!frame || !acDocManager) return nullptr;
-  TakeoffResources::Register();
-  acDocManager->pushResourceHandle(TakeoffResources::Module());
-  auto* panel = new CDefineElevDlg(frame);
-  const BOOL created = panel->Create(IDD, frame);
-  acDocManager->popResourceHandle();
-  if (!created) {
-    delete panel;
-    return nullptr;
-  }
-  panel->ShowWindow(SW_HIDE);
-  g_elevation = panel;
-  ElevationPanel::Install(panel);
-  return panel;
+  g_elevation = TakeoffWindows::CreateHidden<CDefineElevDlg>(frame);
+  if (g_elevation) ElevationPanel::Install(g_elevation);
+  return g_elevation;
 }
 
 bool CDefineElevDlg::HasPanel() { return g_elevation != nullptr; }

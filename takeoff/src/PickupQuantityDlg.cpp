@@ -6,6 +6,7 @@
 #include <ui/DataExchange.h>
 #include <ui/FrameWnd.h>
 #include <ui/GlobalMemory.h>
+#include <ui/WinHelp.h>
 
 #include <win/CodePage.h>
 #include <win/MessageBox.h>
@@ -17,6 +18,7 @@
 #include "TakeoffFormula.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
+#include "TakeoffWindows.h"
 #include "cad/AcApDocManager.h"
 
 #ifndef VK_F5
@@ -24,9 +26,6 @@
 #endif
 #ifndef VK_F6
 #define VK_F6 0x75
-#endif
-#ifndef SC_CONTEXTHELP
-#define SC_CONTEXTHELP 0xF180
 #endif
 
 namespace {
@@ -82,19 +81,9 @@ CPickupQuantityDlg* CPickupQuantityDlg::GetPanel() {
   if (g_panel) return g_panel;
   CWnd* frame = acedGetAcadFrame();
   if (!frame || !acDocManager) return nullptr;
-  TakeoffResources::Register();
-  acDocManager->pushResourceHandle(TakeoffResources::Module());
-  auto* panel = new CPickupQuantityDlg(frame);
-  const BOOL created = panel->Create(IDD, frame);
-  acDocManager->popResourceHandle();
-  if (!created) {
-    delete panel;
-    return nullptr;
-  }
-  panel->ShowWindow(SW_HIDE);
-  g_panel = panel;
-  TakeoffPanel::Install(panel);
-  return panel;
+  g_panel = TakeoffWindows::CreateHidden<CPickupQuantityDlg>(frame);
+  if (g_panel) TakeoffPanel::Install(g_panel);
+  return g_panel;
 }
 
 bool CPickupQuantityDlg::HasPanel() { return g_panel != nullptr; }

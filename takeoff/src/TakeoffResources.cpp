@@ -1,6 +1,7 @@
 // The take-off module's resources: the templates of the assistant panel, the elevation panel, the
-// component definition dialog, the matching settings dialogs and the component check window, and
-// the panel's icons, each a 16 by 16 picture with an alpha channel drawn here.
+// component definition dialog, the component colour dialog, the quantity edit window, the matching
+// settings dialogs and the component check window, and the panel's icons, each a 16 by 16 picture
+// with an alpha channel drawn here.
 #include "TakeoffResources.h"
 
 #include <ui/CommCtrl.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CfgColorDlg.h"
 #include "CompDefineDlg.h"
+#include "EditQuantityDlg.h"
 #include "TakeoffResource.h"
 
 namespace {
@@ -336,7 +339,8 @@ struct Kept {
 const ktn::ui::ModuleResources& Table() {
   static Kept* kept = [] {
     auto* k = new Kept;
-    k->table.dialogs = {PanelTemplate(), ElevationTemplate(), CCompDefineDlg::Template()};
+    k->table.dialogs = {PanelTemplate(), ElevationTemplate(), CCompDefineDlg::Template(), CCfgColorDlg::Template(),
+                        CEditQuantityDlg::Template()};
     TakeoffResources::AddCheckWindowDialogs(k->table.dialogs);
     k->icons.reserve(std::size(kIcons));
     for (const IconDef& def : kIcons) {

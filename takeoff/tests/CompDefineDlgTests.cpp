@@ -9,10 +9,10 @@
 #include <map>
 
 #include "CompDefineDlg.h"
+#include "DialogSteps.h"
 #include "LayerManager.h"
 #include "MessageBoxExpectations.h"
 #include "TakeoffCommands.h"
-#include "kits/UGEllipsisType.h"
 #include "cad/AcEdCommandStack.h"
 
 namespace {
@@ -84,12 +84,7 @@ Step ClickColour(const wchar_t* name) {
     CCompDefineGrid& grid = d.GetGrid();
     const long row = RowOf(grid, name);
     ASSERT_GE(row, 0);
-    CRect cell;
-    grid.GetCellRect(CCompDefineGrid::kColorCol, row, &cell);
-    const CPoint button =
-        CUGEllipsisType::ButtonRect(CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1)).CenterPoint();
-    ktn::ui::Click(ktn::ui::ScreenPoint(grid, button.x, button.y));
-    ktn::ui::PumpMessages();
+    takeofftest::ClickCellButton(grid, CCompDefineGrid::kColorCol, row);
   };
 }
 
@@ -107,32 +102,13 @@ class CompDefineDlgTest : public TakeoffTest {
   // Runs the dialog through the steps; the colour dialog, when it opens, gets colourAnswer typed
   // and OK (empty: cancelled).
   INT_PTR Run(std::vector<Step> steps, const wchar_t* colourAnswer = L"") {
-    size_t next = 0;
-    ktn::ui::SetModalResponder([&](HWND h) {
-      wchar_t caption[64] = {};
-      ::GetWindowTextW(h, caption, 64);
-      if (std::wstring(caption) == L"选择颜色") {
-        ++colourDialogs;
-        if (*colourAnswer) {
-          ::SetDlgItemTextW(h, 1002, colourAnswer);
-          ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else {
-          ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        }
-        return true;
-      }
-      auto* dlg = dynamic_cast<CCompDefineDlg*>(CWnd::FromHandlePermanent(h));
-      if (!dlg || next >= steps.size()) return false;
-      while (next < steps.size() && ::IsWindow(h)) {
-        steps[next++](*dlg);
-        ktn::ui::PumpMessages();
-      }
-      return true;
+    takeofftest::DialogSteps<CCompDefineDlg> answers(std::move(steps), [&](const std::wstring&) {
+      ++colourDialogs;
+      return std::wstring(colourAnswer);
     });
     CCompDefineDlg dlg;
     const INT_PTR result = dlg.DoModal();
-    ktn::ui::SetModalResponder(nullptr);
-    EXPECT_EQ(steps.size(), next) << "steps left when the dialog ended";
+    EXPECT_TRUE(answers.AllTaken()) << "steps left when the dialog ended";
     return result;
   }
   // The catalogue as the file holds it now.
@@ -302,7 +278,6 @@ TEST_F(CompDefineDlgTest, AColourChosenInTheHostsDialogColoursTheRowAndAfterOkTh
   TakeoffCommands::ColourCompLayers();
   ASSERT_EQ(1, layerColor(L"KTN_点构件_框架柱KZ1 500×500"));
   acedRegCmds()->addCommand(L"KTNTEST", L"KTN_GJYS", L"KTN_GJYS", ACRX_CMD::kMODAL, &TakeoffCommands::ColourCompLayers);
-  size_t next = 0;
   CString shown;
   COLORREF back = 0;
   std::vector<Step> steps{ClickColour(L"框架柱KZ1 500*500"),
@@ -320,28 +295,12 @@ TEST_F(CompDefineDlgTest, AColourChosenInTheHostsDialogColoursTheRowAndAfterOkTh
                             EXPECT_TRUE(ktn::ui::snapshot(d, (out / "takeoff-comp-define.png").string().c_str()));
                           },
                           Press(IDOK)};
-  ktn::ui::SetModalResponder([&](HWND h) {
-    wchar_t caption[64] = {};
-    ::GetWindowTextW(h, caption, 64);
-    if (std::wstring(caption) == L"选择颜色") {
-      wchar_t opened[16] = {};
-      ::GetDlgItemTextW(h, 1002, opened, 16);
-      EXPECT_EQ(std::wstring(L"1"), std::wstring(opened)) << "it opens on the cell's colour";
-      ::SetDlgItemTextW(h, 1002, L"3");
-      ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-      return true;
-    }
-    auto* dlg = dynamic_cast<CCompDefineDlg*>(CWnd::FromHandlePermanent(h));
-    if (!dlg || next >= steps.size()) return false;
-    while (next < steps.size() && ::IsWindow(h)) {
-      steps[next++](*dlg);
-      ktn::ui::PumpMessages();
-    }
-    return true;
-  });
-  TakeoffCommands::DefineComponents();
-  ktn::ui::SetModalResponder(nullptr);
-  EXPECT_EQ(steps.size(), next);
+  {
+    takeofftest::DialogSteps<CCompDefineDlg> answers(std::move(steps), [](const std::wstring&) { return L"3"; });
+    TakeoffCommands::DefineComponents();
+    EXPECT_TRUE(answers.AllTaken());
+    EXPECT_EQ(answers.ColourDialogs(), std::vector<std::wstring>{L"1"}) << "it opens on the cell's colour";
+  }
   EXPECT_EQ(CString(L"3"), shown);
   EXPECT_EQ(RGB(0, 255, 0), back);
   EXPECT_NE(std::wstring::npos, SavedCatalog().find(L"框架柱KZ1 500*500 3 0;"));

@@ -9,14 +9,13 @@
 #include <map>
 #include <sstream>
 
-#include "TakeoffFixture.h"
-#include "TestCommands.h"
+#include "HostRun.h"
 
 TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
   const int nx = 24, ny = 16;
   const double w = 3600, h = 4800;
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = takeofftest::InstallSample("floor-plan");
+  const takeofftest::HostRun run("floor-plan");
+  const std::string& d = run.dir();
   std::ofstream(d + "/sys/ProductReg.ini")
       << "[QuantitySetting]\nPointCaseColor=1\nPointCaseLayer=1\n"
          "PointCaseMirror=0\nPointCaseRotate=0\nLineCaseColor=1\nLineCaseLayer=1\n";
@@ -27,51 +26,46 @@ TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
   ASSERT_EQ(status, 0) << out;
 
   // Samples are taken by windows round them only; everything else by "ALL".
-  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
-                                   "ARX L TakeoffProbe.arx\n"
-                                   "ZOOM E\n"
-                                   "KTN_PANELPROBE 外墙240\n"
-                                   "KTN_SC 3600,2400\nALL\n\n"
-                                   "KTN_PANELPROBE 框架梁KL1\n"
-                                   "KTN_SC 1800,4950\nALL\n\n"
-                                   "KTN_PANELPROBE 框架柱KZ1\n"
-                                   "KTN_SG W -300,-300 300,300\n\nALL\n\n"
-                                   "KTN_PANELPROBE M1021\n"
-                                   "KTN_SG W 550,4750 1650,5850\n\nALL\n\n"
-                                   "KTN_PANELPROBE C1518\n"
-                                   "KTN_SG W 1000,-200 2600,200\n\nALL\n\n"
-                                   "KTN_PANELPROBE 门编号\n"
-                                   "KTN_ST W 650,4350 1800,4650\nALL\n\n"
-                                   "KTN_PANELPROBE 地面\n"
-                                   "KTN_XM 2300,2900\n9500,12000\n\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/plan.dxf -s " + d + "/run.scr -o " +
-                                d + "/out.dxf </dev/null 2>&1",
-                            &status);
+  out = run.RunScript(
+      "ARX L Takeoff.arx\n"
+      "ARX L TakeoffProbe.arx\n"
+      "ZOOM E\n"
+      "KTN_PANELPROBE 外墙240\n"
+      "KTN_SC 3600,2400\nALL\n\n"
+      "KTN_PANELPROBE 框架梁KL1\n"
+      "KTN_SC 1800,4950\nALL\n\n"
+      "KTN_PANELPROBE 框架柱KZ1\n"
+      "KTN_SG W -300,-300 300,300\n\nALL\n\n"
+      "KTN_PANELPROBE M1021\n"
+      "KTN_SG W 550,4750 1650,5850\n\nALL\n\n"
+      "KTN_PANELPROBE C1518\n"
+      "KTN_SG W 1000,-200 2600,200\n\nALL\n\n"
+      "KTN_PANELPROBE 门编号\n"
+      "KTN_ST W 650,4350 1800,4650\nALL\n\n"
+      "KTN_PANELPROBE 地面\n"
+      "KTN_XM 2300,2900\n9500,12000\n\n",
+      &status, "plan.dxf");
   ASSERT_EQ(status, 0) << out.substr(0, 4000);
 
   // One quantity per component: the sum over its groups of the quantity its entities carry.
-  out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.readfile('" +
-          d +
-          "/out.dxf')\n"
-          "groups = {}\n"
-          "entities = {}\n"
-          "for e in doc.modelspace():\n"
-          "    if not e.has_xdata('KTN_NUMBER'):\n"
-          "        continue\n"
-          "    x = e.get_xdata('KTN_NUMBER')\n"
-          "    name = [v for c, v in x if c == 1000][0]\n"
-          "    quantity = [v for c, v in x if c == 1040][0]\n"
-          "    group = [v for c, v in x if c == 1071][0]\n"
-          "    groups.setdefault(name, {})[group] = quantity\n"
-          "    key = (name, e.dxftype())\n"
-          "    entities[key] = entities.get(key, 0) + 1\n"
-          "for name, g in sorted(groups.items()):\n"
-          "    print('Q|%s|%.6f|%d' % (name, sum(g.values()), len(g)))\n"
-          "for (name, kind), n in sorted(entities.items()):\n"
-          "    print('E|%s|%s|%d' % (name, kind, n))\n"
-          "print('A|audit|errors|%d' % len(doc.audit().errors))\n",
+  out = run.ReadSaved(
+      "groups = {}\n"
+      "entities = {}\n"
+      "for e in doc.modelspace():\n"
+      "    if not e.has_xdata('KTN_NUMBER'):\n"
+      "        continue\n"
+      "    x = e.get_xdata('KTN_NUMBER')\n"
+      "    name = [v for c, v in x if c == 1000][0]\n"
+      "    quantity = [v for c, v in x if c == 1040][0]\n"
+      "    group = [v for c, v in x if c == 1071][0]\n"
+      "    groups.setdefault(name, {})[group] = quantity\n"
+      "    key = (name, e.dxftype())\n"
+      "    entities[key] = entities.get(key, 0) + 1\n"
+      "for name, g in sorted(groups.items()):\n"
+      "    print('Q|%s|%.6f|%d' % (name, sum(g.values()), len(g)))\n"
+      "for (name, kind), n in sorted(entities.items()):\n"
+      "    print('E|%s|%s|%d' % (name, kind, n))\n"
+      "print('A|audit|errors|%d' % len(doc.audit().errors))\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   std::map<std::string, double> quantity;

@@ -8,13 +8,20 @@
 #include <ui/Profile.h>
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
+#include <ui/WinHelp.h>
 
+#include <web/Browser.h>
+#include <web/UrlPolicy.h>
 #include <win/Clock.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
+#include "AskBarDlg.h"
+#include "AskBarHtmlView.h"
+#include "FakeBrowser.h"
 #include "MessageBoxExpectations.h"
 #include "DefineElevDlg.h"
 #include "PickupQuantityDlg.h"
@@ -414,9 +421,7 @@ TEST_F(PanelTest, TheLoadedApplicationShowsThePanelAndUnloadDestroysIt) {
   CPickupQuantityDlg::DestroyPanel();
   EXPECT_FALSE(CPickupQuantityDlg::HasPanel());
   EXPECT_FALSE(TakeoffPanel::Exists());
-  CCompInfoData::GetSingleton().Release();
-  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  ASSERT_NO_FATAL_FAILURE(LoadApplication());
   CCompInfoData::GetSingleton().SetPrec(1);
 
   EXPECT_EQ(script(L"KTN_SL\n"), L"\n命令: KTN_SL\n\n命令: \n");
@@ -442,9 +447,7 @@ TEST_F(PanelTest, TheLoadedApplicationShowsThePanelAndUnloadDestroysIt) {
 // With the panel up, a measuring command shows it and takes its height from the elevation panel,
 // made on first use beside it and hidden again when the command ends.
 TEST_F(PanelTest, MeasuringCommandsShowThePanelAndTakeTheElevationPanelsHeight) {
-  CCompInfoData::GetSingleton().Release();
-  CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-  ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+  ASSERT_NO_FATAL_FAILURE(LoadApplication());
   script(L"KTN_SL\n");
   dlg = CPickupQuantityDlg::GetPanel();
   dlg->ShowWindow(SW_HIDE);
@@ -540,9 +543,7 @@ TEST_F(PanelTest, SnapshotShowsChineseLabelsIconsAndTheRedBoldError) {
 }
 
 TEST_F(PanelTest, ThePanelComesBackWhereItWasLeftHidden) {
-  // The placement is kept in the application's profile (the host stand-in has no application
-  // object of its own).
-  static CWinApp app(L"TakeoffTests");
+  takeofftest::ProfileApp();
   CPickupQuantityDlg::DestroyPanel();
   dlg = CPickupQuantityDlg::GetPanel();
   ASSERT_NE(dlg, nullptr);
@@ -558,4 +559,83 @@ TEST_F(PanelTest, ThePanelComesBackWhereItWasLeftHidden) {
   EXPECT_EQ(after.TopLeft(), before.TopLeft());
   EXPECT_EQ(after.Size(), before.Size());
   EXPECT_FALSE(dlg->IsWindowVisible()) << "made hidden until a command shows it";
+}
+
+TEST_F(PanelTest, TheCaptionsHelpButtonOpensTheQuestionWindowOnItsHomePage) {
+  using ktn::web::testing::FakeBrowser;
+  const wchar_t* const kHome = L"http://ask.suite.test/ask.html";
+  {
+    std::ofstream ini(root + "/sys/ProductReg.ini", std::ios::binary);
+    ini << "[AskBar]\r\nWebSite=http://ask.suite.test/\r\n";
+  }
+  ASSERT_STREQ(CAskBarHtmlView::GetAskHomeURL(), kHome);
+  FakeBrowser* browser = nullptr;
+  ktn::web::SetBrowserMaker([&] {
+    auto made = std::make_unique<FakeBrowser>();
+    browser = made.get();
+    made->ServePage(kHome, [](ktn::web::testing::FakeDocument& d) { d.Title(L"问吧"); });
+    return std::unique_ptr<ktn::web::Browser>(std::move(made));
+  });
+  CAskBarDlg::DestroyAskBarDlg();
+  struct Restore {
+    ~Restore() {
+      CAskBarDlg::DestroyAskBarDlg();
+      ktn::web::SetBrowserMaker(nullptr);
+    }
+  } restore;
+
+  // The help button lies in the caption, left of the close button.
+  CRect window, client;
+  dlg->GetWindowRect(&window);
+  dlg->GetClientRect(&client);
+  dlg->ClientToScreen(&client);
+  // The middle of each button along the caption's middle line.
+  const int y = (window.top + client.top) / 2;
+  std::map<LRESULT, std::pair<int, int>> spans;
+  for (int x = window.left; x < window.right; ++x) {
+    const LRESULT hit = dlg->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    auto [it, first] = spans.emplace(hit, std::make_pair(x, x));
+    if (!first) it->second.second = x;
+  }
+  auto middleOf = [&](LRESULT hit) {
+    auto it = spans.find(hit);
+    return it == spans.end() ? CPoint(-1, -1) : CPoint((it->second.first + it->second.second) / 2, y);
+  };
+  const CPoint help = middleOf(HTHELP), close = middleOf(HTCLOSE);
+  ASSERT_GE(close.x, 0);
+  ASSERT_GE(help.x, 0) << "the panel's caption has a help button";
+  EXPECT_LT(help.x, close.x);
+
+  // Its question mark is drawn: the button face has the button text's ink in it.
+  dlg->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::string dir = root + "/snap";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(ktn::ui::snapshot(dlg->GetSafeHwnd(), (dir + "/help.png").c_str()));
+  auto inkAround = [&](CPoint centre) {
+    int n = 0;
+    for (int y = centre.y - 6; y <= centre.y + 6; ++y)
+      for (int x = centre.x - 6; x <= centre.x + 6; ++x)
+        n += ktn::ui::PixelOf(dlg->GetSafeHwnd(), x - client.left, y - client.top) == GetSysColor(COLOR_BTNTEXT);
+    return n;
+  };
+  EXPECT_GT(inkAround(help), 10) << "the question mark";
+  EXPECT_GT(inkAround(close), 10) << "the cross beside it";
+
+  // Other presses in the caption behave as usual: the close button hides the panel.
+  ktn::ui::Click(close);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(dlg->GetHelpRequestCount(), 0);
+  EXPECT_FALSE(dlg->IsWindowVisible());
+  EXPECT_FALSE(CAskBarDlg::IsAskBarDlgCreated());
+
+  dlg->ShowWindow(SW_SHOW);
+  ktn::ui::PumpMessages();
+  ktn::ui::Click(help);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(dlg->GetHelpRequestCount(), 1);
+  ASSERT_TRUE(CAskBarDlg::IsAskBarDlgCreated());
+  EXPECT_TRUE(CAskBarDlg::GetAskBarDlg()->IsWindowVisible());
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->Navigations(), std::vector<std::wstring>{kHome});
+  EXPECT_TRUE(dlg->IsWindowVisible()) << "the panel stays";
 }

@@ -2,57 +2,42 @@
 // then opens the drawing the host saved and reads what they drew and recorded.
 #include <gtest/gtest.h>
 
-#include "TakeoffFixture.h"
-#include "TestCommands.h"
-
-#include <fstream>
+#include "HostRun.h"
 
 TEST(PointTakeoffHostRun, ScriptedPicksDrawRecordAndHandTermsToThePanel) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = takeofftest::InstallSample("point-host-run");
+  const takeofftest::HostRun run("point-host-run");
   int status = 0;
-  std::string out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.new('R2013')\n"
-      "doc.modelspace().add_line((0, -1000), (6000, -1000))\n"
-      "doc.saveas('" +
-          d + "/in.dxf')\n",
-      &status);
+  std::string out = run.MakeDrawing("doc.modelspace().add_line((0, -1000), (6000, -1000))\n", &status);
   ASSERT_EQ(status, 0) << out;
-  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
-                                   "ARX L PointTakeoffProbe.arx\n"
-                                   "KTN_PANELPROBE 外墙240 + 2 2800\n"
-                                   "KTN_LC\n0,0\n3000,0\n3000,4000\n\n\n"
-                                   "KTN_PANELPROBE 地面 - 1 2800\n"
-                                   "KTN_LM\n10000,0\n12000,0\n12000,3000\n10000,3000\n\n\n"
-                                   "KTN_LR\n20000,0\n21000,500\n\n"
-                                   "KTN_PANELPROBE M1021 + 1 2800\n"
-                                   "KTN_LG\n0,10000\n1000,10000\n2000,10000\n3000,10000\n\n"
-                                   "KTN_PANELPROBE 竖管 + 1 3000\n"
-                                   "KTN_LS\n0,20000\n1000,20000\n\n"
-                                   "KTN_TERMSPROBE\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
+  out = run.RunScript(
+      "ARX L Takeoff.arx\n"
+      "ARX L PointTakeoffProbe.arx\n"
+      "KTN_PANELPROBE 外墙240 + 2 2800\n"
+      "KTN_LC\n0,0\n3000,0\n3000,4000\n\n\n"
+      "KTN_PANELPROBE 地面 - 1 2800\n"
+      "KTN_LM\n10000,0\n12000,0\n12000,3000\n10000,3000\n\n\n"
+      "KTN_LR\n20000,0\n21000,500\n\n"
+      "KTN_PANELPROBE M1021 + 1 2800\n"
+      "KTN_LG\n0,10000\n1000,10000\n2000,10000\n3000,10000\n\n"
+      "KTN_PANELPROBE 竖管 + 1 3000\n"
+      "KTN_LS\n0,20000\n1000,20000\n\n"
+      "KTN_TERMSPROBE\n",
+      &status);
   ASSERT_EQ(status, 0) << out;
   // The panel got the quantities as measured, one term per result.
   EXPECT_NE(out.find("\n项 1 7000\n项 2 6\n项 2 0.5\n项 0 4\n项 1 3000\n项 1 3000"), std::string::npos) << out;
 
-  out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.readfile('" +
-          d +
-          "/out.dxf')\n"
-          "for e in doc.modelspace():\n"
-          "    if not e.has_xdata('KTN_NUMBER'):\n"
-          "        continue\n"
-          "    x = e.get_xdata('KTN_NUMBER')\n"
-          "    shape = ''\n"
-          "    if e.dxftype() == 'LWPOLYLINE':\n"
-          "        shape = '%d %s' % (len(e), 'closed' if e.closed else 'open')\n"
-          "    print('REC', e.dxftype(), e.dxf.layer, shape, x[2][1], x[3][1], 'G%d' % x[4][1])\n"
-          "print('GROUPS', sorted(len(g) for n, g in doc.groups))\n"
-          "print('AUDIT', len(doc.audit().errors))\n",
+  out = run.ReadSaved(
+      "for e in doc.modelspace():\n"
+      "    if not e.has_xdata('KTN_NUMBER'):\n"
+      "        continue\n"
+      "    x = e.get_xdata('KTN_NUMBER')\n"
+      "    shape = ''\n"
+      "    if e.dxftype() == 'LWPOLYLINE':\n"
+      "        shape = '%d %s' % (len(e), 'closed' if e.closed else 'open')\n"
+      "    print('REC', e.dxftype(), e.dxf.layer, shape, x[2][1], x[3][1], 'G%d' % x[4][1])\n"
+      "print('GROUPS', sorted(len(g) for n, g in doc.groups))\n"
+      "print('AUDIT', len(doc.audit().errors))\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   // The path of three picks, the 2000 x 3000 polygon (left open) and the rectangle, each its own

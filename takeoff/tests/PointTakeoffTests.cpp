@@ -81,9 +81,7 @@ class PointTakeoffTest : public TakeoffTest {
   void SetUp() override {
     TakeoffTest::SetUp();
     if (HasFatalFailure()) return;
-    CCompInfoData::GetSingleton().Release();  // the application loads it
-    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-    ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+    ASSERT_NO_FATAL_FAILURE(LoadApplication());
     ElevationPanel::Recorder().Reset();
   }
   void TearDown() override {

@@ -78,9 +78,7 @@ class SelectionTakeoffTest : public TakeoffTest {
   void SetUp() override {
     TakeoffTest::SetUp();
     if (HasFatalFailure()) return;
-    CCompInfoData::GetSingleton().Release();  // the application loads it
-    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
-    ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
+    ASSERT_NO_FATAL_FAILURE(LoadApplication());
     SampleSettingsEditor::Install(nullptr);
   }
   void TearDown() override {

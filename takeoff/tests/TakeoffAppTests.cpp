@@ -30,8 +30,7 @@ class TakeoffAppTest : public TakeoffTest {
   void SetUp() override {
     TakeoffTest::SetUp();
     if (HasFatalFailure()) return;
-    CCompInfoData::GetSingleton().Release();  // the application loads it
-    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+    FindBuiltApplication();
   }
 };
 

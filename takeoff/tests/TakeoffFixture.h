@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <ui/WinApp.h>
+
 #include "CatalogUtils.h"
 #include "CompEntManager.h"
 #include "CompInfoData.h"
@@ -41,6 +43,13 @@ inline std::string InstallSample(const std::string& name, bool withCatalog = tru
   reg.CreateKey(CProductData::GetProductKey());
   reg.WriteString(L"DisplayPath", CString((root + "/").c_str()));
   return root;
+}
+
+// The application object whose profile keeps the windows' placement (the host stand-in has none of
+// its own); made on first use and kept for the process.
+inline CWinApp& ProfileApp() {
+  static CWinApp app(L"TakeoffTests");
+  return app;
 }
 
 // The extended data of the take-off record as (code, value text) pairs, application name first.
@@ -95,6 +104,16 @@ class TakeoffTest : public CadHostTest {
   void TearDown() override {
     CadHostTest::TearDown();
     CCompInfoData::GetSingleton().Release();
+  }
+  // The host finds the application among the built programs; the catalogue is left for it to load.
+  void FindBuiltApplication() {
+    CCompInfoData::GetSingleton().Release();
+    CadHost::instance().supportPath().setFolders({cadtest::wide(std::string(KTN_BINARY_DIR) + "/bin")});
+  }
+  // ... and loads it.
+  void LoadApplication() {
+    FindBuiltApplication();
+    ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
   }
   static CTermRecorderPanel& panel() { return TakeoffPanel::Recorder(); }
   std::wstring out() const { return CadHost::instance().commandLine().transcript(); }

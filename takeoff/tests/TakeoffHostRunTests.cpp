@@ -2,65 +2,54 @@
 // ezdxf then opens the drawing the host saved and finds every take-off record.
 #include <gtest/gtest.h>
 
-#include "TakeoffFixture.h"
-#include "TestCommands.h"
+#include "HostRun.h"
 
 #include <fstream>
 
 TEST(TakeoffHostRun, ScriptLoadsTakeoffRecordsResultsAndEzdxfReadsTheRecords) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = takeofftest::InstallSample("host-run");
+  const takeofftest::HostRun run("host-run");
   int status = 0;
-  std::string out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.new('R2013')\n"
+  std::string out = run.MakeDrawing(
       "door = doc.blocks.new('门')\n"
       "door.add_line((0, 0), (900, 0))\n"
       "msp = doc.modelspace()\n"
       "msp.add_line((0, 0), (6000, 0))\n"
       "msp.add_line((0, 3000), (6000, 3000))\n"
       "for p in [(0, 0), (0.4, 0.3), (5000, 0)]:\n"
-      "    msp.add_blockref('门', p)\n"
-      "doc.saveas('" +
-          d + "/in.dxf')\n",
+      "    msp.add_blockref('门', p)\n",
       &status);
   ASSERT_EQ(status, 0) << out;
-  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
-                                   "ARX L TakeoffProbe.arx\n"
-                                   "Takeoff\n"
-                                   "KTN_MARKPROBE M1021\n"
-                                   "1000,1000\n"
-                                   "3000,1000\n"
-                                   "\n"
-                                   "KTN_RECORDPROBE 外墙240 1 12000 2\n"
-                                   "3000,0\n"
-                                   "3000,3000\n"
-                                   "\n"
-                                   "KTN_DUPPROBE ALL\n\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
+  out = run.RunScript(
+      "ARX L Takeoff.arx\n"
+      "ARX L TakeoffProbe.arx\n"
+      "Takeoff\n"
+      "KTN_MARKPROBE M1021\n"
+      "1000,1000\n"
+      "3000,1000\n"
+      "\n"
+      "KTN_RECORDPROBE 外墙240 1 12000 2\n"
+      "3000,0\n"
+      "3000,3000\n"
+      "\n"
+      "KTN_DUPPROBE ALL\n\n",
+      &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("\nTakeoff loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("个数 2，实体 4"), std::string::npos) << out;
   EXPECT_NE(out.find("记录 2 个实体"), std::string::npos) << out;
   EXPECT_NE(out.find("1个重复"), std::string::npos) << out;
 
-  out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.readfile('" +
-          d +
-          "/out.dxf')\n"
-          "msp = doc.modelspace()\n"
-          "for e in msp:\n"
-          "    if e.has_xdata('KTN_NUMBER'):\n"
-          "        print('REC', e.dxftype(), e.dxf.layer, [(c, round(v, 6) if isinstance(v, float) else v)\n"
-          "              for c, v in e.get_xdata('KTN_NUMBER')])\n"
-          "    elif e.dxf.layer == 'KTN_QUANTITY_ERROR':\n"
-          "        print('MARK', e.dxftype(), e.dxf.text if e.dxftype() == 'TEXT' else '')\n"
-          "print('LAYER', doc.layers.get('KTN_QUANTITY_ERROR').color, doc.layers.get('KTN_点构件_M1021').color)\n"
-          "print('GROUPS', sorted(len(g) for n, g in doc.groups))\n"
-          "print('AUDIT', len(doc.audit().errors))\n",
+  out = run.ReadSaved(
+      "msp = doc.modelspace()\n"
+      "for e in msp:\n"
+      "    if e.has_xdata('KTN_NUMBER'):\n"
+      "        print('REC', e.dxftype(), e.dxf.layer, [(c, round(v, 6) if isinstance(v, float) else v)\n"
+      "              for c, v in e.get_xdata('KTN_NUMBER')])\n"
+      "    elif e.dxf.layer == 'KTN_QUANTITY_ERROR':\n"
+      "        print('MARK', e.dxftype(), e.dxf.text if e.dxftype() == 'TEXT' else '')\n"
+      "print('LAYER', doc.layers.get('KTN_QUANTITY_ERROR').color, doc.layers.get('KTN_点构件_M1021').color)\n"
+      "print('GROUPS', sorted(len(g) for n, g in doc.groups))\n"
+      "print('AUDIT', len(doc.audit().errors))\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   const std::string marker = "[(1070, 0), (1000, 'M1021'), (1040, 2.0), (1042, 1.0), (1071, 0), (1071, 1), (1071, 0)]";
@@ -82,41 +71,31 @@ TEST(TakeoffHostRun, ScriptLoadsTakeoffRecordsResultsAndEzdxfReadsTheRecords) {
 // The component definition dialog answered in a script run: M1021 gets colour 3 through the
 // host's colour dialog; OK saves the catalogue and sends KTN_GJYS, which recolours its layer.
 TEST(TakeoffHostRun, DefinitionDialogOkWithANewColourRecoloursTheComponentsLayer) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = takeofftest::InstallSample("host-run-define");
+  const takeofftest::HostRun run("host-run-define");
   int status = 0;
-  std::string out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.new('R2013')\n"
+  std::string out = run.MakeDrawing(
       "doc.layers.add('KTN_点构件_M1021', color=30)\n"
-      "doc.modelspace().add_line((0, 0), (10, 0), dxfattribs={'layer': 'KTN_点构件_M1021'})\n"
-      "doc.saveas('" +
-          d + "/in.dxf')\n",
+      "doc.modelspace().add_line((0, 0), (10, 0), dxfattribs={'layer': 'KTN_点构件_M1021'})\n",
       &status);
   ASSERT_EQ(status, 0) << out;
-  std::ofstream(d + "/run.scr") << "ARX L Takeoff.arx\n"
-                                   "ARX L TakeoffProbe.arx\n"
-                                   "KTN_DEFPROBE M1021 3\n"
-                                   "KTN_GJDY\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
+  out = run.RunScript(
+      "ARX L Takeoff.arx\n"
+      "ARX L TakeoffProbe.arx\n"
+      "KTN_DEFPROBE M1021 3\n"
+      "KTN_GJDY\n",
+      &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("KTN_GJYS"), std::string::npos) << out;
-  out = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.readfile('" +
-          d +
-          "/out.dxf')\n"
-          "for name in ['KTN_点构件_M1021', 'KTN_点构件_M1524', 'KTN_线构件_外墙240', 'KTN_面构件_地面：地砖']:\n"
-          "    print('LAYER', name, doc.layers.get(name).color)\n",
+  out = run.ReadSaved(
+      "for name in ['KTN_点构件_M1021', 'KTN_点构件_M1524', 'KTN_线构件_外墙240', 'KTN_面构件_地面：地砖']:\n"
+      "    print('LAYER', name, doc.layers.get(name).color)\n",
       &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("LAYER KTN_点构件_M1021 3\n"), std::string::npos) << out;
   EXPECT_NE(out.find("LAYER KTN_点构件_M1524 30\n"), std::string::npos) << out;
   EXPECT_NE(out.find("LAYER KTN_线构件_外墙240 3\n"), std::string::npos) << out;
   EXPECT_NE(out.find("LAYER KTN_面构件_地面：地砖 41\n"), std::string::npos) << out;
-  std::ifstream catalog(d + "/sys/CompInfo.xml");
+  std::ifstream catalog(run.dir() + "/sys/CompInfo.xml");
   const std::string xml((std::istreambuf_iterator<char>(catalog)), std::istreambuf_iterator<char>());
   EXPECT_NE(xml.find("Name=\"M1021\" LayerColor=\"3\""), std::string::npos) << xml;
 }

@@ -2,6 +2,7 @@
 #include "Caption.h"
 
 #include <ui/WinGdi.h>
+#include <ui/WinHelp.h>
 
 #include "WindowHooks.h"
 #include "WindowTable.h"
@@ -37,6 +38,8 @@ UINT CommandOf(HWND hwnd, LRESULT hit) {
       return SC_MINIMIZE;
     case HTMAXBUTTON:
       return IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+    case HTHELP:
+      return SC_CONTEXTHELP;
   }
   return 0;
 }
@@ -49,6 +52,8 @@ bool Usable(const CaptionLayout& l, LRESULT hit) {
       return l.canMinimize;
     case HTMAXBUTTON:
       return l.canMaximize;
+    case HTHELP:
+      return !IsRectEmpty(&l.help);
   }
   return false;
 }
@@ -58,7 +63,7 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
   LineTo(dc, x1, y1);
 }
 
-// A button's face and its sign: a cross, a window, two windows, a bar.
+// A button's face and its sign: a cross, a window, two windows, a bar, a question mark.
 void DrawButton(HDC dc, RECT r, LRESULT which, bool pressed, bool enabled, bool zoomed) {
   DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
   int off = pressed ? 1 : 0;
@@ -91,6 +96,19 @@ void DrawButton(HDC dc, RECT r, LRESULT which, bool pressed, bool enabled, bool 
       Line(dc, x, y + s - 1, x + s, y + s - 1);
       Line(dc, x, y + s - 2, x + s, y + s - 2);
       break;
+    case HTHELP: {
+      // A hook over a stem and a dot, two pixels thick.
+      int mid = x + s / 2 - 1, bend = y + s / 2;
+      for (int k = 0; k < 2; ++k) {
+        Line(dc, x + 2, y + k, x + s - 2, y + k);                  // the top
+        Line(dc, x + k, y + 1, x + k, y + 3);                      // its left end
+        Line(dc, x + s - 2 + k, y + 1, x + s - 2 + k, bend);       // the right side down
+        Line(dc, mid + 2, bend - 1 + k, x + s - 1, bend - 1 + k);  // back to the middle
+        Line(dc, mid + k, bend - 1, mid + k, y + s - 2);           // the stem
+        Line(dc, mid + k, y + s, mid + k, y + s + 2);              // the dot
+      }
+      break;
+    }
   }
   SelectObject(dc, old);
   DeleteObject(pen);
@@ -127,6 +145,9 @@ bool LayoutCaption(HWND hwnd, CaptionLayout& l) {
       l.canMinimize = (style & WS_MINIMIZEBOX) != 0;
       l.canMaximize = (style & WS_MAXIMIZEBOX) != 0;
       x -= 2 * bw;
+    } else if (ex & WS_EX_CONTEXTHELP) {
+      l.help = RECT{x - bw, top, x, bottom};
+      x -= bw;
     }
     l.text.right = x - 2;
     if (!(ex & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)) && (l.iconHandle = CaptionIcon(hwnd))) {
@@ -165,6 +186,7 @@ void PaintCaption(HWND hwnd, HDC dc, bool active) {
   bool zoomed = IsZoomed(hwnd) != FALSE;
   if (!IsRectEmpty(&l.minimize)) DrawButton(dc, l.minimize, HTMINBUTTON, pressed == HTMINBUTTON, l.canMinimize, zoomed);
   if (!IsRectEmpty(&l.maximize)) DrawButton(dc, l.maximize, HTMAXBUTTON, pressed == HTMAXBUTTON, l.canMaximize, zoomed);
+  if (!IsRectEmpty(&l.help)) DrawButton(dc, l.help, HTHELP, pressed == HTHELP, true, zoomed);
   if (!IsRectEmpty(&l.close)) DrawButton(dc, l.close, HTCLOSE, pressed == HTCLOSE, true, zoomed);
 }
 
@@ -178,6 +200,7 @@ LRESULT HitCaption(HWND hwnd, POINT screen) {
   if (PtInRect(&l.close, p)) return HTCLOSE;
   if (PtInRect(&l.maximize, p)) return HTMAXBUTTON;
   if (PtInRect(&l.minimize, p)) return HTMINBUTTON;
+  if (PtInRect(&l.help, p)) return HTHELP;
   if (PtInRect(&l.icon, p)) return HTSYSMENU;
   return HTCAPTION;
 }

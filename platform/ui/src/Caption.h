@@ -1,4 +1,4 @@
-// A window's caption: its icon, title and minimise, maximise and close
+// A window's caption: its icon, title and minimise, maximise, help and close
 // buttons, where they lie, how they are drawn and what a press on a button does.
 #pragma once
 
@@ -12,6 +12,7 @@ struct CaptionLayout {
   RECT bar{};
   RECT icon{};
   RECT minimize{}, maximize{}, close{};
+  RECT help{};  // a window with WS_EX_CONTEXTHELP and neither minimise nor maximise box
   RECT text{};
   bool canMinimize = false, canMaximize = false;  // a box the style lacks is drawn disabled
   HICON iconHandle = nullptr;
@@ -20,7 +21,7 @@ struct CaptionLayout {
 bool LayoutCaption(HWND hwnd, CaptionLayout& out);
 // Draws the caption bar into the window DC.
 void PaintCaption(HWND hwnd, HDC windowDc, bool active);
-// HTSYSMENU, HTMINBUTTON, HTMAXBUTTON, HTCLOSE or HTCAPTION for a screen point
+// HTSYSMENU, HTMINBUTTON, HTMAXBUTTON, HTHELP, HTCLOSE or HTCAPTION for a screen point
 // on the caption, else HTNOWHERE.
 LRESULT HitCaption(HWND hwnd, POINT screen);
 // A press of the left button on a caption button: the button looks pressed

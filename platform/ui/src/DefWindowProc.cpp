@@ -10,6 +10,7 @@
 #include "WindowTable.h"
 
 #include <ui/WinGdi.h>
+#include <ui/WinHelp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -354,7 +355,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE + edge, lParam);
       else if (wParam == HTCAPTION)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + 2, lParam);
-      else if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON)
+      else if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON || wParam == HTHELP)
         TrackCaptionButton(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       else if (wParam == HTVSCROLL)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
@@ -367,7 +368,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
       // a double click on a bar or a caption button is a second press
       if (wParam == HTVSCROLL || wParam == HTHSCROLL || wParam == HTCLOSE || wParam == HTMINBUTTON ||
-          wParam == HTMAXBUTTON)
+          wParam == HTMAXBUTTON || wParam == HTHELP)
         return DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
       if (wParam == HTSYSMENU) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       if (wParam == HTCAPTION && (win.style & WS_MAXIMIZEBOX))
@@ -410,7 +411,22 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_KEYMENU:
           TrackMenuBarByKey(hwnd, static_cast<wchar_t>(lParam));
           return 0;
+        case SC_CONTEXTHELP: {
+          // Help is asked for the window itself, at the point of the press.
+          HELPINFO info{};
+          info.cbSize = sizeof info;
+          info.iContextType = HELPINFO_WINDOW;
+          info.iCtrlId = GetDlgCtrlID(hwnd);
+          info.hItemHandle = hwnd;
+          info.MousePos = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+          SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+          return 0;
+        }
       }
+      return 0;
+    // A child that does not answer for help passes the question to its parent.
+    case WM_HELP:
+      if ((win.style & WS_CHILD) && win.parent) return SendMessageW(win.parent, msg, wParam, lParam);
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

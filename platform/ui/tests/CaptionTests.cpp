@@ -1,4 +1,4 @@
-// The caption of a framed window: its icon and its minimise, maximise and
+// The caption of a framed window: its icon and its minimise, maximise, help and
 // close buttons are drawn and answer the mouse with WM_SYSCOMMAND.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <ui/Modal.h>
 #include <ui/Resources.h>
 #include <ui/Snapshot.h>
+#include <ui/WinHelp.h>
 
 #include <vector>
 
@@ -26,8 +27,20 @@ struct Frame : CWnd {
     commands.push_back(id & 0xFFF0);
     CWnd::OnSysCommand(id, l);
   }
-  bool Make(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
-    return CreateEx(0, nullptr, L"标题", style, kFrame, nullptr, 0) != FALSE;
+  bool Make(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, DWORD ex = 0) {
+    return CreateEx(ex, nullptr, L"标题", style, kFrame, nullptr, 0) != FALSE;
+  }
+};
+
+// A frame that notes the help it is asked for, for itself or passed on by a child.
+struct HelpFrame : Frame {
+  std::vector<HELPINFO> helps;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_HELP) {
+      helps.push_back(*reinterpret_cast<HELPINFO*>(lParam));
+      return TRUE;
+    }
+    return Frame::WindowProc(message, wParam, lParam);
   }
 };
 
@@ -113,6 +126,74 @@ TEST(Caption, AMaximisedWindowsMiddleButtonRestoresAndAMissingBoxIsDisabled) {
   ktn::ui::PumpMessages();
   EXPECT_TRUE(small.commands.empty());
   EXPECT_FALSE(small.IsZoomed());
+}
+
+// The help button takes the place next to the close button, and only where the
+// window has neither a minimise nor a maximise box.
+TEST(Caption, TheHelpButtonIsDrawnBesideCloseAndAsksTheWindowForHelp) {
+  const CRect kHelp = kMaximize;
+  HelpFrame f;
+  ASSERT_TRUE(f.Make(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, WS_EX_CONTEXTHELP));
+  POINT at = Centre(kHelp);
+  EXPECT_EQ(SendMessageW(f.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)), HTHELP);
+  POINT close = Centre(kClose), left = Centre(kMinimize);
+  EXPECT_EQ(SendMessageW(f.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+  EXPECT_EQ(SendMessageW(f.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(left.x, left.y)), HTCAPTION);
+
+  // The question mark: dark ink on the button's face, its top bar and its dot.
+  ktn::ui::snapshot(f.m_hWnd, "/dev/null");
+  auto inkIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += WindowPixel(f.m_hWnd, x, y) == GetSysColor(COLOR_BTNTEXT);
+    return n;
+  };
+  CRect face = kHelp;
+  face.DeflateRect(2, 2);
+  EXPECT_GT(inkIn(face.left, face.top, face.right, face.CenterPoint().y - 1), 6) << "the hook";
+  EXPECT_GT(inkIn(face.left, face.CenterPoint().y + 3, face.right, face.bottom), 2) << "the dot";
+  EXPECT_EQ(inkIn(face.left, face.top, face.left + 2, face.bottom), 0) << "room on the left";
+
+  ktn::ui::Click(at);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(f.commands, std::vector<UINT>{SC_CONTEXTHELP});
+  ASSERT_EQ(f.helps.size(), 1u) << "the default answer asks the window for help";
+  EXPECT_EQ(f.helps[0].cbSize, sizeof(HELPINFO));
+  EXPECT_EQ(f.helps[0].iContextType, HELPINFO_WINDOW);
+  EXPECT_EQ(f.helps[0].hItemHandle, f.m_hWnd);
+  EXPECT_EQ(f.helps[0].MousePos.x, at.x);
+  EXPECT_EQ(f.helps[0].MousePos.y, at.y);
+  EXPECT_TRUE(f.IsWindowVisible());
+
+  // A child that does not answer passes the question on to its window.
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, L"Static", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &f, 7));
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 7, child.m_hWnd, 0, POINT{1, 2}};
+  child.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  ASSERT_EQ(f.helps.size(), 2u);
+  EXPECT_EQ(f.helps[1].hItemHandle, child.m_hWnd);
+  f.DestroyWindow();
+
+  // With a minimise or maximise box, or no system menu, there is no help button.
+  struct Case {
+    DWORD style;
+    LRESULT hit;
+  } cases[] = {
+      {WS_OVERLAPPEDWINDOW | WS_VISIBLE, HTMAXBUTTON},
+      {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, HTMAXBUTTON},
+      {WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, HTCAPTION},
+  };
+  for (const Case& c : cases) {
+    HelpFrame g;
+    ASSERT_TRUE(g.Make(c.style, WS_EX_CONTEXTHELP));
+    EXPECT_EQ(SendMessageW(g.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)), c.hit) << std::hex << c.style;
+    if (c.hit != HTCAPTION) {
+      ktn::ui::Click(at);
+      ktn::ui::PumpMessages();
+    }
+    EXPECT_TRUE(g.helps.empty());
+    g.DestroyWindow();
+  }
 }
 
 TEST(Caption, TheIconIsDrawnAndADoubleClickOnItCloses) {
