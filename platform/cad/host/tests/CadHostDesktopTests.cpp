@@ -249,8 +249,7 @@ TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
     EXPECT_NEAR(want.y, py, 1e-5 * std::max(1.0, std::abs(want.y))) << e.value;
     EXPECT_EQ(0, pz);
   };
-  const std::vector<std::pair<int, POINT>> expected = {
-      {5, moved}, {5, picked}, {3, picked}, {5, right}, {25, right}};
+  const std::vector<std::pair<int, POINT>> expected = {{5, moved}, {5, picked}, {3, picked}, {5, right}, {25, right}};
   ASSERT_EQ(expected.size() + 2, events.size()) << out;
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
