@@ -265,7 +265,6 @@ TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
   EXPECT_EQ(std::string::npos, out.find("错误")) << out;
 }
 
-namespace {
 // The pixels of the host's tool tip box (its pale yellow).
 long tooltipPixels(cairo_surface_t* s) {
   if (!s) return -1;
@@ -281,8 +280,6 @@ long tooltipPixels(cairo_surface_t* s) {
     }
   return n;
 }
-}  // namespace
-
 // The mouse resting on an entity while a monitor watches the cursor: the entity lit and the tool
 // tip show on the display at once, and go when the cursor leaves it; what shows is the host's own
 // picture of the view.
