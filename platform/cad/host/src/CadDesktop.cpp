@@ -209,9 +209,8 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       SetWindowTextW(m_input, L"");
       // Esc cancels the command as at the terminal
       more = m.wParam == VK_ESCAPE ? std::wstring(L"\x1b") : std::wstring(text) + L"\n";
-      // the WM_CHAR of the key is not wanted by the edit
-      MSG drop;
-      PeekMessageW(&drop, m_input, WM_CHAR, WM_CHAR, PM_REMOVE);
+      // (the key is not translated: no character of it reaches the edit, and no key typed after
+      // it is taken here)
       return true;
     }
     if (view && m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == view) {
@@ -226,7 +225,10 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       switch (m.message) {
         case WM_LBUTTONDOWN:
           SetFocus(m_input);
-          if (dragLoop) return event(L"pick", view, p, more);
+          if (dragLoop) {
+            if (event(L"pick", view, p, more)) return true;
+            continue;
+          }
           // a point answers a command's prompt; at the command prompt it is not a command
           if (!CadHost::instance().commands().cmdActive()) continue;
           more = pointText(view, p);
@@ -234,7 +236,10 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
           more += L"\n";
           return true;
         case WM_RBUTTONDOWN:
-          if (dragLoop) return event(L"right", view, p, more);
+          if (dragLoop) {
+            if (event(L"right", view, p, more)) return true;
+            continue;
+          }
           break;
         case WM_MBUTTONDOWN:
           m_panning = true;
@@ -292,20 +297,16 @@ bool CadDesktop::event(const wchar_t* kind, HWND view, POINT client, std::wstrin
 }
 
 bool CadDesktop::dragKey(const MSG& m, std::wstring& more) {
-  // Keys typed into the command line's box or over the drawing are the drag loop's, one by one.
+  // Keys typed into the command line's box or over the drawing are the drag loop's, one by one;
+  // Enter and Esc are taken untranslated, so no character follows them.
   if (m.hwnd != m_input && m.hwnd != viewWindow()) return false;
-  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)
     more = L"\x1b";
-  } else if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) {
+  else if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN)
     more = L"key 13\n";
-  } else if (m.message == WM_CHAR && m.wParam != VK_RETURN && m.wParam != VK_ESCAPE && m.wParam <= 0x7FFF) {
+  else if (m.message == WM_CHAR && m.wParam != VK_RETURN && m.wParam != VK_ESCAPE && m.wParam <= 0x7FFF)
     more = L"key " + std::to_wstring(m.wParam) + L"\n";
-    return true;
-  } else {
+  else
     return false;
-  }
-  // the character of Enter or Esc is the key already given
-  MSG drop;
-  PeekMessageW(&drop, m.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
   return true;
 }

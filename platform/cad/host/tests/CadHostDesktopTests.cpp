@@ -220,9 +220,9 @@ TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
   at(moved, "");
   at(picked, "click 1");
   at(right, "click 3");
+  // keys one right after the other, each an event
   EXPECT_EQ(0, x.Xdotool("type a"));
-  EXPECT_EQ(0, x.Xdotool("key Return"));
-  EXPECT_EQ(0, x.Xdotool("key Escape"));
+  EXPECT_EQ(0, x.Xdotool("key --delay 0 Return Escape"));
   // after the loop, the command prompt is back: a command typed runs
   EXPECT_EQ(0, x.Xdotool("type --delay 10 HELLOA"));
   EXPECT_EQ(0, x.Xdotool("key Return"));
