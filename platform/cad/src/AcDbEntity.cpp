@@ -5,10 +5,10 @@
 
 #include "CadCurveIntersector.h"
 #include "CadHighlights.h"
-#include "cad/CadViewRepaint.h"
 #include "CadXDataTransform.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGePlane.h"
+#include "cad/CadViewRepaint.h"
 
 ACRX_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 
