@@ -8,6 +8,7 @@
 #include "CadXDataTransform.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGePlane.h"
+#include "cad/CadViewRepaint.h"
 
 ACRX_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 
@@ -210,12 +211,12 @@ Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Inter
 
 Acad::ErrorStatus AcDbEntity::highlight(const AcDbFullSubentPath&, bool) const {
   if (!stub()) return Acad::eNotInDatabase;
-  highlighted().insert(stub());
+  if (highlighted().insert(stub()).second) CadViewRepaint::request(stub()->db);
   return Acad::eOk;
 }
 Acad::ErrorStatus AcDbEntity::unhighlight(const AcDbFullSubentPath&, bool) const {
   if (!stub()) return Acad::eNotInDatabase;
-  highlighted().erase(stub());
+  if (highlighted().erase(stub())) CadViewRepaint::request(stub()->db);
   return Acad::eOk;
 }
 bool AcDbEntity::isHighlighted() const { return stub() && highlighted().count(stub()) > 0; }

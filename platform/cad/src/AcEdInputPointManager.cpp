@@ -5,6 +5,7 @@
 #include "cad/AcGiViewportDraw.h"
 #include "cad/CadHost.h"
 #include "cad/CadSelectionSets.h"
+#include "cad/CadViewRepaint.h"
 
 Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
   if (!monitor) return Acad::eInvalidInput;
@@ -21,6 +22,16 @@ Acad::ErrorStatus AcEdInputPointManager::removePointMonitor(AcEdInputPointMonito
 }
 
 void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoint3d& lastPoint) {
+  // What the view shows over the drawing changes when there was some or there is some now.
+  struct Repaint {
+    const AcApDocument* doc;
+    const CadTransientGraphics& g;
+    bool before = shown();
+    bool shown() const { return !g.primitives().empty() || !g.tooltip().empty(); }
+    ~Repaint() {
+      if (before || shown()) CadViewRepaint::request(doc);
+    }
+  } repaint{m_doc, m_graphics};
   m_graphics.clear();
   m_answers.clear();
   ++m_history;

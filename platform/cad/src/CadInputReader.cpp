@@ -130,6 +130,13 @@ int CadInputReader::read(int track, int* type, resbuf* result) {
   } else {
     m_cursorType = kCrosshair;
   }
+  // (a read may start inside another's input: it is the inner one that waits)
+  struct Reading {
+    bool& flag;
+    bool outer = flag;
+    ~Reading() { flag = outer; }
+  } reading{m_reading};
+  m_reading = true;
   while (true) {
     int t = 0;
     resbuf rb{};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "CadDrawnExtents.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbBlockTableRecordIterator.h"
 #include "cad/AcDbEntity.h"
@@ -127,8 +128,9 @@ void CadViewCommands::addDisplayBox(const AcDbExtents& x, AcDbExtents& box) cons
 void CadViewCommands::addEntityBox(const AcDbObjectId& id, AcDbExtents& box) const {
   AcDbEntity* e = nullptr;
   if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk || !e) return;
+  // what the view draws of it: a text as far as its glyphs reach
   AcDbExtents x;
-  if (e->getGeomExtents(x) == Acad::eOk && x.isValid()) addDisplayBox(x, box);
+  if (CadDrawnExtents::of(e, x)) addDisplayBox(x, box);
   e->close();
 }
 

@@ -150,6 +150,27 @@ TEST_F(InputReaderTest, UserBreakTakesAWaitingEscapeAndNeverWaitsForInput) {
   EXPECT_GT(asked, 0);
 }
 
+// The input asked for while a drag loop waits knows it: the mouse's moves and single keys are then
+// the loop's events, not answers to a prompt.
+TEST_F(InputReaderTest, TheInputKnowsWhetherADragLoopWaits) {
+  CadInputReader& reader = CadHost::instance().inputReader();
+  std::vector<bool> seen;
+  const wchar_t* answers[] = {L"move 1,1\n", L"pick 3,3\n"};
+  size_t asked = 0;
+  line().setInputProvider([&](std::wstring& more) {
+    seen.push_back(reader.reading());
+    if (asked >= std::size(answers)) return false;
+    more = answers[asked++];
+    return true;
+  });
+  EXPECT_FALSE(reader.reading());
+  EXPECT_EQ(events(CadInputReader::kTrackMouse), L"5:1,1,0 3:3,3,0 CAN");
+  EXPECT_FALSE(reader.reading()) << "the loop has ended";
+  ads_point p;
+  EXPECT_EQ(acedGetPoint(nullptr, L"\n点: ", p), RTCAN);
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, true, false}));
+}
+
 TEST_F(InputReaderTest, ProgressMeterIsRecordedAndPrintedByTenths) {
   CadProgressMeter& meter = CadHost::instance().progressMeter();
   line().clearTranscript();

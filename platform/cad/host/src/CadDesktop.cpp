@@ -17,6 +17,7 @@
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadInputReader.h"
 #include "cad/CadViewFunctions.h"
 
 namespace {
@@ -164,26 +165,52 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
   showHistory(line.transcript());
   // what the last answer did to the drawing shows
   if (HWND v = viewWindow()) InvalidateRect(v, nullptr, FALSE);
+  CadInputReader& reader = CadHost::instance().inputReader();
   for (;;) {
     if (!IsWindow(m_frame)) return false;
     layout();
     MSG m;
-    if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m_held) {
+      m = *m_held;
+      m_held.reset();
+    } else if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      // Nothing more waiting: the mouse's last move is taken now. Moves that come one behind the
+      // other are one move, to the last place, so that a drag loop or a monitor slower than the
+      // mouse follows it without falling behind.
+      if (m_moveWaiting) {
+        m_moveWaiting = false;
+        if (HWND view = viewWindow(); view && moveTo(view, m_moveAt, more)) return true;
+        continue;
+      }
       WaitMessage();
       continue;
     }
     if (m.message == WM_QUIT) return false;
     HWND view = viewWindow();
+    if (view && m.hwnd == view && m.message == WM_MOUSEMOVE && !m_panning) {
+      m_moveWaiting = true;
+      m_moveAt = POINT{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+      continue;
+    }
+    if (m_moveWaiting) {
+      // the move comes before what followed it
+      m_moveWaiting = false;
+      m_held = m;
+      if (view && moveTo(view, m_moveAt, more)) return true;
+      continue;
+    }
+    // a drag loop reads the mouse and single keys as they come
+    const bool dragLoop = reader.reading();
     if (m.hwnd == m_frame && m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE) return false;
+    if (dragLoop && dragKey(m, more)) return true;
     if (m.hwnd == m_input && m.message == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
       wchar_t text[1024] = L"";
       GetWindowTextW(m_input, text, 1024);
       SetWindowTextW(m_input, L"");
       // Esc cancels the command as at the terminal
       more = m.wParam == VK_ESCAPE ? std::wstring(L"\x1b") : std::wstring(text) + L"\n";
-      // the WM_CHAR of the key is not wanted by the edit
-      MSG drop;
-      PeekMessageW(&drop, m_input, WM_CHAR, WM_CHAR, PM_REMOVE);
+      // (the key is not translated: no character of it reaches the edit, and no key typed after
+      // it is taken here)
       return true;
     }
     if (view && m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == view) {
@@ -198,12 +225,22 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       switch (m.message) {
         case WM_LBUTTONDOWN:
           SetFocus(m_input);
+          if (dragLoop) {
+            if (event(L"pick", view, p, more)) return true;
+            continue;
+          }
           // a point answers a command's prompt; at the command prompt it is not a command
           if (!CadHost::instance().commands().cmdActive()) continue;
           more = pointText(view, p);
           if (more.empty()) continue;
           more += L"\n";
           return true;
+        case WM_RBUTTONDOWN:
+          if (dragLoop) {
+            if (event(L"right", view, p, more)) return true;
+            continue;
+          }
+          break;
         case WM_MBUTTONDOWN:
           m_panning = true;
           m_panFrom = p;
@@ -234,4 +271,42 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+}
+
+bool CadDesktop::moveTo(HWND view, POINT client, std::wstring& more) {
+  // The display tells of the mouse at each press and release of a button too: the cursor resting
+  // on the same point of the drawing has not moved.
+  std::wstring at = pointText(view, client);
+  if (at.empty() || at == m_cursorAt) return false;
+  m_cursorAt = at;
+  // a drag loop hears of the move; else the input-point monitors do
+  CadInputReader& reader = CadHost::instance().inputReader();
+  if (!reader.reading()) {
+    reader.moveCursor(at);
+    return false;
+  }
+  more = L"move " + at + L"\n";
+  return true;
+}
+
+bool CadDesktop::event(const wchar_t* kind, HWND view, POINT client, std::wstring& more) {
+  std::wstring at = pointText(view, client);
+  if (at.empty()) return false;
+  more = std::wstring(kind) + L" " + at + L"\n";
+  return true;
+}
+
+bool CadDesktop::dragKey(const MSG& m, std::wstring& more) {
+  // Keys typed into the command line's box or over the drawing are the drag loop's, one by one;
+  // Enter and Esc are taken untranslated, so no character follows them.
+  if (m.hwnd != m_input && m.hwnd != viewWindow()) return false;
+  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)
+    more = L"\x1b";
+  else if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN)
+    more = L"key 13\n";
+  else if (m.message == WM_CHAR && m.wParam != VK_RETURN && m.wParam != VK_ESCAPE && m.wParam <= 0x7FFF)
+    more = L"key " + std::to_wstring(m.wParam) + L"\n";
+  else
+    return false;
+  return true;
 }

@@ -2,11 +2,14 @@
 // command line below (the last lines it printed, and the line being typed). The person's input
 // reaches the command line as the terminal's would: a line typed and Enter, Esc; a left click in
 // the view at a prompt answers with that point; the wheel zooms about the cursor and the middle
-// button drags the view.
+// button drags the view. The mouse moving over the view moves the host's cursor: the input-point
+// monitors hear of it and what they draw shows. While an application's drag loop reads the mouse
+// and the keyboard (acedGrRead), the moves, the left and right buttons and each key are its events.
 #pragma once
 
 #include <ui/WinUser.h>
 
+#include <optional>
 #include <string>
 
 class CadCommandLine;
@@ -33,10 +36,22 @@ class CadDesktop {
   void showHistory(const std::wstring& transcript);
   void zoom(HWND view, POINT client, int notches);
   void pan(HWND view, POINT from, POINT to);
+  // A drag loop's event at a pixel of the view ("pick", "move", "right"), as a line of input.
+  static bool event(const wchar_t* kind, HWND view, POINT client, std::wstring& more);
+  // The mouse moved over the view: true with the drag loop's event when one reads the mouse,
+  // else the host's cursor moves there (the input-point monitors hear of it).
+  bool moveTo(HWND view, POINT client, std::wstring& more);
+  // A key for a drag loop: one key event for a character, Enter, or Esc to cancel it.
+  bool dragKey(const MSG& m, std::wstring& more);
 
   HWND m_frame = nullptr, m_history = nullptr, m_input = nullptr;
   SIZE m_laidOut{};
   bool m_panning = false;
   POINT m_panFrom{};
+  // a move of the mouse over the view not taken yet, and a message that came after it
+  bool m_moveWaiting = false;
+  POINT m_moveAt{};
+  std::optional<MSG> m_held;
+  std::wstring m_cursorAt;  // the drawing's point the cursor was last moved to
   size_t m_shownLength = static_cast<size_t>(-1);
 };

@@ -12,6 +12,7 @@
 #include "CadDesktop.h"
 #include "CadHostProgram.h"
 #include "TestCommands.h"
+#include "TestFiles.h"
 #include "XDisplayServer.h"
 #include "cad/CadDrawingView.h"
 #include "cad/CadView.h"
@@ -84,12 +85,16 @@ class CadHostDesktop : public ::testing::Test {
   void SetUp() override {
     if (!x.Start()) GTEST_SKIP() << x.Why();
     d = desktopDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  // Starts the host on the display with more options; its frame has the keyboard.
+  void launch(const std::string& options = "") {
     std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
-    host = std::thread([this, size] {
-      out = ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() +
-                                    " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
-                                    " </dev/null 2>&1",
-                                &status);
+    host = std::thread([this, size, options] {
+      ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() + " " +
+                              options + " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
+                              " </dev/null >'" + d + "/out.txt' 2>&1",
+                          &status);
+      out = ktntest::ReadAll(d + "/out.txt");
     });
     std::string found;
     EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
@@ -115,6 +120,21 @@ class CadHostDesktop : public ::testing::Test {
     EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
                            std::to_string(p.y) + " " + then));
   }
+  // What the display shows of the view once it stops changing (the caller destroys it).
+  cairo_surface_t* settledView() {
+    RECT area = x.WindowArea(frame);
+    RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
+    cairo_surface_t* shown = nullptr;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      cairo_surface_t* now = x.Screenshot(view);
+      bool same = shown && ktn::testing::DifferentPixels(shown, now, 0) == 0;
+      if (shown) cairo_surface_destroy(shown);
+      shown = now;
+      if (same && i > 3) break;
+    }
+    return shown;
+  }
   // The world point under a pixel of the view the host starts with.
   static AcGePoint3d startWorld(POINT p) {
     CadView start;
@@ -131,6 +151,7 @@ class CadHostDesktop : public ::testing::Test {
 };
 
 TEST_F(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
+  launch();
   RECT area = x.WindowArea(frame);
   EXPECT_EQ(1024 - 8, area.right - area.left);
   EXPECT_EQ(768 - 8 - 23, area.bottom - area.top);
@@ -144,16 +165,7 @@ TEST_F(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
   at({5, viewH + 40}, "");
   EXPECT_EQ(0, x.Xdotool("key Return"));
   // what the display shows once it stops changing
-  RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
-  cairo_surface_t* shown = nullptr;
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    cairo_surface_t* now = x.Screenshot(view);
-    bool same = shown && ktn::testing::DifferentPixels(shown, now, 0) == 0;
-    if (shown) cairo_surface_destroy(shown);
-    shown = now;
-    if (same && i > 3) break;
-  }
+  cairo_surface_t* shown = settledView();
   if (shown) cairo_surface_write_to_png(shown, (d + "/display.png").c_str());
   close();
   EXPECT_EQ(std::string::npos, out.find("未知命令")) << out;
@@ -177,6 +189,7 @@ TEST_F(CadHostDesktop, TwoPicksWithTheMouseDrawALineThatIsSaved) {
 }
 
 TEST_F(CadHostDesktop, WheelZoomsAboutTheCursorAndTheMiddleButtonDragsTheView) {
+  launch();
   const POINT p{400, 300}, moved{500, 350};
   at(p, "click 4");  // a notch forward: closer, the point under the cursor stays
   at(p, "mousedown 2");
@@ -195,6 +208,118 @@ TEST_F(CadHostDesktop, WheelZoomsAboutTheCursorAndTheMiddleButtonDragsTheView) {
   EXPECT_NEAR(a.y, lines[0][1], 1e-5);
   EXPECT_NEAR(b.x, lines[0][2], 1e-5);
   EXPECT_NEAR(b.y, lines[0][3], 1e-5);
+}
+
+// An application's drag loop on the display: it reads the mouse's moves over the view, its left
+// and right buttons and the keys one by one, each point the one under the cursor.
+TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
+  launch("-p '" + std::string(KTN_BINARY_DIR) + "/bin/cadtest' -l CadTestAppA.arx");
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 TRACKA"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  const POINT moved{250, 200}, picked{600, 120}, right{90, 420};
+  at(moved, "");
+  at(picked, "click 1");
+  at(right, "click 3");
+  // keys one right after the other, each an event
+  EXPECT_EQ(0, x.Xdotool("type a"));
+  EXPECT_EQ(0, x.Xdotool("key --delay 0 Return Escape"));
+  // after the loop, the command prompt is back: a command typed runs
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 HELLOA"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  close();
+
+  // the events in the order they came
+  struct Event {
+    int type;
+    std::string value;
+  };
+  std::vector<Event> events;
+  std::istringstream lines(out);
+  for (std::string l; std::getline(lines, l);) {
+    char value[128] = "";
+    int type = 0;
+    if (std::sscanf(l.c_str(), "EVENT %d %127s", &type, value) == 2) events.push_back({type, value});
+  }
+  auto pointOf = [&](const Event& e, POINT pixel) {
+    AcGePoint3d want = startWorld(pixel);
+    double px = 0, py = 0, pz = 1;
+    ASSERT_EQ(3, std::sscanf(e.value.c_str(), "%lf,%lf,%lf", &px, &py, &pz)) << e.value;
+    // printed with six digits
+    EXPECT_NEAR(want.x, px, 1e-5 * std::max(1.0, std::abs(want.x))) << e.value;
+    EXPECT_NEAR(want.y, py, 1e-5 * std::max(1.0, std::abs(want.y))) << e.value;
+    EXPECT_EQ(0, pz);
+  };
+  const std::vector<std::pair<int, POINT>> expected = {{5, moved}, {5, picked}, {3, picked}, {5, right}, {25, right}};
+  ASSERT_EQ(expected.size() + 2, events.size()) << out;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].first, events[i].type);
+    pointOf(events[i], expected[i].second);
+  }
+  EXPECT_EQ(2, events[5].type);
+  EXPECT_EQ("97", events[5].value) << "a";
+  EXPECT_EQ(2, events[6].type);
+  EXPECT_EQ("13", events[6].value) << "Enter";
+  EXPECT_NE(std::string::npos, out.find("END -5002")) << "Esc ends the loop\n" << out;
+  EXPECT_NE(std::string::npos, out.find("HELLO A")) << out;
+  EXPECT_EQ(std::string::npos, out.find("错误")) << out;
+}
+
+// The pixels of the host's tool tip box (its pale yellow).
+long tooltipPixels(cairo_surface_t* s) {
+  if (!s) return -1;
+  cairo_surface_flush(s);
+  long n = 0;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t px = reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+      if (px == 0xFFFFE1) ++n;
+    }
+  return n;
+}
+// The mouse resting on an entity while a monitor watches the cursor: the entity lit and the tool
+// tip show on the display at once, and go when the cursor leaves it; what shows is the host's own
+// picture of the view.
+TEST_F(CadHostDesktop, HoveringAnEntityShowsTheMonitorsToolTipAndHighlight) {
+  launch("-p '" + std::string(KTN_BINARY_DIR) + "/bin/cadtest' -l CadTestAppA.arx");
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at({200, 400}, "click 1");
+  at({640, 150}, "click 1");
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 TIPA"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at({100, 100}, "");
+  cairo_surface_t* before = settledView();
+  EXPECT_EQ(0, tooltipPixels(before));
+
+  at({420, 275}, "");  // the middle of the line
+  cairo_surface_t* over = settledView();
+  EXPECT_GT(tooltipPixels(over), 300) << "the tool tip's box";
+  // the line is drawn wide: more of the view differs than the tool tip's box
+  EXPECT_GT(ktn::testing::DifferentPixels(before, over, 8), tooltipPixels(over) + 200);
+
+  at({420, 500}, "");
+  cairo_surface_t* away = settledView();
+  EXPECT_EQ(0, tooltipPixels(away));
+  EXPECT_LE(ktn::testing::DifferentPixels(before, away, 8), 50) << "nothing lit is left";
+
+  at({420, 275}, "");
+  cairo_surface_t* again = settledView();
+  if (again) cairo_surface_write_to_png(again, (d + "/display.png").c_str());
+  close();
+  EXPECT_EQ(std::string::npos, out.find("错误")) << out;
+  // the host's picture at the end, the cursor still on the line, is what the display showed
+  cairo_surface_t* picture = ktn::testing::CropPng((d + "/view.png").c_str(), 0, 0, viewW, viewH);
+  EXPECT_GT(tooltipPixels(picture), 300);
+  long differs = ktn::testing::DifferentPixels(picture, again, 8, (d + "/diff.png").c_str());
+  EXPECT_GE(differs, 0);
+  EXPECT_LE(differs, 50) << d;
+  for (cairo_surface_t* s : {before, over, away, again, picture})
+    if (s) cairo_surface_destroy(s);
 }
 
 }  // namespace

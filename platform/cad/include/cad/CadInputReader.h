@@ -45,6 +45,9 @@ class KTN_CAD_API CadInputReader {
   // The cursor: where the mouse is, and the cursor shown by the last read.
   const AcGePoint3d& cursor() const { return m_cursor; }
   int cursorType() const { return m_cursorType; }
+  // Whether a drag loop is waiting in read() for its next event: the mouse's moves, its buttons
+  // and single keys are then events of their own, not answers to a prompt.
+  bool reading() const { return m_reading; }
   // How many events the reader has answered since the start (or the last reset).
   int eventCount() const { return m_events; }
 
@@ -67,4 +70,5 @@ class KTN_CAD_API CadInputReader {
   AcGePoint3d m_cursor;
   int m_cursorType = kCrosshair;
   int m_events = 0;
+  bool m_reading = false;
 };

@@ -1,6 +1,7 @@
 // A small host application for the stand-in's tests: registers its commands in the shared
 // group "OV" at initialisation and removes that group at unload.
 #include "cad/AcApDocManager.h"
+#include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
 #include "cad/AcRxDynamicLinker.h"
@@ -66,6 +67,44 @@ void watch() {
   else
     acutPrintf(L"\nRESULT %d", r);
 }
+// While switched on (TIPA, again to switch off), the entity under the cursor is lit and the tool
+// tip names it; the cursor leaving it puts it out.
+struct TipAtEntity : AcEdInputPointMonitor {
+  AcDbObjectId lit;
+  static void light(AcDbObjectId id, bool on) {
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+    if (e.openStatus() != Acad::eOk) return;
+    if (on)
+      e->highlight();
+    else
+      e->unhighlight();
+  }
+  Acad::ErrorStatus monitorInputPoint(const AcEdInputPoint& in, AcEdInputPointMonitorResult& out) override {
+    AcDbObjectId over = in.pickedEntities().isEmpty() ? AcDbObjectId() : in.pickedEntities().first();
+    if (over != lit) {
+      light(lit, false);
+      light(over, true);
+      lit = over;
+    }
+    if (!over.isNull()) out.setAdditionalTooltipString(L"实体在此 " APP_TAG);
+    return Acad::eOk;
+  }
+};
+TipAtEntity* g_tip = nullptr;
+void tip() {
+  AcEdInputPointManager* m = curDoc()->inputPointManager();
+  if (g_tip) {
+    m->removePointMonitor(g_tip);
+    TipAtEntity::light(g_tip->lit, false);
+    delete g_tip;
+    g_tip = nullptr;
+    acutPrintf(L"\nTIP OFF");
+  } else {
+    g_tip = new TipAtEntity;
+    m->addPointMonitor(g_tip);
+    acutPrintf(L"\nTIP ON");
+  }
+}
 // Tells on the command line when a drawing it was loaded for is saved or about to close.
 struct Watcher : AcEditorReactor {
   void saveComplete(AcDbDatabase*, const ACHAR* file) override { acutPrintf(L"\nSAVED %s %s", APP_TAG, file); }
@@ -81,11 +120,17 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     acedRegCmds()->addCommand(L"OV", L"ASK" APP_TAG, L"ASK" APP_TAG, ACRX_CMD::kMODAL, ask);
     acedRegCmds()->addCommand(L"OV", L"TRACK" APP_TAG, L"TRACK" APP_TAG, ACRX_CMD::kMODAL, track);
     acedRegCmds()->addCommand(L"OV", L"WATCH" APP_TAG, L"WATCH" APP_TAG, ACRX_CMD::kMODAL, watch);
+    acedRegCmds()->addCommand(L"OV", L"TIP" APP_TAG, L"TIP" APP_TAG, ACRX_CMD::kMODAL, tip);
     acedEditor->addReactor(&g_watcher);
     acutPrintf(L"\nINIT %s", APP_TAG);
   } else if (msg == AcRx::kUnloadAppMsg) {
     acedRegCmds()->removeGroup(L"OV");
     acedEditor->removeReactor(&g_watcher);
+    if (g_tip) {
+      if (AcApDocument* doc = curDoc()) doc->inputPointManager()->removePointMonitor(g_tip);
+      delete g_tip;
+      g_tip = nullptr;
+    }
     acutPrintf(L"\nUNLOAD %s", APP_TAG);
   }
   return AcRx::kRetOK;

@@ -1,0 +1,94 @@
+// ZOOM Extents fits the drawing as the view draws it: a text as far as its glyphs reach.
+#include <cmath>
+#include <functional>
+
+#include "CadHostFixture.h"
+#include "ViewPicture.h"
+#include "cad/AcDbEntities.h"
+#include "cad/CadView.h"
+
+using namespace cadtest;
+
+namespace {
+AcDbText* text(AcGePoint3d at, const wchar_t* s, double height) { return new AcDbText(at, s, AcDbObjectId(), height); }
+}  // namespace
+
+TEST_F(CadHostTest, ZoomExtentsFitsTextsAsFarAsTheirGlyphsReach) {
+  struct Case {
+    const char* what;
+    std::function<void(AcDbDatabase&)> draw;
+  } cases[] = {
+      {"wide Latin letters", [](AcDbDatabase& d) { add(d, text(AcGePoint3d(0, 0, 0), L"WWWWMMMM", 10)); }},
+      {"Chinese characters reach above the height and below the base line",
+       [](AcDbDatabase& d) { add(d, text(AcGePoint3d(0, 0, 0), L"中文字体测试", 10)); }},
+      {"a centred text turned a quarter",
+       [](AcDbDatabase& d) {
+         AcDbText* t = text(AcGePoint3d(0, 0, 0), L"WWW中文", 10);
+         t->setHorizontalMode(AcDb::kTextCenter);
+         t->setAlignmentPoint(AcGePoint3d(50, 50, 0));
+         t->setRotation(M_PI / 2);
+         add(d, t);
+       }},
+      {"a text of several lines",
+       [](AcDbDatabase& d) {
+         auto* m = new AcDbMText();
+         m->setLocation(AcGePoint3d(0, 0, 0));
+         m->setTextHeight(10);
+         m->setContents(L"第一行\nWWWWWWWW");
+         add(d, m);
+       }},
+      {"a text beside a line",
+       [](AcDbDatabase& d) {
+         add(d, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(40, 0, 0)));
+         add(d, text(AcGePoint3d(45, -5, 0), L"MMMM图", 10));
+       }},
+      {"a text in a block reference",
+       [](AcDbDatabase& d) {
+         AcDbObjectId blk = makeBlock(
+             d, L"TAG",
+             {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), text(AcGePoint3d(0, 2, 0), L"WWWW标记", 5)});
+         add(d, new AcDbBlockReference(AcGePoint3d(100, 100, 0), blk));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CadHost::instance().resetSession();
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    db = acdbHostApplicationServices()->workingDatabase();
+    c.draw(*db);
+    script(L"ZOOM E\n");
+    const CadView fitted = CadHost::instance().variables().view();
+
+    // The drawing painted at half that scale, about the same centre: where its ink lies, and where
+    // the fitted view's edges lie.
+    CadView wide = fitted;
+    ASSERT_EQ(Acad::eOk, wide.setCenter(fitted.center(), fitted.height() * 2));
+    const int w = 1600, h = 900;
+    viewtest::Picture pic(db, wide, w, h);
+    RECT ink{w, h, -1, -1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (pic.at(x, y) != CadPrimitivePainter::kDarkBackground) {
+          ink.left = std::min<LONG>(ink.left, x);
+          ink.top = std::min<LONG>(ink.top, y);
+          ink.right = std::max<LONG>(ink.right, x + 1);
+          ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+        }
+    ASSERT_LT(ink.left, ink.right);
+    const double s = std::min(h / wide.height(), w / wide.width());
+    const double halfW = fitted.width() / 2 * s, halfH = fitted.height() / 2 * s;
+    const double left = w / 2.0 - halfW, right = w / 2.0 + halfW, top = h / 2.0 - halfH, bottom = h / 2.0 + halfH;
+    // everything drawn is in the fitted view, anti-aliasing aside
+    EXPECT_GE(ink.left, left - 2);
+    EXPECT_LE(ink.right, right + 2);
+    EXPECT_GE(ink.top, top - 2);
+    EXPECT_LE(ink.bottom, bottom + 2);
+    // and fills it across or up, but for the glyphs' side bearings
+    const double slackX = 0.03 * (right - left), slackY = 0.03 * (bottom - top);
+    const bool across = ink.left - left <= slackX && right - ink.right <= slackX;
+    const bool up = ink.top - top <= slackY && bottom - ink.bottom <= slackY;
+    EXPECT_TRUE(across || up) << "ink " << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom
+                              << " in view " << left << "," << top << " - " << right << "," << bottom;
+  }
+}
