@@ -3,6 +3,9 @@
 
 #include <ui/WinUser.h>
 
+#include <string>
+#include <vector>
+
 namespace ktn::ui::detail {
 
 // Called right after a window exists and before its first message, so that a
@@ -36,5 +39,7 @@ void PresenterIdle();
 // (false: nobody else holds the clipboard, the process's own text stands).
 void PresenterOfferClipboard(const std::wstring& text);
 bool PresenterReadClipboard(std::wstring& text);
+// A drag of files out of a window of the calling thread, over the display (DropFiles.cpp).
+bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files);
 
 }  // namespace ktn::ui::detail
