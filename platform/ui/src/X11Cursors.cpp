@@ -5,15 +5,25 @@
 #include <cairo.h>
 #include <xcb/render.h>
 #include <xcb/xcb_cursor.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace ktn::ui::detail {
 
 X11Cursors::X11Cursors(xcb_connection_t* conn, xcb_screen_t* screen) : m_conn(conn), m_screen(screen) {
   if (xcb_cursor_context_new(conn, screen, &m_context) < 0) m_context = nullptr;
+  // cursors carry their names, as the desktop's own programs' do (screen recorders, tests)
+  const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(conn, &xcb_xfixes_id);
+  if (fixes && fixes->present) {
+    xcb_xfixes_query_version_reply_t* v =
+        xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 2, 0), nullptr);
+    m_named = v && v->major_version >= 2;
+    free(v);
+  }
 }
 
 X11Cursors::~X11Cursors() {
@@ -68,7 +78,9 @@ xcb_cursor_t X11Cursors::For(HCURSOR cursor) {
   if (ic->systemId && m_context) {
     for (const char* name : NamesOf(ic->systemId)) {
       made = xcb_cursor_load_cursor(m_context, name);
-      if (made != XCB_NONE) break;
+      if (made == XCB_NONE) continue;
+      if (m_named) xcb_xfixes_set_cursor_name(m_conn, made, static_cast<uint16_t>(strlen(name)), name);
+      break;
     }
   }
   if (made == XCB_NONE && !ic->systemId) made = FromPicture(cursor);

@@ -35,6 +35,7 @@ class X11Cursors {
   xcb_connection_t* m_conn;
   xcb_screen_t* m_screen;
   xcb_cursor_context_t* m_context = nullptr;
+  bool m_named = false;  // the server keeps cursors' names
   std::map<std::pair<HCURSOR, const void*>, xcb_cursor_t> m_made;
 };
 
