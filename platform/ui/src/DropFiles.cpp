@@ -11,6 +11,7 @@
 #include <win/Paths.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <unistd.h>
@@ -31,7 +32,15 @@ HWND VisibleChildAt(HWND parent, POINT client) {
   return nullptr;
 }
 
-bool AcceptsFiles(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
+std::atomic<bool (*)(HWND)> g_takes{nullptr};
+std::atomic<bool (*)(HWND, const std::vector<std::wstring>&, POINT)> g_drop{nullptr};
+
+bool TakenByHandler(HWND h) {
+  auto takes = g_takes.load();
+  return takes && takes(h);
+}
+
+bool AcceptsFiles(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 || TakenByHandler(h); }
 
 // The drop's block as a handle: DROPFILES, then the paths.
 HDROP MakeDrop(const std::vector<std::wstring>& files, POINT client, bool nonClient) {
@@ -156,7 +165,29 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
 
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
 
+namespace ktn::ui::detail {
+
+bool TakesFilesByHandler(HWND window) { return TakenByHandler(window); }
+
+bool DropOnHandler(HWND window, HDROP drop) {
+  if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) || !TakenByHandler(window)) return false;
+  auto handOver = g_drop.load();
+  std::vector<std::wstring> files = PathsOf(drop, nullptr);
+  POINT at{};
+  DragQueryPoint(drop, &at);
+  ClientToScreen(window, &at);
+  DragFinish(drop);
+  return handOver && handOver(window, files, at);
+}
+
+}  // namespace ktn::ui::detail
+
 namespace ktn::ui {
+
+void SetFileDropHandler(FileDropHandler handler) {
+  g_takes = handler.takes;
+  g_drop = handler.drop;
+}
 
 HWND FileDropTargetAt(HWND top, POINT screenPoint) {
   if (!IsWindow(top) || !IsWindowVisible(top)) return nullptr;

@@ -1,5 +1,6 @@
 #include "X11DragDrop.h"
 
+#include "WindowHooks.h"
 #include "WindowTable.h"
 
 #include <ui/DropFiles.h>
@@ -117,7 +118,7 @@ bool X11DragDrop::HandleEvent(xcb_generic_event_t* ev) {
 
 bool X11DragDrop::TakesFiles(const Window* top) {
   if (!top) return false;
-  if (top->exStyle & WS_EX_ACCEPTFILES) return true;
+  if ((top->exStyle & WS_EX_ACCEPTFILES) || TakesFilesByHandler(top->handle)) return true;
   for (HWND child : top->children)
     if (TakesFiles(Find(child))) return true;
   return false;

@@ -53,6 +53,16 @@ KTN_UI_API bool DropFilesAt(HWND top, const std::vector<std::wstring>& files, PO
 // at once where the mouse is.
 KTN_UI_API bool DragFilesFromWindow(HWND source, const std::vector<std::wstring>& files);
 
+// Drop targets of another kind than WM_DROPFILES (the OLE stand-in's
+// registered targets): `takes` says whether a window is one; `drop` hands it
+// dropped files, on the window's own thread, at a screen point; true when it
+// took them. Either may be null.
+struct FileDropHandler {
+  bool (*takes)(HWND window) = nullptr;
+  bool (*drop)(HWND window, const std::vector<std::wstring>& files, POINT screenPoint) = nullptr;
+};
+KTN_UI_API void SetFileDropHandler(FileDropHandler handler);
+
 // The "text/uri-list" form of a list of files (file URIs, their bytes
 // percent-encoded where a URI may not hold them, lines ended by CR LF), and the
 // files of such a list: lines that are not local file URIs are skipped.
