@@ -21,13 +21,15 @@ X11Cursors::X11Cursors(xcb_connection_t* conn, xcb_screen_t* screen) : m_conn(co
   if (fixes && fixes->present) {
     xcb_xfixes_query_version_reply_t* v =
         xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 2, 0), nullptr);
-    m_named = v && v->major_version >= 2;
+    m_nameable = v && v->major_version >= 2;
     free(v);
   }
 }
 
 X11Cursors::~X11Cursors() {
   for (auto& [h, c] : m_made)
+    if (c != XCB_NONE) xcb_free_cursor(m_conn, c);
+  for (auto& [n, c] : m_named)
     if (c != XCB_NONE) xcb_free_cursor(m_conn, c);
   if (m_context) xcb_cursor_context_free(m_context);
 }
@@ -75,16 +77,27 @@ xcb_cursor_t X11Cursors::For(HCURSOR cursor) {
   auto it = m_made.find({cursor, ic->surface});
   if (it != m_made.end()) return it->second;
   xcb_cursor_t made = XCB_NONE;
-  if (ic->systemId && m_context) {
-    for (const char* name : NamesOf(ic->systemId)) {
-      made = xcb_cursor_load_cursor(m_context, name);
-      if (made == XCB_NONE) continue;
-      if (m_named) xcb_xfixes_set_cursor_name(m_conn, made, static_cast<uint16_t>(strlen(name)), name);
-      break;
-    }
+  if (ic->systemId) {
+    made = Named(NamesOf(ic->systemId));
+  } else {
+    made = FromPicture(cursor);
+    m_made[{cursor, ic->surface}] = made;
   }
-  if (made == XCB_NONE && !ic->systemId) made = FromPicture(cursor);
-  m_made[{cursor, ic->surface}] = made;
+  return made;
+}
+
+xcb_cursor_t X11Cursors::Named(const std::vector<const char*>& names) {
+  if (names.empty() || !m_context) return XCB_NONE;
+  auto it = m_named.find(names.front());
+  if (it != m_named.end()) return it->second;
+  xcb_cursor_t made = XCB_NONE;
+  for (const char* name : names) {
+    made = xcb_cursor_load_cursor(m_context, name);
+    if (made == XCB_NONE) continue;
+    if (m_nameable) xcb_xfixes_set_cursor_name(m_conn, made, static_cast<uint16_t>(strlen(name)), name);
+    break;
+  }
+  m_named[names.front()] = made;
   return made;
 }
 

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ class X11Cursors {
   // The display's cursor for a cursor of the window system (XCB_NONE: the
   // parent window's, for a cursor it cannot show).
   xcb_cursor_t For(HCURSOR cursor);
+  // The first of the names the theme (or the cursor font) has; XCB_NONE when none.
+  xcb_cursor_t Named(const std::vector<const char*>& names);
   // The theme's names of a standard cursor (IDC_ARROW and the like), best first.
   static std::vector<const char*> NamesOf(int systemId);
 
@@ -35,8 +38,9 @@ class X11Cursors {
   xcb_connection_t* m_conn;
   xcb_screen_t* m_screen;
   xcb_cursor_context_t* m_context = nullptr;
-  bool m_named = false;  // the server keeps cursors' names
+  bool m_nameable = false;  // the server keeps cursors' names
   std::map<std::pair<HCURSOR, const void*>, xcb_cursor_t> m_made;
+  std::map<std::string, xcb_cursor_t> m_named;
 };
 
 }  // namespace ktn::ui::detail

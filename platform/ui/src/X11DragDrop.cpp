@@ -67,6 +67,7 @@ bool X11DragDrop::HandleEvent(xcb_generic_event_t* ev) {
       if (!m_out.active) return false;
       auto* e = reinterpret_cast<xcb_button_release_event_t*>(ev);
       Moved(e->root_x, e->root_y, e->time);
+      if (!m_out.released) m_out.button = e->detail;
       Released(e->time);
       return true;
     }
@@ -98,6 +99,7 @@ bool X11DragDrop::HandleEvent(xcb_generic_event_t* ev) {
         if (!m_out.active || e->data.data32[0] != m_out.target) return true;
         m_out.waitingStatus = false;
         m_out.accepted = (e->data.data32[1] & 1) != 0;
+        ShowAccepted(m_out.accepted);
         if (m_out.released) {
           Drop();
         } else if (m_out.movedSince) {
@@ -132,7 +134,7 @@ bool X11DragDrop::BeginDrag(xcb_window_t from, std::string uriList) {
       m_host.conn,
       xcb_grab_pointer(m_host.conn, 0, from,
                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, m_host.refused, XCB_CURRENT_TIME),
       nullptr);
   bool grabbed = g && g->status == XCB_GRAB_STATUS_SUCCESS;
   free(g);
@@ -191,6 +193,7 @@ void X11DragDrop::Moved(int16_t x, int16_t y, uint32_t time) {
     m_out.target = target;
     m_out.version = std::min(version, kVersion);
     m_out.waitingStatus = m_out.accepted = false;
+    ShowAccepted(false);
     if (target)
       Send(target, "XdndEnter", m_host.own, m_out.version << 24, m_host.atom("text/uri-list"), XCB_NONE, XCB_NONE);
   }
@@ -200,6 +203,14 @@ void X11DragDrop::Moved(int16_t x, int16_t y, uint32_t time) {
   } else {
     SendPosition();
   }
+}
+
+void X11DragDrop::ShowAccepted(bool accepted) {
+  if (m_out.released || accepted == m_out.showsTaken) return;
+  m_out.showsTaken = accepted;
+  xcb_change_active_pointer_grab(
+      m_host.conn, accepted ? m_host.taken : m_host.refused, XCB_CURRENT_TIME,
+      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION);
 }
 
 void X11DragDrop::SendPosition() {
@@ -280,7 +291,8 @@ void X11DragDrop::AnswerRequest(const xcb_selection_request_event_t* e) {
 
 void X11DragDrop::Entered(const xcb_client_message_event_t* e) {
   HWND top = m_host.windowOf(e->window);
-  if (!top || m_in.converting) return;
+  // (a drop whose data never came no longer stands in the way)
+  if (!top || (m_in.converting && Millis() < m_in.since + kPatience)) return;
   m_in = Incoming{};
   m_in.version = e->data.data32[1] >> 24;
   if (m_in.version < kOldest) return;  // not a drag we can follow
@@ -327,6 +339,7 @@ void X11DragDrop::Dropped(const xcb_client_message_event_t* e) {
     return;
   }
   m_in.converting = true;
+  m_in.since = Millis();
   xcb_timestamp_t time = m_in.version >= 1 ? e->data.data32[2] : XCB_CURRENT_TIME;
   xcb_convert_selection(m_host.conn, m_in.window, m_host.atom("XdndSelection"), m_host.atom("text/uri-list"),
                         m_host.atom("KTN_DROPPED_FILES"), time);

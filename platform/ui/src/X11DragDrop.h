@@ -31,6 +31,7 @@ class X11DragDrop {
     xcb_window_t own = 0;  // a window of the process's, never shown: the source's name in the protocol
     std::function<xcb_atom_t(const char*)> atom;
     std::function<HWND(xcb_window_t)> windowOf;  // the top-level window an X window shows (null: not ours)
+    xcb_cursor_t taken = XCB_NONE, refused = XCB_NONE;  // the pointer while over a window that takes the files, or not
   };
   explicit X11DragDrop(Host host) : m_host(std::move(host)) {}
 
@@ -49,6 +50,11 @@ class X11DragDrop {
   void Tick();
   // Whether the last drag's files were taken.
   bool Taken() const { return m_out.taken; }
+  // The button whose release ended the last drag (0: none the drag heard), and where.
+  uint8_t ReleasedButton(POINT* at) const {
+    *at = POINT{m_out.x, m_out.y};
+    return m_out.button;
+  }
 
  private:
   struct Outgoing {
@@ -61,6 +67,8 @@ class X11DragDrop {
     int16_t x = 0, y = 0;
     uint32_t time = 0;
     uint64_t deadline = 0;
+    bool showsTaken = false;
+    uint8_t button = 0;
   };
   struct Incoming {
     xcb_window_t source = 0, window = 0;
@@ -68,6 +76,7 @@ class X11DragDrop {
     uint32_t version = 0;
     bool offersFiles = false, converting = false;
     POINT pt{};
+    uint64_t since = 0;  // when the data was asked for
   };
 
   void Send(xcb_window_t to, const char* type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4);
@@ -77,6 +86,7 @@ class X11DragDrop {
   void SendPosition();
   void Drop();
   void EndDrag(bool taken);
+  void ShowAccepted(bool accepted);
   xcb_window_t AwareWindowAt(int16_t x, int16_t y, uint32_t* version);
   void AnswerRequest(const xcb_selection_request_event_t* e);
   // target side

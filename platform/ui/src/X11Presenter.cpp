@@ -152,8 +152,10 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     Shown* s = ByX(x);
     return s ? s->hwnd : nullptr;
   };
-  m_dragDrop = std::make_unique<X11DragDrop>(std::move(host));
   m_cursors = std::make_unique<X11Cursors>(m_conn, m_screen);
+  host.taken = m_cursors->Named({"dnd-copy", "copy", "plus"});
+  host.refused = m_cursors->Named({"dnd-no-drop", "no-drop", "not-allowed", "circle"});
+  m_dragDrop = std::make_unique<X11DragDrop>(std::move(host));
   return true;
 }
 
@@ -920,10 +922,18 @@ bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files
     {
       std::lock_guard g(m_lock);
       m_dragDrop->Tick();
-      if (!m_dragDrop->Dragging() || xcb_connection_has_error(m_conn)) return m_dragDrop->Taken();
+      if (!m_dragDrop->Dragging() || xcb_connection_has_error(m_conn)) break;
     }
     usleep(2000);
   }
+  std::lock_guard g(m_lock);
+  // the button let go is up for the window system too (the window hears of it, as of any release)
+  POINT at{};
+  static const UINT kUps[] = {0, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+  uint8_t button = m_dragDrop->ReleasedButton(&at);
+  if (button >= 1 && button <= 3 && IsWindow(source))
+    PostRawInputFor(TopLevelOf(source), RawInput{kUps[button], at, 0});
+  return m_dragDrop->Taken();
 }
 
 void X11Presenter::Sync() {

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -89,6 +90,32 @@ const wchar_t* TestClass(LPCWSTR cursor = IDC_ARROW) {
   }();
   EXPECT_TRUE(registered);
   return cursor == IDC_CROSS ? L"KtnDragTestCross" : L"KtnDragTestWindow";
+}
+
+// The name of the cursor the display shows now.
+std::string CursorName(xcb_connection_t* conn) {
+  xcb_xfixes_query_version_reply_t* v =
+      xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 4, 0), nullptr);
+  free(v);
+  xcb_xfixes_get_cursor_image_and_name_reply_t* r =
+      xcb_xfixes_get_cursor_image_and_name_reply(conn, xcb_xfixes_get_cursor_image_and_name(conn), nullptr);
+  if (!r) return "";
+  std::string name(xcb_xfixes_get_cursor_image_and_name_name(r),
+                   static_cast<size_t>(xcb_xfixes_get_cursor_image_and_name_name_length(r)));
+  free(r);
+  return name;
+}
+
+bool NameIsOneOf(const std::string& name, const std::vector<std::string>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Waits a while for the display to show one of the cursors; the name it shows at last.
+std::string AwaitCursor(xcb_connection_t* conn, const std::vector<std::string>& names) {
+  std::string name;
+  for (int i = 0; i < 300 && !NameIsOneOf(name = CursorName(conn), names); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return name;
 }
 
 class DisplayDragDropTest : public ::testing::Test {
@@ -181,20 +208,30 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
   GetWindowRect(list, &lr);
   const std::string over = std::to_string(lr.left + 50) + " " + std::to_string(lr.top + 40);
   int xdotool = -1;
+  std::string refusedCursor, takenCursor;
+  const std::vector<std::string> refusedNames = {"dnd-no-drop", "no-drop", "not-allowed", "circle"},
+                                 takenNames = {"dnd-copy", "copy", "plus"};
   std::thread person([&] {
-    xdotool =
-        server.Xdotool("mousemove " + At(source, 100, 100) + " mousedown 1 sleep 0.5 mousemove 450 200 sleep 0.2 " +
-                       "mousemove " + over + " sleep 0.3 mousemove " + over + " sleep 0.3 mouseup 1");
+    // (the pointer shows whether the window under it would take the files)
+    xdotool = server.Xdotool("mousemove " + At(source, 100, 100) + " mousedown 1 sleep 0.5 mousemove 450 200 " +
+                             "sleep 0.1 mousemove 452 201");
+    refusedCursor = AwaitCursor(conn, refusedNames);
+    xdotool |= server.Xdotool("mousemove " + over + " sleep 0.2 mousemove " + over);
+    takenCursor = AwaitCursor(conn, takenNames);
+    xdotool |= server.Xdotool("mouseup 1");
   });
   bool arrived = RunUntil([&] { return g_dragResult >= 0 && dropped.window; }, 15000);
   person.join();
   EXPECT_EQ(0, xdotool);
+  EXPECT_PRED2(NameIsOneOf, refusedCursor, refusedNames);
+  EXPECT_PRED2(NameIsOneOf, takenCursor, takenNames);
   ASSERT_TRUE(arrived) << "drag ended " << g_dragResult << ", dropped on " << dropped.window;
   EXPECT_EQ(1, g_dragResult.load()) << "the source hears that its files were taken";
   EXPECT_EQ(list, dropped.window);
   EXPECT_EQ(files, dropped.files);
   EXPECT_NEAR(50, dropped.pt.x, 2);
   EXPECT_NEAR(40, dropped.pt.y, 2);
+  EXPECT_TRUE(RunUntil([] { return !(GetKeyState(VK_LBUTTON) & 0x8000); })) << "the button let go is up";
 
   // let go over a part that takes no files: nothing arrives, the source hears so
   dropped = Dropped{};
@@ -351,20 +388,6 @@ TEST_F(DisplayDragDropTest, FilesDroppedByAnotherProgramArriveWhereAWindowTakesT
   }
 }
 
-// The name of the cursor the display shows now.
-std::string CursorName(xcb_connection_t* conn) {
-  xcb_xfixes_query_version_reply_t* v =
-      xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 4, 0), nullptr);
-  free(v);
-  xcb_xfixes_get_cursor_image_and_name_reply_t* r =
-      xcb_xfixes_get_cursor_image_and_name_reply(conn, xcb_xfixes_get_cursor_image_and_name(conn), nullptr);
-  if (!r) return "";
-  std::string name(xcb_xfixes_get_cursor_image_and_name_name(r),
-                   static_cast<size_t>(xcb_xfixes_get_cursor_image_and_name_name_length(r)));
-  free(r);
-  return name;
-}
-
 TEST_F(DisplayDragDropTest, TheCursorOverEachControlIsTheOneItAsksFor) {
   HWND top = Top(150, 120, 460, 300, L"构件属性");
   HWND edit = Child(top, L"Edit", 20, 20, 200, 30);
@@ -444,6 +467,44 @@ TEST_F(DisplayDragDropTest, TheWindowsIconIsTheWindowManagersIcon) {
   DestroyWindow(top);
   DestroyIcon(first);
   DestroyIcon(second);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of the cursor the display shows now, as _NET_WM_ICON holds one (width, height, pixels).
+std::vector<unsigned long> CursorPicture(xcb_connection_t* conn) {
+  CursorName(conn);  // (XFixes asked for its version)
+  std::vector<unsigned long> v;
+  xcb_xfixes_get_cursor_image_reply_t* r =
+      xcb_xfixes_get_cursor_image_reply(conn, xcb_xfixes_get_cursor_image(conn), nullptr);
+  if (!r) return v;
+  v = {r->width, r->height};
+  const uint32_t* p = xcb_xfixes_get_cursor_image_cursor_image(r);
+  v.insert(v.end(), p, p + xcb_xfixes_get_cursor_image_cursor_image_length(r));
+  free(r);
+  return v;
+}
+
+TEST_F(DisplayDragDropTest, ACursorOfItsOwnIsShownFromItsPicture) {
+  HCURSOR own = QuarteredIcon(RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 180), RGB(250, 200, 10));
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TestProc;
+  wc.hCursor = own;
+  wc.lpszClassName = L"KtnDragTestOwnCursor";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND top = Top(150, 120, 400, 260, L"拾取");
+  HWND view = Child(top, L"KtnDragTestOwnCursor", 20, 20, 200, 150);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(top); }));
+  EXPECT_EQ(0, server.Xdotool("mousemove " + At(view, 30, 30) + " mousemove " + At(view, 32, 32)));
+  const auto expected = QuarteredValue(RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 180), RGB(250, 200, 10));
+  std::vector<unsigned long> shown;
+  EXPECT_TRUE(RunUntil([&] { return (shown = CursorPicture(conn)) == expected; }))
+      << "shows a cursor of " << (shown.size() > 1 ? shown[0] : 0) << " by " << (shown.size() > 1 ? shown[1] : 0);
+  DestroyWindow(top);
+  UnregisterClassW(L"KtnDragTestOwnCursor", nullptr);
+  DestroyCursor(own);
 }
 
 }  // namespace

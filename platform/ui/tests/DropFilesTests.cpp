@@ -101,6 +101,21 @@ TEST_F(DropFilesTest, DroppedFilesArriveWithThePointInTheTakingWindow) {
   EXPECT_FALSE(ktn::ui::DropFilesAt(top, {}, POINT{130, 130})) << "no files, no drop";
 }
 
+TEST_F(DropFilesTest, WithoutADisplayADragEndsWhereTheMouseIs) {
+  HWND source = CreateWindowExW(0, L"KtnDropTarget", L"", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  DragAcceptFiles(panel, TRUE);
+  SetCursorPos(100 + 10 + 50, 100 + 10 + 60);
+  EXPECT_TRUE(ktn::ui::DragFilesFromWindow(source, {L"/tmp/a.dwg"}));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(panel, dropped.window);
+  EXPECT_EQ(std::vector<std::wstring>{L"/tmp/a.dwg"}, dropped.files);
+  SetCursorPos(650, 150);
+  EXPECT_FALSE(ktn::ui::DragFilesFromWindow(source, {L"/tmp/a.dwg"})) << "the source itself takes no files";
+  EXPECT_FALSE(ktn::ui::DragFilesFromWindow(source, {})) << "nothing to drag";
+  DestroyWindow(source);
+}
+
 TEST(DropHandle, QueriesCopyAsMuchAsFitsAndRefuseBadIndexesAndHandles) {
   HWND w = CreateWindowExW(WS_EX_ACCEPTFILES, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                            nullptr, nullptr);
