@@ -190,7 +190,8 @@ void SetFileDropHandler(FileDropHandler handler) {
 }
 
 HWND FileDropTargetAt(HWND top, POINT screenPoint) {
-  if (!IsWindow(top) || !IsWindowVisible(top)) return nullptr;
+  // (a window under a modal dialog takes nothing, as it takes no input)
+  if (!IsWindow(top) || !IsWindowVisible(top) || !IsWindowEnabled(top)) return nullptr;
   RECT wr;
   GetWindowRect(top, &wr);
   if (!PtInRect(&wr, screenPoint)) return nullptr;

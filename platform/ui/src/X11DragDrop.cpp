@@ -63,6 +63,17 @@ bool X11DragDrop::HandleEvent(xcb_generic_event_t* ev) {
     }
     case XCB_BUTTON_PRESS:
       return m_out.active;  // (another button while dragging: nothing)
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      if (!m_out.active || !m_out.keyboard) return false;
+      auto* e = reinterpret_cast<xcb_key_press_event_t*>(ev);
+      if (type == XCB_KEY_PRESS && !m_out.released && m_host.isEscape && m_host.isEscape(e->detail)) {
+        // the person gave up: the target hears that the drag left it
+        if (m_out.target) Send(m_out.target, "XdndLeave", m_host.own, 0, 0, 0, 0);
+        EndDrag(false);
+      }
+      return true;
+    }
     case XCB_BUTTON_RELEASE: {
       if (!m_out.active) return false;
       auto* e = reinterpret_cast<xcb_button_release_event_t*>(ev);
@@ -141,6 +152,11 @@ bool X11DragDrop::BeginDrag(xcb_window_t from, std::string uriList) {
   if (!grabbed) return false;
   m_out = Outgoing{};
   m_out.active = true;
+  xcb_grab_keyboard_reply_t* k = xcb_grab_keyboard_reply(
+      m_host.conn, xcb_grab_keyboard(m_host.conn, 0, from, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+      nullptr);
+  m_out.keyboard = k && k->status == XCB_GRAB_STATUS_SUCCESS;
+  free(k);
   m_out.grab = from;
   m_out.data = std::move(uriList);
   xcb_atom_t uris = m_host.atom("text/uri-list");
@@ -257,6 +273,8 @@ void X11DragDrop::Tick() {
 
 void X11DragDrop::EndDrag(bool taken) {
   if (!m_out.released) xcb_ungrab_pointer(m_host.conn, XCB_CURRENT_TIME);
+  if (m_out.keyboard) xcb_ungrab_keyboard(m_host.conn, XCB_CURRENT_TIME);
+  m_out.keyboard = false;
   m_out.active = false;
   m_out.taken = taken;
   xcb_flush(m_host.conn);

@@ -32,6 +32,7 @@ class X11DragDrop {
     std::function<xcb_atom_t(const char*)> atom;
     std::function<HWND(xcb_window_t)> windowOf;  // the top-level window an X window shows (null: not ours)
     xcb_cursor_t taken = XCB_NONE, refused = XCB_NONE;  // the pointer while over a window that takes the files, or not
+    std::function<bool(uint8_t keycode)> isEscape;      // the key that gives up a drag
   };
   explicit X11DragDrop(Host host) : m_host(std::move(host)) {}
 
@@ -43,7 +44,7 @@ class X11DragDrop {
   bool HandleEvent(xcb_generic_event_t* ev);
 
   // Starts dragging a URI list from a display window on which a mouse button
-  // is held down; false when the pointer cannot be taken.
+  // is held down; false when the pointer cannot be taken. Escape gives it up.
   bool BeginDrag(xcb_window_t from, std::string uriList);
   bool Dragging() const { return m_out.active; }
   // Ends a drag whose other side went quiet; call between events.
@@ -67,7 +68,7 @@ class X11DragDrop {
     int16_t x = 0, y = 0;
     uint32_t time = 0;
     uint64_t deadline = 0;
-    bool showsTaken = false;
+    bool showsTaken = false, keyboard = false;
     uint8_t button = 0;
   };
   struct Incoming {

@@ -155,6 +155,9 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
   m_cursors = std::make_unique<X11Cursors>(m_conn, m_screen);
   host.taken = m_cursors->Named({"dnd-copy", "copy", "plus"});
   host.refused = m_cursors->Named({"dnd-no-drop", "no-drop", "not-allowed", "circle"});
+  host.isEscape = [this](uint8_t keycode) {
+    return m_keyState && xkb_state_key_get_one_sym(m_keyState, keycode) == XKB_KEY_Escape;
+  };
   m_dragDrop = std::make_unique<X11DragDrop>(std::move(host));
   return true;
 }

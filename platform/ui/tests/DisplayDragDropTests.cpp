@@ -245,6 +245,19 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
   RunUntil([] { return false; }, 200);
   EXPECT_EQ(0, g_dragResult.load());
   EXPECT_EQ(nullptr, dropped.window);
+
+  // Escape gives the drag up: letting go over the list afterwards drops nothing
+  g_dragResult = -1;
+  std::thread givenUp([&] {
+    server.Xdotool("mousemove " + At(source, 100, 100) + " mousedown 1 sleep 0.5 mousemove " + over +
+                   " sleep 0.2 mousemove " + over + " sleep 0.3 key Escape sleep 0.3 mouseup 1");
+  });
+  EXPECT_TRUE(RunUntil([&] { return g_dragResult >= 0; }, 15000));
+  givenUp.join();
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(0, g_dragResult.load());
+  EXPECT_EQ(nullptr, dropped.window);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
 }
 
 // Another program drags on the display (written here as that program would,

@@ -83,6 +83,9 @@ TEST_F(DropFilesTest, TheWindowUnderTheDropOrItsNearestAcceptingParentTakesIt) {
   EnableWindow(panel, FALSE);
   EXPECT_EQ(nullptr, ktn::ui::FileDropTargetAt(top, overEdit)) << "a disabled window refuses";
   EnableWindow(panel, TRUE);
+  EnableWindow(top, FALSE);
+  EXPECT_EQ(nullptr, ktn::ui::FileDropTargetAt(top, overEdit)) << "nor one under a modal dialog";
+  EnableWindow(top, TRUE);
   DragAcceptFiles(panel, FALSE);
   EXPECT_EQ(top, ktn::ui::FileDropTargetAt(top, overEdit));
 }
