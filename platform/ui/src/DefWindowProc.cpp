@@ -474,6 +474,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!(w = Find(hwnd))) return 0;
       return reinterpret_cast<LRESULT>(w->font);
     }
+    case WM_DROPFILES:
+      DropOnHandler(hwnd, reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_QUERYDRAGICON:
       return reinterpret_cast<LRESULT>(win.cls->icon);
     case WM_PRINTCLIENT:

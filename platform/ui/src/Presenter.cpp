@@ -39,6 +39,10 @@ bool PresenterReadClipboard(std::wstring& text) {
   auto p = Get();
   return p && p->ReadClipboard(text);
 }
+bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files) {
+  auto p = Get();
+  return p && p->DragFiles(source, files);
+}
 }  // namespace ktn::ui::detail
 
 namespace ktn::ui {

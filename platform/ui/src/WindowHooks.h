@@ -1,7 +1,11 @@
 // Internal links between the parts of the window system.
 #pragma once
 
+#include <ui/DropFiles.h>
 #include <ui/WinUser.h>
+
+#include <string>
+#include <vector>
 
 namespace ktn::ui::detail {
 
@@ -36,5 +40,12 @@ void PresenterIdle();
 // (false: nobody else holds the clipboard, the process's own text stands).
 void PresenterOfferClipboard(const std::wstring& text);
 bool PresenterReadClipboard(std::wstring& text);
+// Files dropped on a window that takes them through the drop handler, not as
+// WM_DROPFILES: handed to it (the window's default handling of WM_DROPFILES,
+// which lets the drop go). False, the drop kept, for any other window.
+bool DropOnHandler(HWND window, HDROP drop);
+bool TakesFilesByHandler(HWND window);
+// A drag of files out of a window of the calling thread, over the display (DropFiles.cpp).
+bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files);
 
 }  // namespace ktn::ui::detail

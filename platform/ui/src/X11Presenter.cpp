@@ -3,7 +3,12 @@
 #include "GdiObjects.h"
 #include "MessageQueue.h"
 #include "WindowTable.h"
+#include "X11Cursors.h"
+#include "X11DragDrop.h"
 #include "X11Keys.h"
+#include "X11WindowIcons.h"
+
+#include <ui/DropFiles.h>
 
 #include <win/CodePage.h>
 #include <win/String.h>
@@ -49,6 +54,9 @@ struct X11Presenter::Shown {
   bool movedByDisplay = false;
   RECT displayArea{};
   bool focusedByDisplay = false;
+  bool takesFiles = false;
+  std::vector<HICON> icons;
+  HCURSOR cursor = nullptr;
 };
 
 // What the window system holds of a top-level window, copied out at once.
@@ -62,6 +70,8 @@ struct X11Presenter::ModelWindow {
   bool ownerEnabled = true;
   std::wstring title;
   POINT minTrack{}, maxTrack{};
+  bool takesFiles = false;   // a window in it accepts dropped files
+  std::vector<HICON> icons;  // its own big and small icons, its class's
 };
 
 namespace {
@@ -133,6 +143,22 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
   m_selectionWindow = xcb_generate_id(m_conn);
   xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_selectionWindow, m_screen->root, -10, -10, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, m_screen->root_visual, 0, nullptr);
+  X11DragDrop::Host host;
+  host.conn = m_conn;
+  host.root = m_screen->root;
+  host.own = m_selectionWindow;
+  host.atom = [this](const char* name) { return Atom(name); };
+  host.windowOf = [this](xcb_window_t x) {
+    Shown* s = ByX(x);
+    return s ? s->hwnd : nullptr;
+  };
+  m_cursors = std::make_unique<X11Cursors>(m_conn, m_screen);
+  host.taken = m_cursors->Named({"dnd-copy", "copy", "plus"});
+  host.refused = m_cursors->Named({"dnd-no-drop", "no-drop", "not-allowed", "circle"});
+  host.isEscape = [this](uint8_t keycode) {
+    return m_keyState && xkb_state_key_get_one_sym(m_keyState, keycode) == XKB_KEY_Escape;
+  };
+  m_dragDrop = std::make_unique<X11DragDrop>(std::move(host));
   return true;
 }
 
@@ -140,6 +166,8 @@ X11Presenter::~X11Presenter() {
   std::lock_guard g(m_lock);
   for (auto& [h, s] : m_shown) Destroy(*s);
   m_shown.clear();
+  m_dragDrop.reset();
+  m_cursors.reset();
   if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
   if (m_keyState) xkb_state_unref(m_keyState);
   if (m_keymap) xkb_keymap_unref(m_keymap);
@@ -278,6 +306,11 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     HandleXkbEvent(ev);
     return;
   }
+  if (m_dragDrop && m_dragDrop->HandleEvent(ev)) return;
+  if (type == XCB_MOTION_NOTIFY || type == XCB_ENTER_NOTIFY)
+    m_pointerWindow = reinterpret_cast<xcb_motion_notify_event_t*>(ev)->event;
+  else if (type == XCB_LEAVE_NOTIFY && reinterpret_cast<xcb_leave_notify_event_t*>(ev)->event == m_pointerWindow)
+    m_pointerWindow = 0;
   switch (type) {
     case XCB_SELECTION_REQUEST:
       AnswerSelectionRequest(reinterpret_cast<xcb_selection_request_event_t*>(ev));
@@ -563,6 +596,35 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
     SetHints(s, m);
   }
   SetTitle(s, m.title);
+  ShowExtras(s, m);
+}
+
+void X11Presenter::ShowExtras(Shown& s, const ModelWindow& m) {
+  if (s.overrideRedirect) return;
+  if (s.takesFiles != m.takesFiles) {
+    s.takesFiles = m.takesFiles;
+    m_dragDrop->SetAware(s.xid, m.takesFiles);
+  }
+  if (s.icons != m.icons) {
+    s.icons = m.icons;
+    std::vector<uint32_t> icon = NetWmIconOf(m.icons);
+    if (icon.empty())
+      xcb_delete_property(m_conn, s.xid, Atom("_NET_WM_ICON"));
+    else
+      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, s.xid, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                          static_cast<uint32_t>(icon.size()), icon.data());
+  }
+}
+
+void X11Presenter::ShowCursor() {
+  // the cursor the window system shows now, on the display window the pointer is in
+  Shown* s = m_pointerWindow ? ByX(m_pointerWindow) : nullptr;
+  if (!s || s->thread != std::this_thread::get_id()) return;
+  HCURSOR c = GetCursor();
+  if (!c || c == s->cursor) return;
+  s->cursor = c;
+  uint32_t cursor = m_cursors->For(c);
+  xcb_change_window_attributes(m_conn, s->xid, XCB_CW_CURSOR, &cursor);
 }
 
 void X11Presenter::SetHints(Shown& s, const ModelWindow& m) {
@@ -737,6 +799,8 @@ void X11Presenter::Idle(bool force) {
       m.exStyle = w->exStyle;
       m.owner = w->owner;
       m.title = w->text;
+      m.takesFiles = X11DragDrop::TakesFiles(w);
+      m.icons = {w->iconBig, w->iconSmall, w->cls ? w->cls->icon : nullptr};
       model.push_back(std::move(m));
     }
   }
@@ -819,6 +883,7 @@ void X11Presenter::Idle(bool force) {
           v);
     }
     if (m.title != s.title) SetTitle(s, m.title);
+    ShowExtras(s, m);
     if (m.visible && !s.mapped) {
       xcb_map_window(m_conn, s.xid);
       ++s.expectMaps;
@@ -842,7 +907,36 @@ void X11Presenter::Idle(bool force) {
       m_lastActive[me] = active;
     }
   }
+  ShowCursor();
   xcb_flush(m_conn);
+}
+
+bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files) {
+  {
+    std::lock_guard g(m_lock);
+    if (!m_conn || xcb_connection_has_error(m_conn)) return false;
+    auto it = m_shown.find(TopLevelOf(source));
+    if (it == m_shown.end() || !it->second->viewable) return false;
+    if (!m_dragDrop->BeginDrag(it->second->xid, UriListOf(files))) return false;
+  }
+  // the drag's own loop: both sides of the protocol run in the presenter's events
+  for (;;) {
+    Poll();
+    {
+      std::lock_guard g(m_lock);
+      m_dragDrop->Tick();
+      if (!m_dragDrop->Dragging() || xcb_connection_has_error(m_conn)) break;
+    }
+    usleep(2000);
+  }
+  std::lock_guard g(m_lock);
+  // the button let go is up for the window system too (the window hears of it, as of any release)
+  POINT at{};
+  static const UINT kUps[] = {0, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+  uint8_t button = m_dragDrop->ReleasedButton(&at);
+  if (button >= 1 && button <= 3 && IsWindow(source))
+    PostRawInputFor(TopLevelOf(source), RawInput{kUps[button], at, 0});
+  return m_dragDrop->Taken();
 }
 
 void X11Presenter::Sync() {

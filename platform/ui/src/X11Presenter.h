@@ -17,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+namespace ktn::ui::detail {
+class X11Cursors;
+class X11DragDrop;
+}  // namespace ktn::ui::detail
+
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -46,6 +51,10 @@ class X11Presenter {
   void OfferClipboard(const std::wstring& text);
   bool ReadClipboard(std::wstring& text);
 
+  // Drags files out of a window of the calling thread while a mouse button is
+  // held on it; true when a window (of any program) took them.
+  bool DragFiles(HWND source, const std::vector<std::wstring>& files);
+
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);
 
@@ -72,6 +81,8 @@ class X11Presenter {
   void Present(Shown& s, bool exposedOnly);
   void Destroy(Shown& s);
   void Focus(Shown& s);
+  void ShowExtras(Shown& s, const ModelWindow& m);
+  void ShowCursor();
   xcb_atom_t Atom(const char* name);
 
   std::recursive_mutex m_lock;  // everything below; taken before the window tree's lock
@@ -92,6 +103,9 @@ class X11Presenter {
   std::string m_clipboard;                       // UTF-8
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
+  std::unique_ptr<X11DragDrop> m_dragDrop;
+  std::unique_ptr<X11Cursors> m_cursors;
+  xcb_window_t m_pointerWindow = 0;  // the display window the pointer is in
 };
 
 }  // namespace ktn::ui::detail

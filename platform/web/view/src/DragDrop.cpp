@@ -2,6 +2,8 @@
 
 #include "PageLink.h"
 
+#include <ui/DropFiles.h>
+
 #include <map>
 #include <mutex>
 
@@ -36,10 +38,32 @@ class DataObject : public IDataObject, private ktn::webview::RefCounted {
   ktn::web::DragData m_data;
 };
 
+bool IsRegistered(HWND window) {
+  Registry& r = Targets();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.targets.count(window) != 0;
+}
+
+// Files dropped by the window system (from another program on a display, or
+// another window of the process) reach a registered target as a drag.
+bool DropFiles(HWND window, const std::vector<std::wstring>& files, POINT at) {
+  ktn::web::DragData data;
+  data.files = files;
+  return ktn::webview::DropOnWindow(window, data, at, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE) != DROPEFFECT_NONE;
+}
+
 }  // namespace
 
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
   if (!window || !target) return E_INVALIDARG;
+  static const bool handled = [] {
+    ktn::ui::FileDropHandler h;
+    h.takes = IsRegistered;
+    h.drop = DropFiles;
+    ktn::ui::SetFileDropHandler(h);
+    return true;
+  }();
+  (void)handled;
   target->AddRef();
   IDropTarget* previous = nullptr;
   {
