@@ -1,6 +1,7 @@
 #include "kits/GridCtrl.h"
 
 #include "GridTestParent.h"
+#include "GridTestSteps.h"
 
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
@@ -383,28 +384,22 @@ TEST_F(GridCtrlTest, TheBarsTheWheelAndEnsureVisibleScrollTheCellsUnderTheFixedR
   EXPECT_EQ(grid.GetVirtualWidth() - 1, si.nMax);
   EXPECT_EQ(static_cast<UINT>(viewX), si.nPage);
 
-  struct Step {
-    UINT message, code, thumb;
-    int x, y;  // the offset after it
-  } steps[] = {
-      {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},
-      {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
-      {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},
-      {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
-      {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row},
-      {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
-      {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},
-      {WM_VSCROLL, SB_TOP, 0, 0, 0},
-      {WM_HSCROLL, SB_LINERIGHT, 0, std::min(column, endX), 0},
-      {WM_HSCROLL, SB_RIGHT, 0, endX, 0},
-      {WM_HSCROLL, SB_LINELEFT, 0, std::max(0, endX - column), 0},
-      {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
-  };
-  for (const Step& s : steps) {
-    grid.SendMessage(s.message, MAKEWPARAM(s.code, s.thumb));
-    EXPECT_EQ(CPoint(s.x, s.y), grid.GetScrollOffset()) << s.message << " " << s.code;
-    EXPECT_EQ(s.y, grid.GetScrollPos(SB_VERT)) << s.message << " " << s.code;
-  }
+  ExpectScrollSteps(grid,
+                    {
+                        {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
+                        {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
+                        {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row},
+                        {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
+                        {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},
+                        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+                        {WM_HSCROLL, SB_LINERIGHT, 0, std::min(column, endX), 0},
+                        {WM_HSCROLL, SB_RIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_LINELEFT, 0, std::max(0, endX - column), 0},
+                        {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
+                    },
+                    [&] { return grid.GetScrollOffset(); });
 
   grid.SetFocus();  // the wheel turns the window with the keyboard
   CRect window;
@@ -459,18 +454,7 @@ TEST_F(GridCtrlTest, ControlCharactersAndCtrlLettersStartNoEditing) {
   Fill(3, 2);
   grid.SetFocus();
   grid.SetFocusCell(1, 1);
-  for (UINT ch : {0x08u, 0x1Bu, 0x7Fu}) {
-    grid.SendMessage(WM_CHAR, ch);
-    EXPECT_FALSE(grid.IsEditing()) << ch;
-  }
-  ktn::ui::KeyDown(VK_CONTROL);
-  ktn::ui::PumpMessages();
-  grid.SendMessage(WM_CHAR, 'c');
-  EXPECT_FALSE(grid.IsEditing()) << "Ctrl held";
-  ktn::ui::KeyUp(VK_CONTROL);
-  ktn::ui::PumpMessages();
-  grid.SendMessage(WM_CHAR, 'c');
-  EXPECT_TRUE(grid.IsEditing()) << "a letter alone starts editing";
+  ExpectOnlyPlainCharactersStartEditing(grid, [&] { return grid.IsEditing(); });
   grid.EndEditing();
   EXPECT_EQ(L"BEGINEDIT 1,1; ENDEDIT 1,1 c", parent.Take());
 }

@@ -4,6 +4,8 @@
 #include "kits/UGDropListType.h"
 #include "kits/UGEllipsisType.h"
 
+#include "GridTestSteps.h"
+
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
 #include <ui/WinMenu.h>
@@ -629,22 +631,22 @@ TEST_F(UGCtrlTest, TheBarsTheWheelAndTheCurrentCellScrollTheRowsUnderTheHeadings
     grid.GetCellRect(0, 0, &first);
     return CPoint(-first.left, top - first.top);
   };
-  struct Step {
-    UINT message, code, thumb;
-    int x, y;  // the offset after it
-  } steps[] = {
-      {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},      {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
-      {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},       {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
-      {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row}, {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
-      {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},      {WM_VSCROLL, SB_TOP, 0, 0, 0},
-      {WM_HSCROLL, SB_LINERIGHT, 0, endX, 0},    {WM_HSCROLL, SB_LEFT, 0, 0, 0},
-      {WM_HSCROLL, SB_RIGHT, 0, endX, 0},        {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
-  };
-  for (const Step& s : steps) {
-    grid.SendMessage(s.message, MAKEWPARAM(s.code, s.thumb));
-    EXPECT_EQ(CPoint(s.x, s.y), offset()) << s.message << " " << s.code;
-    EXPECT_EQ(s.y, grid.GetScrollPos(SB_VERT)) << s.message << " " << s.code;
-  }
+  ExpectScrollSteps(grid,
+                    {
+                        {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
+                        {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
+                        {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row},
+                        {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
+                        {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},
+                        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+                        {WM_HSCROLL, SB_LINERIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_LEFT, 0, 0, 0},
+                        {WM_HSCROLL, SB_RIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
+                    },
+                    offset);
 
   grid.SetFocus();  // the wheel turns the window with the keyboard
   CRect window;
@@ -701,18 +703,7 @@ TEST_F(UGCtrlTest, ControlCharactersAndCtrlLettersStartNoEditing) {
   Fill(3);
   grid.SetFocus();
   grid.GotoCell(1, 1);
-  for (UINT ch : {0x08u, 0x1Bu, 0x7Fu}) {
-    grid.SendMessage(WM_CHAR, ch);
-    EXPECT_FALSE(grid.IsEditing()) << ch;
-  }
-  ktn::ui::KeyDown(VK_CONTROL);
-  ktn::ui::PumpMessages();
-  grid.SendMessage(WM_CHAR, 'c');
-  EXPECT_FALSE(grid.IsEditing()) << "Ctrl held";
-  ktn::ui::KeyUp(VK_CONTROL);
-  ktn::ui::PumpMessages();
-  grid.SendMessage(WM_CHAR, 'c');
-  EXPECT_TRUE(grid.IsEditing()) << "a letter alone starts editing";
+  ExpectOnlyPlainCharactersStartEditing(grid, [&] { return grid.IsEditing() != FALSE; });
   grid.EndEdit(TRUE);
 }
 
