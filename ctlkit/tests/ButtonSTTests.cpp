@@ -1,6 +1,7 @@
 #include "ButtonST.h"
 
 #include <ui/Afxwin.h>
+#include <ui/BitmapFile.h>
 #include <ui/Input.h>
 #include <ui/Resources.h>
 #include <ui/Snapshot.h>
@@ -20,27 +21,7 @@ const UINT kButtonId = 77;
 
 // A 16 x 16 bitmap file of one colour.
 std::vector<unsigned char> SolidBitmapFile(unsigned char r, unsigned char g, unsigned char b) {
-  const int side = 16, rowBytes = side * 3, pixels = rowBytes * side;
-  std::vector<unsigned char> f(54 + pixels, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, side);
-  put32(22, side);
-  f[26] = 1;
-  f[28] = 24;
-  put32(34, pixels);
-  for (int i = 0; i < side * side; ++i) {
-    f[54 + i * 3] = b;
-    f[54 + i * 3 + 1] = g;
-    f[54 + i * 3 + 2] = r;
-  }
-  return f;
+  return ktn::ui::BitmapFileBytes(16, 16, [&](int, int) { return RGB(r, g, b); });
 }
 
 // Writes down the clicks it hears of.

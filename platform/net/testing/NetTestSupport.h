@@ -1,5 +1,5 @@
 // A folder of content served by the local web service, for the tests of this
-// folder.
+// folder; counting the process's threads, to see that workers are gone.
 #pragma once
 
 #include "TestFiles.h"
@@ -11,11 +11,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace nettest {
 
@@ -36,6 +38,24 @@ inline std::wstring Wide(const fs::path& path) { return CodePage::FromUtf8(path.
 
 using ktntest::ReadAll;
 using ktntest::WriteAll;
+
+inline int ThreadCount() {
+  int n = 0;
+  for (auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.exists() ? 1 : 0;
+  return n;
+}
+
+// Whether the process is back to count threads within a few seconds.
+inline ::testing::AssertionResult ThreadsBackTo(int count) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int now;
+  while ((now = ThreadCount()) > count) {
+    if (std::chrono::steady_clock::now() > end)
+      return ::testing::AssertionFailure() << now << " threads, " << count << " before";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return ::testing::AssertionSuccess();
+}
 
 class ServedFolder : public ::testing::Test {
  protected:

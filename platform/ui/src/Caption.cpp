@@ -220,19 +220,9 @@ void TrackCaptionButton(HWND hwnd, LRESULT hit, POINT screen) {
   press(true);
   bool on = true, released = false;
   POINT at = screen;
-  for (;;) {
-    MSG m;
-    if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      // Nothing more from the person: whoever answers for them acts, or the
-      // press is dropped without its command, so that nothing hangs.
-      if (AskModalResponder(hwnd)) continue;
-      break;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (GetCapture() != hwnd || !IsWindow(hwnd)) break;
+  // Ended without a release, the press is dropped without its command.
+  MSG m;
+  while (NextCapturedMessage(hwnd, m)) {
     if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
       at = m.pt;
       bool now = HitCaption(hwnd, at) == hit;

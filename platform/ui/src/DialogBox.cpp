@@ -342,6 +342,16 @@ bool AskModalResponder(HWND modalWindow) {
   WaitMessage();  // the person at the display goes on
   return true;
 }
+
+bool NextCapturedMessage(HWND hwnd, MSG& m) {
+  while (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!AskModalResponder(hwnd)) return false;
+  if (m.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(m.wParam));
+    return false;
+  }
+  return GetCapture() == hwnd && IsWindow(hwnd);
+}
 }  // namespace ktn::ui::detail
 
 namespace ktn::ui {

@@ -1,6 +1,7 @@
 // Image decoding: BMP and ICO/CUR read here, PNG through libpng, JPEG through
 // libjpeg. Everything becomes a 32-bit bitmap (plus a transparency mask for
 // icons).
+#include <ui/BitmapFile.h>
 #include <ui/Resources.h>
 
 #include "GdiObjects.h"
@@ -246,5 +247,35 @@ HBITMAP DecodeImage(const unsigned char* data, size_t size) {
   detail::Image img;
   if (!detail::DecodeImageBytes(data, size, img, nullptr)) return nullptr;
   return detail::BitmapFromImage(img);
+}
+
+std::vector<unsigned char> BitmapFileBytes(int width, int height,
+                                           const std::function<COLORREF(int x, int y)>& colourAt) {
+  if (width <= 0 || height <= 0) return {};
+  const size_t rowBytes = ((static_cast<size_t>(width) * 3 + 3) / 4) * 4;
+  const size_t pixels = rowBytes * static_cast<size_t>(height);
+  std::vector<unsigned char> f(54 + pixels, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 54);  // the bits follow both headers
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  f[26] = 1;   // planes
+  f[28] = 24;  // bits per pixel
+  put32(34, static_cast<uint32_t>(pixels));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colourAt(x, y);
+      unsigned char* p = &f[54 + (static_cast<size_t>(height - 1 - y)) * rowBytes + static_cast<size_t>(x) * 3];
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  return f;
 }
 }  // namespace ktn::ui

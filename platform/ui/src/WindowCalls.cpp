@@ -343,10 +343,13 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (cmd == GW_OWNER) return w->owner;
   const std::vector<HWND>* siblings = nullptr;
-  if (Window* p = Find(w->parent))
+  std::vector<HWND> topLevel;
+  if (Window* p = Find(w->parent)) {
     siblings = &p->children;
-  else
-    siblings = &TopLevelList();
+  } else {
+    topLevel = TopLevelWindows();  // in the Z order GetTopWindow starts: top-most windows first
+    siblings = &topLevel;
+  }
   auto it = std::find(siblings->begin(), siblings->end(), hwnd);
   if (it == siblings->end()) return nullptr;
   switch (cmd) {

@@ -27,6 +27,12 @@ void DropWindowSurface(HWND hwnd);
 // Modal loops: whoever answers for the person at the screen acts on the window
 // when a loop has nothing left to do. False when nobody did.
 bool AskModalResponder(HWND modalWindow);
+// The next message of a loop that follows the mouse under the window's capture
+// (a caption button or a scroll bar held down). False when the loop ends:
+// nothing more comes and nobody answers for the person (the press is let go,
+// so that nothing hangs), the program quits (the quit is posted again), or
+// the window lost the capture or is gone.
+bool NextCapturedMessage(HWND hwnd, MSG& m);
 
 // The display presenter, when one runs (Presenter.cpp). Poll turns what the
 // display sent into queued input; Idle shows what the calling thread's windows

@@ -350,19 +350,9 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   }
   bool repeating = false;
   POINT cursor = screen;
-  for (;;) {
-    MSG m;
-    if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      // Nothing more from the person: whoever answers for them acts, or the
-      // button counts as let go, so that nothing hangs.
-      if (AskModalResponder(hwnd)) continue;
-      break;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (GetCapture() != hwnd || !IsWindow(hwnd)) break;
+  // Ended without a release, the button counts as let go.
+  MSG m;
+  while (NextCapturedMessage(hwnd, m)) {
     if (m.message == WM_LBUTTONUP) break;
     if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == kRepeatTimer) {
       if (!repeating) {

@@ -9,6 +9,7 @@
 #include <ui/Snapshot.h>
 #include <ui/WinHelp.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,6 +105,44 @@ TEST(Caption, AButtonLooksPressedWhileHeldAndLettingGoOffItDoesNothing) {
   EXPECT_TRUE(f.commands.empty());
   EXPECT_TRUE(IsWindow(f.m_hWnd));
   EXPECT_EQ(WindowPixel(f.m_hWnd, kClose.left, kClose.top), raised);
+}
+
+// The press ends without its command when the window loses the capture, or
+// when the program quits (the quit stays for the program's own loop).
+TEST(Caption, ACaptureTakenAwayOrAQuitEndsThePressWithoutItsCommand) {
+  struct Case {
+    const char* what;
+    void (*meanwhile)(HWND);
+  } cases[] = {
+      {"capture taken away",
+       [](HWND h) {
+         ReleaseCapture();
+         PostMessageW(h, WM_LBUTTONUP, 0, 0);  // a release over the button, but too late
+       }},
+      {"quit", [](HWND) { PostQuitMessage(7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame f;
+    ASSERT_TRUE(f.Make());
+    int asked = 0;
+    ktn::ui::SetModalResponder([&](HWND) {
+      if (asked++ == 0) c.meanwhile(f.m_hWnd);
+      return asked == 1;
+    });
+    ktn::ui::MouseDown(Centre(kClose));
+    ktn::ui::PumpMessages();
+    ktn::ui::SetModalResponder(nullptr);
+    EXPECT_TRUE(f.commands.empty());
+    ASSERT_TRUE(IsWindow(f.m_hWnd));
+    MSG quit;
+    const bool quitting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    EXPECT_EQ(quitting, std::string(c.what) == "quit");
+    if (quitting) EXPECT_EQ(quit.wParam, 7u);
+    ktn::ui::MouseUp(Centre(kClose));
+    ktn::ui::PumpMessages();
+    f.DestroyWindow();
+  }
 }
 
 TEST(Caption, AMaximisedWindowsMiddleButtonRestoresAndAMissingBoxIsDisabled) {

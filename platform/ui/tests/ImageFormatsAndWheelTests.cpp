@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ui/Afxwin.h>
+#include <ui/BitmapFile.h>
 #include <ui/GdiPlus.h>
 #include <ui/Input.h>
 
@@ -203,6 +204,28 @@ TEST(ImageFormats, BitmapsLargerThanASurfaceAreRefused) {
   EXPECT_NE(compatible, nullptr);
   DeleteObject(compatible);
   ReleaseDC(nullptr, screen);
+}
+
+TEST(ImageFormats, WrittenBitmapFilesReadBackPixelForPixel) {
+  // Widths whose rows need zero to three bytes of padding; every pixel a colour of its own.
+  auto colourAt = [](int x, int y) { return RGB(10 + 20 * x, 200 - 30 * y, (x * 7 + y * 13) & 0xFF); };
+  for (int width : {4, 5, 6, 7}) {
+    const int height = 3;
+    std::vector<unsigned char> file = ktn::ui::BitmapFileBytes(width, height, colourAt);
+    const size_t rowBytes = (width * 3 + 3) / 4 * 4;
+    ASSERT_EQ(file.size(), 54 + rowBytes * height) << width;
+    EXPECT_EQ(file[2] | file[3] << 8, static_cast<int>(file.size())) << width;  // the size the header declares
+    HBITMAP bmp = ktn::ui::DecodeImage(file.data(), file.size());
+    ASSERT_NE(bmp, nullptr) << width;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bmp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) EXPECT_EQ(GetPixel(dc, x, y), colourAt(x, y)) << width << " " << x << "," << y;
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+  for (auto [w, h] : {std::pair{0, 3}, {3, 0}, {-1, 2}})
+    EXPECT_TRUE(ktn::ui::BitmapFileBytes(w, h, colourAt).empty()) << w << "x" << h;
 }
 
 TEST(Wheel, TurnsReachTheFocusWindowAndClimbToItsParent) {

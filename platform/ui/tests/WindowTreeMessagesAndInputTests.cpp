@@ -5,6 +5,8 @@
 #include <ui/Afxwin.h>
 #include <ui/Input.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -43,19 +45,43 @@ TEST(WindowTree, ChildrenKeepCreationOrderAndDieWithTheirParent) {
   EXPECT_EQ(a.m_hWnd, nullptr);  // the object let go of its handle
 }
 
+// The given windows in the order they stand among the top-level windows, topmost first; the
+// windows a process keeps of its own (the taskbar's, say) are passed over.
+std::vector<HWND> TopLevelOrderOf(std::initializer_list<HWND> ours) {
+  std::vector<HWND> order;
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (std::find(ours.begin(), ours.end(), h) != ours.end()) order.push_back(h);
+  return order;
+}
+
 TEST(WindowTree, SetParentMovesAWindowBetweenTheTopLevelAndAParent) {
   CWnd top, child;
   ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
   ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  using Order = std::vector<HWND>;
+  EXPECT_EQ(TopLevelOrderOf({top, child}), (Order{child, top}));
   EXPECT_EQ(::SetParent(child, top), nullptr);
   EXPECT_EQ(::GetWindow(top, GW_CHILD), child.m_hWnd);
-  EXPECT_EQ(::GetTopWindow(nullptr), top.m_hWnd) << "no longer among the top-level windows";
+  EXPECT_EQ(TopLevelOrderOf({top, child}), (Order{top})) << "no longer among the top-level windows";
   EXPECT_EQ(::SetParent(child, nullptr), top.m_hWnd);
   EXPECT_EQ(::GetWindow(top, GW_CHILD), nullptr);
-  EXPECT_EQ(::GetTopWindow(nullptr), child.m_hWnd);
+  EXPECT_EQ(TopLevelOrderOf({top, child}), (Order{child, top})) << "back among them, above the other";
   child.DestroyWindow();
   top.DestroyWindow();
+}
+
+TEST(WindowTree, TheWalkThroughTheTopLevelWindowsFollowsTheirZOrderTopMostFirst) {
+  CWnd above, older, newer;
+  ASSERT_TRUE(above.CreateEx(WS_EX_TOPMOST, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_TRUE(older.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_TRUE(newer.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_EQ(::GetTopWindow(nullptr), above.m_hWnd);
+  EXPECT_EQ(TopLevelOrderOf({above, older, newer}), (std::vector<HWND>{above, newer, older}));
+  // Above the newer window lies a top-most one (the tray's, it may be, if not this test's).
+  HWND previous = ::GetWindow(newer, GW_HWNDPREV);
+  EXPECT_TRUE(previous && (::GetWindowLongW(previous, GWL_EXSTYLE) & WS_EX_TOPMOST));
+  EXPECT_EQ(::GetWindow(older, GW_HWNDFIRST), ::GetTopWindow(nullptr));
+  for (CWnd* w : {&above, &older, &newer}) w->DestroyWindow();
 }
 
 TEST(WindowTree, FromHandleWrapsAWindowOnceUntilAnObjectTakesItOver) {

@@ -5,6 +5,7 @@
 #include "UpdateDlg.h"
 
 #include <ui/Afxwin.h>
+#include <ui/BitmapFile.h>
 #include <ui/Resources.h>
 
 #include <win/Module.h>
@@ -17,32 +18,13 @@ namespace {
 // The skin of the question window's notifier: a pale blue card with a
 // darker title band and a one-pixel frame, as a 24-bit bitmap file.
 std::vector<unsigned char> NotifierSkin() {
-  const int width = 220, height = 110, rowBytes = ((width * 3 + 3) / 4) * 4, pixels = rowBytes * height;
-  std::vector<unsigned char> f(54 + static_cast<size_t>(pixels), 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  f[26] = 1;
-  f[28] = 24;
-  put32(34, static_cast<uint32_t>(pixels));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      COLORREF c = RGB(232, 242, 255);
-      if (y < 32) c = RGB(70, 120, 200);
-      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) c = RGB(40, 70, 140);
-      unsigned char* p = &f[54 + static_cast<size_t>((height - 1 - y) * rowBytes + x * 3)];  // rows bottom-up
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
-  return f;
+  const int width = 220, height = 110;
+  return ktn::ui::BitmapFileBytes(width, height, [](int x, int y) {
+    COLORREF c = RGB(232, 242, 255);
+    if (y < 32) c = RGB(70, 120, 200);
+    if (x == 0 || y == 0 || x == width - 1 || y == height - 1) c = RGB(40, 70, 140);
+    return c;
+  });
 }
 
 const std::vector<unsigned char>& Skin() {

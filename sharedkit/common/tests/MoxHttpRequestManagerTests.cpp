@@ -21,6 +21,8 @@
 namespace {
 
 using nettest::ScriptedHttpServer;
+using nettest::ThreadCount;
+using nettest::ThreadsBackTo;
 
 struct HookCall {
   char kind;  // 'R' response, 'C' complete, 'T' time-out
@@ -76,24 +78,6 @@ bool PumpUntil(const std::function<bool()>& pred) {
 void PumpFor(int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   PumpUntil([&] { return std::chrono::steady_clock::now() > end; });
-}
-
-int ThreadCount() {
-  int n = 0;
-  for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.exists() ? 1 : 0;
-  return n;
-}
-
-// Whether the process is back to count threads within a few seconds.
-::testing::AssertionResult ThreadsBackTo(int count) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  int now;
-  while ((now = ThreadCount()) > count) {
-    if (std::chrono::steady_clock::now() > end)
-      return ::testing::AssertionFailure() << now << " threads, " << count << " before";
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ::testing::AssertionSuccess();
 }
 
 CMoxHttpRequestParams Get(const std::wstring& url, int rangeStart = 0) {

@@ -29,23 +29,8 @@ namespace updatetest {
 
 namespace fs = std::filesystem;
 
-inline int ThreadCount() {
-  int n = 0;
-  for (auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.exists() ? 1 : 0;
-  return n;
-}
-
-// Whether the process is back to count threads within a few seconds.
-inline ::testing::AssertionResult ThreadsBackTo(int count) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int now;
-  while ((now = ThreadCount()) > count) {
-    if (std::chrono::steady_clock::now() > end)
-      return ::testing::AssertionFailure() << now << " threads, " << count << " before";
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ::testing::AssertionSuccess();
-}
+using nettest::ThreadCount;
+using nettest::ThreadsBackTo;
 
 // Runs this thread's messages until pred holds (false after 10 s).
 inline bool PumpUntil(const std::function<bool()>& pred, int seconds = 10) {

@@ -2,13 +2,14 @@
 
 #include "kits/InPlaceEdit.h"
 
+#include "GridDrawing.h"
+
 #include <algorithm>
 
 namespace {
 
 const int kTextMargin = 3;  // between a cell's edges and its text
 const UINT kEditId = 8;     // the in-place edit's control id
-const int kWheelRows = 3;   // rows scrolled by one notch of the wheel
 
 }  // namespace
 
@@ -29,18 +30,7 @@ CGridCtrl::~CGridCtrl() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-BOOL CGridCtrl::RegisterWindowClass() {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (::GetClassInfoExW(nullptr, GRIDCTRL_CLASSNAME, &existing)) return TRUE;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = GRIDCTRL_CLASSNAME;
-  return ::RegisterClassExW(&wc) != 0;
-}
+BOOL CGridCtrl::RegisterWindowClass() { return ktn::kits::grid::RegisterGridClass(GRIDCTRL_CLASSNAME); }
 
 BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwStyle) {
   if (GetSafeHwnd() || !RegisterWindowClass()) return FALSE;
@@ -515,21 +505,13 @@ void CGridCtrl::EnsureVisible(int nRow, int nCol) {
     int top = 0;
     for (int r = m_nFixedRows; r < nRow; ++r) top += m_arRowHeights[r];
     const int bottom = top + m_arRowHeights[nRow];
-    const int view = std::max(0, client.Height() - GetFixedRowHeight());
-    if (top < y)
-      y = top;
-    else if (bottom > y + view)
-      y = std::min(top, bottom - view);
+    y = ktn::kits::grid::PositionShowing(y, top, bottom, std::max(0, client.Height() - GetFixedRowHeight()));
   }
   if (nCol >= m_nFixedCols) {
     int left = 0;
     for (int c = m_nFixedCols; c < nCol; ++c) left += m_arColWidths[c];
     const int right = left + m_arColWidths[nCol];
-    const int view = std::max(0, client.Width() - GetFixedColumnWidth());
-    if (left < x)
-      x = left;
-    else if (right > x + view)
-      x = std::min(left, right - view);
+    x = ktn::kits::grid::PositionShowing(x, left, right, std::max(0, client.Width() - GetFixedColumnWidth()));
   }
   ScrollTo(x, y);
 }
@@ -552,32 +534,11 @@ void CGridCtrl::ScrollTo(int x, int y) {
 
 void CGridCtrl::ResetScrollBars() {
   if (!GetSafeHwnd()) return;
-  // Showing one bar narrows the client, which may call for the other.
-  for (int pass = 0; pass < 2; ++pass) {
-    CRect client;
-    GetClientRect(&client);
-    const DWORD style = GetStyle();
-    if (style & WS_VSCROLL) client.right += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL) client.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
-    bool needV = GetVirtualHeight() > client.Height();
-    bool needH = GetVirtualWidth() > client.Width();
-    if (needV && !needH) needH = GetVirtualWidth() > client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
-    if (needH && !needV) needV = GetVirtualHeight() > client.Height() - ::GetSystemMetrics(SM_CYHSCROLL);
-    if (needV != ((style & WS_VSCROLL) != 0)) ::ShowScrollBar(m_hWnd, SB_VERT, needV);
-    if (needH != ((style & WS_HSCROLL) != 0)) ::ShowScrollBar(m_hWnd, SB_HORZ, needH);
-  }
+  ktn::kits::grid::ShowNeededScrollBars(*this, GetVirtualWidth(), GetVirtualHeight());
   CRect client;
   GetClientRect(&client);
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_RANGE | SIF_PAGE;
-  si.nMin = 0;
-  si.nMax = std::max(0, NonFixedHeight() - 1);
-  si.nPage = static_cast<UINT>(std::max(0, client.Height() - GetFixedRowHeight()));
-  if (GetStyle() & WS_VSCROLL) SetScrollInfo(SB_VERT, &si, TRUE);
-  si.nMax = std::max(0, NonFixedWidth() - 1);
-  si.nPage = static_cast<UINT>(std::max(0, client.Width() - GetFixedColumnWidth()));
-  if (GetStyle() & WS_HSCROLL) SetScrollInfo(SB_HORZ, &si, TRUE);
+  ktn::kits::grid::SetScrollRanges(*this, NonFixedHeight(), client.Height() - GetFixedRowHeight(), NonFixedWidth(),
+                                   client.Width() - GetFixedColumnWidth());
   // The position may lie past the end now.
   const int x = m_nHScroll, y = m_nVScroll;
   m_nHScroll = m_nVScroll = -1;
@@ -594,77 +555,25 @@ void CGridCtrl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int page = std::max(1, client.Height() - GetFixedRowHeight());
-  const int line = m_nDefCellHeight;
-  int y = m_nVScroll;
-  switch (code) {
-    case SB_LINEUP:
-      y -= line;
-      break;
-    case SB_LINEDOWN:
-      y += line;
-      break;
-    case SB_PAGEUP:
-      y -= page;
-      break;
-    case SB_PAGEDOWN:
-      y += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      y = static_cast<int>(pos);
-      break;
-    case SB_TOP:
-      y = 0;
-      break;
-    case SB_BOTTOM:
-      y = NonFixedHeight();
-      break;
-    default:
-      return;
-  }
+  const auto y = ktn::kits::grid::ScrollPositionFor(code, pos, m_nVScroll, m_nDefCellHeight, page, NonFixedHeight());
+  if (!y) return;
   if (IsEditing()) EndEditing();
-  ScrollTo(m_nHScroll, y);
+  ScrollTo(m_nHScroll, *y);
 }
 
 void CGridCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int page = std::max(1, client.Width() - GetFixedColumnWidth());
-  const int line = m_nDefCellWidth;
-  int x = m_nHScroll;
-  switch (code) {
-    case SB_LINELEFT:
-      x -= line;
-      break;
-    case SB_LINERIGHT:
-      x += line;
-      break;
-    case SB_PAGELEFT:
-      x -= page;
-      break;
-    case SB_PAGERIGHT:
-      x += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      x = static_cast<int>(pos);
-      break;
-    case SB_LEFT:
-      x = 0;
-      break;
-    case SB_RIGHT:
-      x = NonFixedWidth();
-      break;
-    default:
-      return;
-  }
+  const auto x = ktn::kits::grid::ScrollPositionFor(code, pos, m_nHScroll, m_nDefCellWidth, page, NonFixedWidth());
+  if (!x) return;
   if (IsEditing()) EndEditing();
-  ScrollTo(x, m_nVScroll);
+  ScrollTo(*x, m_nVScroll);
 }
 
 BOOL CGridCtrl::OnMouseWheel(UINT, short delta, CPoint) {
   if (IsEditing()) EndEditing();
-  ScrollTo(m_nHScroll, m_nVScroll - (delta / WHEEL_DELTA) * kWheelRows * m_nDefCellHeight);
+  ScrollTo(m_nHScroll, ktn::kits::grid::WheelScrollPosition(m_nVScroll, delta, m_nDefCellHeight));
   return TRUE;
 }
 
@@ -768,7 +677,7 @@ void CGridCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags) {
-  if (ch >= 0x20 && ch != 0x7F && IsValid(m_idCurrentCell) && !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+  if (ktn::kits::grid::StartsEditing(ch) && IsValid(m_idCurrentCell)) {
     EditCell(m_idCurrentCell.row, m_idCurrentCell.col, ch);
     return;
   }
@@ -802,7 +711,7 @@ void CGridCtrl::OnPaint() {
       for (int c = c0; c < c1; ++c) {
         CRect rect;
         GetCellRect(r, c, &rect);
-        if (rect.bottom <= 0 || rect.right <= 0 || rect.top >= client.bottom || rect.left >= client.right) continue;
+        if (!ktn::kits::grid::ShowsInClient(rect, client)) continue;
         DrawCell(&dc, r, c, rect);
       }
   };
@@ -824,17 +733,9 @@ void CGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, const CRect& rect) {
   COLORREF text = ::GetSysColor(fixed ? COLOR_BTNTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   if (!IsWindowEnabled()) text = ::GetSysColor(COLOR_GRAYTEXT);
 
-  CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
-  pDC->FillSolidRect(&inner, back);
   const COLORREF line = fixed ? ::GetSysColor(COLOR_BTNSHADOW) : m_crGridLine;
-  pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), line);
-  pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, line);
-  if (fixed && inner.Width() > 1 && inner.Height() > 1)
-    pDC->Draw3dRect(&inner, ::GetSysColor(COLOR_BTNHIGHLIGHT), back);
-  if (focused && inner.Width() > 1 && inner.Height() > 1) {
-    const COLORREF frame = ::GetSysColor(COLOR_WINDOWTEXT);
-    pDC->Draw3dRect(&inner, frame, frame);
-  }
+  const CRect inner = ktn::kits::grid::DrawCellFace(pDC, rect, back, line, fixed);
+  if (focused) ktn::kits::grid::DrawFocusFrame(pDC, inner);
   if (cell->GetText().IsEmpty()) return;
   CRect textRect = inner;
   textRect.DeflateRect(kTextMargin, 0);

@@ -5,6 +5,8 @@
 #include "kits/UGEdit.h"
 #include "kits/UGHint.h"
 
+#include "GridDrawing.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -15,21 +17,8 @@ const wchar_t kClassName[] = L"KtnUGCtrl";
 const UINT kEditId = 0x7E3;
 const int kSizingSlack = 3;   // how near a heading's border a press sizes the column
 const UINT kHintDelay = 500;  // milliseconds the mouse rests on a cell before its hint shows
-const int kWheelRows = 3;
 const COLORREF kGridLine = RGB(192, 192, 192);
-
-BOOL RegisterGridClass() {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (::GetClassInfoExW(nullptr, kClassName, &existing)) return TRUE;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClassName;
-  return ::RegisterClassExW(&wc) != 0;
-}
+const int kColumnLine = 20;  // pixels a horizontal line step scrolls
 
 }  // namespace
 
@@ -62,7 +51,7 @@ CUGCtrl::~CUGCtrl() {
 }
 
 BOOL CUGCtrl::CreateGrid(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (GetSafeHwnd() || !RegisterGridClass()) return FALSE;
+  if (GetSafeHwnd() || !ktn::kits::grid::RegisterGridClass(kClassName)) return FALSE;
   if (!CreateEx(0, kClassName, L"", style | WS_CHILD, rect, parent, id)) return FALSE;
   SetupFont();
   ResetScrollBars();
@@ -754,19 +743,11 @@ void CUGCtrl::EnsureVisible(int col, long row) {
   int x = m_hScroll, y = m_vScroll;
   if (row >= 0) {
     const int top = row * m_rowHeight, bottom = top + m_rowHeight;
-    const int view = std::max(0, client.Height() - m_topHeight);
-    if (top < y)
-      y = top;
-    else if (bottom > y + view)
-      y = std::min(top, bottom - view);
+    y = ktn::kits::grid::PositionShowing(y, top, bottom, std::max(0, client.Height() - m_topHeight));
   }
   if (col >= 0) {
     const int left = ColLeft(col) - m_sideWidth, right = left + m_colWidths[static_cast<size_t>(col)];
-    const int view = std::max(0, client.Width() - m_sideWidth);
-    if (left < x)
-      x = left;
-    else if (right > x + view)
-      x = std::min(left, right - view);
+    x = ktn::kits::grid::PositionShowing(x, left, right, std::max(0, client.Width() - m_sideWidth));
   }
   ScrollTo(x, y);
 }
@@ -792,30 +773,11 @@ void CUGCtrl::ResetScrollBars() {
   if (!GetSafeHwnd()) return;
   const int height = m_topHeight + RowsHeight();
   const int width = TotalWidth();
-  for (int pass = 0; pass < 2; ++pass) {
-    CRect client;
-    GetClientRect(&client);
-    const DWORD style = GetStyle();
-    if (style & WS_VSCROLL) client.right += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL) client.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
-    bool needV = height > client.Height();
-    bool needH = width > client.Width();
-    if (needV && !needH) needH = width > client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
-    if (needH && !needV) needV = height > client.Height() - ::GetSystemMetrics(SM_CYHSCROLL);
-    if (needV != ((style & WS_VSCROLL) != 0)) ::ShowScrollBar(m_hWnd, SB_VERT, needV);
-    if (needH != ((style & WS_HSCROLL) != 0)) ::ShowScrollBar(m_hWnd, SB_HORZ, needH);
-  }
+  ktn::kits::grid::ShowNeededScrollBars(*this, width, height);
   CRect client;
   GetClientRect(&client);
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_RANGE | SIF_PAGE;
-  si.nMax = std::max(0, RowsHeight() - 1);
-  si.nPage = static_cast<UINT>(std::max(0, client.Height() - m_topHeight));
-  if (GetStyle() & WS_VSCROLL) SetScrollInfo(SB_VERT, &si, TRUE);
-  si.nMax = std::max(0, width - m_sideWidth - 1);
-  si.nPage = static_cast<UINT>(std::max(0, client.Width() - m_sideWidth));
-  if (GetStyle() & WS_HSCROLL) SetScrollInfo(SB_HORZ, &si, TRUE);
+  ktn::kits::grid::SetScrollRanges(*this, RowsHeight(), client.Height() - m_topHeight, width - m_sideWidth,
+                                   client.Width() - m_sideWidth);
   const int x = m_hScroll, y = m_vScroll;
   m_hScroll = m_vScroll = -1;
   ScrollTo(x, y);
@@ -831,73 +793,21 @@ void CUGCtrl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int page = std::max(1, client.Height() - m_topHeight);
-  int y = m_vScroll;
-  switch (code) {
-    case SB_LINEUP:
-      y -= m_rowHeight;
-      break;
-    case SB_LINEDOWN:
-      y += m_rowHeight;
-      break;
-    case SB_PAGEUP:
-      y -= page;
-      break;
-    case SB_PAGEDOWN:
-      y += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      y = static_cast<int>(pos);
-      break;
-    case SB_TOP:
-      y = 0;
-      break;
-    case SB_BOTTOM:
-      y = RowsHeight();
-      break;
-    default:
-      return;
-  }
-  ScrollTo(m_hScroll, y);
+  if (const auto y = ktn::kits::grid::ScrollPositionFor(code, pos, m_vScroll, m_rowHeight, page, RowsHeight()))
+    ScrollTo(m_hScroll, *y);
 }
 
 void CUGCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int page = std::max(1, client.Width() - m_sideWidth);
-  int x = m_hScroll;
-  switch (code) {
-    case SB_LINELEFT:
-      x -= 20;
-      break;
-    case SB_LINERIGHT:
-      x += 20;
-      break;
-    case SB_PAGELEFT:
-      x -= page;
-      break;
-    case SB_PAGERIGHT:
-      x += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      x = static_cast<int>(pos);
-      break;
-    case SB_LEFT:
-      x = 0;
-      break;
-    case SB_RIGHT:
-      x = TotalWidth();
-      break;
-    default:
-      return;
-  }
-  ScrollTo(x, m_vScroll);
+  if (const auto x = ktn::kits::grid::ScrollPositionFor(code, pos, m_hScroll, kColumnLine, page, TotalWidth()))
+    ScrollTo(*x, m_vScroll);
 }
 
 BOOL CUGCtrl::OnMouseWheel(UINT, short delta, CPoint) {
   HideHint();
-  ScrollTo(m_hScroll, m_vScroll - (delta / WHEEL_DELTA) * kWheelRows * m_rowHeight);
+  ScrollTo(m_hScroll, ktn::kits::grid::WheelScrollPosition(m_vScroll, delta, m_rowHeight));
   return TRUE;
 }
 
@@ -1183,8 +1093,7 @@ void CUGCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CUGCtrl::OnChar(UINT ch, UINT repeat, UINT flags) {
-  if (ch >= 0x20 && ch != 0x7F && m_currentCol >= 0 && m_currentRow >= 0 && !m_dropList &&
-      !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+  if (ktn::kits::grid::StartsEditing(ch) && m_currentCol >= 0 && m_currentRow >= 0 && !m_dropList) {
     StartEdit(static_cast<int>(ch));
     return;
   }
@@ -1227,7 +1136,7 @@ void CUGCtrl::OnPaint() {
   const auto paint = [&](int col, long row) {
     CRect rect;
     if (GetCellRect(col, row, &rect) != UG_SUCCESS || rect.Width() <= 0 || rect.Height() <= 0) return;
-    if (rect.bottom <= 0 || rect.right <= 0 || rect.top >= client.bottom || rect.left >= client.right) return;
+    if (!ktn::kits::grid::ShowsInClient(rect, client)) return;
     int c = col, ec;
     long r = row, er;
     if (row >= 0 && col >= 0) GetJoinRange(&c, &r, &ec, &er);
@@ -1258,18 +1167,10 @@ void CUGCtrl::DrawCell(CDC* dc, int col, long row, const CRect& rect) {
     cell.SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
   if (!IsWindowEnabled()) cell.SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-  CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
-  dc->FillSolidRect(&inner, cell.GetBackColor());
   const COLORREF line = heading ? ::GetSysColor(COLOR_BTNSHADOW) : kGridLine;
-  dc->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), line);
-  dc->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, line);
-  if (heading && inner.Width() > 1 && inner.Height() > 1)
-    dc->Draw3dRect(&inner, ::GetSysColor(COLOR_BTNHIGHLIGHT), cell.GetBackColor());
+  const CRect inner = ktn::kits::grid::DrawCellFace(dc, rect, cell.GetBackColor(), line, heading);
   CUGCellType* type = heading ? m_normalType.get() : GetCellType(cell.GetCellType());
   if (!type) type = m_normalType.get();
   type->OnDraw(dc, inner, col, row, cell, current ? TRUE : FALSE);
-  if (current && (m_cellMode & UG_CELLMODE_FOCUS) && inner.Width() > 1 && inner.Height() > 1) {
-    const COLORREF frame = ::GetSysColor(COLOR_WINDOWTEXT);
-    dc->Draw3dRect(&inner, frame, frame);
-  }
+  if (current && (m_cellMode & UG_CELLMODE_FOCUS)) ktn::kits::grid::DrawFocusFrame(dc, inner);
 }

@@ -1,6 +1,7 @@
 #include "kits/GridCtrl.h"
 
 #include "GridTestParent.h"
+#include "GridTestSteps.h"
 
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
@@ -352,6 +353,110 @@ TEST_F(GridCtrlTest, ChineseCellsAreDrawnInsideTheirColumns) {
     for (int x = second.left; x < second.left + 2; ++x)
       if (GetRValue(pixel(x, y)) < 110) ++leftInk;
   EXPECT_EQ(0, leftInk);
+}
+
+// The scroll bars come as the cells outgrow the grid; their codes scroll by a
+// row or column, by the view, to a thumb position and to either end, the wheel
+// by three rows, and a cell brought into sight moves the view no further than
+// it must.
+TEST_F(GridCtrlTest, TheBarsTheWheelAndEnsureVisibleScrollTheCellsUnderTheFixedRow) {
+  const DWORD bars = WS_VSCROLL | WS_HSCROLL;
+  Fill(3, 2);
+  EXPECT_EQ(0u, grid.GetStyle() & bars) << "all cells fit";
+  Fill(40, 2);
+  EXPECT_EQ(DWORD(WS_VSCROLL), grid.GetStyle() & bars) << "only the rows outgrow it";
+  CRect client;
+  grid.GetClientRect(&client);
+  // Narrower than the whole grid, wider than what the vertical bar leaves of it.
+  grid.SetColumnWidth(1, client.Width() + 5 - grid.GetColumnWidth(0));
+  EXPECT_EQ(bars, grid.GetStyle() & bars) << "the vertical bar's width calls for the other";
+
+  grid.GetClientRect(&client);
+  const int row = grid.GetRowHeight(1), column = grid.GetDefCellWidth();
+  const int viewY = client.Height() - grid.GetFixedRowHeight(), viewX = client.Width();
+  const int endY = grid.GetVirtualHeight() - grid.GetFixedRowHeight() - viewY;
+  const int endX = grid.GetVirtualWidth() - viewX;
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE};
+  ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
+  EXPECT_EQ(grid.GetVirtualHeight() - grid.GetFixedRowHeight() - 1, si.nMax);
+  EXPECT_EQ(static_cast<UINT>(viewY), si.nPage);
+  ASSERT_TRUE(grid.GetScrollInfo(SB_HORZ, &si));
+  EXPECT_EQ(grid.GetVirtualWidth() - 1, si.nMax);
+  EXPECT_EQ(static_cast<UINT>(viewX), si.nPage);
+
+  ExpectScrollSteps(grid,
+                    {
+                        {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
+                        {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
+                        {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row},
+                        {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
+                        {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},
+                        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+                        {WM_HSCROLL, SB_LINERIGHT, 0, std::min(column, endX), 0},
+                        {WM_HSCROLL, SB_RIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_LINELEFT, 0, std::max(0, endX - column), 0},
+                        {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
+                    },
+                    [&] { return grid.GetScrollOffset(); });
+
+  grid.SetFocus();  // the wheel turns the window with the keyboard
+  CRect window;
+  grid.GetWindowRect(&window);
+  ktn::ui::Wheel(window.CenterPoint(), -WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(3 * row, grid.GetScrollOffset().y);
+  ktn::ui::Wheel(window.CenterPoint(), WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(0, grid.GetScrollOffset().y);
+
+  CRect cell;
+  grid.EnsureVisible(20, 0);
+  grid.GetCellRect(20, 0, &cell);
+  EXPECT_EQ(client.bottom, cell.bottom) << "from above, the row comes in at the bottom";
+  grid.EnsureVisible(18, 0);
+  grid.GetCellRect(20, 0, &cell);
+  EXPECT_EQ(client.bottom, cell.bottom) << "a row in sight moves nothing";
+  grid.EnsureVisible(5, 0);
+  grid.GetCellRect(5, 0, &cell);
+  EXPECT_EQ(grid.GetFixedRowHeight(), cell.top) << "from below, it comes in under the fixed row";
+}
+
+// The focus cell is framed in the text colour, the fixed cells stand raised.
+TEST_F(GridCtrlTest, TheFocusCellIsFramedAndTheFixedCellsStandRaised) {
+  Fill(5, 3);
+  grid.SetFixedColumnCount(1);
+  grid.SetFocusCell(2, 1);
+  ktn::ui::PumpMessages();
+  const auto pixel = [&](int x, int y) { return ktn::ui::PixelOf(grid, x, y); };
+  // The corners of a cell's face: the cell less its right and bottom grid lines.
+  const auto corners = [&](int row, int col) {
+    CRect r;
+    grid.GetCellRect(row, col, &r);
+    return std::pair{pixel(r.left, r.top), pixel(r.right - 2, r.bottom - 2)};
+  };
+  const COLORREF frame = ::GetSysColor(COLOR_WINDOWTEXT), face = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(std::pair(frame, frame), corners(2, 1)) << "the focus cell";
+  EXPECT_EQ(std::pair(::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_WINDOW)), corners(3, 1)) << "another cell";
+  EXPECT_EQ(std::pair(::GetSysColor(COLOR_BTNHIGHLIGHT), face), corners(0, 1)) << "a fixed row's cell";
+  EXPECT_EQ(std::pair(::GetSysColor(COLOR_BTNHIGHLIGHT), face), corners(3, 0)) << "a fixed column's cell";
+  CRect heading;
+  grid.GetCellRect(0, 1, &heading);
+  EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), pixel(heading.right - 1, heading.top + 3)) << "its line";
+  grid.SetFocusCell(-1, -1);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(::GetSysColor(COLOR_WINDOW), corners(2, 1).first) << "the frame goes with the focus";
+}
+
+// Control characters, and letters typed with Ctrl held, leave the focus cell as it is.
+TEST_F(GridCtrlTest, ControlCharactersAndCtrlLettersStartNoEditing) {
+  Fill(3, 2);
+  grid.SetFocus();
+  grid.SetFocusCell(1, 1);
+  ExpectOnlyPlainCharactersStartEditing(grid, [&] { return grid.IsEditing(); });
+  grid.EndEditing();
+  EXPECT_EQ(L"BEGINEDIT 1,1; ENDEDIT 1,1 c", parent.Take());
 }
 
 }  // namespace

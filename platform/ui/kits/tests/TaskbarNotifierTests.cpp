@@ -1,5 +1,6 @@
 #include "kits/TaskbarNotifier.h"
 
+#include <ui/BitmapFile.h>
 #include <ui/Input.h>
 #include <ui/Resources.h>
 #include <ui/Snapshot.h>
@@ -22,31 +23,7 @@ const COLORREF kKey = RGB(255, 0, 255);
 
 // The skin: a pale picture whose 8 x 8 top-left corner is the key colour.
 std::vector<unsigned char> SkinFile() {
-  const int rowBytes = kWidth * 3, pixels = rowBytes * kHeight;
-  std::vector<unsigned char> f(54 + pixels, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, kWidth);
-  put32(22, kHeight);
-  f[26] = 1;
-  f[28] = 24;
-  put32(34, pixels);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const bool key = x < 8 && y < 8;
-      const COLORREF c = key ? kKey : kSkinColour;
-      unsigned char* p = &f[54 + (kHeight - 1 - y) * rowBytes + x * 3];  // rows bottom-up
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
-  return f;
+  return ktn::ui::BitmapFileBytes(kWidth, kHeight, [](int x, int y) { return x < 8 && y < 8 ? kKey : kSkinColour; });
 }
 
 class TaskbarNotifierTest : public ::testing::Test {

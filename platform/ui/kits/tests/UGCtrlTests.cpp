@@ -4,6 +4,8 @@
 #include "kits/UGDropListType.h"
 #include "kits/UGEllipsisType.h"
 
+#include "GridTestSteps.h"
+
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
 #include <ui/WinMenu.h>
@@ -594,6 +596,115 @@ TEST_F(UGCtrlTest, TheGridIsDrawnAsAPersonReadsIt) {
   EXPECT_EQ(0, boxInk(1));
   // The headings in the button colour.
   EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), pixel(5, 5));
+}
+
+// The scroll bars come as the cells outgrow the grid; their codes scroll by a
+// row or 20 pixels, by the view, to a thumb position and to either end, the
+// wheel by three rows, and the current cell moves the view no further than it
+// must.
+TEST_F(UGCtrlTest, TheBarsTheWheelAndTheCurrentCellScrollTheRowsUnderTheHeadings) {
+  const DWORD bars = WS_VSCROLL | WS_HSCROLL;
+  Fill(3);
+  EXPECT_EQ(0u, grid.GetStyle() & bars) << "all cells fit";
+  Fill(40);
+  EXPECT_EQ(DWORD(WS_VSCROLL), grid.GetStyle() & bars) << "only the rows outgrow it";
+  CRect client;
+  grid.GetClientRect(&client);
+  // Narrower than the whole grid, wider than what the vertical bar leaves of it.
+  grid.SetColWidth(2, client.Width() + 5 - grid.GetColWidth(0) - grid.GetColWidth(1));
+  EXPECT_EQ(bars, grid.GetStyle() & bars) << "the vertical bar's width calls for the other";
+
+  grid.GetClientRect(&client);
+  const int row = grid.GetRowHeight(), top = grid.GetTH_Height();
+  const int viewY = client.Height() - top, endY = 40 * row - viewY, endX = 5;
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE};
+  ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
+  EXPECT_EQ(40 * row - 1, si.nMax);
+  EXPECT_EQ(static_cast<UINT>(viewY), si.nPage);
+  ASSERT_TRUE(grid.GetScrollInfo(SB_HORZ, &si));
+  EXPECT_EQ(client.Width() + 5 - 1, si.nMax);
+  EXPECT_EQ(static_cast<UINT>(client.Width()), si.nPage);
+
+  // How far the cells are scrolled, read from where the first one lies.
+  const auto offset = [&] {
+    CRect first;
+    grid.GetCellRect(0, 0, &first);
+    return CPoint(-first.left, top - first.top);
+  };
+  ExpectScrollSteps(grid,
+                    {
+                        {WM_VSCROLL, SB_LINEDOWN, 0, 0, row},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, row + viewY},
+                        {WM_VSCROLL, SB_BOTTOM, 0, 0, endY},
+                        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, endY},
+                        {WM_VSCROLL, SB_LINEUP, 0, 0, endY - row},
+                        {WM_VSCROLL, SB_THUMBTRACK, 50, 0, 50},
+                        {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 50},
+                        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+                        {WM_HSCROLL, SB_LINERIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_LEFT, 0, 0, 0},
+                        {WM_HSCROLL, SB_RIGHT, 0, endX, 0},
+                        {WM_HSCROLL, SB_PAGELEFT, 0, 0, 0},
+                    },
+                    offset);
+
+  grid.SetFocus();  // the wheel turns the window with the keyboard
+  CRect window;
+  grid.GetWindowRect(&window);
+  ktn::ui::Wheel(window.CenterPoint(), -WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(3 * row, offset().y);
+  ktn::ui::Wheel(window.CenterPoint(), WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(0, offset().y);
+
+  CRect cell;
+  grid.GotoCell(0, 20);
+  grid.GetCellRect(0, 20, &cell);
+  EXPECT_EQ(client.bottom, cell.bottom) << "from above, the row comes in at the bottom";
+  grid.GotoCell(0, 18);
+  grid.GetCellRect(0, 20, &cell);
+  EXPECT_EQ(client.bottom, cell.bottom) << "a row in sight moves nothing";
+  grid.GotoCell(0, 5);
+  grid.GetCellRect(0, 5, &cell);
+  EXPECT_EQ(top, cell.top) << "from below, it comes in under the headings";
+}
+
+// The current cell is framed in the text colour, or highlighted, as the mode
+// says; the headings stand raised.
+TEST_F(UGCtrlTest, TheCurrentCellIsFramedOrHighlightedAndTheHeadingsStandRaised) {
+  Fill(5);
+  grid.GotoCell(1, 2);
+  ktn::ui::PumpMessages();
+  const auto pixel = [&](int x, int y) { return ktn::ui::PixelOf(grid, x, y); };
+  // The corners of a cell's face: the cell less its right and bottom grid lines.
+  const auto corners = [&](int col, long row) {
+    CRect r;
+    grid.GetCellRect(col, row, &r);
+    return std::pair{pixel(r.left, r.top), pixel(r.right - 2, r.bottom - 2)};
+  };
+  const COLORREF frame = ::GetSysColor(COLOR_WINDOWTEXT), white = RGB(255, 255, 255);
+  EXPECT_EQ(std::pair(frame, frame), corners(1, 2)) << "the current cell";
+  EXPECT_EQ(std::pair(white, white), corners(1, 3)) << "another cell";
+  EXPECT_EQ(std::pair(::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNFACE)), corners(1, -1)) << "a heading";
+  CRect heading;
+  grid.GetCellRect(1, -1, &heading);
+  EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), pixel(heading.right - 1, heading.top + 3)) << "its line";
+
+  grid.SetCurrentCellMode(UG_CELLMODE_HIGHLIGHT);
+  grid.RedrawAll();
+  ktn::ui::PumpMessages();
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(std::pair(highlight, highlight), corners(1, 2)) << "highlighted, not framed";
+}
+
+// Control characters, and letters typed with Ctrl held, leave the current cell as it is.
+TEST_F(UGCtrlTest, ControlCharactersAndCtrlLettersStartNoEditing) {
+  Fill(3);
+  grid.SetFocus();
+  grid.GotoCell(1, 1);
+  ExpectOnlyPlainCharactersStartEditing(grid, [&] { return grid.IsEditing() != FALSE; });
+  grid.EndEdit(TRUE);
 }
 
 }  // namespace
