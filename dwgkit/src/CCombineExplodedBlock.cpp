@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <unordered_set>
 
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
@@ -13,6 +14,7 @@
 #include "CCadView.h"
 #include "LayerManager.h"
 #include "MathUtils.h"
+#include "NearPointIndex.h"
 #include "cad/AcDbHostApplicationServices.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
@@ -181,11 +183,12 @@ int CCombineExplodedBlock::GetMatchedBlkRefArray(AcDbObjectIdArray& ids) const {
   }
 
   // References drawn on top of one another count once.
-  AcGePoint3dArray kept;
+  CNearPointIndex kept(GetBlkRefOverlapPrec());
+  std::unordered_set<AcDbObjectId> taken;
   for (const auto& [id, position] : candidates) {
-    if (AcGeUtils::IsInPtArray(position, kept, GetBlkRefOverlapPrec())) continue;
-    kept.append(position);
-    if (!ids.contains(id)) ids.append(id);
+    if (kept.FindFirst(position) >= 0) continue;
+    kept.Add(position);
+    if (taken.insert(id).second) ids.append(id);
   }
   return ids.length();
 }
@@ -616,11 +619,11 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
   std::vector<AcDbBlockReference*> refs;
   std::vector<AcDbObjectIdArray> groups;
   subTransformToBlock(refs, matched, recordId, message, &groups);
-  AcGePoint3dArray kept;
+  CNearPointIndex kept(GetBlkRefOverlapPrec());
   for (size_t i = 0; i < refs.size(); ++i) {
     AcDbBlockReference* ref = refs[i];
     AcGePoint3d position = ref->position();
-    if (AcGeUtils::IsInPtArray(position, kept, GetBlkRefOverlapPrec())) {
+    if (kept.FindFirst(position) >= 0) {
       delete ref;
       continue;
     }
@@ -632,7 +635,7 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
       continue;
     }
     ref->close();
-    kept.append(position);
+    kept.Add(position);
     ids.append(id);
   }
   return ids.length();

@@ -6,6 +6,7 @@
 #include "AcDbUtils.h"
 #include "DrawUtils.h"
 #include "LayerManager.h"
+#include "NearPointIndex.h"
 #include "TakeoffGroups.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
@@ -43,17 +44,18 @@ LPCTSTR LayerName() { return L"KTN_QUANTITY_ERROR"; }
 
 std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
   std::vector<TakeoffDuplicates::Cluster> clusters;
+  // The clusters' positions, in the order the clusters were made.
+  CNearPointIndex places(kSamePlace);
   for (const AcDbObjectId& id : ids) {
     AcGePoint3d position;
     AcDbExtents ext;
     if (!ReadPlace(id, position, ext)) continue;
-    auto same = std::find_if(clusters.begin(), clusters.end(), [&](const TakeoffDuplicates::Cluster& c) {
-      return c.position.distanceTo(position) < kSamePlace;
-    });
-    if (same != clusters.end()) {
-      same->extents.addExt(ext);
-      ++same->count;
+    const int same = places.FindFirst(position);
+    if (same >= 0) {
+      clusters[same].extents.addExt(ext);
+      ++clusters[same].count;
     } else {
+      places.Add(position);
       clusters.push_back({position, ext, 1});
     }
   }

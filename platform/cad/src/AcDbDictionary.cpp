@@ -1,5 +1,6 @@
 #include "cad/AcDbDictionary.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "cad/AcDbDatabase.h"
@@ -10,10 +11,33 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
 
 int AcDbDictionary::find(const ACHAR* key) const {
   if (!key) return -1;
-  std::wstring k = key;
-  for (size_t i = 0; i < m_entries.size(); ++i)
-    if (cadNameEqual(m_entries[i].key, k) && !m_entries[i].id.isErased()) return (int)i;
+  const std::wstring k = cadUpper(key);
+  size_t i = 0;
+  if (m_sorted) i = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), k) - m_upperKeys.begin();
+  for (; i < m_upperKeys.size(); ++i) {
+    if (m_upperKeys[i] == k) {
+      if (!m_entries[i].id.isErased()) return (int)i;
+    } else if (m_sorted) {
+      break;
+    }
+  }
   return -1;
+}
+
+void AcDbDictionary::insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id) {
+  m_entries.insert(m_entries.begin() + pos, Entry{key, id});
+  m_upperKeys.insert(m_upperKeys.begin() + pos, upperKey);
+}
+
+void AcDbDictionary::eraseAt(size_t pos) {
+  m_entries.erase(m_entries.begin() + pos);
+  m_upperKeys.erase(m_upperKeys.begin() + pos);
+}
+
+void AcDbDictionary::adoptEntry(const std::wstring& key, AcDbObjectId id) {
+  std::wstring upper = cadUpper(key);
+  if (!m_upperKeys.empty() && upper < m_upperKeys.back()) m_sorted = false;
+  insertAt(m_entries.size(), key, upper, id);
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
@@ -66,8 +90,11 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   // Keep the entries ordered by key without regard to case.
   std::wstring ukey = cadUpper(key);
   size_t pos = 0;
-  while (pos < m_entries.size() && cadUpper(m_entries[pos].key) < ukey) ++pos;
-  m_entries.insert(m_entries.begin() + pos, Entry{key, id});
+  if (m_sorted)
+    pos = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), ukey) - m_upperKeys.begin();
+  else
+    while (pos < m_upperKeys.size() && m_upperKeys[pos] < ukey) ++pos;
+  insertAt(pos, key, ukey, id);
   return Acad::eOk;
 }
 
@@ -81,7 +108,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& id) {
   int i = find(key);
   if (i < 0) return Acad::eKeyNotFound;
   id = m_entries[i].id;
-  m_entries.erase(m_entries.begin() + i);
+  eraseAt(i);
   return Acad::eOk;
 }
 
@@ -89,7 +116,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].id == id) {
-      m_entries.erase(m_entries.begin() + i);
+      eraseAt(i);
       return Acad::eOk;
     }
   return Acad::eKeyNotFound;

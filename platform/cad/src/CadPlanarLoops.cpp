@@ -16,6 +16,8 @@
 namespace {
 
 constexpr double kTwoPi = 2 * M_PI;
+// From this many segments on, the loop round a point is looked for near the point first.
+constexpr size_t kNearFirst = 2000;
 
 double wrap(double a) {
   a = std::fmod(a, kTwoPi);
@@ -308,7 +310,7 @@ void CadPlanarLoops::arrange() {
   m_arranged = true;
   m_vertices.clear();
   m_edges.clear();
-  m_tolerance = toleranceOf(m_segments);
+  m_tolerance = m_givenTolerance > 0 ? m_givenTolerance : toleranceOf(m_segments);
   const double tol = m_tolerance;
   std::vector<Shape> shapes;
   shapes.reserve(m_segments.size());
@@ -469,7 +471,54 @@ void CadPlanarLoops::arrange() {
   for (size_t v = 0; v < m_vertices.size(); ++v) m_componentOf[v] = root((int)v);
 }
 
+bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(m_segments.size());
+  Box all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& s : m_segments) {
+    Shape sh(s);
+    boxes.push_back({sh.minX, sh.minY, sh.maxX, sh.maxY});
+    all = {std::min(all.minX, sh.minX), std::min(all.minY, sh.minY), std::max(all.maxX, sh.maxX),
+           std::max(all.maxY, sh.maxY)};
+  }
+  const double tol = toleranceOf(m_segments);
+  const double margin = tol * 64;
+  for (double half = std::max(all.maxX - all.minX, all.maxY - all.minY) / 64; half > 0; half *= 2) {
+    const Box box{p.x - half, p.y - half, p.x + half, p.y + half};
+    if (box.minX <= all.minX && box.minY <= all.minY && box.maxX >= all.maxX && box.maxY >= all.maxY) return false;
+    CadPlanarLoops part;
+    part.m_givenTolerance = tol;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      if (b.maxX >= box.minX - margin && b.minX <= box.maxX + margin && b.maxY >= box.minY - margin &&
+          b.minY <= box.maxY + margin)
+        part.m_segments.push_back(m_segments[i]);
+    }
+    auto inside = [&](const Loop& loop) {
+      for (const auto& s : loop) {
+        Shape sh(s);
+        if (sh.minX <= box.minX + margin || sh.maxX >= box.maxX - margin || sh.minY <= box.minY + margin ||
+            sh.maxY >= box.maxY - margin)
+          return false;
+      }
+      return true;
+    };
+    if (part.boundaryAt(p, findIslands, outer, islands) && inside(outer) &&
+        std::all_of(islands.begin(), islands.end(), inside))
+      return true;
+  }
+  return false;
+}
+
 bool CadPlanarLoops::boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
+  // Arranging every segment of a large drawing for one point costs far more than the loop round
+  // it: the segments near the point are arranged first.
+  if (!m_arranged && m_givenTolerance == 0 && m_segments.size() >= kNearFirst &&
+      boundaryNear(p, findIslands, outer, islands))
+    return true;
   if (!m_arranged) arrange();
   outer.clear();
   islands.clear();

@@ -57,6 +57,10 @@ class CadPlanarLoops {
     double bulge;
   };
   void arrange();
+  // boundaryAt in a large arrangement: the segments reaching into ever larger boxes round the
+  // point, until the loop and its islands lie inside the box (no segment outside can cut them);
+  // false when the box would hold everything.
+  bool boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
   int vertexAt(const AcGePoint2d& p);
   double tolerance() const;
 
@@ -73,4 +77,6 @@ class CadPlanarLoops {
   std::vector<double> m_faceArea;
   std::vector<int> m_componentOf;  // per vertex
   double m_tolerance = 0;
+  // The tolerance of the whole arrangement, for a part of it arranged on its own (0: its own).
+  double m_givenTolerance = 0;
 };

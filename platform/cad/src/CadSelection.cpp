@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <unordered_set>
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
@@ -183,6 +184,8 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   CadSelectionSets& sets = CadHost::instance().selectionSets();
   bool removing = false;
   std::vector<CadPick> chosenHow(out.size());
+  // What out holds, for telling a new entity from one already chosen without searching out.
+  std::unordered_set<AcDbObjectId> members(out.begin(), out.end());
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
@@ -193,14 +196,17 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
       ++found;
-      auto it = std::find(out.begin(), out.end(), id);
+      const bool chosen = members.count(id) != 0;
       if (removing) {
-        if (it != out.end()) {
+        if (chosen) {
+          auto it = std::find(out.begin(), out.end(), id);
           chosenHow.erase(chosenHow.begin() + (it - out.begin()));
           out.erase(it);
+          if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id);
         }
-      } else if (it == out.end() || o.duplicates) {
+      } else if (!chosen || o.duplicates) {
         out.push_back(id);
+        members.insert(id);
         CadPick p;
         p.method = method;
         if (picked) {

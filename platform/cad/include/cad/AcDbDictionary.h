@@ -41,11 +41,16 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   bool treatElementsAsHard() const { return m_hard; }
   void setTreatElementsAsHard(bool b) { m_hard = b; }
   // Storage side: an entry read from a drawing.
-  void adoptEntry(const std::wstring& key, AcDbObjectId id) { m_entries.push_back({key, id}); }
+  void adoptEntry(const std::wstring& key, AcDbObjectId id);
 
  private:
   int find(const ACHAR* key) const;
+  void insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id);
+  void eraseAt(size_t pos);
   std::vector<Entry> m_entries;  // sorted by key without regard to case
+  // The keys of m_entries in capitals, in the same order; a drawing's entries may come unsorted.
+  std::vector<std::wstring> m_upperKeys;
+  bool m_sorted = true;
   bool m_hard = false;
   int m_anonCount = 0;
 };

@@ -1,0 +1,31 @@
+// Points kept in the order added, found again by nearness: which point added first lies closer
+// than a distance to a given one. Grid cells as wide as the distance keep the search to the
+// points around the given one, whatever the number of points.
+#pragma once
+
+#include <win/Platform.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "cad/AcGePoint3d.h"
+
+class AFX_EXT_CLASS CNearPointIndex {
+ public:
+  // Points closer than tol (distance in space) count as near; nothing is near when tol <= 0.
+  explicit CNearPointIndex(double tol);
+
+  // The index of the first point added that lies closer than the distance to p; -1 when none.
+  int FindFirst(const AcGePoint3d& p) const;
+  // Adds the point; its index (the number of points added before it).
+  int Add(const AcGePoint3d& p);
+  int Count() const { return static_cast<int>(m_points.size()); }
+
+ private:
+  long long CellOf(double v) const;
+  static unsigned long long Key(long long x, long long y);
+
+  double m_tol;
+  std::vector<AcGePoint3d> m_points;
+  std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+};
