@@ -1,36 +1,13 @@
 #include "CfgColorGrid.h"
 
 #include "AcadUtils.h"
+#include "ComponentGridColumns.h"
 #include "LayerColorChoice.h"
 #include "QuantitySettingManager.h"
 
-namespace {
-const short kCentred = UG_ALIGNCENTER | UG_ALIGNVCENTER;
-}
-
 void CCfgColorGrid::OnSetup() {
-  SetNumberCols(2);
-  SetSH_Width(0);
-  SetCurrentCellMode(UG_CELLMODE_HIGHLIGHT);
   m_nEllipsisIndex = AddCellType(&m_ellipsis);
-  const wchar_t* headings[2] = {L"构件类型", L"颜色"};
-  const int widths[2] = {120, 100};
-  for (int c = 0; c < 2; ++c) {
-    QuickSetText(c, -1, headings[c]);
-    SetColWidth(c, widths[c]);
-    CUGCell def;
-    GetColDefault(c, &def);
-    def.SetAlignment(kCentred);
-    if (c == kColorCol) {
-      def.SetCellType(m_nEllipsisIndex);
-      def.SetCellTypeEx(UGCT_NORMALELLIPSIS);
-    }
-    SetColDefault(c, &def);
-  }
-  CUGCell heading;
-  GetHeadingDefault(&heading);
-  heading.SetAlignment(kCentred);
-  SetHeadingDefault(&heading);
+  ComponentGridColumns::Setup(*this, {{L"构件类型", 120}, {L"颜色", 100}}, kColorCol, m_nEllipsisIndex);
 }
 
 void CCfgColorGrid::FillGrid(const CQuantitySettingManager& manager) {

@@ -2,12 +2,12 @@
 
 #include "AcadUtils.h"
 #include "CompInfoData.h"
+#include "ComponentGridColumns.h"
 #include "LayerColorChoice.h"
 #include "StringUtils.h"
 
 namespace {
 
-const short kCentred = UG_ALIGNCENTER | UG_ALIGNVCENTER;  // 36
 // The characters the host refuses in layer names that the layer mapping keeps as they are.
 const wchar_t kRefusedChars[] = L"<>/\\\"?|=`";
 
@@ -25,32 +25,14 @@ bool CCompDefineGrid::IsValidCompName(const CString& name) {
 }
 
 void CCompDefineGrid::OnSetup() {
-  SetNumberCols(3);
-  SetSH_Width(0);
-  SetCurrentCellMode(UG_CELLMODE_HIGHLIGHT);
   UseHints(TRUE);
   m_nEllipsisIndex = AddCellType(&m_ellipsis);
-  const wchar_t* headings[3] = {L"构件名称", L"颜色", L"宽度"};
-  const int widths[3] = {150, 80, 60};
-  for (int c = 0; c < 3; ++c) {
-    QuickSetText(c, -1, headings[c]);
-    SetColWidth(c, widths[c]);
-    CUGCell def;
-    GetColDefault(c, &def);
-    def.SetAlignment(kCentred);
-    if (c == kColorCol) {
-      def.SetCellType(m_nEllipsisIndex);
-      def.SetCellTypeEx(UGCT_NORMALELLIPSIS);
-    } else if (c == kWidthCol) {
-      def.SetCellType(UGCT_DROPLIST);
-      def.SetLabelText(L"0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
-    }
-    SetColDefault(c, &def);
-  }
-  CUGCell heading;
-  GetHeadingDefault(&heading);
-  heading.SetAlignment(kCentred);
-  SetHeadingDefault(&heading);
+  ComponentGridColumns::Setup(*this, {{L"构件名称", 150}, {L"颜色", 80}, {L"宽度", 60}}, kColorCol, m_nEllipsisIndex);
+  CUGCell def;
+  GetColDefault(kWidthCol, &def);
+  def.SetCellType(UGCT_DROPLIST);
+  def.SetLabelText(L"0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+  SetColDefault(kWidthCol, &def);
 }
 
 void CCompDefineGrid::SetColorCell(long row, int color) {

@@ -24,14 +24,18 @@ class HostRun {
         "import ezdxf\ndoc = ezdxf.new('R2013')\n" + lines + "doc.saveas('" + m_dir + "/in.dxf')\n", status);
   }
 
-  // Runs the host over the drawing (a file of the folder) with the script, the applications found
-  // beside the take-off's test applications; the drawing is saved as out.dxf. Gives what the host
-  // printed.
+  // Runs the host with the arguments, the applications found beside the take-off's test
+  // applications. Gives what the host printed.
+  static std::string RunHost(const std::string& arguments, int* status) {
+    return ktntest::RunCommand(bin() + "/cadhost -p " + bin() + "/takeofftest " + arguments + " </dev/null 2>&1",
+                               status);
+  }
+
+  // Runs the host over the drawing (a file of the folder) with the script; the drawing is saved as
+  // out.dxf.
   std::string RunScript(const std::string& script, int* status, const std::string& drawing = "in.dxf") const {
     std::ofstream(m_dir + "/run.scr") << script;
-    return ktntest::RunCommand(bin() + "/cadhost -p " + bin() + "/takeofftest " + m_dir + "/" + drawing + " -s " +
-                                   m_dir + "/run.scr -o " + m_dir + "/out.dxf </dev/null 2>&1",
-                               status);
+    return RunHost(m_dir + "/" + drawing + " -s " + m_dir + "/run.scr -o " + m_dir + "/out.dxf", status);
   }
 
   // Runs python3 with the saved drawing open as `doc`.

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "TestCommands.h"
+#include "HostRun.h"
 
 #include "AcDbUtils.h"
 #include "TooltipDocData.h"
@@ -136,8 +136,8 @@ TEST_F(TooltipTest, AnotherDocumentPutsOutWhatThePreviousOneLit) {
 // The host program, a script resting the cursor on a counted marker: the picture of the view shows
 // the tool tip and the whole run drawn wide.
 TEST(TooltipHostRun, HoverOnAMarkerShowsInThePictureOfTheView) {
-  const std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  const std::string d = takeofftest::InstallSample("tooltip-host-run");
+  const takeofftest::HostRun host("tooltip-host-run");
+  const std::string& d = host.dir();
   struct Counts {
     int marker = 0, tip = 0;
   };
@@ -151,10 +151,8 @@ TEST(TooltipHostRun, HoverOnAMarkerShowsInThePictureOfTheView) {
                                               "KTN_LC\n"
                                            << (hover ? "move 100,0\n" : "move 1500,1500\n");
     int status = 0;
-    const std::string out =
-        ktntest::RunCommand(bin + "/cadhost -p " + bin + "/takeofftest -s " + d + "/" + name + ".scr --png " + d + "/" +
-                                name + ".png --size 640x360 </dev/null 2>&1",
-                            &status);
+    const std::string out = takeofftest::HostRun::RunHost(
+        "-s " + d + "/" + name + ".scr --png " + d + "/" + name + ".png --size 640x360", &status);
     EXPECT_EQ(status, 0) << out;
     Counts counts;
     Gdiplus::Bitmap pic(CodePage::FromUtf8(d + "/" + name + ".png").c_str());
