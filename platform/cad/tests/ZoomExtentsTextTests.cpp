@@ -64,7 +64,7 @@ TEST_F(CadHostTest, ZoomExtentsFitsTextsAsFarAsTheirGlyphsReach) {
     // the fitted view's edges lie.
     CadView wide = fitted;
     ASSERT_EQ(Acad::eOk, wide.setCenter(fitted.center(), fitted.height() * 2));
-    const int w = 1600, h = 900;
+    const int w = 960, h = 540;
     viewtest::Picture pic(db, wide, w, h);
     RECT ink{w, h, -1, -1};
     for (int y = 0; y < h; ++y)
