@@ -266,7 +266,8 @@ struct OtherProgram {
   xcb_connection_t* conn;
   std::function<xcb_atom_t(const char*)> atom;
   xcb_window_t self = 0;
-  bool statusSeen = false, accepted = false, finished = false, finishedTaken = false;
+  bool statusSeen = false, accepted = false, finishedTaken = false;
+  std::atomic<bool> finished{false};  // (the test's own thread waits for it)
 
   void Send(xcb_window_t to, const char* type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
     xcb_client_message_event_t e{};
@@ -389,7 +390,7 @@ TEST_F(DisplayDragDropTest, FilesDroppedByAnotherProgramArriveWhereAWindowTakesT
     dropped = Dropped{};
     OtherProgram other{conn, [this](const char* n) { return Atom(n); }};
     std::thread program([&] { other.DragAndDrop(root, x, c.at.x, c.at.y, c.type, c.data); });
-    RunUntil([&] { return other.finished; }, 8000);
+    RunUntil([&] { return other.finished.load(); }, 8000);
     program.join();
     RunUntil([] { return false; }, 100);
     EXPECT_TRUE(other.statusSeen);
