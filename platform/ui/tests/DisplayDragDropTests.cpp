@@ -266,7 +266,8 @@ struct OtherProgram {
   xcb_connection_t* conn;
   std::function<xcb_atom_t(const char*)> atom;
   xcb_window_t self = 0;
-  bool statusSeen = false, accepted = false, finished = false, finishedTaken = false;
+  bool statusSeen = false, accepted = false, finishedTaken = false;
+  std::atomic<bool> finished{false};  // (the test's own thread waits for it)
 
   void Send(xcb_window_t to, const char* type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
     xcb_client_message_event_t e{};
@@ -389,7 +390,7 @@ TEST_F(DisplayDragDropTest, FilesDroppedByAnotherProgramArriveWhereAWindowTakesT
     dropped = Dropped{};
     OtherProgram other{conn, [this](const char* n) { return Atom(n); }};
     std::thread program([&] { other.DragAndDrop(root, x, c.at.x, c.at.y, c.type, c.data); });
-    RunUntil([&] { return other.finished; }, 8000);
+    RunUntil([&] { return other.finished.load(); }, 8000);
     program.join();
     RunUntil([] { return false; }, 100);
     EXPECT_TRUE(other.statusSeen);
@@ -406,19 +407,28 @@ TEST_F(DisplayDragDropTest, TheCursorOverEachControlIsTheOneItAsksFor) {
   HWND edit = Child(top, L"Edit", 20, 20, 200, 30);
   HWND button = Child(top, L"Button", 20, 80, 120, 30);
   HWND view = Child(top, TestClass(IDC_CROSS), 240, 20, 180, 200);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(top); }));
+  // a window that draws its own frame, and may be resized by its edges
+  HWND skinned = CreateWindowExW(0, TestClass(), L"", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 700, 450, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  windows.push_back(skinned);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(top) && Viewable(skinned); }));
   struct Case {
     const char* what;
     HWND over;
+    int dx, dy;                      // from the window's top left corner
     std::vector<std::string> names;  // as the cursor theme names it, or the server's cursor font
   };
-  const Case cases[] = {{"an edit box", edit, {"text", "xterm"}},
-                        {"a button", button, {"default", "left_ptr"}},
-                        {"a drawing view", view, {"crosshair", "cross"}},
-                        {"the edit box again", edit, {"text", "xterm"}}};
+  const Case cases[] = {
+      {"an edit box", edit, 10, 10, {"text", "xterm"}},
+      {"a button", button, 10, 10, {"default", "left_ptr"}},
+      {"a drawing view", view, 10, 10, {"crosshair", "cross"}},
+      {"the edit box again", edit, 10, 10, {"text", "xterm"}},
+      {"the right edge of a resizable window", skinned, 298, 100, {"ew-resize", "sb_h_double_arrow"}},
+      {"the bottom right corner", skinned, 298, 198, {"nwse-resize", "size_fdiag", "bottom_right_corner"}},
+      {"inside it", skinned, 150, 100, {"default", "left_ptr"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(0, server.Xdotool("mousemove " + At(c.over, 10, 10) + " mousemove " + At(c.over, 12, 12)));
+    EXPECT_EQ(0, server.Xdotool("mousemove " + At(c.over, c.dx - 2, c.dy) + " mousemove " + At(c.over, c.dx, c.dy)));
     std::string name;
     EXPECT_TRUE(RunUntil([&] {
       name = CursorName(conn);
