@@ -12,6 +12,8 @@
 #include "cad/AcDbSpline.h"
 #include "cad/AcDbXline.h"
 
+#include "TestCurves.h"
+
 namespace {
 using P = AcGePoint3d;
 using Ent = std::shared_ptr<AcDbEntity>;
@@ -22,32 +24,9 @@ Ent arc(P c, double r, double sa, double ea) { return Ent(new AcDbArc(c, r, sa, 
 Ent ellipse(P c, AcGeVector3d major, double ratio, double sp = 0, double ep = 2 * M_PI) {
   return Ent(new AcDbEllipse(c, AcGeVector3d::kZAxis, major, ratio, sp, ep));
 }
-// (0,0) -> (10,0) -> (10,10) -> (0,10), closed; the top edge a half circle outwards (centre (5,10), radius 5).
-Ent square() {
-  auto* p = new AcDbPolyline();
-  p->addVertexAt(0, AcGePoint2d(0, 0));
-  p->addVertexAt(1, AcGePoint2d(10, 0));
-  p->addVertexAt(2, AcGePoint2d(10, 10), 1.0);
-  p->addVertexAt(3, AcGePoint2d(0, 10));
-  p->setClosed(true);
-  return Ent(p);
-}
-// An open polyline (0,0) -> (10,0), then a half circle below to (20,0) (centre (15,0), radius 5).
-Ent hook() {
-  auto* p = new AcDbPolyline();
-  p->addVertexAt(0, AcGePoint2d(0, 0));
-  p->addVertexAt(1, AcGePoint2d(10, 0), 1.0);
-  p->addVertexAt(2, AcGePoint2d(20, 0));
-  return Ent(p);
-}
-// An open 2D polyline (0,0) -> (10,0) -> (10,10) at an elevation.
-Ent corner2d(double elevation) {
-  AcGePoint3dArray pts;
-  pts.append(P(0, 0, 0));
-  pts.append(P(10, 0, 0));
-  pts.append(P(10, 10, 0));
-  return Ent(new AcDb2dPolyline(AcDb::k2dSimplePoly, pts, elevation));
-}
+Ent square() { return Ent(testcurves::NewSquare()); }
+Ent hook() { return Ent(testcurves::NewHook()); }
+Ent corner2d(double elevation) { return Ent(testcurves::NewCorner2d(elevation)); }
 Ent ray(P base, AcGeVector3d dir) {
   auto* r = new AcDbRay();
   r->setBasePoint(base);

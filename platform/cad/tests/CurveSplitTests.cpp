@@ -9,35 +9,15 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbRay.h"
 
+#include "TestCurves.h"
+
 namespace {
 using P = AcGePoint3d;
 using Curve = std::shared_ptr<AcDbCurve>;
 
-// (0,0) -> (10,0) -> (10,10) -> (0,10), closed; the top edge a half circle outwards (centre (5,10), radius 5).
-Curve square() {
-  auto* p = new AcDbPolyline();
-  p->addVertexAt(0, AcGePoint2d(0, 0));
-  p->addVertexAt(1, AcGePoint2d(10, 0));
-  p->addVertexAt(2, AcGePoint2d(10, 10), 1.0);
-  p->addVertexAt(3, AcGePoint2d(0, 10));
-  p->setClosed(true);
-  return Curve(p);
-}
-// Open: (0,0) -> (10,0), then a half circle below to (20,0).
-Curve hook() {
-  auto* p = new AcDbPolyline();
-  p->addVertexAt(0, AcGePoint2d(0, 0));
-  p->addVertexAt(1, AcGePoint2d(10, 0), 1.0);
-  p->addVertexAt(2, AcGePoint2d(20, 0));
-  return Curve(p);
-}
-Curve corner2d() {
-  AcGePoint3dArray pts;
-  pts.append(P(0, 0, 0));
-  pts.append(P(10, 0, 0));
-  pts.append(P(10, 10, 0));
-  return Curve(new AcDb2dPolyline(AcDb::k2dSimplePoly, pts, 2));
-}
+Curve square() { return Curve(testcurves::NewSquare()); }
+Curve hook() { return Curve(testcurves::NewHook()); }
+Curve corner2d() { return Curve(testcurves::NewCorner2d(2)); }
 
 double lengthOf(const AcDbCurve* c) {
   double ep = 0, len = -1;

@@ -214,19 +214,32 @@ void PaintBalloon(HWND hwnd, HDC dc) {
   DeleteObject(font);
 }
 
-LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// What the area, the tip and the balloon answer alike: each paints itself
+// whole with `paint`, and a click leaves the activation with the program's
+// windows. False for any other message.
+bool AnswerAsPopup(HWND hwnd, UINT msg, void (*paint)(HWND, HDC), LRESULT& result) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      PaintArea(hwnd, dc);
+      paint(hwnd, dc);
       EndPaint(hwnd, &ps);
-      return 0;
+      result = 0;
+      return true;
     }
     case WM_ERASEBKGND:
-      return 1;
+      result = 1;
+      return true;
     case WM_MOUSEACTIVATE:
-      return 3;  // MA_NOACTIVATE: the program's windows keep the activation
+      result = 3;  // MA_NOACTIVATE
+      return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT r; AnswerAsPopup(hwnd, msg, PaintArea, r)) return r;
+  switch (msg) {
     case WM_MOUSEMOVE: {
       std::vector<TrayIcon> icons = TrayIcons();
       int i = IconAt(icons, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -286,35 +299,13 @@ LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      PaintTip(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEACTIVATE:
-      return 3;
-  }
+  if (LRESULT r; AnswerAsPopup(hwnd, msg, PaintTip, r)) return r;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK BalloonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT r; AnswerAsPopup(hwnd, msg, PaintBalloon, r)) return r;
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      PaintBalloon(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEACTIVATE:
-      return 3;
     case WM_LBUTTONUP:
       HideBalloon(NIN_BALLOONUSERCLICK);
       return 0;

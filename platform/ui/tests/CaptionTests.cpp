@@ -9,6 +9,8 @@
 #include <ui/Snapshot.h>
 #include <ui/WinHelp.h>
 
+#include "SolidIcon.h"
+
 #include <string>
 #include <vector>
 
@@ -237,17 +239,7 @@ TEST(Caption, TheHelpButtonIsDrawnBesideCloseAndAsksTheWindowForHelp) {
 
 TEST(Caption, TheIconIsDrawnAndADoubleClickOnItCloses) {
   constexpr COLORREF kInk = RGB(20, 180, 60);
-  HDC mem = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap(16, 16, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  HBRUSH ink = CreateSolidBrush(kInk);
-  RECT all{0, 0, 16, 16};
-  FillRect(mem, &all, ink);
-  DeleteObject(ink);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  HICON icon = ktn::ui::IconFromBitmap(bmp, RGB(255, 0, 255), POINT{0, 0});
-  DeleteObject(bmp);
+  HICON icon = SolidIcon(kInk);
 
   Frame f;
   ASSERT_TRUE(f.Make());

@@ -9,6 +9,8 @@
 #include <ui/TrayIcon.h>
 #include <win/Clock.h>
 
+#include "SolidIcon.h"
+
 namespace {
 
 constexpr UINT kTrayNotify = WM_APP + 1000;
@@ -84,22 +86,6 @@ TEST(TrayIcon, TextsFillingTheirWholeFieldStopAtItsEnd) {
   EXPECT_EQ(icons[0].balloonTitle, std::wstring(64, L'题'));
   EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
   w.DestroyWindow();
-}
-
-// An icon of one colour.
-HICON SolidIcon(COLORREF colour) {
-  HDC mem = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap(16, 16, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  HBRUSH ink = CreateSolidBrush(colour);
-  RECT all{0, 0, 16, 16};
-  FillRect(mem, &all, ink);
-  DeleteObject(ink);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  HICON icon = ktn::ui::IconFromBitmap(bmp, RGB(255, 0, 255), POINT{0, 0});
-  DeleteObject(bmp);
-  return icon;
 }
 
 // A program's window with icons in the tray.
