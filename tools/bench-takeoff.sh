@@ -74,7 +74,7 @@ ours=$(elapsed "$t0" "$t1")
 book=$(sed -n 's/^工作簿 //p' "$work/cadhost.txt" | tail -1 | tr '\\' '/')
 [ -n "$book" ] && [ -f "$book" ] || { tail -40 "$work/cadhost.txt" >&2; echo "bench-takeoff: no workbook exported" >&2; exit 1; }
 # The steps as the script's marks timed them.
-awk '$1 == "计时" { printf "  %-24s %8.3f s\n", $2, $3 }' "$work/cadhost.txt"
+awk '$1 == "计时" { printf "  %8.3f s  %s\n", $3, $2 }' "$work/cadhost.txt"
 
 echo "the peer: $py with ezdxf and openpyxl ..."
 t0=$(now)

@@ -40,6 +40,57 @@ const resbuf* FindItem(const resbuf* chain, int code, int index) {
   return nullptr;
 }
 
+// The record's items, read from its chain (null: no record).
+bool TypeOf(const resbuf* chain, int& nType) {
+  const resbuf* r = FindItem(chain, kTypeCode, 0);
+  if (!r) return false;
+  nType = r->resval.rint;
+  return true;
+}
+
+bool NameOf(const resbuf* chain, CString& name) {
+  const resbuf* r = FindItem(chain, kNameCode, 0);
+  if (!r) return false;
+  name = r->resval.rstring ? r->resval.rstring : L"";
+  return true;
+}
+
+bool QuantityOf(const resbuf* chain, double& dQuantity) {
+  const resbuf* r = FindItem(chain, kQuantityCode, 0);
+  if (!r) return false;
+  dQuantity = r->resval.rreal;
+  return true;
+}
+
+bool MultiplierOf(const resbuf* chain, int& nMultiplier) {
+  const resbuf* real = FindItem(chain, kMultiplierCode, 0);
+  if (!real) return false;
+  const resbuf* group = FindItem(chain, kGroupCode, 0);
+  const resbuf* copy = FindItem(chain, kGroupCode, kMultiplierCopyIndex);
+  const resbuf* copyGroup = FindItem(chain, kGroupCode, kCopyGroupIndex);
+  if (group && copy && copyGroup && copyGroup->resval.rlong == group->resval.rlong && copy->resval.rlong >= 1) {
+    nMultiplier = copy->resval.rlong;
+    return true;
+  }
+  // A record without the copy: the real, to the nearest integer and at least 1 (a scaled entity
+  // may hold 2.9999999 or 0.3 there).
+  double v = real->resval.rreal;
+  if (!(v >= 1))
+    nMultiplier = 1;
+  else if (v >= static_cast<double>(INT_MAX))
+    nMultiplier = INT_MAX;
+  else
+    nMultiplier = static_cast<int>(std::lround(v));
+  return true;
+}
+
+bool GroupOf(const resbuf* chain, Adesk::Int32& nGroup) {
+  const resbuf* r = FindItem(chain, kGroupCode, 0);
+  if (!r) return false;
+  nGroup = r->resval.rlong;
+  return true;
+}
+
 // The index-th item of the code, items of the code with value 0 appended at the end up to it.
 resbuf* ItemAt(resbuf* chain, int code, int index) {
   resbuf* tail = chain;
@@ -150,58 +201,23 @@ int CCompEntManager::WriteXData(double dQuantity, int nMultiplier, const AcDbObj
 }
 
 bool CCompEntManager::GetCompType(const AcDbEntity* pEnt, int& nType) {
-  Chain chain = ReadChain(pEnt);
-  const resbuf* r = FindItem(chain.get(), kTypeCode, 0);
-  if (!r) return false;
-  nType = r->resval.rint;
-  return true;
+  return TypeOf(ReadChain(pEnt).get(), nType);
 }
 
 bool CCompEntManager::GetCompName(const AcDbEntity* pEnt, CString& name) {
-  Chain chain = ReadChain(pEnt);
-  const resbuf* r = FindItem(chain.get(), kNameCode, 0);
-  if (!r) return false;
-  name = r->resval.rstring ? r->resval.rstring : L"";
-  return true;
+  return NameOf(ReadChain(pEnt).get(), name);
 }
 
 bool CCompEntManager::GetQuantity(const AcDbEntity* pEnt, double& dQuantity) {
-  Chain chain = ReadChain(pEnt);
-  const resbuf* r = FindItem(chain.get(), kQuantityCode, 0);
-  if (!r) return false;
-  dQuantity = r->resval.rreal;
-  return true;
+  return QuantityOf(ReadChain(pEnt).get(), dQuantity);
 }
 
 bool CCompEntManager::GetMultiplier(const AcDbEntity* pEnt, int& nMultiplier) {
-  Chain chain = ReadChain(pEnt);
-  const resbuf* real = FindItem(chain.get(), kMultiplierCode, 0);
-  if (!real) return false;
-  const resbuf* group = FindItem(chain.get(), kGroupCode, 0);
-  const resbuf* copy = FindItem(chain.get(), kGroupCode, kMultiplierCopyIndex);
-  const resbuf* copyGroup = FindItem(chain.get(), kGroupCode, kCopyGroupIndex);
-  if (group && copy && copyGroup && copyGroup->resval.rlong == group->resval.rlong && copy->resval.rlong >= 1) {
-    nMultiplier = copy->resval.rlong;
-    return true;
-  }
-  // A record without the copy: the real, to the nearest integer and at least 1 (a scaled entity
-  // may hold 2.9999999 or 0.3 there).
-  double v = real->resval.rreal;
-  if (!(v >= 1))
-    nMultiplier = 1;
-  else if (v >= static_cast<double>(INT_MAX))
-    nMultiplier = INT_MAX;
-  else
-    nMultiplier = static_cast<int>(std::lround(v));
-  return true;
+  return MultiplierOf(ReadChain(pEnt).get(), nMultiplier);
 }
 
 bool CCompEntManager::GetGroupNumber(const AcDbEntity* pEnt, Adesk::Int32& nGroup) {
-  Chain chain = ReadChain(pEnt);
-  const resbuf* r = FindItem(chain.get(), kGroupCode, 0);
-  if (!r) return false;
-  nGroup = r->resval.rlong;
-  return true;
+  return GroupOf(ReadChain(pEnt).get(), nGroup);
 }
 
 bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
@@ -220,8 +236,10 @@ Acad::ErrorStatus CCompEntManager::GetRecordView(AcDbObjectId id, RecordView& vi
   double quantity = 0;
   int multiplier = 1;
   Adesk::Int32 group = 0;
-  if (!GetCompType(pEnt.object(), type) || !GetCompName(pEnt.object(), name) || !GetQuantity(pEnt.object(), quantity) ||
-      !GetMultiplier(pEnt.object(), multiplier) || !GetGroupNumber(pEnt.object(), group))
+  // The record's chain read once for all its items.
+  const Chain chain = ReadChain(pEnt.object());
+  if (!TypeOf(chain.get(), type) || !NameOf(chain.get(), name) || !QuantityOf(chain.get(), quantity) ||
+      !MultiplierOf(chain.get(), multiplier) || !GroupOf(chain.get(), group))
     return Acad::eNotApplicable;
   const CCompInfoData& catalog = CCompInfoData::GetSingleton();
   const KTN::CompType eType = static_cast<KTN::CompType>(type);

@@ -76,7 +76,8 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   CadSelectionOutline outline(toDisplay, pixel);
   CadSelectionFilter f(filter);
   forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
-    if (!CadSelectionOutline::isShown(e)) return;
+    // The filter before the geometry: a block reference's extents cost far more than its type.
+    if (!CadSelectionOutline::isShown(e) || !f.matches(e)) return;
     AcDbExtents ext;
     if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
       // The box as the screen shows it: nothing outside it is drawn.
@@ -88,7 +89,6 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
                          AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y)))
         return;
     }
-    if (!f.matches(e)) return;
     CadSelectionShape shape = outline.shape(e);
     bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
                   : test == AreaTest::kMet    ? area.meets(shape)

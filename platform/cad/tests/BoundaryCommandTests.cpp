@@ -397,3 +397,46 @@ TEST_F(BoundaryCommand, ACurveFarOutOfRangeDoesNotBlurTheLoopsNearby) {
   ASSERT_EQ(made.size(), 1u) << CodePage::ToUtf8(out);
   EXPECT_NEAR(made[0].area, 5000, 1e-6);
 }
+
+TEST_F(BoundaryCommand, InALargeDrawingTheLoopsAreThoseOfTheWholeDrawing) {
+  // Rooms of 100 x 80 on a grid of 32 x 32, each side its own line (2,112 lines), a circle in
+  // one room, a stub wall in another, a frame round the whole grid 500 off, and beside it a
+  // large circle cut in two by a line far from a point near its edge.
+  const int n = 32;
+  const double w = 100, h = 80;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i < n; ++i) {
+      add(*db, new AcDbLine(AcGePoint3d(i * w, j * h, 0), AcGePoint3d((i + 1) * w, j * h, 0)));
+      add(*db, new AcDbLine(AcGePoint3d(j * w, i * h, 0), AcGePoint3d(j * w, (i + 1) * h, 0)));
+    }
+  add(*db, new AcDbCircle(AcGePoint3d(5 * w + 50, 7 * h + 40, 0), AcGeVector3d::kZAxis, 10));
+  add(*db, new AcDbLine(AcGePoint3d(9 * w, 9 * h + 40, 0), AcGePoint3d(9 * w + 60, 9 * h + 40, 0)));
+  add(*db, rectangle(-500, -500, n * w + 500, n * h + 500));
+  add(*db, new AcDbCircle(AcGePoint3d(-3000, 1500, 0), AcGeVector3d::kZAxis, 1000));
+  add(*db, new AcDbLine(AcGePoint3d(-3000, 450, 0), AcGePoint3d(-3000, 2550, 0)));
+  const double room = w * h, pi = M_PI;
+  const double frame = (n * w + 1000) * (n * h + 1000), grid = n * w * n * h;
+  struct Pick {
+    const char* name;
+    const wchar_t* point;
+    std::vector<double> areas;
+  } picks[] = {
+      {"a room in the middle", L"1650,1300", {room}},
+      {"a room at a corner of the grid", L"3150,2500", {room}},
+      {"the room with the circle", L"520,570", {room, 100 * pi}},
+      {"inside the circle", L"550,600", {100 * pi}},
+      {"the room with the stub wall", L"950,760", {room}},
+      {"between the grid and the frame: the frame with the grid's outline", L"-200,-200", {frame, grid}},
+      {"the half of the circle round a point near its edge", L"-3950,1500", {pi * 1000 * 1000 / 2}},
+      {"outside everything", L"-600,0", {}},
+  };
+  for (const Pick& p : picks) {
+    SCOPED_TRACE(p.name);
+    size_t before = entities().size();
+    std::wstring out = script(L"-BOUNDARY\n" + std::wstring(p.point) + L"\n\n");
+    auto made = madeSince(before);
+    ASSERT_EQ(made.size(), p.areas.size()) << CodePage::ToUtf8(out);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_NEAR(made[i].area, p.areas[i], 1e-6 * p.areas[i]) << i;
+    script(L"U\n");
+  }
+}
