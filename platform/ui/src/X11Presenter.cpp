@@ -4,9 +4,12 @@
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "X11Keys.h"
+#include "X11Scale.h"
 
 #include <win/CodePage.h>
 #include <win/String.h>
+
+#include <ui/PixelRatio.h>
 
 #include <cairo-xcb.h>
 // the XKB header names a field `explicit`, a word of C++
@@ -128,6 +131,7 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     m_conn = nullptr;
     return false;
   }
+  m_displayScale = x11scale::OfDisplay(m_conn, m_screen);
   SetUpKeyboard();
   // a window of our own, never shown, owns what the process copies
   m_selectionWindow = xcb_generate_id(m_conn);
@@ -372,7 +376,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       Shown* s = ByX(e->event);
       if (!s) break;
       bool down = type == XCB_BUTTON_PRESS;
-      POINT pt{s->area.left + e->event_x, s->area.top + e->event_y};
+      POINT pt = x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale);
       RawInput in{};
       in.pt = pt;
       switch (e->detail) {
@@ -401,7 +405,9 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     case XCB_MOTION_NOTIFY: {
       auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(ev);
       if (Shown* s = ByX(e->event))
-        PostRawInputFor(s->hwnd, RawInput{WM_MOUSEMOVE, POINT{s->area.left + e->event_x, s->area.top + e->event_y}, 0});
+        PostRawInputFor(
+            s->hwnd, RawInput{WM_MOUSEMOVE,
+                              x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale), 0});
       break;
     }
     case XCB_ENTER_NOTIFY:
@@ -411,8 +417,9 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       if (!s || e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR) break;
       // the pointer went elsewhere on the screen: the window system sees it
       // there (over another of its windows, or over none: leave tracking ends)
-      POINT pt = type == XCB_ENTER_NOTIFY ? POINT{s->area.left + e->event_x, s->area.top + e->event_y}
-                                          : POINT{e->root_x, e->root_y};
+      POINT pt = type == XCB_ENTER_NOTIFY
+                     ? x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale)
+                     : x11scale::FromDisplay(e->root_x, e->root_y, m_scale);
       PostRawInputFor(s->hwnd, RawInput{WM_MOUSEMOVE, pt, 0});
       break;
     }
@@ -513,7 +520,7 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
   // everything (menus, lists, tooltips) are placed by us, not by the manager
   s.overrideRedirect = !FramedByManager(m.style) && (m.style & WS_POPUP) &&
                        (m.owner || (m.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)));
-  s.area = Inside(m.rect, s.insets);
+  s.area = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
   s.xid = xcb_generate_id(m_conn);
   uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
   uint32_t values[] = {XCB_BACK_PIXMAP_NONE,  // what shows is always our picture: no clearing, no flicker
@@ -569,9 +576,9 @@ void X11Presenter::SetHints(Shown& s, const ModelWindow& m) {
   if (s.overrideRedirect) return;
   // WM_NORMAL_HINTS: our place (the client window stays where it is asked to
   // be, the manager's frame goes around it) and the sizes it may take
-  int dw = s.insets.left + s.insets.right, dh = s.insets.top + s.insets.bottom;
-  int minW = std::max<int>(m.minTrack.x - dw, 1), minH = std::max<int>(m.minTrack.y - dh, 1);
-  int maxW = std::max<int>(m.maxTrack.x - dw, minW), maxH = std::max<int>(m.maxTrack.y - dh, minH);
+  int dw = s.insets.left + s.insets.right, dh = s.insets.top + s.insets.bottom, k = m_scale;
+  int minW = std::max<int>((m.minTrack.x - dw) * k, 1), minH = std::max<int>((m.minTrack.y - dh) * k, 1);
+  int maxW = std::max<int>((m.maxTrack.x - dw) * k, minW), maxH = std::max<int>((m.maxTrack.y - dh) * k, minH);
   if (!(m.style & WS_THICKFRAME)) {
     minW = maxW = Width(s.area);
     minH = maxH = Height(s.area);
@@ -632,6 +639,11 @@ void X11Presenter::Present(Shown& s, bool exposedOnly) {
   cairo_surface_flush(src);
   int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
   int w = Width(s.area), h = Height(s.area);
+  // the picture's pixels per unit (the pixel ratio it was painted at)
+  double kx = 1, ky = 1;
+  cairo_surface_get_device_scale(src, &kx, &ky);
+  int k = std::max(1, static_cast<int>(kx));
+  cairo_surface_set_device_scale(s.target, k, k);
   if (s.targetW != w || s.targetH != h) {
     // sized by the program or by the person
     cairo_xcb_surface_set_size(s.target, w, h);
@@ -645,10 +657,10 @@ void X11Presenter::Present(Shown& s, bool exposedOnly) {
     const unsigned char* data = cairo_image_surface_get_data(src);
     int stride = cairo_image_surface_get_stride(src);
     for (int y = 0; y < h; ++y) {
-      int sy = y + s.insets.top;
+      int sy = y + s.insets.top * k;
       if (sy < 0 || sy >= sh) continue;
       auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(sy) * stride);
-      int x0 = s.insets.left, n = std::min(w, sw - x0);
+      int x0 = s.insets.left * k, n = std::min(w, sw - x0);
       if (n > 0) std::memcpy(&now[static_cast<size_t>(y) * w], row + x0, static_cast<size_t>(n) * 4);
     }
     if (!changed && now == s.pixels) return;
@@ -684,11 +696,12 @@ void X11Presenter::Idle(bool force) {
     uint64_t& last = m_lastIdle[me];
     if (!force && now - last < 4) return;
     last = now;
+    m_scale = PixelRatio();
     for (auto& [h, s] : m_shown) {
       if (s->thread != me) continue;
       if (s->movedByDisplay) {
         s->movedByDisplay = false;
-        RECT r = s->displayArea;
+        RECT r = x11scale::FromDisplay(s->displayArea, m_scale);
         moves.push_back({h, RECT{r.left - s->insets.left, r.top - s->insets.top, r.right + s->insets.right,
                                  r.bottom + s->insets.bottom}});
       }
@@ -804,7 +817,7 @@ void X11Presenter::Idle(bool force) {
       s.iconic = false;
       if (!s.viewable) ++s.expectMaps;
     }
-    RECT want = Inside(m.rect, s.insets);
+    RECT want = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
     if (!SameRect(want, s.area)) {
       bool resized = Width(want) != Width(s.area) || Height(want) != Height(s.area);
       s.area = want;

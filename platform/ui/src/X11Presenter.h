@@ -46,6 +46,9 @@ class X11Presenter {
   void OfferClipboard(const std::wstring& text);
   bool ReadClipboard(std::wstring& text);
 
+  // The display's pixel ratio, as found when connecting (X11Scale.h).
+  int Scale() const { return m_displayScale; }
+
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);
 
@@ -92,6 +95,8 @@ class X11Presenter {
   std::string m_clipboard;                       // UTF-8
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
+  int m_displayScale = 1;  // what the display asks for
+  int m_scale = 1;         // the window system's pixel ratio, as last seen: display pixels per unit
 };
 
 }  // namespace ktn::ui::detail
