@@ -4,6 +4,7 @@
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "X11Keys.h"
+#include "X11PointerGrab.h"
 #include "X11Scale.h"
 
 #include <win/CodePage.h>
@@ -52,6 +53,7 @@ struct X11Presenter::Shown {
   bool movedByDisplay = false;
   RECT displayArea{};
   bool focusedByDisplay = false;
+  bool grabsPointer = false;  // an open menu or list: takes the pointer while shown
 };
 
 // What the window system holds of a top-level window, copied out at once.
@@ -65,6 +67,7 @@ struct X11Presenter::ModelWindow {
   bool ownerEnabled = true;
   std::wstring title;
   POINT minTrack{}, maxTrack{};
+  bool grabsPointer = false;
 };
 
 namespace {
@@ -608,6 +611,10 @@ void X11Presenter::SetTitle(Shown& s, const std::wstring& title) {
 }
 
 void X11Presenter::Destroy(Shown& s) {
+  if (s.xid && s.xid == m_grab) {
+    x11grab::Release(m_conn);
+    m_grab = 0;
+  }
   if (s.target) cairo_surface_destroy(s.target);
   s.target = nullptr;
   if (s.xid && m_conn) xcb_destroy_window(m_conn, s.xid);
@@ -750,6 +757,8 @@ void X11Presenter::Idle(bool force) {
       m.exStyle = w->exStyle;
       m.owner = w->owner;
       m.title = w->text;
+      bool dropList = std::any_of(w->props.begin(), w->props.end(), [](auto& p) { return p.first == L"ktn.combo"; });
+      m.grabsPointer = w->cls && x11grab::TakesThePointer(w->cls->name, dropList);
       model.push_back(std::move(m));
     }
   }
@@ -791,6 +800,7 @@ void X11Presenter::Idle(bool force) {
       auto s = std::make_unique<Shown>();
       s->hwnd = m.hwnd;
       s->thread = me;
+      s->grabsPointer = m.grabsPointer;
       Create(*s, m);
       it = m_shown.emplace(m.hwnd, std::move(s)).first;
     }
@@ -855,7 +865,29 @@ void X11Presenter::Idle(bool force) {
       m_lastActive[me] = active;
     }
   }
+  UpdatePointerGrab();
   xcb_flush(m_conn);
+}
+
+void X11Presenter::UpdatePointerGrab() {
+  // the last shown of the open menus and lists holds the pointer
+  xcb_window_t want = 0;
+  for (auto& [h, s] : m_shown)
+    if (s->grabsPointer && s->viewable && s->overrideRedirect) want = s->xid;
+  if (want == m_grab) return;
+  if (!want) {
+    x11grab::Release(m_conn);
+    m_grab = 0;
+    return;
+  }
+  // (refused while another program holds the pointer: asked again a little later)
+  uint64_t now = Ticks();
+  if (m_grabTried && now - m_grabTried < 50) return;
+  m_grabTried = now;
+  if (x11grab::Grab(m_conn, want)) {
+    m_grab = want;
+    m_grabTried = 0;
+  }
 }
 
 void X11Presenter::Sync() {

@@ -75,6 +75,7 @@ class X11Presenter {
   void Present(Shown& s, bool exposedOnly);
   void Destroy(Shown& s);
   void Focus(Shown& s);
+  void UpdatePointerGrab();
   xcb_atom_t Atom(const char* name);
 
   std::recursive_mutex m_lock;  // everything below; taken before the window tree's lock
@@ -97,6 +98,8 @@ class X11Presenter {
   std::map<std::thread::id, uint64_t> m_lastIdle;
   int m_displayScale = 1;  // what the display asks for
   int m_scale = 1;         // the window system's pixel ratio, as last seen: display pixels per unit
+  xcb_window_t m_grab = 0;  // the open menu or list that holds the pointer
+  uint64_t m_grabTried = 0;
 };
 
 }  // namespace ktn::ui::detail
