@@ -329,7 +329,8 @@ TEST_F(DisplayPixelRatioTest, DialogWithChineseLabelsIsShownSharpAtTwiceThePixel
 
   // clicks at the display's pixels reach the control under them, keys the field clicked into
   ASSERT_EQ(0, server.Xdotool("mousemove " + OnDisplay(GetDlgItem(dialog, kName), 2) + " click 1"));
-  ASSERT_TRUE(RunUntil([&] { return GetFocus() == GetDlgItem(dialog, kName); }));
+  // (the keys go to the display window that has the display's focus)
+  ASSERT_TRUE(RunUntil([&] { return GetFocus() == GetDlgItem(dialog, kName) && server.Focus() == x; }));
   ASSERT_EQ(0, server.Xdotool("type --delay 10 'L-3'"));
   EXPECT_TRUE(RunUntil([&] {
     wchar_t t[32] = L"";
