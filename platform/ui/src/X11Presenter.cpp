@@ -4,6 +4,7 @@
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "X11Keys.h"
+#include "X11Layered.h"
 #include "X11PointerGrab.h"
 #include "X11Scale.h"
 
@@ -54,6 +55,8 @@ struct X11Presenter::Shown {
   RECT displayArea{};
   bool focusedByDisplay = false;
   bool grabsPointer = false;  // an open menu or list: takes the pointer while shown
+  bool argb = false;          // a layered window with pixels of its own alpha
+  BYTE opacity = 255;         // the opacity hint as last set
 };
 
 // What the window system holds of a top-level window, copied out at once.
@@ -68,6 +71,7 @@ struct X11Presenter::ModelWindow {
   std::wstring title;
   POINT minTrack{}, maxTrack{};
   bool grabsPointer = false;
+  x11layered::Look look;
 };
 
 namespace {
@@ -135,6 +139,10 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     return false;
   }
   m_displayScale = x11scale::OfDisplay(m_conn, m_screen);
+  if ((m_argbVisual = x11layered::ArgbVisual(m_screen))) {
+    m_argbColormap = xcb_generate_id(m_conn);
+    xcb_create_colormap(m_conn, XCB_COLORMAP_ALLOC_NONE, m_argbColormap, m_screen->root, m_argbVisual->visual_id);
+  }
   SetUpKeyboard();
   // a window of our own, never shown, owns what the process copies
   m_selectionWindow = xcb_generate_id(m_conn);
@@ -148,6 +156,7 @@ X11Presenter::~X11Presenter() {
   for (auto& [h, s] : m_shown) Destroy(*s);
   m_shown.clear();
   if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
+  if (m_argbColormap && m_conn) xcb_free_colormap(m_conn, m_argbColormap);
   if (m_keyState) xkb_state_unref(m_keyState);
   if (m_keymap) xkb_keymap_unref(m_keymap);
   if (m_xkb) xkb_context_unref(m_xkb);
@@ -525,20 +534,33 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
                        (m.owner || (m.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)));
   s.area = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
   s.xid = xcb_generate_id(m_conn);
+  // a layered window gets pixels with their own alpha where the screen has them
+  s.argb = m.look.layered && m_argbVisual;
+  uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                    XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                    XCB_EVENT_MASK_FOCUS_CHANGE;
   uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-  uint32_t values[] = {XCB_BACK_PIXMAP_NONE,  // what shows is always our picture: no clearing, no flicker
-                       XCB_GRAVITY_NORTH_WEST, s.overrideRedirect ? 1u : 0u,
-                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-                           XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                           XCB_EVENT_MASK_FOCUS_CHANGE};
-  xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, s.xid, m_screen->root, static_cast<int16_t>(s.area.left),
-                    static_cast<int16_t>(s.area.top), static_cast<uint16_t>(Width(s.area)),
-                    static_cast<uint16_t>(Height(s.area)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
-                    mask, values);
-  s.target = cairo_xcb_surface_create(m_conn, s.xid, m_visual, Width(s.area), Height(s.area));
+  // (values in the order of their bits)
+  std::vector<uint32_t> values = {XCB_BACK_PIXMAP_NONE,  // what shows is always our picture: no clearing, no flicker
+                                  XCB_GRAVITY_NORTH_WEST, s.overrideRedirect ? 1u : 0u, events};
+  if (s.argb) {
+    mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
+    values.insert(values.begin() + 1, 0u);  // a border pixel of the window's own depth
+    values.push_back(m_argbColormap);
+  }
+  xcb_visualtype_t* visual = s.argb ? m_argbVisual : m_visual;
+  xcb_create_window(m_conn, s.argb ? 32 : XCB_COPY_FROM_PARENT, s.xid, m_screen->root,
+                    static_cast<int16_t>(s.area.left), static_cast<int16_t>(s.area.top),
+                    static_cast<uint16_t>(Width(s.area)), static_cast<uint16_t>(Height(s.area)), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->visual_id, mask, values.data());
+  s.target = cairo_xcb_surface_create(m_conn, s.xid, visual, Width(s.area), Height(s.area));
   s.targetW = Width(s.area);
   s.targetH = Height(s.area);
+  if (m.look.alpha != 255) {
+    x11layered::SetOpacity(m_conn, s.xid, Atom("_NET_WM_WINDOW_OPACITY"), m.look.alpha);
+    s.opacity = m.look.alpha;
+  }
   if (!m_device) m_device = cairo_device_reference(cairo_surface_get_device(s.target));
   if (!s.overrideRedirect) {
     xcb_atom_t protocols[] = {Atom("WM_DELETE_WINDOW")};
@@ -643,6 +665,10 @@ void X11Presenter::Focus(Shown& s) {
 void X11Presenter::Present(Shown& s, bool exposedOnly) {
   if (!s.mapped || !s.target) return;
   cairo_surface_t* src = WindowSurface(s.hwnd);
+  // a layered window's own picture, or its colour key cut out, in place of its painting
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> layered(x11layered::PictureToShow(s.hwnd, src, s.argb),
+                                                                       cairo_surface_destroy);
+  if (layered) src = layered.get();
   cairo_surface_flush(src);
   int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
   int w = Width(s.area), h = Height(s.area);
@@ -778,6 +804,8 @@ void X11Presenter::Idle(bool force) {
     m.maxTrack = mmi.ptMaxTrackSize;
     if (m.owner) m.ownerEnabled = IsWindowEnabled(m.owner);
   }
+  for (auto& m : model)
+    if (m.visible) m.look = x11layered::LookOfWindow(m.hwnd);
   HWND active = GetActiveWindow();
   std::lock_guard g(m_lock);
   if (!m_conn || xcb_connection_has_error(m_conn)) return;
@@ -842,6 +870,10 @@ void X11Presenter::Idle(bool force) {
           v);
     }
     if (m.title != s.title) SetTitle(s, m.title);
+    if (m.visible && m.look.alpha != s.opacity) {
+      x11layered::SetOpacity(m_conn, s.xid, Atom("_NET_WM_WINDOW_OPACITY"), m.look.alpha);
+      s.opacity = m.look.alpha;
+    }
     if (m.visible && !s.mapped) {
       xcb_map_window(m_conn, s.xid);
       ++s.expectMaps;
