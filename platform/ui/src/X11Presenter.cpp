@@ -379,7 +379,12 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       auto* e = reinterpret_cast<xcb_focus_in_event_t*>(ev);
       if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
       if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail >= XCB_NOTIFY_DETAIL_POINTER_ROOT) break;
-      if (Shown* s = ByX(e->event)) s->focusedByDisplay = true;
+      if (Shown* s = ByX(e->event)) {
+        s->focusedByDisplay = true;
+        // a modifier let go while the keys went elsewhere is up again
+        if (m_xkbEvents)
+          for (UINT vk : x11keys::ModifiersLetGo(m_keyState)) PostRawInputFor(s->hwnd, RawInput{WM_KEYUP, {}, vk});
+      }
       break;
     }
     case XCB_BUTTON_PRESS:

@@ -9,6 +9,7 @@
 #include <ui/Resources.h>
 #include <ui/Snapshot.h>
 #include <ui/WinGdi.h>
+#include <win/CodePage.h>
 
 #include "XDisplayServer.h"
 
@@ -332,11 +333,13 @@ TEST_F(DisplayPixelRatioTest, DialogWithChineseLabelsIsShownSharpAtTwiceThePixel
   // (the keys go to the display window that has the display's focus)
   ASSERT_TRUE(RunUntil([&] { return GetFocus() == GetDlgItem(dialog, kName) && server.Focus() == x; }));
   ASSERT_EQ(0, server.Xdotool("type --delay 10 'L-3'"));
+  std::wstring typed;
   EXPECT_TRUE(RunUntil([&] {
     wchar_t t[32] = L"";
     GetDlgItemTextW(dialog, kName, t, 32);
-    return std::wstring(t) == L"L-3";
-  }));
+    typed = t;
+    return typed == L"L-3";
+  })) << CodePage::ToUtf8(typed);
   ASSERT_EQ(0, server.Xdotool("mousemove " + OnDisplay(GetDlgItem(dialog, IDCANCEL), 2) + " click 1"));
   EXPECT_TRUE(RunUntil([&] { return seen.command != 0; }));
   EXPECT_EQ(static_cast<UINT>(IDCANCEL), seen.command);
