@@ -354,7 +354,7 @@ TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack)
   ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
   ASSERT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == beam; }));
   std::string pasted;
-  bool done = false;
+  std::atomic<bool> done{false};  // set by the reader's thread
   std::thread reader([&] {
     server.Run("xclip -o -selection clipboard", pasted);
     done = true;
