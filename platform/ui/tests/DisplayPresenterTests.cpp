@@ -359,7 +359,7 @@ TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack)
     server.Run("xclip -o -selection clipboard", pasted);
     done = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_TRUE(RunUntil([&] { return done.load(); }));
   reader.join();
   EXPECT_EQ(CodePage::ToUtf8(beam), pasted);
   // copied by another program, pasted in the dialog
