@@ -383,7 +383,11 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
         s->focusedByDisplay = true;
         // a modifier let go while the keys went elsewhere is up again
         if (m_xkbEvents)
-          for (UINT vk : x11keys::ModifiersLetGo(m_keyState)) PostRawInputFor(s->hwnd, RawInput{WM_KEYUP, {}, vk});
+          for (UINT vk : x11keys::ModifiersLetGo(m_keyState)) {
+            RawInput up{WM_KEYUP, {}, vk};
+            up.letGoElsewhere = true;
+            PostRawInputFor(s->hwnd, up);
+          }
       }
       break;
     }
