@@ -37,6 +37,14 @@ TEST(DisplayKeyboardFocus, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
   if (!server.Start()) GTEST_SKIP() << server.Why();
   std::string error;
   ASSERT_TRUE(ktn::ui::StartDisplayPresenter(server.Name().c_str(), &error)) << error;
+  // the person clicks into a window: the display's focus goes there
+  auto ClickInto = [&](HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(0, server.Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                                std::to_string((r.top + r.bottom) / 2) + " click 1"));
+    return RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(h); });
+  };
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
   AppendMenuW(file, MF_STRING, 1, L"打开");
@@ -58,15 +66,15 @@ TEST(DisplayKeyboardFocus, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
   HWND b = CreateWindowExW(0, L"Static", L"乙", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300, 200, nullptr, nullptr,
                            nullptr, nullptr);
   EXPECT_TRUE(RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(b); }));
-  SetActiveWindow(a);
-  EXPECT_TRUE(RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(a); }));
+  EXPECT_TRUE(ClickInto(a));
   EXPECT_TRUE(RunUntil([&] { return !Down(VK_MENU) && !Down(VK_CONTROL); }, 3000));
   RunUntil([] { return false; }, 200);
   EXPECT_FALSE(menuOpened);
   // one the keyboard really holds stays down
   ASSERT_EQ(0, server.Xdotool("keydown shift"));
-  SetActiveWindow(b);
-  EXPECT_TRUE(RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(b) && Down(VK_SHIFT); }));
+  ASSERT_TRUE(RunUntil([&] { return Down(VK_SHIFT); }));
+  EXPECT_TRUE(ClickInto(b));
+  EXPECT_TRUE(Down(VK_SHIFT));
   ASSERT_EQ(0, server.Xdotool("keyup shift"));
   EXPECT_TRUE(RunUntil([&] { return !Down(VK_SHIFT); }));
   ktn::ui::SetMenuDriver(nullptr);
