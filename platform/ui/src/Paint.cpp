@@ -321,7 +321,9 @@ cairo_surface_t* Compose(RECT area) {
   for (HWND t : TopLevelWindows())
     if (IsWindowVisible(t)) PaintTree(t, true);
   int w = std::max<int>(area.right - area.left, 1), h = std::max<int>(area.bottom - area.top, 1);
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  int k = PixelRatio();  // at the pixels the windows are painted in
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * k, h * k);
+  cairo_surface_set_device_scale(out, k, k);
   cairo_t* cr = cairo_create(out);
   ComposeScreen(cr, area);
   cairo_destroy(cr);

@@ -152,6 +152,14 @@ TEST_F(PixelRatioTest, EveryUnitIsPaintedOnTwoByTwoPixels) {
       for (int d = 0; d < 4; ++d)
         if (At(a, x, y) != At(b, 2 * x + d % 2, 2 * y + d / 2)) ++wrong;
   EXPECT_EQ(0, wrong) << "see " << folder;
+  // the whole screen too, and the window on it where it lies
+  std::string screen = folder + "/screen.png";
+  ASSERT_TRUE(ktn::ui::snapshotScreen(screen.c_str()));
+  cairo_surface_t* all = cairo_image_surface_create_from_png(screen.c_str());
+  EXPECT_EQ(2 * GetSystemMetrics(SM_CXSCREEN), cairo_image_surface_get_width(all));
+  EXPECT_EQ(2 * GetSystemMetrics(SM_CYSCREEN), cairo_image_surface_get_height(all));
+  EXPECT_EQ(0x00A000u, At(all, 2 * 10 + 41, 2 * 10 + 51));  // the green pixel at (20, 25)
+  cairo_surface_destroy(all);
   // a window's colour is still read at its units
   EXPECT_EQ(RGB(0, 160, 0), ktn::ui::PixelOf(hwnd, 21, 25));
   EXPECT_EQ(RGB(200, 30, 30), ktn::ui::PixelOf(hwnd, 4, 5));
