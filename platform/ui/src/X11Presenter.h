@@ -96,8 +96,8 @@ class X11Presenter {
   std::string m_clipboard;                       // UTF-8
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
-  int m_displayScale = 1;  // what the display asks for
-  int m_scale = 1;         // the window system's pixel ratio, as last seen: display pixels per unit
+  int m_displayScale = 1;                    // what the display asks for
+  int m_scale = 1;                           // the window system's pixel ratio, as last seen: display pixels per unit
   xcb_visualtype_t* m_argbVisual = nullptr;  // for layered windows' own alpha, when the screen has it
   xcb_colormap_t m_argbColormap = 0;
   xcb_window_t m_grab = 0;  // the open menu or list that holds the pointer
