@@ -112,7 +112,11 @@ POINT DeviceOffset(DcObj* dc) {
 
 cairo_region_t* EffectiveClip(DcObj* dc) {
   cairo_surface_t* s = TargetOf(dc);
-  cairo_rectangle_int_t all{0, 0, s ? cairo_image_surface_get_width(s) : 0, s ? cairo_image_surface_get_height(s) : 0};
+  // in units: a window's surface at a pixel ratio above 1 has that many pixels to each
+  double kx = 1, ky = 1;
+  if (s) cairo_surface_get_device_scale(s, &kx, &ky);
+  cairo_rectangle_int_t all{0, 0, s ? static_cast<int>(cairo_image_surface_get_width(s) / kx) : 0,
+                            s ? static_cast<int>(cairo_image_surface_get_height(s) / ky) : 0};
   cairo_region_t* r = cairo_region_create_rectangle(&all);
   if (dc->hasLimit) {
     cairo_rectangle_int_t l{dc->limit.left, dc->limit.top, dc->limit.right - dc->limit.left,

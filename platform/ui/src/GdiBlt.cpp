@@ -12,6 +12,14 @@ uint32_t* Row(cairo_surface_t* s, int y) {
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
 }
 
+// Device pixels per unit of a target: a window's surface at the screen's pixel
+// ratio has more than one; bitmaps have one.
+int PixelsPerUnit(cairo_surface_t* s) {
+  double kx = 1, ky = 1;
+  cairo_surface_get_device_scale(s, &kx, &ky);
+  return std::max(1, static_cast<int>(kx));
+}
+
 // Evaluates a ternary raster operation on whole pixels at once: bit i of the
 // operation's index byte gives the result for pattern (4), source (2) and
 // destination (1) bits.
@@ -94,32 +102,37 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
     pat.solid = dstMono ? MonoOf(pat.brush->color) : ToPixel(pat.brush->color);
 
   cairo_surface_flush(dst);
+  // Both sides in device pixels: kd and ks pixels to a unit (1 but for windows
+  // at a pixel ratio above 1).
+  int kd = PixelsPerUnit(dst), ks = needSrc ? PixelsPerUnit(src) : 1;
   // Copy the source area first: source and destination may be one surface.
   std::vector<uint32_t> sbuf;
   int srcW = 0, srcH = 0, srcX0 = 0, srcY0 = 0;
+  int spw = sw * ks, sph = sh * ks;  // the source area's pixels
   if (needSrc) {
     cairo_surface_flush(src);
     srcW = cairo_image_surface_get_width(src);
     srcH = cairo_image_surface_get_height(src);
-    srcX0 = sx + os.x;
-    srcY0 = sy + os.y;
-    sbuf.assign(static_cast<size_t>(sw) * sh, 0);
-    for (int yy = 0; yy < sh; ++yy) {
+    srcX0 = (sx + os.x) * ks;
+    srcY0 = (sy + os.y) * ks;
+    sbuf.assign(static_cast<size_t>(spw) * sph, 0);
+    for (int yy = 0; yy < sph; ++yy) {
       int py = srcY0 + yy;
-      for (int xx = 0; xx < sw; ++xx) {
+      for (int xx = 0; xx < spw; ++xx) {
         int px = srcX0 + xx;
         uint32_t v = (px >= 0 && py >= 0 && px < srcW && py < srcH) ? Row(src, py)[px] : 0xFF000000u;
         if (srcMono && !dstMono)
           v = (v & 0xFFFFFF) ? ToPixel(d->bk) : ToPixel(d->text);
         else if (!srcMono && dstMono)
           v = ((v & 0xFFFFFF) == (ToPixel(s->bk) & 0xFFFFFF)) ? 0xFFFFFFFFu : 0xFF000000u;
-        sbuf[static_cast<size_t>(yy) * sw + xx] = v;
+        sbuf[static_cast<size_t>(yy) * spw + xx] = v;
       }
     }
   }
   cairo_region_t* clip = EffectiveClip(d);
   cairo_rectangle_int_t area{x + od.x, y + od.y, w, h};
   cairo_region_intersect_rectangle(clip, &area);
+  int dx0 = area.x * kd, dy0 = area.y * kd, dpw = w * kd, dph = h * kd;  // the area's pixels
   uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   // a solid brush copied as it stands (PATCOPY, the fill of FillRect) sets whole runs of a row at once
   bool solidCopy = code == 0xF0 && pat.brush && pat.brush->style == BS_SOLID;
@@ -127,22 +140,23 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(clip, i, &r);
+    r = cairo_rectangle_int_t{r.x * kd, r.y * kd, r.width * kd, r.height * kd};
     for (int py = r.y; py < r.y + r.height; ++py) {
       uint32_t* row = Row(dst, py);
       if (solidCopy) {
         std::fill(row + r.x, row + r.x + r.width, 0xFF000000u | (pat.solid & 0xFFFFFF));
         continue;
       }
-      int ry = py - (y + od.y);
+      int ry = py - dy0;
       for (int px = r.x; px < r.x + r.width; ++px) {
-        int rx = px - (x + od.x);
+        int rx = px - dx0;
         uint32_t sv = 0;
         if (needSrc) {
-          int ix = static_cast<int>(static_cast<long long>(rx) * sw / w);
-          int iy = static_cast<int>(static_cast<long long>(ry) * sh / h);
-          sv = sbuf[static_cast<size_t>(iy) * sw + ix];
+          int ix = static_cast<int>(static_cast<long long>(rx) * spw / dpw);
+          int iy = static_cast<int>(static_cast<long long>(ry) * sph / dph);
+          sv = sbuf[static_cast<size_t>(iy) * spw + ix];
         }
-        uint32_t pv = pat.brush ? pat.At(px, py) : 0;
+        uint32_t pv = pat.brush ? pat.At(px / kd, py / kd) : 0;
         row[px] = 0xFF000000u | (Rop3(code, pv, sv, row[px]) & 0xFFFFFF);
       }
     }
@@ -153,8 +167,9 @@ BOOL Blt(DcObj* d, int x, int y, int w, int h, DcObj* s, int sx, int sy, int sw,
 }
 
 // The target's pixel at a logical point, flushed for reading or writing;
-// null when the DC has no target or the point is clipped away.
-uint32_t* PixelAt(const std::shared_ptr<DcObj>& d, int x, int y) {
+// null when the DC has no target or the point is clipped away. `k` gets the
+// pixels per unit: the point is the k by k pixels from the one returned.
+uint32_t* PixelAt(const std::shared_ptr<DcObj>& d, int x, int y, int* k = nullptr) {
   cairo_surface_t* s = TargetOf(d);
   if (!s) return nullptr;
   POINT o = DeviceOffset(d);
@@ -165,7 +180,9 @@ uint32_t* PixelAt(const std::shared_ptr<DcObj>& d, int x, int y) {
   cairo_region_destroy(clip);
   if (!inside) return nullptr;
   cairo_surface_flush(s);
-  return Row(s, y) + x;
+  int n = PixelsPerUnit(s);
+  if (k) *k = n;
+  return Row(s, y * n) + x * n;
 }
 
 }  // namespace
@@ -215,6 +232,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
   cairo_surface_flush(ds);
   cairo_surface_flush(ss);
   int srcW = cairo_image_surface_get_width(ss), srcH = cairo_image_surface_get_height(ss);
+  int kd = PixelsPerUnit(ds), ks = PixelsPerUnit(ss);
   cairo_region_t* clip = EffectiveClip(d);
   cairo_rectangle_int_t area{x + od.x, y + od.y, w, h};
   cairo_region_intersect_rectangle(clip, &area);
@@ -222,10 +240,11 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
   for (int i = 0; i < cairo_region_num_rectangles(clip); ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(clip, i, &r);
+    r = cairo_rectangle_int_t{r.x * kd, r.y * kd, r.width * kd, r.height * kd};
     for (int py = r.y; py < r.y + r.height; ++py)
       for (int px = r.x; px < r.x + r.width; ++px) {
-        int ix = sx + os.x + static_cast<int>(static_cast<long long>(px - area.x) * sw / w);
-        int iy = sy + os.y + static_cast<int>(static_cast<long long>(py - area.y) * sh / h);
+        int ix = (sx + os.x) * ks + static_cast<int>(static_cast<long long>(px - area.x * kd) * sw * ks / (w * kd));
+        int iy = (sy + os.y) * ks + static_cast<int>(static_cast<long long>(py - area.y * kd) * sh * ks / (h * kd));
         if (ix < 0 || iy < 0 || ix >= srcW || iy >= srcH) continue;
         uint32_t v = Row(ss, iy)[ix];
         if ((v & 0xFFFFFF) != keyPx) Row(ds, py)[px] = v | 0xFF000000u;
@@ -243,9 +262,13 @@ COLORREF GetPixel(HDC h, int x, int y) {
 
 COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
   auto d = GetDc(h);
-  uint32_t* p = PixelAt(d, x, y);
+  int k = 1;
+  uint32_t* p = PixelAt(d, x, y, &k);
   if (!p) return CLR_INVALID;
-  *p = IsMonoTarget(d) ? MonoOf(c) : ToPixel(c);
+  uint32_t v = IsMonoTarget(d) ? MonoOf(c) : ToPixel(c);
+  int stride = cairo_image_surface_get_stride(TargetOf(d)) / 4;
+  for (int j = 0; j < k; ++j)
+    std::fill(p + static_cast<ptrdiff_t>(j) * stride, p + static_cast<ptrdiff_t>(j) * stride + k, v);
   cairo_surface_mark_dirty(TargetOf(d));
   return c;
 }

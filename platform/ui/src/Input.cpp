@@ -227,6 +227,10 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
       q.displayChar = in.ch;
     }
     if (in.kind == WM_KEYUP) s.keys[in.wParam & 0xFF] &= ~0x80;
+    if (in.kind == WM_KEYUP && in.letGoElsewhere) {
+      if (in.wParam == VK_MENU) s.altAlone = false;  // not Alt let go alone: no menu bar
+      return false;
+    }
     HWND target = q.focus.load();
     if (!target) target = q.active;
     if (!target) return false;

@@ -24,6 +24,9 @@ struct RawInput {
   // and is the one TranslateMessage gives, not one guessed from the key code.
   bool fromDisplay = false;
   wchar_t ch = 0;
+  // A key let go out of the process's sight (WM_KEYUP only): its state is
+  // brought in step, no window hears of it.
+  bool letGoElsewhere = false;
 };
 
 struct SentMessage {

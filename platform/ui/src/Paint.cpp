@@ -1,6 +1,7 @@
 // Invalid areas, painting, window device contexts, the surfaces of top-level
 // windows and snapshots.
 #include <ui/Snapshot.h>
+#include <ui/PixelRatio.h>
 
 #include "GdiObjects.h"
 #include "ScreenComposition.h"
@@ -68,7 +69,9 @@ namespace ktn::ui::detail {
 
 cairo_surface_t* WindowSurface(HWND top) {
   RECT r = WindowRectOnScreen(top);
-  int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
+  // at the screen's pixel ratio: drawing in units lands on that many pixels each way
+  int k = PixelRatio();
+  int w = std::max<int>(r.right - r.left, 1) * k, h = std::max<int>(r.bottom - r.top, 1) * k;
   std::lock_guard g(g_surfLock);
   cairo_surface_t*& s = Surfaces()[top];
   if (s && (cairo_image_surface_get_width(s) != w || cairo_image_surface_get_height(s) != h)) {
@@ -77,6 +80,7 @@ cairo_surface_t* WindowSurface(HWND top) {
   }
   if (!s) {
     s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_set_device_scale(s, k, k);
     cairo_t* cr = cairo_create(s);
     SetSourceColor(cr, GetSysColor(COLOR_3DFACE));
     cairo_paint(cr);
@@ -317,7 +321,9 @@ cairo_surface_t* Compose(RECT area) {
   for (HWND t : TopLevelWindows())
     if (IsWindowVisible(t)) PaintTree(t, true);
   int w = std::max<int>(area.right - area.left, 1), h = std::max<int>(area.bottom - area.top, 1);
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  int k = PixelRatio();  // at the pixels the windows are painted in
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * k, h * k);
+  cairo_surface_set_device_scale(out, k, k);
   cairo_t* cr = cairo_create(out);
   ComposeScreen(cr, area);
   cairo_destroy(cr);
@@ -338,7 +344,9 @@ bool snapshot(HWND hwnd, const char* file) {
   cairo_surface_t* s = WindowSurface(top);
   RECT tr = WindowRectOnScreen(top), wr = WindowRectOnScreen(hwnd);
   int w = std::max<int>(wr.right - wr.left, 1), h = std::max<int>(wr.bottom - wr.top, 1);
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  int k = PixelRatio();  // pictured at the pixels it is painted in
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * k, h * k);
+  cairo_surface_set_device_scale(out, k, k);
   cairo_t* cr = cairo_create(out);
   if (SeenThrough(top)) {
     // what shows through it is part of the picture
@@ -375,8 +383,11 @@ COLORREF PixelOf(HWND hwnd, int x, int y) {
   RECT tr = WindowRectOnScreen(top);
   POINT p{x, y};
   ClientToScreen(hwnd, &p);
-  p.x -= tr.left;
-  p.y -= tr.top;
+  // (the first device pixel of the unit at a pixel ratio above 1)
+  double kx = 1, ky = 1;
+  cairo_surface_get_device_scale(s, &kx, &ky);
+  p.x = static_cast<LONG>((p.x - tr.left) * kx);
+  p.y = static_cast<LONG>((p.y - tr.top) * ky);
   if (p.x < 0 || p.y < 0 || p.x >= cairo_image_surface_get_width(s) || p.y >= cairo_image_surface_get_height(s))
     return CLR_INVALID;
   cairo_surface_flush(s);

@@ -1,18 +1,22 @@
 // The presenter chosen at start: none (headless) or a display.
 #include <ui/Presenter.h>
 
+#include <ui/PixelRatio.h>
+
 #include "WindowHooks.h"
 #include "WindowTable.h"
 #include "X11Presenter.h"
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 using namespace ktn::ui::detail;
 
 namespace {
 std::atomic<bool> g_running{false};
 std::mutex g_lock;
+int g_ratioBefore = 0;  // the pixel ratio the window system had before a display set its own
 std::shared_ptr<X11Presenter>& Current() {
   static auto* p = new std::shared_ptr<X11Presenter>;
   return *p;
@@ -51,7 +55,11 @@ bool StartDisplayPresenter(const char* display, std::string* error) {
   StopDisplayPresenter();
   std::unique_ptr<X11Presenter> p = X11Presenter::Open(display, error);
   if (!p) return false;
+  // the windows are painted at the display's pixel ratio
+  int before = PixelRatio();
+  SetPixelRatio(p->Scale());
   std::lock_guard g(g_lock);
+  g_ratioBefore = before;
   Current() = std::move(p);
   g_running.store(true, std::memory_order_release);
   return true;
@@ -59,12 +67,15 @@ bool StartDisplayPresenter(const char* display, std::string* error) {
 
 void StopDisplayPresenter() {
   std::shared_ptr<X11Presenter> old;
+  int ratio = 0;
   {
     std::lock_guard g(g_lock);
     g_running.store(false, std::memory_order_release);
     old = std::move(Current());
     Current().reset();
+    ratio = std::exchange(g_ratioBefore, 0);
   }
+  if (old && ratio) SetPixelRatio(ratio);
   // the last thread that still uses it lets it go
 }
 

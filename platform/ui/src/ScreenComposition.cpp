@@ -37,6 +37,9 @@ cairo_surface_t* SeenPicture(HWND top, const LayeredLook& look) {
   if (!look.keyed) return from;
   int w = cairo_image_surface_get_width(from), h = cairo_image_surface_get_height(from);
   cairo_surface_t* keyed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  double kx = 1, ky = 1;  // made at the pixel ratio of the window's own picture
+  cairo_surface_get_device_scale(from, &kx, &ky);
+  cairo_surface_set_device_scale(keyed, kx, ky);
   cairo_surface_flush(from);
   int fs = cairo_image_surface_get_stride(from), ks = cairo_image_surface_get_stride(keyed);
   const unsigned char* src = cairo_image_surface_get_data(from);
@@ -67,8 +70,10 @@ void ComposeWindow(cairo_t* cr, HWND top, const RECT& area) {
   }
   cairo_surface_t* picture = SeenPicture(top, look);
   cairo_set_source_surface(cr, picture, wr.left - area.left, wr.top - area.top);
-  cairo_rectangle(cr, wr.left - area.left, wr.top - area.top, cairo_image_surface_get_width(picture),
-                  cairo_image_surface_get_height(picture));
+  double kx = 1, ky = 1;
+  cairo_surface_get_device_scale(picture, &kx, &ky);
+  cairo_rectangle(cr, wr.left - area.left, wr.top - area.top, cairo_image_surface_get_width(picture) / kx,
+                  cairo_image_surface_get_height(picture) / ky);
   cairo_clip(cr);
   cairo_paint_with_alpha(cr, look.alpha / 255.0);
   cairo_surface_destroy(picture);
@@ -112,7 +117,9 @@ bool MeetsMouse(HWND hwnd, POINT p) {
   if (seen && (look.keyed || look.picture)) {
     cairo_surface_t* picture = SeenPicture(hwnd, look);
     RECT wr = WindowRectOnScreen(hwnd);
-    int x = p.x - wr.left, y = p.y - wr.top;
+    double kx = 1, ky = 1;
+    cairo_surface_get_device_scale(picture, &kx, &ky);
+    int x = static_cast<int>((p.x - wr.left) * kx), y = static_cast<int>((p.y - wr.top) * ky);
     cairo_surface_flush(picture);
     if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(picture) && y < cairo_image_surface_get_height(picture)) {
       auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +

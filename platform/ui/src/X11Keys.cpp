@@ -94,4 +94,19 @@ wchar_t CharacterOf(uint32_t c) {
   return static_cast<wchar_t>(c);
 }
 
+std::vector<UINT> ModifiersLetGo(xkb_state* displayState) {
+  std::vector<UINT> up;
+  if (!displayState) return up;
+  struct Modifier {
+    UINT vk;
+    const char* name;
+  };
+  for (const Modifier& m : {Modifier{VK_SHIFT, XKB_MOD_NAME_SHIFT}, Modifier{VK_CONTROL, XKB_MOD_NAME_CTRL},
+                            Modifier{VK_MENU, XKB_MOD_NAME_ALT}}) {
+    bool held = xkb_state_mod_name_is_active(displayState, m.name, XKB_STATE_MODS_DEPRESSED) > 0;
+    if (!held && (GetAsyncKeyState(static_cast<int>(m.vk)) & 0x8000)) up.push_back(m.vk);
+  }
+  return up;
+}
+
 }  // namespace ktn::ui::detail::x11keys

@@ -5,6 +5,8 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <vector>
+
 namespace ktn::ui::detail::x11keys {
 
 // The virtual key of a key, from the symbol on its first level (the one it
@@ -17,5 +19,10 @@ UINT VirtualKeyOf(xkb_keysym_t firstLevelSym);
 // keys that only edit (Delete) and for symbols outside the basic plane's
 // private range that the layout gives as function keys.
 wchar_t CharacterOf(uint32_t utf32);
+
+// The modifier keys (Shift, Ctrl, Alt) the window system holds down while the
+// keyboard, as the display's state has it, no longer does: their release went
+// elsewhere (to a shortcut of the window manager, to another program's window).
+std::vector<UINT> ModifiersLetGo(xkb_state* displayState);
 
 }  // namespace ktn::ui::detail::x11keys

@@ -9,9 +9,14 @@
 #include "X11WindowIcons.h"
 
 #include <ui/DropFiles.h>
+#include "X11Layered.h"
+#include "X11PointerGrab.h"
+#include "X11Scale.h"
 
 #include <win/CodePage.h>
 #include <win/String.h>
+
+#include <ui/PixelRatio.h>
 
 #include <cairo-xcb.h>
 // the XKB header names a field `explicit`, a word of C++
@@ -57,6 +62,9 @@ struct X11Presenter::Shown {
   bool takesFiles = false;
   std::vector<HICON> icons;
   HCURSOR cursor = nullptr;
+  bool grabsPointer = false;  // an open menu or list: takes the pointer while shown
+  bool argb = false;          // a layered window with pixels of its own alpha
+  BYTE opacity = 255;         // the opacity hint as last set
 };
 
 // What the window system holds of a top-level window, copied out at once.
@@ -72,6 +80,8 @@ struct X11Presenter::ModelWindow {
   POINT minTrack{}, maxTrack{};
   bool takesFiles = false;   // a window in it accepts dropped files
   std::vector<HICON> icons;  // its own big and small icons, its class's
+  bool grabsPointer = false;
+  x11layered::Look look;
 };
 
 namespace {
@@ -138,6 +148,11 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     m_conn = nullptr;
     return false;
   }
+  m_displayScale = x11scale::OfDisplay(m_conn, m_screen);
+  if ((m_argbVisual = x11layered::ArgbVisual(m_screen))) {
+    m_argbColormap = xcb_generate_id(m_conn);
+    xcb_create_colormap(m_conn, XCB_COLORMAP_ALLOC_NONE, m_argbColormap, m_screen->root, m_argbVisual->visual_id);
+  }
   SetUpKeyboard();
   // a window of our own, never shown, owns what the process copies
   m_selectionWindow = xcb_generate_id(m_conn);
@@ -169,6 +184,7 @@ X11Presenter::~X11Presenter() {
   m_dragDrop.reset();
   m_cursors.reset();
   if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
+  if (m_argbColormap && m_conn) xcb_free_colormap(m_conn, m_argbColormap);
   if (m_keyState) xkb_state_unref(m_keyState);
   if (m_keymap) xkb_keymap_unref(m_keymap);
   if (m_xkb) xkb_context_unref(m_xkb);
@@ -396,7 +412,16 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       auto* e = reinterpret_cast<xcb_focus_in_event_t*>(ev);
       if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
       if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail >= XCB_NOTIFY_DETAIL_POINTER_ROOT) break;
-      if (Shown* s = ByX(e->event)) s->focusedByDisplay = true;
+      if (Shown* s = ByX(e->event)) {
+        s->focusedByDisplay = true;
+        // a modifier let go while the keys went elsewhere is up again
+        if (m_xkbEvents)
+          for (UINT vk : x11keys::ModifiersLetGo(m_keyState)) {
+            RawInput up{WM_KEYUP, {}, vk};
+            up.letGoElsewhere = true;
+            PostRawInputFor(s->hwnd, up);
+          }
+      }
       break;
     }
     case XCB_BUTTON_PRESS:
@@ -405,7 +430,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       Shown* s = ByX(e->event);
       if (!s) break;
       bool down = type == XCB_BUTTON_PRESS;
-      POINT pt{s->area.left + e->event_x, s->area.top + e->event_y};
+      POINT pt = x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale);
       RawInput in{};
       in.pt = pt;
       switch (e->detail) {
@@ -434,7 +459,9 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     case XCB_MOTION_NOTIFY: {
       auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(ev);
       if (Shown* s = ByX(e->event))
-        PostRawInputFor(s->hwnd, RawInput{WM_MOUSEMOVE, POINT{s->area.left + e->event_x, s->area.top + e->event_y}, 0});
+        PostRawInputFor(
+            s->hwnd, RawInput{WM_MOUSEMOVE,
+                              x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale), 0});
       break;
     }
     case XCB_ENTER_NOTIFY:
@@ -444,8 +471,9 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       if (!s || e->mode != XCB_NOTIFY_MODE_NORMAL || e->detail == XCB_NOTIFY_DETAIL_INFERIOR) break;
       // the pointer went elsewhere on the screen: the window system sees it
       // there (over another of its windows, or over none: leave tracking ends)
-      POINT pt = type == XCB_ENTER_NOTIFY ? POINT{s->area.left + e->event_x, s->area.top + e->event_y}
-                                          : POINT{e->root_x, e->root_y};
+      POINT pt = type == XCB_ENTER_NOTIFY
+                     ? x11scale::FromDisplay(s->area.left + e->event_x, s->area.top + e->event_y, m_scale)
+                     : x11scale::FromDisplay(e->root_x, e->root_y, m_scale);
       PostRawInputFor(s->hwnd, RawInput{WM_MOUSEMOVE, pt, 0});
       break;
     }
@@ -546,22 +574,35 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
   // everything (menus, lists, tooltips) are placed by us, not by the manager
   s.overrideRedirect = !FramedByManager(m.style) && (m.style & WS_POPUP) &&
                        (m.owner || (m.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)));
-  s.area = Inside(m.rect, s.insets);
+  s.area = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
   s.xid = xcb_generate_id(m_conn);
+  // a layered window gets pixels with their own alpha where the screen has them
+  s.argb = m.look.layered && m_argbVisual;
+  uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                    XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                    XCB_EVENT_MASK_FOCUS_CHANGE;
   uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-  uint32_t values[] = {XCB_BACK_PIXMAP_NONE,  // what shows is always our picture: no clearing, no flicker
-                       XCB_GRAVITY_NORTH_WEST, s.overrideRedirect ? 1u : 0u,
-                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-                           XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                           XCB_EVENT_MASK_FOCUS_CHANGE};
-  xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, s.xid, m_screen->root, static_cast<int16_t>(s.area.left),
-                    static_cast<int16_t>(s.area.top), static_cast<uint16_t>(Width(s.area)),
-                    static_cast<uint16_t>(Height(s.area)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
-                    mask, values);
-  s.target = cairo_xcb_surface_create(m_conn, s.xid, m_visual, Width(s.area), Height(s.area));
+  // (values in the order of their bits)
+  std::vector<uint32_t> values = {XCB_BACK_PIXMAP_NONE,  // what shows is always our picture: no clearing, no flicker
+                                  XCB_GRAVITY_NORTH_WEST, s.overrideRedirect ? 1u : 0u, events};
+  if (s.argb) {
+    mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
+    values.insert(values.begin() + 1, 0u);  // a border pixel of the window's own depth
+    values.push_back(m_argbColormap);
+  }
+  xcb_visualtype_t* visual = s.argb ? m_argbVisual : m_visual;
+  xcb_create_window(m_conn, s.argb ? 32 : XCB_COPY_FROM_PARENT, s.xid, m_screen->root,
+                    static_cast<int16_t>(s.area.left), static_cast<int16_t>(s.area.top),
+                    static_cast<uint16_t>(Width(s.area)), static_cast<uint16_t>(Height(s.area)), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->visual_id, mask, values.data());
+  s.target = cairo_xcb_surface_create(m_conn, s.xid, visual, Width(s.area), Height(s.area));
   s.targetW = Width(s.area);
   s.targetH = Height(s.area);
+  if (m.look.alpha != 255) {
+    x11layered::SetOpacity(m_conn, s.xid, Atom("_NET_WM_WINDOW_OPACITY"), m.look.alpha);
+    s.opacity = m.look.alpha;
+  }
   if (!m_device) m_device = cairo_device_reference(cairo_surface_get_device(s.target));
   if (!s.overrideRedirect) {
     xcb_atom_t protocols[] = {Atom("WM_DELETE_WINDOW")};
@@ -631,9 +672,9 @@ void X11Presenter::SetHints(Shown& s, const ModelWindow& m) {
   if (s.overrideRedirect) return;
   // WM_NORMAL_HINTS: our place (the client window stays where it is asked to
   // be, the manager's frame goes around it) and the sizes it may take
-  int dw = s.insets.left + s.insets.right, dh = s.insets.top + s.insets.bottom;
-  int minW = std::max<int>(m.minTrack.x - dw, 1), minH = std::max<int>(m.minTrack.y - dh, 1);
-  int maxW = std::max<int>(m.maxTrack.x - dw, minW), maxH = std::max<int>(m.maxTrack.y - dh, minH);
+  int dw = s.insets.left + s.insets.right, dh = s.insets.top + s.insets.bottom, k = m_scale;
+  int minW = std::max<int>((m.minTrack.x - dw) * k, 1), minH = std::max<int>((m.minTrack.y - dh) * k, 1);
+  int maxW = std::max<int>((m.maxTrack.x - dw) * k, minW), maxH = std::max<int>((m.maxTrack.y - dh) * k, minH);
   if (!(m.style & WS_THICKFRAME)) {
     minW = maxW = Width(s.area);
     minH = maxH = Height(s.area);
@@ -663,6 +704,10 @@ void X11Presenter::SetTitle(Shown& s, const std::wstring& title) {
 }
 
 void X11Presenter::Destroy(Shown& s) {
+  if (s.xid && s.xid == m_grab) {
+    x11grab::Release(m_conn);
+    m_grab = 0;
+  }
   if (s.target) cairo_surface_destroy(s.target);
   s.target = nullptr;
   if (s.xid && m_conn) xcb_destroy_window(m_conn, s.xid);
@@ -691,9 +736,18 @@ void X11Presenter::Focus(Shown& s) {
 void X11Presenter::Present(Shown& s, bool exposedOnly) {
   if (!s.mapped || !s.target) return;
   cairo_surface_t* src = WindowSurface(s.hwnd);
+  // a layered window's own picture, or its colour key cut out, in place of its painting
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> layered(x11layered::PictureToShow(s.hwnd, src, s.argb),
+                                                                       cairo_surface_destroy);
+  if (layered) src = layered.get();
   cairo_surface_flush(src);
   int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
   int w = Width(s.area), h = Height(s.area);
+  // the picture's pixels per unit (the pixel ratio it was painted at)
+  double kx = 1, ky = 1;
+  cairo_surface_get_device_scale(src, &kx, &ky);
+  int k = std::max(1, static_cast<int>(kx));
+  cairo_surface_set_device_scale(s.target, k, k);
   if (s.targetW != w || s.targetH != h) {
     // sized by the program or by the person
     cairo_xcb_surface_set_size(s.target, w, h);
@@ -707,10 +761,10 @@ void X11Presenter::Present(Shown& s, bool exposedOnly) {
     const unsigned char* data = cairo_image_surface_get_data(src);
     int stride = cairo_image_surface_get_stride(src);
     for (int y = 0; y < h; ++y) {
-      int sy = y + s.insets.top;
+      int sy = y + s.insets.top * k;
       if (sy < 0 || sy >= sh) continue;
       auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(sy) * stride);
-      int x0 = s.insets.left, n = std::min(w, sw - x0);
+      int x0 = s.insets.left * k, n = std::min(w, sw - x0);
       if (n > 0) std::memcpy(&now[static_cast<size_t>(y) * w], row + x0, static_cast<size_t>(n) * 4);
     }
     if (!changed && now == s.pixels) return;
@@ -746,11 +800,12 @@ void X11Presenter::Idle(bool force) {
     uint64_t& last = m_lastIdle[me];
     if (!force && now - last < 4) return;
     last = now;
+    m_scale = PixelRatio();
     for (auto& [h, s] : m_shown) {
       if (s->thread != me) continue;
       if (s->movedByDisplay) {
         s->movedByDisplay = false;
-        RECT r = s->displayArea;
+        RECT r = x11scale::FromDisplay(s->displayArea, m_scale);
         moves.push_back({h, RECT{r.left - s->insets.left, r.top - s->insets.top, r.right + s->insets.right,
                                  r.bottom + s->insets.bottom}});
       }
@@ -801,6 +856,8 @@ void X11Presenter::Idle(bool force) {
       m.title = w->text;
       m.takesFiles = X11DragDrop::TakesFiles(w);
       m.icons = {w->iconBig, w->iconSmall, w->cls ? w->cls->icon : nullptr};
+      bool dropList = std::any_of(w->props.begin(), w->props.end(), [](auto& p) { return p.first == L"ktn.combo"; });
+      m.grabsPointer = w->cls && x11grab::TakesThePointer(w->cls->name, dropList);
       model.push_back(std::move(m));
     }
   }
@@ -820,6 +877,8 @@ void X11Presenter::Idle(bool force) {
     m.maxTrack = mmi.ptMaxTrackSize;
     if (m.owner) m.ownerEnabled = IsWindowEnabled(m.owner);
   }
+  for (auto& m : model)
+    if (m.visible) m.look = x11layered::LookOfWindow(m.hwnd);
   HWND active = GetActiveWindow();
   std::lock_guard g(m_lock);
   if (!m_conn || xcb_connection_has_error(m_conn)) return;
@@ -842,6 +901,7 @@ void X11Presenter::Idle(bool force) {
       auto s = std::make_unique<Shown>();
       s->hwnd = m.hwnd;
       s->thread = me;
+      s->grabsPointer = m.grabsPointer;
       Create(*s, m);
       it = m_shown.emplace(m.hwnd, std::move(s)).first;
     }
@@ -868,7 +928,7 @@ void X11Presenter::Idle(bool force) {
       s.iconic = false;
       if (!s.viewable) ++s.expectMaps;
     }
-    RECT want = Inside(m.rect, s.insets);
+    RECT want = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
     if (!SameRect(want, s.area)) {
       bool resized = Width(want) != Width(s.area) || Height(want) != Height(s.area);
       s.area = want;
@@ -884,6 +944,10 @@ void X11Presenter::Idle(bool force) {
     }
     if (m.title != s.title) SetTitle(s, m.title);
     ShowExtras(s, m);
+    if (m.visible && m.look.alpha != s.opacity) {
+      x11layered::SetOpacity(m_conn, s.xid, Atom("_NET_WM_WINDOW_OPACITY"), m.look.alpha);
+      s.opacity = m.look.alpha;
+    }
     if (m.visible && !s.mapped) {
       xcb_map_window(m_conn, s.xid);
       ++s.expectMaps;
@@ -908,6 +972,7 @@ void X11Presenter::Idle(bool force) {
     }
   }
   ShowCursor();
+  UpdatePointerGrab();
   xcb_flush(m_conn);
 }
 
@@ -937,6 +1002,27 @@ bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files
   if (button >= 1 && button <= 3 && IsWindow(source))
     PostRawInputFor(TopLevelOf(source), RawInput{kUps[button], at, 0});
   return m_dragDrop->Taken();
+}
+
+void X11Presenter::UpdatePointerGrab() {
+  // the last shown of the open menus and lists holds the pointer
+  xcb_window_t want = 0;
+  for (auto& [h, s] : m_shown)
+    if (s->grabsPointer && s->viewable && s->overrideRedirect) want = s->xid;
+  if (want == m_grab) return;
+  if (!want) {
+    x11grab::Release(m_conn);
+    m_grab = 0;
+    return;
+  }
+  // (refused while another program holds the pointer: asked again a little later)
+  uint64_t now = Ticks();
+  if (m_grabTried && now - m_grabTried < 50) return;
+  m_grabTried = now;
+  if (x11grab::Grab(m_conn, want)) {
+    m_grab = want;
+    m_grabTried = 0;
+  }
 }
 
 void X11Presenter::Sync() {

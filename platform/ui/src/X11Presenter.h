@@ -54,6 +54,8 @@ class X11Presenter {
   // Drags files out of a window of the calling thread while a mouse button is
   // held on it; true when a window (of any program) took them.
   bool DragFiles(HWND source, const std::vector<std::wstring>& files);
+  // The display's pixel ratio, as found when connecting (X11Scale.h).
+  int Scale() const { return m_displayScale; }
 
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);
@@ -83,6 +85,7 @@ class X11Presenter {
   void Focus(Shown& s);
   void ShowExtras(Shown& s, const ModelWindow& m);
   void ShowCursor();
+  void UpdatePointerGrab();
   xcb_atom_t Atom(const char* name);
 
   std::recursive_mutex m_lock;  // everything below; taken before the window tree's lock
@@ -106,6 +109,12 @@ class X11Presenter {
   std::unique_ptr<X11DragDrop> m_dragDrop;
   std::unique_ptr<X11Cursors> m_cursors;
   xcb_window_t m_pointerWindow = 0;  // the display window the pointer is in
+  int m_displayScale = 1;                    // what the display asks for
+  int m_scale = 1;                           // the window system's pixel ratio, as last seen: display pixels per unit
+  xcb_visualtype_t* m_argbVisual = nullptr;  // for layered windows' own alpha, when the screen has it
+  xcb_colormap_t m_argbColormap = 0;
+  xcb_window_t m_grab = 0;  // the open menu or list that holds the pointer
+  uint64_t m_grabTried = 0;
 };
 
 }  // namespace ktn::ui::detail

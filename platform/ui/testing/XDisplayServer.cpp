@@ -202,6 +202,39 @@ cairo_surface_t* XDisplayServer::Screenshot(const RECT& area) const {
   return s;
 }
 
+cairo_surface_t* XDisplayServer::WindowPixels(unsigned long window, int* depth) const {
+  if (!m_conn || !window) return nullptr;
+  auto xw = static_cast<xcb_window_t>(window);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_conn->c, xcb_get_geometry(m_conn->c, xw), nullptr);
+  if (!g) return nullptr;
+  int w = g->width, h = g->height;
+  free(g);
+  xcb_get_image_reply_t* r = xcb_get_image_reply(m_conn->c,
+                                                 xcb_get_image(m_conn->c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw, 0, 0,
+                                                               static_cast<uint16_t>(w), static_cast<uint16_t>(h), ~0u),
+                                                 nullptr);
+  if (!r || w <= 0 || h <= 0) {
+    free(r);
+    return nullptr;
+  }
+  if (depth) *depth = r->depth;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const uint8_t* src = xcb_get_image_data(r);
+  int srcStride = xcb_get_image_data_length(r) / h;  // 32 bits a pixel at depth 24 and 32
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(dst + y * stride);
+    memcpy(out, src + y * srcStride, static_cast<size_t>(std::min(stride, srcStride)));
+    if (r->depth != 32)
+      for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
+  }
+  cairo_surface_mark_dirty(s);
+  free(r);
+  return s;
+}
+
 bool XDisplayServer::Viewable(unsigned long window) const {
   if (!m_conn || !window) return false;
   xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(

@@ -41,6 +41,10 @@ class XDisplayServer {
 
   // A screenshot of an area of the screen (RGB24); null when the server fails.
   cairo_surface_t* Screenshot(const RECT& area) const;
+  // What an X window itself holds (ARGB32): for a window of 32-bit pixels
+  // their own alpha, which no compositing manager has blended; others opaque.
+  // `depth` gets the window's depth. Null when the server fails.
+  cairo_surface_t* WindowPixels(unsigned long window, int* depth = nullptr) const;
   // Whether an X window is mapped and viewable, and the value of one of its
   // window properties (32-bit items), read by a client of our own.
   bool Viewable(unsigned long window) const;

@@ -354,12 +354,12 @@ TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack)
   ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
   ASSERT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == beam; }));
   std::string pasted;
-  bool done = false;
+  std::atomic<bool> done{false};  // set by the reader's thread
   std::thread reader([&] {
     server.Run("xclip -o -selection clipboard", pasted);
     done = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_TRUE(RunUntil([&] { return done.load(); }));
   reader.join();
   EXPECT_EQ(CodePage::ToUtf8(beam), pasted);
   // copied by another program, pasted in the dialog
