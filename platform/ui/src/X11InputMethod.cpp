@@ -1,0 +1,305 @@
+#include "X11InputMethod.h"
+
+#include <win/CodePage.h>
+
+#include <xcb-imdkit/encoding.h>
+#include <xcb-imdkit/imclient.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace ktn::ui::detail {
+
+namespace {
+
+// The ways of showing the text being composed that we can live with, best
+// first: over the spot (the input method draws it at the caret), then in a
+// window of the input method's own.
+constexpr uint32_t kStyles[] = {
+    XCB_IM_PreeditPosition | XCB_IM_StatusNothing, XCB_IM_PreeditPosition | XCB_IM_StatusNone,
+    XCB_IM_PreeditNothing | XCB_IM_StatusNothing,  XCB_IM_PreeditNothing | XCB_IM_StatusNone,
+    XCB_IM_PreeditNone | XCB_IM_StatusNone,
+};
+
+bool OverTheSpot(uint32_t style) { return (style & XCB_IM_PreeditPosition) != 0; }
+
+}  // namespace
+
+// The library's callbacks, back to the object they were given.
+struct X11InputMethodCallbacks {
+  static X11InputMethod* Self(void* p) { return static_cast<X11InputMethod*>(p); }
+
+  static void Opened(xcb_xim_t*, void* self) { Self(self)->Opened(); }
+  static void Styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* self) { Self(self)->StylesKnown(reply); }
+  static void Made(xcb_xim_t* im, xcb_xic_t ic, void* data) {
+    auto* asked = static_cast<std::pair<X11InputMethod*, xcb_window_t>*>(data);
+    X11InputMethod* self = asked->first;
+    xcb_window_t window = asked->second;
+    delete asked;
+    if (self->m_im != im) return;
+    self->Made(window, ic);
+  }
+  static void SpotTaken(xcb_xim_t*, xcb_xic_t ic, void* self) { Self(self)->SpotTaken(ic); }
+  static void EventMask(xcb_xim_t*, xcb_xic_t, uint32_t forward, uint32_t, void* self) {
+    Self(self)->m_forwardMask = forward;
+  }
+  static void Forwarded(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* self) {
+    if (event && Self(self)->m_handlers.key) Self(self)->m_handlers.key(*event);
+  }
+  static void Commit(xcb_xim_t* im, xcb_xic_t ic, uint32_t flag, char* str, uint32_t length, uint32_t*, size_t,
+                     void* self) {
+    X11InputMethod* me = Self(self);
+    if (!(flag & XCB_XIM_LOOKUP_CHARS) || !str || !length) return;
+    std::string utf8;
+    if (xcb_xim_get_encoding(im) == XCB_XIM_UTF8_STRING) {
+      utf8.assign(str, length);
+    } else {
+      size_t n = 0;
+      char* converted = xcb_compound_text_to_utf8(str, length, &n);
+      if (!converted) return;
+      utf8.assign(converted, n);
+      free(converted);
+    }
+    xcb_window_t window = me->WindowOfContext(ic);
+    if (window && me->m_handlers.text) me->m_handlers.text(window, CodePage::FromUtf8(utf8));
+  }
+  static void Disconnected(xcb_xim_t*, void* self) { Self(self)->Lost(); }
+};
+
+std::string X11InputMethod::ImName() {
+  const char* mods = getenv("XMODIFIERS");
+  if (!mods) return {};
+  const char* at = strstr(mods, "@im=");
+  if (!at) return {};
+  std::string name(at + 4);
+  name = name.substr(0, name.find('@'));
+  if (name == "none" || name == "None") return {};
+  return name;
+}
+
+std::unique_ptr<X11InputMethod> X11InputMethod::Open(xcb_connection_t* conn, int screen, Handlers handlers) {
+  std::string name = ImName();
+  if (name.empty()) return nullptr;
+  xcb_compound_text_init();
+  std::unique_ptr<X11InputMethod> m(new X11InputMethod);
+  m->m_conn = conn;
+  m->m_handlers = std::move(handlers);
+  m->m_im = xcb_xim_create(conn, screen, ("@im=" + name).c_str());
+  if (!m->m_im) return nullptr;
+  static const xcb_xim_im_callback callbacks = [] {
+    xcb_xim_im_callback c{};
+    c.set_event_mask = X11InputMethodCallbacks::EventMask;
+    c.forward_event = X11InputMethodCallbacks::Forwarded;
+    c.commit_string = X11InputMethodCallbacks::Commit;
+    c.disconnected = X11InputMethodCallbacks::Disconnected;
+    return c;
+  }();
+  xcb_xim_set_im_callback(m->m_im, &callbacks, m.get());
+  xcb_xim_set_use_compound_text(m->m_im, true);
+  xcb_xim_set_use_utf8_string(m->m_im, true);
+  // connects now if the server runs, else as soon as it starts
+  xcb_xim_open(m->m_im, X11InputMethodCallbacks::Opened, true, m.get());
+  xcb_flush(conn);
+  return m;
+}
+
+X11InputMethod::~X11InputMethod() {
+  if (!m_im) return;
+  if (m_open) xcb_xim_close(m_im);
+  xcb_xim_destroy(m_im);
+}
+
+bool X11InputMethod::Filter(xcb_generic_event_t* ev) { return m_im && xcb_xim_filter_event(m_im, ev); }
+
+void X11InputMethod::Opened() {
+  m_open = true;
+  m_stylesKnown = false;
+  if (!xcb_xim_get_im_values(m_im, X11InputMethodCallbacks::Styles, this, XCB_XIM_XNQueryInputStyle, nullptr))
+    StylesKnown(nullptr);
+}
+
+void X11InputMethod::StylesKnown(const void* r) {
+  // the reply's value: a count, two bytes unused, then the styles
+  std::vector<uint32_t> offered;
+  const auto* reply = static_cast<const xcb_im_get_im_values_reply_fr_t*>(r);
+  if (reply && reply->im_attribute_returned.size > 0) {
+    const xcb_im_ximattribute_fr_t& a = reply->im_attribute_returned.items[0];
+    if (a.value_length >= 4) {
+      uint16_t count = 0;
+      std::memcpy(&count, a.value, 2);
+      for (uint16_t i = 0; i < count && 4u + 4u * (i + 1u) <= a.value_length; ++i) {
+        uint32_t s = 0;
+        std::memcpy(&s, a.value + 4 + 4 * i, 4);
+        offered.push_back(s);
+      }
+    }
+  }
+  m_style = 0;
+  for (uint32_t want : kStyles)
+    if (std::find(offered.begin(), offered.end(), want) != offered.end()) {
+      m_style = want;
+      break;
+    }
+  if (!m_style) m_style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;  // what every server takes
+  m_stylesKnown = true;
+  if (m_focus) MakeContext(m_focus);
+}
+
+void X11InputMethod::MakeContext(xcb_window_t window) {
+  Context& c = m_contexts[window];
+  if (window == m_focus) c.focused = true;
+  if (c.ic || c.pending || !m_open || !m_stylesKnown) return;
+  auto* asked = new std::pair<X11InputMethod*, xcb_window_t>(this, window);
+  bool sent;
+  if (OverTheSpot(m_style)) {
+    xcb_point_t spot{0, 0};
+    if (m_handlers.spot) m_handlers.spot(window, spot.x, spot.y);
+    xcb_xim_nested_list preedit = xcb_xim_create_nested_list(m_im, XCB_XIM_XNSpotLocation, &spot, nullptr);
+    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, asked, XCB_XIM_XNInputStyle, &m_style,
+                             XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window,
+                             XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+    free(preedit.data);
+    c.spotX = spot.x;
+    c.spotY = spot.y;
+  } else {
+    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, asked, XCB_XIM_XNInputStyle, &m_style,
+                             XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+  }
+  if (!sent) {
+    delete asked;
+    return;
+  }
+  c.pending = true;
+  xcb_flush(m_conn);
+}
+
+void X11InputMethod::Made(xcb_window_t window, uint16_t ic) {
+  auto it = m_contexts.find(window);
+  if (it == m_contexts.end()) {
+    // the window went while its context was being made
+    if (ic && m_open) xcb_xim_destroy_ic(m_im, ic, nullptr, nullptr);
+    return;
+  }
+  Context& c = it->second;
+  c.pending = false;
+  c.ic = ic;
+  if (ic && c.focused) xcb_xim_set_ic_focus(m_im, ic);
+  SendHeld(c);
+}
+
+void X11InputMethod::SpotTaken(uint16_t ic) {
+  xcb_window_t window = WindowOfContext(ic);
+  if (!window) return;
+  Context& c = m_contexts[window];
+  c.updating = false;
+  SendHeld(c);
+}
+
+void X11InputMethod::SendHeld(Context& c) {
+  // the library sends what it was asked in order once no request of ours is
+  // waiting for its answer: keys pressed meanwhile were held here
+  std::deque<xcb_key_press_event_t> held;
+  held.swap(c.held);
+  for (xcb_key_press_event_t& e : held) {
+    if (c.ic)
+      xcb_xim_forward_event(m_im, c.ic, &e);
+    else if (m_handlers.key)
+      m_handlers.key(e);  // refused: the keys go their usual way
+  }
+  xcb_flush(m_conn);
+}
+
+bool X11InputMethod::SendSpot(xcb_window_t window, Context& c, bool force) {
+  if (!c.ic || c.updating || !OverTheSpot(m_style) || !m_handlers.spot) return false;
+  xcb_point_t spot{0, 0};
+  if (!m_handlers.spot(window, spot.x, spot.y)) return false;
+  if (!force && spot.x == c.spotX && spot.y == c.spotY) return false;
+  c.spotX = spot.x;
+  c.spotY = spot.y;
+  xcb_xim_nested_list preedit = xcb_xim_create_nested_list(m_im, XCB_XIM_XNSpotLocation, &spot, nullptr);
+  c.updating = xcb_xim_set_ic_values(m_im, c.ic, X11InputMethodCallbacks::SpotTaken, this, XCB_XIM_XNPreeditAttributes,
+                                     &preedit, nullptr);
+  free(preedit.data);
+  xcb_flush(m_conn);
+  return c.updating;
+}
+
+bool X11InputMethod::Key(const xcb_key_press_event_t& e) {
+  if (!m_open) return false;
+  uint8_t type = e.response_type & 0x7F;
+  uint32_t wanted = type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+  if (!(m_forwardMask & wanted)) return false;
+  auto it = m_contexts.find(e.event);
+  if (it == m_contexts.end()) {
+    if (!m_stylesKnown) return false;
+    MakeContext(e.event);
+    it = m_contexts.find(e.event);
+    if (it == m_contexts.end()) return false;
+  }
+  Context& c = it->second;
+  // held while the context is being made or told where the caret went
+  if (c.pending || c.updating || SendSpot(e.event, c, false)) {
+    c.held.push_back(e);
+    return true;
+  }
+  if (!c.ic) return false;
+  xcb_key_press_event_t copy = e;
+  bool sent = xcb_xim_forward_event(m_im, c.ic, &copy);
+  xcb_flush(m_conn);
+  return sent;
+}
+
+void X11InputMethod::FocusIn(xcb_window_t window) {
+  m_focus = window;
+  if (!m_open) return;
+  Context& c = m_contexts[window];
+  c.focused = true;
+  if (c.ic) {
+    xcb_xim_set_ic_focus(m_im, c.ic);
+    SendSpot(window, c, true);
+    xcb_flush(m_conn);
+  } else {
+    MakeContext(window);
+  }
+}
+
+void X11InputMethod::FocusOut(xcb_window_t window) {
+  if (m_focus == window) m_focus = 0;
+  auto it = m_contexts.find(window);
+  if (it == m_contexts.end()) return;
+  it->second.focused = false;
+  if (it->second.ic && m_open) {
+    xcb_xim_unset_ic_focus(m_im, it->second.ic);
+    xcb_flush(m_conn);
+  }
+}
+
+void X11InputMethod::Forget(xcb_window_t window) {
+  if (m_focus == window) m_focus = 0;
+  auto it = m_contexts.find(window);
+  if (it == m_contexts.end()) return;
+  if (it->second.ic && m_open) xcb_xim_destroy_ic(m_im, it->second.ic, nullptr, nullptr);
+  m_contexts.erase(it);
+}
+
+void X11InputMethod::Lost() {
+  // the server went away: what it held goes the usual way, and the contexts
+  // are made again when it comes back
+  m_open = false;
+  m_stylesKnown = false;
+  std::map<xcb_window_t, Context> old;
+  old.swap(m_contexts);
+  for (auto& [w, c] : old)
+    for (const xcb_key_press_event_t& e : c.held)
+      if (m_handlers.key) m_handlers.key(e);
+}
+
+xcb_window_t X11InputMethod::WindowOfContext(uint16_t ic) const {
+  for (const auto& [w, c] : m_contexts)
+    if (c.ic == ic) return w;
+  return 0;
+}
+
+}  // namespace ktn::ui::detail

@@ -1,0 +1,177 @@
+// Chinese text through the display's input method: a small XIM server of the
+// test's own commits a text for one key and hands the others back; the
+// presenter gives the committed text to the focused edit as typed characters.
+#include <gtest/gtest.h>
+
+#include <ui/CommCtrl.h>
+#include <ui/Input.h>
+#include <ui/Presenter.h>
+#include <ui/Resources.h>
+#include <ui/WinUser.h>
+#include <win/CodePage.h>
+
+#include "XDisplayServer.h"
+#include "XInputMethodServer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using ktn::testing::XDisplayServer;
+using ktn::testing::XInputMethodServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kName = 100;
+constexpr const char* kImName = "ktntest";
+
+class DisplayInputMethodTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.Start()) GTEST_SKIP() << server.Why();
+    im = std::make_unique<XInputMethodServer>(kImName, 'z', "中文");
+  }
+  void TearDown() override {
+    if (dlg && IsWindow(dlg)) DestroyWindow(dlg);
+    ktn::ui::StopDisplayPresenter();
+    im.reset();
+    server.Stop();
+    unsetenv("XMODIFIERS");
+  }
+
+  // The presenter, with the input method XMODIFIERS names.
+  void StartPresenter(const char* modifiers) {
+    setenv("XMODIFIERS", modifiers, 1);
+    std::string error;
+    ASSERT_TRUE(ktn::ui::StartDisplayPresenter(server.Name().c_str(), &error)) << error;
+  }
+
+  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
+    auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+      ktn::ui::SyncDisplay();
+      ktn::ui::PumpMessages();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // A dialog with a name field that has the keyboard's focus on the display.
+  void ShowDialog() {
+    static ktn::ui::DialogTemplate tpl{0,
+                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                                       0,
+                                       40,
+                                       40,
+                                       180,
+                                       50,
+                                       L"构件命名",
+                                       nullptr,
+                                       9,
+                                       {{L"Static", L"构件名称:", 0xFFFF, WS_VISIBLE, 0, 7, 9, 40, 10},
+                                        {L"Edit", L"", kName, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 50, 7, 120, 14},
+                                        {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 120, 30, 50, 14}}};
+    dlg = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, dlg);
+    ASSERT_TRUE(RunUntil([&] {
+      unsigned long x = ktn::ui::DisplayWindowOf(dlg);
+      return x && server.Viewable(x) && server.Focus() == x && GetFocus() == GetDlgItem(dlg, kName);
+    }));
+  }
+
+  std::wstring Typed() const {
+    wchar_t t[128] = L"";
+    GetDlgItemTextW(dlg, kName, t, 128);
+    return t;
+  }
+
+  bool TypedBecomes(const std::wstring& want) {
+    return RunUntil([&] { return Typed() == want; }, 5000);
+  }
+
+  XDisplayServer server;
+  std::unique_ptr<XInputMethodServer> im;
+  HWND dlg = nullptr;
+};
+
+TEST_F(DisplayInputMethodTest, CommittedTextReachesTheFocusedEditAndOtherKeysPassThrough) {
+  ASSERT_TRUE(im->Start(server.Name()));
+  StartPresenter("@im=ktntest");
+  ShowDialog();
+  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; })) << "the dialog's input context is made";
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 az"));
+  EXPECT_TRUE(TypedBecomes(L"a中文")) << "typed: " << CodePage::ToUtf8(Typed());
+  EXPECT_EQ(1, im->Committed());
+  // keys the input method hands back edit as usual, in the order typed
+  ASSERT_EQ(0, server.Xdotool("key --delay 20 BackSpace b z Left Left Delete"));
+  EXPECT_TRUE(TypedBecomes(L"a中b文")) << "typed: " << CodePage::ToUtf8(Typed());
+  EXPECT_EQ(2, im->Committed());
+  EXPECT_GE(im->Forwarded(), 8);
+}
+
+// Over the spot: the input method shows what is being composed at the caret
+// of the focused edit, and follows it.
+TEST_F(DisplayInputMethodTest, TextIsComposedAtTheCaretOfTheFocusedEdit) {
+  ASSERT_TRUE(im->Start(server.Name()));
+  StartPresenter("@im=ktntest");
+  ShowDialog();
+  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; }));
+  RECT edit, shown = ktn::ui::DisplayedArea(dlg);
+  GetWindowRect(GetDlgItem(dlg, kName), &edit);
+  OffsetRect(&edit, -shown.left, -shown.top);  // in the display window
+  ASSERT_EQ(0, server.Xdotool("key a"));
+  ASSERT_TRUE(TypedBecomes(L"a"));
+  ASSERT_EQ(0, server.Xdotool("key z"));
+  ASSERT_TRUE(TypedBecomes(L"a中文"));
+  // told when z was pressed: just after the "a"
+  int x = im->SpotX(), y = im->SpotY();
+  EXPECT_GT(x, edit.left + 2);
+  EXPECT_LT(x, edit.left + 30);
+  EXPECT_GT(y, edit.top);
+  EXPECT_LE(y, edit.bottom);
+  ASSERT_EQ(0, server.Xdotool("key z"));
+  ASSERT_TRUE(TypedBecomes(L"a中文中文"));
+  EXPECT_GT(im->SpotX(), x + 10) << "the spot follows the caret";
+  EXPECT_EQ(y, im->SpotY());
+}
+
+TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterItLeaves) {
+  StartPresenter("@im=ktntest");
+  ShowDialog();
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 za"));
+  EXPECT_TRUE(TypedBecomes(L"za"));
+  // the server starts later: the presenter connects to it by itself
+  ASSERT_TRUE(im->Start(server.Name()));
+  ASSERT_TRUE(RunUntil([&] {
+    if (Typed().find(L"中文") != std::wstring::npos) return true;
+    server.Xdotool("key z");
+    return false;
+  }));
+  EXPECT_EQ(0, im->Forwarded() - im->Committed()) << "only the committing key went through the input method";
+  // it leaves: keys take their usual way again
+  im->Stop();
+  SetDlgItemTextW(dlg, kName, L"");
+  ASSERT_TRUE(RunUntil([&] {
+    if (!Typed().empty()) return true;
+    server.Xdotool("key z");
+    return false;
+  }));
+  EXPECT_EQ(std::wstring::npos, Typed().find_first_not_of(L'z')) << CodePage::ToUtf8(Typed());
+}
+
+TEST_F(DisplayInputMethodTest, WithoutAnInputMethodKeysAreTypedAsBefore) {
+  // a server runs, but XMODIFIERS names none: nothing goes through it
+  ASSERT_TRUE(im->Start(server.Name()));
+  StartPresenter("@im=none");
+  ShowDialog();
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 az"));
+  EXPECT_TRUE(TypedBecomes(L"az"));
+  EXPECT_EQ(0, im->Forwarded());
+}
+
+}  // namespace
