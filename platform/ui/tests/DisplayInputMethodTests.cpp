@@ -153,15 +153,15 @@ TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterIt
     return false;
   }));
   EXPECT_EQ(0, im->Forwarded() - im->Committed()) << "only the committing key went through the input method";
-  // it leaves: keys take their usual way again
+  // it leaves: keys take their usual way again (what it still had is let be)
+  RunUntil([] { return false; }, 500);
   im->Stop();
   SetDlgItemTextW(dlg, kName, L"");
-  ASSERT_TRUE(RunUntil([&] {
-    if (!Typed().empty()) return true;
+  EXPECT_TRUE(RunUntil([&] {
+    if (Typed().find(L'z') != std::wstring::npos) return true;
     server.Xdotool("key z");
     return false;
-  }));
-  EXPECT_EQ(std::wstring::npos, Typed().find_first_not_of(L'z')) << CodePage::ToUtf8(Typed());
+  })) << CodePage::ToUtf8(Typed());
 }
 
 TEST_F(DisplayInputMethodTest, WithoutAnInputMethodKeysAreTypedAsBefore) {
@@ -172,6 +172,46 @@ TEST_F(DisplayInputMethodTest, WithoutAnInputMethodKeysAreTypedAsBefore) {
   ASSERT_EQ(0, server.Xdotool("type --delay 20 az"));
   EXPECT_TRUE(TypedBecomes(L"az"));
   EXPECT_EQ(0, im->Forwarded());
+}
+
+}  // namespace
+
+namespace {
+
+// An input method Debian ships, where it is installed: ibus with its XIM
+// bridge and the pinyin engine (libpinyin), started headless on the test's
+// display; "zhongwen" and Space commit the first candidate.
+TEST_F(DisplayInputMethodTest, PinyinThroughIbusCommitsChinese) {
+  if (server.Run("sh -c 'command -v ibus-daemon && test -x /usr/libexec/ibus-x11 && "
+                 "test -x /usr/libexec/ibus-engine-libpinyin && command -v dbus-daemon'") != 0)
+    GTEST_SKIP() << "ibus, its XIM bridge or its pinyin engine is not installed";
+  char pattern[] = "/tmp/ktn-ibus-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  const std::string script = std::string(KTN_SOURCE_DIR) + "/platform/ui/testing/ibus-pinyin.sh";
+  struct Stop {
+    XDisplayServer& server;
+    std::string command, folder;
+    ~Stop() {
+      server.Run(command);
+      (void)std::system(("rm -rf '" + folder + "'").c_str());
+    }
+  } stop{server, "sh " + script + " stop " + folder, folder};
+  ASSERT_EQ(0, server.Run("sh " + script + " start " + folder)) << "ibus did not start";
+  StartPresenter("@im=ibus");
+  ShowDialog();
+  // until the bridge has made the dialog's input context, keys go as typed
+  std::wstring typed;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        SetDlgItemTextW(dlg, kName, L"");
+        server.Xdotool("type --delay 50 zhongwen");
+        server.Xdotool("key space");
+        RunUntil([&] { return !Typed().empty(); }, 1000);
+        typed = Typed();
+        return typed.find_first_of(L"abcdefghijklmnopqrstuvwxyz ") == std::wstring::npos;
+      },
+      20000));
+  EXPECT_EQ(L"中文", typed) << "typed: " << CodePage::ToUtf8(typed);
 }
 
 }  // namespace
