@@ -33,13 +33,13 @@ struct X11InputMethodCallbacks {
 
   static void Opened(xcb_xim_t*, void* self) { Self(self)->Opened(); }
   static void Styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* self) { Self(self)->StylesKnown(reply); }
-  static void Made(xcb_xim_t* im, xcb_xic_t ic, void* data) {
-    auto* asked = static_cast<std::pair<X11InputMethod*, xcb_window_t>*>(data);
-    X11InputMethod* self = asked->first;
-    xcb_window_t window = asked->second;
-    delete asked;
-    if (self->m_im != im) return;
-    self->Made(window, ic);
+  static void Made(xcb_xim_t*, xcb_xic_t ic, void* self) {
+    // contexts are made in the order they were asked for
+    X11InputMethod* me = Self(self);
+    if (me->m_making.empty()) return;
+    xcb_window_t window = me->m_making.front();
+    me->m_making.pop_front();
+    me->Made(window, ic);
   }
   static void SpotTaken(xcb_xim_t*, xcb_xic_t ic, void* self) { Self(self)->SpotTaken(ic); }
   static void EventMask(xcb_xim_t*, xcb_xic_t, uint32_t forward, uint32_t, void* self) {
@@ -107,7 +107,7 @@ std::unique_ptr<X11InputMethod> X11InputMethod::Open(xcb_connection_t* conn, int
 
 X11InputMethod::~X11InputMethod() {
   if (!m_im) return;
-  if (m_open) xcb_xim_close(m_im);
+  xcb_xim_close(m_im);  // (also while it waits for a server)
   xcb_xim_destroy(m_im);
 }
 
@@ -120,29 +120,33 @@ void X11InputMethod::Opened() {
     StylesKnown(nullptr);
 }
 
+std::vector<uint32_t> X11InputMethod::InputStylesOf(const uint8_t* value, size_t length) {
+  std::vector<uint32_t> styles;
+  if (!value || length < 4) return styles;
+  uint16_t count = 0;
+  std::memcpy(&count, value, 2);
+  for (size_t i = 0; i < count && 4 + 4 * (i + 1) <= length; ++i) {
+    uint32_t style = 0;
+    std::memcpy(&style, value + 4 + 4 * i, 4);
+    styles.push_back(style);
+  }
+  return styles;
+}
+
+uint32_t X11InputMethod::StyleAmong(const std::vector<uint32_t>& offered) {
+  for (uint32_t want : kStyles)
+    if (std::find(offered.begin(), offered.end(), want) != offered.end()) return want;
+  return XCB_IM_PreeditNothing | XCB_IM_StatusNothing;  // what every server takes
+}
+
 void X11InputMethod::StylesKnown(const void* r) {
-  // the reply's value: a count, two bytes unused, then the styles
   std::vector<uint32_t> offered;
   const auto* reply = static_cast<const xcb_im_get_im_values_reply_fr_t*>(r);
   if (reply && reply->im_attribute_returned.size > 0) {
     const xcb_im_ximattribute_fr_t& a = reply->im_attribute_returned.items[0];
-    if (a.value_length >= 4) {
-      uint16_t count = 0;
-      std::memcpy(&count, a.value, 2);
-      for (uint16_t i = 0; i < count && 4u + 4u * (i + 1u) <= a.value_length; ++i) {
-        uint32_t s = 0;
-        std::memcpy(&s, a.value + 4 + 4 * i, 4);
-        offered.push_back(s);
-      }
-    }
+    offered = InputStylesOf(a.value, a.value_length);
   }
-  m_style = 0;
-  for (uint32_t want : kStyles)
-    if (std::find(offered.begin(), offered.end(), want) != offered.end()) {
-      m_style = want;
-      break;
-    }
-  if (!m_style) m_style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;  // what every server takes
+  m_style = StyleAmong(offered);
   m_stylesKnown = true;
   if (m_focus) MakeContext(m_focus);
 }
@@ -151,26 +155,23 @@ void X11InputMethod::MakeContext(xcb_window_t window) {
   Context& c = m_contexts[window];
   if (window == m_focus) c.focused = true;
   if (c.ic || c.pending || !m_open || !m_stylesKnown) return;
-  auto* asked = new std::pair<X11InputMethod*, xcb_window_t>(this, window);
   bool sent;
   if (OverTheSpot(m_style)) {
     xcb_point_t spot{0, 0};
     if (m_handlers.spot) m_handlers.spot(window, spot.x, spot.y);
     xcb_xim_nested_list preedit = xcb_xim_create_nested_list(m_im, XCB_XIM_XNSpotLocation, &spot, nullptr);
-    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, asked, XCB_XIM_XNInputStyle, &m_style,
+    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
                              XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window,
                              XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
     free(preedit.data);
     c.spotX = spot.x;
     c.spotY = spot.y;
   } else {
-    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, asked, XCB_XIM_XNInputStyle, &m_style,
+    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
                              XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
   }
-  if (!sent) {
-    delete asked;
-    return;
-  }
+  if (!sent) return;
+  m_making.push_back(window);
   c.pending = true;
   xcb_flush(m_conn);
 }
@@ -289,6 +290,7 @@ void X11InputMethod::Lost() {
   // are made again when it comes back
   m_open = false;
   m_stylesKnown = false;
+  m_making.clear();
   std::map<xcb_window_t, Context> old;
   old.swap(m_contexts);
   for (auto& [w, c] : old)

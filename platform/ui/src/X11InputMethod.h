@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct _xcb_xim_t;
 
@@ -48,6 +49,11 @@ class X11InputMethod {
 
   bool Connected() const { return m_open; }
 
+  // The input styles a server's answer lists (a count, two bytes unused, then
+  // the styles), as far as the answer holds them; the one used among them.
+  static std::vector<uint32_t> InputStylesOf(const uint8_t* value, size_t length);
+  static uint32_t StyleAmong(const std::vector<uint32_t>& offered);
+
  private:
   struct Context {
     uint16_t ic = 0;
@@ -78,6 +84,7 @@ class X11InputMethod {
   uint32_t m_forwardMask = XCB_EVENT_MASK_KEY_PRESS;
   xcb_window_t m_focus = 0;
   std::map<xcb_window_t, Context> m_contexts;
+  std::deque<xcb_window_t> m_making;  // windows whose contexts were asked for, in order
 
   friend struct X11InputMethodCallbacks;
 };
