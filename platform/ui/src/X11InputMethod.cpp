@@ -32,16 +32,26 @@ struct X11InputMethodCallbacks {
   static X11InputMethod* Self(void* p) { return static_cast<X11InputMethod*>(p); }
 
   static void Opened(xcb_xim_t*, void* self) { Self(self)->Opened(); }
-  static void Styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* self) { Self(self)->StylesKnown(reply); }
+  static void Styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* self) {
+    Self(self)->Answered();
+    Self(self)->StylesKnown(reply);
+    Self(self)->SendHeld();
+  }
   static void Made(xcb_xim_t*, xcb_xic_t ic, void* self) {
     // contexts are made in the order they were asked for
     X11InputMethod* me = Self(self);
-    if (me->m_making.empty()) return;
-    xcb_window_t window = me->m_making.front();
-    me->m_making.pop_front();
-    me->Made(window, ic);
+    me->Answered();
+    if (!me->m_making.empty()) {
+      xcb_window_t window = me->m_making.front();
+      me->m_making.pop_front();
+      me->Made(window, ic);
+    }
+    me->SendHeld();
   }
-  static void SpotTaken(xcb_xim_t*, xcb_xic_t ic, void* self) { Self(self)->SpotTaken(ic); }
+  static void Done(xcb_xim_t*, xcb_xic_t, void* self) {
+    Self(self)->Answered();
+    Self(self)->SendHeld();
+  }
   static void EventMask(xcb_xim_t*, xcb_xic_t, uint32_t forward, uint32_t, void* self) {
     Self(self)->m_forwardMask = forward;
   }
@@ -116,7 +126,10 @@ bool X11InputMethod::Filter(xcb_generic_event_t* ev) { return m_im && xcb_xim_fi
 void X11InputMethod::Opened() {
   m_open = true;
   m_stylesKnown = false;
-  if (!xcb_xim_get_im_values(m_im, X11InputMethodCallbacks::Styles, this, XCB_XIM_XNQueryInputStyle, nullptr))
+  m_waiting = 0;
+  if (!Ask([&] {
+        return xcb_xim_get_im_values(m_im, X11InputMethodCallbacks::Styles, this, XCB_XIM_XNQueryInputStyle, nullptr);
+      }))
     StylesKnown(nullptr);
 }
 
@@ -155,24 +168,32 @@ void X11InputMethod::MakeContext(xcb_window_t window) {
   Context& c = m_contexts[window];
   if (window == m_focus) c.focused = true;
   if (c.ic || c.pending || !m_open || !m_stylesKnown) return;
+  // (a request that cannot be sent is answered at once, within the call)
+  m_making.push_back(window);
+  c.pending = true;
   bool sent;
   if (OverTheSpot(m_style)) {
     xcb_point_t spot{0, 0};
     if (m_handlers.spot) m_handlers.spot(window, spot.x, spot.y);
     xcb_xim_nested_list preedit = xcb_xim_create_nested_list(m_im, XCB_XIM_XNSpotLocation, &spot, nullptr);
-    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
-                             XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window,
-                             XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
-    free(preedit.data);
     c.spotX = spot.x;
     c.spotY = spot.y;
+    sent = Ask([&] {
+      return xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
+                               XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window,
+                               XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+    });
+    free(preedit.data);
   } else {
-    sent = xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
-                             XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+    sent = Ask([&] {
+      return xcb_xim_create_ic(m_im, X11InputMethodCallbacks::Made, this, XCB_XIM_XNInputStyle, &m_style,
+                               XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+    });
   }
-  if (!sent) return;
-  m_making.push_back(window);
-  c.pending = true;
+  if (!sent) {
+    m_making.pop_back();
+    c.pending = false;
+  }
   xcb_flush(m_conn);
 }
 
@@ -180,51 +201,60 @@ void X11InputMethod::Made(xcb_window_t window, uint16_t ic) {
   auto it = m_contexts.find(window);
   if (it == m_contexts.end()) {
     // the window went while its context was being made
-    if (ic && m_open) xcb_xim_destroy_ic(m_im, ic, nullptr, nullptr);
+    if (ic && m_open) Ask([&] { return xcb_xim_destroy_ic(m_im, ic, X11InputMethodCallbacks::Done, this); });
     return;
   }
   Context& c = it->second;
   c.pending = false;
   c.ic = ic;
   if (ic && c.focused) xcb_xim_set_ic_focus(m_im, ic);
-  SendHeld(c);
 }
 
-void X11InputMethod::SpotTaken(uint16_t ic) {
-  xcb_window_t window = WindowOfContext(ic);
-  if (!window) return;
-  Context& c = m_contexts[window];
-  c.updating = false;
-  SendHeld(c);
+bool X11InputMethod::Ask(const std::function<bool()>& request) {
+  // counted before it is made: one that cannot be sent is answered (with a
+  // failure) within the call
+  ++m_waiting;
+  if (request()) return true;
+  Answered();  // refused before it was queued: no answer comes
+  return false;
 }
 
-void X11InputMethod::SendHeld(Context& c) {
-  // the library sends what it was asked in order once no request of ours is
-  // waiting for its answer: keys pressed meanwhile were held here
-  std::deque<xcb_key_press_event_t> held;
-  held.swap(c.held);
-  for (xcb_key_press_event_t& e : held) {
-    if (c.ic)
-      xcb_xim_forward_event(m_im, c.ic, &e);
-    else if (m_handlers.key)
-      m_handlers.key(e);  // refused: the keys go their usual way
+void X11InputMethod::Answered() {
+  if (m_waiting > 0) --m_waiting;
+}
+
+void X11InputMethod::SendHeld() {
+  // The library sends what it is asked in order, and nothing while one of
+  // its requests waits for its answer, until it is asked again: keys pressed
+  // meanwhile were held here, and go now that nothing is waiting.
+  while (m_waiting == 0 && !m_held.empty()) {
+    xcb_key_press_event_t e = m_held.front();
+    m_held.pop_front();
+    auto it = m_contexts.find(e.event);
+    if (it == m_contexts.end() || !it->second.ic) {
+      if (m_handlers.key) m_handlers.key(e);  // no context for it: the key goes its usual way
+      continue;
+    }
+    xcb_xim_forward_event(m_im, it->second.ic, &e);
   }
   xcb_flush(m_conn);
 }
 
 bool X11InputMethod::SendSpot(xcb_window_t window, Context& c, bool force) {
-  if (!c.ic || c.updating || !OverTheSpot(m_style) || !m_handlers.spot) return false;
+  if (!c.ic || m_waiting > 0 || !OverTheSpot(m_style) || !m_handlers.spot) return false;
   xcb_point_t spot{0, 0};
   if (!m_handlers.spot(window, spot.x, spot.y)) return false;
   if (!force && spot.x == c.spotX && spot.y == c.spotY) return false;
   c.spotX = spot.x;
   c.spotY = spot.y;
   xcb_xim_nested_list preedit = xcb_xim_create_nested_list(m_im, XCB_XIM_XNSpotLocation, &spot, nullptr);
-  c.updating = xcb_xim_set_ic_values(m_im, c.ic, X11InputMethodCallbacks::SpotTaken, this, XCB_XIM_XNPreeditAttributes,
-                                     &preedit, nullptr);
+  bool asked = Ask([&] {
+    return xcb_xim_set_ic_values(m_im, c.ic, X11InputMethodCallbacks::Done, this, XCB_XIM_XNPreeditAttributes, &preedit,
+                                 nullptr);
+  });
   free(preedit.data);
   xcb_flush(m_conn);
-  return c.updating;
+  return asked;
 }
 
 bool X11InputMethod::Key(const xcb_key_press_event_t& e) {
@@ -240,9 +270,10 @@ bool X11InputMethod::Key(const xcb_key_press_event_t& e) {
     if (it == m_contexts.end()) return false;
   }
   Context& c = it->second;
-  // held while the context is being made or told where the caret went
-  if (c.pending || c.updating || SendSpot(e.event, c, false)) {
-    c.held.push_back(e);
+  // held while the context is being made, the input method told where the
+  // caret went, or any other request waits for its answer
+  if (c.pending || m_waiting > 0 || !m_held.empty() || SendSpot(e.event, c, false)) {
+    m_held.push_back(e);
     return true;
   }
   if (!c.ic) return false;
@@ -281,7 +312,8 @@ void X11InputMethod::Forget(xcb_window_t window) {
   if (m_focus == window) m_focus = 0;
   auto it = m_contexts.find(window);
   if (it == m_contexts.end()) return;
-  if (it->second.ic && m_open) xcb_xim_destroy_ic(m_im, it->second.ic, nullptr, nullptr);
+  uint16_t ic = it->second.ic;
+  if (ic && m_open) Ask([&] { return xcb_xim_destroy_ic(m_im, ic, X11InputMethodCallbacks::Done, this); });
   m_contexts.erase(it);
 }
 
@@ -291,11 +323,12 @@ void X11InputMethod::Lost() {
   m_open = false;
   m_stylesKnown = false;
   m_making.clear();
-  std::map<xcb_window_t, Context> old;
-  old.swap(m_contexts);
-  for (auto& [w, c] : old)
-    for (const xcb_key_press_event_t& e : c.held)
-      if (m_handlers.key) m_handlers.key(e);
+  m_contexts.clear();
+  m_waiting = 0;
+  std::deque<xcb_key_press_event_t> held;
+  held.swap(m_held);
+  for (const xcb_key_press_event_t& e : held)
+    if (m_handlers.key) m_handlers.key(e);
 }
 
 xcb_window_t X11InputMethod::WindowOfContext(uint16_t ic) const {

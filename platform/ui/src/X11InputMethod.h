@@ -57,11 +57,9 @@ class X11InputMethod {
  private:
   struct Context {
     uint16_t ic = 0;
-    bool pending = false;   // asked for, not yet made
-    bool updating = false;  // told where the caret is, not yet answered
+    bool pending = false;  // asked for, not yet made
     bool focused = false;
-    int16_t spotX = -1, spotY = -1;          // last sent
-    std::deque<xcb_key_press_event_t> held;  // pressed meanwhile
+    int16_t spotX = -1, spotY = -1;  // last sent
   };
   X11InputMethod() = default;
   void Opened();
@@ -69,8 +67,9 @@ class X11InputMethod {
   void Made(xcb_window_t window, uint16_t ic);
   void MakeContext(xcb_window_t window);
   bool SendSpot(xcb_window_t window, Context& c, bool force);
-  void SpotTaken(uint16_t ic);
-  void SendHeld(Context& c);
+  bool Ask(const std::function<bool()>& request);
+  void Answered();
+  void SendHeld();
   void Lost();
   xcb_window_t WindowOfContext(uint16_t ic) const;
   static std::string ImName();
@@ -85,6 +84,8 @@ class X11InputMethod {
   xcb_window_t m_focus = 0;
   std::map<xcb_window_t, Context> m_contexts;
   std::deque<xcb_window_t> m_making;  // windows whose contexts were asked for, in order
+  int m_waiting = 0;                  // requests waiting for their answers
+  std::deque<xcb_key_press_event_t> m_held;  // keys pressed meanwhile
 
   friend struct X11InputMethodCallbacks;
 };

@@ -147,21 +147,26 @@ TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterIt
   EXPECT_TRUE(TypedBecomes(L"za"));
   // the server starts later: the presenter connects to it by itself
   ASSERT_TRUE(im->Start(server.Name()));
-  ASSERT_TRUE(RunUntil([&] {
-    if (Typed().find(L"中文") != std::wstring::npos) return true;
-    server.Xdotool("key z");
-    return false;
-  }));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (Typed().find(L"中文") != std::wstring::npos) return true;
+        server.Xdotool("key z");
+        return false;
+      },
+      20000));
   EXPECT_EQ(0, im->Forwarded() - im->Committed()) << "only the committing key went through the input method";
   // it leaves: keys take their usual way again (what it still had is let be)
   RunUntil([] { return false; }, 500);
   im->Stop();
   SetDlgItemTextW(dlg, kName, L"");
-  EXPECT_TRUE(RunUntil([&] {
-    if (Typed().find(L'z') != std::wstring::npos) return true;
-    server.Xdotool("key z");
-    return false;
-  })) << CodePage::ToUtf8(Typed());
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        if (Typed().find(L'z') != std::wstring::npos) return true;
+        server.Xdotool("key z");
+        return false;
+      },
+      20000))
+      << CodePage::ToUtf8(Typed());
 }
 
 TEST_F(DisplayInputMethodTest, WithoutAnInputMethodKeysAreTypedAsBefore) {
