@@ -17,7 +17,7 @@ build="${KTN_ASAN_BUILD_DIR:-$top/build-asan}"
 jobs="${KTN_JOBS:-$(nproc)}"
 
 targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info profile zip xlsx expression image
-         http-reply engine-reply script linetype-file takeoff-record slide-file question-site panel-formula)
+         http-reply engine-reply script linetype-file takeoff-record slide-file question-site panel-formula xim-styles)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
