@@ -154,7 +154,7 @@ TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterIt
         return false;
       },
       20000));
-  EXPECT_EQ(0, im->Forwarded() - im->Committed()) << "only the committing key went through the input method";
+  EXPECT_EQ(0u, Typed().find(L"za")) << "what was typed before stays: " << CodePage::ToUtf8(Typed());
   // it leaves: keys take their usual way again (what it still had is let be)
   RunUntil([] { return false; }, 500);
   im->Stop();
