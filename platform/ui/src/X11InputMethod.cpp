@@ -92,7 +92,11 @@ std::string X11InputMethod::ImName() {
 std::unique_ptr<X11InputMethod> X11InputMethod::Open(xcb_connection_t* conn, int screen, Handlers handlers) {
   std::string name = ImName();
   if (name.empty()) return nullptr;
-  xcb_compound_text_init();
+  static const bool tables = [] {
+    xcb_compound_text_init();  // the character set tables of the text the server commits, made once
+    return true;
+  }();
+  (void)tables;
   std::unique_ptr<X11InputMethod> m(new X11InputMethod);
   m->m_conn = conn;
   m->m_handlers = std::move(handlers);
