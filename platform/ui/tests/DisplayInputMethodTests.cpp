@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,8 @@ class DisplayInputMethodTest : public ::testing::Test {
     im = std::make_unique<XInputMethodServer>(kImName, 'z', "中文");
   }
   void TearDown() override {
-    if (dlg && IsWindow(dlg)) DestroyWindow(dlg);
+    for (HWND h : others)
+      if (IsWindow(h)) DestroyWindow(h);
     ktn::ui::StopDisplayPresenter();
     im.reset();
     server.Stop();
@@ -62,31 +64,38 @@ class DisplayInputMethodTest : public ::testing::Test {
   }
 
   // A dialog with a name field that has the keyboard's focus on the display.
-  void ShowDialog() {
-    static ktn::ui::DialogTemplate tpl{0,
-                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
-                                       0,
-                                       40,
-                                       40,
-                                       180,
-                                       50,
-                                       L"构件命名",
-                                       nullptr,
-                                       9,
-                                       {{L"Static", L"构件名称:", 0xFFFF, WS_VISIBLE, 0, 7, 9, 40, 10},
-                                        {L"Edit", L"", kName, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 50, 7, 120, 14},
-                                        {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 120, 30, 50, 14}}};
-    dlg = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, nullptr, 0);
-    ASSERT_NE(nullptr, dlg);
-    ASSERT_TRUE(RunUntil([&] {
-      unsigned long x = ktn::ui::DisplayWindowOf(dlg);
-      return x && server.Viewable(x) && server.Focus() == x && GetFocus() == GetDlgItem(dlg, kName);
-    }));
+  void ShowDialog() { dlg = ShowDialogAt(40); }
+  HWND ShowDialogAt(short x) {
+    ktn::ui::DialogTemplate tpl{0,
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                                0,
+                                x,
+                                40,
+                                180,
+                                50,
+                                L"构件命名",
+                                nullptr,
+                                9,
+                                {{L"Static", L"构件名称:", 0xFFFF, WS_VISIBLE, 0, 7, 9, 40, 10},
+                                 {L"Edit", L"", kName, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 50, 7, 120, 14},
+                                 {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 120, 30, 50, 14}}};
+    HWND h = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, nullptr, 0);
+    EXPECT_NE(nullptr, h);
+    if (h) others.push_back(h);
+    EXPECT_TRUE(HasKeyboard(h));
+    return h;
+  }
+  // The dialog has the display's keyboard focus, and its name field the window's.
+  bool HasKeyboard(HWND h) {
+    return RunUntil([&] {
+      unsigned long x = ktn::ui::DisplayWindowOf(h);
+      return x && server.Viewable(x) && server.Focus() == x && GetFocus() == GetDlgItem(h, kName);
+    });
   }
 
-  std::wstring Typed() const {
+  std::wstring Typed(HWND h = nullptr) const {
     wchar_t t[128] = L"";
-    GetDlgItemTextW(dlg, kName, t, 128);
+    GetDlgItemTextW(h ? h : dlg, kName, t, 128);
     return t;
   }
 
@@ -97,6 +106,7 @@ class DisplayInputMethodTest : public ::testing::Test {
   XDisplayServer server;
   std::unique_ptr<XInputMethodServer> im;
   HWND dlg = nullptr;
+  std::vector<HWND> others;
 };
 
 TEST_F(DisplayInputMethodTest, CommittedTextReachesTheFocusedEditAndOtherKeysPassThrough) {
@@ -138,6 +148,25 @@ TEST_F(DisplayInputMethodTest, TextIsComposedAtTheCaretOfTheFocusedEdit) {
   ASSERT_TRUE(TypedBecomes(L"a中文中文"));
   EXPECT_GT(im->SpotX(), x + 10) << "the spot follows the caret";
   EXPECT_EQ(y, im->SpotY());
+}
+
+// Each dialog has its own input context; the text goes to the one with the
+// keyboard, as the focus moves between them.
+TEST_F(DisplayInputMethodTest, EachWindowHasItsOwnContextAndTheFocusedOneGetsTheText) {
+  ASSERT_TRUE(im->Start(server.Name()));
+  StartPresenter("@im=ktntest");
+  ShowDialog();
+  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; }));
+  HWND second = ShowDialogAt(260);
+  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 2; })) << "the second dialog's context is made";
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 bz"));
+  EXPECT_TRUE(RunUntil([&] { return Typed(second) == L"b中文"; })) << CodePage::ToUtf8(Typed(second));
+  SetActiveWindow(dlg);
+  ASSERT_TRUE(HasKeyboard(dlg));
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 zc"));
+  EXPECT_TRUE(TypedBecomes(L"中文c")) << CodePage::ToUtf8(Typed());
+  EXPECT_EQ(L"b中文", Typed(second)) << "nothing more reached the dialog without the keyboard";
+  EXPECT_EQ(2, im->Contexts());
 }
 
 TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterItLeaves) {
