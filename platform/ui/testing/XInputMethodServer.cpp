@@ -45,6 +45,12 @@ uint8_t KeycodeOf(xcb_connection_t* c, unsigned sym) {
 
 }  // namespace
 
+// What the server library tells of its clients.
+struct XInputMethodServerCallback {
+  static void Call(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic, const xcb_im_packet_header_fr_t* hdr,
+                   void*, void* arg, void* self);
+};
+
 XInputMethodServer::XInputMethodServer(std::string name, unsigned key, std::string text)
     : m_name(std::move(name)), m_text(std::move(text)), m_key(key) {}
 
@@ -74,7 +80,7 @@ bool XInputMethodServer::Start(const std::string& display) {
   static xcb_im_encodings_t encodings{1, kEncodings};
   static xcb_im_trigger_keys_t none{0, nullptr};
   st->im = xcb_im_create(st->conn, screenNumber, st->window, m_name.c_str(), XCB_IM_ALL_LOCALES, &styles, &none, &none,
-                         &encodings, 0, &XInputMethodServer::Callback, this);
+                         &encodings, 0, &XInputMethodServerCallback::Call, this);
   if (!st->keycode || st->compound.empty() || !st->im || !xcb_im_open_im(st->im)) {
     if (st->im) xcb_im_destroy(st->im);
     xcb_disconnect(st->conn);
@@ -88,8 +94,8 @@ bool XInputMethodServer::Start(const std::string& display) {
   return true;
 }
 
-void XInputMethodServer::Callback(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic,
-                                  const xcb_im_packet_header_fr_t* hdr, void*, void* arg, void* self) {
+void XInputMethodServerCallback::Call(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic,
+                                      const xcb_im_packet_header_fr_t* hdr, void*, void* arg, void* self) {
   auto* me = static_cast<XInputMethodServer*>(self);
   if (hdr->major_opcode == XCB_XIM_CREATE_IC) ++me->m_contexts;  // (told before it is made: no context yet)
   if (!ic) return;
@@ -104,7 +110,7 @@ void XInputMethodServer::Callback(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_c
   if (hdr->major_opcode != XCB_XIM_FORWARD_EVENT) return;
   auto* event = static_cast<xcb_key_press_event_t*>(arg);
   ++me->m_forwarded;
-  State* st = me->m_state;
+  XInputMethodServer::State* st = me->m_state;
   if ((event->response_type & 0x7F) == XCB_KEY_PRESS && event->detail == st->keycode) {
     xcb_im_commit_string(im, ic, XCB_XIM_LOOKUP_CHARS, st->compound.data(), static_cast<uint32_t>(st->compound.size()),
                          0);

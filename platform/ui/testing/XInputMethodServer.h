@@ -6,8 +6,6 @@
 //   setenv("XMODIFIERS", "@im=ktntest", 1);
 #pragma once
 
-#include <xcb-imdkit/imdkit.h>
-
 #include <atomic>
 #include <string>
 #include <thread>
@@ -37,8 +35,7 @@ class XInputMethodServer {
 
  private:
   void Serve();
-  static void Callback(xcb_im_t* im, xcb_im_client_t* client, xcb_im_input_context_t* ic,
-                       const xcb_im_packet_header_fr_t* hdr, void* frame, void* arg, void* self);
+  friend struct XInputMethodServerCallback;
 
   std::string m_name, m_text;
   unsigned m_key;
