@@ -276,13 +276,18 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(m_hwnd);
       SendMessageW(m_hwnd, EM_SETSEL, 0, -1);
       return 0;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
       m_focus = true;
+      RECT c;
+      GetClientRect(m_hwnd, &c);
+      CreateCaret(m_hwnd, nullptr, 1, std::max<int>(c.bottom - c.top - 4, 1));
       Invalidate();
       NotifyParent(EN_SETFOCUS);
       return 0;
+    }
     case WM_KILLFOCUS:
       m_focus = false;
+      DestroyCaret();
       Invalidate();
       NotifyParent(EN_KILLFOCUS);
       return 0;
@@ -319,6 +324,7 @@ void EditControl::Paint(HDC dc, const RECT& r) {
     SIZE pre{};
     GetTextExtentPoint32W(dc, text.c_str(), std::min<int>(m_selEnd, static_cast<int>(text.size())), &pre);
     RECT caret{tr.left + pre.cx, r.top + 2, tr.left + pre.cx + 1, r.bottom - 2};
+    SetCaretPos(caret.left, caret.top);
     FillRect(dc, &caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
   SelectObject(dc, oldFont);

@@ -1,10 +1,13 @@
 #include "X11Presenter.h"
 
+#include "Caret.h"
 #include "GdiObjects.h"
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "X11Cursors.h"
 #include "X11DragDrop.h"
+#include "X11Clipboard.h"
+#include "X11InputMethod.h"
 #include "X11Keys.h"
 #include "X11WindowIcons.h"
 
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -154,6 +158,7 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     xcb_create_colormap(m_conn, XCB_COLORMAP_ALLOC_NONE, m_argbColormap, m_screen->root, m_argbVisual->visual_id);
   }
   SetUpKeyboard();
+  SetUpInputMethod(screenNumber);
   // a window of our own, never shown, owns what the process copies
   m_selectionWindow = xcb_generate_id(m_conn);
   xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_selectionWindow, m_screen->root, -10, -10, 1, 1, 0,
@@ -174,6 +179,14 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
     return m_keyState && xkb_state_key_get_one_sym(m_keyState, keycode) == XKB_KEY_Escape;
   };
   m_dragDrop = std::make_unique<X11DragDrop>(std::move(host));
+  m_clipboard = std::make_unique<X11Clipboard>(
+      m_conn, m_selectionWindow, [this](const char* name) { return Atom(name); },
+      [] {
+        // waits for other programs take real time, whatever the platform's clock does
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+      });
   return true;
 }
 
@@ -183,6 +196,8 @@ X11Presenter::~X11Presenter() {
   m_shown.clear();
   m_dragDrop.reset();
   m_cursors.reset();
+  m_inputMethod.reset();
+  m_clipboard.reset();
   if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
   if (m_argbColormap && m_conn) xcb_free_colormap(m_conn, m_argbColormap);
   if (m_keyState) xkb_state_unref(m_keyState);
@@ -298,6 +313,38 @@ void X11Presenter::HandleKey(xcb_window_t window, uint8_t keycode, bool down) {
   PostRawInputFor(s->hwnd, in);
 }
 
+// ---- the input method -------------------------------------------------------
+
+void X11Presenter::SetUpInputMethod(int screenNumber) {
+  X11InputMethod::Handlers h;
+  h.key = [this](const xcb_key_press_event_t& e) {
+    HandleKey(e.event, e.detail, (e.response_type & 0x7F) == XCB_KEY_PRESS);
+  };
+  h.text = [this](xcb_window_t w, const std::wstring& text) { TypeComposed(w, text); };
+  h.spot = [this](xcb_window_t w, int16_t& x, int16_t& y) { return CaretSpot(w, x, y); };
+  m_inputMethod = X11InputMethod::Open(m_conn, screenNumber, std::move(h));
+}
+
+void X11Presenter::TypeComposed(xcb_window_t window, const std::wstring& text) {
+  // composed text reaches the focused control as the characters it types
+  Shown* s = ByX(window);
+  if (!s) return;
+  for (wchar_t c : text) PostRawInputFor(s->hwnd, RawInput{WM_CHAR, {}, static_cast<WPARAM>(c)});
+}
+
+bool X11Presenter::CaretSpot(xcb_window_t window, int16_t& x, int16_t& y) {
+  // the caret of the window's thread, when it lies in this window: the text
+  // being composed is shown from the foot of it
+  Shown* s = ByX(window);
+  CaretPlace caret;
+  if (!s || !CaretOfThread(s->thread, caret) || TopLevelOf(caret.hwnd) != s->hwnd) return false;
+  POINT pt{caret.pos.x, caret.pos.y + caret.size.cy};
+  ClientToScreen(caret.hwnd, &pt);
+  x = static_cast<int16_t>(pt.x - s->area.left);
+  y = static_cast<int16_t>(pt.y - s->area.top);
+  return true;
+}
+
 // ---- events ---------------------------------------------------------------
 
 X11Presenter::Shown* X11Presenter::ByX(xcb_window_t x) {
@@ -318,6 +365,8 @@ void X11Presenter::Poll() {
 void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
   uint8_t type = ev->response_type & 0x7F;
   if (type == 0) return;  // an error of an asynchronous request: nothing waits for it
+  if (m_inputMethod && m_inputMethod->Filter(ev)) return;
+  if (m_clipboard && m_clipboard->Handle(ev)) return;
   if (m_xkbEvent && type == m_xkbEvent) {
     HandleXkbEvent(ev);
     return;
@@ -328,14 +377,6 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
   else if (type == XCB_LEAVE_NOTIFY && reinterpret_cast<xcb_leave_notify_event_t*>(ev)->event == m_pointerWindow)
     m_pointerWindow = 0;
   switch (type) {
-    case XCB_SELECTION_REQUEST:
-      AnswerSelectionRequest(reinterpret_cast<xcb_selection_request_event_t*>(ev));
-      break;
-    case XCB_SELECTION_CLEAR: {
-      auto* e = reinterpret_cast<xcb_selection_clear_event_t*>(ev);
-      if (e->selection == Atom("CLIPBOARD")) m_ownsClipboard = false;  // another program copied
-      break;
-    }
     case XCB_EXPOSE: {
       auto* e = reinterpret_cast<xcb_expose_event_t*>(ev);
       if (Shown* s = ByX(e->window)) s->exposed = true;
@@ -421,7 +462,15 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
             up.letGoElsewhere = true;
             PostRawInputFor(s->hwnd, up);
           }
+        if (m_inputMethod) m_inputMethod->FocusIn(s->xid);
       }
+      break;
+    }
+    case XCB_FOCUS_OUT: {
+      auto* e = reinterpret_cast<xcb_focus_out_event_t*>(ev);
+      if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
+      if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail >= XCB_NOTIFY_DETAIL_POINTER_ROOT) break;
+      if (m_inputMethod && ByX(e->event)) m_inputMethod->FocusOut(e->event);
       break;
     }
     case XCB_BUTTON_PRESS:
@@ -480,6 +529,9 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
       auto* e = reinterpret_cast<xcb_key_press_event_t*>(ev);
+      // the input method has the keys of the windows it serves; what it does
+      // not take comes back to HandleKey
+      if (m_inputMethod && ByX(e->event) && m_inputMethod->Key(*e)) break;
       HandleKey(e->event, e->detail, type == XCB_KEY_PRESS);
       break;
     }
@@ -493,77 +545,17 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
 void X11Presenter::OfferClipboard(const std::wstring& text) {
   std::lock_guard g(m_lock);
   if (!m_conn || xcb_connection_has_error(m_conn)) return;
-  m_clipboard = Utf8(text);
-  xcb_set_selection_owner(m_conn, m_selectionWindow, Atom("CLIPBOARD"), XCB_CURRENT_TIME);
-  m_ownsClipboard = true;
-  xcb_flush(m_conn);
-}
-
-void X11Presenter::AnswerSelectionRequest(const xcb_selection_request_event_t* e) {
-  xcb_selection_notify_event_t n{};
-  n.response_type = XCB_SELECTION_NOTIFY;
-  n.time = e->time;
-  n.requestor = e->requestor;
-  n.selection = e->selection;
-  n.target = e->target;
-  n.property = XCB_NONE;                                                    // refused, unless answered below
-  xcb_atom_t property = e->property == XCB_NONE ? e->target : e->property;  // an old client names none
-  xcb_atom_t utf8 = Atom("UTF8_STRING");
-  if (e->selection == Atom("CLIPBOARD") && m_ownsClipboard) {
-    if (e->target == Atom("TARGETS")) {
-      xcb_atom_t targets[] = {Atom("TARGETS"), utf8, Atom("TEXT"), XCB_ATOM_STRING};
-      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, e->requestor, property, XCB_ATOM_ATOM, 32, 4, targets);
-      n.property = property;
-    } else if (e->target == utf8 || e->target == Atom("TEXT") || e->target == XCB_ATOM_STRING) {
-      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, e->requestor, property,
-                          e->target == XCB_ATOM_STRING ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : utf8, 8,
-                          static_cast<uint32_t>(m_clipboard.size()), m_clipboard.data());
-      n.property = property;
-    }
-  }
-  xcb_send_event(m_conn, 0, e->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+  m_clipboard->Offer(Utf8(text));
   xcb_flush(m_conn);
 }
 
 bool X11Presenter::ReadClipboard(std::wstring& text) {
   std::lock_guard g(m_lock);
-  if (!m_conn || xcb_connection_has_error(m_conn) || m_ownsClipboard) return false;
-  xcb_atom_t clipboard = Atom("CLIPBOARD");
-  xcb_get_selection_owner_reply_t* o =
-      xcb_get_selection_owner_reply(m_conn, xcb_get_selection_owner(m_conn, clipboard), nullptr);
-  xcb_window_t owner = o ? o->owner : XCB_NONE;
-  free(o);
-  if (owner == XCB_NONE || owner == m_selectionWindow) return false;
-  xcb_atom_t into = Atom("KTN_CLIPBOARD");
-  xcb_convert_selection(m_conn, m_selectionWindow, clipboard, Atom("UTF8_STRING"), into, XCB_CURRENT_TIME);
-  xcb_flush(m_conn);
-  // the holder answers soon, or not at all: wait a second at most
-  uint64_t until = Ticks() + 1000;
-  while (Ticks() < until && !xcb_connection_has_error(m_conn)) {
-    xcb_generic_event_t* ev = xcb_poll_for_event(m_conn);
-    if (!ev) {
-      usleep(2000);
-      continue;
-    }
-    if ((ev->response_type & 0x7F) != XCB_SELECTION_NOTIFY ||
-        reinterpret_cast<xcb_selection_notify_event_t*>(ev)->requestor != m_selectionWindow) {
-      HandleEvent(ev);
-      free(ev);
-      continue;
-    }
-    bool given = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property != XCB_NONE;
-    free(ev);
-    if (!given) return false;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        m_conn, xcb_get_property(m_conn, 1, m_selectionWindow, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
-    if (!r) return false;
-    std::string bytes(static_cast<const char*>(xcb_get_property_value(r)),
-                      static_cast<size_t>(xcb_get_property_value_length(r)));
-    free(r);
-    text = CodePage::FromUtf8(bytes);
-    return true;
-  }
-  return false;
+  if (!m_conn || xcb_connection_has_error(m_conn) || m_clipboard->Owned()) return false;
+  std::string bytes;
+  if (!m_clipboard->Read(bytes, [this](xcb_generic_event_t* ev) { HandleEvent(ev); })) return false;
+  text = CodePage::FromUtf8(bytes);
+  return true;
 }
 
 // ---- display windows ------------------------------------------------------
@@ -708,6 +700,7 @@ void X11Presenter::Destroy(Shown& s) {
     x11grab::Release(m_conn);
     m_grab = 0;
   }
+  if (m_inputMethod && s.xid) m_inputMethod->Forget(s.xid);
   if (s.target) cairo_surface_destroy(s.target);
   s.target = nullptr;
   if (s.xid && m_conn) xcb_destroy_window(m_conn, s.xid);

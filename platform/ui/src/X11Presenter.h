@@ -28,6 +28,9 @@ struct xkb_state;
 
 namespace ktn::ui::detail {
 
+class X11Clipboard;
+class X11InputMethod;
+
 class X11Presenter {
  public:
   // Connects to the display (null: DISPLAY); null, with the reason, when it cannot.
@@ -75,7 +78,9 @@ class X11Presenter {
   void HandleEvent(xcb_generic_event_t* ev);
   void HandleKey(xcb_window_t window, uint8_t keycode, bool down);
   void HandleXkbEvent(xcb_generic_event_t* ev);
-  void AnswerSelectionRequest(const xcb_selection_request_event_t* e);
+  void SetUpInputMethod(int screenNumber);
+  void TypeComposed(xcb_window_t window, const std::wstring& text);
+  bool CaretSpot(xcb_window_t window, int16_t& x, int16_t& y);
   Shown* ByX(xcb_window_t x);
   void Create(Shown& s, const ModelWindow& m);
   void SetHints(Shown& s, const ModelWindow& m);
@@ -100,10 +105,10 @@ class X11Presenter {
   int32_t m_keyboard = -1;
   uint8_t m_xkbEvent = 0;
   bool m_xkbEvents = false;  // the server tells the keyboard's state
+  std::unique_ptr<X11InputMethod> m_inputMethod;  // none unless XMODIFIERS names one
   std::map<HWND, std::unique_ptr<Shown>> m_shown;
   xcb_window_t m_selectionWindow = 0;  // never shown: owns what the process copies
-  bool m_ownsClipboard = false;
-  std::string m_clipboard;                       // UTF-8
+  std::unique_ptr<X11Clipboard> m_clipboard;
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
   std::unique_ptr<X11DragDrop> m_dragDrop;

@@ -664,6 +664,11 @@ KTN_UI_API int GetSystemMetrics(int index);
 // ---- focus, activation, capture ---------------------------------------------------
 KTN_UI_API HWND SetFocus(HWND hwnd);
 KTN_UI_API HWND GetFocus();
+// The thread's caret (client coordinates of its window); the window draws it.
+KTN_UI_API BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+KTN_UI_API BOOL DestroyCaret();
+KTN_UI_API BOOL SetCaretPos(int x, int y);
+KTN_UI_API BOOL GetCaretPos(LPPOINT point);
 KTN_UI_API HWND SetActiveWindow(HWND hwnd);
 KTN_UI_API HWND GetActiveWindow();
 KTN_UI_API BOOL SetForegroundWindow(HWND hwnd);
