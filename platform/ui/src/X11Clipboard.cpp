@@ -32,11 +32,14 @@ bool X11Clipboard::Handle(xcb_generic_event_t* ev) {
   DropStale();
   switch (ev->response_type & 0x7F) {
     case XCB_SELECTION_REQUEST:
+      // (other selections, such as a drag's, are answered by their own owners)
+      if (reinterpret_cast<xcb_selection_request_event_t*>(ev)->selection != m_atom("CLIPBOARD")) return false;
       Answer(reinterpret_cast<xcb_selection_request_event_t*>(ev));
       return true;
     case XCB_SELECTION_CLEAR:
       // another program copied (what is being sent goes on being sent)
-      if (reinterpret_cast<xcb_selection_clear_event_t*>(ev)->selection == m_atom("CLIPBOARD")) m_owned = false;
+      if (reinterpret_cast<xcb_selection_clear_event_t*>(ev)->selection != m_atom("CLIPBOARD")) return false;
+      m_owned = false;
       return true;
     case XCB_PROPERTY_NOTIFY: {
       auto* e = reinterpret_cast<xcb_property_notify_event_t*>(ev);
