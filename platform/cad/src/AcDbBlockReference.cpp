@@ -10,6 +10,8 @@
 #include "cad/AcDbAttributeDefinition.h"
 #include "cad/AcDbCircle.h"
 #include "cad/AcDbEllipse.h"
+#include "cad/AcDbLine.h"
+#include "cad/AcDbPolyline.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/CadGeometry.h"
 
@@ -152,6 +154,29 @@ namespace {
 // The blocks whose extents are being taken on this thread, outermost first: a block that
 // inserts itself, directly or through others, adds nothing the second time round.
 thread_local std::vector<AcDbStub*> t_blocksInProgress;
+
+// Whether the transform takes every box along the axes to a box along the axes, corner to
+// corner, and keeps arcs arcs: each axis goes to one axis by the same scale (turns by quarter
+// turns, mirrors, even scales). The cosine of a quarter turn is not quite 0: a term this small
+// beside its row's largest moves a corner by nothing a drawing can show.
+bool keepsBoxesAlongAxes(const AcGeMatrix3d& x) {
+  double scale = 0;
+  for (int r = 0; r < 3; ++r) {
+    const double largest = std::max({std::fabs(x.entry[r][0]), std::fabs(x.entry[r][1]), std::fabs(x.entry[r][2])});
+    int nonZero = 0;
+    for (int c = 0; c < 3; ++c) nonZero += std::fabs(x.entry[r][c]) > 1e-12 * largest;
+    if (nonZero != 1) return false;
+    if (r == 0) scale = largest;
+    if (std::fabs(largest - scale) > 1e-12 * scale) return false;
+  }
+  return x.entry[3][0] == 0.0 && x.entry[3][1] == 0.0 && x.entry[3][2] == 0.0 && x.entry[3][3] == 1.0;
+}
+
+// Curves whose extents are those of their points: under a transform that keeps boxes along the
+// axes, the extents of the transformed curve are the transformed extents.
+bool extentsFollowBoxes(const AcDbEntity* ent) {
+  return AcDbLine::cast(ent) || AcDbPolyline::cast(ent) || AcDbArc::cast(ent) || AcDbCircle::cast(ent);
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
@@ -166,6 +191,7 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
     ~Leave() { t_blocksInProgress.pop_back(); }
   } leave;
   AcGeMatrix3d x = blockTransform();
+  const bool boxesAlongAxes = keepsBoxesAlongAxes(x);
   bool any = false;
   for (const auto& id : btr->entityIds()) {
     if (!id.isValid() || id.isErased()) continue;
@@ -173,7 +199,13 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
     if (!ent || AcDbAttributeDefinition::cast(ent)) continue;
     AcDbEntity* copy = nullptr;
     AcDbExtents sub;
-    if (ent->getTransformedCopy(x, copy) == Acad::eOk) {
+    if (boxesAlongAxes && extentsFollowBoxes(ent)) {
+      // A symbol placed upright, turned by quarter turns or mirrored: no copy needed.
+      if (ent->getGeomExtents(sub) == Acad::eOk && sub.transformBy(x) == Acad::eOk) {
+        e.addExt(sub);
+        any = true;
+      }
+    } else if (ent->getTransformedCopy(x, copy) == Acad::eOk) {
       if (copy->getGeomExtents(sub) == Acad::eOk) {
         e.addExt(sub);
         any = true;

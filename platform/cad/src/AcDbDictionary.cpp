@@ -11,6 +11,7 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
 
 int AcDbDictionary::find(const ACHAR* key) const {
   if (!key) return -1;
+  settle();
   const std::wstring k = cadUpper(key);
   size_t i = 0;
   if (m_sorted) i = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), k) - m_upperKeys.begin();
@@ -24,6 +25,47 @@ int AcDbDictionary::find(const ACHAR* key) const {
   return -1;
 }
 
+AcDbObjectId* AcDbDictionary::findId(const std::wstring& k) {
+  for (auto [it, end] = m_waiting.equal_range(k); it != end; ++it)
+    if (!it->second.id.isErased()) return &it->second.id;
+  size_t i = 0;
+  if (m_sorted) i = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), k) - m_upperKeys.begin();
+  for (; i < m_upperKeys.size(); ++i) {
+    if (m_upperKeys[i] == k) {
+      if (!m_entries[i].id.isErased()) return &m_entries[i].id;
+    } else if (m_sorted) {
+      break;
+    }
+  }
+  return nullptr;
+}
+
+void AcDbDictionary::settle() const {
+  if (m_waiting.empty()) return;
+  std::vector<Entry> entries;
+  std::vector<std::wstring> upper;
+  entries.reserve(m_entries.size() + m_waiting.size());
+  upper.reserve(entries.capacity());
+  size_t i = 0;
+  for (auto& [key, e] : m_waiting) {
+    // A waiting entry goes before the placed ones of an equal key, as an insertion at the
+    // lower bound does.
+    for (; i < m_upperKeys.size() && m_upperKeys[i] < key; ++i) {
+      entries.push_back(std::move(m_entries[i]));
+      upper.push_back(std::move(m_upperKeys[i]));
+    }
+    entries.push_back(std::move(e));
+    upper.push_back(key);
+  }
+  for (; i < m_upperKeys.size(); ++i) {
+    entries.push_back(std::move(m_entries[i]));
+    upper.push_back(std::move(m_upperKeys[i]));
+  }
+  m_waiting.clear();
+  m_entries = std::move(entries);
+  m_upperKeys = std::move(upper);
+}
+
 void AcDbDictionary::insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id) {
   m_entries.insert(m_entries.begin() + pos, Entry{key, id});
   m_upperKeys.insert(m_upperKeys.begin() + pos, upperKey);
@@ -35,24 +77,27 @@ void AcDbDictionary::eraseAt(size_t pos) {
 }
 
 void AcDbDictionary::adoptEntry(const std::wstring& key, AcDbObjectId id) {
+  settle();
   std::wstring upper = cadUpper(key);
   if (!m_upperKeys.empty() && upper < m_upperKeys.back()) m_sorted = false;
   insertAt(m_entries.size(), key, upper, id);
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
-  int i = find(key);
-  if (i < 0) {
+  const AcDbObjectId* at = key ? const_cast<AcDbDictionary*>(this)->findId(cadUpper(key)) : nullptr;
+  if (!at) {
     id.setNull();
     return Acad::eKeyNotFound;
   }
-  id = m_entries[i].id;
+  id = *at;
   return Acad::eOk;
 }
 
-bool AcDbDictionary::has(const ACHAR* key) const { return find(key) >= 0; }
+bool AcDbDictionary::has(const ACHAR* key) const {
+  return key && const_cast<AcDbDictionary*>(this)->findId(cadUpper(key)) != nullptr;
+}
 bool AcDbDictionary::has(AcDbObjectId id) const {
-  for (const auto& e : m_entries)
+  for (const auto& e : entries())
     if (e.id == id && !id.isErased()) return true;
   return false;
 }
@@ -78,22 +123,26 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     id = obj->objectId();
   }
   obj->setOwnerId(objectId());
-  int at = find(key.c_str());
-  if (at >= 0) {
-    if (m_entries[at].id != id) {
-      AcDbObjectPointer<AcDbObject> old(m_entries[at].id, AcDb::kForWrite);
+  std::wstring ukey = cadUpper(key);
+  if (AcDbObjectId* at = findId(ukey)) {
+    if (*at != id) {
+      AcDbObjectPointer<AcDbObject> old(*at, AcDb::kForWrite);
       if (old.openStatus() == Acad::eOk) old->erase();
     }
-    m_entries[at].id = id;
+    *at = id;
     return Acad::eOk;
   }
-  // Keep the entries ordered by key without regard to case.
-  std::wstring ukey = cadUpper(key);
+  // Keep the entries ordered by key without regard to case; one that belongs in the middle
+  // waits to be put in its place with the others at the next look at the whole order.
+  if (m_sorted) {
+    if (m_waiting.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back())))
+      insertAt(m_entries.size(), key, ukey, id);
+    else
+      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), ukey, Entry{key, id});
+    return Acad::eOk;
+  }
   size_t pos = 0;
-  if (m_sorted)
-    pos = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), ukey) - m_upperKeys.begin();
-  else
-    while (pos < m_upperKeys.size() && m_upperKeys[pos] < ukey) ++pos;
+  while (pos < m_upperKeys.size() && m_upperKeys[pos] < ukey) ++pos;
   insertAt(pos, key, ukey, id);
   return Acad::eOk;
 }
@@ -114,6 +163,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& id) {
 
 Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+  settle();
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].id == id) {
       eraseAt(i);
@@ -123,7 +173,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
 }
 
 Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& key) const {
-  for (const auto& e : m_entries)
+  for (const auto& e : entries())
     if (e.id == id) {
       key = e.key;
       return Acad::eOk;
@@ -133,11 +183,11 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& key) con
 
 AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
   std::vector<Entry> live;
-  for (const auto& e : m_entries)
+  for (const auto& e : entries())
     if (!e.id.isErased() && e.id.isValid()) live.push_back(e);
   return new AcDbDictionaryIterator(std::move(live));
 }
 
 void AcDbDictionary::ownedIds(AcDbObjectIdArray& ids) const {
-  for (const auto& e : m_entries) ids.append(e.id);
+  for (const auto& e : entries()) ids.append(e.id);
 }

@@ -483,3 +483,44 @@ TEST(BlockReference, ErasedReferencesAndBestFitExtents) {
   EXPECT_TRUE(near(carried.minPoint(), AcGePoint3d(c - 1, c - 1, 0))) << carried.minPoint().x;
   EXPECT_TRUE(near(carried.maxPoint(), AcGePoint3d(c + 1, c + 1, 0))) << carried.maxPoint().x;
 }
+
+TEST(BlockReference, ExtentsAreThoseOfThePiecesItDraws) {
+  AcDbDatabase db;
+  auto* outline = new AcDbPolyline();
+  outline->addVertexAt(0, AcGePoint2d(0, 0), 0.6);
+  outline->addVertexAt(1, AcGePoint2d(3, 1), 0);
+  outline->addVertexAt(2, AcGePoint2d(2, 4), -1.2);
+  AcDbObjectId blk = makeBlock(
+      db, L"门",
+      {new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(4, 2, 0)), new AcDbArc(AcGePoint3d(1, 1, 0), 2, M_PI / 4, 3.5),
+       outline, new AcDbCircle(AcGePoint3d(-2, 3, 0), AcGeVector3d::kZAxis, 0.5)});
+  struct Case {
+    const char* name;
+    AcGeVector3d scale;
+    double rotation;
+  } cases[] = {{"upright", AcGeVector3d(1, 1, 1), 0},
+               {"quarter turn", AcGeVector3d(1, 1, 1), M_PI / 2},
+               {"half turn, scaled", AcGeVector3d(2, 2, 2), M_PI},
+               {"three quarters, mirrored", AcGeVector3d(-1, 1, 1), 3 * M_PI / 2},
+               {"uneven scale", AcGeVector3d(2, 0.5, 1), 0},
+               {"uneven scale, quarter turn", AcGeVector3d(3, 1, 1), M_PI / 2},
+               {"turned 30 degrees", AcGeVector3d(1, 1, 1), M_PI / 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbBlockReference ref(AcGePoint3d(100, -50, 0), blk);
+    ref.setScaleFactors(c.scale);
+    ref.setRotation(c.rotation);
+    Pieces p;
+    ASSERT_EQ(ref.explode(p.all), Acad::eOk);
+    AcDbExtents drawn;
+    for (int i = 0; i < p.all.length(); ++i) {
+      AcDbExtents piece;
+      ASSERT_EQ(p.at(i)->getGeomExtents(piece), Acad::eOk) << i;
+      drawn.addExt(piece);
+    }
+    AcDbExtents got;
+    ASSERT_EQ(ref.getGeomExtents(got), Acad::eOk);
+    EXPECT_TRUE(near(got.minPoint(), drawn.minPoint())) << got.minPoint().x << "," << got.minPoint().y;
+    EXPECT_TRUE(near(got.maxPoint(), drawn.maxPoint())) << got.maxPoint().x << "," << got.maxPoint().y;
+  }
+}

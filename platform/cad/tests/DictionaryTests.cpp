@@ -101,3 +101,54 @@ TEST(Dictionary, ManyAnonymousGroupsTakeTheirOwnNames) {
   EXPECT_TRUE(groups->has(L"*A3000"));
   groups->close();
 }
+
+TEST(Dictionary, EntriesAddedOutOfOrderAreFoundReplacedAndRemovedBeforeTheOrderIsLookedAt) {
+  AcDbDatabase db;
+  AcDbObjectPointer<AcDbDictionary> d(db.namedObjectsDictionaryId(), AcDb::kForWrite);
+  ASSERT_EQ(d.openStatus(), Acad::eOk);
+  const Adesk::UInt32 before = d->numEntries();
+  // Each key after the first lands before one already there.
+  AcDbObjectId z = put(*d.object(), L"KTN_Z");
+  AcDbObjectId m = put(*d.object(), L"ktn_m");
+  AcDbObjectId a = put(*d.object(), L"KTN_A");
+  AcDbObjectId b = put(*d.object(), L"KTN_B");
+  EXPECT_EQ(d->numEntries(), before + 4);
+  struct Case {
+    const wchar_t* key;
+    AcDbObjectId id;
+  } cases[] = {{L"ktn_z", z}, {L"KTN_M", m}, {L"ktn_a", a}, {L"Ktn_b", b}, {L"KTN_C", AcDbObjectId()}};
+  for (const Case& c : cases) {
+    AcDbObjectId got;
+    EXPECT_EQ(d->getAt(c.key, got), c.id.isNull() ? Acad::eKeyNotFound : Acad::eOk) << c.key;
+    EXPECT_EQ(got, c.id) << c.key;
+  }
+  // The same key again replaces the entry (its old object erased) and adds none.
+  AcDbObjectId m2 = put(*d.object(), L"KTN_M");
+  EXPECT_TRUE(m.isErased());
+  AcDbObjectId got;
+  ASSERT_EQ(d->getAt(L"ktn_m", got), Acad::eOk);
+  EXPECT_EQ(got, m2);
+  EXPECT_EQ(d->numEntries(), before + 4);
+  // Removing a waiting entry by key.
+  EXPECT_EQ(d->remove(L"KTN_B"), Acad::eOk);
+  EXPECT_FALSE(d->has(L"ktn_b"));
+  // An erased entry is passed over; a new one under its key is found.
+  AcDbObjectPointer<AcDbObject>(a, AcDb::kForWrite)->erase();
+  EXPECT_FALSE(d->has(L"KTN_A"));
+  AcDbObjectId a2 = put(*d.object(), L"ktn_a");
+  ASSERT_EQ(d->getAt(L"KTN_A", got), Acad::eOk);
+  EXPECT_EQ(got, a2);
+  // In capitals' order, the newest of an erased key first.
+  std::vector<std::wstring> mine;
+  std::vector<AcDbObjectId> ids;
+  for (const auto& e : d->entries())
+    if (cadUpper(e.key).rfind(L"KTN_", 0) == 0) {
+      mine.push_back(e.key);
+      ids.push_back(e.id);
+    }
+  EXPECT_EQ(mine, (std::vector<std::wstring>{L"ktn_a", L"KTN_A", L"ktn_m", L"KTN_Z"}));
+  EXPECT_EQ(ids, (std::vector<AcDbObjectId>{a2, a, m2, z}));
+  std::wstring name;
+  ASSERT_EQ(d->nameAt(m2, name), Acad::eOk);
+  EXPECT_EQ(name, L"ktn_m");
+}

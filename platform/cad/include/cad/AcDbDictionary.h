@@ -30,13 +30,17 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& id);
   Acad::ErrorStatus remove(AcDbObjectId id);
   Acad::ErrorStatus nameAt(AcDbObjectId id, std::wstring& key) const;
-  Adesk::UInt32 numEntries() const { return (Adesk::UInt32)m_entries.size(); }
+  Adesk::UInt32 numEntries() const { return (Adesk::UInt32)(m_entries.size() + m_waiting.size()); }
   AcDbDictionaryIterator* newIterator() const;
   struct Entry {
     std::wstring key;
     AcDbObjectId id;
   };
-  const std::vector<Entry>& entries() const { return m_entries; }
+  // In order; entries added out of order since the last look are put in their places first.
+  const std::vector<Entry>& entries() const {
+    settle();
+    return m_entries;
+  }
   void ownedIds(AcDbObjectIdArray& ids) const override;
   bool treatElementsAsHard() const { return m_hard; }
   void setTreatElementsAsHard(bool b) { m_hard = b; }
@@ -45,11 +49,18 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
 
  private:
   int find(const ACHAR* key) const;
+  // The id of the live entry under the key (capitals), among the placed and the waiting entries.
+  AcDbObjectId* findId(const std::wstring& upperKey);
   void insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id);
   void eraseAt(size_t pos);
-  std::vector<Entry> m_entries;  // sorted by key without regard to case
+  // Puts the waiting entries into m_entries in one pass.
+  void settle() const;
+  mutable std::vector<Entry> m_entries;  // sorted by key without regard to case
   // The keys of m_entries in capitals, in the same order; a drawing's entries may come unsorted.
-  std::vector<std::wstring> m_upperKeys;
+  mutable std::vector<std::wstring> m_upperKeys;
+  // Entries added to a sorted dictionary in the middle of its order (the anonymous groups'
+  // "*A10" before "*A9"), by key in capitals; the newest of equal keys first, as in m_entries.
+  mutable std::multimap<std::wstring, Entry> m_waiting;
   bool m_sorted = true;
   bool m_hard = false;
   int m_anonCount = 0;
