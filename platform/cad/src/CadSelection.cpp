@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwchar>
 #include <unordered_set>
+#include <utility>
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
@@ -206,6 +207,12 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
+    // Room for a large set at once (a few at a time grow as they always did).
+    if (!removing && ids.size() > 64) {
+      out.reserve(std::max(out.size() + ids.size(), 2 * out.capacity()));
+      chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
+      members.reserve(members.size() + ids.size());
+    }
     for (const auto& id : ids) {
       if (!id.isValid() || id.isErased()) continue;
       auto* e = AcDbEntity::cast(id.stub()->object);
@@ -274,7 +281,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     std::vector<CadPick>& from;
     std::vector<CadPick>* to;
     ~Report() {
-      if (to) *to = from;
+      if (to) *to = std::move(from);
     }
   } report{chosenHow, how};
   while (true) {
