@@ -104,6 +104,7 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
     if (database()) database()->undoLog().recordChange(s);
     bool was = s->writer;
     s->writer = true;
+    s->touch();
     static_cast<AcDbEntity*>(s->object)->transformBy(m);
     s->writer = was;
   }

@@ -210,6 +210,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   }
   s->object = obj;
   obj->attachStub(s);
+  s->touch();
   s->writer = leaveOpen;
   m_undo.recordCreated(s);
   id = AcDbObjectId(s);

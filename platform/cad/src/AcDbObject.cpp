@@ -10,6 +10,11 @@
 
 ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 
+void AcDbStub::touch() {
+  static unsigned long long last = 0;
+  version = ++last;
+}
+
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
   obj = nullptr;
   AcDbStub* s = id.stub();
@@ -28,6 +33,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     }
     if (s->db) s->db->undoLog().recordChange(s);
     s->writer = true;
+    s->touch();
   } else {
     if (s->writer) return Acad::eWasOpenedForWrite;
     if (s->readers >= 256) return Acad::eAtMaxReaders;
@@ -66,6 +72,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   if (m_stub->db) m_stub->db->undoLog().recordChange(m_stub);
   m_stub->readers = 0;
   m_stub->writer = true;
+  m_stub->touch();
   return Acad::eOk;
 }
 

@@ -177,6 +177,9 @@ AcGeMatrix3d AcGeMatrix3d::alignCoordSys(const AcGePoint3d& fo, const AcGeVector
 }
 
 AcGeMatrix3d AcGeMatrix3d::planeToWorld(const AcGeVector3d& normalIn) {
+  // The world's own plane, as almost every entity of a plan lies in: the axes worked out below
+  // come to the identity exactly.
+  if (normalIn.x == 0 && normalIn.y == 0 && normalIn.z > 0) return AcGeMatrix3d();
   AcGeVector3d n = normalIn.normal();
   AcGeVector3d ax;
   if (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CadCurveSegmentCache.h"
 #include "CadPlanarLoops.h"
 #include "CadSelectionOutline.h"
 #include "cad/AcDbBlockTableRecord.h"
@@ -137,10 +138,10 @@ int CadBoundaryCommands::boundary() {
     if (!ownSet) m_commandLine.print(L"正在选择所有对象...\n正在选择所有可见对象...\n");
     m_commandLine.print(L"正在分析所选数据...\n");
     CadPlanarLoops loops;
-    for (const auto& id : ownSet ? boundarySet : shownCurves()) {
-      std::vector<CadPlanarLoops::Segment> segs;
-      if (auto* c = AcDbCurve::cast(entityOf(id)); c && CadPlanarLoops::segmentsOf(c, segs)) loops.add(segs);
-    }
+    CadCurveSegmentCache& cache = CadCurveSegmentCache::instance();
+    for (const auto& id : ownSet ? boundarySet : shownCurves())
+      if (const auto* segs = cache.segmentsOf(id)) loops.add(*segs);
+    cache.dropUnused();
     if (islands) m_commandLine.print(L"正在分析内部孤岛...\n");
     CadPlanarLoops::Loop outer;
     std::vector<CadPlanarLoops::Loop> inner;

@@ -1,8 +1,10 @@
 #include "cad/CadSelection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <unordered_set>
+#include <utility>
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadHost.h"
@@ -75,6 +77,16 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   CadSelectionArea area(boundary, test == AreaTest::kCrossed, lo, hi, pixel * 1e-4);
   CadSelectionOutline outline(toDisplay, pixel);
   CadSelectionFilter f(filter);
+  // A window's rectangle within the view: a curve whose box lies wholly inside it is drawn in view
+  // and inside the window, so a window encloses it and a crossing meets it, with no need to trace it.
+  const bool rectangle = windowCorners && boundary.size() == 4 && test != AreaTest::kCrossed;
+  AcGePoint2d wholeLo, wholeHi;
+  if (rectangle) {
+    wholeLo = AcGePoint2d(std::max(lo.x, std::min(boundary[0].x, boundary[2].x)),
+                          std::max(lo.y, std::min(boundary[0].y, boundary[2].y)));
+    wholeHi = AcGePoint2d(std::min(hi.x, std::max(boundary[0].x, boundary[2].x)),
+                          std::min(hi.y, std::max(boundary[0].y, boundary[2].y)));
+  }
   forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
     // The filter before the geometry: a block reference's extents cost far more than its type.
     if (!CadSelectionOutline::isShown(e) || !f.matches(e)) return;
@@ -85,9 +97,14 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
       AcDbExtents seen;
       for (int i = 0; i < 8; ++i)
         seen.addPoint(toDisplay * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-      if (!area.mayTouch(AcGePoint2d(seen.minPoint().x, seen.minPoint().y),
-                         AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y)))
+      const AcGePoint3d sLo = seen.minPoint(), sHi = seen.maxPoint();
+      if (!area.mayTouch(AcGePoint2d(sLo.x, sLo.y), AcGePoint2d(sHi.x, sHi.y))) return;
+      // A curve of some size (one of none may draw nothing).
+      if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
+          sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e)) {
+        out.push_back(id);
         return;
+      }
     }
     CadSelectionShape shape = outline.shape(e);
     bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
@@ -190,6 +207,12 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
+    // Room for a large set at once (a few at a time grow as they always did).
+    if (!removing && ids.size() > 64) {
+      out.reserve(std::max(out.size() + ids.size(), 2 * out.capacity()));
+      chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
+      members.reserve(members.size() + ids.size());
+    }
     for (const auto& id : ids) {
       if (!id.isValid() || id.isErased()) continue;
       auto* e = AcDbEntity::cast(id.stub()->object);
@@ -258,7 +281,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     std::vector<CadPick>& from;
     std::vector<CadPick>* to;
     ~Report() {
-      if (to) *to = from;
+      if (to) *to = std::move(from);
     }
   } report{chosenHow, how};
   while (true) {

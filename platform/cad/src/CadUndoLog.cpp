@@ -196,6 +196,7 @@ CadUndoLog::Group CadUndoLog::swap(Group& g) {
       s->object->attachStub(s);
     }
     s->erased = it->wasErased;
+    s->touch();
     // An object coming back is found by its handle again, even where a newer slot took it.
     if (!s->erased && m_db && m_db->m_byHandle.find(s->handle.value()) != s) m_db->m_byHandle.insert(s);
   }

@@ -440,3 +440,46 @@ TEST_F(BoundaryCommand, InALargeDrawingTheLoopsAreThoseOfTheWholeDrawing) {
     script(L"U\n");
   }
 }
+
+TEST_F(BoundaryCommand, EachPickSeesTheCurvesAsTheyAreNow) {
+  // The curves' segments are kept from pick to pick; a curve changed, erased or given back by U
+  // in between is seen as it is now.
+  rectangleOfLines(*db, 0, 0, 100, 100);
+  auto lines = entities();
+  ASSERT_EQ(lines.size(), 4u);
+  auto areaAt = [&](const wchar_t* pick) {
+    size_t before = entities().size();
+    std::wstring out = script(std::wstring(L"-BOUNDARY\n") + pick + L"\n\n");
+    auto made = madeSince(before);
+    double area = made.empty() ? 0 : made.front().area;
+    for (size_t i = before, n = entities().size(); i < n; ++i) {
+      AcDbObjectPointer<AcDbEntity> e(entities()[before], AcDb::kForWrite);
+      if (e.openStatus() == Acad::eOk) e->erase();
+    }
+    return area;
+  };
+  EXPECT_NEAR(areaAt(L"50,50"), 10000, 1e-6);
+  // The right side moved out to x = 150 (its ends on the run-on top and bottom are not there:
+  // the top and bottom are lengthened first).
+  auto setLine = [&](const AcDbObjectId& id, AcGePoint3d a, AcGePoint3d b) {
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForWrite);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    l->setStartPoint(a);
+    l->setEndPoint(b);
+  };
+  script(L"UNDO M\n");
+  setLine(lines[0], {0, 0, 0}, {150, 0, 0});
+  setLine(lines[2], {150, 100, 0}, {0, 100, 0});
+  setLine(lines[1], {150, 0, 0}, {150, 100, 0});
+  EXPECT_NEAR(areaAt(L"50,50"), 15000, 1e-6);
+  EXPECT_NEAR(areaAt(L"120,50"), 15000, 1e-6);
+  script(L"UNDO B\n");
+  EXPECT_NEAR(areaAt(L"50,50"), 10000, 1e-6);
+  EXPECT_EQ(areaAt(L"120,50"), 0);
+  {
+    AcDbObjectPointer<AcDbLine> l(lines[3], AcDb::kForWrite);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    l->erase();
+  }
+  EXPECT_EQ(areaAt(L"50,50"), 0);
+}

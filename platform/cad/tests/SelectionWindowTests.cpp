@@ -411,3 +411,75 @@ TEST_F(SelectionWindowTest, InteractiveWindowsAndTheDirectionOfAWindow) {
   out = script(L"SELECT 13,13 \n\n");
   EXPECT_TRUE(contains(out, L"找到 0 个"));
 }
+
+namespace {
+// Where a straight line meets a rectangle: clipped to it along its length (Liang-Barsky).
+bool lineMeetsBox(const AcGePoint2d& a, const AcGePoint2d& b, const AcGePoint2d& lo, const AcGePoint2d& hi) {
+  double t0 = 0, t1 = 1;
+  const double d[2] = {b.x - a.x, b.y - a.y}, from[2] = {a.x, a.y}, low[2] = {lo.x, lo.y}, high[2] = {hi.x, hi.y};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (from[k] < low[k] || from[k] > high[k]) return false;
+      continue;
+    }
+    double u = (low[k] - from[k]) / d[k], v = (high[k] - from[k]) / d[k];
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+  }
+  return t0 <= t1;
+}
+}  // namespace
+
+TEST_F(SelectionWindowTest, ManyLinesAgreeWithALineByLineTestAfterEraseMoveAndUndo) {
+  // Lines of every size, all in view, and windows of every size over them; each window's choice
+  // is checked against the plain rule for a line: a window holds both its ends, a crossing meets it.
+  unsigned seed = 20261213;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
+  };
+  std::vector<AcDbObjectId> lines;
+  for (int i = 0; i < 400; ++i) {
+    double x = next(-90, 90), y = next(-90, 90), len = i % 4 == 0 ? next(20, 120) : next(0.5, 8);
+    double ang = next(0, 6.283);
+    AcGePoint3d a(x, y, 0),
+        b(std::clamp(x + len * std::cos(ang), -95.0, 95.0), std::clamp(y + len * std::sin(ang), -95.0, 95.0), 0);
+    lines.push_back(add(*db, new AcDbLine(a, b)));
+  }
+  auto check = [&](const char* stage) {
+    for (int w = 0; w < 12; ++w) {
+      AcGePoint2d c(next(-60, 60), next(-60, 60));
+      double hw = next(2, 40), hh = next(2, 40);
+      AcGePoint2d lo(c.x - hw, c.y - hh), hi(c.x + hw, c.y + hh);
+      auto byWindow = ssget(L"W", {lo.x, lo.y, 0}, {hi.x, hi.y, 0});
+      auto byCrossing = ssget(L"C", {hi.x, hi.y, 0}, {lo.x, lo.y, 0});
+      int checked = 0;
+      for (const auto& id : lines) {
+        AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+        if (l.openStatus() != Acad::eOk) {
+          EXPECT_FALSE(holds(byWindow, id) || holds(byCrossing, id)) << stage << ": an erased line";
+          continue;
+        }
+        AcGePoint2d a(l->startPoint().x, l->startPoint().y), b(l->endPoint().x, l->endPoint().y);
+        auto in = [&](const AcGePoint2d& p) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; };
+        EXPECT_EQ(holds(byWindow, id), in(a) && in(b)) << stage << ": W, window " << w << ", line " << checked;
+        EXPECT_EQ(holds(byCrossing, id), lineMeetsBox(a, b, lo, hi))
+            << stage << ": C, window " << w << ", line " << checked;
+        ++checked;
+      }
+    }
+  };
+  check("as drawn");
+  script(L"UNDO M\n");
+  for (size_t i = 0; i < lines.size(); i += 7) erase(lines[i]);
+  for (size_t i = 3; i < lines.size(); i += 5) {
+    AcDbObjectPointer<AcDbLine> l(lines[i], AcDb::kForWrite);
+    if (l.openStatus() == Acad::eOk)
+      l->transformBy(AcGeMatrix3d::translation(AcGeVector3d(next(-5, 5), next(-5, 5), 0)));
+  }
+  check("after erasing and moving some");
+  script(L"UNDO B\n");
+  ASSERT_FALSE(lines[0].isErased());
+  check("after taking it back");
+}

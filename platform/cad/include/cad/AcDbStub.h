@@ -14,4 +14,9 @@ struct KTN_CAD_API AcDbStub {
   int readers = 0;
   bool erased = false;
   bool writer = false;
+  // A number no other state of any object has had: renewed (touch) whenever the object is
+  // stored, opened for change or given back by undo, so that what was worked out from the
+  // object can be kept while this number stays the same.
+  unsigned long long version = 0;
+  void touch();
 };

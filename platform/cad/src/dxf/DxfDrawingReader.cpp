@@ -806,7 +806,10 @@ template <class T, class F>
 void change(T* obj, F f) {
   AcDbStub* s = obj->stub();
   bool was = s ? s->writer : false;
-  if (s) s->writer = true;
+  if (s) {
+    s->writer = true;
+    s->touch();
+  }
   f(obj);
   if (s) s->writer = was;
 }
