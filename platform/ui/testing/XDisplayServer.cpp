@@ -1,5 +1,8 @@
 #include "XDisplayServer.h"
 
+#include <ui/Input.h>
+#include <ui/Presenter.h>
+
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -327,6 +330,17 @@ cairo_surface_t* CropPng(const char* file, int x, int y, int width, int height) 
   cairo_destroy(cr);
   cairo_surface_destroy(png);
   return out;
+}
+
+bool RunDisplayUntil(const std::function<bool()>& done, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    ktn::ui::SyncDisplay();
+    ktn::ui::PumpMessages();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 }  // namespace ktn::testing

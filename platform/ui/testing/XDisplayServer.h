@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ class XDisplayServer {
   struct Connection;
   Connection* m_conn = nullptr;
 };
+
+// Runs the calling thread's messages, with the display in step, until the
+// condition holds; false when it still does not after `ms` milliseconds.
+bool RunDisplayUntil(const std::function<bool()>& done, int ms = 8000);
 
 // How many pixels of two pictures of the same size differ by more than
 // `tolerance` in any channel; -1 when their sizes differ. A picture written

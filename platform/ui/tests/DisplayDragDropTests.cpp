@@ -144,17 +144,6 @@ class DisplayDragDropTest : public ::testing::Test {
     if (!folder.empty() && !HasFailure()) (void)std::system(("rm -rf '" + folder + "'").c_str());
   }
 
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   HWND Top(int x, int y, int w, int h, const wchar_t* title) {
     HWND t = CreateWindowExW(0, TestClass(), title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
                              nullptr, nullptr);
@@ -197,9 +186,9 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
   DragAcceptFiles(list, TRUE);
   g_source = source;
   g_dragFiles = &files;
-  ASSERT_TRUE(RunUntil([&] { return Viewable(source) && Viewable(target); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(source) && Viewable(target); }));
   // only the window with a window that accepts files in it says so to other programs
-  EXPECT_TRUE(RunUntil([&] { return server.Property(ktn::ui::DisplayWindowOf(target), "XdndAware").size() == 1; }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Property(ktn::ui::DisplayWindowOf(target), "XdndAware").size() == 1; }));
   EXPECT_EQ(std::vector<unsigned long>{5}, server.Property(ktn::ui::DisplayWindowOf(target), "XdndAware"));
   EXPECT_TRUE(server.Property(ktn::ui::DisplayWindowOf(source), "XdndAware").empty());
 
@@ -220,7 +209,7 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
     takenCursor = AwaitCursor(conn, takenNames);
     xdotool |= server.Xdotool("mouseup 1");
   });
-  bool arrived = RunUntil([&] { return g_dragResult >= 0 && dropped.window; }, 15000);
+  bool arrived = ktn::testing::RunDisplayUntil([&] { return g_dragResult >= 0 && dropped.window; }, 15000);
   person.join();
   EXPECT_EQ(0, xdotool);
   EXPECT_PRED2(NameIsOneOf, refusedCursor, refusedNames);
@@ -231,7 +220,7 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
   EXPECT_EQ(files, dropped.files);
   EXPECT_NEAR(50, dropped.pt.x, 2);
   EXPECT_NEAR(40, dropped.pt.y, 2);
-  EXPECT_TRUE(RunUntil([] { return !(GetKeyState(VK_LBUTTON) & 0x8000); })) << "the button let go is up";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([] { return !(GetKeyState(VK_LBUTTON) & 0x8000); })) << "the button let go is up";
 
   // let go over a part that takes no files: nothing arrives, the source hears so
   dropped = Dropped{};
@@ -240,9 +229,9 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
     server.Xdotool("mousemove " + At(source, 100, 100) + " mousedown 1 sleep 0.5 mousemove 450 200 sleep 0.2 " +
                    "mousemove " + At(target, 380, 280) + " sleep 0.3 mouseup 1");
   });
-  EXPECT_TRUE(RunUntil([&] { return g_dragResult >= 0; }, 15000));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return g_dragResult >= 0; }, 15000));
   again.join();
-  RunUntil([] { return false; }, 200);
+  ktn::testing::RunDisplayUntil([] { return false; }, 200);
   EXPECT_EQ(0, g_dragResult.load());
   EXPECT_EQ(nullptr, dropped.window);
 
@@ -252,9 +241,9 @@ TEST_F(DisplayDragDropTest, FileWithChineseNameDraggedFromOneWindowOntoAnotherAr
     server.Xdotool("mousemove " + At(source, 100, 100) + " mousedown 1 sleep 0.5 mousemove " + over +
                    " sleep 0.2 mousemove " + over + " sleep 0.3 key Escape sleep 0.3 mouseup 1");
   });
-  EXPECT_TRUE(RunUntil([&] { return g_dragResult >= 0; }, 15000));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return g_dragResult >= 0; }, 15000));
   givenUp.join();
-  RunUntil([] { return false; }, 300);
+  ktn::testing::RunDisplayUntil([] { return false; }, 300);
   EXPECT_EQ(0, g_dragResult.load());
   EXPECT_EQ(nullptr, dropped.window);
   EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
@@ -349,7 +338,7 @@ struct OtherProgram {
 TEST_F(DisplayDragDropTest, FilesDroppedByAnotherProgramArriveWhereAWindowTakesThem) {
   HWND target = Top(200, 150, 500, 350, L"问题");
   HWND list = Child(target, TestClass(), 20, 20, 240, 200, WS_EX_ACCEPTFILES);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(target); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(target); }));
   xcb_window_t x = ktn::ui::DisplayWindowOf(target);
   RECT lr;
   GetWindowRect(list, &lr);
@@ -390,9 +379,9 @@ TEST_F(DisplayDragDropTest, FilesDroppedByAnotherProgramArriveWhereAWindowTakesT
     dropped = Dropped{};
     OtherProgram other{conn, [this](const char* n) { return Atom(n); }};
     std::thread program([&] { other.DragAndDrop(root, x, c.at.x, c.at.y, c.type, c.data); });
-    RunUntil([&] { return other.finished.load(); }, 8000);
+    ktn::testing::RunDisplayUntil([&] { return other.finished.load(); }, 8000);
     program.join();
-    RunUntil([] { return false; }, 100);
+    ktn::testing::RunDisplayUntil([] { return false; }, 100);
     EXPECT_TRUE(other.statusSeen);
     EXPECT_EQ(c.acceptedWhileOver, other.accepted) << "what the window said while over it";
     EXPECT_TRUE(other.finished);
@@ -411,7 +400,7 @@ TEST_F(DisplayDragDropTest, TheCursorOverEachControlIsTheOneItAsksFor) {
   HWND skinned = CreateWindowExW(0, TestClass(), L"", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 700, 450, 300, 200,
                                  nullptr, nullptr, nullptr, nullptr);
   windows.push_back(skinned);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(top) && Viewable(skinned); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(top) && Viewable(skinned); }));
   struct Case {
     const char* what;
     HWND over;
@@ -430,7 +419,7 @@ TEST_F(DisplayDragDropTest, TheCursorOverEachControlIsTheOneItAsksFor) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(0, server.Xdotool("mousemove " + At(c.over, c.dx - 2, c.dy) + " mousemove " + At(c.over, c.dx, c.dy)));
     std::string name;
-    EXPECT_TRUE(RunUntil([&] {
+    EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
       name = CursorName(conn);
       return std::find(c.names.begin(), c.names.end(), name) != c.names.end();
     })) << "shows "
@@ -469,21 +458,21 @@ TEST_F(DisplayDragDropTest, TheWindowsIconIsTheWindowManagersIcon) {
   HICON second = QuarteredIcon(RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), RGB(100, 110, 120));
   ASSERT_TRUE(first && second);
   SendMessageW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(first));
-  ASSERT_TRUE(RunUntil([&] { return Viewable(top); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(top); }));
   xcb_window_t x = ktn::ui::DisplayWindowOf(top);
   const auto firstValue = QuarteredValue(RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 180), RGB(250, 200, 10));
-  EXPECT_TRUE(RunUntil([&] { return server.Property(x, "_NET_WM_ICON") == firstValue; }))
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Property(x, "_NET_WM_ICON") == firstValue; }))
       << server.Property(x, "_NET_WM_ICON").size() << " items";
   // a small icon of its own comes second; a changed icon replaces the old one
   SendMessageW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(second));
   auto both = firstValue;
   const auto secondValue = QuarteredValue(RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), RGB(100, 110, 120));
   both.insert(both.end(), secondValue.begin(), secondValue.end());
-  EXPECT_TRUE(RunUntil([&] { return server.Property(x, "_NET_WM_ICON") == both; }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Property(x, "_NET_WM_ICON") == both; }));
   SendMessageW(top, WM_SETICON, ICON_BIG, 0);
   SendMessageW(top, WM_SETICON, ICON_SMALL, 0);
   // (the window manager may put an icon of its own in their place)
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
     auto v = server.Property(x, "_NET_WM_ICON");
     return v.size() < 2 || v[0] != 16;
   })) << "no icon of ours shown any longer";
@@ -519,11 +508,11 @@ TEST_F(DisplayDragDropTest, ACursorOfItsOwnIsShownFromItsPicture) {
   ASSERT_TRUE(RegisterClassW(&wc));
   HWND top = Top(150, 120, 400, 260, L"拾取");
   HWND view = Child(top, L"KtnDragTestOwnCursor", 20, 20, 200, 150);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(top); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(top); }));
   EXPECT_EQ(0, server.Xdotool("mousemove " + At(view, 30, 30) + " mousemove " + At(view, 32, 32)));
   const auto expected = QuarteredValue(RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 180), RGB(250, 200, 10));
   std::vector<unsigned long> shown;
-  EXPECT_TRUE(RunUntil([&] { return (shown = CursorPicture(conn)) == expected; }))
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return (shown = CursorPicture(conn)) == expected; }))
       << "shows a cursor of " << (shown.size() > 1 ? shown[0] : 0) << " by " << (shown.size() > 1 ? shown[1] : 0);
   DestroyWindow(top);
   UnregisterClassW(L"KtnDragTestOwnCursor", nullptr);

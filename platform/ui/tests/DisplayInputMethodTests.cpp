@@ -25,7 +25,6 @@ namespace {
 
 using ktn::testing::XDisplayServer;
 using ktn::testing::XInputMethodServer;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kName = 100;
 constexpr const char* kImName = "ktntest";
@@ -52,17 +51,6 @@ class DisplayInputMethodTest : public ::testing::Test {
     ASSERT_TRUE(ktn::ui::StartDisplayPresenter(server.Name().c_str(), &error)) << error;
   }
 
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // A dialog with a name field that has the keyboard's focus on the display.
   void ShowDialog() { dlg = ShowDialogAt(40); }
   HWND ShowDialogAt(short x) {
@@ -87,7 +75,7 @@ class DisplayInputMethodTest : public ::testing::Test {
   }
   // The dialog has the display's keyboard focus, and its name field the window's.
   bool HasKeyboard(HWND h) {
-    return RunUntil([&] {
+    return ktn::testing::RunDisplayUntil([&] {
       unsigned long x = ktn::ui::DisplayWindowOf(h);
       return x && server.Viewable(x) && server.Focus() == x && GetFocus() == GetDlgItem(h, kName);
     });
@@ -100,7 +88,7 @@ class DisplayInputMethodTest : public ::testing::Test {
   }
 
   bool TypedBecomes(const std::wstring& want) {
-    return RunUntil([&] { return Typed() == want; }, 5000);
+    return ktn::testing::RunDisplayUntil([&] { return Typed() == want; }, 5000);
   }
 
   XDisplayServer server;
@@ -113,7 +101,7 @@ TEST_F(DisplayInputMethodTest, CommittedTextReachesTheFocusedEditAndOtherKeysPas
   ASSERT_TRUE(im->Start(server.Name()));
   StartPresenter("@im=ktntest");
   ShowDialog();
-  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; })) << "the dialog's input context is made";
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Contexts() == 1; })) << "the dialog's input context is made";
   ASSERT_EQ(0, server.Xdotool("type --delay 20 az"));
   EXPECT_TRUE(TypedBecomes(L"a中文")) << "typed: " << CodePage::ToUtf8(Typed());
   EXPECT_EQ(1, im->Committed());
@@ -130,7 +118,7 @@ TEST_F(DisplayInputMethodTest, TextIsComposedAtTheCaretOfTheFocusedEdit) {
   ASSERT_TRUE(im->Start(server.Name()));
   StartPresenter("@im=ktntest");
   ShowDialog();
-  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Contexts() == 1; }));
   RECT edit, shown = ktn::ui::DisplayedArea(dlg);
   GetWindowRect(GetDlgItem(dlg, kName), &edit);
   OffsetRect(&edit, -shown.left, -shown.top);  // in the display window
@@ -156,11 +144,11 @@ TEST_F(DisplayInputMethodTest, EachWindowHasItsOwnContextAndTheFocusedOneGetsThe
   ASSERT_TRUE(im->Start(server.Name()));
   StartPresenter("@im=ktntest");
   ShowDialog();
-  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 1; }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Contexts() == 1; }));
   HWND second = ShowDialogAt(260);
-  ASSERT_TRUE(RunUntil([&] { return im->Contexts() == 2; })) << "the second dialog's context is made";
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Contexts() == 2; })) << "the second dialog's context is made";
   ASSERT_EQ(0, server.Xdotool("type --delay 20 bz"));
-  EXPECT_TRUE(RunUntil([&] { return Typed(second) == L"b中文"; })) << CodePage::ToUtf8(Typed(second));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return Typed(second) == L"b中文"; })) << CodePage::ToUtf8(Typed(second));
   SetActiveWindow(dlg);
   ASSERT_TRUE(HasKeyboard(dlg));
   ASSERT_EQ(0, server.Xdotool("type --delay 20 zc"));
@@ -176,7 +164,7 @@ TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterIt
   EXPECT_TRUE(TypedBecomes(L"za"));
   // the server starts later: the presenter connects to it by itself
   ASSERT_TRUE(im->Start(server.Name()));
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil(
       [&] {
         if (Typed().find(L"中文") != std::wstring::npos) return true;
         server.Xdotool("key z");
@@ -185,10 +173,10 @@ TEST_F(DisplayInputMethodTest, KeysTakeTheirUsualWayUntilTheServerRunsAndAfterIt
       20000));
   EXPECT_EQ(0u, Typed().find(L"za")) << "what was typed before stays: " << CodePage::ToUtf8(Typed());
   // it leaves: keys take their usual way again (what it still had is let be)
-  RunUntil([] { return false; }, 500);
+  ktn::testing::RunDisplayUntil([] { return false; }, 500);
   im->Stop();
   SetDlgItemTextW(dlg, kName, L"");
-  EXPECT_TRUE(RunUntil(
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil(
       [&] {
         if (Typed().find(L'z') != std::wstring::npos) return true;
         server.Xdotool("key z");
@@ -235,12 +223,12 @@ TEST_F(DisplayInputMethodTest, PinyinThroughIbusCommitsChinese) {
   ShowDialog();
   // until the bridge has made the dialog's input context, keys go as typed
   std::wstring typed;
-  EXPECT_TRUE(RunUntil(
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil(
       [&] {
         SetDlgItemTextW(dlg, kName, L"");
         server.Xdotool("type --delay 50 zhongwen");
         server.Xdotool("key space");
-        RunUntil([&] { return !Typed().empty(); }, 1000);
+        ktn::testing::RunDisplayUntil([&] { return !Typed().empty(); }, 1000);
         typed = Typed();
         return typed.find_first_of(L"abcdefghijklmnopqrstuvwxyz ") == std::wstring::npos;
       },

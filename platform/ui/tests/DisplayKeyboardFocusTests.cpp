@@ -13,18 +13,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-  auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    ktn::ui::SyncDisplay();
-    ktn::ui::PumpMessages();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
 
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -43,7 +31,7 @@ TEST(DisplayKeyboardFocus, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
     GetWindowRect(h, &r);
     EXPECT_EQ(0, server.Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
                                 std::to_string((r.top + r.bottom) / 2) + " click 1"));
-    return RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(h); });
+    return ktn::testing::RunDisplayUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(h); });
   };
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -57,7 +45,7 @@ TEST(DisplayKeyboardFocus, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
     ktn::ui::PressKey(VK_ESCAPE);
     return true;
   });
-  ASSERT_TRUE(RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(a); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(a); }));
   ktn::ui::KeyDown(VK_MENU);
   ktn::ui::KeyDown(VK_CONTROL);
   ktn::ui::PumpMessages();
@@ -65,18 +53,18 @@ TEST(DisplayKeyboardFocus, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
   // the focus goes to another window of the process, and comes back
   HWND b = CreateWindowExW(0, L"Static", L"乙", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300, 200, nullptr, nullptr,
                            nullptr, nullptr);
-  EXPECT_TRUE(RunUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(b); }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Focus() == ktn::ui::DisplayWindowOf(b); }));
   EXPECT_TRUE(ClickInto(a));
-  EXPECT_TRUE(RunUntil([&] { return !Down(VK_MENU) && !Down(VK_CONTROL); }, 3000));
-  RunUntil([] { return false; }, 200);
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !Down(VK_MENU) && !Down(VK_CONTROL); }, 3000));
+  ktn::testing::RunDisplayUntil([] { return false; }, 200);
   EXPECT_FALSE(menuOpened);
   // one the keyboard really holds stays down
   ASSERT_EQ(0, server.Xdotool("keydown shift"));
-  ASSERT_TRUE(RunUntil([&] { return Down(VK_SHIFT); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Down(VK_SHIFT); }));
   EXPECT_TRUE(ClickInto(b));
   EXPECT_TRUE(Down(VK_SHIFT));
   ASSERT_EQ(0, server.Xdotool("keyup shift"));
-  EXPECT_TRUE(RunUntil([&] { return !Down(VK_SHIFT); }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !Down(VK_SHIFT); }));
   ktn::ui::SetMenuDriver(nullptr);
   DestroyWindow(a);
   DestroyWindow(b);

@@ -21,7 +21,6 @@
 namespace {
 
 using ktn::testing::XDisplayServer;
-using Clock = std::chrono::steady_clock;
 
 class DisplayLargeClipboardTest : public ::testing::Test {
  protected:
@@ -37,17 +36,6 @@ class DisplayLargeClipboardTest : public ::testing::Test {
     ktn::ui::StopDisplayPresenter();
     server.Stop();
     if (!folder.empty() && !HasFailure()) (void)std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  static bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
   }
 
   // About `bytes` of Chinese text in UTF-8, every line different, with a
@@ -80,7 +68,7 @@ TEST_F(DisplayLargeClipboardTest, LargeCopiedTextIsPastedByAnotherProgramExactly
     rc = server.Run("xclip -o -selection clipboard", pasted);
     done = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return done.load(); }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return done.load(); }, 10000));
   reader.join();
   EXPECT_EQ(0, rc);
   EXPECT_EQ(utf8.size(), pasted.size());
@@ -92,7 +80,7 @@ TEST_F(DisplayLargeClipboardTest, LargeCopiedTextIsPastedByAnotherProgramExactly
     server.Run("xclip -o -selection clipboard", pasted);
     done = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return done.load(); }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return done.load(); }, 10000));
   again.join();
   EXPECT_TRUE(utf8 == pasted);
 }
@@ -107,15 +95,15 @@ TEST_F(DisplayLargeClipboardTest, LargeTextCopiedByAnotherProgramIsReadExactly) 
   ktn::ui::SetClipboardText(L"");  // nothing until the other program copies
   std::thread writer([&] { server.Run("xclip -i -quiet -selection clipboard " + file); });
   std::wstring read;
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
     read = ktn::ui::GetClipboardText();
     return !read.empty();
-  }));
+  }, 10000));
   EXPECT_EQ(text.size(), read.size());
   EXPECT_TRUE(text == read) << "the text read differs";
   // copying in the process takes the clipboard back: the other program ends
   ktn::ui::SetClipboardText(L"柱 KZ1");
-  RunUntil([] { return false; }, 300);
+  ktn::testing::RunDisplayUntil([] { return false; }, 300);
   writer.join();
 }
 

@@ -17,7 +17,6 @@
 namespace {
 
 using ktn::testing::XDisplayServer;
-using Clock = std::chrono::steady_clock;
 
 constexpr COLORREF kKey = RGB(255, 0, 255);
 
@@ -52,17 +51,6 @@ class DisplayLayeredTest : public ::testing::Test {
     server.Stop();
   }
 
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // A pop-up like the notifier's: a tool window over the others.
   HWND PopUp(DWORD exStyle, int x, int y) {
     static bool registered = [] {
@@ -92,7 +80,7 @@ TEST_F(DisplayLayeredTest, ConstantAlphaIsTheOpacityHintAndFollowsItsChanges) {
   ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
   ShowWindow(layered, SW_SHOWNA);
   ShowWindow(plain, SW_SHOWNA);
-  ASSERT_TRUE(RunUntil([&] { return Shown(layered) && Shown(plain); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Shown(layered) && Shown(plain); }));
   EXPECT_EQ(std::vector<unsigned long>{0x80808080ul}, Opacity(layered));
   EXPECT_TRUE(Opacity(plain).empty());
 
@@ -102,7 +90,7 @@ TEST_F(DisplayLayeredTest, ConstantAlphaIsTheOpacityHintAndFollowsItsChanges) {
   } steps[] = {{200, {0xC8C8C8C8ul}}, {0, {0ul}}, {255, {}}, {1, {0x01010101ul}}};
   for (const Step& s : steps) {
     ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, s.alpha, LWA_ALPHA));
-    EXPECT_TRUE(RunUntil([&] { return Opacity(layered) == s.hint; }, 3000)) << "alpha " << int(s.alpha);
+    EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return Opacity(layered) == s.hint; }, 3000)) << "alpha " << int(s.alpha);
   }
 }
 
@@ -134,7 +122,7 @@ TEST_F(DisplayLayeredTest, PerPixelAlphaAndColourKeyAreThePixelsOwnAlpha) {
   ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kKey, 255, LWA_COLORKEY));
   ShowWindow(pictured, SW_SHOWNA);
   ShowWindow(keyed, SW_SHOWNA);
-  ASSERT_TRUE(RunUntil([&] { return Shown(pictured) && Shown(keyed); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Shown(pictured) && Shown(keyed); }));
 
   std::string info;
   ASSERT_EQ(0, server.Run("xdpyinfo", info));
@@ -156,7 +144,7 @@ TEST_F(DisplayLayeredTest, PerPixelAlphaAndColourKeyAreThePixelsOwnAlpha) {
       {pictured, 5, 10, 0x80000080u}, {pictured, 30, 10, 0u}, {keyed, 5, 10, 0u}, {keyed, 30, 10, 0xFF00A000u}};
   for (const Case& c : cases) {
     uint32_t got = 0;
-    bool seen = RunUntil(
+    bool seen = ktn::testing::RunDisplayUntil(
         [&] {
           cairo_surface_t* s = server.WindowPixels(ktn::ui::DisplayWindowOf(c.window));
           if (!s) return false;

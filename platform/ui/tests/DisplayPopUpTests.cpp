@@ -35,17 +35,6 @@ class DisplayPopUpTest : public ::testing::Test {
     server.Stop();
   }
 
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   bool Viewable(HWND top) const { return server.Viewable(ktn::ui::DisplayWindowOf(top)); }
 
   static std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
@@ -80,14 +69,14 @@ TEST_F(DisplayPopUpTest, OpenDropDownListClosesOnAClickOnTheDesktop) {
       {{L"ComboBox", L"", kKind, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 10, 10, 100, 70}}};
   window = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, KindProc, 0);
   ASSERT_TRUE(window);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(window); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(window); }));
   HWND combo = GetDlgItem(window, kKind);
   RECT cr;
   GetWindowRect(combo, &cr);
   // the person opens it on the display
   ASSERT_EQ(0, server.Xdotool("mousemove " + At(cr.left + 10, cr.top + 6) + " click 1"));
   HWND list = nullptr;
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] {
     if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
     list = GetAncestor(WindowFromPoint(POINT{cr.left + 5, cr.bottom + 5}), GA_ROOT);
     return list && list != window && Viewable(list);
@@ -95,12 +84,12 @@ TEST_F(DisplayPopUpTest, OpenDropDownListClosesOnAClickOnTheDesktop) {
   ktn::ui::SyncDisplay();
   // a click far from every window of the process
   ASSERT_EQ(0, server.Xdotool("mousemove 1500 900 click 1"));
-  EXPECT_TRUE(RunUntil([&] { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }, 4000)) << "the list stayed open";
-  EXPECT_TRUE(RunUntil([&] { return !IsWindow(list) || !Viewable(list); }, 4000));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }, 4000)) << "the list stayed open";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !IsWindow(list) || !Viewable(list); }, 4000));
   EXPECT_EQ(0, SendMessageW(combo, CB_GETCURSEL, 0, 0)) << "the click outside chose nothing";
   // the dialog goes on taking clicks (the pointer is given back)
   ASSERT_EQ(0, server.Xdotool("mousemove " + At(cr.left + 10, cr.top + 6) + " click 1"));
-  EXPECT_TRUE(RunUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
@@ -108,7 +97,7 @@ TEST_F(DisplayPopUpTest, TrackedMenuIsDismissedByAClickOutsideTheProcess) {
   window = CreateWindowExW(0, L"Static", L"图纸", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300, nullptr, nullptr,
                            nullptr, nullptr);
   ASSERT_TRUE(window);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(window); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(window); }));
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, 41, L"删除构件");
   AppendMenuW(menu, MF_STRING, 42, L"构件属性");

@@ -47,19 +47,6 @@ class DisplayPresenterTest : public ::testing::Test {
     if (!folder.empty() && !HasFailure()) (void)std::system(("rm -rf '" + folder + "'").c_str());
   }
 
-  // Runs the calling thread's messages, with the display in step, until the
-  // condition holds; false when it still does not after a while.
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   bool Viewable(HWND top) const { return server.Viewable(ktn::ui::DisplayWindowOf(top)); }
 
   // How many pixels of what the display shows of a top-level window differ
@@ -84,7 +71,7 @@ class DisplayPresenterTest : public ::testing::Test {
   // exposes in its own time): the difference once the display has settled, or the last one seen.
   long SettledDifference(HWND top, const std::string& name) {
     long differs = -1;
-    RunUntil([&] { return (differs = DiffersFromSnapshot(top, name)) <= 30; }, 3000);
+    ktn::testing::RunDisplayUntil([&] { return (differs = DiffersFromSnapshot(top, name)) <= 30; }, 3000);
     return differs;
   }
 
@@ -215,7 +202,7 @@ struct Steps {
 TEST_F(DisplayPresenterTest, DialogWithChineseLabelsIsTypedIntoAndClosedWithOk) {
   HWND frame = MakeFrame(100, 80, 640, 480);
   windows.push_back(frame);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(frame); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(frame); }));
   long differs = -1;
   auto steps = std::make_shared<Steps>();
   steps->steps = {[&](HWND dlg) {
@@ -247,7 +234,7 @@ TEST_F(DisplayPresenterTest, DialogWithChineseLabelsIsTypedIntoAndClosedWithOk) 
 TEST_F(DisplayPresenterTest, MessageBoxIsModalForItsFrame) {
   HWND frame = MakeFrame(60, 60, 600, 400);
   windows.push_back(frame);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(frame); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(frame); }));
   unsigned long frameX = ktn::ui::DisplayWindowOf(frame);
   ktntest::ExpectMessageBoxes(L"是否保存", ktntest::kShowMessageBox);
   std::vector<Seen> seen;
@@ -313,11 +300,11 @@ TEST_F(DisplayPresenterTest, ResizedDialogIsLaidOutAgain) {
   HWND dlg = CreateDialogIndirectParamW(nullptr, &tpl, nullptr, SizingProc, 0);
   ASSERT_NE(nullptr, dlg);
   windows.push_back(dlg);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(dlg); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(dlg); }));
   unsigned long x = ktn::ui::DisplayWindowOf(dlg);
   // the person drags the frame to a new size: the window manager sizes the window
   ASSERT_EQ(0, server.Xdotool("windowsize " + std::to_string(x) + " 520 300"));
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] {
     RECT da = ktn::ui::DisplayedArea(dlg);
     return da.right - da.left == 520 && da.bottom - da.top == 300;
   })) << "the window system takes the size the display gave";
@@ -333,7 +320,7 @@ TEST_F(DisplayPresenterTest, ResizedDialogIsLaidOutAgain) {
   // and a place and size given by the program reach the display
   SetWindowPos(dlg, nullptr, 200, 150, 400, 260, SWP_NOZORDER);
   RECT want = ktn::ui::DisplayedArea(dlg);
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
     RECT now = server.WindowArea(x);
     return EqualRect(&want, &now) != FALSE;
   }));
@@ -349,31 +336,31 @@ TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack)
   windows.push_back(dlg);
   const std::wstring beam = L"梁 KL1-300×600";
   SetDlgItemTextW(dlg, kName, beam.c_str());
-  ASSERT_TRUE(RunUntil([&] { return Viewable(dlg) && server.Focus() == ktn::ui::DisplayWindowOf(dlg); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(dlg) && server.Focus() == ktn::ui::DisplayWindowOf(dlg); }));
   // copied with the keyboard in the dialog, pasted by another program
   ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
-  ASSERT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == beam; }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return ktn::ui::GetClipboardText() == beam; }));
   std::string pasted;
   std::atomic<bool> done{false};  // set by the reader's thread
   std::thread reader([&] {
     server.Run("xclip -o -selection clipboard", pasted);
     done = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return done.load(); }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return done.load(); }));
   reader.join();
   EXPECT_EQ(CodePage::ToUtf8(beam), pasted);
   // copied by another program, pasted in the dialog
   std::thread writer([&] { server.Run("sh -c \"printf '柱 KZ2' | xclip -i -quiet -selection clipboard\""); });
-  EXPECT_TRUE(RunUntil([&] { return ktn::ui::GetClipboardText() == L"柱 KZ2"; }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return ktn::ui::GetClipboardText() == L"柱 KZ2"; }));
   ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+v"));
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
     wchar_t t[64] = L"";
     GetDlgItemTextW(dlg, kName, t, 64);
     return std::wstring(t) == L"柱 KZ2";
   }));
   // copying again takes the clipboard back: the other program lets go and ends
   ASSERT_EQ(0, server.Xdotool("key ctrl+a ctrl+c"));
-  RunUntil([] { return false; }, 300);
+  ktn::testing::RunDisplayUntil([] { return false; }, 300);
   writer.join();
 }
 
@@ -382,7 +369,7 @@ TEST_F(DisplayPresenterTest, TextCopiedInADialogIsPastedByAnotherProgramAndBack)
 TEST_F(DisplayPresenterTest, MouseAndKeysArriveAsMessages) {
   HWND frame = MakeFrame(120, 100, 500, 360);
   windows.push_back(frame);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(frame) && server.Focus() == ktn::ui::DisplayWindowOf(frame); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(frame) && server.Focus() == ktn::ui::DisplayWindowOf(frame); }));
   std::vector<Seen> seen;
   g_seen = &seen;
   struct Case {
@@ -406,7 +393,7 @@ TEST_F(DisplayPresenterTest, MouseAndKeysArriveAsMessages) {
   for (const Case& c : cases) {
     seen.clear();
     ASSERT_EQ(0, server.Xdotool(c.xdotool)) << c.xdotool;
-    EXPECT_TRUE(RunUntil(
+    EXPECT_TRUE(ktn::testing::RunDisplayUntil(
         [&] {
           for (const Seen& s : seen)
             if (s.message == c.message && (!c.wParam || s.wParam == c.wParam)) return true;
@@ -424,16 +411,16 @@ TEST_F(DisplayPresenterTest, MouseAndKeysArriveAsMessages) {
 TEST_F(DisplayPresenterTest, MinimisingAndRestoringGoBothWays) {
   HWND frame = MakeFrame(150, 120, 480, 320);
   windows.push_back(frame);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(frame); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(frame); }));
   std::string x = std::to_string(ktn::ui::DisplayWindowOf(frame));
   ASSERT_EQ(0, server.Xdotool("windowminimize --sync " + x));
-  EXPECT_TRUE(RunUntil([&] { return IsIconic(frame) != FALSE; })) << "the person's minimise reaches the window";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return IsIconic(frame) != FALSE; })) << "the person's minimise reaches the window";
   ShowWindow(frame, SW_RESTORE);
-  EXPECT_TRUE(RunUntil([&] { return Viewable(frame); })) << "the program's restore reaches the display";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(frame); })) << "the program's restore reaches the display";
   ShowWindow(frame, SW_MINIMIZE);
-  EXPECT_TRUE(RunUntil([&] { return !Viewable(frame); })) << "the program's minimise reaches the display";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !Viewable(frame); })) << "the program's minimise reaches the display";
   ASSERT_EQ(0, server.Xdotool("windowactivate " + x));
-  EXPECT_TRUE(RunUntil([&] { return !IsIconic(frame) && Viewable(frame); })) << "the person's restore";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !IsIconic(frame) && Viewable(frame); })) << "the person's restore";
   EXPECT_LE(SettledDifference(frame, "restored"), 30) << folder;
 }
 

@@ -22,7 +22,6 @@
 namespace {
 
 using ktn::testing::XDisplayServer;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kName = 100;
 
@@ -232,17 +231,6 @@ class DisplayPixelRatioTest : public ::testing::Test {
                             std::to_string(dpi) + "\n'"));
   }
 
-  static bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ktn::ui::SyncDisplay();
-      ktn::ui::PumpMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // A point of a window in the display's pixels, as xdotool's arguments.
   static std::string OnDisplay(HWND hwnd, int ratio) {
     RECT r;
@@ -294,7 +282,7 @@ TEST_F(DisplayPixelRatioTest, DialogWithChineseLabelsIsShownSharpAtTwiceThePixel
   ASSERT_TRUE(ktn::ui::StartDisplayPresenter(server.Name().c_str(), &error)) << error;
   ASSERT_EQ(2, ktn::ui::PixelRatio());
   unsigned long x = ktn::ui::DisplayWindowOf(dialog);
-  ASSERT_TRUE(RunUntil([&] { return server.Viewable(ktn::ui::DisplayWindowOf(dialog)); }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return server.Viewable(ktn::ui::DisplayWindowOf(dialog)); }));
   x = ktn::ui::DisplayWindowOf(dialog);
   RECT shownArea = server.WindowArea(x);
   EXPECT_EQ(2 * w, shownArea.right - shownArea.left);
@@ -305,7 +293,7 @@ TEST_F(DisplayPixelRatioTest, DialogWithChineseLabelsIsShownSharpAtTwiceThePixel
   cairo_surface_t* headless = nullptr;
   cairo_surface_t* shown = nullptr;
   long differs = -1;
-  RunUntil(
+  ktn::testing::RunDisplayUntil(
       [&] {
         if (headless) cairo_surface_destroy(headless);
         if (shown) cairo_surface_destroy(shown);
@@ -339,17 +327,17 @@ TEST_F(DisplayPixelRatioTest, DialogWithChineseLabelsIsShownSharpAtTwiceThePixel
   // clicks at the display's pixels reach the control under them, keys the field clicked into
   ASSERT_EQ(0, server.Xdotool("mousemove " + OnDisplay(GetDlgItem(dialog, kName), 2) + " click 1"));
   // (the keys go to the display window that has the display's focus)
-  ASSERT_TRUE(RunUntil([&] { return GetFocus() == GetDlgItem(dialog, kName) && server.Focus() == x; }));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return GetFocus() == GetDlgItem(dialog, kName) && server.Focus() == x; }));
   ASSERT_EQ(0, server.Xdotool("type --delay 10 'L-3'"));
   std::wstring typed;
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
     wchar_t t[32] = L"";
     GetDlgItemTextW(dialog, kName, t, 32);
     typed = t;
     return typed == L"L-3";
   })) << CodePage::ToUtf8(typed);
   ASSERT_EQ(0, server.Xdotool("mousemove " + OnDisplay(GetDlgItem(dialog, IDCANCEL), 2) + " click 1"));
-  EXPECT_TRUE(RunUntil([&] { return seen.command != 0; }));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return seen.command != 0; }));
   EXPECT_EQ(static_cast<UINT>(IDCANCEL), seen.command);
 }
 
