@@ -138,9 +138,12 @@ int CadBoundaryCommands::boundary() {
     if (!ownSet) m_commandLine.print(L"正在选择所有对象...\n正在选择所有可见对象...\n");
     m_commandLine.print(L"正在分析所选数据...\n");
     CadPlanarLoops loops;
+    std::vector<AcDbObjectId> shown;
     CadCurveSegmentCache& cache = CadCurveSegmentCache::instance();
     // The cache's segments are shared, not copied: nothing changes the drawing until the loop is found.
-    for (const auto& id : ownSet ? boundarySet : shownCurves())
+    const std::vector<AcDbObjectId>& curves = ownSet ? boundarySet : (shown = shownCurves());
+    loops.reserve(curves.size());
+    for (const auto& id : curves)
       if (const auto* c = cache.curveOf(id)) loops.addShared(c->segments, c->summary);
     if (islands) m_commandLine.print(L"正在分析内部孤岛...\n");
     CadPlanarLoops::Loop outer;

@@ -322,13 +322,14 @@ void CadPlanarLoops::add(const std::vector<Segment>& segments) {
     if (usable(s)) own.push_back(s);
   if (own.empty()) return;
   m_ownRuns.push_back(std::move(own));
-  addShared(m_ownRuns.back(), summaryOf(m_ownRuns.back()));
+  m_ownSummaries.push_back(summaryOf(m_ownRuns.back()));
+  addShared(m_ownRuns.back(), m_ownSummaries.back());
 }
 
 void CadPlanarLoops::addShared(const std::vector<Segment>& segments, const Summary& summary) {
   m_arranged = false;
   if (segments.empty()) return;
-  m_runs.push_back({&segments, summary});
+  m_runs.push_back({&segments, &summary});
   m_count += segments.size();
   m_flat = false;
 }
@@ -517,10 +518,10 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
   Box all{INFINITY, INFINITY, -INFINITY, -INFINITY};
   double size = 1;
   for (const Run& r : m_runs) {
-    const Box& b = r.summary.box;
+    const Box& b = r.summary->box;
     all = {std::min(all.minX, b.minX), std::min(all.minY, b.minY), std::max(all.maxX, b.maxX),
            std::max(all.maxY, b.maxY)};
-    size = std::max(size, r.summary.reach);
+    size = std::max(size, r.summary->reach);
   }
   const double tol = size * 1e-11;
   const double margin = tol * 64;
@@ -534,7 +535,7 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
     CadPlanarLoops part;
     part.m_givenTolerance = tol;
     for (const Run& r : m_runs) {
-      if (!near(r.summary.box)) continue;
+      if (!near(r.summary->box)) continue;
       for (const Segment& s : *r.segments)
         if (near(boxOf(s))) part.m_segments.push_back(s);
     }

@@ -55,9 +55,11 @@ class CadPlanarLoops {
 
   // Adds segments to the arrangement (each curve's segments in turn).
   void add(const std::vector<Segment>& segments);
-  // Adds a curve's segments without copying them: they must stay as they are while this
+  // Adds a curve's segments without copying them: they and the summary must stay as they are while this
   // arrangement is used, be usable (as segmentsOf gives them) and be summed up by `summary`.
   void addShared(const std::vector<Segment>& segments, const Summary& summary);
+  // Room for this many runs (each add or addShared is one).
+  void reserve(size_t runs) { m_runs.reserve(runs); }
   // The smallest loop around the point, running anticlockwise, and (when islands are asked for)
   // the islands inside it, each running clockwise; false when no loop holds the point.
   bool boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
@@ -85,11 +87,12 @@ class CadPlanarLoops {
 
   struct Run {
     const std::vector<Segment>* segments;
-    Summary summary;
+    const Summary* summary;
   };
   // The runs added, in order; m_segments holds them one after another once asked for.
   std::vector<Run> m_runs;
   std::deque<std::vector<Segment>> m_ownRuns;
+  std::deque<Summary> m_ownSummaries;
   size_t m_count = 0;
   bool m_flat = true;
   std::vector<Segment> m_segments;
