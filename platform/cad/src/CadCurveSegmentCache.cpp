@@ -11,7 +11,9 @@ CadCurveSegmentCache& CadCurveSegmentCache::instance() {
 const CadCurveSegmentCache::Curve* CadCurveSegmentCache::curveOf(const AcDbObjectId& id) {
   AcDbStub* s = id.stub();
   if (!s || !s->object || s->erased) return nullptr;
-  Entry& e = m_entries[s];
+  auto [at, added] = m_where.insert(s, (std::uint32_t)m_entries.size());
+  if (added) m_entries.emplace_back().stub = s;
+  Entry& e = m_entries[at];
   // Within a round the drawing stands still: a curve already given out in it is given out as it
   // is (its segments may be in use).
   if (e.round != m_round && (e.object != s->object || e.version != s->version || s->writer)) {
@@ -32,9 +34,17 @@ const CadCurveSegmentCache::Curve* CadCurveSegmentCache::curveOf(const AcDbObjec
 }
 
 void CadCurveSegmentCache::dropUnused() {
-  if (m_entries.size() > 2 * m_askedThisRound + 64)
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-      it = it->second.round != m_round ? m_entries.erase(it) : std::next(it);
+  if (m_entries.size() > 2 * m_askedThisRound + 64) {
+    std::deque<Entry> kept;
+    m_where.clear();
+    m_where.reserve(m_askedThisRound);
+    for (Entry& e : m_entries)
+      if (e.round == m_round) {
+        m_where.insert(e.stub, (std::uint32_t)kept.size());
+        kept.push_back(std::move(e));
+      }
+    m_entries.swap(kept);
+  }
   ++m_round;
   m_askedThisRound = 0;
 }

@@ -2,10 +2,11 @@
 // The segments of the drawing's curves as seen from above, kept between one inner point of
 // BOUNDARY and the next: a curve is broken into segments again only when it has changed since
 // (its slot's version), so that a large drawing is not broken up afresh for every point.
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "CadPlanarLoops.h"
+#include "CadStubIndex.h"
 #include "cad/AcDbObjectId.h"
 
 class CadCurveSegmentCache {
@@ -35,13 +36,16 @@ class CadCurveSegmentCache {
 
  private:
   struct Entry {
+    const AcDbStub* stub = nullptr;
     unsigned long long version = 0;
     const void* object = nullptr;
     bool curve = false;
     unsigned long long round = 0;  // the last round it was asked for in
     Curve data;
   };
-  std::unordered_map<const AcDbStub*, Entry> m_entries;
+  // The entries (they never move while kept) and where each slot's is.
+  std::deque<Entry> m_entries;
+  CadStubIndex m_where;
   unsigned long long m_round = 1;
   size_t m_askedThisRound = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <unordered_set>
 #include <utility>
 
 #include "cad/AcDbEntities.h"
@@ -16,6 +15,7 @@
 #include "cad/CadView.h"
 #include "CadSelectionArea.h"
 #include "CadSelectionOutline.h"
+#include "CadStubIndex.h"
 
 namespace {
 
@@ -202,7 +202,9 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   bool removing = false;
   std::vector<CadPick> chosenHow(out.size());
   // What out holds, for telling a new entity from one already chosen without searching out.
-  std::unordered_set<AcDbObjectId> members(out.begin(), out.end());
+  CadStubIndex members;
+  members.reserve(out.size());
+  for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
@@ -219,17 +221,17 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
       ++found;
-      const bool chosen = members.count(id) != 0;
+      const bool chosen = members.contains(id.stub());
       if (removing) {
         if (chosen) {
           auto it = std::find(out.begin(), out.end(), id);
           chosenHow.erase(chosenHow.begin() + (it - out.begin()));
           out.erase(it);
-          if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id);
+          if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id.stub());
         }
       } else if (!chosen || o.duplicates) {
         out.push_back(id);
-        members.insert(id);
+        members.insert(id.stub(), 0);
         CadPick p;
         p.method = method;
         if (picked) {
