@@ -234,7 +234,15 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   bool removing = false;
   std::vector<CadPick> chosenHow(out.size());
   // What out holds, for telling a new entity from one already chosen without searching out.
+  // The table of a large selection before is used again: its room is already there.
+  static CadStubIndex spare;
   CadStubIndex members;
+  std::swap(members, spare);
+  members.clear();
+  struct GiveBack {
+    CadStubIndex& from;
+    ~GiveBack() { std::swap(from, spare); }
+  } giveBack{members};
   members.reserve(out.size());
   for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
   // picked: the point the entities were picked at (null when chosen otherwise, by method).

@@ -51,7 +51,10 @@ bool CadStubIndex::erase(const void* key) {
 }
 
 void CadStubIndex::clear() {
-  m_slots.clear();
+  if (m_slots.size() > 64 * std::max<size_t>(m_size, 16))
+    std::vector<Slot>().swap(m_slots);
+  else
+    std::fill(m_slots.begin(), m_slots.end(), Slot());
   m_size = 0;
 }
 

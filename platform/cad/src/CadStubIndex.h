@@ -21,6 +21,8 @@ class KTN_CAD_API CadStubIndex {
   std::pair<std::uint32_t, bool> insert(const void* key, std::uint32_t value);
   // Forgets the key; false when it was not there.
   bool erase(const void* key);
+  // Forgets every key. The room stays for a table used about as fully again (filling it anew
+  // costs less than asking the system for fresh memory each time); a table mostly empty is let go.
   void clear();
   // Room for this many keys without growing.
   void reserve(size_t count);

@@ -49,9 +49,13 @@ TEST(StubIndex, AnswersAsAPlainMapThroughAdditionsAndRemovals) {
       auto it = plain.find(keyOf(i));
       EXPECT_EQ(index.find(keyOf(i)), it == plain.end() ? CadStubIndex::npos : it->second) << i;
     }
+    // Cleared (its room kept or let go), it starts again empty.
     index.clear();
     EXPECT_EQ(index.size(), 0u);
-    EXPECT_FALSE(index.contains(keyOf(0)));
+    for (size_t i = 0; i < r.keys; ++i) ASSERT_FALSE(index.contains(keyOf(i))) << i;
+    for (size_t i = 0; i < r.keys; i += 2) index.insert(keyOf(i), (std::uint32_t)i);
+    for (size_t i = 0; i < r.keys; ++i)
+      EXPECT_EQ(index.find(keyOf(i)), i % 2 ? CadStubIndex::npos : (std::uint32_t)i) << i;
   }
 }
 
