@@ -464,10 +464,6 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   }
   if (result != RTNORM) return result;
   if (ids.empty() && !fixed.empty()) return RTERROR;
-  if (how.empty() && method != CadPick::kNonSpecific) {
-    how.resize(ids.size());
-    for (CadPick& p : how) p.method = method;
-  }
   if (o.rejectLocked) {
     std::vector<AcDbObjectId> keep;
     std::vector<CadPick> keepHow;
@@ -481,9 +477,11 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
     ids.swap(keep);
     how.swap(keepHow);
   }
-  ss[0] = sets.create(ids, how);
-  ss[1] = CadSelectionSets::kSetTag;
   if (!ids.empty()) sets.setPreviousSelection(ids);
+  // Chosen all alike (by a window, a crossing, a fence): no pick is kept per member.
+  ss[0] = how.empty() && method != CadPick::kNonSpecific ? sets.createChosenBy(std::move(ids), method)
+                                                         : sets.create(ids, how);
+  ss[1] = CadSelectionSets::kSetTag;
   return RTNORM;
 }
 

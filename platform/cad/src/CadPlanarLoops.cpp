@@ -298,10 +298,50 @@ CadPlanarLoops::Loop CadPlanarLoops::reversed(const Loop& loop) {
   return out;
 }
 
+CadPlanarLoops::Box CadPlanarLoops::boxOf(const Segment& s) {
+  Shape sh(s);
+  return {sh.minX, sh.minY, sh.maxX, sh.maxY};
+}
+
+CadPlanarLoops::Summary CadPlanarLoops::summaryOf(const std::vector<Segment>& segments) {
+  Summary out;
+  out.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& s : segments) {
+    Box b = boxOf(s);
+    out.box = {std::min(out.box.minX, b.minX), std::min(out.box.minY, b.minY), std::max(out.box.maxX, b.maxX),
+               std::max(out.box.maxY, b.maxY)};
+    out.reach = std::max({out.reach, std::abs(s.start.x), std::abs(s.start.y), std::abs(s.end.x), std::abs(s.end.y)});
+  }
+  return out;
+}
+
 void CadPlanarLoops::add(const std::vector<Segment>& segments) {
-  for (const auto& s : segments)
-    if (usable(s)) m_segments.push_back(s);
   m_arranged = false;
+  std::vector<Segment> own;
+  for (const auto& s : segments)
+    if (usable(s)) own.push_back(s);
+  if (own.empty()) return;
+  m_ownRuns.push_back(std::move(own));
+  m_ownSummaries.push_back(summaryOf(m_ownRuns.back()));
+  addShared(m_ownRuns.back(), m_ownSummaries.back());
+}
+
+void CadPlanarLoops::addShared(const std::vector<Segment>& segments, const Summary& summary) {
+  m_arranged = false;
+  if (segments.empty()) return;
+  m_runs.push_back({&segments, &summary});
+  m_count += segments.size();
+  m_flat = false;
+}
+
+const std::vector<CadPlanarLoops::Segment>& CadPlanarLoops::segments() {
+  if (!m_flat) {
+    m_segments.clear();
+    m_segments.reserve(m_count);
+    for (const Run& r : m_runs) m_segments.insert(m_segments.end(), r.segments->begin(), r.segments->end());
+    m_flat = true;
+  }
+  return m_segments;
 }
 
 double CadPlanarLoops::tolerance() const { return m_tolerance; }
@@ -310,11 +350,12 @@ void CadPlanarLoops::arrange() {
   m_arranged = true;
   m_vertices.clear();
   m_edges.clear();
-  m_tolerance = m_givenTolerance > 0 ? m_givenTolerance : toleranceOf(m_segments);
+  const std::vector<Segment>& all = segments();
+  m_tolerance = m_givenTolerance > 0 ? m_givenTolerance : toleranceOf(all);
   const double tol = m_tolerance;
   std::vector<Shape> shapes;
-  shapes.reserve(m_segments.size());
-  for (const auto& s : m_segments) shapes.emplace_back(s);
+  shapes.reserve(all.size());
+  for (const auto& s : all) shapes.emplace_back(s);
 
   // Where each segment is cut: fractions along it, with the points.
   std::vector<std::vector<std::pair<double, AcGePoint2d>>> cuts(shapes.size());
@@ -472,30 +513,31 @@ void CadPlanarLoops::arrange() {
 }
 
 bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
-  struct Box {
-    double minX, minY, maxX, maxY;
-  };
-  std::vector<Box> boxes;
-  boxes.reserve(m_segments.size());
+  // Each run's summary stands for its segments: a run whose box misses the box round the point
+  // has no segment in it, and the drawing's extent and size are those of the runs.
   Box all{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const auto& s : m_segments) {
-    Shape sh(s);
-    boxes.push_back({sh.minX, sh.minY, sh.maxX, sh.maxY});
-    all = {std::min(all.minX, sh.minX), std::min(all.minY, sh.minY), std::max(all.maxX, sh.maxX),
-           std::max(all.maxY, sh.maxY)};
+  double size = 1;
+  for (const Run& r : m_runs) {
+    const Box& b = r.summary->box;
+    all = {std::min(all.minX, b.minX), std::min(all.minY, b.minY), std::max(all.maxX, b.maxX),
+           std::max(all.maxY, b.maxY)};
+    size = std::max(size, r.summary->reach);
   }
-  const double tol = toleranceOf(m_segments);
+  const double tol = size * 1e-11;
   const double margin = tol * 64;
   for (double half = std::max(all.maxX - all.minX, all.maxY - all.minY) / 64; half > 0; half *= 2) {
     const Box box{p.x - half, p.y - half, p.x + half, p.y + half};
     if (box.minX <= all.minX && box.minY <= all.minY && box.maxX >= all.maxX && box.maxY >= all.maxY) return false;
+    auto near = [&](const Box& b) {
+      return b.maxX >= box.minX - margin && b.minX <= box.maxX + margin && b.maxY >= box.minY - margin &&
+             b.minY <= box.maxY + margin;
+    };
     CadPlanarLoops part;
     part.m_givenTolerance = tol;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      const Box& b = boxes[i];
-      if (b.maxX >= box.minX - margin && b.minX <= box.maxX + margin && b.maxY >= box.minY - margin &&
-          b.minY <= box.maxY + margin)
-        part.m_segments.push_back(m_segments[i]);
+    for (const Run& r : m_runs) {
+      if (!near(r.summary->box)) continue;
+      for (const Segment& s : *r.segments)
+        if (near(boxOf(s))) part.m_segments.push_back(s);
     }
     auto inside = [&](const Loop& loop) {
       for (const auto& s : loop) {
@@ -516,8 +558,7 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
 bool CadPlanarLoops::boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
   // Arranging every segment of a large drawing for one point costs far more than the loop round
   // it: the segments near the point are arranged first.
-  if (!m_arranged && m_givenTolerance == 0 && m_segments.size() >= kNearFirst &&
-      boundaryNear(p, findIslands, outer, islands))
+  if (!m_arranged && m_givenTolerance == 0 && m_count >= kNearFirst && boundaryNear(p, findIslands, outer, islands))
     return true;
   if (!m_arranged) arrange();
   outer.clear();

@@ -9,6 +9,7 @@
 //
 // Joined loops (REGION's kind) are found without cutting: chains of segments whose ends meet
 // end to end, each end meeting exactly one other, close into one loop.
+#include <deque>
 #include <vector>
 
 #include "cad/AcGePoint2d.h"
@@ -24,6 +25,19 @@ class CadPlanarLoops {
     double bulge = 0;
   };
   using Loop = std::vector<Segment>;
+  // The box a segment may reach into (an arc's: its whole circle's).
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  // What a run of segments (one curve's) gives beforehand, so that a large set of curves can be
+  // looked through without looking at each segment: the union of the segments' boxes and the
+  // largest coordinate of their ends.
+  struct Summary {
+    Box box;
+    double reach = 0;
+  };
+  static Box boxOf(const Segment& s);
+  static Summary summaryOf(const std::vector<Segment>& segments);
 
   // The curve's segments, seen from above: lines, arcs, circles, lightweight and 2D polylines,
   // ellipses and splines; false for another kind or a curve that gives none.
@@ -41,6 +55,11 @@ class CadPlanarLoops {
 
   // Adds segments to the arrangement (each curve's segments in turn).
   void add(const std::vector<Segment>& segments);
+  // Adds a curve's segments without copying them: they and the summary must stay as they are while this
+  // arrangement is used, be usable (as segmentsOf gives them) and be summed up by `summary`.
+  void addShared(const std::vector<Segment>& segments, const Summary& summary);
+  // Room for this many runs (each add or addShared is one).
+  void reserve(size_t runs) { m_runs.reserve(runs); }
   // The smallest loop around the point, running anticlockwise, and (when islands are asked for)
   // the islands inside it, each running clockwise; false when no loop holds the point.
   bool boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
@@ -63,7 +82,19 @@ class CadPlanarLoops {
   bool boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
   int vertexAt(const AcGePoint2d& p);
   double tolerance() const;
+  // The segments of every run added, in the order added.
+  const std::vector<Segment>& segments();
 
+  struct Run {
+    const std::vector<Segment>* segments;
+    const Summary* summary;
+  };
+  // The runs added, in order; m_segments holds them one after another once asked for.
+  std::vector<Run> m_runs;
+  std::deque<std::vector<Segment>> m_ownRuns;
+  std::deque<Summary> m_ownSummaries;
+  size_t m_count = 0;
+  bool m_flat = true;
   std::vector<Segment> m_segments;
   bool m_arranged = false;
   std::vector<AcGePoint2d> m_vertices;

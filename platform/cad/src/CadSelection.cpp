@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <unordered_set>
 #include <utility>
 
 #include "cad/AcDbEntities.h"
@@ -16,6 +15,7 @@
 #include "cad/CadView.h"
 #include "CadSelectionArea.h"
 #include "CadSelectionOutline.h"
+#include "CadStubIndex.h"
 
 namespace {
 
@@ -87,18 +87,50 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     wholeHi = AcGePoint2d(std::min(hi.x, std::max(boundary[0].x, boundary[2].x)),
                           std::min(hi.y, std::max(boundary[0].y, boundary[2].y)));
   }
+  // Entities come in runs on one layer: whether a layer is shown is asked once per run.
+  const AcDbStub* lastLayer = nullptr;
+  bool lastLayerShown = false;
+  auto shown = [&](const AcDbEntity* e) {
+    if (e->visibility() != AcDb::kVisible) return false;
+    const AcDbStub* layer = e->layerId().stub();
+    if (!layer || layer != lastLayer) {
+      lastLayer = layer;
+      lastLayerShown = CadSelectionOutline::isShown(e);
+    }
+    return lastLayerShown;
+  };
+  // A view from above (no depth in the screen's x and y): a box's corners above one another fall
+  // on the same point of the screen, so its four lower corners show all of it; without a turn
+  // either, its lowest and highest corners are the screen box's.
+  const bool fromAbove = toDisplay.entry[0][2] == 0 && toDisplay.entry[1][2] == 0;
+  const bool unturned = fromAbove && toDisplay.entry[0][1] == 0 && toDisplay.entry[1][0] == 0;
+  auto screenBox = [&](const AcGePoint3d& a, const AcGePoint3d& b, AcGePoint2d& sLo, AcGePoint2d& sHi) {
+    const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) && std::isfinite(b.x) &&
+                        std::isfinite(b.y) && std::isfinite(b.z);
+    if (unturned && finite) {
+      const double x0 = toDisplay.entry[0][0] * a.x + toDisplay.entry[0][3],
+                   x1 = toDisplay.entry[0][0] * b.x + toDisplay.entry[0][3];
+      const double y0 = toDisplay.entry[1][1] * a.y + toDisplay.entry[1][3],
+                   y1 = toDisplay.entry[1][1] * b.y + toDisplay.entry[1][3];
+      sLo = AcGePoint2d(std::min(x0, x1), std::min(y0, y1));
+      sHi = AcGePoint2d(std::max(x0, x1), std::max(y0, y1));
+      return;
+    }
+    AcDbExtents seen;
+    for (int i = 0; i < ((fromAbove && finite) ? 4 : 8); ++i)
+      seen.addPoint(toDisplay * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+    sLo = AcGePoint2d(seen.minPoint().x, seen.minPoint().y);
+    sHi = AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y);
+  };
   forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
     // The filter before the geometry: a block reference's extents cost far more than its type.
-    if (!CadSelectionOutline::isShown(e) || !f.matches(e)) return;
+    if (!shown(e) || !f.matches(e)) return;
     AcDbExtents ext;
     if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
       // The box as the screen shows it: nothing outside it is drawn.
-      AcGePoint3d a = ext.minPoint(), b = ext.maxPoint();
-      AcDbExtents seen;
-      for (int i = 0; i < 8; ++i)
-        seen.addPoint(toDisplay * AcGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-      const AcGePoint3d sLo = seen.minPoint(), sHi = seen.maxPoint();
-      if (!area.mayTouch(AcGePoint2d(sLo.x, sLo.y), AcGePoint2d(sHi.x, sHi.y))) return;
+      AcGePoint2d sLo, sHi;
+      screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
+      if (!area.mayTouch(sLo, sHi)) return;
       // A curve of some size (one of none may draw nothing).
       if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
           sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e)) {
@@ -202,7 +234,17 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   bool removing = false;
   std::vector<CadPick> chosenHow(out.size());
   // What out holds, for telling a new entity from one already chosen without searching out.
-  std::unordered_set<AcDbObjectId> members(out.begin(), out.end());
+  // The table of a large selection before is used again: its room is already there.
+  static CadStubIndex spare;
+  CadStubIndex members;
+  std::swap(members, spare);
+  members.clear();
+  struct GiveBack {
+    CadStubIndex& from;
+    ~GiveBack() { std::swap(from, spare); }
+  } giveBack{members};
+  members.reserve(out.size());
+  for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
     int found = 0, added = 0;
@@ -219,17 +261,17 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
       ++found;
-      const bool chosen = members.count(id) != 0;
+      const bool chosen = members.contains(id.stub());
       if (removing) {
         if (chosen) {
           auto it = std::find(out.begin(), out.end(), id);
           chosenHow.erase(chosenHow.begin() + (it - out.begin()));
           out.erase(it);
-          if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id);
+          if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id.stub());
         }
       } else if (!chosen || o.duplicates) {
         out.push_back(id);
-        members.insert(id);
+        members.insert(id.stub(), 0);
         CadPick p;
         p.method = method;
         if (picked) {

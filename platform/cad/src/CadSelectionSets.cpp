@@ -16,6 +16,7 @@ CadSelectionSets::CadSelectionSets(const CadSystemVariables& variables) : m_vari
 void CadSelectionSets::reset() {
   m_sets.clear();
   m_picks.clear();
+  m_chosenBy.clear();
   m_previous.clear();
   m_pickFirst.clear();
   m_keywordCallback = m_otherCallback = nullptr;
@@ -29,10 +30,21 @@ Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids, co
   return n;
 }
 
+Adesk::LongPtr CadSelectionSets::createChosenBy(std::vector<AcDbObjectId> ids, int method) {
+  Adesk::LongPtr n = m_nextSet++;
+  ChosenBy& by = m_chosenBy[n];
+  by.pick.method = method;
+  by.count = ids.size();
+  m_sets[n] = std::move(ids);
+  return n;
+}
+
 const CadPick* CadSelectionSets::pick(const ads_name ss, size_t index) const {
   static const CadPick kNonSpecific;
   const std::vector<AcDbObjectId>* s = members(ss);
   if (!s || index >= s->size()) return nullptr;
+  auto by = m_chosenBy.find(ss[0]);
+  if (by != m_chosenBy.end()) return index < by->second.count ? &by->second.pick : &kNonSpecific;
   auto it = m_picks.find(ss[0]);
   return it != m_picks.end() && index < it->second.size() ? &it->second[index] : &kNonSpecific;
 }
@@ -65,6 +77,8 @@ bool CadSelectionSets::remove(const ads_name ss, const AcDbObjectId& id) {
   s->erase(it);
   auto p = m_picks.find(ss[0]);
   if (p != m_picks.end() && index < p->second.size()) p->second.erase(p->second.begin() + index);
+  auto by = m_chosenBy.find(ss[0]);
+  if (by != m_chosenBy.end() && index < by->second.count) --by->second.count;
   return true;
 }
 
@@ -72,6 +86,7 @@ bool CadSelectionSets::free(const ads_name ss) {
   if (!find(ss)) return false;
   m_sets.erase(ss[0]);
   m_picks.erase(ss[0]);
+  m_chosenBy.erase(ss[0]);
   return true;
 }
 

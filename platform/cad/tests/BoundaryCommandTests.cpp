@@ -483,3 +483,94 @@ TEST_F(BoundaryCommand, EachPickSeesTheCurvesAsTheyAreNow) {
   }
   EXPECT_EQ(areaAt(L"50,50"), 0);
 }
+
+TEST_F(BoundaryCommand, InALargeDrawingEachPickOfTheTakeOffSeesItsSetAsItIsNow) {
+  // The take-off's way: a set of its own handed through acedCommand, several points in one
+  // command. Rooms of 100 x 80 on a grid of 32 x 32 (2,112 lines and their segments: the loops
+  // are looked for near each point), one divider left out of the set, a column in a room.
+  const int n = 32;
+  const double w = 100, h = 80, room = w * h;
+  std::vector<AcDbObjectId> set;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i < n; ++i) {
+      set.push_back(add(*db, new AcDbLine(AcGePoint3d(i * w, j * h, 0), AcGePoint3d((i + 1) * w, j * h, 0))));
+      set.push_back(add(*db, new AcDbLine(AcGePoint3d(j * w, i * h, 0), AcGePoint3d(j * w, (i + 1) * h, 0))));
+    }
+  set.push_back(add(*db, new AcDbCircle(AcGePoint3d(3 * w + 50, 3 * h + 40, 0), AcGeVector3d::kZAxis, 10)));
+  add(*db, new AcDbLine(AcGePoint3d(7 * w + 50, 7 * h, 0), AcGePoint3d(7 * w + 50, 8 * h, 0)));
+  // A polyline halving room (15, 15) that runs on upwards and ends in a short step far away.
+  auto* halves = new AcDbPolyline();
+  for (const AcGePoint2d& v :
+       {AcGePoint2d(1550, 1200), AcGePoint2d(1550, 1280), AcGePoint2d(1550, 1900), AcGePoint2d(1555, 1900)})
+    halves->addVertexAt(halves->numVerts(), v);
+  set.push_back(add(*db, halves));
+  // The lines round room (10, 10) that a pick in it meets: its right side, shared with (11, 10).
+  AcDbObjectId right;
+  for (const auto& id : set) {
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+    if (l.openStatus() == Acad::eOk && l->startPoint() == AcGePoint3d(11 * w, 10 * h, 0) &&
+        l->endPoint() == AcGePoint3d(11 * w, 11 * h, 0))
+      right = id;
+  }
+  ASSERT_FALSE(right.isNull());
+  ads_name ss = {0, 0}, en;
+  for (const auto& id : set) {
+    acdbGetAdsName(en, id);
+    ASSERT_EQ(acedSSAdd(en, ss[0] ? ss : nullptr, ss), RTNORM);
+  }
+  // The areas BOUNDARY makes for the points, largest first.
+  auto areasAt = [&](std::vector<AcGePoint3d> points) {
+    size_t before = entities().size();
+    ads_point p[4];
+    for (size_t i = 0; i < points.size() && i < 4; ++i) p[i][0] = points[i].x, p[i][1] = points[i].y, p[i][2] = 0;
+    const int given = (int)points.size();
+    int r = given == 1 ? acedCommand(RTSTR, L".boundary", RTSTR, L"A", RTSTR, L"B", RTSTR, L"N", RTPICKS, ss, RTSTR,
+                                     L"", RTSTR, L"X", RT3DPOINT, p[0], RTSTR, L"", RTNONE)
+            : given == 2
+                ? acedCommand(RTSTR, L".boundary", RTSTR, L"A", RTSTR, L"B", RTSTR, L"N", RTPICKS, ss, RTSTR, L"",
+                              RTSTR, L"X", RT3DPOINT, p[0], RT3DPOINT, p[1], RTSTR, L"", RTNONE)
+                : acedCommand(RTSTR, L".boundary", RTSTR, L"A", RTSTR, L"B", RTSTR, L"N", RTPICKS, ss, RTSTR, L"",
+                              RTSTR, L"X", RT3DPOINT, p[0], RT3DPOINT, p[1], RT3DPOINT, p[2], RTSTR, L"", RTNONE);
+    EXPECT_EQ(r, RTNORM);
+    std::vector<double> out;
+    for (const Made& m : madeSince(before)) out.push_back(m.area);
+    return out;
+  };
+  auto expectAreas = [](const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6 * want[i]) << i;
+  };
+  {
+    SCOPED_TRACE("three points in one command: a plain room, the one with the column, the divided one");
+    expectAreas(areasAt({{1050, 840, 0}, {320, 260, 0}, {720, 600, 0}}), {room, room, room, 100 * M_PI});
+  }
+  {
+    SCOPED_TRACE("the half of a room a polyline parts");
+    expectAreas(areasAt({{1520, 1240, 0}}), {room / 2});
+  }
+  script(L"UNDO M\n");
+  {
+    AcDbObjectPointer<AcDbLine> l(right, AcDb::kForWrite);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    l->erase();
+  }
+  {
+    SCOPED_TRACE("its right side erased: the room runs into the next");
+    expectAreas(areasAt({{1050, 840, 0}}), {2 * room});
+  }
+  script(L"UNDO B\n");
+  {
+    SCOPED_TRACE("given back by U");
+    expectAreas(areasAt({{1050, 840, 0}}), {room});
+  }
+  {
+    AcDbObjectPointer<AcDbLine> l(right, AcDb::kForWrite);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    l->setStartPoint(AcGePoint3d(11 * w, 10 * h + 40, 0));
+  }
+  {
+    SCOPED_TRACE("its right side shortened: open, the room runs into the next");
+    expectAreas(areasAt({{1050, 820, 0}, {1050, 860, 0}}), {2 * room});
+  }
+  acedSSFree(ss);
+}

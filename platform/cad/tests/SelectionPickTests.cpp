@@ -137,3 +137,29 @@ TEST_F(SelectionPickTest, EachMemberKeepsItsOwnWayWhenOthersAreRemoved) {
   EXPECT_EQ(infoOf(ss, 0).method, 2);
   acedSSFree(ss);
 }
+
+TEST_F(SelectionPickTest, AWindowsMembersKeepTheirWayAsOthersAreAddedAndRemoved) {
+  // A window's set keeps one record for all its members: one added by name afterwards was not
+  // chosen by the window, and stays so when a window member before it is deleted.
+  ads_point w1 = {-10, 290, 0}, w2 = {110, 310, 0};
+  ads_name ss, en;
+  ASSERT_EQ(acedSSGet(L"W", w1, w2, nullptr, ss), RTNORM);
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(infoOf(ss, 0).id, line);
+  acdbGetAdsName(en, square);
+  ASSERT_EQ(acedSSAdd(en, ss, ss), RTNORM);
+  EXPECT_EQ(infoOf(ss, 0).method, 2);
+  EXPECT_EQ(infoOf(ss, 1).id, square);
+  EXPECT_EQ(infoOf(ss, 1).method, 0);
+  acdbGetAdsName(en, line);
+  ASSERT_EQ(acedSSDel(en, ss), RTNORM);
+  EXPECT_EQ(infoOf(ss, 0).id, square);
+  EXPECT_EQ(infoOf(ss, 0).method, 0);
+  // Added back, the line was not chosen by the window either.
+  ASSERT_EQ(acedSSAdd(en, ss, ss), RTNORM);
+  EXPECT_EQ(infoOf(ss, 1).id, line);
+  EXPECT_EQ(infoOf(ss, 1).method, 0);
+  acedSSFree(ss);
+}

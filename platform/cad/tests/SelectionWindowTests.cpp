@@ -483,3 +483,59 @@ TEST_F(SelectionWindowTest, ManyLinesAgreeWithALineByLineTestAfterEraseMoveAndUn
   ASSERT_FALSE(lines[0].isErased());
   check("after taking it back");
 }
+
+TEST_F(SelectionWindowTest, InTurnedAndTiltedViewsLinesAgreeWithWhereTheScreenShowsThem) {
+  // Lines at all heights, seen from above, turned, tilted and both; windows drawn on the screen.
+  // Each choice is checked against the plain rule applied to the lines' ends on the screen.
+  unsigned seed = 20261214;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
+  };
+  std::vector<AcDbObjectId> lines;
+  for (int i = 0; i < 200; ++i) {
+    AcGePoint3d a(next(-90, 90), next(-90, 90), next(-30, 30));
+    AcGePoint3d b = i % 5 == 0 ? AcGePoint3d(a.x, a.y, next(-30, 30))  // upright: a point from above
+                               : a + AcGeVector3d(next(-20, 20), next(-20, 20), next(-10, 10));
+    lines.push_back(add(*db, new AcDbLine(a, b)));
+  }
+  struct View {
+    const char* name;
+    AcGeVector3d direction;
+    double twist;
+  } views[] = {
+      {"from above", AcGeVector3d(0, 0, 1), 0},
+      {"from above, turned", AcGeVector3d(0, 0, 1), 0.6},
+      {"tilted", AcGeVector3d(1, -2, 3), 0},
+      {"tilted and turned", AcGeVector3d(-2, 1, 1), 2.2},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    AcDbViewTableRecord rec;
+    view().get(rec);
+    rec.setViewDirection(v.direction);
+    rec.setViewTwist(v.twist);
+    rec.setTarget(AcGePoint3d(0, 0, 0));
+    rec.setCenterPoint(AcGePoint2d(0, 0));
+    rec.setHeight(600);
+    ASSERT_EQ(view().set(rec), Acad::eOk);
+    const AcGeMatrix3d toScreen = view().worldToDisplay(), fromScreen = toScreen.inverse();
+    for (int w = 0; w < 16; ++w) {
+      AcGePoint2d c(next(-80, 80), next(-80, 80));
+      double hw = next(2, 60), hh = next(2, 60);
+      AcGePoint2d lo(c.x - hw, c.y - hh), hi(c.x + hw, c.y + hh);
+      AcGePoint3d p = fromScreen * AcGePoint3d(lo.x, lo.y, 0), q = fromScreen * AcGePoint3d(hi.x, hi.y, 0);
+      auto byWindow = ssget(L"W", p, q);
+      auto byCrossing = ssget(L"C", q, p);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        AcDbObjectPointer<AcDbLine> l(lines[i], AcDb::kForRead);
+        ASSERT_EQ(l.openStatus(), Acad::eOk);
+        AcGePoint3d sa = toScreen * l->startPoint(), sb = toScreen * l->endPoint();
+        AcGePoint2d a(sa.x, sa.y), b(sb.x, sb.y);
+        auto in = [&](const AcGePoint2d& s) { return s.x >= lo.x && s.x <= hi.x && s.y >= lo.y && s.y <= hi.y; };
+        EXPECT_EQ(holds(byWindow, lines[i]), in(a) && in(b)) << "W, window " << w << ", line " << i;
+        EXPECT_EQ(holds(byCrossing, lines[i]), lineMeetsBox(a, b, lo, hi)) << "C, window " << w << ", line " << i;
+      }
+    }
+  }
+}

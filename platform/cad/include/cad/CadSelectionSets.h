@@ -29,6 +29,9 @@ class KTN_CAD_API CadSelectionSets {
   // A new set holding ids; its name is (the number returned, kSetTag). picks tells how each was
   // chosen (in the same order); members it does not cover were chosen non-specifically.
   Adesk::LongPtr create(const std::vector<AcDbObjectId>& ids = {}, const std::vector<CadPick>& picks = {});
+  // A new set whose members were all chosen by one method (a window, a crossing, a fence...),
+  // none at a point: as create with picks of that method, without a pick kept per member.
+  Adesk::LongPtr createChosenBy(std::vector<AcDbObjectId> ids, int method);
   // How the member at the index of a live set was chosen; null for no such member.
   const CadPick* pick(const ads_name ss, size_t index) const;
   // The members of a live set; null for a name that is not one.
@@ -70,6 +73,12 @@ class KTN_CAD_API CadSelectionSets {
   std::map<Adesk::LongPtr, std::vector<AcDbObjectId>> m_sets;
   // How the members were chosen, in their order; shorter than the set when the rest were added later.
   std::map<Adesk::LongPtr, std::vector<CadPick>> m_picks;
+  // For a set made by createChosenBy: the method of its first `count` members.
+  struct ChosenBy {
+    CadPick pick;
+    size_t count = 0;
+  };
+  std::map<Adesk::LongPtr, ChosenBy> m_chosenBy;
   Adesk::LongPtr m_nextSet = 1;
   std::vector<AcDbObjectId> m_previous, m_pickFirst;
   CadSSKwordCallback m_keywordCallback = nullptr, m_otherCallback = nullptr;
