@@ -22,7 +22,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   Acad::ErrorStatus es = database()->addAcDbObject(id, ent);
   if (es != Acad::eOk) return es;
   ent->setOwnerId(objectId());
-  m_entities.push_back(id);
+  adoptEntityId(id);
   // A copied reference brings its attributes along.
   if (auto* ref = AcDbBlockReference::cast(ent)) return ref->appendCarriedAttributes();
   return Acad::eOk;
@@ -91,12 +91,31 @@ void AcDbBlockTableRecord::ownedIds(AcDbObjectIdArray& ids) const {
   for (const auto& id : m_entities) ids.append(id);
 }
 
+void AcDbBlockTableRecord::adoptEntityId(AcDbObjectId id) {
+  if (AcDbStub* s = id.stub()) s->listIndex = static_cast<unsigned>(m_entities.size());
+  m_entities.push_back(id);
+}
+
 void AcDbBlockTableRecord::removeEntityId(AcDbObjectId id) {
+  size_t i = indexOfEntity(id);
+  if (i == npos) return;
+  m_entities.erase(m_entities.begin() + i);
+  // Those after it have moved up by one.
+  for (; i < m_entities.size(); ++i)
+    if (AcDbStub* s = m_entities[i].stub()) s->listIndex = static_cast<unsigned>(i);
+}
+
+size_t AcDbBlockTableRecord::indexOfEntity(AcDbObjectId id) const {
+  AcDbStub* s = id.stub();
+  if (!s) return npos;
+  if (s->listIndex < m_entities.size() && m_entities[s->listIndex] == id) return s->listIndex;
+  // The list was put back as it was before (undo) or built otherwise: look, and remember.
   for (size_t i = 0; i < m_entities.size(); ++i)
     if (m_entities[i] == id) {
-      m_entities.erase(m_entities.begin() + i);
-      return;
+      s->listIndex = static_cast<unsigned>(i);
+      return i;
     }
+  return npos;
 }
 
 Adesk::Boolean AcDbBlockTableRecord::worldDraw(AcGiWorldDraw* wd) {

@@ -102,6 +102,19 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
   return Acad::eOk;
 }
 
+namespace {
+// Application names compare as symbol names do (cadNameEqual), without making strings of them.
+bool sameAppName(const ACHAR* a, const ACHAR* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    if (x >= L'a' && x <= L'z') x = x - L'a' + L'A';
+    if (y >= L'a' && y <= L'z') y = y - L'a' + L'A';
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+}  // namespace
+
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
   // Read item by item: a look-up (a selection filter on extended data, say) must not leave the
@@ -111,7 +124,7 @@ resbuf* AcDbObject::xData(const ACHAR* app) const {
   m_xdata.forEach([&](const resbuf* r) {
     if (done) return;
     if (r->restype == 1001) {
-      in = cadNameEqual(r->resval.rstring ? r->resval.rstring : L"", app);
+      in = sameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
       if (!in && head) {
         done = true;
         return;
@@ -224,53 +237,44 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (!ok) return Acad::eRegappIdNotFound;
     }
   }
-  // Split the current data into applications, replace those named, keep the order.
+  // Split the current data into applications, replace those named, keep the order. The
+  // applications are runs of the two chains ([first, end), from the application's 1001 item); the
+  // result is laid out once, from flat copies of the items that point into both chains.
   struct App {
-    std::wstring name;
-    resbuf* items;
+    const ACHAR* name;
+    const resbuf* first;
+    const resbuf* end;
   };
-  std::vector<App> apps;
   auto split = [](const resbuf* chain, std::vector<App>& out) {
-    for (const resbuf* r = chain; r; r = r->rbnext) {
-      resbuf tmp = *r;
-      tmp.rbnext = nullptr;
-      resbuf* c = cadCopyRbChain(&tmp);
+    for (const resbuf* r = chain; r; r = r->rbnext)
       if (r->restype == 1001) {
-        out.push_back({r->resval.rstring ? r->resval.rstring : L"", c});
-      } else if (!out.empty()) {
-        resbuf* t = out.back().items;
-        while (t->rbnext) t = t->rbnext;
-        t->rbnext = c;
-      } else {
-        acutRelRb(c);
+        if (!out.empty()) out.back().end = r;
+        out.push_back({r->resval.rstring ? r->resval.rstring : L"", r, nullptr});
       }
-    }
   };
+  std::vector<App> apps, incoming;
   split(m_xdata.head(), apps);
-  std::vector<App> incoming;
   split(xdata, incoming);
-  for (App& in : incoming) {
+  for (const App& in : incoming) {
     bool placed = false;
     for (App& a : apps)
-      if (cadNameEqual(a.name, in.name)) {
-        acutRelRb(a.items);
-        a.items = in.items;
+      if (sameAppName(a.name, in.name)) {
+        a = in;
         placed = true;
         break;
       }
     if (!placed) apps.push_back(in);
   }
-  CadRbChain result;
-  for (App& a : apps) {
-    if (!a.items->rbnext) {  // an application without items is removed
-      acutRelRb(a.items);
-      continue;
-    }
-    result.append(a.items);
+  std::vector<resbuf> items;
+  for (const App& a : apps) {
+    if (a.first->rbnext == a.end) continue;  // an application without items is removed
+    for (const resbuf* r = a.first; r != a.end; r = r->rbnext) items.push_back(*r);
   }
+  for (size_t i = 0; i < items.size(); ++i) items[i].rbnext = i + 1 < items.size() ? &items[i + 1] : nullptr;
+  const resbuf* result = items.empty() ? nullptr : items.data();
   // The whole of an object's extended data has a limit; beyond it nothing changes.
-  if (xDataSize(result.head()) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
-  m_xdata = result;  // a copy: kept in one block
+  if (xDataSize(result) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
+  m_xdata = CadRbChain::packedCopy(result);  // kept in one block
   return Acad::eOk;
 }
 

@@ -634,25 +634,83 @@ resbuf* acdbEntGet(const ads_name ent) {
   return list;
 }
 
+namespace {
+
+// The entities acdbEntNext walks: those of model space, then those of paper space, leaving out
+// the erased ones; the order in which each space holds them.
+struct EntityWalk {
+  const AcDbBlockTableRecord* spaces[2] = {nullptr, nullptr};
+
+  EntityWalk() {
+    AcDbDatabase* d = wdb();
+    if (!d) return;
+    AcDbObjectId ids[2] = {d->modelSpaceId(), d->paperSpaceId()};
+    for (int i = 0; i < 2; ++i)
+      if (ids[i].isValid()) spaces[i] = AcDbBlockTableRecord::cast(ids[i].stub()->object);
+  }
+  static bool listed(AcDbObjectId id) {
+    const AcDbStub* s = id.stub();
+    return s && s->object && !s->erased;
+  }
+  // The first entity listed from position `from` of space `space` on; null when none.
+  AcDbObjectId firstFrom(int space, size_t from) const {
+    for (; space < 2; ++space, from = 0) {
+      if (!spaces[space]) continue;
+      const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
+      for (size_t i = from; i < ids.size(); ++i)
+        if (listed(ids[i])) return ids[i];
+    }
+    return AcDbObjectId();
+  }
+  AcDbObjectId last() const {
+    for (int space = 1; space >= 0; --space) {
+      if (!spaces[space]) continue;
+      const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
+      for (size_t i = ids.size(); i-- > 0;)
+        if (listed(ids[i])) return ids[i];
+    }
+    return AcDbObjectId();
+  }
+  // The entity listed after id; null when id is the last or is not listed.
+  AcDbObjectId next(AcDbObjectId id) const {
+    if (!listed(id)) return AcDbObjectId();
+    // Where the entity was last known to stand, in either space, before any search.
+    const unsigned hint = id.stub()->listIndex;
+    for (int space = 0; space < 2; ++space)
+      if (spaces[space] && hint < spaces[space]->entityIds().size() && spaces[space]->entityIds()[hint] == id)
+        return firstFrom(space, hint + 1);
+    for (int space = 0; space < 2; ++space) {
+      if (!spaces[space]) continue;
+      size_t at = spaces[space]->indexOfEntity(id);
+      if (at != AcDbBlockTableRecord::npos) return firstFrom(space, at + 1);
+    }
+    return AcDbObjectId();
+  }
+};
+
+}  // namespace
+
 int acdbEntLast(ads_name result) {
-  auto ids = CadSelection::all(nullptr, true);
-  if (ids.empty() || !result) return RTERROR;
-  acdbGetAdsName(result, ids.back());
+  if (!result) return RTERROR;
+  AcDbObjectId last = EntityWalk().last();
+  if (last.isNull()) return RTERROR;
+  acdbGetAdsName(result, last);
   return RTNORM;
 }
 
 int acdbEntNext(const ads_name ent, ads_name result) {
-  auto ids = CadSelection::all(nullptr, true);
-  if (!result || ids.empty()) return RTERROR;
+  if (!result) return RTERROR;
+  EntityWalk walk;
+  AcDbObjectId found;
   if (!ent || ent[0] == 0) {
-    acdbGetAdsName(result, ids.front());
-    return RTNORM;
+    found = walk.firstFrom(0, 0);
+  } else {
+    AcDbObjectId id;
+    acdbGetObjectId(id, ent);
+    found = walk.next(id);
   }
-  AcDbObjectId id;
-  acdbGetObjectId(id, ent);
-  auto it = std::find(ids.begin(), ids.end(), id);
-  if (it == ids.end() || ++it == ids.end()) return RTERROR;
-  acdbGetAdsName(result, *it);
+  if (found.isNull()) return RTERROR;
+  acdbGetAdsName(result, found);
   return RTNORM;
 }
 

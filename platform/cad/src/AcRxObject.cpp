@@ -5,10 +5,15 @@ AcRxClass* AcRxObject::desc() {
   return c;
 }
 AcRxClass* AcRxObject::isA() const { return desc(); }
-bool AcRxObject::isKindOf(const AcRxClass* c) const { return c && isA()->isDerivedFrom(c); }
 
 AcRxClass::AcRxClass(const ACHAR* name, AcRxClass* parent, AcRxConstructor ctor, const ACHAR* dxfName)
     : m_name(name), m_dxf(dxfName ? dxfName : L""), m_parent(parent), m_ctor(ctor) {
+  // A class is made after its parent (its desc() asks for the parent's first).
+  if (parent) {
+    m_depth = parent->m_depth + 1;
+    for (int d = 0; d < kLine && d < m_depth; ++d) m_line[d] = parent->m_line[d];
+  }
+  if (m_depth < kLine) m_line[m_depth] = this;
   acrxClassDictionary()->atPut(name, this);
 }
 AcRxClass* AcRxClass::desc() {
@@ -16,7 +21,7 @@ AcRxClass* AcRxClass::desc() {
   return c;
 }
 AcRxClass* AcRxClass::isA() const { return desc(); }
-bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
+bool AcRxClass::isDerivedFromDeep(const AcRxClass* other) const {
   for (const AcRxClass* c = this; c; c = c->m_parent)
     if (c == other) return true;
   return false;

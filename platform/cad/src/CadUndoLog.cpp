@@ -104,7 +104,7 @@ void CadUndoLog::toEachGroup(F keep) {
 void CadUndoLog::recordChange(AcDbStub* stub) {
   if (!stub || !stub->object) return;
   toEachGroup([&](Group& g) {
-    if (g.seen.insert(stub).second)
+    if (g.seen.insert(stub))
       g.changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
   });
 }
@@ -112,7 +112,7 @@ void CadUndoLog::recordChange(AcDbStub* stub) {
 void CadUndoLog::recordCreated(AcDbStub* stub) {
   if (!stub) return;
   toEachGroup([&](Group& g) {
-    if (!g.seen.insert(stub).second) return;
+    if (!g.seen.insert(stub)) return;
     // A step begun by this very object: its handle was taken just before.
     if (g.empty() && stub->handle.value() + 1 == g.seedBefore) g.seedBefore = stub->handle.value();
     g.changes.push_back(Change{stub, nullptr, true});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <win/CodePage.h>
+
 #include "CadTestUtil.h"
 
 using namespace cadtest;
@@ -70,6 +72,34 @@ TEST(Database, KindsThroughClassDescriptors) {
   AcRxObject* o = cls->create();
   EXPECT_TRUE(o->isKindOf(AcDbCircle::desc()));
   delete o;
+}
+
+// Kinds against the walk up the parents, for every pair of classes of a tree deeper than the line
+// of parents a class keeps: a long chain with side branches at several depths, and the host's own
+// classes.
+TEST(Database, KindsAgreeWithTheLineOfParents) {
+  std::vector<const AcRxClass*> classes = {AcRxObject::desc(), AcRxClass::desc(),      AcDbObject::desc(),
+                                           AcDbEntity::desc(), AcDbCurve::desc(),      AcDbPolyline::desc(),
+                                           AcDbLine::desc(),   AcDbDictionary::desc(), AcDbBlockReference::desc()};
+  AcRxClass* chain = AcDbCurve::desc();
+  for (int depth = 0; depth < 20; ++depth) {
+    std::wstring name = L"KindsChain" + std::to_wstring(depth);
+    chain = new AcRxClass(name.c_str(), chain, nullptr);
+    classes.push_back(chain);
+    if (depth % 4 == 1) classes.push_back(new AcRxClass((name + L"Side").c_str(), chain, nullptr));
+  }
+  auto walked = [](const AcRxClass* c, const AcRxClass* other) {
+    for (; c; c = c->myParent())
+      if (c == other) return true;
+    return false;
+  };
+  for (const AcRxClass* a : classes) {
+    EXPECT_FALSE(a->isDerivedFrom(nullptr));
+    for (const AcRxClass* b : classes)
+      EXPECT_EQ(a->isDerivedFrom(b), walked(a, b)) << CodePage::ToUtf8(a->name()) << " / " << CodePage::ToUtf8(b->name());
+  }
+  EXPECT_TRUE(chain->isDerivedFrom(AcDbEntity::desc()));
+  EXPECT_FALSE(AcDbEntity::desc()->isDerivedFrom(chain));
 }
 
 TEST(Database, ExtendedDataNeedsRegisteredAppAndReplacesPerApp) {

@@ -95,3 +95,67 @@ TEST_F(CadHostTest, RecordItemsOfAnotherFormAreRefused) {
   }
   EXPECT_EQ(Codes(rec.data().head()), L"1:t 40");
 }
+
+// Setting extended data replaces each application named, where it stood, and adds the others
+// after; an application named without items goes; the values come through whole.
+TEST_F(CadHostTest, ExtendedDataReplacesEachApplicationInItsPlace) {
+  for (const wchar_t* app : {L"KA", L"KB", L"KC"}) acdbRegApp(app, db);
+  const std::wstring longText(80, L'长');
+  static const double pt[3] = {1, 2, 3};
+  struct Case {
+    const char* what;
+    std::vector<resbuf*> steps;  // set one after the other
+    std::wstring whole;          // the codes afterwards
+  };
+  const std::vector<Case> cases = {
+      {"onto nothing", {acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 1070, 2, 0)}, L"1001:KA 1000:a 1001:KB 1070"},
+      {"one named in another case keeps its place and takes the new spelling",
+       {acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 1000, L"b", 0), acutBuildList(1001, L"ka", 1000, L"新", 0)},
+       L"1001:ka 1000:新 1001:KB 1000:b"},
+      {"a new one after, a known one in place",
+       {acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 1000, L"b", 0),
+        acutBuildList(1001, L"KC", 1000, L"c", 1001, L"KB", 1000, L"b2", 1040, 1.5, 0)},
+       L"1001:KA 1000:a 1001:KB 1000:b2 1040 1001:KC 1000:c"},
+      {"named without items goes",
+       {acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 1000, L"b", 0), acutBuildList(1001, L"KA", 1001, L"KC", 1070, 3, 0)},
+       L"1001:KB 1000:b 1001:KC 1070"},
+      {"named twice: the second wins",
+       {acutBuildList(1001, L"KA", 1000, L"1", 1001, L"KB", 1000, L"b", 1001, L"KA", 1000, L"2", 0)},
+       L"1001:KA 1000:2 1001:KB 1000:b"},
+      {"all named without items leaves none",
+       {acutBuildList(1001, L"KA", 1000, L"a", 0), acutBuildList(1001, L"KA", 0)},
+       L""},
+      {"long texts, points and numbers",
+       {acutBuildList(1001, L"KB", 1000, longText.c_str(), 1010, pt, 1071, 70000, 0),
+        acutBuildList(1001, L"KA", 1002, L"{", 1000, longText.c_str(), 1002, L"}", 0)},
+       L"1001:KB 1000:" + longText + L" 1010 1071 1001:KA 1002:{ 1000:" + longText + L" 1002:}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbObjectId id = cadtest::add(*db, new AcDbPoint());
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    for (resbuf* step : c.steps) {
+      EXPECT_EQ(e->setXData(step), Acad::eOk);
+      acutRelRb(step);
+    }
+    resbuf* whole = e->xData(nullptr);
+    EXPECT_EQ(Codes(whole), c.whole);
+    acutRelRb(whole);
+  }
+  // The values themselves, through a replacement.
+  AcDbObjectId id = cadtest::add(*db, new AcDbPoint());
+  AcDbEntityPointer e(id, AcDb::kForWrite);
+  resbuf* first = acutBuildList(1001, L"KA", 1040, 2.5, 1001, L"KB", 1010, pt, 1071, 70000, 0);
+  resbuf* second = acutBuildList(1001, L"KA", 1041, 7.25, 0);
+  e->setXData(first);
+  e->setXData(second);
+  acutRelRb(first);
+  acutRelRb(second);
+  resbuf* got = e->xData(nullptr);
+  ASSERT_EQ(Codes(got), L"1001:KA 1041 1001:KB 1010 1071");
+  EXPECT_EQ(got->rbnext->resval.rreal, 7.25);
+  EXPECT_EQ(got->rbnext->rbnext->rbnext->resval.rpoint[2], 3);
+  EXPECT_EQ(got->rbnext->rbnext->rbnext->rbnext->resval.rlong, 70000);
+  acutRelRb(got);
+}

@@ -38,11 +38,14 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
   const ACHAR* comments() const { return m_comments.c_str(); }
   void setComments(const ACHAR* c) { m_comments = c ? c : L""; }
   const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
+  // Where the entity stands in entityIds(), or npos when the block does not hold it.
+  static constexpr size_t npos = static_cast<size_t>(-1);
+  size_t indexOfEntity(AcDbObjectId id) const;
   void ownedIds(AcDbObjectIdArray& ids) const override;
   // Draws the block's entities (those not erased), in order, where they stand in it.
   Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
   // Storage side.
-  void adoptEntityId(AcDbObjectId id) { m_entities.push_back(id); }
+  void adoptEntityId(AcDbObjectId id);
   void removeEntityId(AcDbObjectId id);
   AcDbObjectId layoutId() const { return m_layout; }
   void setLayoutId(AcDbObjectId id) { m_layout = id; }

@@ -14,6 +14,9 @@ struct KTN_CAD_API AcDbStub {
   int readers = 0;
   bool erased = false;
   bool writer = false;
+  // Where an entity was last known to stand in its block's list of entities: a hint the block
+  // checks before it trusts it, kept so that finding an entity's neighbours takes no search.
+  unsigned listIndex = 0;
   // A number no other state of any object has had: renewed (touch) whenever the object is
   // stored, opened for change or given back by undo, so that what was worked out from the
   // object can be kept while this number stays the same.

@@ -16,7 +16,8 @@ class KTN_CAD_API AcRxObject {
   virtual ~AcRxObject() = default;
   static AcRxClass* desc();
   virtual AcRxClass* isA() const;
-  bool isKindOf(const AcRxClass* c) const;
+  // Inline: narrowing a pointer by kind is done everywhere, for every entity of a drawing.
+  inline bool isKindOf(const AcRxClass* c) const;
   static AcRxObject* cast(const AcRxObject* p) { return const_cast<AcRxObject*>(p); }
   virtual AcRxObject* clone() const { return nullptr; }
 };
@@ -32,14 +33,28 @@ class KTN_CAD_API AcRxClass : public AcRxObject {
   const ACHAR* name() const { return m_name.c_str(); }
   const ACHAR* dxfName() const { return m_dxf.c_str(); }
   AcRxClass* myParent() const { return m_parent; }
-  bool isDerivedFrom(const AcRxClass* other) const;
+  // This class or one it derives from is other: a look at one place of this class's line of
+  // parents (the root first), where other would stand.
+  bool isDerivedFrom(const AcRxClass* other) const {
+    if (!other) return false;
+    if (other->m_depth < kLine) return other->m_depth <= m_depth && m_line[other->m_depth] == other;
+    return isDerivedFromDeep(other);
+  }
   AcRxObject* create() const { return m_ctor ? m_ctor() : nullptr; }
 
  private:
+  // How many of a class's parents (the root first, the class itself last) it keeps in m_line.
+  static constexpr int kLine = 12;
+  bool isDerivedFromDeep(const AcRxClass* other) const;
   std::wstring m_name, m_dxf;
   AcRxClass* m_parent;
   AcRxConstructor m_ctor;
+  // How many parents it has; m_line[d] is its parent at depth d (d <= m_depth, d < kLine).
+  int m_depth = 0;
+  const AcRxClass* m_line[kLine] = {};
 };
+
+inline bool AcRxObject::isKindOf(const AcRxClass* c) const { return c && isA()->isDerivedFrom(c); }
 
 // A dictionary of named run-time objects ("ClassDictionary", "DynamicLinker", ...).
 class KTN_CAD_API AcRxDictionary : public AcRxObject {

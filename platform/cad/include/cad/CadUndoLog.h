@@ -15,6 +15,7 @@
 #include <vector>
 #include "AcDbObjectId.h"
 #include "CadRbChain.h"
+#include "CadStubSet.h"
 
 class AcDbDatabase;
 
@@ -103,7 +104,7 @@ class KTN_CAD_API CadUndoLog {
     std::wstring name;
     bool mark = false;
     std::vector<Change> changes;
-    std::unordered_set<AcDbStub*> seen;
+    CadStubSet seen;
     std::vector<HeaderChange> header;
     std::set<std::wstring> seenHeader;
     std::vector<StateChange> states;
