@@ -14,6 +14,9 @@
 void CadHostHeap::Prepare(size_t topPad) {
 #ifdef KTN_HOST_HEAP
   if (mallopt(M_TOP_PAD, (int)topPad) != 1) return;
+  // Blocks up to the step's size come from the heap too, not from mappings of their own whose
+  // pages are each faulted in afresh (a drawing's tables and lists of ids run to megabytes).
+  mallopt(M_MMAP_THRESHOLD, (int)topPad);
   // Grow the heap now, by blocks small enough to come from it rather than from mappings of
   // their own, until it has grown once (by at least topPad); then the blocks go back to it.
   char* before = static_cast<char*>(sbrk(0));
