@@ -10,22 +10,30 @@
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
 
-namespace {
+const CadTextMetrics::Box& CadDrawnExtents::textBox(const std::wstring& text, double height,
+                                                    const CadTextMetrics::Shape& shape) {
+  // (values the metrics take as their defaults are keyed as those, so no key is a NaN)
+  const double wf = shape.widthFactor > 0 && std::isfinite(shape.widthFactor) ? shape.widthFactor : 1.0;
+  const double oblique = std::isfinite(shape.oblique) ? shape.oblique : 0.0;
+  auto [it, added] = m_texts.try_emplace(Key(text, height, wf, oblique));
+  if (added) it->second = CadTextMetrics::measure(text, height, shape);
+  return it->second;
+}
+
 // The glyphs of one drawn line of text: its measured box laid along its base line.
-void addTextBox(const CadTransientGraphics::Primitive& p, AcDbExtents& box) {
+void CadDrawnExtents::addTextBox(const CadTransientGraphics::Primitive& p, AcDbExtents& box) {
   if (p.text.empty() || !(p.height > 0) || !std::isfinite(p.height)) return;
   CadTextMetrics::Shape shape;
   shape.widthFactor = p.widthFactor;
   shape.oblique = p.oblique;
-  const CadTextMetrics::Box b = CadTextMetrics::measure(p.text, p.height, shape);
+  const CadTextMetrics::Box& b = textBox(p.text, p.height, shape);
   // (a mirrored text is drawn with its normal or direction turned round: the same frame holds)
   const AcGeVector3d dir = p.direction, up = p.normal.crossProduct(p.direction);
   for (int i = 0; i < 4; ++i)
     box.addPoint(p.center + dir * ((i & 1) ? b.maxX : b.minX) + up * ((i & 2) ? b.maxY : b.minY));
 }
-}  // namespace
 
-bool CadDrawnExtents::of(AcDbEntity* entity, AcDbExtents& box) {
+bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box) {
   box = AcDbExtents();
   if (!entity) return false;
   AcDbExtents own;

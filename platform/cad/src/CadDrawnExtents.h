@@ -3,11 +3,32 @@
 // as its character count suggests; the view draws the glyphs the host's text metrics measure,
 // which may reach past that box (wide letters, Chinese characters standing above the text height
 // and below the base line) or stop short of it. So the texts an entity draws are measured as drawn.
+//
+// One instance measures many entities (a whole drawing's extents): a drawing repeats few texts
+// many times over (labels, numbers of doors and windows), so each text's glyph box is measured
+// once per instance.
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "cad/CadTextMetrics.h"
+#include "cad/CadTransientGraphics.h"
+
 class AcDbEntity;
 class AcDbExtents;
 
 class CadDrawnExtents {
  public:
   // The entity's box in world coordinates; false when it draws nothing that has one.
-  static bool of(AcDbEntity* entity, AcDbExtents& box);
+  bool measure(AcDbEntity* entity, AcDbExtents& box);
+  // The same for one entity.
+  static bool of(AcDbEntity* entity, AcDbExtents& box) { return CadDrawnExtents().measure(entity, box); }
+
+ private:
+  void addTextBox(const CadTransientGraphics::Primitive& p, AcDbExtents& box);
+  // The glyph box of one text as drawn: measured by the text metrics, or as measured before.
+  const CadTextMetrics::Box& textBox(const std::wstring& text, double height, const CadTextMetrics::Shape& shape);
+
+  using Key = std::tuple<std::wstring, double, double, double>;  // text, height, width factor, oblique
+  std::map<Key, CadTextMetrics::Box> m_texts;
 };

@@ -117,21 +117,31 @@ int CadViewCommands::zoomWindow(const AcGePoint3d& first) {
   }
 }
 
-void CadViewCommands::addDisplayBox(const AcDbExtents& x, AcDbExtents& box) const {
-  // The box's corners as seen on screen.
-  AcGeMatrix3d toDisplay = m_view.worldToDisplay();
+namespace {
+// A world box's corners as seen on screen, added to a display box.
+void addCorners(const AcDbExtents& x, const AcGeMatrix3d& toDisplay, AcDbExtents& box) {
   AcGePoint3d lo = x.minPoint(), hi = x.maxPoint();
   for (int i = 0; i < 8; ++i)
     box.addPoint(toDisplay * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
 }
+}  // namespace
 
-void CadViewCommands::addEntityBox(const AcDbObjectId& id, AcDbExtents& box) const {
-  AcDbEntity* e = nullptr;
-  if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk || !e) return;
-  // what the view draws of it: a text as far as its glyphs reach
-  AcDbExtents x;
-  if (CadDrawnExtents::of(e, x)) addDisplayBox(x, box);
-  e->close();
+void CadViewCommands::addDisplayBox(const AcDbExtents& x, AcDbExtents& box) const {
+  addCorners(x, m_view.worldToDisplay(), box);
+}
+
+void CadViewCommands::addEntityBoxes(const std::vector<AcDbObjectId>& ids, AcDbExtents& box) const {
+  const AcGeMatrix3d toDisplay = m_view.worldToDisplay();
+  CadDrawnExtents drawn;
+  for (const auto& id : ids) {
+    if (!id.isValid() || id.isErased()) continue;
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk || !e) continue;
+    // what the view draws of it: a text as far as its glyphs reach
+    AcDbExtents x;
+    if (drawn.measure(e, x)) addCorners(x, toDisplay, box);
+    e->close();
+  }
 }
 
 void CadViewCommands::addDrawingBox(AcDbExtents& box) const {
@@ -141,8 +151,7 @@ void CadViewCommands::addDrawingBox(AcDbExtents& box) const {
   if (space.openStatus() != Acad::eOk) return;
   std::vector<AcDbObjectId> ids = space->entityIds();
   space.close();
-  for (const auto& id : ids)
-    if (id.isValid() && !id.isErased()) addEntityBox(id, box);
+  addEntityBoxes(ids, box);
 }
 
 int CadViewCommands::showBox(const AcDbExtents& box) {
@@ -185,7 +194,7 @@ int CadViewCommands::zoomObject() {
   if (r != RTNORM) return r;
   if (ids.empty()) return RTNORM;
   AcDbExtents box;
-  for (const auto& id : ids) addEntityBox(id, box);
+  addEntityBoxes(ids, box);
   return showBox(box);
 }
 

@@ -3,6 +3,7 @@
 // displacement), both usable inside another command's prompt ('ZOOM, 'PAN). Points are asked in
 // the current UCS; the view moves in display coordinates.
 #include <string>
+#include <vector>
 
 #include "cad/AcDbExtents.h"
 #include "cad/AcDbObjectId.h"
@@ -28,7 +29,8 @@ class CadViewCommands {
   int zoomObject();
   // A world box as the screen shows it, added to a display box.
   void addDisplayBox(const AcDbExtents& world, AcDbExtents& box) const;
-  void addEntityBox(const AcDbObjectId& id, AcDbExtents& box) const;
+  // What the view draws of the entities (erased ones skipped), added to a display box.
+  void addEntityBoxes(const std::vector<AcDbObjectId>& ids, AcDbExtents& box) const;
   // Every entity of the current space.
   void addDrawingBox(AcDbExtents& box) const;
   // Shows a display box ("图形中没有对象。" when it is empty).

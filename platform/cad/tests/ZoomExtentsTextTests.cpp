@@ -1,10 +1,12 @@
 // ZOOM Extents fits the drawing as the view draws it: a text as far as its glyphs reach.
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "CadHostFixture.h"
 #include "ViewPicture.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadTextMetrics.h"
 #include "cad/CadView.h"
 
 using namespace cadtest;
@@ -90,5 +92,51 @@ TEST_F(CadHostTest, ZoomExtentsFitsTextsAsFarAsTheirGlyphsReach) {
     const bool up = ink.top - top <= slackY && bottom - ink.bottom <= slackY;
     EXPECT_TRUE(across || up) << "ink " << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom
                               << " in view " << left << "," << top << " - " << right << "," << bottom;
+  }
+}
+
+// A drawing repeats its texts: the fit of many texts, the same strings among them at other heights,
+// width factors and slants, is the union of each text's own glyph box.
+TEST_F(CadHostTest, ZoomExtentsFitsRepeatedTextsEachAtItsOwnSize) {
+  struct Placed {
+    AcGePoint3d at;
+    const wchar_t* s;
+    double height, widthFactor, oblique;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Placed> texts;
+  } cases[] = {
+      {"a small text, then the same larger",
+       {{{0, 0, 0}, L"WWMM中文", 2.5, 1, 0}, {{30, 20, 0}, L"WWMM中文", 60, 1, 0}}},
+      {"a narrow text, then the same wider", {{{0, 0, 0}, L"M1021", 10, 1, 0}, {{0, 30, 0}, L"M1021", 10, 4, 0}}},
+      {"an upright text, then the same slanted", {{{0, 0, 0}, L"门窗", 10, 1, 0}, {{0, -30, 0}, L"门窗", 10, 1, 1.2}}},
+      {"texts of the same length differing in their letters",
+       {{{0, 0, 0}, L"iiiiiiii", 10, 1, 0}, {{0, 20, 0}, L"WWWWWWWW", 10, 1, 0}, {{0, 40, 0}, L"iiiiiiii", 10, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CadHost::instance().resetSession();
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    db = acdbHostApplicationServices()->workingDatabase();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const Placed& p : c.texts) {
+      AcDbText* t = text(p.at, p.s, p.height);
+      t->setWidthFactor(p.widthFactor);
+      t->setOblique(p.oblique);
+      const CadTextMetrics::Box b = CadTextMetrics::placedBox(*t);
+      lo[0] = std::min(lo[0], p.at.x + b.minX);
+      hi[0] = std::max(hi[0], p.at.x + b.maxX);
+      lo[1] = std::min(lo[1], p.at.y + b.minY);
+      hi[1] = std::max(hi[1], p.at.y + b.maxY);
+      add(*db, t);
+    }
+    script(L"ZOOM E\n");
+    const CadView fitted = CadHost::instance().variables().view();
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1], tol = 1e-6 * std::max(w, h);
+    EXPECT_NEAR(fitted.center().x, (lo[0] + hi[0]) / 2, tol);
+    EXPECT_NEAR(fitted.center().y, (lo[1] + hi[1]) / 2, tol);
+    EXPECT_NEAR(fitted.height(), std::max(h, w * fitted.height() / fitted.width()), tol);
   }
 }

@@ -3,9 +3,11 @@
 #include <win/CodePage.h>
 #include <win/Paths.h>
 
+#include "CadHostHeap.h"
 #include "CadHostProgram.h"
 
 int main(int argc, char** argv) {
+  CadHostHeap::Prepare();
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.push_back(CodePage::FromUtf8(argv[i]));
   CadHostProgram::Options o;

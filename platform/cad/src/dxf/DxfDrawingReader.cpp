@@ -72,7 +72,12 @@ void DxfDrawingReader::run() {
 AcDbObjectId DxfDrawingReader::idFor(std::string_view s) {
   AcDbHandle h = DxfValue::handle(s);
   AcDbObjectId id;
-  if (!h.isNull()) m_db->getAcDbObjectId(id, true, h);
+  if (h.isNull()) return id;
+  // Records name the same few owners over and over (a space's entities all name the space).
+  if (h.value() == m_lastHandle) return m_lastId;
+  m_db->getAcDbObjectId(id, true, h);
+  m_lastHandle = h.value();
+  m_lastId = id;
   return id;
 }
 
@@ -379,6 +384,7 @@ CadKeptGroups::Record DxfDrawingReader::rawRecord() {
 
 void DxfDrawingReader::noteDropped(const DxfRecord& r, const wchar_t* what) {
   const DxfRecord::Common& c = r.common;
+  if (c.trueColor < 0 && !c.transparency) return;
   std::wstring who = std::wstring(what) + L" " + CodePage::FromUtf8(r.type()) + L" (句柄 " + hex(c.handle) + L")";
   if (c.trueColor >= 0) {
     int index = DxfColorIndex::nearest((uint32_t)c.trueColor);

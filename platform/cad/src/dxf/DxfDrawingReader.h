@@ -152,4 +152,7 @@ class DxfDrawingReader {
   std::vector<std::pair<AcDbLeader*, std::wstring>> m_leaders;
   std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
   uint64_t m_maxHandle = 0;
+  // The handle idFor looked up last, and its object (0: none yet).
+  uint64_t m_lastHandle = 0;
+  AcDbObjectId m_lastId;
 };

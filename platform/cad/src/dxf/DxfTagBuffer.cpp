@@ -29,6 +29,9 @@ bool DxfTagBuffer::reserve(size_t n) {
   // Pages of the reserve never written are never touched: they cost address space only.
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return false;
+  // A large drawing's groups fill megabytes in order: in large pages where the system offers
+  // them, a fault per 2 MB rather than per page.
+  if (bytes >= (size_t(2) << 20)) madvise(p, bytes, MADV_HUGEPAGE);
   m_data = static_cast<DxfTag*>(p);
   m_mapped = bytes;
   m_capacity = bytes / sizeof(DxfTag);

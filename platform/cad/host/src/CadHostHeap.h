@@ -1,0 +1,15 @@
+// The host program's heap, made ready before a drawing is read: a large drawing's hundreds of
+// thousands of objects are allocated one by one, and a heap grown and given back in small steps
+// pays a system call and fresh page faults for each step.
+#pragma once
+
+#include <cstddef>
+
+class CadHostHeap {
+ public:
+  // The heap grows and is kept in steps of topPad bytes, its first such step backed by large
+  // pages where the system offers them. Does nothing under a sanitizer (whose allocator is its
+  // own) or a C library without these settings. Call once, first thing in main.
+  static void Prepare(size_t topPad = kTopPad);
+  static constexpr size_t kTopPad = size_t(64) << 20;
+};
