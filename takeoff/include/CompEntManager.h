@@ -18,10 +18,13 @@
 
 #include <win/Platform.h>
 
+#include <vector>
+
 #include "KTN.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntity.h"
 #include "cad/AcDbObjectId.h"
+#include "cad/AcResbuf.h"
 
 class AFX_EXT_CLASS CCompEntManager {
  public:
@@ -52,11 +55,28 @@ class AFX_EXT_CLASS CCompEntManager {
   // layer; the status of setting the layer or of the append otherwise.
   Acad::ErrorStatus Append(AcDbEntity* pEnt, AcDbObjectId& id, AcDbDatabase* pDb = nullptr) const;
 
+  // Where Append puts an entity, looked up once for many appends of one command: the
+  // component layer (made when missing) and a line component's width.
+  struct Placement {
+    CString layer;  // empty: the layer cannot be made
+    AcDbObjectId layerId;
+    bool hasWidth = false;
+    double width = 0;
+  };
+  Placement GetPlacement(AcDbDatabase* pDb = nullptr) const;
+  // Append with the placement looked up before; the same statuses.
+  Acad::ErrorStatus Append(AcDbEntity* pEnt, const Placement& placement, AcDbObjectId& id,
+                           AcDbDatabase* pDb = nullptr) const;
+
   // Writes the record with the module's group counter onto an entity open for write.
   bool WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const;
   bool WriteXData(double dQuantity, int nMultiplier, AcDbObjectId id) const;
   // Writes every entity in turn; the number of entities whose record could not be written.
   int WriteXData(double dQuantity, int nMultiplier, const AcDbObjectIdArray& ids) const;
+  // The same, each entity's data of the application as it was before appended to `before`
+  // (null for none or an entity that cannot be opened), in the order of the ids; the caller
+  // releases the chains.
+  int WriteXData(double dQuantity, int nMultiplier, const AcDbObjectIdArray& ids, std::vector<resbuf*>* before) const;
 
   // Readers of an open entity; false when the item is missing.
   static bool GetCompType(const AcDbEntity* pEnt, int& nType);
@@ -78,6 +98,13 @@ class AFX_EXT_CLASS CCompEntManager {
   static LPCTSTR AppName();
 
  private:
+  struct WriteBatch;
+  // The record's items set in the chain (the application name first), values replaced in place.
+  void FillRecord(resbuf* head, double dQuantity, int nMultiplier) const;
+  // WriteXData on an open entity whose current data of the application is `current` (taken
+  // over; null for none).
+  bool WriteRecord(double dQuantity, int nMultiplier, AcDbEntity* pEnt, WriteBatch& batch, resbuf* current) const;
+
   int m_nCompType;
   CString m_strCompName;
 };

@@ -146,18 +146,28 @@ CString CCompEntManager::GetCompLayer(AcDbDatabase* pDb) const {
   return CString();
 }
 
+CCompEntManager::Placement CCompEntManager::GetPlacement(AcDbDatabase* pDb) const {
+  Placement placement;
+  placement.layer = GetCompLayer(pDb);
+  if (placement.layer.IsEmpty()) return placement;
+  if (GetCompType() == KTN::CompTypeLine)
+    placement.hasWidth = CCompInfoData::GetSingleton().GetCompWidth(GetCompType(), m_strCompName, placement.width);
+  placement.layerId = AcDbUtils::GetLayerIdByLayerName(placement.layer, pDb);
+  return placement;
+}
+
 Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, AcDbObjectId& id, AcDbDatabase* pDb) const {
   if (!pEnt) return Acad::eNotApplicable;
-  CString layer = GetCompLayer(pDb);
-  if (layer.IsEmpty()) return Acad::eNotApplicable;
-  if (GetCompType() == KTN::CompTypeLine) {
-    double width = 0;
-    AcDbPolyline* pline = AcDbPolyline::cast(pEnt);
-    if (pline && CCompInfoData::GetSingleton().GetCompWidth(GetCompType(), m_strCompName, width))
-      pline->setConstantWidth(width);
+  return Append(pEnt, GetPlacement(pDb), id, pDb);
+}
+
+Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, const Placement& placement, AcDbObjectId& id,
+                                          AcDbDatabase* pDb) const {
+  if (!pEnt || placement.layer.IsEmpty()) return Acad::eNotApplicable;
+  if (placement.hasWidth) {
+    if (AcDbPolyline* pline = AcDbPolyline::cast(pEnt)) pline->setConstantWidth(placement.width);
   }
-  AcDbObjectId layerId = AcDbUtils::GetLayerIdByLayerName(layer, pDb);
-  Acad::ErrorStatus es = layerId.isNull() ? Acad::eKeyNotFound : pEnt->setLayer(layerId, true);
+  Acad::ErrorStatus es = placement.layerId.isNull() ? Acad::eKeyNotFound : pEnt->setLayer(placement.layerId, true);
   if (es != Acad::eOk) {
     acutPrintf(L"!%s@%d: %s", L"CompEntManager", 233, acadErrorStatusText(es));
     return es;
@@ -165,18 +175,21 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, AcDbObjectId& id, Ac
   return AcDbUtils::Append(pEnt, id, pDb);
 }
 
+// What one array of entities written in a row shares: the database the application was last
+// registered in, and the record of an entity that had none, built once.
+struct CCompEntManager::WriteBatch {
+  AcDbDatabase* registered = nullptr;
+  Chain fresh;
+};
+
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
-  if (!pEnt || !pEnt->isWriteEnabled()) return false;
-  AcDbDatabase* pDb = pEnt->database() ? pEnt->database() : acdbHostApplicationServices()->workingDatabase();
-  // Registered when first written (false when it already was); an unregistered application
-  // makes the write below fail.
-  acdbRegApp(AppName(), pDb);
+  WriteBatch batch;
+  return WriteRecord(dQuantity, nMultiplier, pEnt, batch, ReadChain(pEnt).release());
+}
+
+void CCompEntManager::FillRecord(resbuf* head, double dQuantity, int nMultiplier) const {
   if (nMultiplier < 1) nMultiplier = 1;
   const Adesk::Int32 group = TakeoffState::GetGroupCounter();
-  // The record as it stands (items of other codes stay), its five values replaced in place.
-  Chain chain = ReadChain(pEnt);
-  if (!chain) chain.reset(cadRbText(1001, AppName()));
-  resbuf* head = chain.get();
   ItemAt(head, kTypeCode, 0)->resval.rint = static_cast<short>(m_nCompType);
   cadSetRbString(ItemAt(head, kNameCode, 0), m_strCompName);
   ItemAt(head, kQuantityCode, 0)->resval.rreal = dQuantity;
@@ -184,7 +197,30 @@ bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* 
   ItemAt(head, kGroupCode, 0)->resval.rlong = group;
   ItemAt(head, kGroupCode, kMultiplierCopyIndex)->resval.rlong = nMultiplier;
   ItemAt(head, kGroupCode, kCopyGroupIndex)->resval.rlong = group;
-  return pEnt->setXData(head) == Acad::eOk;
+}
+
+bool CCompEntManager::WriteRecord(double dQuantity, int nMultiplier, AcDbEntity* pEnt, WriteBatch& batch,
+                                  resbuf* current) const {
+  Chain chain(current);
+  if (!pEnt || !pEnt->isWriteEnabled()) return false;
+  AcDbDatabase* pDb = pEnt->database() ? pEnt->database() : acdbHostApplicationServices()->workingDatabase();
+  // Registered when first written (false when it already was); an unregistered application
+  // makes the write below fail. Once for the entities of one database written in a row.
+  if (pDb != batch.registered) {
+    acdbRegApp(AppName(), pDb);
+    batch.registered = pDb;
+  }
+  if (!chain) {
+    // No record yet: the same new record for every such entity of the batch.
+    if (!batch.fresh) {
+      batch.fresh.reset(cadRbText(1001, AppName()));
+      FillRecord(batch.fresh.get(), dQuantity, nMultiplier);
+    }
+    return pEnt->setXData(batch.fresh.get()) == Acad::eOk;
+  }
+  // The record as it stands (items of other codes stay), its five values replaced in place.
+  FillRecord(chain.get(), dQuantity, nMultiplier);
+  return pEnt->setXData(chain.get()) == Acad::eOk;
 }
 
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbObjectId id) const {
@@ -194,9 +230,29 @@ bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbObjectId
 }
 
 int CCompEntManager::WriteXData(double dQuantity, int nMultiplier, const AcDbObjectIdArray& ids) const {
+  return WriteXData(dQuantity, nMultiplier, ids, nullptr);
+}
+
+int CCompEntManager::WriteXData(double dQuantity, int nMultiplier, const AcDbObjectIdArray& ids,
+                                std::vector<resbuf*>* before) const {
   int failures = 0;
-  for (const AcDbObjectId& id : ids)
-    if (!WriteXData(dQuantity, nMultiplier, id)) ++failures;
+  WriteBatch batch;
+  if (before) before->reserve(before->size() + static_cast<size_t>(ids.length()));
+  for (const AcDbObjectId& id : ids) {
+    AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForWrite);
+    if (pEnt.openStatus() != Acad::eOk) {
+      if (before) before->push_back(nullptr);
+      ++failures;
+      continue;
+    }
+    resbuf* current = pEnt->xData(AppName());
+    if (before) {
+      before->push_back(current);
+      // The saved chain is the caller's; the record is written over a copy of its own.
+      current = current ? pEnt->xData(AppName()) : nullptr;
+    }
+    if (!WriteRecord(dQuantity, nMultiplier, pEnt.object(), batch, current)) ++failures;
+  }
   return failures;
 }
 

@@ -7,6 +7,7 @@
 #include "AcDbUtils.h"
 #include "CompEntManager.h"
 #include "CurveFunction.h"
+#include "TakeoffAppender.h"
 #include "TakeoffDuplicates.h"
 #include "TakeoffGroups.h"
 #include "TakeoffPanel.h"
@@ -168,7 +169,9 @@ void ReportLeftOut(int leftOut) {
   if (leftOut > 0) acutPrintf(L"\n%d 个对象无法修改(可能在锁定的图层上),未计入工程量.", leftOut);
 }
 
-bool CopyAndMeasure(AcDbObjectId curveId, double& length, AcDbObjectId& copyId) {
+namespace {
+
+bool CopyAndMeasure(CTakeoffAppender& appender, AcDbObjectId curveId, double& length, AcDbObjectId& copyId) {
   AcDbCurve* copy = nullptr;
   double measured = 0;
   {
@@ -181,7 +184,7 @@ bool CopyAndMeasure(AcDbObjectId curveId, double& length, AcDbObjectId& copyId) 
       return false;
     }
   }
-  if (TakeoffResult::Append(KTN::CompTypeLine, copy, copyId) != Acad::eOk) {
+  if (appender.Append(copy, copyId) != Acad::eOk) {
     delete copy;
     return false;
   }
@@ -190,12 +193,21 @@ bool CopyAndMeasure(AcDbObjectId curveId, double& length, AcDbObjectId& copyId) 
   return true;
 }
 
+}  // namespace
+
+bool CopyAndMeasure(AcDbObjectId curveId, double& length, AcDbObjectId& copyId) {
+  CTakeoffAppender appender(KTN::CompTypeLine);
+  return CopyAndMeasure(appender, curveId, length, copyId);
+}
+
 double CopyAndMeasure(const AcDbObjectIdArray& curveIds, AcDbObjectIdArray& copyIds) {
   double total = 0;
+  // The component layer looked up once for all the copies.
+  CTakeoffAppender appender(KTN::CompTypeLine);
   for (const AcDbObjectId& id : curveIds) {
     double length = 0;
     AcDbObjectId copyId;
-    if (!CopyAndMeasure(id, length, copyId)) continue;
+    if (!CopyAndMeasure(appender, id, length, copyId)) continue;
     total += length;
     copyIds.append(copyId);
   }

@@ -9,6 +9,7 @@
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
 #include "TakeoffState.h"
+#include "TakeoffAppender.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 
@@ -139,6 +140,9 @@ Acad::ErrorStatus PlaceVerticalLineMarker(const AcGePoint3d& point, double eleva
 
 Acad::ErrorStatus LabelEntities(const AcDbObjectIdArray& entityIds, AcDbObjectIdArray& ids) {
   const CString name = TakeoffPanel::Get()->GetCompName();
+  // Looked up once for all the labels: the text style and the component layer.
+  const AcDbObjectId styleId = DrawUtils::GetCurTextStyleId();
+  CTakeoffAppender appender(KTN::CompTypePoint);
   for (const AcDbObjectId& id : entityIds) {
     AcDbExtents ext;
     {
@@ -148,10 +152,10 @@ Acad::ErrorStatus LabelEntities(const AcDbObjectIdArray& entityIds, AcDbObjectId
     const AcGePoint3d corner = ext.maxPoint();
     const double middleY = (ext.minPoint().y + corner.y) / 2;
     AcDbText* label = DrawUtils::CreateText(name, corner, LabelHeight(corner.y - middleY), DrawUtils::kTopLeft, 0.0,
-                                            nullptr, AcDbObjectId());
+                                            nullptr, styleId);
     if (!label) continue;
     AcDbObjectId labelId;
-    if (TakeoffResult::Append(KTN::CompTypePoint, label, labelId) != Acad::eOk) {
+    if (appender.Append(label, labelId) != Acad::eOk) {
       delete label;
       continue;
     }

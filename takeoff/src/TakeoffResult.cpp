@@ -15,27 +15,14 @@ namespace {
 
 int g_writeFailures = 0;
 
-// The take-off data an entity held before the result, to put back when the result fails.
-struct Saved {
-  AcDbObjectId id;
-  resbuf* chain;  // null: the entity had none
-};
-
-std::vector<Saved> SaveRecords(const AcDbObjectIdArray& ids) {
-  std::vector<Saved> saved;
-  for (const AcDbObjectId& id : ids) {
-    AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
-    saved.push_back({id, pEnt.openStatus() == Acad::eOk ? pEnt->xData(CCompEntManager::AppName()) : nullptr});
-  }
-  return saved;
-}
-
-void PutBack(const std::vector<Saved>& saved) {
-  for (const Saved& s : saved) {
-    AcDbObjectPointer<AcDbEntity> pEnt(s.id, AcDb::kForWrite);
+// Puts back the take-off data the entities held before the result (null: none); from the last
+// to the first, so an entity given twice ends with what it held first.
+void PutBack(const AcDbObjectIdArray& ids, const std::vector<resbuf*>& before) {
+  for (int i = static_cast<int>(before.size()) - 1; i >= 0; --i) {
+    AcDbObjectPointer<AcDbEntity> pEnt(ids[i], AcDb::kForWrite);
     if (pEnt.openStatus() != Acad::eOk) continue;
-    if (s.chain) {
-      pEnt->setXData(s.chain);
+    if (before[i]) {
+      pEnt->setXData(before[i]);
     } else if (CCompEntManager::HasRecord(pEnt.object())) {
       // An application name without items removes the application's data.
       resbuf* none = cadRbText(1001, CCompEntManager::AppName());
@@ -45,9 +32,9 @@ void PutBack(const std::vector<Saved>& saved) {
   }
 }
 
-void Release(std::vector<Saved>& saved) {
-  for (Saved& s : saved) acutRelRb(s.chain);
-  saved.clear();
+void Release(std::vector<resbuf*>& chains) {
+  for (resbuf* chain : chains) acutRelRb(chain);
+  chains.clear();
 }
 
 }  // namespace
@@ -59,10 +46,11 @@ bool Record(KTN::CompType eType, double dQuantity, const AcDbObjectIdArray& ids)
   CCompEntManager manager(eType, panel->GetCompName());
   int multiplier = panel->GetMultiplier();
   if (multiplier < 1) multiplier = 1;
-  std::vector<Saved> saved = SaveRecords(ids);
-  const int failures = manager.WriteXData(dQuantity, multiplier, ids);
+  // Each entity opened once: its data read for the way back, then written.
+  std::vector<resbuf*> saved;
+  const int failures = manager.WriteXData(dQuantity, multiplier, ids, &saved);
   if (failures > 0) {
-    PutBack(saved);
+    PutBack(ids, saved);
     Release(saved);
     g_writeFailures += failures;
     acutPrintf(L"\n%d个实体的工程量记录写入失败,本次结果未计入.", failures);

@@ -102,3 +102,19 @@ TEST_F(TakeoffTest, ResultThatCannotBeWrittenWholeIsCountedWarnedAndPutBack) {
   EXPECT_EQ(TakeoffState::GetGroupCounter(), 20) << "no group was used";
   EXPECT_TRUE(panel().Terms().empty());
 }
+
+TEST_F(TakeoffTest, FailedResultPutsBackAnEntityGivenTwiceAsItWasFirst) {
+  panel().SetCompName(L"外墙240");
+  AcDbObjectId recorded = addLine(0, 0, 10, 0);
+  ASSERT_TRUE(write(recorded, KTN::CompTypeLine, L"内墙200", 10, 2, 4));
+  const auto before = takeofftest::RecordItems(recorded);
+  AcDbObjectId erased = addLine(0, 9, 10, 9);
+  AcDbEntityPointer(erased, AcDb::kForWrite)->erase();
+  TakeoffState::SetRescanNeeded(false);
+  AcDbObjectIdArray ids;
+  ids.append(recorded);
+  ids.append(recorded);
+  ids.append(erased);
+  EXPECT_FALSE(TakeoffResult::Record(KTN::CompTypeLine, 30, ids));
+  EXPECT_EQ(takeofftest::RecordItems(recorded), before);
+}

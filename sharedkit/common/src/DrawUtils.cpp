@@ -98,10 +98,9 @@ AcDbText* CreateText(LPCTSTR text, const AcGePoint2d& pt, double height, TextMod
   t->setTextString(text);
   t->setHeight(height);
   t->setRotation(rotation);
-  // The current text style first; a given style that opens replaces it. A style that cannot be
-  // opened changes nothing.
-  applyStyle(t, GetCurTextStyleId());
-  applyStyle(t, styleId);
+  // A given style that opens; else the current text style. A style that cannot be opened
+  // changes nothing.
+  if (!applyStyle(t, styleId)) applyStyle(t, GetCurTextStyleId());
   if (layer) t->setLayer(layer, true);
   return t;
 }
