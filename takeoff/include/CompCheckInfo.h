@@ -45,8 +45,12 @@ class AFX_EXT_CLASS CCompCheckInfo {
   AcApDocument* GetScannedDocument() const;
 
  private:
-  // Puts one record of the scan into the line of its type and name, in the item of its group.
-  void AddRecordView(const CCompEntManager::RecordView& view);
+  // Reads every record of the database's model space into the scanned lines; false when model
+  // space cannot be listed.
+  bool ScanModelSpace(AcDbDatabase* pDb);
+  // Puts one record of the scan into the line of its type and name, in the item of its group;
+  // the indexes of that line and item.
+  std::pair<size_t, size_t> AddRecordView(const CCompEntManager::RecordView& view);
   void Regroup();
   void RecomputeTotals();
   // The choices of the scanned document; null when there is none.

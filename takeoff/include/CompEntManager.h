@@ -38,6 +38,14 @@ class AFX_EXT_CLASS CCompEntManager {
     CString formula;   // "%s*%d": shown quantity, multiplier
     Adesk::Int32 group = 0;
   };
+  // The record of an entity as stored.
+  struct Record {
+    int type = KTN::CompTypeNone;
+    CString name;
+    double quantity = 0;
+    int multiplier = 1;
+    Adesk::Int32 group = 0;
+  };
 
   // Makes sure the catalogue knows the component: a name its type has no entry for gets one
   // with the type's colour and width (in memory only).
@@ -87,6 +95,10 @@ class AFX_EXT_CLASS CCompEntManager {
   static bool GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup);
   static bool HasRecord(const AcDbEntity* pEnt);
 
+  // The record of an open entity; false when it has none or an incomplete one.
+  static bool ReadRecord(const AcDbEntity* pEnt, Record& record);
+  // A record of the entity as shown.
+  static void ViewOf(AcDbObjectId id, const Record& record, RecordView& view);
   // The record of an entity as shown; the open status, or eNotApplicable for an incomplete record.
   static Acad::ErrorStatus GetRecordView(AcDbObjectId id, RecordView& view);
   // The record as the tool tips, the group navigation and the check window describe it.

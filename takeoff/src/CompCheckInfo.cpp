@@ -1,12 +1,17 @@
 #include "CompCheckInfo.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "AcDbUtils.h"
 #include "CompInfoData.h"
 #include "StringUtils.h"
+#include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbEntity.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 
 namespace {
 
@@ -45,16 +50,11 @@ bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
     m_eFilter = eFilter;
     AcApDocument* doc = acDocManager ? acDocManager->curDocument() : nullptr;
     AcDbDatabase* db = doc ? doc->database() : nullptr;
-    AcDbObjectIdArray ids;
-    if (!db || AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), ids, db) != Acad::eOk) return false;
-    m_pScannedDoc = doc;
-    m_docChoices.docData(doc);  // the document's choices live from its first scan on
     m_lineIndex.clear();
     m_itemIndex.clear();
-    for (const AcDbObjectId& id : ids) {
-      CCompEntManager::RecordView view;
-      if (CCompEntManager::GetRecordView(id, view) == Acad::eOk) AddRecordView(view);
-    }
+    if (!ScanModelSpace(db)) return false;
+    m_pScannedDoc = doc;
+    m_docChoices.docData(doc);  // the document's choices live from its first scan on
     m_lineIndex.clear();
     m_itemIndex.clear();
     DropStaleChoices();
@@ -76,7 +76,48 @@ bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
   return true;
 }
 
-void CCompCheckInfo::AddRecordView(const CCompEntManager::RecordView& view) {
+bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
+  if (!pDb) return false;
+  AcDbBlockTableRecordPointer space(ACDB_MODEL_SPACE, pDb, AcDb::kForRead);
+  if (space.openStatus() != Acad::eOk) return false;
+  AcDbBlockTableRecordIterator* raw = nullptr;
+  if (space->newIterator(raw) != Acad::eOk) return false;
+  std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
+  // The item of each type and group with its component name, as met last: an entity with the
+  // same three joins it without making its line's key or formatting its record.
+  struct Met {
+    CString name;
+    size_t nLine = 0;
+    size_t nItem = 0;
+  };
+  std::unordered_map<std::uint64_t, Met> met;
+  CCompEntManager::Record record;
+  for (; !it->done(); it->step()) {
+    AcDbEntity* pEnt = nullptr;
+    if (it->getEntity(pEnt, AcDb::kForRead) != Acad::eOk) continue;
+    const AcDbObjectId id = pEnt->objectId();
+    const bool bRecord = !pEnt->isErased() && CCompEntManager::ReadRecord(pEnt, record);
+    pEnt->close();
+    if (!bRecord) continue;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(record.type)) << 32) |
+                              static_cast<std::uint32_t>(record.group);
+    auto found = met.find(key);
+    if (found != met.end() && found->second.name == record.name) {
+      m_scanned[found->second.nLine].items[found->second.nItem].entities.append(id);
+      continue;
+    }
+    CCompEntManager::RecordView view;
+    CCompEntManager::ViewOf(id, record, view);
+    const auto [nLine, nItem] = AddRecordView(view);
+    Met& entry = met[key];
+    entry.name = record.name;
+    entry.nLine = nLine;
+    entry.nItem = nItem;
+  }
+  return true;
+}
+
+std::pair<size_t, size_t> CCompCheckInfo::AddRecordView(const CCompEntManager::RecordView& view) {
   const CString key = view.typeName + view.compName;
   // The type name and the component name side by side are one key: "线构件" + "A" and "线构"
   // + "件A" cannot meet, as every type name has the same length.
@@ -102,6 +143,7 @@ void CCompCheckInfo::AddRecordView(const CCompEntManager::RecordView& view) {
     item = m_itemIndex.emplace(std::make_pair(nLine, view.group), line.items.size() - 1).first;
   }
   line.items[item->second].entities.append(view.id);
+  return {nLine, item->second};
 }
 
 void CCompCheckInfo::DropStaleChoices() {

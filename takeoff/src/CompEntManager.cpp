@@ -284,29 +284,33 @@ bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
 
 bool CCompEntManager::HasRecord(const AcDbEntity* pEnt) { return ReadChain(pEnt) != nullptr; }
 
+bool CCompEntManager::ReadRecord(const AcDbEntity* pEnt, Record& record) {
+  // The record's chain read once for all its items.
+  const Chain chain = ReadChain(pEnt);
+  return TypeOf(chain.get(), record.type) && NameOf(chain.get(), record.name) &&
+         QuantityOf(chain.get(), record.quantity) && MultiplierOf(chain.get(), record.multiplier) &&
+         GroupOf(chain.get(), record.group);
+}
+
+void CCompEntManager::ViewOf(AcDbObjectId id, const Record& record, RecordView& view) {
+  const CCompInfoData& catalog = CCompInfoData::GetSingleton();
+  const KTN::CompType eType = static_cast<KTN::CompType>(record.type);
+  const double shown = ToShownQuantity(eType, record.quantity);
+  view.id = id;
+  view.typeName = CCompInfoData::GetTypeName(eType);
+  view.compName = record.name;
+  view.total = shown * record.multiplier;
+  view.unitName = catalog.GetUnitName(eType);
+  view.formula.Format(L"%s*%d", FormatNumber(shown, DecimalsOfCatalog()).GetString(), record.multiplier);
+  view.group = record.group;
+}
+
 Acad::ErrorStatus CCompEntManager::GetRecordView(AcDbObjectId id, RecordView& view) {
   AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
   if (pEnt.openStatus() != Acad::eOk) return pEnt.openStatus();
-  int type = KTN::CompTypeNone;
-  CString name;
-  double quantity = 0;
-  int multiplier = 1;
-  Adesk::Int32 group = 0;
-  // The record's chain read once for all its items.
-  const Chain chain = ReadChain(pEnt.object());
-  if (!TypeOf(chain.get(), type) || !NameOf(chain.get(), name) || !QuantityOf(chain.get(), quantity) ||
-      !MultiplierOf(chain.get(), multiplier) || !GroupOf(chain.get(), group))
-    return Acad::eNotApplicable;
-  const CCompInfoData& catalog = CCompInfoData::GetSingleton();
-  const KTN::CompType eType = static_cast<KTN::CompType>(type);
-  const double shown = ToShownQuantity(eType, quantity);
-  view.id = id;
-  view.typeName = CCompInfoData::GetTypeName(eType);
-  view.compName = name;
-  view.total = shown * multiplier;
-  view.unitName = catalog.GetUnitName(eType);
-  view.formula.Format(L"%s*%d", FormatNumber(shown, DecimalsOfCatalog()).GetString(), multiplier);
-  view.group = group;
+  Record record;
+  if (!ReadRecord(pEnt.object(), record)) return Acad::eNotApplicable;
+  ViewOf(id, record, view);
   return Acad::eOk;
 }
 

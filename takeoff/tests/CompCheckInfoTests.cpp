@@ -4,8 +4,20 @@
 
 #include "CompCheckDrawing.h"
 #include "CompCheckInfo.h"
+#include "StringUtils.h"
+#include "cad/AcDbBlockTableRecord.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/CadSelection.h"
+
+#include <algorithm>
 
 namespace {
+
+CString FormatNumber(double value) {
+  TCHAR buffer[260] = L"";
+  StringUtils::Double2String(value, static_cast<int>(CCompInfoData::GetSingleton().GetPrec()), buffer);
+  return buffer;
+}
 
 // The shown lines as "type|name|total|formula|groups" with the total to 4 decimals.
 std::vector<std::wstring> Describe(const CCompCheckInfo& info) {
@@ -69,6 +81,134 @@ TEST_F(CompCheckInfoTest, ScanGathersGroupsIntoLinesWithTheirFormulas) {
   ASSERT_TRUE(write(wall2, KTN::CompTypeLine, L"外墙240", 1000, 1, 5));
   ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
   EXPECT_EQ(L"线构件|外墙240|4.5000|3.5*1+1*1|1 5 ", Describe(info)[1]);
+}
+
+// The scan against the plain way of reading it: every model-space entity's record as shown, put
+// into the line of its type and name and the item of its group, in the order met.
+TEST_F(CompCheckInfoTest, ScanMatchesReadingEveryRecordInTurn) {
+  // All lines, whatever their type or order, each as
+  // "type|name|unit|group:text:handles;...", sorted.
+  auto scanned = [](const CCompCheckInfo& info) {
+    std::vector<std::wstring> out;
+    for (const auto& [eType, lines] : info.GetLinesByType())
+      for (const CCompCheckLine& line : lines) {
+        std::wstring text = (line.typeName + L"|" + line.compName + L"|" + line.unitName + L"|").str();
+        for (const CCompCheckItem& item : line.items) {
+          text += std::to_wstring(item.group) + L":" + item.text.str() + L":";
+          for (const AcDbObjectId& id : item.entities) text += id.handle().text() + L",";
+          text += L";";
+        }
+        out.push_back(text);
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto plain = [&]() {
+    std::vector<std::pair<std::wstring, std::vector<CCompEntManager::RecordView>>> lines;
+    AcDbBlockTableRecordPointer space(ACDB_MODEL_SPACE, db, AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+      CCompEntManager::RecordView view;
+      if (CCompEntManager::GetRecordView(id, view) != Acad::eOk) continue;
+      const std::wstring key = (view.typeName + view.compName).str();
+      auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == key; });
+      if (line == lines.end()) line = lines.insert(lines.end(), {key, {}});
+      line->second.push_back(view);
+    }
+    std::vector<std::wstring> out;
+    for (const auto& [key, views] : lines) {
+      const CCompEntManager::RecordView& first = views.front();
+      std::wstring text = (first.typeName + L"|" + first.compName + L"|" + first.unitName + L"|").str();
+      std::vector<int> groups;
+      for (const auto& v : views)
+        if (std::find(groups.begin(), groups.end(), v.group) == groups.end()) groups.push_back(v.group);
+      for (int group : groups) {
+        const auto& head = *std::find_if(views.begin(), views.end(), [&](const auto& v) { return v.group == group; });
+        CString itemText;
+        itemText.Format(L"%s=%s", FormatNumber(head.total).GetString(), head.formula.GetString());
+        text += std::to_wstring(group) + L":" + itemText.str() + L":";
+        for (const auto& v : views)
+          if (v.group == group) text += v.id.handle().text() + L",";
+        text += L";";
+      }
+      out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  struct Record {
+    KTN::CompType type;
+    const wchar_t* name;
+    double quantity;
+    int multiplier;
+    int group;
+  };
+  const struct {
+    const char* what;
+    std::vector<Record> records;
+  } cases[] = {
+      {"groups interleaved",
+       {{KTN::CompTypePoint, L"KZ1", 1, 1, 1},
+        {KTN::CompTypePoint, L"M1021", 1, 1, 2},
+        {KTN::CompTypePoint, L"KZ1", 1, 1, 1},
+        {KTN::CompTypePoint, L"M1021", 1, 1, 2},
+        {KTN::CompTypePoint, L"KZ1", 1, 1, 1}}},
+      {"one group under two names and back",
+       {{KTN::CompTypeLine, L"外墙240", 3500, 1, 5},
+        {KTN::CompTypeLine, L"内墙120", 3500, 1, 5},
+        {KTN::CompTypeLine, L"外墙240", 3500, 1, 5}}},
+      {"one group and name under two types",
+       {{KTN::CompTypeLine, L"A", 1000, 1, 7},
+        {KTN::CompTypeArea, L"A", 2.5, 1, 7},
+        {KTN::CompTypeLine, L"A", 1000, 1, 7},
+        {KTN::CompTypePoint, L"A", 3, 2, 7}}},
+      {"a group's later entities with other quantities",
+       {{KTN::CompTypeLine, L"B", 1234.5, 2, 3},
+        {KTN::CompTypeLine, L"B", 99, 1, 3},
+        {KTN::CompTypeLine, L"B", -5, 3, 4},
+        {KTN::CompTypeLine, L"B", 1234.5, 2, 3}}},
+      {"negative and large group numbers",
+       {{KTN::CompTypePoint, L"C", 1, 1, -1},
+        {KTN::CompTypePoint, L"C", 1, 1, 2147483647},
+        {KTN::CompTypePoint, L"C", 1, 1, -1},
+        {KTN::CompTypeArea, L"C", 1, 1, -2147483647 - 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<AcDbObjectId> ids;
+    for (const Record& r : c.records) {
+      ids.push_back(addLine(0, static_cast<double>(ids.size()), 10, static_cast<double>(ids.size())));
+      ASSERT_TRUE(write(ids.back(), r.type, r.name, r.quantity, r.multiplier, r.group));
+      addLine(0, 0, 1, 1);  // without a record
+    }
+    CCompCheckInfo info;
+    ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+    EXPECT_EQ(plain(), scanned(info));
+
+    // Changed, erased, undone and redone: each rescan reads the drawing as it stands.
+    script(L"UNDO M\n");
+    ASSERT_TRUE(write(ids.front(), c.records.back().type, c.records.back().name, 42, 1, c.records.back().group));
+    {
+      AcDbObjectPointer<AcDbEntity> e(ids[1], AcDb::kForWrite);
+      ASSERT_EQ(Acad::eOk, e->erase());
+    }
+    ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+    EXPECT_EQ(plain(), scanned(info)) << "changed and erased";
+    const std::vector<std::wstring> changed = scanned(info);
+    script(L"UNDO B\n");
+    ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+    EXPECT_EQ(plain(), scanned(info)) << "undone";
+    EXPECT_NE(changed, scanned(info));
+    script(L"REDO\n");
+    ASSERT_TRUE(info.Load(KTN::CompTypeAll, true));
+    EXPECT_EQ(plain(), scanned(info)) << "redone";
+    EXPECT_EQ(changed, scanned(info));
+
+    for (const AcDbObjectId& id : CadSelection::all(nullptr, false)) {
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+      ASSERT_EQ(Acad::eOk, e->erase());
+    }
+  }
 }
 
 TEST_F(CompCheckInfoTest, FilterShowsOneTypeWithoutScanningAgain) {
