@@ -261,7 +261,8 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (!e || !f.matches(e)) continue;
       if (o.rejectLocked && isLockedLayer(e)) continue;
       ++found;
-      const bool chosen = members.contains(id.stub());
+      // Adding, the member is recorded in the same look as it is sought.
+      const bool chosen = removing ? members.contains(id.stub()) : !members.insert(id.stub(), 0).second;
       if (removing) {
         if (chosen) {
           auto it = std::find(out.begin(), out.end(), id);
@@ -271,7 +272,6 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
         }
       } else if (!chosen || o.duplicates) {
         out.push_back(id);
-        members.insert(id.stub(), 0);
         CadPick p;
         p.method = method;
         if (picked) {
