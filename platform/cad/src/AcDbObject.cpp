@@ -265,7 +265,11 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       }
     if (!placed) apps.push_back(in);
   }
+  size_t count = 0;
+  for (const App& a : apps)
+    for (const resbuf* r = a.first; r != a.end; r = r->rbnext) ++count;
   std::vector<resbuf> items;
+  items.reserve(count);
   for (const App& a : apps) {
     if (a.first->rbnext == a.end) continue;  // an application without items is removed
     for (const resbuf* r = a.first; r != a.end; r = r->rbnext) items.push_back(*r);

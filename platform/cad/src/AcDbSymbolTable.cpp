@@ -1,5 +1,7 @@
 #include "cad/AcDbSymbolTable.h"
 
+#include <cwchar>
+
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbLayerTableRecord.h"
 
@@ -12,9 +14,10 @@ std::wstring cadUpper(const std::wstring& s) {
   return u;
 }
 
-bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
+namespace {
+// The first n characters of a and b are the same without regard to the case of ASCII letters.
+bool sameFolded(const wchar_t* a, const wchar_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
     wchar_t x = a[i], y = b[i];
     if (x >= L'a' && x <= L'z') x = x - L'a' + L'A';
     if (y >= L'a' && y <= L'z') y = y - L'a' + L'A';
@@ -22,11 +25,16 @@ bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
   }
   return true;
 }
+}  // namespace
+
+bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && sameFolded(a.data(), b.data(), a.size());
+}
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
   id.setNull();
   if (!name) return Acad::eInvalidInput;
-  std::wstring n = name;
+  const size_t length = std::wcslen(name);
   // A live record goes before an erased one of the same name (a name used again after its
   // record was erased); erased records are found only when asked for.
   AcDbObjectId erased;
@@ -34,7 +42,8 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     AcDbStub* s = r.stub();
     if (!s || !s->object || (s->erased && (!getErased || !erased.isNull()))) continue;
     auto* rec = static_cast<AcDbSymbolTableRecord*>(s->object);
-    if (!cadNameEqual(rec->name(), n)) continue;
+    const std::wstring& recName = rec->name();
+    if (recName.size() != length || !sameFolded(recName.data(), name, length)) continue;
     if (s->erased) {
       erased = r;
       continue;
