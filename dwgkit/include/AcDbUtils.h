@@ -2,6 +2,8 @@
 // visibility, redrawing, erasing, adding entities and creating objects.
 #pragma once
 
+#include <functional>
+
 #include <win/Platform.h>
 
 #include "cad/AcApDocManager.h"
@@ -95,6 +97,10 @@ AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, Ac
                                                               AcDbDatabase* db = nullptr);
 AFX_EXT_CLASS Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectIdArray& ids,
                                                                AcDbDatabase* db = nullptr);
+// Shows every live model-space entity, open for read, to `visit` in drawing order: one open
+// per entity for a pass that reads them all.
+AFX_EXT_CLASS Acad::ErrorStatus VisitEntitiesInModelSpace(const std::function<void(const AcDbEntity*)>& visit,
+                                                          AcDbDatabase* db = nullptr);
 
 }  // namespace AcDbUtils
 

@@ -6,6 +6,7 @@
 #include <win/Platform.h>
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/AcGePoint3d.h"
@@ -27,5 +28,8 @@ class AFX_EXT_CLASS CNearPointIndex {
 
   double m_tol;
   std::vector<AcGePoint3d> m_points;
-  std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+  // The next point added to the same cell, -1 for none.
+  std::vector<int> m_next;
+  // Each cell's first and last point: one allocation per cell, none per point.
+  std::unordered_map<unsigned long long, std::pair<int, int>> m_cells;
 };

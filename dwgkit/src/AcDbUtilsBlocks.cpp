@@ -456,6 +456,14 @@ Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, AcDbObjectIdArra
   return walkModelSpace(db, ids, [cls](AcDbEntity* e) { return cls && e->isA()->isDerivedFrom(cls); });
 }
 
+Acad::ErrorStatus VisitEntitiesInModelSpace(const std::function<void(const AcDbEntity*)>& visit, AcDbDatabase* db) {
+  AcDbObjectIdArray none;
+  return walkModelSpace(db, none, [&visit](AcDbEntity* e) {
+    visit(e);
+    return false;
+  });
+}
+
 Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectIdArray& ids, AcDbDatabase* db) {
   return walkModelSpace(db, ids, [layerName](AcDbEntity* e) {
     ACHAR* layer = e->layer();

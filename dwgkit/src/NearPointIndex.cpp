@@ -24,7 +24,7 @@ int CNearPointIndex::FindFirst(const AcGePoint3d& p) const {
     for (long long dy = -1; dy <= 1; ++dy) {
       auto it = m_cells.find(Key(cx + dx, cy + dy));
       if (it == m_cells.end()) continue;
-      for (int i : it->second) {
+      for (int i = it->second.first; i >= 0; i = m_next[i]) {
         if (first >= 0 && i >= first) break;  // each cell lists its points in the order added
         if (m_points[i].distanceTo(p) < m_tol) first = i;
       }
@@ -35,6 +35,14 @@ int CNearPointIndex::FindFirst(const AcGePoint3d& p) const {
 int CNearPointIndex::Add(const AcGePoint3d& p) {
   const int index = static_cast<int>(m_points.size());
   m_points.push_back(p);
-  if (m_tol > 0) m_cells[Key(CellOf(p.x), CellOf(p.y))].push_back(index);
+  m_next.push_back(-1);
+  if (m_tol > 0) {
+    // A cell holds its first and last point; the points between follow m_next.
+    auto [it, made] = m_cells.try_emplace(Key(CellOf(p.x), CellOf(p.y)), index, index);
+    if (!made) {
+      m_next[it->second.second] = index;
+      it->second.second = index;
+    }
+  }
   return index;
 }

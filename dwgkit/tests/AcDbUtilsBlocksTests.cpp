@@ -436,6 +436,14 @@ TEST_F(BlocksTest, ModelSpaceQueriesByClassAndLayer) {
     ASSERT_EQ(ids.length(), (int)c.want.size() + 1);
     for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(ids[(int)i + 1], c.want[i]);
   }
+  // The visit sees what the query of all entities lists, each open for read.
+  std::vector<AcDbObjectId> seen;
+  ASSERT_EQ(AcDbUtils::VisitEntitiesInModelSpace([&](const AcDbEntity* e) {
+              EXPECT_TRUE(e->isReadEnabled());
+              seen.push_back(e->objectId());
+            }),
+            Acad::eOk);
+  EXPECT_EQ(seen, (std::vector<AcDbObjectId>{line, text, circle, pline}));
 
   struct ByLayer {
     const wchar_t* layer;

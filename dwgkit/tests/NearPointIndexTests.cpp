@@ -1,6 +1,8 @@
 // Finding the first point added near another, across grid cells and at the edge of the distance.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NearPointIndex.h"
 
 TEST(NearPointIndex, TheFirstPointAddedWithinTheDistanceIsFound) {
@@ -36,4 +38,28 @@ TEST(NearPointIndex, NoDistanceFindsNothingAndFarPointsStillWork) {
   EXPECT_EQ(far.FindFirst(AcGePoint3d(1e300, -1e300, 0)), 0);
   EXPECT_EQ(far.FindFirst(AcGePoint3d(5e299, -1e300, 0)), 1);
   EXPECT_EQ(far.FindFirst(AcGePoint3d(0, 0, 0)), -1);
+}
+
+TEST(NearPointIndex, ManyPointsPerCellAnswerAsAScanOfAllPoints) {
+  // Points crowded into few cells (several per cell, some on top of each other), asked for
+  // between each add: the answer is the first point a plain scan finds within the distance.
+  CNearPointIndex index(1.0);
+  std::vector<AcGePoint3d> added;
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 4000) / 1000.0 - 2.0;
+  };
+  auto scan = [&added](const AcGePoint3d& p) {
+    for (size_t i = 0; i < added.size(); ++i)
+      if (added[i].distanceTo(p) < 1.0) return static_cast<int>(i);
+    return -1;
+  };
+  for (int k = 0; k < 300; ++k) {
+    const AcGePoint3d q(next() * 3, next() * 3, next());
+    ASSERT_EQ(index.FindFirst(q), scan(q)) << k;
+    const AcGePoint3d p(next() * 3, next() * 3, next() * 2);
+    EXPECT_EQ(index.Add(p), static_cast<int>(added.size()));
+    added.push_back(p);
+  }
 }

@@ -70,6 +70,8 @@ class AFX_EXT_CLASS CCompEntManager {
     AcDbObjectId layerId;
     bool hasWidth = false;
     double width = 0;
+    // The drawing's current linetype (CELTYPE), which the append gives an entity without one.
+    AcDbObjectId linetypeId;
   };
   Placement GetPlacement(AcDbDatabase* pDb = nullptr) const;
   // Append with the placement looked up before; the same statuses.

@@ -153,6 +153,8 @@ CCompEntManager::Placement CCompEntManager::GetPlacement(AcDbDatabase* pDb) cons
   if (GetCompType() == KTN::CompTypeLine)
     placement.hasWidth = CCompInfoData::GetSingleton().GetCompWidth(GetCompType(), m_strCompName, placement.width);
   placement.layerId = AcDbUtils::GetLayerIdByLayerName(placement.layer, pDb);
+  if (AcDbDatabase* db = pDb ? pDb : acdbHostApplicationServices()->workingDatabase())
+    placement.linetypeId = db->celtype();
   return placement;
 }
 
@@ -172,6 +174,8 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, const Placement& pla
     acutPrintf(L"!%s@%d: %s", L"CompEntManager", 233, acadErrorStatusText(es));
     return es;
   }
+  // The linetype the append would look up for every entity without one, given at once.
+  if (!placement.linetypeId.isNull() && pEnt->linetypeId().isNull()) pEnt->setLinetype(placement.linetypeId);
   return AcDbUtils::Append(pEnt, id, pDb);
 }
 

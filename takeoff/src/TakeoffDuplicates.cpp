@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "AcDbUtils.h"
 #include "DrawUtils.h"
@@ -44,6 +45,9 @@ LPCTSTR LayerName() { return L"KTN_QUANTITY_ERROR"; }
 
 std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
   std::vector<TakeoffDuplicates::Cluster> clusters;
+  // Room for one cluster per entity at once: growing step by step copies and touches fresh
+  // memory again at each step, which costs more than the clusters themselves.
+  clusters.reserve(static_cast<size_t>(ids.length()));
   // The clusters' positions, in the order the clusters were made.
   CNearPointIndex places(kSamePlace);
   for (const AcDbObjectId& id : ids) {
@@ -59,11 +63,30 @@ std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
       clusters.push_back({position, ext, 1});
     }
   }
-  std::stable_sort(clusters.begin(), clusters.end(),
-                   [](const TakeoffDuplicates::Cluster& a, const TakeoffDuplicates::Cluster& b) {
-                     if (a.position.x != b.position.x) return a.position.x < b.position.x;
-                     return a.position.y < b.position.y;
-                   });
+  // By x, then y, clusters at one position in the order they were made: the order sorted as
+  // indices and applied in place, without a second copy of the clusters.
+  std::vector<int> order(clusters.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&clusters](int a, int b) {
+    const AcGePoint3d &pa = clusters[a].position, &pb = clusters[b].position;
+    if (pa.x != pb.x) return pa.x < pb.x;
+    if (pa.y != pb.y) return pa.y < pb.y;
+    return a < b;
+  });
+  // Position i takes the cluster order[i]; each cycle of the permutation is followed once.
+  for (int start = 0; start < static_cast<int>(order.size()); ++start) {
+    if (order[start] == start) continue;
+    TakeoffDuplicates::Cluster first = clusters[start];
+    int at = start;
+    while (order[at] != start) {
+      const int from = order[at];
+      clusters[at] = clusters[from];
+      order[at] = at;
+      at = from;
+    }
+    clusters[at] = first;
+    order[at] = at;
+  }
   return clusters;
 }
 

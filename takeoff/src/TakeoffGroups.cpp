@@ -74,14 +74,13 @@ Acad::ErrorStatus PlaceMarker(const AcGePoint3d& point, double radius, const CSt
 Acad::ErrorStatus Rescan() {
   if (!TakeoffState::IsRescanNeeded()) return Acad::eOk;
   TakeoffState::SetNavigationPosition(TakeoffState::kNoGroup);
-  AcDbObjectIdArray all;
-  Acad::ErrorStatus es = AcDbUtils::GetEntitiesInModelSpaceByType(AcDbEntity::desc(), all);
-  if (es != Acad::eOk) return es;
-  for (const AcDbObjectId& id : all) {
+  // One open per entity: the drawing may hold hundreds of thousands.
+  Acad::ErrorStatus es = AcDbUtils::VisitEntitiesInModelSpace([](const AcDbEntity* e) {
     Adesk::Int32 group = 0;
-    if (CCompEntManager::GetGroupNumber(id, group))
+    if (CCompEntManager::GetGroupNumber(e, group))
       TakeoffState::RaiseGroupCounter(group < INT_MAX ? group + 1 : INT_MAX);
-  }
+  });
+  if (es != Acad::eOk) return es;
   TakeoffState::SetRescanNeeded(false);
   return Acad::eOk;
 }

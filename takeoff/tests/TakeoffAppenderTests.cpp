@@ -9,6 +9,8 @@
 #include "TakeoffResult.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbLayerTableRecord.h"
+#include "cad/AcDbLinetypeTableRecord.h"
+#include "cad/AcDbSymbolTablePointer.h"
 
 namespace {
 
@@ -16,7 +18,10 @@ struct Placed {
   Acad::ErrorStatus es;
   std::wstring layer;
   double width = -1;  // -1: not a lightweight polyline
-  bool operator==(const Placed& o) const { return es == o.es && layer == o.layer && width == o.width; }
+  AcDbObjectId linetype;
+  bool operator==(const Placed& o) const {
+    return es == o.es && layer == o.layer && width == o.width && linetype == o.linetype;
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const Placed& p) {
@@ -33,6 +38,7 @@ Placed PlacedAs(Acad::ErrorStatus es, AcDbEntity* pEnt) {
   p.layer = layer;
   acad_free(layer);
   if (auto* pline = AcDbPolyline::cast(pEnt)) pline->getConstantWidth(p.width);
+  p.linetype = pEnt->linetypeId();
   pEnt->close();
   return p;
 }
@@ -61,17 +67,34 @@ TEST_F(TakeoffTest, AppenderPlacesComponentsAsEachAppendDoes) {
                {KTN::CompTypePoint, L"M1021"},
                {KTN::CompTypeArea, L"地面:地砖"},
                {KTN::CompTypeAll, L"x"}};
-  const std::function<AcDbEntity*()> makers[] = {Pline, Line, Text, Pline};
+  // The drawing's current linetype is not ByLayer; one entity brings a linetype of its own.
+  AcDbObjectId dashed, center;
+  for (auto [name, id] : {std::pair{L"虚线", &dashed}, std::pair{L"CENTER", &center}}) {
+    AcDbLinetypeTablePointer table(db, AcDb::kForWrite);
+    auto* record = new AcDbLinetypeTableRecord();
+    record->setName(name);
+    ASSERT_EQ(table->add(*id, record), Acad::eOk);
+    record->close();
+  }
+  ASSERT_EQ(db->setCeltype(dashed), Acad::eOk);
+  auto centred = [&center] {
+    AcDbEntity* e = Line();
+    e->setLinetype(center);
+    return e;
+  };
+  const std::pair<std::function<AcDbEntity*()>, AcDbObjectId> makers[] = {
+      {Pline, dashed}, {Line, dashed}, {Text, dashed}, {Pline, dashed}, {centred, center}};
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.name).GetString());
     panel().SetCompName(c.name);
     CTakeoffAppender appender(c.type);
-    for (const auto& make : makers) {
+    for (const auto& [make, linetype] : makers) {
       AcDbEntity* plain = make();
       AcDbEntity* ours = make();
       AcDbObjectId plainId, ourId;
       const Placed expected = PlacedAs(TakeoffResult::Append(c.type, plain, plainId), plain);
       EXPECT_EQ(PlacedAs(appender.Append(ours, ourId), ours), expected);
+      if (expected.es == Acad::eOk) EXPECT_EQ(expected.linetype, linetype) << "the current one, or the entity's own";
     }
     AcDbObjectId id;
     EXPECT_EQ(appender.Append(nullptr, id), Acad::eNotApplicable);

@@ -9,6 +9,7 @@
 #include "cad/AcDbDictionaryIterator.h"
 #include "cad/AcDbGroup.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -181,6 +182,48 @@ TEST_F(TakeoffTest, DuplicatesAreClusteredByPlaceAndMarked) {
   CLayerManager(L"KTN_QUANTITY_ERROR").SetColorIndex(5);
   ASSERT_EQ(TakeoffDuplicates::Find(ids, marks2, extra), Acad::eOk);
   EXPECT_EQ(layerColor(L"KTN_QUANTITY_ERROR"), 5);
+}
+
+TEST_F(TakeoffTest, ClustersAreOrderedAsAStableSortByXThenYOrdersThem) {
+  AcDbObjectId block = cadtest::makeBlock(*db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0))});
+  auto ref = [&](double x, double y, double z) { return add(new AcDbBlockReference(AcGePoint3d(x, y, z), block)); };
+  // Ties on x, on x and y (places apart in height only), a member joining an earlier place, and
+  // permutations with long cycles: reversed rows, a rotation.
+  std::vector<std::vector<AcGePoint3d>> cases = {
+      {},
+      {{0, 0, 0}},
+      {{5, 1, 0}, {5, 0, 0}, {5, 1, 10}, {5, 1, 20}, {2, 9, 0}, {5, 0.2, 0}, {5, 1, 5}},
+      {{9, 0, 0}, {8, 0, 0}, {7, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 0, 0}, {3, 0, 0}},
+      {{3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 3}, {1, 0, 6}},
+  };
+  // Enough places that the sort is not a plain insertion: eight at each of five x, apart in height.
+  cases.push_back({});
+  for (int i = 0; i < 40; ++i) cases.back().push_back(AcGePoint3d((i * 7) % 5, 0, 2.0 * i));
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    AcDbObjectIdArray ids;
+    for (const AcGePoint3d& p : cases[k]) ids.append(ref(p.x, p.y, p.z));
+    const auto clusters = TakeoffDuplicates::MakeClusters(ids);
+    // The plain way: the clusters in the order they were made, stable-sorted.
+    std::vector<TakeoffDuplicates::Cluster> made;
+    for (const AcGePoint3d& p : cases[k]) {
+      auto same = std::find_if(made.begin(), made.end(),
+                               [&](const auto& c) { return c.position.distanceTo(p) < TakeoffDuplicates::kSamePlace; });
+      if (same != made.end())
+        ++same->count;
+      else
+        made.push_back({p, AcDbExtents(), 1});
+    }
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+      if (a.position.x != b.position.x) return a.position.x < b.position.x;
+      return a.position.y < b.position.y;
+    });
+    ASSERT_EQ(clusters.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(clusters[i].position, made[i].position) << i;
+      EXPECT_EQ(clusters[i].count, made[i].count) << i;
+    }
+  }
 }
 
 TEST_F(TakeoffTest, MarkerOrLabelThatCannotBeGroupedLeavesNothing) {
