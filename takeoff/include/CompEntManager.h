@@ -97,8 +97,8 @@ class AFX_EXT_CLASS CCompEntManager {
   static bool GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup);
   static bool HasRecord(const AcDbEntity* pEnt);
 
-  // The record of an open entity; false when it has none or an incomplete one.
-  static bool ReadRecord(const AcDbEntity* pEnt, Record& record);
+  // The record of an open entity (or other object); false when it has none or an incomplete one.
+  static bool ReadRecord(const AcDbObject* pObj, Record& record);
   // A record of the entity as shown.
   static void ViewOf(AcDbObjectId id, const Record& record, RecordView& view);
   // The record of an entity as shown; the open status, or eNotApplicable for an incomplete record.

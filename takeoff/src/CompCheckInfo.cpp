@@ -93,11 +93,12 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
   std::unordered_map<std::uint64_t, Met> met;
   CCompEntManager::Record record;
   for (; !it->done(); it->step()) {
-    AcDbEntity* pEnt = nullptr;
-    if (it->getEntity(pEnt, AcDb::kForRead) != Acad::eOk) continue;
-    const AcDbObjectId id = pEnt->objectId();
-    const bool bRecord = !pEnt->isErased() && CCompEntManager::ReadRecord(pEnt, record);
-    pEnt->close();
+    // Model space holds entities only: opened as objects, without asking each for its class.
+    AcDbObjectId id;
+    AcDbObject* pObj = nullptr;
+    if (it->getEntityId(id) != Acad::eOk || acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
+    const bool bRecord = CCompEntManager::ReadRecord(pObj, record);
+    pObj->close();
     if (!bRecord) continue;
     const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(record.type)) << 32) |
                               static_cast<std::uint32_t>(record.group);

@@ -31,7 +31,7 @@ struct ChainRelease {
 };
 using Chain = std::unique_ptr<resbuf, ChainRelease>;
 
-Chain ReadChain(const AcDbEntity* pEnt) { return Chain(pEnt ? pEnt->xData(CCompEntManager::AppName()) : nullptr); }
+Chain ReadChain(const AcDbObject* pObj) { return Chain(pObj ? pObj->xData(CCompEntManager::AppName()) : nullptr); }
 
 // The index-th item of the code after the application name, or null.
 const resbuf* FindItem(const resbuf* chain, int code, int index) {
@@ -288,9 +288,9 @@ bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
 
 bool CCompEntManager::HasRecord(const AcDbEntity* pEnt) { return ReadChain(pEnt) != nullptr; }
 
-bool CCompEntManager::ReadRecord(const AcDbEntity* pEnt, Record& record) {
+bool CCompEntManager::ReadRecord(const AcDbObject* pObj, Record& record) {
   // The record's chain read once for all its items.
-  const Chain chain = ReadChain(pEnt);
+  const Chain chain = ReadChain(pObj);
   return TypeOf(chain.get(), record.type) && NameOf(chain.get(), record.name) &&
          QuantityOf(chain.get(), record.quantity) && MultiplierOf(chain.get(), record.multiplier) &&
          GroupOf(chain.get(), record.group);
