@@ -43,3 +43,11 @@ void CadHostHeap::Prepare(size_t topPad) {
   (void)topPad;
 #endif
 }
+
+bool CadHostHeap::MustFreeAll() {
+#if defined(__SANITIZE_ADDRESS__) || defined(KTN_HOST_HEAP_SANITIZED)
+  return true;
+#else
+  return false;
+#endif
+}
