@@ -115,6 +115,8 @@ void AcApDocManager::closeDocument(AcApDocument* doc) {
       for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(doc);
       if (m_current == doc) setCurDocument(nullptr);
       CadHostWindows::documentDestroyed(doc);
+      if (m_abandonOnClose)
+        if (AcDbDatabase* db = doc->releaseDatabase()) db->abandon();
       m_docs.erase(m_docs.begin() + i);
       if (!m_current && !m_docs.empty()) setCurDocument(m_docs.back().get());
       return;

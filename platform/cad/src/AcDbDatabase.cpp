@@ -50,14 +50,18 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
 }
 
 AcDbDatabase::~AcDbDatabase() {
-  acdbHostApplicationServices()->databaseEnding(this);
-  AcGsManager::databaseEnding(this);
-  cadhighlights::databaseEnding(this);
+  abandon();
   m_undo.clear();
   for (auto& s : m_stubs) {
     delete s.object;
     s.object = nullptr;
   }
+}
+
+void AcDbDatabase::abandon() {
+  acdbHostApplicationServices()->databaseEnding(this);
+  AcGsManager::databaseEnding(this);
+  cadhighlights::databaseEnding(this);
 }
 
 void AcDbDatabase::clearAll() {

@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KTN_HOST_HEAP_SANITIZED 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(KTN_HOST_HEAP_SANITIZED)
 #define KTN_HOST_HEAP 1
 #include <malloc.h>
 #include <sys/mman.h>
@@ -35,5 +41,13 @@ void CadHostHeap::Prepare(size_t topPad) {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #else
   (void)topPad;
+#endif
+}
+
+bool CadHostHeap::MustFreeAll() {
+#if defined(__SANITIZE_ADDRESS__) || defined(KTN_HOST_HEAP_SANITIZED)
+  return true;
+#else
+  return false;
 #endif
 }

@@ -11,5 +11,9 @@ class CadHostHeap {
   // pages where the system offers them. Does nothing under a sanitizer (whose allocator is its
   // own) or a C library without these settings. Call once, first thing in main.
   static void Prepare(size_t topPad = kTopPad);
+  // Whether what the process allocated must all be freed before it ends: under a leak checker.
+  // Otherwise memory the process holds to its end (a closed drawing's objects) may be left to
+  // the system, which takes it back at once.
+  static bool MustFreeAll();
   static constexpr size_t kTopPad = size_t(64) << 20;
 };

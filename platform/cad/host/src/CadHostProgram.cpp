@@ -1,5 +1,7 @@
 #include "CadHostProgram.h"
 
+#include "CadHostHeap.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,8 +200,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
     }
   }
   if (o.desktop) desktop.stop();
-  // The drawings close while the applications are still there to hear of it.
+  // The drawings close while the applications are still there to hear of it; their objects
+  // are left to the system, which takes the process's memory back at once.
+  if (!CadHostHeap::MustFreeAll()) acDocManager->setAbandonOnClose(true);
   acDocManager->closeAll();
+  acDocManager->setAbandonOnClose(false);
   acrxDynamicLinker->unloadAll();
   return code;
 }

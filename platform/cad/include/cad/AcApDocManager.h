@@ -37,6 +37,8 @@ class KTN_CAD_API AcApDocument {
  public:
   AcApDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
   AcDbDatabase* database() const { return m_db.get(); }
+  // The database, no longer the document's (for a document closed as the process ends).
+  AcDbDatabase* releaseDatabase() { return m_db.release(); }
   const ACHAR* fileName() const { return m_file.c_str(); }
   void setFileName(const std::wstring& f) { m_file = f; }
   const ACHAR* docTitle() const;
@@ -120,8 +122,12 @@ class KTN_CAD_API AcApDocManager {
   Acad::ErrorStatus openDocument(const std::wstring& fileName, AcApDocument** doc = nullptr, bool recover = false);
   void closeDocument(AcApDocument* doc);
   void closeAll();
+  // As the process ends: the drawings closed from now on are abandoned (AcDbDatabase::abandon),
+  // not freed object by object.
+  void setAbandonOnClose(bool on) { m_abandonOnClose = on; }
 
  private:
+  bool m_abandonOnClose = false;
   std::vector<std::unique_ptr<AcApDocument>> m_docs;
   AcApDocument* m_current = nullptr;
   std::vector<AcApDocManagerReactor*> m_reactors;

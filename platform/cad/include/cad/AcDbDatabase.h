@@ -23,6 +23,10 @@ class KTN_CAD_API AcDbDatabase {
  public:
   explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~AcDbDatabase();
+  // The process is ending and the database with it: those that know it hear it is gone, as when
+  // it is deleted, but its objects are not freed one by one (the system takes the memory back
+  // at once). The database is not used or deleted after.
+  void abandon();
   AcDbDatabase(const AcDbDatabase&) = delete;
   AcDbDatabase& operator=(const AcDbDatabase&) = delete;
 

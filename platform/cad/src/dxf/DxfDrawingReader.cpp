@@ -212,9 +212,17 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
     }
     if (commonZone) {
       switch (t.code) {
-        case kLayer:
-          c.layer = text(m_tags.valueOf(t));
+        case kLayer: {
+          // Records in a row mostly name the same layer: its name is decoded once for the run.
+          std::string_view raw = m_tags.valueOf(t);
+          if (!m_layerKnown || raw != m_layerRaw) {
+            m_layerText = text(raw);
+            m_layerRaw = raw;
+            m_layerKnown = true;
+          }
+          c.layer = m_layerText;
           continue;
+        }
         case kLinetype:
           c.linetype = text(m_tags.valueOf(t));
           continue;
@@ -864,8 +872,15 @@ void DxfDrawingReader::finish() {
       if (auto* m = AcDbMText::cast(x)) m->setTextStyle(id);
     });
   }
-  for (auto& [b, name] : m_inserts) {
-    AcDbObjectId id = lookup(m_db->blockTableId(), name);
+  // Many inserts name few blocks: each name is looked up once.
+  std::vector<AcDbObjectId> blocks(m_laterNames.size());
+  std::vector<bool> looked(m_laterNames.size());
+  for (auto& [b, number] : m_inserts) {
+    if (!looked[number]) {
+      blocks[number] = lookup(m_db->blockTableId(), m_laterNames[number]);
+      looked[number] = true;
+    }
+    AcDbObjectId id = blocks[number];
     if (!id.isNull()) change(b, [id](AcDbBlockReference* x) { x->setBlockTableRecord(id); });
   }
   for (auto& d : m_dims) {

@@ -71,7 +71,7 @@ class DxfDrawingReader {
   // Names resolved once the whole drawing is read.
   void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
   void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, laterName(std::move(name))}); }
-  void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, std::move(name)}); }
+  void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, laterName(std::move(name))}); }
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
   }
@@ -143,7 +143,7 @@ class DxfDrawingReader {
   std::vector<std::wstring> m_laterNames;
   std::map<std::wstring, uint32_t> m_laterNumbers;
   std::vector<std::pair<AcDbEntity*, uint32_t>> m_entLtypes, m_styles;
-  std::vector<std::pair<AcDbBlockReference*, std::wstring>> m_inserts;
+  std::vector<std::pair<AcDbBlockReference*, uint32_t>> m_inserts;
   struct DimFix {
     AcDbDimension* dim;
     std::wstring style, block;
@@ -152,6 +152,10 @@ class DxfDrawingReader {
   std::vector<std::pair<AcDbLeader*, std::wstring>> m_leaders;
   std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
   uint64_t m_maxHandle = 0;
+  // The layer name a record gave last, as it stands in the text and decoded.
+  std::string_view m_layerRaw;
+  std::wstring m_layerText;
+  bool m_layerKnown = false;
   // The handle idFor looked up last, and its object (0: none yet).
   uint64_t m_lastHandle = 0;
   AcDbObjectId m_lastId;
