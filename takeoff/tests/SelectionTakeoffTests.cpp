@@ -250,6 +250,30 @@ TEST_F(SelectionTakeoffTest, AreaByInnerPointsSubtractsIslandsAndAsksAgainWhereN
   EXPECT_EQ(Entities().size(), 9u);
 }
 
+// The boundary is the entity BOUNDARY adds after the drawing's last one, also when the last
+// entity before it is on a layout (paper space).
+TEST_F(SelectionTakeoffTest, AreaByInnerPointIsFoundWhenTheLastEntityIsInPaperSpace) {
+  panel().SetCompName(L"地面");
+  addLine(0, 0, 10000, 0);
+  addLine(10000, 0, 10000, 8000);
+  addLine(10000, 8000, 0, 8000);
+  addLine(0, 8000, 0, 0);
+  {
+    AcDbBlockTableRecordPointer paper(db->paperSpaceId(), AcDb::kForWrite);
+    ASSERT_EQ(paper.openStatus(), Acad::eOk);
+    auto* title = new AcDbText(AcGePoint3d(10, 10, 0), L"一层平面图", AcDbObjectId(), 5);
+    AcDbObjectId id;
+    ASSERT_EQ(paper->appendAcDbEntity(id, title), Acad::eOk);
+    title->close();
+  }
+  script(L"ZOOM E\n");
+  std::wstring t = script(L"KTN_XM\n1000,1000\n\n");
+  EXPECT_FALSE(contains(t, L"不能创建边界线")) << t;
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_NEAR(terms()[0].quantity, 80.0, 1e-6);
+  EXPECT_EQ(OnLayer(L"KTN_面构件_地面").size(), 1u);
+}
+
 TEST_F(SelectionTakeoffTest, AreaOfSelectionMeasuresTheHatchWithItsIslandOrEveryRegionMadeKeepingTheObjects) {
   panel().SetCompName(L"楼板");
   auto* hatch = new AcDbHatch();

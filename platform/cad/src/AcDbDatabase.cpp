@@ -213,6 +213,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
     }
   }
   s->object = obj;
+  s->added = ++m_lastAdded;
   obj->attachStub(s);
   s->touch();
   s->writer = leaveOpen;

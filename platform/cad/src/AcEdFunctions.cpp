@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <atomic>
@@ -636,8 +637,10 @@ resbuf* acdbEntGet(const ads_name ent) {
 
 namespace {
 
-// The entities acdbEntNext walks: those of model space, then those of paper space, leaving out
-// the erased ones; the order in which each space holds them.
+// The entities acdbEntNext walks: those of model space and of paper space, leaving out the
+// erased ones, in the order they were added to the drawing, whichever space holds them; so what
+// a command adds comes after the last entity there was before it. Each space holds its entities
+// in the order they were added.
 struct EntityWalk {
   const AcDbBlockTableRecord* spaces[2] = {nullptr, nullptr};
 
@@ -652,39 +655,69 @@ struct EntityWalk {
     const AcDbStub* s = id.stub();
     return s && s->object && !s->erased;
   }
-  // The first entity listed from position `from` of space `space` on; null when none.
+  static unsigned added(AcDbObjectId id) {
+    const AcDbStub* s = id.stub();
+    return s ? s->added : 0;
+  }
+  // Of two entities (either may be null), the one added first, or last.
+  static AcDbObjectId earlier(AcDbObjectId a, AcDbObjectId b) {
+    if (a.isNull()) return b;
+    if (b.isNull()) return a;
+    return added(b) < added(a) ? b : a;
+  }
+  static AcDbObjectId later(AcDbObjectId a, AcDbObjectId b) {
+    if (a.isNull()) return b;
+    if (b.isNull()) return a;
+    return added(b) > added(a) ? b : a;
+  }
+  // The first entity listed in a space from position `from` on; null when none.
   AcDbObjectId firstFrom(int space, size_t from) const {
-    for (; space < 2; ++space, from = 0) {
-      if (!spaces[space]) continue;
-      const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
-      for (size_t i = from; i < ids.size(); ++i)
-        if (listed(ids[i])) return ids[i];
-    }
+    if (!spaces[space]) return AcDbObjectId();
+    const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
+    for (size_t i = from; i < ids.size(); ++i)
+      if (listed(ids[i])) return ids[i];
     return AcDbObjectId();
   }
+  // The first entity listed in a space that was added after `than`.
+  AcDbObjectId firstAddedAfter(int space, unsigned than) const {
+    if (!spaces[space]) return AcDbObjectId();
+    const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
+    auto at = std::partition_point(ids.begin(), ids.end(), [&](const AcDbObjectId& id) { return added(id) <= than; });
+    return firstFrom(space, static_cast<size_t>(at - ids.begin()));
+  }
+  AcDbObjectId first() const { return earlier(firstFrom(0, 0), firstFrom(1, 0)); }
   AcDbObjectId last() const {
-    for (int space = 1; space >= 0; --space) {
+    AcDbObjectId found[2];
+    for (int space = 0; space < 2; ++space) {
       if (!spaces[space]) continue;
       const std::vector<AcDbObjectId>& ids = spaces[space]->entityIds();
       for (size_t i = ids.size(); i-- > 0;)
-        if (listed(ids[i])) return ids[i];
+        if (listed(ids[i])) {
+          found[space] = ids[i];
+          break;
+        }
     }
-    return AcDbObjectId();
+    return later(found[0], found[1]);
   }
   // The entity listed after id; null when id is the last or is not listed.
   AcDbObjectId next(AcDbObjectId id) const {
     if (!listed(id)) return AcDbObjectId();
     // Where the entity was last known to stand, in either space, before any search.
+    int space = -1;
+    size_t at = AcDbBlockTableRecord::npos;
     const unsigned hint = id.stub()->listIndex;
-    for (int space = 0; space < 2; ++space)
-      if (spaces[space] && hint < spaces[space]->entityIds().size() && spaces[space]->entityIds()[hint] == id)
-        return firstFrom(space, hint + 1);
-    for (int space = 0; space < 2; ++space) {
-      if (!spaces[space]) continue;
-      size_t at = spaces[space]->indexOfEntity(id);
-      if (at != AcDbBlockTableRecord::npos) return firstFrom(space, at + 1);
+    for (int i = 0; i < 2 && space < 0; ++i)
+      if (spaces[i] && hint < spaces[i]->entityIds().size() && spaces[i]->entityIds()[hint] == id) {
+        space = i;
+        at = hint;
+      }
+    for (int i = 0; i < 2 && space < 0; ++i) {
+      if (!spaces[i]) continue;
+      at = spaces[i]->indexOfEntity(id);
+      if (at != AcDbBlockTableRecord::npos) space = i;
     }
-    return AcDbObjectId();
+    if (space < 0) return AcDbObjectId();
+    return earlier(firstFrom(space, at + 1), firstAddedAfter(1 - space, added(id)));
   }
 };
 
@@ -703,7 +736,7 @@ int acdbEntNext(const ads_name ent, ads_name result) {
   EntityWalk walk;
   AcDbObjectId found;
   if (!ent || ent[0] == 0) {
-    found = walk.firstFrom(0, 0);
+    found = walk.first();
   } else {
     AcDbObjectId id;
     acdbGetObjectId(id, ent);

@@ -1,7 +1,7 @@
 // Walking the drawing's entities by name (acdbEntNext, acdbEntLast): the walk goes through the
-// entities of model space and then of paper space, leaving out the erased ones, exactly as the
-// listing of all entities (ssget "X" without a filter) gives them, whatever was appended, erased,
-// taken out of a block's list, undone or redone before.
+// entities of model space and of paper space in the order they were added to the drawing,
+// leaving out the erased ones and those no space lists, whatever was appended, erased, taken out
+// of a block's list, undone or redone before; so what is added after the last entity follows it.
 #include <functional>
 #include <vector>
 
@@ -14,8 +14,12 @@ using namespace cadtest;
 
 namespace {
 
+// Every entity the cases add to either space, in the order they were added.
+std::vector<AcDbObjectId> g_added;
+
 AcDbObjectId line(AcDbDatabase& db, double y) {
-  return add(db, new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(10, y, 0)));
+  g_added.push_back(add(db, new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(10, y, 0))));
+  return g_added.back();
 }
 
 AcDbObjectId addTo(AcDbObjectId space, double y) {
@@ -27,6 +31,7 @@ AcDbObjectId addTo(AcDbObjectId space, double y) {
     return AcDbObjectId();
   }
   e->close();
+  g_added.push_back(id);
   return id;
 }
 
@@ -71,10 +76,17 @@ AcDbObjectId after(AcDbObjectId id) {
   return acdbEntNext(at, next) == RTNORM ? named(next) : AcDbObjectId();
 }
 
-// The walk against the listing: from the start, from each entity, the last one; and the entities
-// not listed (erased, in blocks, taken out) lead nowhere.
+// The walk against the entities the spaces list, in the order they were added: from the start,
+// from each entity, the last one; and the entities not listed (erased, in blocks, taken out)
+// lead nowhere.
 void expectWalkAsListed(const std::vector<AcDbObjectId>& notListed) {
-  const std::vector<AcDbObjectId> listed = CadSelection::all(nullptr, true);
+  const std::vector<AcDbObjectId> all = CadSelection::all(nullptr, true);
+  std::vector<AcDbObjectId> listed;
+  for (const AcDbObjectId& id : g_added)
+    if (std::find(all.begin(), all.end(), id) != all.end() &&
+        std::find(listed.begin(), listed.end(), id) == listed.end())
+      listed.push_back(id);
+  ASSERT_EQ(listed.size(), all.size()) << "an entity listed that the case did not add";
   EXPECT_EQ(walk(), listed);
   for (size_t i = 0; i < listed.size(); ++i)
     EXPECT_EQ(after(listed[i]), i + 1 < listed.size() ? listed[i + 1] : AcDbObjectId()) << "after entity " << i;
@@ -92,7 +104,7 @@ void expectWalkAsListed(const std::vector<AcDbObjectId>& notListed) {
 
 class EntityWalk : public CadHostTest {};
 
-TEST_F(EntityWalk, FollowsTheListingOfAllEntities) {
+TEST_F(EntityWalk, GoesThroughBothSpacesInTheOrderEntitiesWereAdded) {
   struct Case {
     const char* name;
     // Builds the drawing; gives the ids that may not be listed.
@@ -107,12 +119,23 @@ TEST_F(EntityWalk, FollowsTheListingOfAllEntities) {
          return std::vector<AcDbObjectId>{};
        },
        5},
-      {"paper space after model space, whichever came first",
+      {"both spaces, in the order they were added",
        [](AcDbDatabase& db) {
          addTo(db.paperSpaceId(), 1);
          line(db, 2);
          addTo(db.paperSpaceId(), 3);
          line(db, 4);
+         return std::vector<AcDbObjectId>{};
+       },
+       4},
+      {"added to model space after the last entity, which is in paper space",
+       [](AcDbDatabase& db) {
+         line(db, 0);
+         addTo(db.paperSpaceId(), 1);
+         command(db, [&] {
+           line(db, 2);
+           line(db, 3);
+         });
          return std::vector<AcDbObjectId>{};
        },
        4},
@@ -217,6 +240,7 @@ TEST_F(EntityWalk, FollowsTheListingOfAllEntities) {
     SCOPED_TRACE(c.name);
     acDocManager->closeAll();
     ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+    g_added.clear();
     AcDbDatabase& d = *acdbHostApplicationServices()->workingDatabase();
     std::vector<AcDbObjectId> notListed = c.build(d);
     EXPECT_EQ(CadSelection::all(nullptr, true).size(), c.listed);

@@ -189,6 +189,7 @@ class KTN_CAD_API AcDbDatabase {
   std::deque<AcDbStub> m_stubs;
   CadHandleMap m_byHandle;
   AcDbHandle m_nextHandle{1};
+  unsigned m_lastAdded = 0;  // the `added` number of the newest object
   AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
       m_vportTable, m_nod;
   std::map<std::wstring, CadRbChain> m_header;

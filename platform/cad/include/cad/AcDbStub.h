@@ -17,6 +17,9 @@ struct KTN_CAD_API AcDbStub {
   // Where an entity was last known to stand in its block's list of entities: a hint the block
   // checks before it trusts it, kept so that finding an entity's neighbours takes no search.
   unsigned listIndex = 0;
+  // When the object was added to its database: later additions have larger numbers (0 for a
+  // slot named by a handle whose object has not come yet).
+  unsigned added = 0;
   // A number no other state of any object has had: renewed (touch) whenever the object is
   // stored, opened for change or given back by undo, so that what was worked out from the
   // object can be kept while this number stays the same.
