@@ -1,4 +1,5 @@
 #include "X11Clipboard.h"
+#include "X11SelectionAnswer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,14 +53,8 @@ bool X11Clipboard::Handle(xcb_generic_event_t* ev) {
 }
 
 void X11Clipboard::Answer(const xcb_selection_request_event_t* e) {
-  xcb_selection_notify_event_t n{};
-  n.response_type = XCB_SELECTION_NOTIFY;
-  n.time = e->time;
-  n.requestor = e->requestor;
-  n.selection = e->selection;
-  n.target = e->target;
-  n.property = XCB_NONE;                                                    // refused, unless answered below
-  xcb_atom_t property = e->property == XCB_NONE ? e->target : e->property;  // an old client names none
+  xcb_selection_notify_event_t n = RefusedSelectionAnswer(e);  // unless answered below
+  xcb_atom_t property = RequestedProperty(e);
   xcb_atom_t utf8 = m_atom("UTF8_STRING");
   if (e->selection == m_atom("CLIPBOARD") && m_owned) {
     if (e->target == m_atom("TARGETS")) {

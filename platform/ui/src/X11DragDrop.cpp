@@ -1,4 +1,5 @@
 #include "X11DragDrop.h"
+#include "X11SelectionAnswer.h"
 
 #include "WindowHooks.h"
 #include "WindowTable.h"
@@ -281,14 +282,8 @@ void X11DragDrop::EndDrag(bool taken) {
 }
 
 void X11DragDrop::AnswerRequest(const xcb_selection_request_event_t* e) {
-  xcb_selection_notify_event_t n{};
-  n.response_type = XCB_SELECTION_NOTIFY;
-  n.time = e->time;
-  n.requestor = e->requestor;
-  n.selection = e->selection;
-  n.target = e->target;
-  n.property = XCB_NONE;
-  xcb_atom_t property = e->property == XCB_NONE ? e->target : e->property;
+  xcb_selection_notify_event_t n = RefusedSelectionAnswer(e);  // unless answered below
+  xcb_atom_t property = RequestedProperty(e);
   xcb_atom_t uris = m_host.atom("text/uri-list");
   if (!m_out.data.empty()) {
     if (e->target == m_host.atom("TARGETS")) {
