@@ -138,18 +138,14 @@ int CadBoundaryCommands::boundary() {
     if (!ownSet) m_commandLine.print(L"正在选择所有对象...\n正在选择所有可见对象...\n");
     m_commandLine.print(L"正在分析所选数据...\n");
     CadPlanarLoops loops;
-    std::vector<AcDbObjectId> shown;
     CadCurveSegmentCache& cache = CadCurveSegmentCache::instance();
     // The cache's segments are shared, not copied: nothing changes the drawing until the loop is found.
-    const std::vector<AcDbObjectId>& curves = ownSet ? boundarySet : (shown = shownCurves());
-    loops.reserve(curves.size());
-    for (const auto& id : curves)
-      if (const auto* c = cache.curveOf(id)) loops.addShared(c->segments, c->summary);
+    cache.use(ownSet ? boundarySet : shownCurves());
+    loops.addSet(cache);
     if (islands) m_commandLine.print(L"正在分析内部孤岛...\n");
     CadPlanarLoops::Loop outer;
     std::vector<CadPlanarLoops::Loop> inner;
     const bool found = loops.boundaryAt(AcGePoint2d(world.x, world.y), islands, outer, inner);
-    cache.dropUnused();
     if (!found) {
       m_commandLine.print(L"未找到有效的图案填充边界。\n");
       continue;

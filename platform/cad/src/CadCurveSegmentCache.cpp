@@ -1,50 +1,250 @@
 #include "CadCurveSegmentCache.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "CadStubIndex.h"
 #include "cad/AcDbCurve.h"
 #include "cad/AcDbStub.h"
+
+namespace {
+// The grid's cells along its longer side, and the cells a box may cover before it is kept apart.
+constexpr int kCellsAcross = 256;
+constexpr int kWideCells = 64;
+}  // namespace
 
 CadCurveSegmentCache& CadCurveSegmentCache::instance() {
   static CadCurveSegmentCache cache;
   return cache;
 }
 
-const CadCurveSegmentCache::Curve* CadCurveSegmentCache::curveOf(const AcDbObjectId& id) {
-  AcDbStub* s = id.stub();
-  if (!s || !s->object || s->erased) return nullptr;
-  auto [at, added] = m_where.insert(s, (std::uint32_t)m_entries.size());
-  if (added) m_entries.emplace_back().stub = s;
-  Entry& e = m_entries[at];
-  // Within a round the drawing stands still: a curve already given out in it is given out as it
-  // is (its segments may be in use).
-  if (e.round != m_round && (e.object != s->object || e.version != s->version || s->writer)) {
-    e.object = s->object;
-    e.version = s->version;
-    e.data.segments.clear();
-    auto* c = AcDbCurve::cast(s->object);
-    e.curve = c && CadPlanarLoops::segmentsOf(c, e.data.segments);
-    e.data.summary = CadPlanarLoops::summaryOf(e.data.segments);
-    // A slot never given a version, or open for change still, is broken up again next time.
-    if (s->version == 0 || s->writer) e.object = nullptr;
+std::uint32_t CadCurveSegmentCache::newMember(const AcDbStub* stub) {
+  std::uint32_t slot;
+  if (!m_free.empty()) {
+    slot = m_free.back();
+    m_free.pop_back();
+  } else {
+    slot = (std::uint32_t)m_members.size();
+    m_members.emplace_back();
   }
-  if (e.round != m_round) {
-    e.round = m_round;
-    ++m_askedThisRound;
-  }
-  return e.curve ? &e.data : nullptr;
+  m_members[slot].stub = stub;
+  return slot;
 }
 
-void CadCurveSegmentCache::dropUnused() {
-  if (m_entries.size() > 2 * m_askedThisRound + 64) {
-    std::deque<Entry> kept;
-    m_where.clear();
-    m_where.reserve(m_askedThisRound);
-    for (Entry& e : m_entries)
-      if (e.round == m_round) {
-        m_where.insert(e.stub, (std::uint32_t)kept.size());
-        kept.push_back(std::move(e));
+void CadCurveSegmentCache::freeMember(std::uint32_t slot) {
+  unplace(slot);
+  Member& m = m_members[slot];
+  m.stub = nullptr;
+  m.object = nullptr;
+  m.curve = false;
+  std::vector<CadPlanarLoops::Segment>().swap(m.segments);
+  m_free.push_back(slot);
+}
+
+void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
+  const size_t was = m_stubs.size(), n = set.size();
+  // What the set shares with the last one at its start and at its end stays where it is.
+  size_t head = 0, tail = 0;
+  const size_t common = std::min(was, n);
+  while (head < common && m_stubs[head] == set[head].stub()) ++head;
+  while (tail < common - head && m_stubs[was - 1 - tail] == set[n - 1 - tail].stub()) ++tail;
+  bool changed = false;
+  if (head + tail != was || was != n) {
+    changed = true;
+    // The members between go; those named again in the new run keep their segments.
+    CadStubIndex gone;
+    gone.reserve(was - head - tail);
+    std::vector<std::uint32_t> dropped;
+    for (size_t i = head; i < was - tail; ++i)
+      if (!gone.insert(m_stubs[i], m_order[i]).second) dropped.push_back(m_order[i]);
+    std::vector<std::uint32_t> order;
+    order.reserve(n - head - tail);
+    for (size_t i = head; i < n - tail; ++i) {
+      const AcDbStub* s = set[i].stub();
+      std::uint32_t slot = gone.find(s);
+      if (slot != CadStubIndex::npos)
+        gone.erase(s);
+      else
+        slot = newMember(s);
+      order.push_back(slot);
+    }
+    for (size_t i = head; i < was - tail; ++i) {
+      std::uint32_t slot = gone.find(m_stubs[i]);
+      if (slot != CadStubIndex::npos && slot == m_order[i]) {
+        gone.erase(m_stubs[i]);
+        dropped.push_back(slot);
       }
-    m_entries.swap(kept);
+    }
+    for (std::uint32_t slot : dropped) freeMember(slot);
+    m_order.erase(m_order.begin() + head, m_order.begin() + (was - tail));
+    m_order.insert(m_order.begin() + head, order.begin(), order.end());
+    m_stubs.resize(n);
+    for (size_t i = head; i < n; ++i) {
+      Member& m = m_members[m_order[i]];
+      m.pos = (std::uint32_t)i;
+      m_stubs[i] = m.stub;
+    }
   }
-  ++m_round;
-  m_askedThisRound = 0;
+
+  // Each member as its curve is now.
+  for (std::uint32_t slot : m_order)
+    if (refresh(m_members[slot])) {
+      changed = true;
+      if (m_gridBuilt) {
+        unplace(slot);
+        place(slot);
+      }
+    }
+  if (!changed) return;
+  m_summary = CadPlanarLoops::Summary();
+  m_summary.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  m_segmentCount = 0;
+  for (std::uint32_t slot : m_order) {
+    const Member& m = m_members[slot];
+    if (!m.curve) continue;
+    const CadPlanarLoops::Box& b = m.summary.box;
+    m_summary.box = {std::min(m_summary.box.minX, b.minX), std::min(m_summary.box.minY, b.minY),
+                     std::max(m_summary.box.maxX, b.maxX), std::max(m_summary.box.maxY, b.maxY)};
+    m_summary.reach = std::max(m_summary.reach, m.summary.reach);
+    m_segmentCount += m.segments.size();
+  }
+  // A grid laid out for a set mostly gone or changed, or for another extent, is laid out again.
+  if (!m_gridBuilt || m_placedSinceBuild > m_order.size() / 2 + 256 || !gridFits()) buildGrid();
+}
+
+bool CadCurveSegmentCache::gridFits() const {
+  const CadPlanarLoops::Box& b = m_summary.box;
+  if (!(b.minX <= b.maxX && b.minY <= b.maxY)) return true;
+  const double w = m_nx * m_cell, h = m_ny * m_cell, slackX = w / 4, slackY = h / 4;
+  return b.minX >= m_x0 - slackX && b.maxX <= m_x0 + w + slackX && b.minY >= m_y0 - slackY &&
+         b.maxY <= m_y0 + h + slackY && 4 * std::max(b.maxX - b.minX, b.maxY - b.minY) >= std::max(w, h);
+}
+
+bool CadCurveSegmentCache::refresh(Member& m) {
+  const AcDbStub* s = m.stub;
+  if (!s || !s->object || s->erased) {
+    // Nothing to look in; taken again once it is back.
+    const bool was = m.curve;
+    m.object = nullptr;
+    m.curve = false;
+    m.segments.clear();
+    return was;
+  }
+  if (m.object == s->object && m.version == s->version && !s->writer) return false;
+  m.object = s->object;
+  m.version = s->version;
+  m.segments.clear();
+  auto* c = AcDbCurve::cast(s->object);
+  m.curve = c && CadPlanarLoops::segmentsOf(c, m.segments);
+  m.summary = CadPlanarLoops::summaryOf(m.segments);
+  ++m_brokenUp;
+  // A slot never given a version, or open for change still, is broken up again next time.
+  if (s->version == 0 || s->writer) m.object = nullptr;
+  return true;
+}
+
+void CadCurveSegmentCache::cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y0, int& x1, int& y1) const {
+  auto cell = [&](double v, double origin, int count) {
+    double c = std::floor((v - origin) / m_cell);
+    return (int)std::clamp(c, 0.0, (double)(count - 1));
+  };
+  x0 = cell(b.minX, m_x0, m_nx), x1 = cell(b.maxX, m_x0, m_nx);
+  y0 = cell(b.minY, m_y0, m_ny), y1 = cell(b.maxY, m_y0, m_ny);
+}
+
+void CadCurveSegmentCache::place(std::uint32_t slot) {
+  Member& m = m_members[slot];
+  if (!m.curve || m.placed) return;
+  m.placed = true;
+  ++m_placedSinceBuild;
+  cellsOf(m.summary.box, m.cx0, m.cy0, m.cx1, m.cy1);
+  m.wide = (long long)(m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1) > kWideCells;
+  if (m.wide) {
+    m_wide.push_back(slot);
+    return;
+  }
+  for (int y = m.cy0; y <= m.cy1; ++y)
+    for (int x = m.cx0; x <= m.cx1; ++x) m_cells[(size_t)y * m_nx + x].push_back(slot);
+}
+
+void CadCurveSegmentCache::unplace(std::uint32_t slot) {
+  Member& m = m_members[slot];
+  if (!m.placed) return;
+  m.placed = false;
+  auto drop = [slot](std::vector<std::uint32_t>& list) {
+    auto it = std::find(list.begin(), list.end(), slot);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  if (m.wide) {
+    drop(m_wide);
+    return;
+  }
+  for (int y = m.cy0; y <= m.cy1; ++y)
+    for (int x = m.cx0; x <= m.cx1; ++x) drop(m_cells[(size_t)y * m_nx + x]);
+}
+
+void CadCurveSegmentCache::buildGrid() {
+  for (Member& m : m_members) m.placed = false;
+  m_cells.clear();
+  m_wide.clear();
+  const CadPlanarLoops::Box& all = m_summary.box;
+  const bool any = all.minX <= all.maxX && all.minY <= all.maxY;
+  const double w = any ? all.maxX - all.minX : 0, h = any ? all.maxY - all.minY : 0;
+  m_x0 = any ? all.minX : 0;
+  m_y0 = any ? all.minY : 0;
+  m_cell = std::max(w, h) / kCellsAcross;
+  if (!(m_cell > 0) || !std::isfinite(m_cell)) m_cell = 1;
+  m_nx = (int)std::clamp(std::ceil(w / m_cell), 1.0, (double)kCellsAcross);
+  m_ny = (int)std::clamp(std::ceil(h / m_cell), 1.0, (double)kCellsAcross);
+  m_cells.assign((size_t)m_nx * m_ny, {});
+  m_gridBuilt = true;
+  for (std::uint32_t slot : m_order) place(slot);
+  m_placedSinceBuild = 0;
+}
+
+void CadCurveSegmentCache::runs(std::vector<CadPlanarLoops::Run>& out) {
+  out.clear();
+  out.reserve(m_order.size());
+  for (std::uint32_t slot : m_order) {
+    const Member& m = m_members[slot];
+    if (m.curve) out.push_back({&m.segments, &m.summary});
+  }
+}
+
+void CadCurveSegmentCache::runsNear(const CadPlanarLoops::Box& box, double margin,
+                                    std::vector<CadPlanarLoops::Run>& out) {
+  out.clear();
+  if (!m_gridBuilt) {
+    runs(out);
+    return;
+  }
+  int x0, y0, x1, y1;
+  cellsOf({box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin}, x0, y0, x1, y1);
+  // A box over much of the grid: every member is as quickly looked through.
+  if ((long long)(x1 - x0 + 1) * (y1 - y0 + 1) * 4 > (long long)m_cells.size()) {
+    runs(out);
+    return;
+  }
+  if (++m_search == 0) {
+    for (Member& m : m_members) m.seen = 0;
+    m_search = 1;
+  }
+  m_found.clear();
+  auto found = [&](std::uint32_t slot) {
+    Member& m = m_members[slot];
+    if (m.seen == m_search) return;
+    m.seen = m_search;
+    m_found.push_back(m.pos);
+  };
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      for (std::uint32_t slot : m_cells[(size_t)y * m_nx + x]) found(slot);
+  for (std::uint32_t slot : m_wide) found(slot);
+  std::sort(m_found.begin(), m_found.end());
+  for (std::uint32_t pos : m_found) {
+    const Member& m = m_members[m_order[pos]];
+    if (m.curve) out.push_back({&m.segments, &m.summary});
+  }
 }

@@ -1,51 +1,80 @@
 #pragma once
-// The segments of the drawing's curves as seen from above, kept between one inner point of
-// BOUNDARY and the next: a curve is broken into segments again only when it has changed since
-// (its slot's version), so that a large drawing is not broken up afresh for every point.
-#include <deque>
+// The segments of a boundary set's curves as seen from above, kept between one inner point of
+// BOUNDARY and the next and between commands handed about the same set: a curve is broken into
+// segments again only when it has changed since (its slot's version), and a set that differs from
+// the last one by a run of members costs what that run holds. A grid of the curves' boxes answers
+// which curves lie near a point, so that finding the loop round it costs what lies near it, not
+// what the set holds.
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "CadPlanarLoops.h"
-#include "CadStubIndex.h"
 #include "cad/AcDbObjectId.h"
+#include "cad/CadApi.h"
 
-class CadCurveSegmentCache {
+struct AcDbStub;
+
+class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
  public:
-  // A curve's segments with their summary, for CadPlanarLoops::addShared.
-  struct Curve {
-    std::vector<CadPlanarLoops::Segment> segments;
-    CadPlanarLoops::Summary summary;
-  };
-
   // The one the host's commands share.
   static CadCurveSegmentCache& instance();
 
-  // The segments of the curve an id names, as CadPlanarLoops::segmentsOf gives them; null for an
-  // erased object, another kind or a curve that gives none. What it points to stays as it is
-  // until the same curve is asked for again or dropUnused forgets it.
-  const Curve* curveOf(const AcDbObjectId& id);
-  const std::vector<CadPlanarLoops::Segment>* segmentsOf(const AcDbObjectId& id) {
-    const Curve* c = curveOf(id);
-    return c ? &c->segments : nullptr;
-  }
-  // Ends a round of asking. The curves not asked for in the round (erased or left out of the set)
-  // are forgotten once they make up most of what is kept, so that the cache holds at most about
-  // twice a round's curves and a round costs what it asks for, not what is kept.
-  void dropUnused();
-  size_t size() const { return m_entries.size(); }
+  // Makes these the members looked in, in this order, each curve's segments as it is now (as
+  // CadPlanarLoops::segmentsOf gives them; erased objects and other kinds give none). What the
+  // runs given out point to stays as it is until the next call.
+  void use(const std::vector<AcDbObjectId>& set);
+  size_t size() const { return m_order.size(); }
+  // How many curves were broken into segments by the calls so far.
+  size_t brokenUp() const { return m_brokenUp; }
+
+  void runs(std::vector<CadPlanarLoops::Run>& out) override;
+  void runsNear(const CadPlanarLoops::Box& box, double margin, std::vector<CadPlanarLoops::Run>& out) override;
+  CadPlanarLoops::Summary summary() const override { return m_summary; }
+  size_t segmentCount() const override { return m_segmentCount; }
 
  private:
-  struct Entry {
+  struct Member {
     const AcDbStub* stub = nullptr;
-    unsigned long long version = 0;
+    // The state the segments were taken from (a null object: take them again).
     const void* object = nullptr;
+    unsigned long long version = 0;
     bool curve = false;
-    unsigned long long round = 0;  // the last round it was asked for in
-    Curve data;
+    std::uint32_t pos = 0;  // its place in the set
+    std::vector<CadPlanarLoops::Segment> segments;
+    CadPlanarLoops::Summary summary;
+    // Where it stands in the grid: a range of cells, or among the wide ones.
+    bool placed = false, wide = false;
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    std::uint32_t seen = 0;  // the last search that found it
   };
-  // The entries (they never move while kept) and where each slot's is.
-  std::deque<Entry> m_entries;
-  CadStubIndex m_where;
-  unsigned long long m_round = 1;
-  size_t m_askedThisRound = 0;
+  std::uint32_t newMember(const AcDbStub* stub);
+  void freeMember(std::uint32_t slot);
+  // Takes the member's segments again when its curve has changed; true when it did.
+  bool refresh(Member& m);
+  void place(std::uint32_t slot);
+  void unplace(std::uint32_t slot);
+  void buildGrid();
+  // Whether the grid is laid out about the set's extent.
+  bool gridFits() const;
+  void cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y0, int& x1, int& y1) const;
+
+  std::vector<Member> m_members;  // by slot; free slots are listed in m_free
+  std::vector<std::uint32_t> m_free;
+  std::vector<std::uint32_t> m_order;    // the members' slots in the set's order
+  std::vector<const AcDbStub*> m_stubs;  // their slots' stubs, in the same order
+  CadPlanarLoops::Summary m_summary{{INFINITY, INFINITY, -INFINITY, -INFINITY}, 0};
+  size_t m_segmentCount = 0;
+  size_t m_brokenUp = 0;
+
+  // The grid: m_nx by m_ny cells of m_cell from (m_x0, m_y0), boxes beyond it in its edge cells,
+  // and the members reaching over many cells kept apart.
+  bool m_gridBuilt = false;
+  double m_x0 = 0, m_y0 = 0, m_cell = 1;
+  int m_nx = 0, m_ny = 0;
+  std::vector<std::vector<std::uint32_t>> m_cells;
+  std::vector<std::uint32_t> m_wide;
+  size_t m_placedSinceBuild = 0;
+  std::uint32_t m_search = 0;
+  std::vector<std::uint32_t> m_found;
 };

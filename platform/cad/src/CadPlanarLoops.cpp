@@ -334,10 +334,20 @@ void CadPlanarLoops::addShared(const std::vector<Segment>& segments, const Summa
   m_flat = false;
 }
 
+void CadPlanarLoops::addSet(RunSet& set) {
+  m_arranged = false;
+  m_set = &set;
+  m_count += set.segmentCount();
+  m_flat = false;
+}
+
 const std::vector<CadPlanarLoops::Segment>& CadPlanarLoops::segments() {
   if (!m_flat) {
     m_segments.clear();
     m_segments.reserve(m_count);
+    std::vector<Run> fromSet;
+    if (m_set) m_set->runs(fromSet);
+    for (const Run& r : fromSet) m_segments.insert(m_segments.end(), r.segments->begin(), r.segments->end());
     for (const Run& r : m_runs) m_segments.insert(m_segments.end(), r.segments->begin(), r.segments->end());
     m_flat = true;
   }
@@ -517,14 +527,17 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
   // has no segment in it, and the drawing's extent and size are those of the runs.
   Box all{INFINITY, INFINITY, -INFINITY, -INFINITY};
   double size = 1;
-  for (const Run& r : m_runs) {
-    const Box& b = r.summary->box;
+  auto sumUp = [&](const Summary& s) {
+    const Box& b = s.box;
     all = {std::min(all.minX, b.minX), std::min(all.minY, b.minY), std::max(all.maxX, b.maxX),
            std::max(all.maxY, b.maxY)};
-    size = std::max(size, r.summary->reach);
-  }
+    size = std::max(size, s.reach);
+  };
+  if (m_set) sumUp(m_set->summary());
+  for (const Run& r : m_runs) sumUp(*r.summary);
   const double tol = size * 1e-11;
   const double margin = tol * 64;
+  std::vector<Run> fromSet;
   for (double half = std::max(all.maxX - all.minX, all.maxY - all.minY) / 64; half > 0; half *= 2) {
     const Box box{p.x - half, p.y - half, p.x + half, p.y + half};
     if (box.minX <= all.minX && box.minY <= all.minY && box.maxX >= all.maxX && box.maxY >= all.maxY) return false;
@@ -534,11 +547,17 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
     };
     CadPlanarLoops part;
     part.m_givenTolerance = tol;
-    for (const Run& r : m_runs) {
-      if (!near(r.summary->box)) continue;
+    auto take = [&](const Run& r) {
+      if (!near(r.summary->box)) return;
       for (const Segment& s : *r.segments)
         if (near(boxOf(s))) part.m_segments.push_back(s);
+    };
+    if (m_set) {
+      fromSet.clear();
+      m_set->runsNear(box, margin, fromSet);
+      for (const Run& r : fromSet) take(r);
     }
+    for (const Run& r : m_runs) take(r);
     auto inside = [&](const Loop& loop) {
       for (const auto& s : loop) {
         Shape sh(s);

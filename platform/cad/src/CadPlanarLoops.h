@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "cad/AcGePoint2d.h"
+#include "cad/CadApi.h"
 
 class AcDbCurve;
 
-class CadPlanarLoops {
+class KTN_CAD_API CadPlanarLoops {
  public:
   // A straight segment (bulge 0) or a circular arc: the bulge is the tangent of a quarter of its
   // turn, positive anticlockwise.
@@ -38,6 +39,25 @@ class CadPlanarLoops {
   };
   static Box boxOf(const Segment& s);
   static Summary summaryOf(const std::vector<Segment>& segments);
+  // One curve's segments, shared, with their summary.
+  struct Run {
+    const std::vector<Segment>* segments;
+    const Summary* summary;
+  };
+  // Runs kept elsewhere that can say which of them lie near a box, so that the loop round a point
+  // in a large set is found at a cost that depends on what lies near it.
+  class RunSet {
+   public:
+    virtual ~RunSet() = default;
+    // Every run, in the set's order.
+    virtual void runs(std::vector<Run>& out) = 0;
+    // At least the runs whose summary boxes come within `margin` of the box (others may come
+    // along), in the set's order.
+    virtual void runsNear(const Box& box, double margin, std::vector<Run>& out) = 0;
+    // The union of the runs' boxes and their largest reach.
+    virtual Summary summary() const = 0;
+    virtual size_t segmentCount() const = 0;
+  };
 
   // The curve's segments, seen from above: lines, arcs, circles, lightweight and 2D polylines,
   // ellipses and splines; false for another kind or a curve that gives none.
@@ -60,6 +80,9 @@ class CadPlanarLoops {
   void addShared(const std::vector<Segment>& segments, const Summary& summary);
   // Room for this many runs (each add or addShared is one).
   void reserve(size_t runs) { m_runs.reserve(runs); }
+  // Looks in a set's runs too, as if each had been added with addShared before any other; the set
+  // and its runs must stay as they are while this arrangement is used.
+  void addSet(RunSet& set);
   // The smallest loop around the point, running anticlockwise, and (when islands are asked for)
   // the islands inside it, each running clockwise; false when no loop holds the point.
   bool boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands);
@@ -85,11 +108,9 @@ class CadPlanarLoops {
   // The segments of every run added, in the order added.
   const std::vector<Segment>& segments();
 
-  struct Run {
-    const std::vector<Segment>* segments;
-    const Summary* summary;
-  };
-  // The runs added, in order; m_segments holds them one after another once asked for.
+  // The runs added, in order (after the set's); m_segments holds them one after another once
+  // asked for.
+  RunSet* m_set = nullptr;
   std::vector<Run> m_runs;
   std::deque<std::vector<Segment>> m_ownRuns;
   std::deque<Summary> m_ownSummaries;
