@@ -101,7 +101,7 @@ int CadBoundaryCommands::advancedOptions(std::vector<AcDbObjectId>& boundarySet,
       if (r == RTCAN) return RTCAN;
       if (!chosen.empty()) {
         m_selection.setPreviousSelection(chosen);
-        boundarySet = chosen;
+        boundarySet = std::move(chosen);
         ownSet = true;
       }
       break;

@@ -59,6 +59,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (!gone.insert(m_stubs[i], m_order[i]).second) dropped.push_back(m_order[i]);
     std::vector<std::uint32_t> order;
     order.reserve(n - head - tail);
+    if (m_free.size() < n - head - tail) m_members.reserve(m_members.size() + (n - head - tail - m_free.size()));
     for (size_t i = head; i < n - tail; ++i) {
       const AcDbStub* s = set[i].stub();
       std::uint32_t slot = gone.find(s);
@@ -86,21 +87,27 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     }
   }
 
-  // Each member as its curve is now.
-  for (std::uint32_t slot : m_order)
-    if (refresh(m_members[slot])) {
-      changed = true;
-      if (m_gridBuilt) {
-        unplace(slot);
-        place(slot);
-      }
+  // Each member as its curve is now. Members only added (none gone, none changed) are added to
+  // the summary as it stands.
+  bool grownOnly = head + tail == was;
+  for (size_t i = 0; i < n; ++i) {
+    const std::uint32_t slot = m_order[i];
+    if (!refresh(m_members[slot])) continue;
+    changed = true;
+    grownOnly = grownOnly && i >= head && i < n - tail;
+    if (m_gridBuilt) {
+      unplace(slot);
+      place(slot);
     }
+  }
   if (!changed) return;
-  m_summary = CadPlanarLoops::Summary();
-  m_summary.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-  m_segmentCount = 0;
-  for (std::uint32_t slot : m_order) {
-    const Member& m = m_members[slot];
+  if (!grownOnly) {
+    m_summary.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    m_summary.reach = 0;
+    m_segmentCount = 0;
+  }
+  for (size_t i = grownOnly ? head : 0, end = grownOnly ? n - tail : n; i < end; ++i) {
+    const Member& m = m_members[m_order[i]];
     if (!m.curve) continue;
     const CadPlanarLoops::Box& b = m.summary.box;
     m_summary.box = {std::min(m_summary.box.minX, b.minX), std::min(m_summary.box.minY, b.minY),

@@ -107,7 +107,8 @@ class CurveSegmentCache : public CadHostTest {
     set.push_back(add(*db, new AcDbArc(AcGePoint3d(850, 680, 0), 20, -M_PI / 2, M_PI / 2)));
     set.push_back(add(*db, new AcDbLine(AcGePoint3d(850, 660, 0), AcGePoint3d(850, 700, 0))));
     // A wall right across the drawing halving the rooms of row 16.
-    set.push_back(add(*db, new AcDbLine(AcGePoint3d(-100, 1320, 0), AcGePoint3d(n * w + 100, 1320, 0))));
+    across = add(*db, new AcDbLine(AcGePoint3d(-100, 1320, 0), AcGePoint3d(n * w + 100, 1320, 0)));
+    set.push_back(across);
     // Room (12, 12) halved by a divider the set leaves out.
     add(*db, new AcDbLine(AcGePoint3d(1250, 960, 0), AcGePoint3d(1250, 1040, 0)));
   }
@@ -143,6 +144,21 @@ class CurveSegmentCache : public CadHostTest {
         expectNearRuns({p.x - half, p.y - half, p.x + half, p.y + half});
     }
     EXPECT_GE(found, loops);
+    // The set's extent, reach and size as every member gives them.
+    std::vector<CadPlanarLoops::Segment> every;
+    for (const auto& id : set) {
+      AcDbObjectPointer<AcDbCurve> c(id, AcDb::kForRead);
+      if (c.openStatus() == Acad::eOk) CadPlanarLoops::segmentsOf(c.object(), every);
+    }
+    const CadPlanarLoops::Summary want = CadPlanarLoops::summaryOf(every), got = cache.summary();
+    EXPECT_EQ(cache.segmentCount(), every.size());
+    if (!every.empty()) {
+      EXPECT_EQ(got.box.minX, want.box.minX);
+      EXPECT_EQ(got.box.minY, want.box.minY);
+      EXPECT_EQ(got.box.maxX, want.box.maxX);
+      EXPECT_EQ(got.box.maxY, want.box.maxY);
+      EXPECT_EQ(got.reach, want.reach);
+    }
     // Boxes of every size all over the drawing.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> along(-200, 3400), size(0, 300);
@@ -173,7 +189,7 @@ class CurveSegmentCache : public CadHostTest {
 
   CadCurveSegmentCache cache;
   std::vector<AcDbObjectId> set;
-  AcDbObjectId right, bulged;
+  AcDbObjectId right, bulged, across;
 };
 
 TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheDrawingChanges) {
@@ -193,7 +209,8 @@ TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheDrawingChanges) {
     AcGeMatrix3d shift = AcGeMatrix3d::translation(AcGeVector3d(1100 - 510, 920 - 420, 0));
     p.transformBy(shift);
   });
-  expectSameEverywhere("moved");
+  change<AcDbEntity>(across, [](AcDbEntity& e) { e.erase(); });
+  expectSameEverywhere("moved, the wall across erased");
   script(L"UNDO B\n");
   expectSameEverywhere("the moves undone");
   script(L"REDO\n");
@@ -210,6 +227,10 @@ TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheSetChanges) {
   // The take-off's next pick: its set is the last one with the loop just made at its end.
   set.push_back(add(*db, rectangle(1600, 1280, 1700, 1360)));
   expectSameEverywhere("a loop made at the end");
+  // A curve further out than any, and a member changed, as the set grows.
+  set.push_back(add(*db, new AcDbCircle(AcGePoint3d(5000, 5000, 0), AcGeVector3d::kZAxis, 10)));
+  change<AcDbEntity>(across, [](AcDbEntity& e) { e.erase(); });
+  expectSameEverywhere("grown and a member erased");
   // A member gone from the middle, another put in its place.
   set.erase(set.begin() + 700);
   set.insert(set.begin() + 1000, add(*db, new AcDbLine(AcGePoint3d(3100, 2480, 0), AcGePoint3d(3200, 2560, 0))));
