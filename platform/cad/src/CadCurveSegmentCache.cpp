@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "CadStubIndex.h"
 #include "cad/AcDbCurve.h"
@@ -11,6 +12,7 @@ namespace {
 // The grid's cells along its longer side, and the cells a box may cover before it is kept apart.
 constexpr int kCellsAcross = 256;
 constexpr int kWideCells = 64;
+constexpr std::uint32_t kNone = 0xffffffffu;
 }  // namespace
 
 CadCurveSegmentCache& CadCurveSegmentCache::instance() {
@@ -59,7 +61,10 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (!gone.insert(m_stubs[i], m_order[i]).second) dropped.push_back(m_order[i]);
     std::vector<std::uint32_t> order;
     order.reserve(n - head - tail);
-    if (m_free.size() < n - head - tail) m_members.reserve(m_members.size() + (n - head - tail - m_free.size()));
+    // Room for the members added at once and for some more after them (a member moved is copied
+    // whole).
+    const size_t adding = n - head - tail, room = m_members.size() + (adding - std::min(adding, m_free.size()));
+    if (room > m_members.capacity()) m_members.reserve(std::max(room + room / 4 + 64, 2 * m_members.capacity()));
     for (size_t i = head; i < n - tail; ++i) {
       const AcDbStub* s = set[i].stub();
       std::uint32_t slot = gone.find(s);
@@ -159,19 +164,23 @@ void CadCurveSegmentCache::cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y
   y0 = cell(b.minY, m_y0, m_ny), y1 = cell(b.maxY, m_y0, m_ny);
 }
 
+bool CadCurveSegmentCache::locate(Member& m) const {
+  cellsOf(m.summary.box, m.cx0, m.cy0, m.cx1, m.cy1);
+  m.wide = (long long)(m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1) > kWideCells;
+  return !m.wide;
+}
+
 void CadCurveSegmentCache::place(std::uint32_t slot) {
   Member& m = m_members[slot];
   if (!m.curve || m.placed) return;
   m.placed = true;
   ++m_placedSinceBuild;
-  cellsOf(m.summary.box, m.cx0, m.cy0, m.cx1, m.cy1);
-  m.wide = (long long)(m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1) > kWideCells;
-  if (m.wide) {
+  if (!locate(m)) {
     m_wide.push_back(slot);
     return;
   }
   for (int y = m.cy0; y <= m.cy1; ++y)
-    for (int x = m.cx0; x <= m.cx1; ++x) m_cells[(size_t)y * m_nx + x].push_back(slot);
+    for (int x = m.cx0; x <= m.cx1; ++x) m_added[(size_t)y * m_nx + x].push_back(slot);
 }
 
 void CadCurveSegmentCache::unplace(std::uint32_t slot) {
@@ -180,22 +189,30 @@ void CadCurveSegmentCache::unplace(std::uint32_t slot) {
   m.placed = false;
   auto drop = [slot](std::vector<std::uint32_t>& list) {
     auto it = std::find(list.begin(), list.end(), slot);
-    if (it == list.end()) return;
+    if (it == list.end()) return false;
     *it = list.back();
     list.pop_back();
+    return true;
   };
   if (m.wide) {
     drop(m_wide);
     return;
   }
   for (int y = m.cy0; y <= m.cy1; ++y)
-    for (int x = m.cx0; x <= m.cx1; ++x) drop(m_cells[(size_t)y * m_nx + x]);
+    for (int x = m.cx0; x <= m.cx1; ++x) {
+      const size_t cell = (size_t)y * m_nx + x;
+      auto added = m_added.find(cell);
+      if (added != m_added.end() && drop(added->second)) continue;
+      auto first = m_items.begin() + m_start[cell], last = m_items.begin() + m_start[cell + 1];
+      auto it = std::find(first, last, slot);
+      if (it != last) *it = kNone;
+    }
 }
 
 void CadCurveSegmentCache::buildGrid() {
   for (Member& m : m_members) m.placed = false;
-  m_cells.clear();
   m_wide.clear();
+  m_added.clear();
   const CadPlanarLoops::Box& all = m_summary.box;
   const bool any = all.minX <= all.maxX && all.minY <= all.maxY;
   const double w = any ? all.maxX - all.minX : 0, h = any ? all.maxY - all.minY : 0;
@@ -205,9 +222,29 @@ void CadCurveSegmentCache::buildGrid() {
   if (!(m_cell > 0) || !std::isfinite(m_cell)) m_cell = 1;
   m_nx = (int)std::clamp(std::ceil(w / m_cell), 1.0, (double)kCellsAcross);
   m_ny = (int)std::clamp(std::ceil(h / m_cell), 1.0, (double)kCellsAcross);
-  m_cells.assign((size_t)m_nx * m_ny, {});
   m_gridBuilt = true;
-  for (std::uint32_t slot : m_order) place(slot);
+  // The cells' members one cell after another: counted, then filled.
+  m_start.assign((size_t)m_nx * m_ny + 1, 0);
+  for (std::uint32_t slot : m_order) {
+    Member& m = m_members[slot];
+    if (!m.curve || m.placed) continue;
+    m.placed = true;
+    if (!locate(m)) {
+      m_wide.push_back(slot);
+      continue;
+    }
+    for (int y = m.cy0; y <= m.cy1; ++y)
+      for (int x = m.cx0; x <= m.cx1; ++x) ++m_start[(size_t)y * m_nx + x + 1];
+  }
+  for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+  m_items.assign(m_start.back(), kNone);
+  std::vector<std::uint32_t> next(m_start.begin(), m_start.end() - 1);
+  for (std::uint32_t slot : m_order) {
+    const Member& m = m_members[slot];
+    if (!m.placed || m.wide) continue;
+    for (int y = m.cy0; y <= m.cy1; ++y)
+      for (int x = m.cx0; x <= m.cx1; ++x) m_items[next[(size_t)y * m_nx + x]++] = slot;
+  }
   m_placedSinceBuild = 0;
 }
 
@@ -230,7 +267,7 @@ void CadCurveSegmentCache::runsNear(const CadPlanarLoops::Box& box, double margi
   int x0, y0, x1, y1;
   cellsOf({box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin}, x0, y0, x1, y1);
   // A box over much of the grid: every member is as quickly looked through.
-  if ((long long)(x1 - x0 + 1) * (y1 - y0 + 1) * 4 > (long long)m_cells.size()) {
+  if ((long long)(x1 - x0 + 1) * (y1 - y0 + 1) * 4 > (long long)m_nx * m_ny) {
     runs(out);
     return;
   }
@@ -246,8 +283,15 @@ void CadCurveSegmentCache::runsNear(const CadPlanarLoops::Box& box, double margi
     m_found.push_back(m.pos);
   };
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      for (std::uint32_t slot : m_cells[(size_t)y * m_nx + x]) found(slot);
+    for (int x = x0; x <= x1; ++x) {
+      const size_t cell = (size_t)y * m_nx + x;
+      for (std::uint32_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+        if (m_items[i] != kNone) found(m_items[i]);
+      if (m_added.empty()) continue;
+      auto added = m_added.find(cell);
+      if (added != m_added.end())
+        for (std::uint32_t slot : added->second) found(slot);
+    }
   for (std::uint32_t slot : m_wide) found(slot);
   std::sort(m_found.begin(), m_found.end());
   for (std::uint32_t pos : m_found) {

@@ -7,6 +7,7 @@
 // what the set holds.
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "CadPlanarLoops.h"
@@ -52,6 +53,8 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   void freeMember(std::uint32_t slot);
   // Takes the member's segments again when its curve has changed; true when it did.
   bool refresh(Member& m);
+  // The member's cells; false when it covers too many and is kept among the wide ones.
+  bool locate(Member& m) const;
   void place(std::uint32_t slot);
   void unplace(std::uint32_t slot);
   void buildGrid();
@@ -72,7 +75,10 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   bool m_gridBuilt = false;
   double m_x0 = 0, m_y0 = 0, m_cell = 1;
   int m_nx = 0, m_ny = 0;
-  std::vector<std::vector<std::uint32_t>> m_cells;
+  // The members in each cell when it was laid out, one cell after another (cell c's from
+  // m_start[c] on; a member gone since leaves a hole), and those placed in it since.
+  std::vector<std::uint32_t> m_start, m_items;
+  std::unordered_map<size_t, std::vector<std::uint32_t>> m_added;
   std::vector<std::uint32_t> m_wide;
   size_t m_placedSinceBuild = 0;
   std::uint32_t m_search = 0;
