@@ -39,7 +39,8 @@ void CadCurveSegmentCache::freeMember(std::uint32_t slot) {
   m.stub = nullptr;
   m.object = nullptr;
   m.curve = false;
-  std::vector<CadPlanarLoops::Segment>().swap(m.segments);
+  m_holes += m.count;
+  m.count = 0;
   m_free.push_back(slot);
 }
 
@@ -118,10 +119,24 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     m_summary.box = {std::min(m_summary.box.minX, b.minX), std::min(m_summary.box.minY, b.minY),
                      std::max(m_summary.box.maxX, b.maxX), std::max(m_summary.box.maxY, b.maxY)};
     m_summary.reach = std::max(m_summary.reach, m.summary.reach);
-    m_segmentCount += m.segments.size();
+    m_segmentCount += m.count;
   }
+  if (m_holes > m_pool.size() / 2 + 256) packPool();
   // A grid laid out for a set mostly gone or changed, or for another extent, is laid out again.
   if (!m_gridBuilt || m_placedSinceBuild > m_order.size() / 2 + 256 || !gridFits()) buildGrid();
+}
+
+void CadCurveSegmentCache::packPool() {
+  std::vector<CadPlanarLoops::Segment> packed;
+  packed.reserve(m_pool.size() - m_holes);
+  for (std::uint32_t slot : m_order) {
+    Member& m = m_members[slot];
+    const std::uint32_t at = (std::uint32_t)packed.size();
+    packed.insert(packed.end(), m_pool.begin() + m.first, m_pool.begin() + m.first + m.count);
+    m.first = at;
+  }
+  m_pool.swap(packed);
+  m_holes = 0;
 }
 
 bool CadCurveSegmentCache::gridFits() const {
@@ -139,16 +154,27 @@ bool CadCurveSegmentCache::refresh(Member& m) {
     const bool was = m.curve;
     m.object = nullptr;
     m.curve = false;
-    m.segments.clear();
+    m_holes += m.count;
+    m.count = 0;
     return was;
   }
   if (m.object == s->object && m.version == s->version && !s->writer) return false;
   m.object = s->object;
   m.version = s->version;
-  m.segments.clear();
+  m_scratch.clear();
   auto* c = AcDbCurve::cast(s->object);
-  m.curve = c && CadPlanarLoops::segmentsOf(c, m.segments);
-  m.summary = CadPlanarLoops::summaryOf(m.segments);
+  m.curve = c && CadPlanarLoops::segmentsOf(c, m_scratch);
+  m.summary = CadPlanarLoops::summaryOf(m_scratch);
+  // Where its segments were when there is room, else at the end.
+  if (m_scratch.size() > m.count) {
+    m_holes += m.count;
+    m.first = (std::uint32_t)m_pool.size();
+    m_pool.insert(m_pool.end(), m_scratch.begin(), m_scratch.end());
+  } else {
+    m_holes += m.count - m_scratch.size();
+    std::copy(m_scratch.begin(), m_scratch.end(), m_pool.begin() + m.first);
+  }
+  m.count = (std::uint32_t)m_scratch.size();
   ++m_brokenUp;
   // A slot never given a version, or open for change still, is broken up again next time.
   if (s->version == 0 || s->writer) m.object = nullptr;
@@ -253,7 +279,7 @@ void CadCurveSegmentCache::runs(std::vector<CadPlanarLoops::Run>& out) {
   out.reserve(m_order.size());
   for (std::uint32_t slot : m_order) {
     const Member& m = m_members[slot];
-    if (m.curve) out.push_back({&m.segments, &m.summary});
+    if (m.curve) out.push_back({m_pool.data() + m.first, m.count, &m.summary});
   }
 }
 
@@ -296,6 +322,6 @@ void CadCurveSegmentCache::runsNear(const CadPlanarLoops::Box& box, double margi
   std::sort(m_found.begin(), m_found.end());
   for (std::uint32_t pos : m_found) {
     const Member& m = m_members[m_order[pos]];
-    if (m.curve) out.push_back({&m.segments, &m.summary});
+    if (m.curve) out.push_back({m_pool.data() + m.first, m.count, &m.summary});
   }
 }

@@ -42,7 +42,7 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
     unsigned long long version = 0;
     bool curve = false;
     std::uint32_t pos = 0;  // its place in the set
-    std::vector<CadPlanarLoops::Segment> segments;
+    std::uint32_t first = 0, count = 0;  // its segments in the pool
     CadPlanarLoops::Summary summary;
     // Where it stands in the grid: a range of cells, or among the wide ones.
     bool placed = false, wide = false;
@@ -58,6 +58,7 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   void place(std::uint32_t slot);
   void unplace(std::uint32_t slot);
   void buildGrid();
+  void packPool();
   // Whether the grid is laid out about the set's extent.
   bool gridFits() const;
   void cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y0, int& x1, int& y1) const;
@@ -66,6 +67,11 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_order;    // the members' slots in the set's order
   std::vector<const AcDbStub*> m_stubs;  // their slots' stubs, in the same order
+  // The members' segments one member after another; a member's that changed leave a hole until
+  // the pool is packed again.
+  std::vector<CadPlanarLoops::Segment> m_pool;
+  size_t m_holes = 0;
+  std::vector<CadPlanarLoops::Segment> m_scratch;
   CadPlanarLoops::Summary m_summary{{INFINITY, INFINITY, -INFINITY, -INFINITY}, 0};
   size_t m_segmentCount = 0;
   size_t m_brokenUp = 0;

@@ -228,7 +228,9 @@ bool CadPlanarLoops::segmentsOf(const AcDbCurve* c, std::vector<Segment>& out) {
   size_t before = out.size();
   if (AcDbLine::cast(c) || AcDbArc::cast(c) || AcDbCircle::cast(c) || AcDbPolyline::cast(c) ||
       AcDb2dPolyline::cast(c)) {
-    std::vector<AcDbCurve::Piece> ps;
+    // One list for every curve: a large set is broken up without a list made for each.
+    thread_local std::vector<AcDbCurve::Piece> ps;
+    ps.clear();
     c->pieces(ps);
     bool circle = AcDbCircle::cast(c) != nullptr;
     for (const auto& pc : ps) pieceSegments(pc, circle, out);
@@ -329,7 +331,7 @@ void CadPlanarLoops::add(const std::vector<Segment>& segments) {
 void CadPlanarLoops::addShared(const std::vector<Segment>& segments, const Summary& summary) {
   m_arranged = false;
   if (segments.empty()) return;
-  m_runs.push_back({&segments, &summary});
+  m_runs.push_back({segments.data(), segments.size(), &summary});
   m_count += segments.size();
   m_flat = false;
 }
@@ -347,8 +349,8 @@ const std::vector<CadPlanarLoops::Segment>& CadPlanarLoops::segments() {
     m_segments.reserve(m_count);
     std::vector<Run> fromSet;
     if (m_set) m_set->runs(fromSet);
-    for (const Run& r : fromSet) m_segments.insert(m_segments.end(), r.segments->begin(), r.segments->end());
-    for (const Run& r : m_runs) m_segments.insert(m_segments.end(), r.segments->begin(), r.segments->end());
+    for (const Run& r : fromSet) m_segments.insert(m_segments.end(), r.first, r.first + r.count);
+    for (const Run& r : m_runs) m_segments.insert(m_segments.end(), r.first, r.first + r.count);
     m_flat = true;
   }
   return m_segments;
@@ -549,8 +551,8 @@ bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& 
     part.m_givenTolerance = tol;
     auto take = [&](const Run& r) {
       if (!near(r.summary->box)) return;
-      for (const Segment& s : *r.segments)
-        if (near(boxOf(s))) part.m_segments.push_back(s);
+      for (const Segment* s = r.first; s != r.first + r.count; ++s)
+        if (near(boxOf(*s))) part.m_segments.push_back(*s);
     };
     if (m_set) {
       fromSet.clear();

@@ -39,10 +39,11 @@ class KTN_CAD_API CadPlanarLoops {
   };
   static Box boxOf(const Segment& s);
   static Summary summaryOf(const std::vector<Segment>& segments);
-  // One curve's segments, shared, with their summary.
+  // One curve's segments, shared (count of them from first), with their summary.
   struct Run {
-    const std::vector<Segment>* segments;
-    const Summary* summary;
+    const Segment* first = nullptr;
+    size_t count = 0;
+    const Summary* summary = nullptr;
   };
   // Runs kept elsewhere that can say which of them lie near a box, so that the loop round a point
   // in a large set is found at a cost that depends on what lies near it.

@@ -131,6 +131,7 @@ class CurveSegmentCache : public CadHostTest {
         {1020, 760},   // where it is moved to
         {1150, 900},   // where the polyline of arcs is moved to
         {3150, 2500},  // a corner room
+        {50, 40},      // the first room
         {-500, -500},  // outside everything
         {1e6, 0},      // far outside
     };
@@ -178,7 +179,7 @@ class CurveSegmentCache : public CadHostTest {
       const CadPlanarLoops::Box& b = r.summary->box;
       const bool meets = b.maxX >= box.minX - margin && b.minX <= box.maxX + margin && b.maxY >= box.minY - margin &&
                          b.minY <= box.maxY + margin;
-      if (at < near.size() && near[at].segments == r.segments)
+      if (at < near.size() && near[at].first == r.first)
         ++at;
       else
         ASSERT_FALSE(meets) << "a run meeting the box " << box.minX << "," << box.minY << " " << box.maxX << ","
@@ -223,6 +224,7 @@ TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheDrawingChanges) {
 }
 
 TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheSetChanges) {
+  const std::vector<AcDbObjectId> whole = set;
   expectSameEverywhere("the whole set");
   // The take-off's next pick: its set is the last one with the loop just made at its end.
   set.push_back(add(*db, rectangle(1600, 1280, 1700, 1360)));
@@ -242,8 +244,11 @@ TEST_F(CurveSegmentCache, FindsWhatEveryMemberAddedFindsAsTheSetChanges) {
   expectSameEverywhere("the other way round");
   set.push_back(set.front());
   expectSameEverywhere("a member named twice");
-  set.resize(40);
+  set = std::vector<AcDbObjectId>(whole.end() - 40, whole.end());
   expectSameEverywhere("a few members", 0);
+  // Those few kept where they were, the rest named again before them.
+  set = whole;
+  expectSameEverywhere("the whole set again");
   set.clear();
   expectSameEverywhere("none", 0);
 }
