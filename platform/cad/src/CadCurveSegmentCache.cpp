@@ -86,10 +86,12 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     m_order.erase(m_order.begin() + head, m_order.begin() + (was - tail));
     m_order.insert(m_order.begin() + head, order.begin(), order.end());
     m_stubs.resize(n);
+    m_states.resize(n);
     for (size_t i = head; i < n; ++i) {
       Member& m = m_members[m_order[i]];
       m.pos = (std::uint32_t)i;
       m_stubs[i] = m.stub;
+      m_states[i] = {m.object, m.version};
     }
   }
 
@@ -97,8 +99,14 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   // the summary as it stands.
   bool grownOnly = head + tail == was;
   for (size_t i = 0; i < n; ++i) {
+    const AcDbStub* s = m_stubs[i];
+    const State& state = m_states[i];
+    if (state.object && s->object == state.object && s->version == state.version && !s->erased && !s->writer) continue;
     const std::uint32_t slot = m_order[i];
-    if (!refresh(m_members[slot])) continue;
+    Member& m = m_members[slot];
+    const bool renewed = refresh(m);
+    m_states[i] = {m.object, m.version};
+    if (!renewed) continue;
     changed = true;
     grownOnly = grownOnly && i >= head && i < n - tail;
     if (m_gridBuilt) {

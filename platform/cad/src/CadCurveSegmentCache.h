@@ -67,6 +67,13 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_order;    // the members' slots in the set's order
   std::vector<const AcDbStub*> m_stubs;  // their slots' stubs, in the same order
+  // The state each member's segments were taken from, in the same order: a copy of the member's,
+  // so that a pick looks through a set that has not changed in one sweep.
+  struct State {
+    const void* object;
+    unsigned long long version;
+  };
+  std::vector<State> m_states;
   // The members' segments one member after another; a member's that changed leave a hole until
   // the pool is packed again.
   std::vector<CadPlanarLoops::Segment> m_pool;
