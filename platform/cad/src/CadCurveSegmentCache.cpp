@@ -62,8 +62,8 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (!gone.insert(m_stubs[i], m_order[i]).second) dropped.push_back(m_order[i]);
     std::vector<std::uint32_t> order;
     order.reserve(n - head - tail);
-    // Room for the members added at once and for some more after them (a member moved is copied
-    // whole).
+    // Room for the members added at once and for some more after them: growing the table moves
+    // every member.
     const size_t adding = n - head - tail, room = m_members.size() + (adding - std::min(adding, m_free.size()));
     if (room > m_members.capacity()) m_members.reserve(std::max(room + room / 4 + 64, 2 * m_members.capacity()));
     for (size_t i = head; i < n - tail; ++i) {

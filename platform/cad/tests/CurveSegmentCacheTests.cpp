@@ -13,8 +13,6 @@ using namespace cadtest;
 
 namespace {
 
-AcDbDatabase* working() { return acdbHostApplicationServices()->workingDatabase(); }
-
 struct Found {
   bool ok = false;
   CadPlanarLoops::Loop outer;
