@@ -727,7 +727,8 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
 }
 
 uint32_t DxfDrawingReader::laterName(std::wstring name) {
-  auto [it, added] = m_laterNumbers.emplace(std::move(name), (uint32_t)m_laterNames.size());
+  // Looked up before anything is built: most entities name a style or block named before.
+  auto [it, added] = m_laterNumbers.try_emplace(std::move(name), (uint32_t)m_laterNames.size());
   if (added) m_laterNames.push_back(it->first);
   return it->second;
 }

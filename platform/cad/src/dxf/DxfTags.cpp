@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "DxfLineEnds.h"
 #include "cad/AcResbuf.h"
 
 namespace {
@@ -250,11 +251,12 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin;
+  DxfLineEnds lineEnds(begin, end);
   size_t line = 1;  // of the group code at p
   size_t lastRecord = 0, lastRecordLine = 0;
   bool eof = false;
   while (p < end && !failed) {
-    const char* codeEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* codeEnd = lineEnds.next(p);
     if (!codeEnd || codeEnd + 1 >= end) {
       // The text ends after a group code, with no value: cut short.
       std::string_view c = trim(std::string_view(p, (codeEnd ? codeEnd : end) - p));
@@ -264,7 +266,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       break;
     }
     const char* v = codeEnd + 1;
-    const char* valueEnd = static_cast<const char*>(std::memchr(v, '\n', end - v));
+    const char* valueEnd = lineEnds.next(v);
     const char* next = valueEnd ? valueEnd + 1 : end;
     if (!valueEnd) valueEnd = end;
     size_t codeLine = line;
