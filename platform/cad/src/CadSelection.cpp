@@ -238,17 +238,50 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   static CadStubIndex spare;
   CadStubIndex members;
   std::swap(members, spare);
-  members.clear();
   struct GiveBack {
     CadStubIndex& from;
     ~GiveBack() { std::swap(from, spare); }
   } giveBack{members};
-  members.reserve(out.size());
-  for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
+  // The index is made when first asked: a selection that ends with one set of distinct
+  // members (a set handed over by a command) never needs it.
+  bool membersIndexed = false;
+  auto indexMembers = [&] {
+    if (membersIndexed) return;
+    members.clear();
+    members.reserve(out.size());
+    for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
+    membersIndexed = true;
+  };
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
-  auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
+  // distinctEntities: ids are entities, each once.
+  auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked,
+                      bool distinctEntities = false) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
+    if (distinctEntities && !removing && out.empty() && !picked) {
+      // Nothing chosen yet: each member is new, and none need be sought. Without a filter the
+      // entities themselves need not be looked at.
+      const bool look = filter || o.rejectLocked;
+      out.reserve(ids.size());
+      chosenHow.reserve(ids.size());
+      CadPick p;
+      p.method = method;
+      for (const auto& id : ids) {
+        if (!id.isValid() || id.isErased() || !id.stub()->object) continue;
+        if (look) {
+          auto* e = AcDbEntity::cast(id.stub()->object);
+          if (!e || !f.matches(e)) continue;
+          if (o.rejectLocked && isLockedLayer(e)) continue;
+        }
+        out.push_back(id);
+        chosenHow.push_back(p);
+      }
+      found = added = static_cast<int>(out.size());
+      membersIndexed = false;
+      line.print(L"找到 " + std::to_wstring(found) + L" 个，总计 " + std::to_wstring(out.size()) + L" 个\n");
+      return found;
+    }
+    indexMembers();
     // Room for a large set at once (a few at a time grow as they always did).
     if (!removing && ids.size() > 64) {
       out.reserve(std::max(out.size() + ids.size(), 2 * out.capacity()));
@@ -332,7 +365,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     if (a.kind == CadAnswer::Picks) {
       // A set handed over by acedCommand (RTPICKS): its live members.
       if (auto* s = sets.members(a.name)) {
-        addIds(*s);
+        addIdsBy(*s, CadPick::kNonSpecific, nullptr, sets.holdsDistinctEntities(a.name));
         if (o.single) return RTNORM;
       } else {
         line.printError(L"*无效选择*\n");

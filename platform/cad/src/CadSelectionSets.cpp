@@ -61,10 +61,19 @@ const std::vector<AcDbObjectId>* CadSelectionSets::members(const ads_name ss) co
   return it == m_sets.end() ? nullptr : &it->second;
 }
 
+bool CadSelectionSets::holdsDistinctEntities(const ads_name ss) const {
+  if (!members(ss)) return false;
+  auto by = m_chosenBy.find(ss[0]);
+  return by != m_chosenBy.end() && by->second.entitiesOnly;
+}
+
 bool CadSelectionSets::add(const ads_name ss, const AcDbObjectId& id) {
   std::vector<AcDbObjectId>* s = find(ss);
   if (!s) return false;
-  if (std::find(s->begin(), s->end(), id) == s->end()) s->push_back(id);
+  if (std::find(s->begin(), s->end(), id) != s->end()) return true;
+  s->push_back(id);
+  auto by = m_chosenBy.find(ss[0]);
+  if (by != m_chosenBy.end() && !(id.stub() && AcDbEntity::cast(id.stub()->object))) by->second.entitiesOnly = false;
   return true;
 }
 
