@@ -13,6 +13,7 @@
 #include "cad/CadSelectionPattern.h"
 #include "cad/CadUcs.h"
 #include "cad/CadView.h"
+#include "CadEntityBoxes.h"
 #include "CadSelectionArea.h"
 #include "CadSelectionOutline.h"
 #include "CadStubIndex.h"
@@ -122,28 +123,68 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     sLo = AcGePoint2d(seen.minPoint().x, seen.minPoint().y);
     sHi = AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y);
   };
-  forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
+  // Each entity's box as the screen shows it, tested before anything else; false when nothing
+  // of it can be in the area.
+  auto mayTouch = [&](const AcDbExtents& ext) {
+    AcGePoint2d sLo, sHi;
+    screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
+    return area.mayTouch(sLo, sHi);
+  };
+  CadEntityBoxes& boxes = CadEntityBoxes::shared();
+  CadEntityBoxes::Pass pass;
+  AcDbDatabase* d = db();
+  auto* space =
+      d && d->currentSpaceId().isValid() ? AcDbBlockTableRecord::cast(d->currentSpaceId().stub()->object) : nullptr;
+  if (!space) return out;
+  const std::vector<AcDbObjectId>& ids = space->entityIds();
+  // First the entities a box kept from before does not rule out, without a look at the entities
+  // themselves (a small window rules out most of the drawing so).
+  std::vector<unsigned> maybe;
+  maybe.reserve(ids.size());
+  for (size_t i = 0, n = ids.size(); i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    const AcDbStub* s = ids[i].stub();
+    if (!s || !s->object || s->erased) continue;
+    bool has = false;
+    const AcDbExtents* kept = boxes.known(s, has);
+    if (kept && has && !mayTouch(*kept)) continue;
+    maybe.push_back(static_cast<unsigned>(i));
+  }
+  // Entities live apart from each other in memory: ask for the objects a few entities ahead, so
+  // that a large drawing does not wait on memory for each entity in turn.
+  for (size_t k = 0, n = maybe.size(); k < n; ++k) {
+    if (k + 8 < n) {
+      const AcDbStub* ahead = ids[maybe[k + 8]].stub();
+      // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
+      __builtin_prefetch(ahead->object);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) + 63);
+    }
+    const size_t i = maybe[k];
+    AcDbStub* s = ids[i].stub();
+    bool has = false;
+    const AcDbExtents* kept = boxes.known(s, has);
+    auto* e = static_cast<AcDbEntity*>(s->object);
     // The filter before the geometry: a block reference's extents cost far more than its type.
-    if (!shown(e) || !f.matches(e)) return;
+    if (!shown(e) || !f.matches(e)) continue;
     AcDbExtents ext;
-    if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
+    if (kept ? (ext = *kept, has) : boxes.extents(pass, s, e, ext)) {
       // The box as the screen shows it: nothing outside it is drawn.
       AcGePoint2d sLo, sHi;
       screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
-      if (!area.mayTouch(sLo, sHi)) return;
+      if (!area.mayTouch(sLo, sHi)) continue;
       // A curve of some size (one of none may draw nothing).
       if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
           sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e)) {
-        out.push_back(id);
-        return;
+        out.push_back(ids[i]);
+        continue;
       }
     }
     CadSelectionShape shape = outline.shape(e);
     bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
                   : test == AreaTest::kMet    ? area.meets(shape)
                                               : area.crosses(shape);
-    if (chosen) out.push_back(id);
-  });
+    if (chosen) out.push_back(ids[i]);
+  }
   return out;
 }
 
@@ -322,7 +363,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   };
   auto addIds = [&](const std::vector<AcDbObjectId>& ids) { return addIdsBy(ids, CadPick::kNonSpecific, nullptr); };
   auto addWindow = [&](const AcGePoint3d& a, const AcGePoint3d& b, bool crossing) {
-    return addIdsBy(window(a, b, crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow, nullptr);
+    return addIdsBy(window(a, b, crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow, nullptr, true);
   };
   // A corner of a window, asked until a point is given: RTNORM, RTNONE (an empty answer), RTCAN.
   auto askCorner = [&](const wchar_t* ask, AcGePoint3d& p) {
@@ -449,7 +490,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (u == L"ALL") {
-      addIds(all(nullptr, false));
+      addIdsBy(all(nullptr, false), CadPick::kNonSpecific, nullptr, true);
       if (o.single) return RTNORM;
       continue;
     }

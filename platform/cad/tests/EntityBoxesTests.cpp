@@ -1,0 +1,213 @@
+// The entity boxes kept between selections: each one the entity's own extents, through changes
+// to the entity, to the blocks a reference draws, to its attributes, through undo and redo.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../src/CadEntityBoxes.h"
+#include "CadHostFixture.h"
+#include "cad/AcDbEntities.h"
+
+using namespace cadtest;
+
+namespace {
+std::vector<AcDbObjectId> chosenBy(const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b) {
+  ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
+  ads_name ss;
+  std::vector<AcDbObjectId> out;
+  if (acedSSGet(mode, p, q, nullptr, ss) != RTNORM) return out;
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    ads_name en;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
+  }
+  acedSSFree(ss);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A change made with the entity open for write.
+template <class T, class F>
+void change(AcDbObjectId id, F f) {
+  AcDbObjectPointer<T> e(id, AcDb::kForWrite);
+  ASSERT_EQ(e.openStatus(), Acad::eOk);
+  f(e.object());
+}
+}  // namespace
+
+class EntityBoxesTest : public CadHostTest {
+ protected:
+  void SetUp() override {
+    CadHostTest::SetUp();
+    CadEntityBoxes::shared().clear();
+    AcDbPolyline* bulged = new AcDbPolyline();
+    bulged->addVertexAt(0, AcGePoint2d(0, 0), 1.0);
+    bulged->addVertexAt(1, AcGePoint2d(10, 0));
+    bulged->addVertexAt(2, AcGePoint2d(10, 5));
+    line = add(*db, new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(4, 7, 0)));
+    polyline = add(*db, bulged);
+    add(*db, new AcDbArc(AcGePoint3d(20, 0, 0), 3, 0.3, 2.0));
+    add(*db, new AcDbCircle(AcGePoint3d(30, 0, 0), AcGeVector3d::kZAxis, 2));
+    add(*db, new AcDbText(AcGePoint3d(40, 0, 0), L"房间 A1", AcDbObjectId(), 2.5, 0.4));
+    // A block of two curves, one placed in another, and references of each, one with an attribute.
+    AcDbCircle* inner = new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1);
+    block = makeBlock(*db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0)), inner});
+    blockCircle = inner->objectId();
+    nested = makeBlock(
+        *db, L"双柱",
+        {new AcDbBlockReference(AcGePoint3d(0, 0, 0), block), new AcDbBlockReference(AcGePoint3d(5, 0, 0), block)});
+    auto* ref = new AcDbBlockReference(AcGePoint3d(50, 10, 0), block);
+    ref->setRotation(0.5);
+    reference = add(*db, ref);
+    {
+      AcDbObjectPointer<AcDbBlockReference> r(reference, AcDb::kForWrite);
+      auto* att = new AcDbAttribute();
+      att->setPosition(AcGePoint3d(52, 14, 0));
+      att->setTextString(L"KZ1");
+      att->setHeight(1.0);
+      att->setTag(L"编号");
+      ASSERT_EQ(r->appendAttribute(attribute, att), Acad::eOk);
+      att->close();
+    }
+    outer = add(*db, new AcDbBlockReference(AcGePoint3d(70, 10, 0), nested));
+  }
+
+  // Every entity of model space: the box given (asked twice: the second from what was kept) is
+  // getGeomExtents' own. Gives how many boxes were found kept without a look at the entity.
+  int expectPlainBoxes(const std::string& stage) {
+    int known = 0;
+    CadEntityBoxes& boxes = CadEntityBoxes::shared();
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    for (int round = 0; round < 2; ++round) {
+      CadEntityBoxes::Pass pass;
+      for (const AcDbObjectId& id : ms->entityIds()) {
+        if (id.isErased()) continue;
+        auto* e = AcDbEntity::cast(id.stub()->object);
+        AcDbExtents plain, kept;
+        const bool has = e->getGeomExtents(plain) == Acad::eOk && plain.isValid();
+        EXPECT_EQ(boxes.extents(pass, id.stub(), e, kept), has) << stage << ", " << e->isA()->name();
+        if (has)
+          EXPECT_TRUE(kept.minPoint() == plain.minPoint() && kept.maxPoint() == plain.maxPoint())
+              << stage << ", round " << round << ", " << e->isA()->name();
+        bool knownHas = false;
+        if (const AcDbExtents* k = boxes.known(id.stub(), knownHas)) {
+          ++known;
+          EXPECT_TRUE(knownHas == has && k->minPoint() == plain.minPoint() && k->maxPoint() == plain.maxPoint())
+              << stage << ", " << e->isA()->name();
+        }
+      }
+    }
+    return known;
+  }
+
+  AcDbObjectId line, polyline, block, blockCircle, nested, reference, attribute, outer;
+};
+
+TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
+  // Each stage changes the drawing, then every box is checked against the plain extents.
+  struct Stage {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Stage stages[] = {
+      {"as drawn", [] {}},
+      {"a polyline moved",
+       [&] {
+         change<AcDbPolyline>(
+             polyline, [](AcDbPolyline* p) { p->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0))); });
+       }},
+      {"a line erased", [&] { change<AcDbLine>(line, [](AcDbLine* l) { l->erase(); }); }},
+      {"a curve of the block moved",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setCenter(AcGePoint3d(9, 9, 0)); }); }},
+      {"a curve added to the block",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(-20, -30, 0));
+         ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+         far->close();
+       }},
+      {"the block's origin moved",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         b->setOrigin(AcGePoint3d(-4, 2, 0));
+       }},
+      {"the inner reference of the nested block moved",
+       [&] {
+         AcDbBlockTableRecordPointer b(nested, AcDb::kForRead);
+         change<AcDbBlockReference>(b->entityIds()[1],
+                                    [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(40, -40, 0)); });
+       }},
+      {"the attribute moved",
+       [&] { change<AcDbAttribute>(attribute, [](AcDbAttribute* a) { a->setPosition(AcGePoint3d(90, 90, 0)); }); }},
+      {"the reference turned",
+       [&] { change<AcDbBlockReference>(reference, [](AcDbBlockReference* r) { r->setRotation(2.0); }); }},
+      {"all of it taken back", [&] { script(L"UNDO B\n"); }},
+      {"all of it done again", [&] { script(L"REDO\n"); }},
+  };
+  script(L"UNDO M\n");
+  for (const Stage& s : stages) {
+    s.run();
+    // Self-contained entities are found kept; references never without a look at them.
+    EXPECT_GE(expectPlainBoxes(s.name), 4) << s.name;
+  }
+  EXPECT_TRUE(line.isErased()) << "REDO gave the changes back";
+}
+
+TEST_F(EntityBoxesTest, AnEntityOpenForWriteIsMeasuredEachTime) {
+  expectPlainBoxes("as drawn");
+  AcDbObjectPointer<AcDbLine> l(line, AcDb::kForWrite);
+  ASSERT_EQ(l.openStatus(), Acad::eOk);
+  CadEntityBoxes::Pass pass;
+  AcDbExtents box;
+  for (double x : {10.0, 20.0}) {
+    l->setEndPoint(AcGePoint3d(x, 7, 0));
+    ASSERT_TRUE(CadEntityBoxes::shared().extents(pass, line.stub(), l.object(), box));
+    EXPECT_EQ(box.maxPoint().x, x);
+  }
+}
+
+TEST_F(EntityBoxesTest, SelectionsAgreeWithTheDrawingAfterMovesLayersAndBlockChanges) {
+  const AcGePoint3d lo(-1, -12, 0), hi(46, 12, 0);
+  auto ids = chosenBy(L"_W", lo, hi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), line));
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), polyline));
+  // Moved out of the window: no longer in it; its layer frozen: not chosen though it is inside.
+  change<AcDbPolyline>(polyline,
+                       [](AcDbPolyline* p) { p->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 100, 0))); });
+  addLayer(*db, L"冻结");
+  change<AcDbLine>(line, [](AcDbLine* l) { l->setLayer(L"冻结"); });
+  {
+    AcDbLayerTablePointer t(db, AcDb::kForRead);
+    AcDbObjectId id;
+    t->getAt(L"冻结", id);
+    AcDbLayerTableRecordPointer r(id, AcDb::kForWrite);
+    r->setIsFrozen(true);
+  }
+  ids = chosenBy(L"_W", lo, hi);
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), line));
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), polyline));
+  // A reference whose block grows out of a window it was in is crossed by it instead.
+  const AcDbExtents before = [&] {
+    AcDbObjectPointer<AcDbBlockReference> r(outer, AcDb::kForRead);
+    AcDbExtents e;
+    r->getGeomExtents(e);
+    return e;
+  }();
+  const AcGePoint3d wlo(before.minPoint().x - 1, before.minPoint().y - 1, 0),
+      whi(before.maxPoint().x + 1, before.maxPoint().y + 1, 0);
+  ids = chosenBy(L"_W", wlo, whi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), outer));
+  {
+    AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+    auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0));
+    ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+    far->close();
+  }
+  ids = chosenBy(L"_W", wlo, whi);
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), outer));
+  ids = chosenBy(L"_C", wlo, whi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), outer));
+}
