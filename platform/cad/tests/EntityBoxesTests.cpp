@@ -88,16 +88,17 @@ class EntityBoxesTest : public CadHostTest {
         auto* e = AcDbEntity::cast(id.stub()->object);
         AcDbExtents plain, kept;
         const bool has = e->getGeomExtents(plain) == Acad::eOk && plain.isValid();
-        EXPECT_EQ(boxes.extents(pass, id.stub(), e, kept), has) << stage << ", " << e->isA()->name();
-        if (has)
-          EXPECT_TRUE(kept.minPoint() == plain.minPoint() && kept.maxPoint() == plain.maxPoint())
-              << stage << ", round " << round << ", " << e->isA()->name();
+        // What is found kept without a look at the entity, then what is given on a look.
         bool knownHas = false;
         if (const AcDbExtents* k = boxes.known(id.stub(), knownHas)) {
           ++known;
           EXPECT_TRUE(knownHas == has && k->minPoint() == plain.minPoint() && k->maxPoint() == plain.maxPoint())
-              << stage << ", " << e->isA()->name();
+              << stage << ", round " << round << ", " << e->isA()->name();
         }
+        EXPECT_EQ(boxes.extents(pass, id.stub(), e, kept), has) << stage << ", " << e->isA()->name();
+        if (has)
+          EXPECT_TRUE(kept.minPoint() == plain.minPoint() && kept.maxPoint() == plain.maxPoint())
+              << stage << ", round " << round << ", " << e->isA()->name();
       }
     }
     return known;
@@ -210,4 +211,35 @@ TEST_F(EntityBoxesTest, SelectionsAgreeWithTheDrawingAfterMovesLayersAndBlockCha
   EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), outer));
   ids = chosenBy(L"_C", wlo, whi);
   EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), outer));
+}
+
+TEST_F(EntityBoxesTest, APickFindsWhatIsThereNowNotWhatTheBoxesKeptSaid) {
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  auto picked = [&](double x, double y) {
+    std::vector<AcDbObjectId> hit = sets.pickAt(AcGePoint3d(x, y, 0));
+    return hit.empty() ? AcDbObjectId() : hit.front();
+  };
+  // Each pick fills the boxes; the same picks after the changes see the drawing as it is.
+  struct Pick {
+    double x, y;
+  };
+  const Pick picks[] = {{2.5, 4}, {55, 12}, {30, 2}, {60, 30}, {0, 30}};
+  chosenBy(L"_C", AcGePoint3d(-100, -100, 0), AcGePoint3d(200, 200, 0));
+  std::vector<AcDbObjectId> before;
+  for (const Pick& p : picks) before.push_back(picked(p.x, p.y));
+  EXPECT_EQ(before[0], line);
+  EXPECT_EQ(before[1], reference);
+  EXPECT_TRUE(before[3].isNull() && before[4].isNull());
+  // The line moved up, the reference's block given a curve reaching past (60, 30) from its insertion.
+  change<AcDbLine>(line, [](AcDbLine* l) { l->transformBy(AcGeMatrix3d::translation(AcGeVector3d(-2, 25, 0))); });
+  {
+    AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+    auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(80, 30, 0));
+    ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+    far->close();
+  }
+  change<AcDbBlockReference>(reference, [](AcDbBlockReference* r) { r->setRotation(0); });
+  EXPECT_NE(picked(2.5, 4), line);
+  EXPECT_EQ(picked(0, 30), line);
+  EXPECT_EQ(picked(60, 30), reference);
 }
