@@ -138,32 +138,39 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   if (!space) return out;
   const std::vector<AcDbObjectId>& ids = space->entityIds();
   // First the entities a box kept from before does not rule out, without a look at the entities
-  // themselves (a small window rules out most of the drawing so).
-  std::vector<unsigned> maybe;
+  // themselves (a small window rules out most of the drawing so), with what was found kept.
+  struct Candidate {
+    AcDbStub* stub;
+    AcDbEntity* entity;
+    const AcDbExtents* kept;
+    size_t index;
+    bool has;
+  };
+  std::vector<Candidate> maybe;
   maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
-    const AcDbStub* s = ids[i].stub();
+    AcDbStub* s = ids[i].stub();
     if (!s || !s->object || s->erased) continue;
     bool has = false;
     const AcDbExtents* kept = boxes.known(s, has);
     if (kept && has && !mayTouch(*kept)) continue;
-    maybe.push_back(static_cast<unsigned>(i));
+    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), kept, i, has});
   }
   // Entities live apart from each other in memory: ask for the objects a few entities ahead, so
   // that a large drawing does not wait on memory for each entity in turn.
   for (size_t k = 0, n = maybe.size(); k < n; ++k) {
     if (k + 8 < n) {
-      const AcDbStub* ahead = ids[maybe[k + 8]].stub();
       // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
-      __builtin_prefetch(ahead->object);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) + 63);
+      __builtin_prefetch(maybe[k + 8].entity);
+      __builtin_prefetch(reinterpret_cast<const char*>(maybe[k + 8].entity) + 63);
     }
-    const size_t i = maybe[k];
-    AcDbStub* s = ids[i].stub();
-    bool has = false;
-    const AcDbExtents* kept = boxes.known(s, has);
-    auto* e = static_cast<AcDbEntity*>(s->object);
+    const Candidate& c = maybe[k];
+    const size_t i = c.index;
+    AcDbStub* s = c.stub;
+    const bool has = c.has;
+    const AcDbExtents* kept = c.kept;
+    AcDbEntity* e = c.entity;
     // The filter before the geometry: a block reference's extents cost far more than its type.
     if (!shown(e) || !f.matches(e)) continue;
     AcDbExtents ext;
@@ -294,15 +301,15 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     membersIndexed = true;
   };
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
-  // distinctEntities: ids are entities, each once.
+  // distinctEntities: ids are entities, each once; filtered: each passes the filter already.
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked,
-                      bool distinctEntities = false) {
+                      bool distinctEntities = false, bool filtered = false) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
     if (distinctEntities && !removing && out.empty() && !picked) {
       // Nothing chosen yet: each member is new, and none need be sought. Without a filter the
       // entities themselves need not be looked at.
-      const bool look = filter || o.rejectLocked;
+      const bool look = (filter && !filtered) || o.rejectLocked;
       out.reserve(ids.size());
       chosenHow.reserve(ids.size());
       CadPick p;
@@ -490,7 +497,11 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (u == L"ALL") {
-      addIdsBy(all(nullptr, false), CadPick::kNonSpecific, nullptr, true);
+      // Nothing chosen yet: the filter is applied as the drawing is walked, once.
+      if (out.empty() && !removing)
+        addIdsBy(all(filter, false), CadPick::kNonSpecific, nullptr, true, true);
+      else
+        addIdsBy(all(nullptr, false), CadPick::kNonSpecific, nullptr, true);
       if (o.single) return RTNORM;
       continue;
     }

@@ -107,22 +107,31 @@ bool CadSelectionFilter::text(const Node& n, const wchar_t* s) const {
 }
 
 bool CadSelectionFilter::sharedName(const Node& n, const void* key, const wchar_t* name) {
-  auto& cache = m_caches[n.cache];
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  bool hit = text(n, name);
-  cache.emplace(key, hit);
+  NameCache& cache = m_caches[n.cache];
+  if (key && key == cache.lastKey) return cache.lastHit;
+  auto it = cache.hits.find(key);
+  const bool hit = it != cache.hits.end() ? it->second : cache.hits.emplace(key, text(n, name)).first->second;
+  cache.lastKey = key;
+  cache.lastHit = hit;
   return hit;
 }
 
 // The name of a symbol table record, matched once per record; "empty" stands for no name.
 bool CadSelectionFilter::recordName(const Node& n, AcDbObjectId id, const wchar_t* empty) {
-  auto& cache = m_caches[n.cache];
-  auto it = cache.find(id.stub());
-  if (it != cache.end()) return it->second;
-  auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
-  bool hit = text(n, r && !r->name().empty() ? r->name().c_str() : empty);
-  cache.emplace(id.stub(), hit);
+  NameCache& cache = m_caches[n.cache];
+  const void* key = id.stub();
+  if (key && key == cache.lastKey) return cache.lastHit;
+  auto it = cache.hits.find(key);
+  bool hit;
+  if (it != cache.hits.end()) {
+    hit = it->second;
+  } else {
+    auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
+    hit = text(n, r && !r->name().empty() ? r->name().c_str() : empty);
+    cache.hits.emplace(key, hit);
+  }
+  cache.lastKey = key;
+  cache.lastHit = hit;
   return hit;
 }
 

@@ -211,3 +211,24 @@ TEST_F(SelectionSetCommandTest, AWindowsSetIsTakenWholeAndLaterAnswersStillFindR
   EXPECT_FALSE(layer0.isErased());
   acedSSFree(crossing);
 }
+
+TEST_F(SelectionSetCommandTest, AllAtThePromptTakesWhatPassesTheFilterOnceOnly) {
+  add(*db, new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 2));
+  AcDbObjectId erased = add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+  {
+    AcDbObjectPointer<AcDbLine> l(erased, AcDb::kForWrite);
+    l->erase();
+  }
+  resbuf* lines = acutBuildList(RTDXF0, L"LINE", 0);
+  CadHost::instance().commandLine().queueScript(L"ALL\nALL\n\n");
+  ads_name chosen = {0, 0};
+  ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, lines, chosen), RTNORM);
+  Adesk::Int32 n = 0;
+  acedSSLength(chosen, &n);
+  EXPECT_EQ(n, 3);
+  const std::wstring t = transcript();
+  EXPECT_TRUE(contains(t, L"找到 3 个，总计 3 个")) << std::string(t.begin(), t.end());
+  EXPECT_TRUE(contains(t, L"找到 3 个（3 个重复），总计 3 个")) << std::string(t.begin(), t.end());
+  acedSSFree(chosen);
+  acutRelRb(lines);
+}

@@ -44,5 +44,12 @@ class KTN_CAD_API CadSelectionFilter {
 
   Node m_root;
   std::vector<std::unique_ptr<CadSelectionPattern>> m_patterns;
-  std::vector<std::unordered_map<const void*, bool>> m_caches;
+  // Each shared-name item's answers by key; entities come in runs of one type and one layer,
+  // so the last key asked is kept apart and checked first.
+  struct NameCache {
+    const void* lastKey = nullptr;
+    bool lastHit = false;
+    std::unordered_map<const void*, bool> hits;
+  };
+  std::vector<NameCache> m_caches;
 };
