@@ -37,13 +37,12 @@ CadEntityBoxes::Entry& CadEntityBoxes::entryFor(unsigned added) {
   return m_pages[page][added % kPageSize];
 }
 
-const AcDbExtents* CadEntityBoxes::known(const AcDbStub* s, bool& has) const {
+const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
   const Entry* kept = s ? find(s->added) : nullptr;
   if (!kept) return nullptr;
   const Entry& en = *kept;
   if (en.version == 0 || en.version != s->version || en.drawsFrom != 0) return nullptr;
-  has = en.has;
-  return &en.box;
+  return &en.kept;
 }
 
 unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block, int depth) {
@@ -108,8 +107,8 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
   if (const Entry* kept = find(s->added)) {
     const Entry& en = *kept;
     if (en.version != 0 && en.version == s->version && en.drawsFrom == drawsFrom) {
-      out = en.box;
-      return en.has;
+      out = en.kept.box;
+      return en.kept.has;
     }
   }
   const bool has = measure();
@@ -117,7 +116,11 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
   Entry& en = entryFor(s->added);
   en.version = s->version;
   en.drawsFrom = drawsFrom;
-  en.box = out;
-  en.has = has;
+  en.kept.box = out;
+  en.kept.has = has;
+  en.kept.type = e->isA();
+  en.kept.layer = e->layerId().stub();
+  en.kept.visible = e->visibility() == AcDb::kVisible;
+  en.kept.curve = AcDbCurve::cast(e) != nullptr;
   return has;
 }

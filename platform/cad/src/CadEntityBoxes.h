@@ -22,6 +22,7 @@
 
 struct AcDbStub;
 class AcDbEntity;
+class AcRxClass;
 
 class KTN_CAD_API CadEntityBoxes {
  public:
@@ -41,9 +42,24 @@ class KTN_CAD_API CadEntityBoxes {
   // The one table of the program.
   static CadEntityBoxes& shared();
 
-  // The box kept for an entity that draws from nothing else, found without looking at the entity
-  // itself: null when none is kept. has: whether the entity has extents at all.
-  const AcDbExtents* known(const AcDbStub* s, bool& has) const;
+  // What is kept of an entity with its box: how selections tell whether to look at it.
+  struct Kept {
+    AcDbExtents box;
+    const AcRxClass* type = nullptr;  // the entity's class
+    const AcDbStub* layer = nullptr;  // its layer's slot
+    bool has = false;                 // whether it has extents at all
+    bool visible = false;             // its own visibility
+    bool curve = false;               // whether it is a curve
+  };
+  // What is kept for an entity that draws from nothing else, found without looking at the entity
+  // itself: null when nothing is.
+  const Kept* known(const AcDbStub* s) const;
+  // The box alone, as known gives it. has: whether the entity has extents at all.
+  const AcDbExtents* known(const AcDbStub* s, bool& has) const {
+    const Kept* k = known(s);
+    if (k) has = k->has;
+    return k ? &k->box : nullptr;
+  }
   // The entity's extents: false when getGeomExtents fails or gives no valid box.
   bool extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out);
   // Forgets every box.
@@ -53,8 +69,7 @@ class KTN_CAD_API CadEntityBoxes {
   struct Entry {
     unsigned long long version = 0;    // of the slot when kept; 0: nothing kept
     unsigned long long drawsFrom = 0;  // a block reference's: the newest version it draws from
-    AcDbExtents box;
-    bool has = false;
+    Kept kept;
   };
   // The newest version among what a block reference draws from; 0 when it is not to be kept.
   unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);

@@ -100,6 +100,15 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     }
     return lastLayerShown;
   };
+  // The same for what is kept of an entity with its box.
+  auto keptShown = [&](const CadEntityBoxes::Kept& k) {
+    if (!k.visible) return false;
+    if (!k.layer || k.layer != lastLayer) {
+      lastLayer = k.layer;
+      lastLayerShown = CadSelectionOutline::isLayerShown(AcDbObjectId(const_cast<AcDbStub*>(k.layer)));
+    }
+    return lastLayerShown;
+  };
   // A view from above (no depth in the screen's x and y): a box's corners above one another fall
   // on the same point of the screen, so its four lower corners show all of it; without a turn
   // either, its lowest and highest corners are the screen box's.
@@ -139,33 +148,50 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   const std::vector<AcDbObjectId>& ids = space->entityIds();
   // First the entities a box kept from before does not rule out, without a look at the entities
   // themselves (a small window rules out most of the drawing so), with what was found kept.
+  // A filter of types and layers alone is answered from what is kept too, and a curve kept
+  // wholly inside a window's rectangle is chosen then and there (in its turn, below).
   struct Candidate {
     AcDbStub* stub;
     AcDbEntity* entity;
     const AcDbExtents* kept;
     size_t index;
     bool has;
+    bool chosen;
   };
+  const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
   std::vector<Candidate> maybe;
   maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
     AcDbStub* s = ids[i].stub();
     if (!s || !s->object || s->erased) continue;
-    bool has = false;
-    const AcDbExtents* kept = boxes.known(s, has);
-    if (kept && has && !mayTouch(*kept)) continue;
-    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), kept, i, has});
+    const CadEntityBoxes::Kept* k = boxes.known(s);
+    if (k && k->has && !mayTouch(k->box)) continue;
+    bool chosen = false;
+    if (k && keptAnswersFilter) {
+      if (!keptShown(*k) || !f.matches(k->type, k->layer)) continue;
+      if (rectangle && k->has && k->curve) {
+        AcGePoint2d sLo, sHi;
+        screenBox(k->box.minPoint(), k->box.maxPoint(), sLo, sHi);
+        chosen = (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y && sHi.x < wholeHi.x &&
+                 sHi.y < wholeHi.y;
+      }
+    }
+    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), k ? &k->box : nullptr, i, k && k->has, chosen});
   }
   // Entities live apart from each other in memory: ask for the objects a few entities ahead, so
   // that a large drawing does not wait on memory for each entity in turn.
   for (size_t k = 0, n = maybe.size(); k < n; ++k) {
-    if (k + 8 < n) {
+    if (k + 8 < n && !maybe[k + 8].chosen) {
       // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
       __builtin_prefetch(maybe[k + 8].entity);
       __builtin_prefetch(reinterpret_cast<const char*>(maybe[k + 8].entity) + 63);
     }
     const Candidate& c = maybe[k];
+    if (c.chosen) {
+      out.push_back(ids[c.index]);
+      continue;
+    }
     const size_t i = c.index;
     AcDbStub* s = c.stub;
     const bool has = c.has;

@@ -14,6 +14,14 @@ bool isSharedName(int code) { return code == 0 || code == 8 || code == 6 || code
 CadSelectionFilter::CadSelectionFilter(const resbuf* filter) {
   const resbuf* rb = filter;
   m_root = compile(rb, Logic::And);
+  m_typeAndLayerOnly = asksTypeAndLayerOnly(m_root);
+}
+
+bool CadSelectionFilter::asksTypeAndLayerOnly(const Node& n) {
+  if (!n.group) return n.item->restype == 0 || n.item->restype == 8;
+  for (const Node& c : n.children)
+    if (!asksTypeAndLayerOnly(c)) return false;
+  return true;
 }
 
 // Reads a run of items up to the end or a closing operator; the run is an implicit AND.
@@ -83,6 +91,30 @@ CadSelectionFilter::Node CadSelectionFilter::compileItem(const resbuf* item, con
 }
 
 bool CadSelectionFilter::matches(const AcDbEntity* e) { return eval(m_root, e); }
+
+bool CadSelectionFilter::matches(const AcRxClass* type, const AcDbStub* layer) { return eval(m_root, type, layer); }
+
+// The same walk as for an entity, its items asking only the type and the layer.
+bool CadSelectionFilter::eval(const Node& n, const AcRxClass* type, const AcDbStub* layer) {
+  if (!n.group) {
+    if (n.item->restype == 0) return sharedName(n, type, type->dxfName());
+    return recordName(n, AcDbObjectId(const_cast<AcDbStub*>(layer)), L"");
+  }
+  switch (n.logic) {
+    case Logic::Or:
+      for (const Node& c : n.children)
+        if (eval(c, type, layer)) return true;
+      return false;
+    case Logic::Xor:
+      return n.children.size() == 2 && eval(n.children[0], type, layer) != eval(n.children[1], type, layer);
+    case Logic::Not:
+      return !(n.children.empty() ? true : eval(n.children[0], type, layer));
+    default:
+      for (const Node& c : n.children)
+        if (!eval(c, type, layer)) return false;
+      return true;
+  }
+}
 
 bool CadSelectionFilter::eval(const Node& n, const AcDbEntity* e) {
   if (!n.group) return evalItem(n, e);

@@ -243,3 +243,106 @@ TEST_F(EntityBoxesTest, APickFindsWhatIsThereNowNotWhatTheBoxesKeptSaid) {
   EXPECT_EQ(picked(0, 30), line);
   EXPECT_EQ(picked(60, 30), reference);
 }
+
+// Selections made with the boxes kept from before choose what the same selections choose with
+// none kept: windows and crossings of every size, filters of types and layers (and one of more),
+// through moves, layer changes, a frozen layer, erasing and undo.
+TEST_F(EntityBoxesTest, SelectionsWithBoxesKeptChooseWhatSelectionsWithNoneKeptChoose) {
+  unsigned seed = 20261214;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
+  };
+  addLayer(*db, L"墙");
+  addLayer(*db, L"梁");
+  std::vector<AcDbObjectId> made;
+  for (int i = 0; i < 240; ++i) {
+    const double x = next(-90, 90), y = next(-90, 90), r = next(0.5, 9);
+    AcDbEntity* e = nullptr;
+    switch (i % 4) {
+      case 0:
+        e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r, y - r / 2, 0));
+        break;
+      case 1:
+        e = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, r);
+        break;
+      case 2:
+        e = new AcDbArc(AcGePoint3d(x, y, 0), r, 0.2, 2.5);
+        break;
+      default:
+        e = new AcDbText(AcGePoint3d(x, y, 0), L"梁KL", AcDbObjectId(), r / 3);
+        break;
+    }
+    made.push_back(add(*db, e));
+    const wchar_t* layer = i % 3 == 0 ? L"墙" : i % 3 == 1 ? L"梁" : L"0";
+    change<AcDbEntity>(made.back(), [&](AcDbEntity* x) { ASSERT_EQ(x->setLayer(layer), Acad::eOk); });
+  }
+  struct Filter {
+    const char* what;
+    resbuf* list;
+  } filters[] = {
+      {"none", nullptr},
+      {"curves", acutBuildList(RTDXF0, L"LINE,ARC,CIRCLE", 0)},
+      {"a layer", acutBuildList(8, L"墙", 0)},
+      {"not a type, or a layer",
+       acutBuildList(-4, L"<OR", -4, L"<NOT", RTDXF0, L"CIRCLE", -4, L"NOT>", 8, L"梁", -4, L"OR>", 0)},
+      {"a layer and a colour", acutBuildList(8, L"墙", 62, 256, 0)},
+  };
+  auto select = [&](const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b, const resbuf* filter) {
+    ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
+    ads_name ss;
+    std::vector<AcDbObjectId> out;
+    if (acedSSGet(mode, p, q, filter, ss) != RTNORM) return out;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    for (Adesk::Int32 i = 0; i < n; ++i) {
+      ads_name en;
+      AcDbObjectId id;
+      if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
+    }
+    acedSSFree(ss);
+    return out;  // in the order chosen
+  };
+  // Boxes kept for every entity shown: what the next selections find, whatever changed since.
+  auto fillAll = [&] { select(L"_C", AcGePoint3d(-1000, -1000, 0), AcGePoint3d(1000, 1000, 0), nullptr); };
+  size_t chosen = 0;
+  auto check = [&](const char* stage) {
+    for (int w = 0; w < 10; ++w) {
+      const double cx = next(-60, 60), cy = next(-60, 60), hw = w == 0 ? 500 : next(3, 50),
+                   hh = w == 0 ? 500 : next(3, 50);
+      const AcGePoint3d lo(cx - hw, cy - hh, 0), hi(cx + hw, cy + hh, 0);
+      for (const Filter& f : filters)
+        for (const wchar_t* mode : {L"_W", L"_C"}) {
+          const auto warm = select(mode, lo, hi, f.list);
+          CadEntityBoxes::shared().clear();
+          const auto cold = select(mode, lo, hi, f.list);
+          fillAll();
+          EXPECT_EQ(warm, cold) << stage << ", window " << w << ", " << f.what;
+          chosen += cold.size();
+        }
+    }
+  };
+  script(L"ZOOM E\n");
+  fillAll();
+  check("as drawn");
+  script(L"UNDO M\n");
+  for (size_t i = 0; i < made.size(); i += 5)
+    change<AcDbEntity>(made[i], [&](AcDbEntity* e) {
+      e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(next(-20, 20), next(-20, 20), 0)));
+    });
+  for (size_t i = 1; i < made.size(); i += 7) change<AcDbEntity>(made[i], [](AcDbEntity* e) { e->setLayer(L"墙"); });
+  for (size_t i = 2; i < made.size(); i += 11) change<AcDbEntity>(made[i], [](AcDbEntity* e) { e->erase(); });
+  check("after moves, layer changes and erasing");
+  {
+    AcDbLayerTablePointer t(db, AcDb::kForRead);
+    AcDbObjectId id;
+    t->getAt(L"梁", id);
+    AcDbLayerTableRecordPointer r(id, AcDb::kForWrite);
+    r->setIsFrozen(true);
+  }
+  check("a layer frozen");
+  script(L"UNDO B\n");
+  check("taken back");
+  EXPECT_GT(chosen, 2000u) << "the windows choose a good share of the drawing";
+  for (Filter& f : filters) acutRelRb(f.list);
+}
