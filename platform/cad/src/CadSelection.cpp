@@ -159,7 +159,10 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     bool chosen;
   };
   const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
-  std::vector<Candidate> maybe;
+  // The list of a selection before is used again: its room (a large drawing's worth) is there
+  // already, without the system clearing fresh memory for it at each selection.
+  static std::vector<Candidate> maybe;
+  maybe.clear();
   maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
