@@ -309,7 +309,9 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   CadCommandLine& line = CadHost::instance().commandLine();
   CadSelectionSets& sets = CadHost::instance().selectionSets();
   bool removing = false;
-  std::vector<CadPick> chosenHow(out.size());
+  // How each member was chosen, kept only for a caller that asks.
+  const bool keepHow = how != nullptr;
+  std::vector<CadPick> chosenHow(keepHow ? out.size() : 0);
   // What out holds, for telling a new entity from one already chosen without searching out.
   // The table of a large selection before is used again: its room is already there.
   static CadStubIndex spare;
@@ -340,7 +342,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       // entities themselves need not be looked at.
       const bool look = (filter && !filtered) || o.rejectLocked;
       out.reserve(ids.size());
-      chosenHow.reserve(ids.size());
+      if (keepHow) chosenHow.reserve(ids.size());
       CadPick p;
       p.method = method;
       for (const auto& id : ids) {
@@ -351,7 +353,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
           if (o.rejectLocked && isLockedLayer(e)) continue;
         }
         out.push_back(id);
-        chosenHow.push_back(p);
+        if (keepHow) chosenHow.push_back(p);
       }
       found = added = static_cast<int>(out.size());
       membersIndexed = false;
@@ -362,7 +364,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     // Room for a large set at once (a few at a time grow as they always did).
     if (!removing && ids.size() > 64) {
       out.reserve(std::max(out.size() + ids.size(), 2 * out.capacity()));
-      chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
+      if (keepHow) chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
       members.reserve(members.size() + ids.size());
     }
     for (const auto& id : ids) {
@@ -376,19 +378,21 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (removing) {
         if (chosen) {
           auto it = std::find(out.begin(), out.end(), id);
-          chosenHow.erase(chosenHow.begin() + (it - out.begin()));
+          if (keepHow) chosenHow.erase(chosenHow.begin() + (it - out.begin()));
           out.erase(it);
           if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id.stub());
         }
       } else if (!chosen || o.duplicates) {
         out.push_back(id);
-        CadPick p;
-        p.method = method;
-        if (picked) {
-          p.point = *picked;
-          p.marker = CadSelectionSets::markerAt(e, *picked);
+        if (keepHow) {
+          CadPick p;
+          p.method = method;
+          if (picked) {
+            p.point = *picked;
+            p.marker = CadSelectionSets::markerAt(e, *picked);
+          }
+          chosenHow.push_back(p);
         }
-        chosenHow.push_back(p);
         ++added;
       }
     }
