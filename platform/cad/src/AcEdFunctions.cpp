@@ -421,9 +421,7 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
   };
   if (fixed.empty()) {
     if (pt1 && mode.find(L":$") == std::wstring::npos) {
-      ids = CadSelection::window(pointOf(pt1), pointOf(pt1), true, filter);
       std::vector<AcDbObjectId> picked = sets.pickAt(pointOf(pt1));
-      ids.clear();
       for (const auto& id : picked) {
         auto* e = AcDbEntity::cast(id.stub()->object);
         if (!CadSelection::matches(e, filter)) continue;

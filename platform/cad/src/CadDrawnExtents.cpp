@@ -37,7 +37,7 @@ bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box) {
   box = AcDbExtents();
   if (!entity) return false;
   AcDbExtents own;
-  const bool hasOwn = entity->getGeomExtents(own) == Acad::eOk && own.isValid();
+  const bool hasOwn = CadEntityBoxes::shared().extents(m_boxes, entity->stub(), entity, own);
   // a curve draws no text
   if (AcDbCurve::cast(entity)) {
     if (hasOwn) box = own;

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "CadEntityBoxes.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
 
@@ -31,4 +32,6 @@ class CadDrawnExtents {
 
   using Key = std::tuple<std::wstring, double, double, double>;  // text, height, width factor, oblique
   std::map<Key, CadTextMetrics::Box> m_texts;
+  // The entities' own extents, from the boxes kept between selections (and kept for them).
+  CadEntityBoxes::Pass m_boxes;
 };

@@ -13,6 +13,7 @@
 #include "cad/CadSelectionPattern.h"
 #include "cad/CadUcs.h"
 #include "cad/CadView.h"
+#include "CadEntityBoxes.h"
 #include "CadSelectionArea.h"
 #include "CadSelectionOutline.h"
 #include "CadStubIndex.h"
@@ -99,6 +100,15 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     }
     return lastLayerShown;
   };
+  // The same for what is kept of an entity with its box.
+  auto keptShown = [&](const CadEntityBoxes::Kept& k) {
+    if (!k.visible) return false;
+    if (!k.layer || k.layer != lastLayer) {
+      lastLayer = k.layer;
+      lastLayerShown = CadSelectionOutline::isLayerShown(AcDbObjectId(const_cast<AcDbStub*>(k.layer)));
+    }
+    return lastLayerShown;
+  };
   // A view from above (no depth in the screen's x and y): a box's corners above one another fall
   // on the same point of the screen, so its four lower corners show all of it; without a turn
   // either, its lowest and highest corners are the screen box's.
@@ -122,28 +132,95 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     sLo = AcGePoint2d(seen.minPoint().x, seen.minPoint().y);
     sHi = AcGePoint2d(seen.maxPoint().x, seen.maxPoint().y);
   };
-  forEachEntity(false, [&](AcDbObjectId id, AcDbEntity* e) {
+  // Each entity's box as the screen shows it, tested before anything else; false when nothing
+  // of it can be in the area.
+  auto mayTouch = [&](const AcDbExtents& ext) {
+    AcGePoint2d sLo, sHi;
+    screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
+    return area.mayTouch(sLo, sHi);
+  };
+  CadEntityBoxes& boxes = CadEntityBoxes::shared();
+  CadEntityBoxes::Pass pass;
+  AcDbDatabase* d = db();
+  auto* space =
+      d && d->currentSpaceId().isValid() ? AcDbBlockTableRecord::cast(d->currentSpaceId().stub()->object) : nullptr;
+  if (!space) return out;
+  const std::vector<AcDbObjectId>& ids = space->entityIds();
+  // First the entities a box kept from before does not rule out, without a look at the entities
+  // themselves (a small window rules out most of the drawing so), with what was found kept.
+  // A filter of types and layers alone is answered from what is kept too, and a curve kept
+  // wholly inside a window's rectangle is chosen then and there (in its turn, below).
+  struct Candidate {
+    AcDbStub* stub;
+    AcDbEntity* entity;
+    const AcDbExtents* kept;
+    size_t index;
+    bool has;
+    bool chosen;
+  };
+  const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
+  // The list of a selection before is used again: its room (a large drawing's worth) is there
+  // already, without the system clearing fresh memory for it at each selection.
+  static std::vector<Candidate> maybe;
+  maybe.clear();
+  maybe.reserve(ids.size());
+  for (size_t i = 0, n = ids.size(); i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    AcDbStub* s = ids[i].stub();
+    if (!s || !s->object || s->erased) continue;
+    const CadEntityBoxes::Kept* k = boxes.known(s);
+    if (k && k->has && !mayTouch(k->box)) continue;
+    bool chosen = false;
+    if (k && keptAnswersFilter) {
+      if (!keptShown(*k) || !f.matches(k->type, k->layer)) continue;
+      if (rectangle && k->has && k->curve) {
+        AcGePoint2d sLo, sHi;
+        screenBox(k->box.minPoint(), k->box.maxPoint(), sLo, sHi);
+        chosen = (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y && sHi.x < wholeHi.x &&
+                 sHi.y < wholeHi.y;
+      }
+    }
+    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), k ? &k->box : nullptr, i, k && k->has, chosen});
+  }
+  // Entities live apart from each other in memory: ask for the objects a few entities ahead, so
+  // that a large drawing does not wait on memory for each entity in turn.
+  for (size_t k = 0, n = maybe.size(); k < n; ++k) {
+    if (k + 8 < n && !maybe[k + 8].chosen) {
+      // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
+      __builtin_prefetch(maybe[k + 8].entity);
+      __builtin_prefetch(reinterpret_cast<const char*>(maybe[k + 8].entity) + 63);
+    }
+    const Candidate& c = maybe[k];
+    if (c.chosen) {
+      out.push_back(ids[c.index]);
+      continue;
+    }
+    const size_t i = c.index;
+    AcDbStub* s = c.stub;
+    const bool has = c.has;
+    const AcDbExtents* kept = c.kept;
+    AcDbEntity* e = c.entity;
     // The filter before the geometry: a block reference's extents cost far more than its type.
-    if (!shown(e) || !f.matches(e)) return;
+    if (!shown(e) || !f.matches(e)) continue;
     AcDbExtents ext;
-    if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
+    if (kept ? (ext = *kept, has) : boxes.extents(pass, s, e, ext)) {
       // The box as the screen shows it: nothing outside it is drawn.
       AcGePoint2d sLo, sHi;
       screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
-      if (!area.mayTouch(sLo, sHi)) return;
+      if (!area.mayTouch(sLo, sHi)) continue;
       // A curve of some size (one of none may draw nothing).
       if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
           sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e)) {
-        out.push_back(id);
-        return;
+        out.push_back(ids[i]);
+        continue;
       }
     }
     CadSelectionShape shape = outline.shape(e);
     bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
                   : test == AreaTest::kMet    ? area.meets(shape)
                                               : area.crosses(shape);
-    if (chosen) out.push_back(id);
-  });
+    if (chosen) out.push_back(ids[i]);
+  }
   return out;
 }
 
@@ -232,27 +309,62 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   CadCommandLine& line = CadHost::instance().commandLine();
   CadSelectionSets& sets = CadHost::instance().selectionSets();
   bool removing = false;
-  std::vector<CadPick> chosenHow(out.size());
+  // How each member was chosen, kept only for a caller that asks.
+  const bool keepHow = how != nullptr;
+  std::vector<CadPick> chosenHow(keepHow ? out.size() : 0);
   // What out holds, for telling a new entity from one already chosen without searching out.
   // The table of a large selection before is used again: its room is already there.
   static CadStubIndex spare;
   CadStubIndex members;
   std::swap(members, spare);
-  members.clear();
   struct GiveBack {
     CadStubIndex& from;
     ~GiveBack() { std::swap(from, spare); }
   } giveBack{members};
-  members.reserve(out.size());
-  for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
+  // The index is made when first asked: a selection that ends with one set of distinct
+  // members (a set handed over by a command) never needs it.
+  bool membersIndexed = false;
+  auto indexMembers = [&] {
+    if (membersIndexed) return;
+    members.clear();
+    members.reserve(out.size());
+    for (const AcDbObjectId& id : out) members.insert(id.stub(), 0);
+    membersIndexed = true;
+  };
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
-  auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked) {
+  // distinctEntities: ids are entities, each once; filtered: each passes the filter already.
+  auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked,
+                      bool distinctEntities = false, bool filtered = false) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
+    if (distinctEntities && !removing && out.empty() && !picked) {
+      // Nothing chosen yet: each member is new, and none need be sought. Without a filter the
+      // entities themselves need not be looked at.
+      const bool look = (filter && !filtered) || o.rejectLocked;
+      out.reserve(ids.size());
+      if (keepHow) chosenHow.reserve(ids.size());
+      CadPick p;
+      p.method = method;
+      for (const auto& id : ids) {
+        if (!id.isValid() || id.isErased() || !id.stub()->object) continue;
+        if (look) {
+          auto* e = AcDbEntity::cast(id.stub()->object);
+          if (!e || !f.matches(e)) continue;
+          if (o.rejectLocked && isLockedLayer(e)) continue;
+        }
+        out.push_back(id);
+        if (keepHow) chosenHow.push_back(p);
+      }
+      found = added = static_cast<int>(out.size());
+      membersIndexed = false;
+      line.print(L"找到 " + std::to_wstring(found) + L" 个，总计 " + std::to_wstring(out.size()) + L" 个\n");
+      return found;
+    }
+    indexMembers();
     // Room for a large set at once (a few at a time grow as they always did).
     if (!removing && ids.size() > 64) {
       out.reserve(std::max(out.size() + ids.size(), 2 * out.capacity()));
-      chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
+      if (keepHow) chosenHow.reserve(std::max(chosenHow.size() + ids.size(), 2 * chosenHow.capacity()));
       members.reserve(members.size() + ids.size());
     }
     for (const auto& id : ids) {
@@ -266,19 +378,21 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       if (removing) {
         if (chosen) {
           auto it = std::find(out.begin(), out.end(), id);
-          chosenHow.erase(chosenHow.begin() + (it - out.begin()));
+          if (keepHow) chosenHow.erase(chosenHow.begin() + (it - out.begin()));
           out.erase(it);
           if (std::find(out.begin(), out.end(), id) == out.end()) members.erase(id.stub());
         }
       } else if (!chosen || o.duplicates) {
         out.push_back(id);
-        CadPick p;
-        p.method = method;
-        if (picked) {
-          p.point = *picked;
-          p.marker = CadSelectionSets::markerAt(e, *picked);
+        if (keepHow) {
+          CadPick p;
+          p.method = method;
+          if (picked) {
+            p.point = *picked;
+            p.marker = CadSelectionSets::markerAt(e, *picked);
+          }
+          chosenHow.push_back(p);
         }
-        chosenHow.push_back(p);
         ++added;
       }
     }
@@ -289,7 +403,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
   };
   auto addIds = [&](const std::vector<AcDbObjectId>& ids) { return addIdsBy(ids, CadPick::kNonSpecific, nullptr); };
   auto addWindow = [&](const AcGePoint3d& a, const AcGePoint3d& b, bool crossing) {
-    return addIdsBy(window(a, b, crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow, nullptr);
+    return addIdsBy(window(a, b, crossing, nullptr), crossing ? CadPick::kCrossing : CadPick::kWindow, nullptr, true);
   };
   // A corner of a window, asked until a point is given: RTNORM, RTNONE (an empty answer), RTCAN.
   auto askCorner = [&](const wchar_t* ask, AcGePoint3d& p) {
@@ -332,7 +446,7 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     if (a.kind == CadAnswer::Picks) {
       // A set handed over by acedCommand (RTPICKS): its live members.
       if (auto* s = sets.members(a.name)) {
-        addIds(*s);
+        addIdsBy(*s, CadPick::kNonSpecific, nullptr, sets.holdsDistinctEntities(a.name));
         if (o.single) return RTNORM;
       } else {
         line.printError(L"*无效选择*\n");
@@ -416,7 +530,11 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
       continue;
     }
     if (u == L"ALL") {
-      addIds(all(nullptr, false));
+      // Nothing chosen yet: the filter is applied as the drawing is walked, once.
+      if (out.empty() && !removing)
+        addIdsBy(all(filter, false), CadPick::kNonSpecific, nullptr, true, true);
+      else
+        addIdsBy(all(nullptr, false), CadPick::kNonSpecific, nullptr, true);
       if (o.single) return RTNORM;
       continue;
     }

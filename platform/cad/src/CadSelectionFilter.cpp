@@ -14,6 +14,14 @@ bool isSharedName(int code) { return code == 0 || code == 8 || code == 6 || code
 CadSelectionFilter::CadSelectionFilter(const resbuf* filter) {
   const resbuf* rb = filter;
   m_root = compile(rb, Logic::And);
+  m_typeAndLayerOnly = asksTypeAndLayerOnly(m_root);
+}
+
+bool CadSelectionFilter::asksTypeAndLayerOnly(const Node& n) {
+  if (!n.group) return n.item->restype == 0 || n.item->restype == 8;
+  for (const Node& c : n.children)
+    if (!asksTypeAndLayerOnly(c)) return false;
+  return true;
 }
 
 // Reads a run of items up to the end or a closing operator; the run is an implicit AND.
@@ -84,6 +92,30 @@ CadSelectionFilter::Node CadSelectionFilter::compileItem(const resbuf* item, con
 
 bool CadSelectionFilter::matches(const AcDbEntity* e) { return eval(m_root, e); }
 
+bool CadSelectionFilter::matches(const AcRxClass* type, const AcDbStub* layer) { return eval(m_root, type, layer); }
+
+// The same walk as for an entity, its items asking only the type and the layer.
+bool CadSelectionFilter::eval(const Node& n, const AcRxClass* type, const AcDbStub* layer) {
+  if (!n.group) {
+    if (n.item->restype == 0) return sharedName(n, type, type->dxfName());
+    return recordName(n, AcDbObjectId(const_cast<AcDbStub*>(layer)), L"");
+  }
+  switch (n.logic) {
+    case Logic::Or:
+      for (const Node& c : n.children)
+        if (eval(c, type, layer)) return true;
+      return false;
+    case Logic::Xor:
+      return n.children.size() == 2 && eval(n.children[0], type, layer) != eval(n.children[1], type, layer);
+    case Logic::Not:
+      return !(n.children.empty() ? true : eval(n.children[0], type, layer));
+    default:
+      for (const Node& c : n.children)
+        if (!eval(c, type, layer)) return false;
+      return true;
+  }
+}
+
 bool CadSelectionFilter::eval(const Node& n, const AcDbEntity* e) {
   if (!n.group) return evalItem(n, e);
   switch (n.logic) {
@@ -107,22 +139,31 @@ bool CadSelectionFilter::text(const Node& n, const wchar_t* s) const {
 }
 
 bool CadSelectionFilter::sharedName(const Node& n, const void* key, const wchar_t* name) {
-  auto& cache = m_caches[n.cache];
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  bool hit = text(n, name);
-  cache.emplace(key, hit);
+  NameCache& cache = m_caches[n.cache];
+  if (key && key == cache.lastKey) return cache.lastHit;
+  auto it = cache.hits.find(key);
+  const bool hit = it != cache.hits.end() ? it->second : cache.hits.emplace(key, text(n, name)).first->second;
+  cache.lastKey = key;
+  cache.lastHit = hit;
   return hit;
 }
 
 // The name of a symbol table record, matched once per record; "empty" stands for no name.
 bool CadSelectionFilter::recordName(const Node& n, AcDbObjectId id, const wchar_t* empty) {
-  auto& cache = m_caches[n.cache];
-  auto it = cache.find(id.stub());
-  if (it != cache.end()) return it->second;
-  auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
-  bool hit = text(n, r && !r->name().empty() ? r->name().c_str() : empty);
-  cache.emplace(id.stub(), hit);
+  NameCache& cache = m_caches[n.cache];
+  const void* key = id.stub();
+  if (key && key == cache.lastKey) return cache.lastHit;
+  auto it = cache.hits.find(key);
+  bool hit;
+  if (it != cache.hits.end()) {
+    hit = it->second;
+  } else {
+    auto* r = id.isValid() ? AcDbSymbolTableRecord::cast(id.stub()->object) : nullptr;
+    hit = text(n, r && !r->name().empty() ? r->name().c_str() : empty);
+    cache.hits.emplace(key, hit);
+  }
+  cache.lastKey = key;
+  cache.lastHit = hit;
   return hit;
 }
 

@@ -52,6 +52,8 @@ AcGePoint2d CadSelectionStroke::pointAt(double t) const {
 CadSelectionOutline::CadSelectionOutline(const AcGeMatrix3d& worldToDisplay, double pixel)
     : m_toDisplay(worldToDisplay), m_tolerance(pixel > 0 && std::isfinite(pixel) ? pixel / 16 : 1e-3) {}
 
+bool CadSelectionOutline::isLayerShown(AcDbObjectId layer) { return layerShown(layer); }
+
 bool CadSelectionOutline::isShown(const AcDbEntity* e) {
   return e && e->visibility() == AcDb::kVisible && layerShown(e->layerId());
 }

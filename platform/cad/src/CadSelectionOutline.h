@@ -50,6 +50,8 @@ class CadSelectionOutline {
   CadSelectionShape shape(const AcDbEntity* e) const;
   // Whether an entity of the drawing is drawn at all: visible and on a layer that is on and thawed.
   static bool isShown(const AcDbEntity* e);
+  // Whether entities on the layer are drawn: it is on and thawed (no layer, or an erased one: yes).
+  static bool isLayerShown(AcDbObjectId layer);
 
  private:
   // inherited: the layer an entity on layer "0" is drawn on (null outside blocks).

@@ -1,8 +1,10 @@
 #include "cad/CadSelectionSets.h"
 
+#include "CadEntityBoxes.h"
 #include "CadSelectionOutline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadSystemVariables.h"
@@ -61,10 +63,19 @@ const std::vector<AcDbObjectId>* CadSelectionSets::members(const ads_name ss) co
   return it == m_sets.end() ? nullptr : &it->second;
 }
 
+bool CadSelectionSets::holdsDistinctEntities(const ads_name ss) const {
+  if (!members(ss)) return false;
+  auto by = m_chosenBy.find(ss[0]);
+  return by != m_chosenBy.end() && by->second.entitiesOnly;
+}
+
 bool CadSelectionSets::add(const ads_name ss, const AcDbObjectId& id) {
   std::vector<AcDbObjectId>* s = find(ss);
   if (!s) return false;
-  if (std::find(s->begin(), s->end(), id) == s->end()) s->push_back(id);
+  if (std::find(s->begin(), s->end(), id) != s->end()) return true;
+  s->push_back(id);
+  auto by = m_chosenBy.find(ss[0]);
+  if (by != m_chosenBy.end() && !(id.stub() && AcDbEntity::cast(id.stub()->object))) by->second.entitiesOnly = false;
   return true;
 }
 
@@ -98,10 +109,23 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
   AcDbObjectId spaceId = db->currentSpaceId();
   auto* space = spaceId.isValid() ? AcDbBlockTableRecord::cast(spaceId.stub()->object) : nullptr;
   if (!space) return out;
+  // Nothing of an entity lies outside its box: one whose box kept from before is farther than
+  // the pick allows is passed over without a look at the entity (allowing for rounding).
+  CadEntityBoxes& boxes = CadEntityBoxes::shared();
+  CadEntityBoxes::Pass pass;
+  auto beyond = [&](double v, double lo, double hi) {
+    const double slack = tol + 1e-9 * (std::fabs(v) + std::fabs(lo) + std::fabs(hi) + tol);
+    return v < lo - slack || v > hi + slack;
+  };
   // Topmost first: the last drawn entity wins.
   const auto& ids = space->entityIds();
   for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
     if (!i->isValid() || i->isErased()) continue;
+    bool has = false;
+    if (const AcDbExtents* kept = boxes.known(i->stub(), has))
+      if (has &&
+          (beyond(p.x, kept->minPoint().x, kept->maxPoint().x) || beyond(p.y, kept->minPoint().y, kept->maxPoint().y)))
+        continue;
     AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
     // Only what is drawn: visible, on a layer that is on and thawed.
     if (!e || !CadSelectionOutline::isShown(e)) continue;
@@ -111,7 +135,7 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
       if (c->getClosestPointTo(p, q) == Acad::eOk) d = q.distanceTo(p);
     } else {
       AcDbExtents ext;
-      if (e->getGeomExtents(ext) == Acad::eOk && p.x >= ext.minPoint().x - tol && p.x <= ext.maxPoint().x + tol &&
+      if (boxes.extents(pass, i->stub(), e, ext) && p.x >= ext.minPoint().x - tol && p.x <= ext.maxPoint().x + tol &&
           p.y >= ext.minPoint().y - tol && p.y <= ext.maxPoint().y + tol)
         d = 0;
     }

@@ -172,3 +172,63 @@ TEST_F(SelectionSetCommandTest, ErasedMembersLockedLayersAndDeadSetsAreRefused) 
   EXPECT_FALSE(lines[2].isErased());
   EXPECT_TRUE(contains(transcript(), L"*无效选择*"));
 }
+
+TEST_F(SelectionSetCommandTest, AWindowsSetIsTakenWholeAndLaterAnswersStillFindRepeats) {
+  // A crossing over the three lines, one of them erased since.
+  ads_point lo = {0, 0, 0}, hi = {60, 60, 0};
+  ads_name crossing = {0, 0};
+  ASSERT_EQ(acedSSGet(L"_C", lo, hi, nullptr, crossing), RTNORM);
+  {
+    AcDbObjectPointer<AcDbLine> l(lines[2], AcDb::kForWrite);
+    l->erase();
+  }
+  // Then the first set again (both members already chosen), then the crossing again.
+  ASSERT_EQ(acedCommand(RTSTR, L"ERASE", RTPICKS, crossing, RTPICKS, ss, RTPICKS, crossing, RTSTR, L"", 0), RTNORM);
+  const std::wstring t = transcript();
+  EXPECT_TRUE(contains(t, L"找到 2 个，总计 2 个")) << std::string(t.begin(), t.end());
+  EXPECT_TRUE(contains(t, L"找到 2 个（2 个重复），总计 2 个")) << std::string(t.begin(), t.end());
+  EXPECT_TRUE(lines[0].isErased() && lines[1].isErased());
+
+  // Removing after a whole set: the member removed is no longer chosen.
+  ASSERT_EQ(acedCommand(RTSTR, L"U", 0), RTNORM);
+  ads_name first;
+  acdbGetAdsName(first, lines[0]);
+  ads_point base = {0, 0, 0}, to = {0, 100, 0};
+  ASSERT_EQ(acedCommand(RTSTR, L"MOVE", RTPICKS, crossing, RTSTR, L"R", RTENAME, first, RTSTR, L"", RT3DPOINT, base,
+                        RT3DPOINT, to, 0),
+            RTNORM);
+  EXPECT_TRUE(startOf(lines[0]).isEqualTo(AcGePoint3d(10, 10, 0)));
+  EXPECT_TRUE(startOf(lines[1]).isEqualTo(AcGePoint3d(10, 120, 0)));
+
+  // An object that is no entity added to a window's set is not chosen with it.
+  AcDbObjectId layer0 = db->layerZero();
+  ads_name layerName;
+  acdbGetAdsName(layerName, layer0);
+  ASSERT_EQ(acedSSAdd(layerName, crossing, crossing), RTNORM);
+  CadHost::instance().commandLine().clearTranscript();
+  ASSERT_EQ(acedCommand(RTSTR, L"ERASE", RTPICKS, crossing, RTSTR, L"", 0), RTNORM);
+  EXPECT_TRUE(contains(transcript(), L"找到 2 个，总计 2 个")) << std::string(transcript().begin(), transcript().end());
+  EXPECT_FALSE(layer0.isErased());
+  acedSSFree(crossing);
+}
+
+TEST_F(SelectionSetCommandTest, AllAtThePromptTakesWhatPassesTheFilterOnceOnly) {
+  add(*db, new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 2));
+  AcDbObjectId erased = add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+  {
+    AcDbObjectPointer<AcDbLine> l(erased, AcDb::kForWrite);
+    l->erase();
+  }
+  resbuf* lines = acutBuildList(RTDXF0, L"LINE", 0);
+  CadHost::instance().commandLine().queueScript(L"ALL\nALL\n\n");
+  ads_name chosen = {0, 0};
+  ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, lines, chosen), RTNORM);
+  Adesk::Int32 n = 0;
+  acedSSLength(chosen, &n);
+  EXPECT_EQ(n, 3);
+  const std::wstring t = transcript();
+  EXPECT_TRUE(contains(t, L"找到 3 个，总计 3 个")) << std::string(t.begin(), t.end());
+  EXPECT_TRUE(contains(t, L"找到 3 个（3 个重复），总计 3 个")) << std::string(t.begin(), t.end());
+  acedSSFree(chosen);
+  acutRelRb(lines);
+}

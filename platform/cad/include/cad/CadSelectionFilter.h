@@ -21,6 +21,10 @@ class KTN_CAD_API CadSelectionFilter {
   CadSelectionFilter& operator=(const CadSelectionFilter&) = delete;
   // True when the entity passes (an empty filter passes every entity).
   bool matches(const AcDbEntity* e);
+  // Whether the filter asks about nothing but the type and the layer (an empty one: yes).
+  bool asksTypeAndLayerOnly() const { return m_typeAndLayerOnly; }
+  // For such a filter: whether an entity of the class on the layer (its slot) passes.
+  bool matches(const AcRxClass* type, const AcDbStub* layer);
 
  private:
   enum class Logic { And, Or, Xor, Not };
@@ -37,12 +41,22 @@ class KTN_CAD_API CadSelectionFilter {
   Node compile(const resbuf*& rb, Logic logic);
   Node compileItem(const resbuf* item, const std::wstring& op);
   bool eval(const Node& n, const AcDbEntity* e);
+  bool eval(const Node& n, const AcRxClass* type, const AcDbStub* layer);
+  static bool asksTypeAndLayerOnly(const Node& n);
   bool evalItem(const Node& n, const AcDbEntity* e);
   bool text(const Node& n, const wchar_t* s) const;
   bool sharedName(const Node& n, const void* key, const wchar_t* name);
   bool recordName(const Node& n, AcDbObjectId id, const wchar_t* empty);
 
   Node m_root;
+  bool m_typeAndLayerOnly = false;
   std::vector<std::unique_ptr<CadSelectionPattern>> m_patterns;
-  std::vector<std::unordered_map<const void*, bool>> m_caches;
+  // Each shared-name item's answers by key; entities come in runs of one type and one layer,
+  // so the last key asked is kept apart and checked first.
+  struct NameCache {
+    const void* lastKey = nullptr;
+    bool lastHit = false;
+    std::unordered_map<const void*, bool> hits;
+  };
+  std::vector<NameCache> m_caches;
 };

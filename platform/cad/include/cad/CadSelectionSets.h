@@ -36,6 +36,9 @@ class KTN_CAD_API CadSelectionSets {
   const CadPick* pick(const ads_name ss, size_t index) const;
   // The members of a live set; null for a name that is not one.
   const std::vector<AcDbObjectId>* members(const ads_name ss) const;
+  // Whether a live set is known to hold only entities, each once: one made by createChosenBy
+  // (what a window, a crossing or a fence chose), with no object but entities added since.
+  bool holdsDistinctEntities(const ads_name ss) const;
   // Adds an entity that the set does not hold yet; false for a name that is not a live set.
   bool add(const ads_name ss, const AcDbObjectId& id);
   // False for a name that is not a live set, or an entity the set does not hold.
@@ -77,6 +80,7 @@ class KTN_CAD_API CadSelectionSets {
   struct ChosenBy {
     CadPick pick;
     size_t count = 0;
+    bool entitiesOnly = true;  // no object but an entity added since
   };
   std::map<Adesk::LongPtr, ChosenBy> m_chosenBy;
   Adesk::LongPtr m_nextSet = 1;

@@ -1,0 +1,126 @@
+#include "CadEntityBoxes.h"
+
+#include <algorithm>
+
+#include "cad/AcDbBlockTableRecord.h"
+#include "cad/AcDbDatabase.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbStub.h"
+
+namespace {
+// Blocks nested deeper than this (a block that holds itself, through others) are not kept.
+constexpr int kMaxDepth = 32;
+
+// Entities whose extents come from their own data alone.
+bool drawsFromItselfOnly(const AcDbObject* o) {
+  return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o) || AcDbText::cast(o) ||
+         AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
+}
+}  // namespace
+
+CadEntityBoxes& CadEntityBoxes::shared() {
+  static CadEntityBoxes boxes;
+  return boxes;
+}
+
+void CadEntityBoxes::clear() { std::vector<std::unique_ptr<Entry[]>>().swap(m_pages); }
+
+const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
+  const size_t page = added / kPageSize;
+  return page < m_pages.size() && m_pages[page] ? &m_pages[page][added % kPageSize] : nullptr;
+}
+
+CadEntityBoxes::Entry& CadEntityBoxes::entryFor(unsigned added) {
+  const size_t page = added / kPageSize;
+  if (page >= m_pages.size()) m_pages.resize(page + 1);
+  if (!m_pages[page]) m_pages[page].reset(new Entry[kPageSize]);
+  return m_pages[page][added % kPageSize];
+}
+
+const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept) return nullptr;
+  const Entry& en = *kept;
+  if (en.version == 0 || en.version != s->version || en.drawsFrom != 0) return nullptr;
+  return &en.kept;
+}
+
+unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block, int depth) {
+  if (!block) return 0;
+  auto found = pass.m_blocks.find(block);
+  if (found != pass.m_blocks.end()) return found->second;
+  if (depth > kMaxDepth) return 0;
+  // Met again while it is being worked out: a block that holds itself is not kept.
+  pass.m_blocks[block] = 0;
+  unsigned long long stamp = 0;
+  auto* btr = block->object ? AcDbBlockTableRecord::cast(block->object) : nullptr;
+  if (btr && !block->writer) {
+    stamp = block->version;
+    for (const AcDbObjectId& id : btr->entityIds()) {
+      const AcDbStub* s = id.stub();
+      if (!s) continue;
+      if (s->writer) {
+        stamp = 0;
+        break;
+      }
+      stamp = std::max(stamp, s->version);
+      if (s->erased || !s->object) continue;
+      if (auto* ref = AcDbBlockReference::cast(s->object)) {
+        const unsigned long long inner = referenceStamp(pass, ref);
+        if (inner == 0) {
+          stamp = 0;
+          break;
+        }
+        stamp = std::max(stamp, inner);
+      } else if (!drawsFromItselfOnly(s->object) && !AcDbAttributeDefinition::cast(s->object)) {
+        stamp = 0;
+        break;
+      }
+    }
+  }
+  pass.m_blocks[block] = stamp;
+  return stamp;
+}
+
+unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* e) {
+  auto* ref = AcDbBlockReference::cast(e);
+  if (!ref) return 0;
+  const AcDbStub* block = ref->blockTableRecord().stub();
+  unsigned long long stamp = blockStamp(pass, block, 0);
+  if (stamp == 0) return 0;
+  for (const AcDbObjectId& id : ref->attributeIds()) {
+    const AcDbStub* s = id.stub();
+    if (!s) continue;
+    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
+    stamp = std::max(stamp, s->version);
+  }
+  return stamp;
+}
+
+bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
+  auto measure = [&] { return e->getGeomExtents(out) == Acad::eOk && out.isValid(); };
+  if (!s || s->added == 0 || s->object != e) return measure();
+  const bool reference = AcDbBlockReference::cast(e) != nullptr;
+  if (!reference && !drawsFromItselfOnly(e)) return measure();
+  const unsigned long long drawsFrom = reference ? referenceStamp(pass, e) : 0;
+  if (reference && drawsFrom == 0) return measure();
+  if (const Entry* kept = find(s->added)) {
+    const Entry& en = *kept;
+    if (en.version != 0 && en.version == s->version && en.drawsFrom == drawsFrom) {
+      out = en.kept.box;
+      return en.kept.has;
+    }
+  }
+  const bool has = measure();
+  if (s->writer) return has;
+  Entry& en = entryFor(s->added);
+  en.version = s->version;
+  en.drawsFrom = drawsFrom;
+  en.kept.box = out;
+  en.kept.has = has;
+  en.kept.type = e->isA();
+  en.kept.layer = e->layerId().stub();
+  en.kept.visible = e->visibility() == AcDb::kVisible;
+  en.kept.curve = AcDbCurve::cast(e) != nullptr;
+  return has;
+}

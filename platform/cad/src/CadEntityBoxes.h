@@ -1,0 +1,85 @@
+#pragma once
+// Each entity's extents (as getGeomExtents gives them), kept in a flat table by the number the
+// entity's slot got when it was added to its drawing, for as long as the entity has not changed:
+// a window or crossing selection asks for the box of every entity of the space, and most of them
+// are the same from one selection to the next.
+//
+// An entry is good while the slot's version (renewed whenever the object is opened for change,
+// stored or given back by undo) is the one it was kept with. A block reference draws from its
+// block and attributes as well: its entry also keeps the newest version among its block's record,
+// the block's entities (nested blocks followed) and its attributes, and is good only while that
+// is unchanged. Entities whose extents draw on anything else are not kept. Nothing is kept while
+// the entity, or anything it draws from, is open for change.
+//
+// Used from the thread that runs commands.
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "cad/AcDbExtents.h"
+#include "cad/CadApi.h"
+
+struct AcDbStub;
+class AcDbEntity;
+class AcRxClass;
+
+class KTN_CAD_API CadEntityBoxes {
+ public:
+  // What the boxes asked in one go share: each block's newest version, worked out once. Valid
+  // while the drawing does not change.
+  class KTN_CAD_API Pass {
+   public:
+    Pass() = default;
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    friend class CadEntityBoxes;
+    std::unordered_map<const AcDbStub*, unsigned long long> m_blocks;  // 0: not to be kept
+  };
+
+  // The one table of the program.
+  static CadEntityBoxes& shared();
+
+  // What is kept of an entity with its box: how selections tell whether to look at it.
+  struct Kept {
+    AcDbExtents box;
+    const AcRxClass* type = nullptr;  // the entity's class
+    const AcDbStub* layer = nullptr;  // its layer's slot
+    bool has = false;                 // whether it has extents at all
+    bool visible = false;             // its own visibility
+    bool curve = false;               // whether it is a curve
+  };
+  // What is kept for an entity that draws from nothing else, found without looking at the entity
+  // itself: null when nothing is.
+  const Kept* known(const AcDbStub* s) const;
+  // The box alone, as known gives it. has: whether the entity has extents at all.
+  const AcDbExtents* known(const AcDbStub* s, bool& has) const {
+    const Kept* k = known(s);
+    if (k) has = k->has;
+    return k ? &k->box : nullptr;
+  }
+  // The entity's extents: false when getGeomExtents fails or gives no valid box.
+  bool extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out);
+  // Forgets every box.
+  void clear();
+
+ private:
+  struct Entry {
+    unsigned long long version = 0;    // of the slot when kept; 0: nothing kept
+    unsigned long long drawsFrom = 0;  // a block reference's: the newest version it draws from
+    Kept kept;
+  };
+  // The newest version among what a block reference draws from; 0 when it is not to be kept.
+  unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);
+  unsigned long long blockStamp(Pass& pass, const AcDbStub* block, int depth);
+
+  const Entry* find(unsigned added) const;
+  Entry& entryFor(unsigned added);
+
+  // By the slot's `added` number, in pages made when first written to: a drawing that grows
+  // neither moves the entries kept nor makes room for more than it holds.
+  static constexpr size_t kPageSize = 4096;
+  std::vector<std::unique_ptr<Entry[]>> m_pages;
+};

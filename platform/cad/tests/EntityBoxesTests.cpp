@@ -1,0 +1,348 @@
+// The entity boxes kept between selections: each one the entity's own extents, through changes
+// to the entity, to the blocks a reference draws, to its attributes, through undo and redo.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../src/CadEntityBoxes.h"
+#include "CadHostFixture.h"
+#include "cad/AcDbEntities.h"
+
+using namespace cadtest;
+
+namespace {
+std::vector<AcDbObjectId> chosenBy(const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b) {
+  ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
+  ads_name ss;
+  std::vector<AcDbObjectId> out;
+  if (acedSSGet(mode, p, q, nullptr, ss) != RTNORM) return out;
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    ads_name en;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
+  }
+  acedSSFree(ss);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A change made with the entity open for write.
+template <class T, class F>
+void change(AcDbObjectId id, F f) {
+  AcDbObjectPointer<T> e(id, AcDb::kForWrite);
+  ASSERT_EQ(e.openStatus(), Acad::eOk);
+  f(e.object());
+}
+}  // namespace
+
+class EntityBoxesTest : public CadHostTest {
+ protected:
+  void SetUp() override {
+    CadHostTest::SetUp();
+    CadEntityBoxes::shared().clear();
+    AcDbPolyline* bulged = new AcDbPolyline();
+    bulged->addVertexAt(0, AcGePoint2d(0, 0), 1.0);
+    bulged->addVertexAt(1, AcGePoint2d(10, 0));
+    bulged->addVertexAt(2, AcGePoint2d(10, 5));
+    line = add(*db, new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(4, 7, 0)));
+    polyline = add(*db, bulged);
+    add(*db, new AcDbArc(AcGePoint3d(20, 0, 0), 3, 0.3, 2.0));
+    add(*db, new AcDbCircle(AcGePoint3d(30, 0, 0), AcGeVector3d::kZAxis, 2));
+    add(*db, new AcDbText(AcGePoint3d(40, 0, 0), L"房间 A1", AcDbObjectId(), 2.5, 0.4));
+    // A block of two curves, one placed in another, and references of each, one with an attribute.
+    AcDbCircle* inner = new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1);
+    block = makeBlock(*db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0)), inner});
+    blockCircle = inner->objectId();
+    nested = makeBlock(
+        *db, L"双柱",
+        {new AcDbBlockReference(AcGePoint3d(0, 0, 0), block), new AcDbBlockReference(AcGePoint3d(5, 0, 0), block)});
+    auto* ref = new AcDbBlockReference(AcGePoint3d(50, 10, 0), block);
+    ref->setRotation(0.5);
+    reference = add(*db, ref);
+    {
+      AcDbObjectPointer<AcDbBlockReference> r(reference, AcDb::kForWrite);
+      auto* att = new AcDbAttribute();
+      att->setPosition(AcGePoint3d(52, 14, 0));
+      att->setTextString(L"KZ1");
+      att->setHeight(1.0);
+      att->setTag(L"编号");
+      ASSERT_EQ(r->appendAttribute(attribute, att), Acad::eOk);
+      att->close();
+    }
+    outer = add(*db, new AcDbBlockReference(AcGePoint3d(70, 10, 0), nested));
+  }
+
+  // Every entity of model space: the box given (asked twice: the second from what was kept) is
+  // getGeomExtents' own. Gives how many boxes were found kept without a look at the entity.
+  int expectPlainBoxes(const std::string& stage) {
+    int known = 0;
+    CadEntityBoxes& boxes = CadEntityBoxes::shared();
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    for (int round = 0; round < 2; ++round) {
+      CadEntityBoxes::Pass pass;
+      for (const AcDbObjectId& id : ms->entityIds()) {
+        if (id.isErased()) continue;
+        auto* e = AcDbEntity::cast(id.stub()->object);
+        AcDbExtents plain, kept;
+        const bool has = e->getGeomExtents(plain) == Acad::eOk && plain.isValid();
+        // What is found kept without a look at the entity, then what is given on a look.
+        bool knownHas = false;
+        if (const AcDbExtents* k = boxes.known(id.stub(), knownHas)) {
+          ++known;
+          EXPECT_TRUE(knownHas == has && k->minPoint() == plain.minPoint() && k->maxPoint() == plain.maxPoint())
+              << stage << ", round " << round << ", " << e->isA()->name();
+        }
+        EXPECT_EQ(boxes.extents(pass, id.stub(), e, kept), has) << stage << ", " << e->isA()->name();
+        if (has)
+          EXPECT_TRUE(kept.minPoint() == plain.minPoint() && kept.maxPoint() == plain.maxPoint())
+              << stage << ", round " << round << ", " << e->isA()->name();
+      }
+    }
+    return known;
+  }
+
+  AcDbObjectId line, polyline, block, blockCircle, nested, reference, attribute, outer;
+};
+
+TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
+  // Each stage changes the drawing, then every box is checked against the plain extents.
+  struct Stage {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Stage stages[] = {
+      {"as drawn", [] {}},
+      {"a polyline moved",
+       [&] {
+         change<AcDbPolyline>(
+             polyline, [](AcDbPolyline* p) { p->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, 4, 0))); });
+       }},
+      {"a line erased", [&] { change<AcDbLine>(line, [](AcDbLine* l) { l->erase(); }); }},
+      {"a curve of the block moved",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setCenter(AcGePoint3d(9, 9, 0)); }); }},
+      {"a curve added to the block",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(-20, -30, 0));
+         ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+         far->close();
+       }},
+      {"the block's origin moved",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         b->setOrigin(AcGePoint3d(-4, 2, 0));
+       }},
+      {"the inner reference of the nested block moved",
+       [&] {
+         AcDbBlockTableRecordPointer b(nested, AcDb::kForRead);
+         change<AcDbBlockReference>(b->entityIds()[1],
+                                    [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(40, -40, 0)); });
+       }},
+      {"the attribute moved",
+       [&] { change<AcDbAttribute>(attribute, [](AcDbAttribute* a) { a->setPosition(AcGePoint3d(90, 90, 0)); }); }},
+      {"the reference turned",
+       [&] { change<AcDbBlockReference>(reference, [](AcDbBlockReference* r) { r->setRotation(2.0); }); }},
+      {"all of it taken back", [&] { script(L"UNDO B\n"); }},
+      {"all of it done again", [&] { script(L"REDO\n"); }},
+  };
+  script(L"UNDO M\n");
+  for (const Stage& s : stages) {
+    s.run();
+    // Self-contained entities are found kept; references never without a look at them.
+    EXPECT_GE(expectPlainBoxes(s.name), 4) << s.name;
+  }
+  EXPECT_TRUE(line.isErased()) << "REDO gave the changes back";
+}
+
+TEST_F(EntityBoxesTest, AnEntityOpenForWriteIsMeasuredEachTime) {
+  expectPlainBoxes("as drawn");
+  AcDbObjectPointer<AcDbLine> l(line, AcDb::kForWrite);
+  ASSERT_EQ(l.openStatus(), Acad::eOk);
+  CadEntityBoxes::Pass pass;
+  AcDbExtents box;
+  for (double x : {10.0, 20.0}) {
+    l->setEndPoint(AcGePoint3d(x, 7, 0));
+    ASSERT_TRUE(CadEntityBoxes::shared().extents(pass, line.stub(), l.object(), box));
+    EXPECT_EQ(box.maxPoint().x, x);
+  }
+}
+
+TEST_F(EntityBoxesTest, SelectionsAgreeWithTheDrawingAfterMovesLayersAndBlockChanges) {
+  const AcGePoint3d lo(-1, -12, 0), hi(46, 12, 0);
+  auto ids = chosenBy(L"_W", lo, hi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), line));
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), polyline));
+  // Moved out of the window: no longer in it; its layer frozen: not chosen though it is inside.
+  change<AcDbPolyline>(polyline,
+                       [](AcDbPolyline* p) { p->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 100, 0))); });
+  addLayer(*db, L"冻结");
+  change<AcDbLine>(line, [](AcDbLine* l) { l->setLayer(L"冻结"); });
+  {
+    AcDbLayerTablePointer t(db, AcDb::kForRead);
+    AcDbObjectId id;
+    t->getAt(L"冻结", id);
+    AcDbLayerTableRecordPointer r(id, AcDb::kForWrite);
+    r->setIsFrozen(true);
+  }
+  ids = chosenBy(L"_W", lo, hi);
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), line));
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), polyline));
+  // A reference whose block grows out of a window it was in is crossed by it instead.
+  const AcDbExtents before = [&] {
+    AcDbObjectPointer<AcDbBlockReference> r(outer, AcDb::kForRead);
+    AcDbExtents e;
+    r->getGeomExtents(e);
+    return e;
+  }();
+  const AcGePoint3d wlo(before.minPoint().x - 1, before.minPoint().y - 1, 0),
+      whi(before.maxPoint().x + 1, before.maxPoint().y + 1, 0);
+  ids = chosenBy(L"_W", wlo, whi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), outer));
+  {
+    AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+    auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0));
+    ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+    far->close();
+  }
+  ids = chosenBy(L"_W", wlo, whi);
+  EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), outer));
+  ids = chosenBy(L"_C", wlo, whi);
+  EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), outer));
+}
+
+TEST_F(EntityBoxesTest, APickFindsWhatIsThereNowNotWhatTheBoxesKeptSaid) {
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  auto picked = [&](double x, double y) {
+    std::vector<AcDbObjectId> hit = sets.pickAt(AcGePoint3d(x, y, 0));
+    return hit.empty() ? AcDbObjectId() : hit.front();
+  };
+  // Each pick fills the boxes; the same picks after the changes see the drawing as it is.
+  struct Pick {
+    double x, y;
+  };
+  const Pick picks[] = {{2.5, 4}, {55, 12}, {30, 2}, {60, 30}, {0, 30}};
+  chosenBy(L"_C", AcGePoint3d(-100, -100, 0), AcGePoint3d(200, 200, 0));
+  std::vector<AcDbObjectId> before;
+  for (const Pick& p : picks) before.push_back(picked(p.x, p.y));
+  EXPECT_EQ(before[0], line);
+  EXPECT_EQ(before[1], reference);
+  EXPECT_TRUE(before[3].isNull() && before[4].isNull());
+  // The line moved up, the reference's block given a curve reaching past (60, 30) from its insertion.
+  change<AcDbLine>(line, [](AcDbLine* l) { l->transformBy(AcGeMatrix3d::translation(AcGeVector3d(-2, 25, 0))); });
+  {
+    AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+    auto* far = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(80, 30, 0));
+    ASSERT_EQ(b->appendAcDbEntity(far), Acad::eOk);
+    far->close();
+  }
+  change<AcDbBlockReference>(reference, [](AcDbBlockReference* r) { r->setRotation(0); });
+  EXPECT_NE(picked(2.5, 4), line);
+  EXPECT_EQ(picked(0, 30), line);
+  EXPECT_EQ(picked(60, 30), reference);
+}
+
+// Selections made with the boxes kept from before choose what the same selections choose with
+// none kept: windows and crossings of every size, filters of types and layers (and one of more),
+// through moves, layer changes, a frozen layer, erasing and undo.
+TEST_F(EntityBoxesTest, SelectionsWithBoxesKeptChooseWhatSelectionsWithNoneKeptChoose) {
+  unsigned seed = 20261214;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
+  };
+  addLayer(*db, L"墙");
+  addLayer(*db, L"梁");
+  std::vector<AcDbObjectId> made;
+  for (int i = 0; i < 240; ++i) {
+    const double x = next(-90, 90), y = next(-90, 90), r = next(0.5, 9);
+    AcDbEntity* e = nullptr;
+    switch (i % 4) {
+      case 0:
+        e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r, y - r / 2, 0));
+        break;
+      case 1:
+        e = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, r);
+        break;
+      case 2:
+        e = new AcDbArc(AcGePoint3d(x, y, 0), r, 0.2, 2.5);
+        break;
+      default:
+        e = new AcDbText(AcGePoint3d(x, y, 0), L"梁KL", AcDbObjectId(), r / 3);
+        break;
+    }
+    made.push_back(add(*db, e));
+    const wchar_t* layer = i % 3 == 0 ? L"墙" : i % 3 == 1 ? L"梁" : L"0";
+    change<AcDbEntity>(made.back(), [&](AcDbEntity* x) { ASSERT_EQ(x->setLayer(layer), Acad::eOk); });
+  }
+  struct Filter {
+    const char* what;
+    resbuf* list;
+  } filters[] = {
+      {"none", nullptr},
+      {"curves", acutBuildList(RTDXF0, L"LINE,ARC,CIRCLE", 0)},
+      {"a layer", acutBuildList(8, L"墙", 0)},
+      {"not a type, or a layer",
+       acutBuildList(-4, L"<OR", -4, L"<NOT", RTDXF0, L"CIRCLE", -4, L"NOT>", 8, L"梁", -4, L"OR>", 0)},
+      {"a layer and a colour", acutBuildList(8, L"墙", 62, 256, 0)},
+  };
+  auto select = [&](const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b, const resbuf* filter) {
+    ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
+    ads_name ss;
+    std::vector<AcDbObjectId> out;
+    if (acedSSGet(mode, p, q, filter, ss) != RTNORM) return out;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    for (Adesk::Int32 i = 0; i < n; ++i) {
+      ads_name en;
+      AcDbObjectId id;
+      if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
+    }
+    acedSSFree(ss);
+    return out;  // in the order chosen
+  };
+  // Boxes kept for every entity shown: what the next selections find, whatever changed since.
+  auto fillAll = [&] { select(L"_C", AcGePoint3d(-1000, -1000, 0), AcGePoint3d(1000, 1000, 0), nullptr); };
+  size_t chosen = 0;
+  auto check = [&](const char* stage) {
+    for (int w = 0; w < 10; ++w) {
+      const double cx = next(-60, 60), cy = next(-60, 60), hw = w == 0 ? 500 : next(3, 50),
+                   hh = w == 0 ? 500 : next(3, 50);
+      const AcGePoint3d lo(cx - hw, cy - hh, 0), hi(cx + hw, cy + hh, 0);
+      for (const Filter& f : filters)
+        for (const wchar_t* mode : {L"_W", L"_C"}) {
+          const auto warm = select(mode, lo, hi, f.list);
+          CadEntityBoxes::shared().clear();
+          const auto cold = select(mode, lo, hi, f.list);
+          fillAll();
+          EXPECT_EQ(warm, cold) << stage << ", window " << w << ", " << f.what;
+          chosen += cold.size();
+        }
+    }
+  };
+  script(L"ZOOM E\n");
+  fillAll();
+  check("as drawn");
+  script(L"UNDO M\n");
+  for (size_t i = 0; i < made.size(); i += 5)
+    change<AcDbEntity>(made[i], [&](AcDbEntity* e) {
+      e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(next(-20, 20), next(-20, 20), 0)));
+    });
+  for (size_t i = 1; i < made.size(); i += 7) change<AcDbEntity>(made[i], [](AcDbEntity* e) { e->setLayer(L"墙"); });
+  for (size_t i = 2; i < made.size(); i += 11) change<AcDbEntity>(made[i], [](AcDbEntity* e) { e->erase(); });
+  check("after moves, layer changes and erasing");
+  {
+    AcDbLayerTablePointer t(db, AcDb::kForRead);
+    AcDbObjectId id;
+    t->getAt(L"梁", id);
+    AcDbLayerTableRecordPointer r(id, AcDb::kForWrite);
+    r->setIsFrozen(true);
+  }
+  check("a layer frozen");
+  script(L"UNDO B\n");
+  check("taken back");
+  EXPECT_GT(chosen, 2000u) << "the windows choose a good share of the drawing";
+  for (Filter& f : filters) acutRelRb(f.list);
+}
