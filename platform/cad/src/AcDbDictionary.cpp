@@ -150,7 +150,7 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     if (m_waiting.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back())))
       insertAt(m_entries.size(), key, ukey, id);
     else
-      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), ukey, Entry{std::move(key), id});
+      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), std::move(ukey), Entry{std::move(key), id});
     return Acad::eOk;
   }
   size_t pos = 0;
