@@ -198,8 +198,10 @@ Acad::ErrorStatus Append(AcDbEntity* ent, AcDbObjectId& newId, AcDbDatabase* dbI
     DIAG_PRINT(Acad::eNoDatabase);
     return Acad::eNoDatabase;
   }
-  AcDbBlockTableRecordPointer ms(ACDB_MODEL_SPACE, db, AcDb::kForWrite);
-  Acad::ErrorStatus es = ms.openStatus();
+  // Model space opened by its id: the block table is not opened for each entity added.
+  const AcDbObjectId msId = db->modelSpaceId();
+  AcDbBlockTableRecordPointer ms(msId, AcDb::kForWrite);
+  Acad::ErrorStatus es = msId.isNull() ? Acad::eKeyNotFound : ms.openStatus();
   if (es != Acad::eOk) {
     DIAG_PRINT(es);
     return es;

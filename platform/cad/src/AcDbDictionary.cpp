@@ -9,6 +9,15 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
 
+AcDbDictionary::AcDbDictionary(const AcDbDictionary& o) : AcDbObject(o) {
+  o.settle();
+  m_entries = o.m_entries;
+  m_upperKeys = o.m_upperKeys;
+  m_sorted = o.m_sorted;
+  m_hard = o.m_hard;
+  m_anonCount = o.m_anonCount;
+}
+
 int AcDbDictionary::find(const ACHAR* key) const {
   if (!key) return -1;
   settle();
@@ -110,10 +119,13 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   if (!db) return Acad::eNotInDatabase;
   std::wstring key = keyIn ? keyIn : L"";
   if (key.empty()) return Acad::eInvalidKey;
+  // An anonymous name is its own capitals and is known to be free once chosen.
+  bool freeKey = false;
   if (auto* g = AcDbGroup::cast(obj); g && (key == L"*" || cadNameEqual(key, L"*A"))) {
     do {
       key = L"*A" + std::to_wstring(db->nextAnonGroupNumber());
-    } while (has(key.c_str()));
+    } while (findId(key));
+    freeKey = true;
     g->setAnonymousFlag(true);
   }
   if (obj->isNewObject()) {
@@ -123,8 +135,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     id = obj->objectId();
   }
   obj->setOwnerId(objectId());
-  std::wstring ukey = cadUpper(key);
-  if (AcDbObjectId* at = findId(ukey)) {
+  std::wstring ukey = freeKey ? key : cadUpper(key);
+  if (AcDbObjectId* at = freeKey ? nullptr : findId(ukey)) {
     if (*at != id) {
       AcDbObjectPointer<AcDbObject> old(*at, AcDb::kForWrite);
       if (old.openStatus() == Acad::eOk) old->erase();
@@ -138,7 +150,7 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     if (m_waiting.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back())))
       insertAt(m_entries.size(), key, ukey, id);
     else
-      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), ukey, Entry{key, id});
+      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), std::move(ukey), Entry{std::move(key), id});
     return Acad::eOk;
   }
   size_t pos = 0;

@@ -1,5 +1,6 @@
 #include "cad/AcDbObject.h"
 
+#include <atomic>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -146,17 +147,24 @@ resbuf* AcDbObject::xData(const ACHAR* app) const {
 namespace {
 // The bytes a text takes in the drawing's multi-byte code page: one for ASCII, two for a
 // character GBK holds, and the seven of its "\U+XXXX" escape for any other.
+// A character's count is worked out once and remembered (0: not yet).
+long multiByteLength(ACHAR c) {
+  static std::atomic<unsigned char> known[0x10000];
+  if (c > 0xFFFF) return 7;
+  std::atomic<unsigned char>& k = known[c];
+  unsigned char n = k.load(std::memory_order_relaxed);
+  if (n == 0) {
+    std::string enc;
+    const bool held = CodePage::Encode(CP_GBK, std::wstring_view(&c, 1), enc) && enc != "?";
+    n = held ? (unsigned char)enc.size() : 7;
+    k.store(n, std::memory_order_relaxed);
+  }
+  return n;
+}
+
 long multiByteLength(const ACHAR* text) {
   long n = 0;
-  for (const ACHAR* p = text; *p; ++p) {
-    if (*p < 0x80) {
-      ++n;
-      continue;
-    }
-    std::string enc;
-    bool held = *p <= 0xFFFF && CodePage::Encode(CP_GBK, std::wstring_view(p, 1), enc) && enc != "?";
-    n += held ? (long)enc.size() : 7;
-  }
+  for (const ACHAR* p = text; *p; ++p) n += *p < 0x80 ? 1 : multiByteLength(*p);
   return n;
 }
 
@@ -278,7 +286,8 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   const resbuf* result = items.empty() ? nullptr : items.data();
   // The whole of an object's extended data has a limit; beyond it nothing changes.
   if (xDataSize(result) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
-  m_xdata = CadRbChain::packedCopy(result);  // kept in one block
+  // Kept in one block; the same record written on object after object shares one.
+  m_xdata = CadRbChain::packedShared(result);
   return Acad::eOk;
 }
 

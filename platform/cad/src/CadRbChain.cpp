@@ -1,5 +1,6 @@
 #include "cad/CadRbChain.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -70,15 +71,61 @@ size_t encodedSize(const resbuf* r) {
   return n;
 }
 
+// A compact block is preceded by the count of the chains that hold it: a copy of a chain shares
+// its block, which nothing changes once it is made; the last holder to go frees it.
+constexpr size_t kCountBytes = 8;
+
+std::atomic<uint32_t>* holdersOf(unsigned char* block) {
+  return reinterpret_cast<std::atomic<uint32_t>*>(block - kCountBytes);
+}
+
+unsigned char* newBlock(size_t bytes) {
+  auto* base = static_cast<unsigned char*>(std::malloc(kCountBytes + bytes));
+  if (!base) throw std::bad_alloc();
+  new (base) std::atomic<uint32_t>(1);
+  return base + kCountBytes;
+}
+
+unsigned char* hold(unsigned char* block) {
+  holdersOf(block)->fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void letGo(unsigned char* block) {
+  if (!block || holdersOf(block)->fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  holdersOf(block)->~atomic();
+  std::free(block - kCountBytes);
+}
+
+uint32_t blockBytes(const unsigned char* block) {
+  uint32_t bytes;
+  std::memcpy(&bytes, block, sizeof bytes);
+  return bytes;
+}
+
 }  // namespace
+
+CadRbChain CadRbChain::packedShared(const resbuf* chain) {
+  CadRbChain made = packedCopy(chain);
+  if (!made.m_compact) return made;
+  // The chain packed last on this thread: the same items again share its block.
+  thread_local CadRbChain last;
+  const uint32_t bytes = blockBytes(made.m_compact);
+  if (last.m_compact && blockBytes(last.m_compact) == bytes && std::memcmp(last.m_compact, made.m_compact, bytes) == 0)
+    made = last;
+  else
+    last = made;
+  return made;
+}
+
+bool CadRbChain::sharesWith(const CadRbChain& o) const { return m_compact && m_compact == o.m_compact; }
 
 unsigned char* CadRbChain::encode(const resbuf* chain) {
   if (!chain) return nullptr;
   size_t bytes = 2 * sizeof(uint32_t);
   uint32_t items = 0;
   for (const resbuf* r = chain; r; r = r->rbnext, ++items) bytes += encodedSize(r);
-  auto* block = static_cast<unsigned char*>(std::malloc(bytes));
-  if (!block) throw std::bad_alloc();
+  unsigned char* block = newBlock(bytes);
   unsigned char* p = block;
   put<uint32_t>(p, (uint32_t)bytes);
   put<uint32_t>(p, items);
@@ -267,14 +314,7 @@ const resbuf* CadRbChain::head() const {
 }
 
 unsigned char* CadRbChain::compactCopy() const {
-  if (m_compact) {
-    uint32_t bytes;
-    std::memcpy(&bytes, m_compact, sizeof bytes);
-    auto* c = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!c) throw std::bad_alloc();
-    std::memcpy(c, m_compact, bytes);
-    return c;
-  }
+  if (m_compact) return hold(m_compact);
   return encode(m_head.load(std::memory_order_relaxed));
 }
 
@@ -302,7 +342,7 @@ void CadRbChain::free() {
   resbuf* h = m_head.exchange(nullptr, std::memory_order_acq_rel);
   if (m_compact) {
     std::free(h);  // the laid-out view: one block
-    std::free(m_compact);
+    letGo(m_compact);
     m_compact = nullptr;
   } else {
     acutRelRb(h);

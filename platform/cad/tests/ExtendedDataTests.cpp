@@ -159,3 +159,65 @@ TEST_F(CadHostTest, ExtendedDataReplacesEachApplicationInItsPlace) {
   EXPECT_EQ(got->rbnext->rbnext->rbnext->rbnext->resval.rlong, 70000);
   acutRelRb(got);
 }
+
+TEST_F(CadHostTest, TextsAreMeasuredInTheDrawingsCodePageOnEveryWrite) {
+  AcDbObjectId id = cadtest::add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  acdbRegApp(L"KTN");
+  AcDbEntityPointer e(id, AcDb::kForWrite);
+  ASSERT_EQ(e.openStatus(), Acad::eOk);
+  // Twice over: a character's count, once known, is the same the second time.
+  for (int round = 0; round < 2; ++round) {
+    struct Case {
+      std::wstring text;
+      Acad::ErrorStatus es;
+    } cases[] = {
+        {std::wstring(255, L'a'), Acad::eOk},
+        {std::wstring(127, L'墙') + L"a", Acad::eOk},
+        {std::wstring(127, L'墙') + L"ab", Acad::eStringTooLong},
+        // A character the code page lacks takes the seven bytes of its escape.
+        {std::wstring(36, L'\u0E01') + L"abc", Acad::eOk},
+        {std::wstring(36, L'\u0E01') + L"abcd", Acad::eStringTooLong},
+    };
+    for (const Case& c : cases) {
+      resbuf* chain = acutBuildList(1001, L"KTN", 1000, c.text.c_str(), 0);
+      EXPECT_EQ(e->setXData(chain), c.es) << round << " " << c.text.size();
+      acutRelRb(chain);
+    }
+  }
+}
+
+TEST_F(CadHostTest, TheSameRecordOnManyObjectsIsKeptOnceAndEachChangesAlone) {
+  acdbRegApp(L"KTN");
+  resbuf* record = acutBuildList(1001, L"KTN", 1000, L"框架柱", 1040, 2.0, 0);
+  AcDbObjectId ids[3];
+  for (AcDbObjectId& id : ids) {
+    id = cadtest::add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    ASSERT_EQ(e->setXData(record), Acad::eOk);
+  }
+  auto chainOf = [](AcDbObjectId id) {
+    AcDbEntityPointer e(id, AcDb::kForRead);
+    return e->xDataChain();
+  };
+  EXPECT_TRUE(chainOf(ids[0]).sharesWith(chainOf(ids[2])));
+  {
+    AcDbEntityPointer e(ids[1], AcDb::kForWrite);
+    resbuf* other = acutBuildList(1001, L"KTN", 1040, 3.0, 0);
+    ASSERT_EQ(e->setXData(other), Acad::eOk);
+    acutRelRb(other);
+    EXPECT_EQ(Codes(e->xDataChain().head()), L"1001:KTN 1040");
+    EXPECT_EQ(e->xDataChain().head()->rbnext->resval.rreal, 3.0);
+  }
+  // The others keep the record as written; one erased and freed leaves the last whole.
+  for (AcDbObjectId id : {ids[0], ids[2]}) {
+    AcDbEntityPointer e(id, AcDb::kForRead);
+    EXPECT_EQ(e->xDataChain().head()->rbnext->rbnext->resval.rreal, 2.0);
+  }
+  {
+    AcDbEntityPointer e(ids[0], AcDb::kForWrite);
+    e->erase();
+  }
+  AcDbEntityPointer last(ids[2], AcDb::kForRead);
+  EXPECT_EQ(Codes(last->xDataChain().head()), L"1001:KTN 1000:框架柱 1040");
+  acutRelRb(record);
+}

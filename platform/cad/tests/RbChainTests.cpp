@@ -188,3 +188,57 @@ TEST(RbChain, ReadersOfOneChainAtOnceShareOneLayout) {
   }
   acutRelRb(original);
 }
+
+TEST(RbChain, TheSameItemsPackedAgainShareOneBlockThatOutlivesEachHolder) {
+  resbuf* record = acutBuildList(1001, L"APP", 1000, L"框架柱", 1040, 2.5, 1070, 3, 0);
+  resbuf* other = acutBuildList(1001, L"APP", 1000, L"框架柱", 1040, 2.5, 1070, 4, 0);
+  const std::string want = describe(record), wantOther = describe(other);
+  struct Case {
+    const char* what;
+    resbuf* first;
+    resbuf* second;
+    bool shared;
+  } cases[] = {
+      {"the same items", record, record, true},
+      {"a value apart", record, other, false},
+      {"back to the first after another", other, record, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* a = new CadRbChain(CadRbChain::packedShared(c.first));
+    CadRbChain b = CadRbChain::packedShared(c.second);
+    EXPECT_EQ(a->sharesWith(b), c.shared);
+    EXPECT_EQ(describe(*a), describe(c.first));
+    EXPECT_EQ(describe(b.head()), describe(c.second));
+    // The first holder goes; the second still reads its items.
+    delete a;
+    EXPECT_EQ(describe(b), describe(c.second));
+    EXPECT_EQ(describe(b.head()), describe(c.second));
+  }
+  // A copy shares the block; changing either leaves the other as it was.
+  CadRbChain a = CadRbChain::packedShared(record);
+  CadRbChain copy(a), assigned;
+  assigned = a;
+  EXPECT_TRUE(copy.sharesWith(a) && assigned.sharesWith(a));
+  copy.append(acutBuildList(1000, L"加", 0));
+  assigned.reset(acutBuildList(1070, 9, 0));
+  EXPECT_FALSE(copy.sharesWith(a));
+  EXPECT_EQ(describe(a), want);
+  EXPECT_EQ(describe(assigned), "1070:9\n");
+  EXPECT_EQ(describe(copy).substr(0, want.size()), want);
+  // Copies made and dropped on many threads at once leave the block whole.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        CadRbChain c(a);
+        CadRbChain d = CadRbChain::packedShared(record);
+        if (i % 500 == 0) EXPECT_EQ(describe(d), want);
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(describe(a.head()), want);
+  EXPECT_EQ(describe(CadRbChain::packedShared(other)), wantOther);
+  acutRelRb(record);
+  acutRelRb(other);
+}

@@ -146,6 +146,24 @@ void addGroup() {
   }
   groups->close();
 }
+// Twelve anonymous groups of a new circle each: from "*A10" on, their keys sort before those
+// already there.
+void addAnonymousGroups() {
+  AcDbDictionary* groups = nullptr;
+  working()->getGroupDictionary(groups, AcDb::kForWrite);
+  for (int i = 0; i < 12; ++i) {
+    AcDbObjectId circle = add(*working(), new AcDbCircle(AcGePoint3d(i, 0, 0), AcGeVector3d::kZAxis, 1));
+    auto* g = new AcDbGroup();
+    AcDbObjectId id;
+    if (groups->setAt(L"*", g, id) == Acad::eOk) {
+      g->append(circle);
+      g->close();
+    } else {
+      delete g;
+    }
+  }
+  groups->close();
+}
 void setVariables() {
   resbuf color = {nullptr, RTSTR, {}};
   color.resval.rstring = const_cast<ACHAR*>(L"1");
@@ -179,6 +197,7 @@ const ApiCommand kCommands[] = {
     {L"KTN_DICT", changeDictionaries},
     {L"KTN_XDICT", addExtensionDictionary},
     {L"KTN_GROUP", addGroup},
+    {L"KTN_ANONGROUPS", addAnonymousGroups},
     {L"KTN_VARS", setVariables},
     {L"KTN_VIEW", setView},
 };
@@ -284,6 +303,36 @@ TEST_F(UndoJournalTest, EachKindOfChangeIsUndoneToTheByteAndRedoneToTheByte) {
     script(L"U\nUNDO M\n" + c + L"UNDO B\n");
     EXPECT_EQ(written(L"back"), before);
   }
+}
+
+TEST_F(UndoJournalTest, AnonymousGroupsAddedAfterOthersOutOfOrderAreUndoneAndRedone) {
+  newDrawing();
+  script(L"KTN_ANONGROUPS\n");
+  std::string before = written(L"before");
+  // Again, with nothing looking at the dictionary's order in between: the second command's
+  // first open of it keeps it while entries added out of order still wait for their places.
+  newDrawing();
+  script(L"KTN_ANONGROUPS\nKTN_ANONGROUPS\n");
+  std::string changed = written(L"changed");
+  ASSERT_NE(changed, before);
+  auto keys = [&] {
+    AcDbDictionary* groups = nullptr;
+    EXPECT_EQ(db->getGroupDictionary(groups, AcDb::kForRead), Acad::eOk);
+    std::set<std::wstring> all;
+    for (const auto& e : groups->entries())
+      if (!e.id.isErased()) all.insert(e.key);
+    groups->close();
+    return all;
+  };
+  ASSERT_EQ(keys().size(), 24u);
+  script(L"U\n");
+  EXPECT_EQ(written(L"undone"), before);
+  std::set<std::wstring> undone = keys();
+  EXPECT_EQ(undone.size(), 12u);
+  EXPECT_TRUE(undone.count(L"*A10") && undone.count(L"*A12") && !undone.count(L"*A13"));
+  script(L"REDO\n");
+  EXPECT_EQ(written(L"redone"), changed);
+  EXPECT_EQ(keys().size(), 24u);
 }
 
 namespace {

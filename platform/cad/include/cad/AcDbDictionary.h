@@ -13,6 +13,11 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDictionary)
   ACDB_DUPLICATE(AcDbDictionary)
+  AcDbDictionary() = default;
+  // A copy (the undo record's) is taken with the waiting entries put in their places first: two
+  // arrays are copied rather than a tree of them.
+  AcDbDictionary(const AcDbDictionary& o);
+  AcDbDictionary& operator=(const AcDbDictionary&) = delete;
   Acad::ErrorStatus getAt(const ACHAR* key, AcDbObjectId& id) const;
   template <class T>
   Acad::ErrorStatus getAt(const ACHAR* key, T*& obj, AcDb::OpenMode mode) const {

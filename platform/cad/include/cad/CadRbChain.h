@@ -2,6 +2,7 @@
 // An owned result-buffer chain with value semantics: copies are deep, destruction releases.
 // A copy is held in a compact encoding (types and values, texts of one-byte characters a byte
 // each): objects keep many small chains of extended data, and a drawing holds millions of them.
+// Copies of a compact chain share its block, which is never changed once made.
 // head() lays a compact chain out as buffers once and keeps that view while the chain is not
 // changed; forEach() reads it without doing so.
 #include <atomic>
@@ -46,6 +47,12 @@ class KTN_CAD_API CadRbChain {
     c.m_compact = encode(chain);
     return c;
   }
+
+  // As packedCopy; a chain of the same items as the one this thread packed this way last shares
+  // that one's block (the same record written on many objects is kept once).
+  static CadRbChain packedShared(const resbuf* chain);
+  // Whether the two hold one compact block.
+  bool sharesWith(const CadRbChain& o) const;
 
   // Reads a compact chain item by item.
   class KTN_CAD_API Reader {
