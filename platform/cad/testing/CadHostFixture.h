@@ -3,9 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "CadTestUtil.h"
+#include "cad/AcEd.h"
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+
+namespace cadtest {
+// The members of a selection set, in its order.
+inline std::vector<AcDbObjectId> selectionMembers(const ads_name ss) {
+  std::vector<AcDbObjectId> out;
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    ads_name en;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
+  }
+  return out;
+}
+}  // namespace cadtest
 
 class CadHostTest : public ::testing::Test {
  protected:

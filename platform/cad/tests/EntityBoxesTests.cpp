@@ -15,15 +15,8 @@ namespace {
 std::vector<AcDbObjectId> chosenBy(const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b) {
   ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
   ads_name ss;
-  std::vector<AcDbObjectId> out;
-  if (acedSSGet(mode, p, q, nullptr, ss) != RTNORM) return out;
-  Adesk::Int32 n = 0;
-  acedSSLength(ss, &n);
-  for (Adesk::Int32 i = 0; i < n; ++i) {
-    ads_name en;
-    AcDbObjectId id;
-    if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
-  }
+  if (acedSSGet(mode, p, q, nullptr, ss) != RTNORM) return std::vector<AcDbObjectId>();
+  std::vector<AcDbObjectId> out = selectionMembers(ss);
   acedSSFree(ss);
   std::sort(out.begin(), out.end());
   return out;
@@ -291,15 +284,8 @@ TEST_F(EntityBoxesTest, SelectionsWithBoxesKeptChooseWhatSelectionsWithNoneKeptC
   auto select = [&](const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b, const resbuf* filter) {
     ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
     ads_name ss;
-    std::vector<AcDbObjectId> out;
-    if (acedSSGet(mode, p, q, filter, ss) != RTNORM) return out;
-    Adesk::Int32 n = 0;
-    acedSSLength(ss, &n);
-    for (Adesk::Int32 i = 0; i < n; ++i) {
-      ads_name en;
-      AcDbObjectId id;
-      if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
-    }
+    if (acedSSGet(mode, p, q, filter, ss) != RTNORM) return std::vector<AcDbObjectId>();
+    std::vector<AcDbObjectId> out = selectionMembers(ss);
     acedSSFree(ss);
     return out;  // in the order chosen
   };

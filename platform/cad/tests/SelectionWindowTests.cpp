@@ -13,24 +13,13 @@
 using namespace cadtest;
 
 namespace {
-std::vector<AcDbObjectId> membersOf(const ads_name ss) {
-  std::vector<AcDbObjectId> out;
-  Adesk::Int32 n = 0;
-  acedSSLength(ss, &n);
-  for (Adesk::Int32 i = 0; i < n; ++i) {
-    ads_name en;
-    AcDbObjectId id;
-    if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) out.push_back(id);
-  }
-  return out;
-}
 
 // What acedSSGet selects with a mode and two corners (or a point list in a).
 std::vector<AcDbObjectId> ssget(const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b) {
   ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
   ads_name ss;
   if (acedSSGet(mode, p, q, nullptr, ss) != RTNORM) return {};
-  std::vector<AcDbObjectId> out = membersOf(ss);
+  std::vector<AcDbObjectId> out = selectionMembers(ss);
   acedSSFree(ss);
   return out;
 }
@@ -48,7 +37,7 @@ std::vector<AcDbObjectId> ssgetPolygon(const wchar_t* mode, const std::vector<Ac
   ads_name ss;
   std::vector<AcDbObjectId> out;
   if (acedSSGet(mode, list, nullptr, nullptr, ss) == RTNORM) {
-    out = membersOf(ss);
+    out = selectionMembers(ss);
     acedSSFree(ss);
   }
   acutRelRb(list);
