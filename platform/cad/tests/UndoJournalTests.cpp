@@ -232,7 +232,8 @@ class UndoJournalTest : public CadHostTest {
     CadHostTest::SetUp();
     for (const auto& c : kCommands)
       acedRegCmds()->addCommand(L"KTN_UNDO_TEST", c.name, c.name, ACRX_CMD::kMODAL, c.run);
-    dir = tempDir("undo-journal");
+    // A folder of each test's own: ctest runs the fixture's tests side by side.
+    dir = tempDir(std::string("undo-journal-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
     acedRegCmds()->removeGroup(L"KTN_UNDO_TEST");
