@@ -1,5 +1,6 @@
 #include "cad/AcDbDatabase.h"
 
+#include <atomic>
 #include <cmath>
 #include <cwchar>
 #include <set>
@@ -45,6 +46,8 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }  // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
+  static std::atomic<uint64_t> made{0};
+  m_serial = ++made;
   m_undo.attachDatabase(this);
   if (buildDefaultDrawing) ensureDefaults();
 }
@@ -70,6 +73,8 @@ void AcDbDatabase::clearAll() {
   m_undo.clear();
   for (auto& s : m_stubs) delete s.object;
   m_stubs.clear();
+  // The slots noted are gone: nothing from before can be brought up to date.
+  m_changes.restart();
   m_byHandle.clear();
   m_nextHandle = AcDbHandle(1);
   m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =

@@ -14,6 +14,7 @@ ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 void AcDbStub::touch() {
   static unsigned long long last = 0;
   version = ++last;
+  if (db) db->changeLog().note(this);
 }
 
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
@@ -52,6 +53,8 @@ Acad::ErrorStatus AcDbObject::close() {
   if (!m_stub) return Acad::eNotInDatabase;
   if (m_stub->writer) {
     m_stub->writer = false;
+    // What was changed while it was open is noted as done now.
+    if (m_stub->db) m_stub->db->changeLog().note(m_stub);
     return Acad::eOk;
   }
   if (m_stub->readers > 0) {
@@ -81,6 +84,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
   if (!m_stub) return Acad::eOk;
   if (!m_stub->writer) return Acad::eNotOpenForWrite;
   m_stub->writer = false;
+  if (m_stub->db) m_stub->db->changeLog().note(m_stub);
   m_stub->readers = 1;
   return Acad::eOk;
 }

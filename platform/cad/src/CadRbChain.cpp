@@ -120,6 +120,13 @@ CadRbChain CadRbChain::packedShared(const resbuf* chain) {
 
 bool CadRbChain::sharesWith(const CadRbChain& o) const { return m_compact && m_compact == o.m_compact; }
 
+bool CadRbChain::sameItems(const CadRbChain& o) const {
+  if (empty() || o.empty()) return empty() && o.empty();
+  if (!m_compact || !o.m_compact) return false;
+  const uint32_t bytes = blockBytes(m_compact);
+  return bytes == blockBytes(o.m_compact) && std::memcmp(m_compact, o.m_compact, bytes) == 0;
+}
+
 unsigned char* CadRbChain::encode(const resbuf* chain) {
   if (!chain) return nullptr;
   size_t bytes = 2 * sizeof(uint32_t);

@@ -13,6 +13,7 @@
 #include "cad/CadSelectionPattern.h"
 #include "cad/CadUcs.h"
 #include "cad/CadView.h"
+#include "CadAreaSelectionMemo.h"
 #include "CadEntityBoxes.h"
 #include "CadSelectionArea.h"
 #include "CadSelectionOutline.h"
@@ -146,6 +147,50 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
       d && d->currentSpaceId().isValid() ? AcDbBlockTableRecord::cast(d->currentSpaceId().stub()->object) : nullptr;
   if (!space) return out;
   const std::vector<AcDbObjectId>& ids = space->entityIds();
+  // Whether the area chooses an entity of the space, given what is kept of it (null: nothing).
+  auto decide = [&](AcDbStub* s, AcDbEntity* e, const CadEntityBoxes::Kept* k) {
+    // The filter before the geometry: a block reference's extents cost far more than its type.
+    if (!shown(e) || !f.matches(e)) return false;
+    AcDbExtents ext;
+    if (k ? (ext = k->box, k->has) : boxes.extents(pass, s, e, ext)) {
+      // The box as the screen shows it: nothing outside it is drawn.
+      AcGePoint2d sLo, sHi;
+      screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
+      if (!area.mayTouch(sLo, sHi)) return false;
+      // A curve of some size (one of none may draw nothing).
+      if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
+          sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e))
+        return true;
+    }
+    CadSelectionShape shape = outline.shape(e);
+    return test == AreaTest::kEnclosed ? area.encloses(shape)
+           : test == AreaTest::kMet    ? area.meets(shape)
+                                       : area.crosses(shape);
+  };
+  // The same selection asked again (a command picking point after point on one screen): the
+  // last one's answer brought up to date with what changed since.
+  CadAreaSelectionMemo& memo = CadAreaSelectionMemo::shared();
+  CadAreaSelectionMemo::Key key;
+  key.db = d;
+  key.serial = d->serial();
+  key.space = d->currentSpaceId().stub();
+  key.test = static_cast<int>(test);
+  key.boundary = boundary;
+  key.viewLo = lo;
+  key.viewHi = hi;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) key.toDisplay[r][c] = toDisplay.entry[r][c];
+  key.filter = CadRbChain::packedCopy(filter);
+  const uint64_t position = d->changeLog().position();
+  if (memo.refresh(
+          key, ids,
+          [&](size_t i) {
+            AcDbStub* s = ids[i].stub();
+            if (!s || !s->object || s->erased) return false;
+            return decide(s, static_cast<AcDbEntity*>(s->object), boxes.known(s));
+          },
+          out))
+    return out;
   // First the entities a box kept from before does not rule out, without a look at the entities
   // themselves (a small window rules out most of the drawing so), with what was found kept.
   // A filter of types and layers alone is answered from what is kept too, and a curve kept
@@ -153,9 +198,8 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   struct Candidate {
     AcDbStub* stub;
     AcDbEntity* entity;
-    const AcDbExtents* kept;
+    const CadEntityBoxes::Kept* kept;
     size_t index;
-    bool has;
     bool chosen;
   };
   const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
@@ -180,8 +224,11 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
                  sHi.y < wholeHi.y;
       }
     }
-    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), k ? &k->box : nullptr, i, k && k->has, chosen});
+    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), k, i, chosen});
   }
+  // The indices of those chosen, kept with the answer for the next time it is asked.
+  std::vector<unsigned> chosenAt;
+  const bool keep = CadAreaSelectionMemo::enabled();
   // Entities live apart from each other in memory: ask for the objects a few entities ahead, so
   // that a large drawing does not wait on memory for each entity in turn.
   for (size_t k = 0, n = maybe.size(); k < n; ++k) {
@@ -191,36 +238,12 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
       __builtin_prefetch(reinterpret_cast<const char*>(maybe[k + 8].entity) + 63);
     }
     const Candidate& c = maybe[k];
-    if (c.chosen) {
+    if (c.chosen || decide(c.stub, c.entity, c.kept)) {
       out.push_back(ids[c.index]);
-      continue;
+      if (keep) chosenAt.push_back(static_cast<unsigned>(c.index));
     }
-    const size_t i = c.index;
-    AcDbStub* s = c.stub;
-    const bool has = c.has;
-    const AcDbExtents* kept = c.kept;
-    AcDbEntity* e = c.entity;
-    // The filter before the geometry: a block reference's extents cost far more than its type.
-    if (!shown(e) || !f.matches(e)) continue;
-    AcDbExtents ext;
-    if (kept ? (ext = *kept, has) : boxes.extents(pass, s, e, ext)) {
-      // The box as the screen shows it: nothing outside it is drawn.
-      AcGePoint2d sLo, sHi;
-      screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
-      if (!area.mayTouch(sLo, sHi)) continue;
-      // A curve of some size (one of none may draw nothing).
-      if (rectangle && (sLo.x != sHi.x || sLo.y != sHi.y) && sLo.x > wholeLo.x && sLo.y > wholeLo.y &&
-          sHi.x < wholeHi.x && sHi.y < wholeHi.y && AcDbCurve::cast(e)) {
-        out.push_back(ids[i]);
-        continue;
-      }
-    }
-    CadSelectionShape shape = outline.shape(e);
-    bool chosen = test == AreaTest::kEnclosed ? area.encloses(shape)
-                  : test == AreaTest::kMet    ? area.meets(shape)
-                                              : area.crosses(shape);
-    if (chosen) out.push_back(ids[i]);
   }
+  if (keep) memo.keep(std::move(key), ids, std::move(chosenAt), position);
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include "AcDbHostApplicationServices.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbXrecord.h"
+#include "CadChangeLog.h"
 #include "CadHandleMap.h"
 #include "CadUndoLog.h"
 
@@ -160,6 +161,12 @@ class KTN_CAD_API AcDbDatabase {
   Acad::ErrorStatus purge(AcDbObjectIdArray& ids) const;
 
   CadUndoLog& undoLog() { return m_undo; }
+  // The slots of the objects as they changed.
+  CadChangeLog& changeLog() { return m_changes; }
+  const CadChangeLog& changeLog() const { return m_changes; }
+  // A number no other database of the program has had: what is kept of a drawing by its address
+  // is not taken for another's made later at the same address.
+  uint64_t serial() const { return m_serial; }
   // The next number of an anonymous group name ("*A1", ...).
   int nextAnonGroupNumber() { return ++m_anonGroups; }
 
@@ -198,6 +205,8 @@ class KTN_CAD_API AcDbDatabase {
   std::wstring m_file, m_error;
   std::vector<std::wstring> m_readNotes;
   CadUndoLog m_undo;
+  CadChangeLog m_changes;
+  uint64_t m_serial;
   int m_anonGroups = 0;
 };
 

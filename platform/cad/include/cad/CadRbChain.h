@@ -53,6 +53,8 @@ class KTN_CAD_API CadRbChain {
   static CadRbChain packedShared(const resbuf* chain);
   // Whether the two hold one compact block.
   bool sharesWith(const CadRbChain& o) const;
+  // Whether the two hold the same items (types and values), both packed or both empty.
+  bool sameItems(const CadRbChain& o) const;
 
   // Reads a compact chain item by item.
   class KTN_CAD_API Reader {
