@@ -55,6 +55,8 @@ void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, s
   m_chosen = std::move(chosen);
   m_position = position;
   m_has = true;
+  // Changes are kept from here on, and only from here: the memo is the only one that follows.
+  m_key.db->changeLog().followFrom(position);
 }
 
 bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectId>& ids,
@@ -106,6 +108,7 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
     if (decide(i)) m_chosen.push_back(static_cast<unsigned>(i));
   m_ids.insert(m_ids.end(), ids.begin() + before, ids.end());
   m_position = now;
+  key.db->changeLog().followFrom(now);
   ++m_refreshes;
   out.reserve(out.size() + m_chosen.size());
   for (unsigned i : m_chosen) out.push_back(ids[i]);

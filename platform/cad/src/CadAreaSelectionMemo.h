@@ -27,7 +27,7 @@ class KTN_CAD_API CadAreaSelectionMemo {
  public:
   // What makes two selections the same.
   struct Key {
-    const AcDbDatabase* db = nullptr;
+    AcDbDatabase* db = nullptr;
     uint64_t serial = 0;                // the database's
     const AcDbStub* space = nullptr;    // the space's block record
     int test = 0;                       // enclosed, met or crossed
