@@ -99,11 +99,34 @@ void AcDbBlockTableRecord::adoptEntityId(AcDbObjectId id) {
 void AcDbBlockTableRecord::removeEntityId(AcDbObjectId id) {
   size_t i = indexOfEntity(id);
   if (i == npos) return;
+  if (AcDbDatabase* db = database()) db->undoLog().recordListEdit(stub(), i);
   m_entities.erase(m_entities.begin() + i);
   // Those after it have moved up by one.
   for (; i < m_entities.size(); ++i)
     if (AcDbStub* s = m_entities[i].stub()) s->listIndex = static_cast<unsigned>(i);
 }
+
+AcDbBlockTableRecord::AcDbBlockTableRecord(const AcDbBlockTableRecord& o, WithoutEntities)
+    : AcDbSymbolTableRecord(o),
+      AcGiDrawable(o),
+      m_origin(o.m_origin),
+      m_comments(o.m_comments),
+      m_pathName(o.m_pathName),
+      m_layout(o.m_layout) {}
+
+AcDbBlockTableRecord* AcDbBlockTableRecord::duplicateWithoutEntities() const {
+  return new AcDbBlockTableRecord(*this, WithoutEntities{});
+}
+
+std::vector<AcDbObjectId> AcDbBlockTableRecord::takeEntityIds() {
+  std::vector<AcDbObjectId> ids = std::move(m_entities);
+  m_entities.clear();
+  return ids;
+}
+
+// The entities' places (listIndex) are hints checked before use: those that kept their place
+// keep a true one.
+void AcDbBlockTableRecord::setEntityIds(std::vector<AcDbObjectId> ids) { m_entities = std::move(ids); }
 
 size_t AcDbBlockTableRecord::indexOfEntity(AcDbObjectId id) const {
   AcDbStub* s = id.stub();

@@ -1,5 +1,8 @@
 #include "cad/CadUndoLog.h"
 
+#include <algorithm>
+
+#include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbObject.h"
 
@@ -103,10 +106,54 @@ void CadUndoLog::toEachGroup(F keep) {
 
 void CadUndoLog::recordChange(AcDbStub* stub) {
   if (!stub || !stub->object) return;
+  // A block's list (model space's holds every entity of the drawing) is mostly only appended to.
+  auto* block = m_copyWholeBlocks ? nullptr : AcDbBlockTableRecord::cast(stub->object);
   toEachGroup([&](Group& g) {
-    if (g.seen.insert(stub))
+    if (!g.seen.insert(stub)) return;
+    if (!block) {
       g.changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
+      return;
+    }
+    Change c{stub, std::unique_ptr<AcDbObject>(block->duplicateWithoutEntities()), stub->erased};
+    c.listLeftOut = true;
+    c.listKeep = block->entityIds().size();
+    g.leftOutLists.push_back(g.changes.size());
+    g.changes.push_back(std::move(c));
   });
+}
+
+void CadUndoLog::recordListEdit(AcDbStub* block, size_t from) {
+  if (!block || !AcDbBlockTableRecord::cast(block->object)) return;
+  // The group taking the change keeps the block, even when it was not opened for it.
+  recordChange(block);
+  if (m_swapping) return;
+  for (Group& r : m_rollbacks) fillList(r, block, from);
+  if (Group* g = current()) fillList(*g, block, from);
+}
+
+void CadUndoLog::fillList(Group& g, AcDbStub* block, size_t kept) {
+  auto* now = AcDbBlockTableRecord::cast(block->object);
+  if (!now) return;
+  for (size_t i : g.leftOutLists) {
+    Change& c = g.changes[i];
+    if (c.stub != block || !c.listLeftOut || c.listKeep <= kept) continue;
+    const std::vector<AcDbObjectId>& ids = now->entityIds();
+    std::vector<AcDbObjectId> was(ids.begin(), ids.begin() + (long)std::min(c.listKeep, ids.size()));
+    was.insert(was.end(), c.listTail.begin(), c.listTail.end());
+    static_cast<AcDbBlockTableRecord*>(c.before.get())->setEntityIds(std::move(was));
+    c.listLeftOut = false;
+    c.listTail = {};
+  }
+}
+
+void CadUndoLog::fillOpenLists(Group* open, AcDbStub* block, size_t kept) {
+  for (Group& r : m_rollbacks) fillList(r, block, kept);
+  if (open) fillList(*open, block, kept);
+}
+
+CadUndoLog::Group* CadUndoLog::openGroup() {
+  // A command that goes back (or forward) inside its own group: its group is the last one.
+  return (m_depth > 0 || m_userGroup || m_loose) && !m_groups.empty() ? &m_groups.back() : nullptr;
 }
 
 void CadUndoLog::recordCreated(AcDbStub* stub) {
@@ -149,7 +196,7 @@ void CadUndoLog::endRollback(bool putBack) {
   m_rollbacks.pop_back();
   if (!putBack) return;
   closeGroup(g);
-  swap(g);
+  swap(g, openGroup());
 }
 
 void CadUndoLog::setMark() {
@@ -174,33 +221,20 @@ int CadUndoLog::markCount() const {
   return n;
 }
 
-CadUndoLog::Group CadUndoLog::swap(Group& g) {
+CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   m_swapping = true;
   Group back;
   back.name = g.name;
   back.mark = g.mark;
   for (auto it = g.changes.rbegin(); it != g.changes.rend(); ++it) {
-    AcDbStub* s = it->stub;
-    if (!s->object) continue;
-    back.changes.push_back(Change{s, std::unique_ptr<AcDbObject>(s->object->duplicate()), s->erased});
-    back.seen.insert(s);
-    bool open = s->writer || s->readers > 0;
-    s->writer = false;
-    s->readers = 0;
-    if (it->before) {
-      if (open)
-        m_replacedOpen.emplace_back(s->object);
-      else
-        delete s->object;
-      s->object = it->before.release();
-      s->object->attachStub(s);
-    }
-    s->erased = it->wasErased;
-    s->touch();
-    // An object coming back is found by its handle again, even where a newer slot took it.
-    if (!s->erased && m_db && m_db->m_byHandle.find(s->handle.value()) != s) m_db->m_byHandle.insert(s);
+    if (!it->stub->object) continue;
+    Change b = swapObject(*it, open);
+    back.seen.insert(b.stub);
+    if (b.listLeftOut) back.leftOutLists.push_back(back.changes.size());
+    back.changes.push_back(std::move(b));
   }
   g.changes.clear();
+  g.leftOutLists.clear();
   for (auto it = g.header.rbegin(); m_db && it != g.header.rend(); ++it) {
     auto now = m_db->m_header.find(it->name);
     back.header.push_back(HeaderChange{
@@ -228,6 +262,46 @@ CadUndoLog::Group CadUndoLog::swap(Group& g) {
   return back;
 }
 
+CadUndoLog::Change CadUndoLog::swapObject(Change& c, Group* open) {
+  AcDbStub* s = c.stub;
+  bool held = s->writer || s->readers > 0;
+  auto* block = AcDbBlockTableRecord::cast(s->object);
+  Change back{s, nullptr, s->erased};
+  if (c.listLeftOut && block) {
+    // Only appended to since: the list is cut back to its length then (and given what the
+    // record had after it); what is cut off is kept for going forward again.
+    size_t keep = std::min(c.listKeep, block->entityIds().size());
+    fillOpenLists(open, s, keep);
+    std::vector<AcDbObjectId> ids = held ? block->entityIds() : block->takeEntityIds();
+    back.before.reset(block->duplicateWithoutEntities());
+    back.listLeftOut = true;
+    back.listKeep = keep;
+    back.listTail.assign(ids.begin() + (long)keep, ids.end());
+    ids.resize(keep);
+    ids.insert(ids.end(), c.listTail.begin(), c.listTail.end());
+    static_cast<AcDbBlockTableRecord*>(c.before.get())->setEntityIds(std::move(ids));
+  } else {
+    // A block put back whole changes its list from the start.
+    if (block && c.before) fillOpenLists(open, s, 0);
+    back.before.reset(s->object->duplicate());
+  }
+  s->writer = false;
+  s->readers = 0;
+  if (c.before) {
+    if (held)
+      m_replacedOpen.emplace_back(s->object);
+    else
+      delete s->object;
+    s->object = c.before.release();
+    s->object->attachStub(s);
+  }
+  s->erased = c.wasErased;
+  s->touch();
+  // An object coming back is found by its handle again, even where a newer slot took it.
+  if (!s->erased && m_db && m_db->m_byHandle.find(s->handle.value()) != s) m_db->m_byHandle.insert(s);
+  return back;
+}
+
 bool CadUndoLog::takeLast(Group& g) {
   // A user group still open ends here: what it holds is undone as one.
   if (m_userGroup) endUserGroup();
@@ -245,7 +319,7 @@ bool CadUndoLog::backToMark(std::wstring* names) {
   bool any = false;
   Group g;
   while (takeLast(g)) {
-    redo.push_back(swap(g));
+    redo.push_back(swap(g, openGroup()));
     if (g.mark) {
       any = true;
       break;
@@ -262,7 +336,7 @@ int CadUndoLog::undo(int n, std::wstring* names) {
   int done = 0;
   Group g;
   while (done < n && takeLast(g)) {
-    redo.push_back(swap(g));
+    redo.push_back(swap(g, openGroup()));
     if (g.mark) continue;
     if (names) *names += (names->empty() ? L"" : L" ") + g.name;
     ++done;
@@ -275,10 +349,13 @@ int CadUndoLog::redo(std::wstring* names) {
   int done = 0;
   std::vector<Group> pending = std::move(m_redo);
   m_redo.clear();
+  // The groups coming back go after an open one.
+  const size_t none = static_cast<size_t>(-1);
+  size_t open = openGroup() ? m_groups.size() - 1 : none;
   while (!pending.empty()) {
     Group g = std::move(pending.back());
     pending.pop_back();
-    Group again = swap(g);
+    Group again = swap(g, open != none ? &m_groups[open] : nullptr);
     if (!again.mark) {
       if (names) *names += (names->empty() ? L"" : L" ") + again.name;
       ++done;

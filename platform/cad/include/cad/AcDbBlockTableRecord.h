@@ -13,6 +13,7 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord)
   ACDB_DUPLICATE(AcDbBlockTableRecord)
+  AcDbBlockTableRecord() = default;
   Acad::ErrorStatus appendAcDbEntity(AcDbEntity* ent);
   Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* ent);
   Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning = true,
@@ -46,11 +47,20 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
   Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
   // Storage side.
   void adoptEntityId(AcDbObjectId id);
+  // Takes the entity out of the list (the undo record first keeps the list as it was).
   void removeEntityId(AcDbObjectId id);
+  // Undo's side: a copy of the block with an empty list; the list handed out (the block's is
+  // then empty) and put in.
+  AcDbBlockTableRecord* duplicateWithoutEntities() const;
+  std::vector<AcDbObjectId> takeEntityIds();
+  void setEntityIds(std::vector<AcDbObjectId> ids);
   AcDbObjectId layoutId() const { return m_layout; }
   void setLayoutId(AcDbObjectId id) { m_layout = id; }
 
  private:
+  struct WithoutEntities {};
+  // A copy of everything but the entity list: a member added below is copied there too.
+  AcDbBlockTableRecord(const AcDbBlockTableRecord& o, WithoutEntities);
   std::vector<AcDbObjectId> m_entities;
   AcGePoint3d m_origin;
   std::wstring m_comments;

@@ -46,8 +46,17 @@ class KTN_CAD_API CadUndoLog {
 
   // Called before an object changes: keeps its state the first time in the open group. A change
   // made outside any command, while there are steps to undo, is a step of its own ("GROUP").
+  // A block's record leaves its entity list out while the list is only appended to: going back
+  // cuts the list to the length it had (going forward again puts the appended ones back).
   void recordChange(AcDbStub* stub);
   void recordCreated(AcDbStub* stub);
+  // Called before a block's entity list changes, from position `from` on, otherwise than by
+  // appending (an entity taken out, the order changed): the records that left the list out
+  // keep it as it was.
+  void recordListEdit(AcDbStub* block, size_t from = 0);
+  // Records keep every block whole, list and all (to compare with).
+  void setCopyWholeBlocks(bool on) { m_copyWholeBlocks = on; }
+  bool copyWholeBlocks() const { return m_copyWholeBlocks; }
   // The database whose header variables, handle seed and handles going back puts back.
   void attachDatabase(AcDbDatabase* db) { m_db = db; }
   // Called before a header variable changes: keeps its value (null: not set) the first time in the open group.
@@ -90,6 +99,11 @@ class KTN_CAD_API CadUndoLog {
     AcDbStub* stub;
     std::unique_ptr<AcDbObject> before;  // null when the object was created in the group
     bool wasErased;
+    // A block kept without its entity list: the list was the first listKeep ids of the list
+    // found when going back, then listTail.
+    bool listLeftOut = false;
+    size_t listKeep = 0;
+    std::vector<AcDbObjectId> listTail;
   };
   struct HeaderChange {
     std::wstring name;
@@ -109,18 +123,31 @@ class KTN_CAD_API CadUndoLog {
     std::set<std::wstring> seenHeader;
     std::vector<StateChange> states;
     std::set<std::wstring> seenStates;
+    // Where in changes the blocks kept without their lists are.
+    std::vector<size_t> leftOutLists;
     // The handle seed when the group began and when it ended.
     uint64_t seedBefore = 0, seedAfter = 0;
     bool empty() const { return changes.empty() && header.empty() && states.empty() && !mark; }
   };
   // Puts back the states the group kept; gives the group that would put back what was replaced.
-  Group swap(Group& g);
+  // `open` is the group still taking changes (a command going back inside its own), if any.
+  Group swap(Group& g, Group* open);
   // Takes the last closed group off for undoing (the still open group of a command running
   // UNDO stays); false when there is none.
   bool takeLast(Group& g);
   void closeGroup(Group& g);
   // The group changes go to; null when they are not recorded.
   Group* current();
+  // The block's record in the group keeps the list as it is now (when it left it out and keeps
+  // more than its first `kept` ids).
+  void fillList(Group& g, AcDbStub* block, size_t kept = 0);
+  // The same in the groups open for changes (the rollback steps, `open`), before going back or
+  // forward changes the list other than past its first `kept` ids.
+  void fillOpenLists(Group* open, AcDbStub* block, size_t kept);
+  // The group still taking changes while others are undone; null when none is.
+  Group* openGroup();
+  // Puts back one object's state kept in c; gives the record of the state it replaced.
+  Change swapObject(Change& c, Group* open);
   // Ends the step of changes made outside any command.
   void closeLoose();
   // A change about to be made: redo can no longer follow; each group recording (the open rollback
@@ -141,4 +168,5 @@ class KTN_CAD_API CadUndoLog {
   // The last group holds changes made outside any command and takes more until a command begins.
   bool m_loose = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
+  bool m_copyWholeBlocks = false;
 };
