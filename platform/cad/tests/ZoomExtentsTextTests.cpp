@@ -51,6 +51,31 @@ TEST_F(CadHostTest, ZoomExtentsFitsTextsAsFarAsTheirGlyphsReach) {
              {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), text(AcGePoint3d(0, 2, 0), L"WWWW标记", 5)});
          add(d, new AcDbBlockReference(AcGePoint3d(100, 100, 0), blk));
        }},
+      {"a text in a block inside a block of lines, mirrored",
+       [](AcDbDatabase& d) {
+         AcDbObjectId tag = makeBlock(d, L"TAG", {text(AcGePoint3d(0, 2, 0), L"WWWW标记", 5)});
+         AcDbObjectId door = makeBlock(d, L"DOOR",
+                                       {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)),
+                                        new AcDbArc(AcGePoint3d(0, 0, 0), 10, 0, M_PI / 2),
+                                        new AcDbBlockReference(AcGePoint3d(0, 0, 0), tag)});
+         auto* r = new AcDbBlockReference(AcGePoint3d(100, 100, 0), door);
+         r->setScaleFactors(AcGeVector3d(-1, 1, 1));
+         add(d, r);
+       }},
+      {"a text as the attribute of a reference to a block of lines",
+       [](AcDbDatabase& d) {
+         AcDbObjectId door = makeBlock(d, L"DOOR", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))});
+         AcDbObjectId refId = add(d, new AcDbBlockReference(AcGePoint3d(100, 100, 0), door));
+         AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForWrite);
+         auto* att = new AcDbAttribute();
+         att->setTag(L"编号");
+         att->setTextString(L"WWWW编号");
+         att->setHeight(5);
+         att->setPosition(AcGePoint3d(100, 102, 0));
+         AcDbObjectId attId;
+         ref->appendAttribute(attId, att);
+         att->close();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
