@@ -88,6 +88,25 @@ TEST(Geometry, PlanesKeepUnitAxesAtRightAngles) {
   }
 }
 
+// A point is taken into a plane's frame and back to where it was; in the world's own plane the
+// frame is the world's, entry for entry as the inverse works it out.
+TEST(Geometry, PlaneFramesAreEachOthersInverse) {
+  const AcGeVector3d normals[] = {AcGeVector3d::kZAxis,         AcGeVector3d(0, 0, 7),      -AcGeVector3d::kZAxis,
+                                  AcGeVector3d(0, 0, -0.5),     AcGeVector3d(1e-3, 0, 1),   AcGeVector3d::kXAxis,
+                                  AcGeVector3d(0.3, -0.4, 0.8), AcGeVector3d(-0.0, 0.0, 2)};
+  const AcGePoint3d p(12.5, -3.25, 4);
+  for (const AcGeVector3d& n : normals) {
+    SCOPED_TRACE(testing::Message() << n.x << "," << n.y << "," << n.z);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(n), toWorld = AcGeMatrix3d::planeToWorld(n);
+    const AcGeMatrix3d inverse = toWorld.inverse();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(toPlane.entry[r][c], inverse.entry[r][c]) << r << "," << c;
+    expectPoint(toWorld * (toPlane * p), p);
+    // The plane's normal is its frame's Z axis.
+    expectVector(toPlane * n.normal(), AcGeVector3d::kZAxis);
+  }
+}
+
 TEST(Geometry, PlanesMeetLinesAndPlanes) {
   AcGePlane floor(AcGePoint3d(0, 0, 2), AcGeVector3d::kZAxis);
   AcGePoint3d hit;
