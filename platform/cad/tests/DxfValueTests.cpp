@@ -54,3 +54,25 @@ TEST(DxfValue, RandomDecimalsReadAsTheGeneralParseReadsThem) {
     if (::testing::Test::HasFailure()) break;
   }
 }
+
+TEST(DxfValue, HandlesReadAsTheGeneralHexadecimalParseReadsThem) {
+  auto parsedHandle = [](std::string_view s) {
+    s = DxfValue::trim(s);
+    unsigned long long v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return v;
+  };
+  const char* const texts[] = {"0",        "1F",        " 2a\t",   "ABCDEF",          "fffffffffffffff",
+                               "FFFFFFFFFFFFFFFF",      "10000000000000000", "0000000000000000000000001", "7G",
+                               "",         "-1",        "+1",      "0x10",            "g",
+                               "123456789ABCDEF0123"};
+  for (const char* t : texts) EXPECT_EQ(DxfValue::handle(t).value(), parsedHandle(t)) << '"' << t << '"';
+  std::mt19937_64 rng(1214);
+  const char digits[] = "0123456789abcdefABCDEF";
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    const int n = 1 + (int)(rng() % 18);
+    for (int k = 0; k < n; ++k) t += digits[rng() % 22];
+    ASSERT_EQ(DxfValue::handle(t).value(), parsedHandle(t)) << '"' << t << '"';
+  }
+}

@@ -65,10 +65,27 @@ inline long long integer(std::string_view s) {
   return v;
 }
 
+// A handle: the hexadecimal digits it starts with (none: the null handle); one too large for 64
+// bits is the null handle.
 inline AcDbHandle handle(std::string_view s) {
   s = trim(s);
   unsigned long long v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  for (char c : s) {
+    unsigned digit;
+    if (c >= '0' && c <= '9')
+      digit = (unsigned)(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = (unsigned)(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = (unsigned)(c - 'A' + 10);
+    else
+      break;
+    if (v >> 60) {
+      // Too large: the rest of its digits do not matter.
+      return AcDbHandle();
+    }
+    v = v << 4 | digit;
+  }
   return AcDbHandle(v);
 }
 
