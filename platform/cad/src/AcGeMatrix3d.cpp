@@ -189,7 +189,11 @@ AcGeMatrix3d AcGeMatrix3d::planeToWorld(const AcGeVector3d& normalIn) {
   AcGeVector3d ay = n.crossProduct(ax).normal();
   return AcGeMatrix3d().setCoordSystem(AcGePoint3d::kOrigin, ax, ay, n);
 }
-AcGeMatrix3d AcGeMatrix3d::worldToPlane(const AcGeVector3d& n) { return planeToWorld(n).inverse(); }
+AcGeMatrix3d AcGeMatrix3d::worldToPlane(const AcGeVector3d& n) {
+  // The world's own plane: the inverse of the identity is the identity, with no need to work it out.
+  if (n.x == 0 && n.y == 0 && n.z > 0) return AcGeMatrix3d();
+  return planeToWorld(n).inverse();
+}
 
 AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p) {
   AcGePoint3d o;

@@ -2,13 +2,59 @@
 
 #include <cmath>
 
+#include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbCurve.h"
+#include "cad/AcDbEntities.h"
 #include "cad/AcDbExtents.h"
 #include "cad/AcDbMText.h"
 #include "cad/AcDbText.h"
 #include "cad/AcGiWorldDraw.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
+
+namespace {
+// Blocks nested deeper than this are taken as drawing texts (a block that holds itself too).
+constexpr int kMaxDepth = 32;
+
+// Kinds whose own drawing is lines, arcs and areas, never a text. The class itself, not one
+// derived from it, which may draw itself otherwise.
+bool drawsNoText(const AcDbEntity* e) {
+  const AcRxClass* c = e->isA();
+  return c == AcDbLine::desc() || c == AcDbPolyline::desc() || c == AcDbArc::desc() || c == AcDbCircle::desc() ||
+         c == AcDbEllipse::desc() || c == AcDbPoint::desc() || c == AcDb2dPolyline::desc() || c == AcDbSolid::desc();
+}
+}  // namespace
+
+bool CadDrawnExtents::blockMayDrawText(const AcDbStub* block, int depth) {
+  if (!block || depth > kMaxDepth) return true;
+  auto found = m_blockTexts.find(block);
+  if (found != m_blockTexts.end()) return found->second;
+  // Met again while it is being looked through: taken as drawing texts.
+  m_blockTexts[block] = true;
+  bool texts = false;
+  auto* btr = block->object && !block->erased ? AcDbBlockTableRecord::cast(block->object) : nullptr;
+  if (btr) {
+    for (const AcDbObjectId& id : btr->entityIds()) {
+      const AcDbStub* s = id.stub();
+      if (!s || s->erased || !s->object) continue;
+      auto* ent = AcDbEntity::cast(s->object);
+      if (!ent || AcDbAttributeDefinition::cast(ent) || drawsNoText(ent)) continue;
+      auto* ref = ent->isA() == AcDbBlockReference::desc() ? static_cast<const AcDbBlockReference*>(ent) : nullptr;
+      if (!ref || !ref->attributeIds().empty() || blockMayDrawText(ref->blockTableRecord().stub(), depth + 1)) {
+        texts = true;
+        break;
+      }
+    }
+  }
+  m_blockTexts[block] = texts;
+  return texts;
+}
+
+bool CadDrawnExtents::mayDrawText(const AcDbEntity* entity) {
+  if (entity->isA() != AcDbBlockReference::desc()) return true;
+  auto* ref = static_cast<const AcDbBlockReference*>(entity);
+  return !ref->attributeIds().empty() || blockMayDrawText(ref->blockTableRecord().stub(), 0);
+}
 
 const CadTextMetrics::Box& CadDrawnExtents::textBox(const std::wstring& text, double height,
                                                     const CadTextMetrics::Shape& shape) {
@@ -42,6 +88,10 @@ bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box) {
   if (AcDbCurve::cast(entity)) {
     if (hasOwn) box = own;
     return hasOwn;
+  }
+  if (!mayDrawText(entity)) {
+    if (hasOwn) box = own;
+    return box.isValid();
   }
   CadTransientGraphics drawn;
   AcGiWorldDraw draw(drawn);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "CadEntityBoxes.h"
 #include "cad/CadTextMetrics.h"
@@ -17,6 +18,7 @@
 
 class AcDbEntity;
 class AcDbExtents;
+struct AcDbStub;
 
 class CadDrawnExtents {
  public:
@@ -26,12 +28,18 @@ class CadDrawnExtents {
   static bool of(AcDbEntity* entity, AcDbExtents& box) { return CadDrawnExtents().measure(entity, box); }
 
  private:
+  // Whether drawing the entity may give a text. A block reference that carries no attributes and
+  // whose block holds only kinds that draw lines and arcs gives none: it need not be drawn.
+  bool mayDrawText(const AcDbEntity* entity);
+  bool blockMayDrawText(const AcDbStub* block, int depth);
   void addTextBox(const CadTransientGraphics::Primitive& p, AcDbExtents& box);
   // The glyph box of one text as drawn: measured by the text metrics, or as measured before.
   const CadTextMetrics::Box& textBox(const std::wstring& text, double height, const CadTextMetrics::Shape& shape);
 
   using Key = std::tuple<std::wstring, double, double, double>;  // text, height, width factor, oblique
   std::map<Key, CadTextMetrics::Box> m_texts;
+  // Whether each block met may draw a text (the drawing does not change while one instance measures).
+  std::unordered_map<const AcDbStub*, bool> m_blockTexts;
   // The entities' own extents, from the boxes kept between selections (and kept for them).
   CadEntityBoxes::Pass m_boxes;
 };

@@ -165,3 +165,22 @@ TEST(DxfText, NamesATableCannotHoldAreKeptReadableAndUniqueAndListed) {
   EXPECT_TRUE(t2->has(L"N_Y"));
   EXPECT_EQ(reader2.notes().size(), 2u);
 }
+
+// A text's alignment is read under its subclass however the writer padded the subclass markers.
+TEST(DxfText, AlignmentIsReadUnderSubclassMarkersWithBlanksAroundThem) {
+  for (const char* marker : {"AcDbText", "  AcDbText\t", "AcDbText  "}) {
+    SCOPED_TRACE(marker);
+    const std::string dxf = std::string("0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n100\n AcDbEntity\n8\n0\n100\n") +
+                            marker + "\n10\n0\n20\n0\n30\n0\n40\n1\n1\nM1\n72\n1\n11\n5\n21\n0\n31\n0\n100\n" + marker +
+                            "\n73\n2\n0\nENDSEC\n0\nEOF\n";
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+    AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+    ASSERT_EQ(ms->entityIds().size(), 1u);
+    AcDbObjectPointer<AcDbText> t(ms->entityIds()[0], AcDb::kForRead);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    EXPECT_EQ(t->horizontalMode(), AcDb::kTextCenter);
+    EXPECT_EQ(t->verticalMode(), AcDb::kTextVertMid);
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbExtents.h"
 #include "cad/AcEd.h"
 #include "cad/AcGeCircArc3d.h"
 #include "cad/AcGeCompositeCurve3d.h"
@@ -86,6 +87,55 @@ TEST(Geometry, PlanesKeepUnitAxesAtRightAngles) {
     EXPECT_NEAR((c.u.rotateBy(1.0, c.n) + c.n * 5).angleOnPlane(q), 1.0, 1e-12);
     EXPECT_NEAR(c.u.rotateBy(-1.0, c.n).angleOnPlane(q), 2 * M_PI - 1.0, 1e-12);
   }
+}
+
+// A point is taken into a plane's frame and back to where it was; in the world's own plane the
+// frame is the world's, entry for entry as the inverse works it out.
+TEST(Geometry, PlaneFramesAreEachOthersInverse) {
+  const AcGeVector3d normals[] = {AcGeVector3d::kZAxis,         AcGeVector3d(0, 0, 7),      -AcGeVector3d::kZAxis,
+                                  AcGeVector3d(0, 0, -0.5),     AcGeVector3d(1e-3, 0, 1),   AcGeVector3d::kXAxis,
+                                  AcGeVector3d(0.3, -0.4, 0.8), AcGeVector3d(-0.0, 0.0, 2)};
+  const AcGePoint3d p(12.5, -3.25, 4);
+  for (const AcGeVector3d& n : normals) {
+    SCOPED_TRACE(testing::Message() << n.x << "," << n.y << "," << n.z);
+    const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(n), toWorld = AcGeMatrix3d::planeToWorld(n);
+    const AcGeMatrix3d inverse = toWorld.inverse();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(toPlane.entry[r][c], inverse.entry[r][c]) << r << "," << c;
+    expectPoint(toWorld * (toPlane * p), p);
+    // The plane's normal is its frame's Z axis.
+    expectVector(toPlane * n.normal(), AcGeVector3d::kZAxis);
+  }
+}
+
+// A box taken through a transform is the box of its eight corners taken through it, to the last
+// bit: flat boxes (top and bottom the same) and boxes of some height, under turns in the plan and
+// out of it.
+TEST(Geometry, ABoxTransformedIsTheBoxOfItsCornersTransformed) {
+  const AcDbExtents boxes[] = {
+      {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 5, 0)},      {AcGePoint3d(-3, 2, 7.5), AcGePoint3d(4, 9, 7.5)},
+      {AcGePoint3d(-1, -1, -0.0), AcGePoint3d(1, 1, 0)},  {AcGePoint3d(0, 0, -2), AcGePoint3d(10, 5, 30)},
+      {AcGePoint3d(1, 1, 1), AcGePoint3d(1, 1, 1)},
+  };
+  const AcGeMatrix3d transforms[] = {
+      AcGeMatrix3d::translation(AcGeVector3d(100, -50, 0)),
+      AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, AcGePoint3d(3, 4, 0)),
+      AcGeMatrix3d::rotation(M_PI / 3, AcGeVector3d::kXAxis, AcGePoint3d(0, 0, 0)),
+      AcGeMatrix3d::rotation(1.1, AcGeVector3d(1, -2, 0.5), AcGePoint3d(-7, 2, 9)),
+  };
+  for (const AcDbExtents& box : boxes)
+    for (const AcGeMatrix3d& m : transforms) {
+      AcDbExtents want;
+      const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+      for (int i = 0; i < 8; ++i)
+        want.addPoint(m * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+      AcDbExtents got = box;
+      ASSERT_EQ(got.transformBy(m), Acad::eOk);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(got.minPoint()[k], want.minPoint()[k]) << k;
+        EXPECT_EQ(got.maxPoint()[k], want.maxPoint()[k]) << k;
+      }
+    }
 }
 
 TEST(Geometry, PlanesMeetLinesAndPlanes) {

@@ -7,6 +7,7 @@
 #include "ViewPicture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadTextMetrics.h"
+#include "cad/AcDbViewTableRecord.h"
 #include "cad/CadView.h"
 
 using namespace cadtest;
@@ -50,6 +51,31 @@ TEST_F(CadHostTest, ZoomExtentsFitsTextsAsFarAsTheirGlyphsReach) {
              d, L"TAG",
              {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), text(AcGePoint3d(0, 2, 0), L"WWWW标记", 5)});
          add(d, new AcDbBlockReference(AcGePoint3d(100, 100, 0), blk));
+       }},
+      {"a text in a block inside a block of lines, mirrored",
+       [](AcDbDatabase& d) {
+         AcDbObjectId tag = makeBlock(d, L"TAG", {text(AcGePoint3d(0, 2, 0), L"WWWW标记", 5)});
+         AcDbObjectId door = makeBlock(d, L"DOOR",
+                                       {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)),
+                                        new AcDbArc(AcGePoint3d(0, 0, 0), 10, 0, M_PI / 2),
+                                        new AcDbBlockReference(AcGePoint3d(0, 0, 0), tag)});
+         auto* r = new AcDbBlockReference(AcGePoint3d(100, 100, 0), door);
+         r->setScaleFactors(AcGeVector3d(-1, 1, 1));
+         add(d, r);
+       }},
+      {"a text as the attribute of a reference to a block of lines",
+       [](AcDbDatabase& d) {
+         AcDbObjectId door = makeBlock(d, L"DOOR", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))});
+         AcDbObjectId refId = add(d, new AcDbBlockReference(AcGePoint3d(100, 100, 0), door));
+         AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForWrite);
+         auto* att = new AcDbAttribute();
+         att->setTag(L"编号");
+         att->setTextString(L"WWWW编号");
+         att->setHeight(5);
+         att->setPosition(AcGePoint3d(100, 102, 0));
+         AcDbObjectId attId;
+         ref->appendAttribute(attId, att);
+         att->close();
        }},
   };
   for (const auto& c : cases) {
@@ -139,4 +165,37 @@ TEST_F(CadHostTest, ZoomExtentsFitsRepeatedTextsEachAtItsOwnSize) {
     EXPECT_NEAR(fitted.center().y, (lo[1] + hi[1]) / 2, tol);
     EXPECT_NEAR(fitted.height(), std::max(h, w * fitted.height() / fitted.width()), tol);
   }
+}
+
+// Looking along a slant, ZOOM Extents fits every corner of each entity's box, the corners of a box
+// standing up from the plan as well as those of flat ones (a line, and one lying level higher up).
+TEST_F(CadHostTest, ZoomExtentsAlongASlantFitsEveryCornerOfTheBoxes) {
+  CadHost::instance().resetSession();
+  acDocManager->closeAll();
+  ASSERT_EQ(CadHost::instance().openDrawing(L""), Acad::eOk);
+  db = acdbHostApplicationServices()->workingDatabase();
+  const AcGePoint3d ends[][2] = {{{0, 0, 0}, {10, 0, 50}}, {{-20, 5, 20}, {0, 30, 20}}};
+  for (const auto& e : ends) add(*db, new AcDbLine(e[0], e[1]));
+  AcDbViewTableRecord slant;
+  slant.setCenterPoint(AcGePoint2d(0, 0));
+  slant.setHeight(100);
+  slant.setWidth(100);
+  slant.setViewDirection(AcGeVector3d(1, -1, 1));
+  ASSERT_EQ(acedSetCurrentView(&slant, nullptr), Acad::eOk);
+  script(L"ZOOM E\n");
+  const CadView& v = CadHost::instance().variables().view();
+  const AcGeMatrix3d toDisplay = v.worldToDisplay();
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& e : ends)
+    for (int i = 0; i < 8; ++i) {
+      const AcGePoint3d corner(std::min(e[0].x, e[1].x) * !(i & 1) + std::max(e[0].x, e[1].x) * !!(i & 1),
+                               std::min(e[0].y, e[1].y) * !(i & 2) + std::max(e[0].y, e[1].y) * !!(i & 2),
+                               std::min(e[0].z, e[1].z) * !(i & 4) + std::max(e[0].z, e[1].z) * !!(i & 4));
+      const AcGePoint3d d = toDisplay * corner;
+      lo[0] = std::min(lo[0], d.x), hi[0] = std::max(hi[0], d.x);
+      lo[1] = std::min(lo[1], d.y), hi[1] = std::max(hi[1], d.y);
+    }
+  EXPECT_NEAR(v.center().x, (lo[0] + hi[0]) / 2, 1e-9);
+  EXPECT_NEAR(v.center().y, (lo[1] + hi[1]) / 2, 1e-9);
+  EXPECT_NEAR(v.height(), std::max(hi[1] - lo[1], (hi[0] - lo[0]) * v.height() / v.width()), 1e-9);
 }

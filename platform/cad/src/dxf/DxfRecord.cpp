@@ -45,6 +45,6 @@ AcGeVector3d DxfRecord::normal() const {
 std::string_view DxfRecord::subclassOf(size_t k) const {
   std::string_view name;
   for (int i = 0; i < m_markerCount && m_markers[i].ownIndex <= k; ++i)
-    name = DxfValue::trim(m_tags->valueOf(m_markers[i].tag));
+    name = m_markers[i].name;
   return name;
 }

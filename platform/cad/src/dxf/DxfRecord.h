@@ -57,7 +57,8 @@ class DxfRecord {
 
   // Subclass markers: the one in force for own tag k (empty before the first).
   void markSubclass(const DxfTag& marker) {
-    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), marker};
+    if (m_markerCount < kMaxMarkers)
+      m_markers[m_markerCount++] = {(uint32_t)m_own.size(), DxfValue::trim(m_tags->valueOf(marker))};
   }
   std::string_view subclassOf(size_t k) const;
   std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }
@@ -71,7 +72,7 @@ class DxfRecord {
   static constexpr int kMaxMarkers = 8;
   struct Marker {
     uint32_t ownIndex;
-    DxfTag tag;  // the subclass marker's own group
+    std::string_view name;  // the subclass marker's value, blanks around it left out
   };
   Marker m_markers[kMaxMarkers];
   int m_markerCount = 0;

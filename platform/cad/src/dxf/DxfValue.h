@@ -2,6 +2,7 @@
 // Values of DXF groups as numbers: locale-free, tolerant of the blanks some writers leave
 // around them; what does not parse reads as 0. Inline: a drawing parses millions of them.
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "cad/AcDbObjectId.h"
@@ -14,9 +15,44 @@ inline std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A plain decimal ([-]digits[.digits]) whose digits make an integer of at most 2^53 and with at
+// most 22 of them after the point: that integer and the power of ten are both exact doubles, so
+// one division rounds it as the general parse would. False for any other text.
+inline bool plainDecimal(std::string_view s, double& d) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr unsigned long long kExact = 1ull << 53;
+  const char* p = s.data();
+  const char* const e = p + s.size();
+  const bool negative = p < e && *p == '-';
+  p += negative;
+  const char* const intStart = p;
+  unsigned long long m = 0;
+  for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+    m = m * 10 + (unsigned)(*p - '0');
+    if (m > kExact) return false;
+  }
+  if (p == intStart) return false;
+  size_t fraction = 0;
+  if (p < e && *p == '.') {
+    const char* const fracStart = ++p;
+    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+      m = m * 10 + (unsigned)(*p - '0');
+      if (m > kExact) return false;
+    }
+    fraction = (size_t)(p - fracStart);
+    if (fraction >= std::size(kPowersOfTen)) return false;
+  }
+  if (p != e) return false;
+  const double v = (double)m / kPowersOfTen[fraction];
+  d = negative ? -v : v;
+  return true;
+}
+
 inline double real(std::string_view s) {
   s = trim(s);
   double d = 0;
+  if (plainDecimal(s, d)) return d;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   if (r.ec != std::errc()) return 0;
   return d;
@@ -29,10 +65,27 @@ inline long long integer(std::string_view s) {
   return v;
 }
 
+// A handle: the hexadecimal digits it starts with (none: the null handle); one too large for 64
+// bits is the null handle.
 inline AcDbHandle handle(std::string_view s) {
   s = trim(s);
   unsigned long long v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  for (char c : s) {
+    unsigned digit;
+    if (c >= '0' && c <= '9')
+      digit = (unsigned)(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = (unsigned)(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = (unsigned)(c - 'A' + 10);
+    else
+      break;
+    if (v >> 60) {
+      // Too large: the rest of its digits do not matter.
+      return AcDbHandle();
+    }
+    v = v << 4 | digit;
+  }
   return AcDbHandle(v);
 }
 
