@@ -6,6 +6,9 @@
 
 #include <win/Platform.h>
 
+#include <vector>
+
+#include "TakeoffDuplicates.h"
 #include "cad/AcDbObjectId.h"
 #include "cad/AcGePoint3d.h"
 
@@ -31,6 +34,10 @@ AFX_EXT_CLASS Acad::ErrorStatus PlaceVerticalLineMarker(const AcGePoint3d& point
 // A text with the panel's component name at the top right of each entity, grouped with it; the
 // texts' ids are added to the out array.
 AFX_EXT_CLASS Acad::ErrorStatus LabelEntities(const AcDbObjectIdArray& entityIds, AcDbObjectIdArray& ids);
+// The same for entities whose places were read already (TakeoffDuplicates::ReadPlace): their
+// extents are not read again.
+AFX_EXT_CLASS Acad::ErrorStatus LabelEntities(const std::vector<TakeoffDuplicates::Place>& places,
+                                              AcDbObjectIdArray& ids);
 
 // The text height for a box whose top lies `height` above its middle: flat boxes get the
 // height of the module's texts.

@@ -270,13 +270,16 @@ bool RecordResult(KTN::CompType eType, double quantity, const AcDbObjectIdArray&
 }
 
 void RecordCount(const AcDbObjectIdArray& counted) {
+  // Each entity's extents read once, for its label and for the duplicates: recording writes
+  // only records, the entities stay where they are.
+  const std::vector<TakeoffDuplicates::Place> places = TakeoffDuplicates::ReadPlaces(counted);
   AcDbObjectIdArray ids = counted;
-  TakeoffGroups::LabelEntities(counted, ids);
+  TakeoffGroups::LabelEntities(places, ids);
   const int count = counted.length();
   if (!RecordResult(KTN::CompTypePoint, count, ids)) return;
   AcDbObjectIdArray marks;
   int extra = 0;
-  TakeoffDuplicates::Find(counted, marks, extra);
+  TakeoffDuplicates::Find(places, marks, extra);
   TakeoffPanel::Get()->AddTerm(KTN::CompTypePoint, count);
   if (extra > 0) acutPrintf(L"\n找到 %d 个重复,请手动调整工程量.", extra);
 }

@@ -15,16 +15,6 @@
 namespace TakeoffDuplicates {
 namespace {
 
-bool ReadPlace(AcDbObjectId id, AcGePoint3d& position, AcDbExtents& ext) {
-  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
-  if (pEnt.openStatus() != Acad::eOk || pEnt->getGeomExtents(ext) != Acad::eOk) return false;
-  if (auto* ref = AcDbBlockReference::cast(pEnt.object()))
-    position = ref->position();
-  else
-    position = ext.minPoint() + (ext.maxPoint() - ext.minPoint()) / 2;
-  return true;
-}
-
 // Appends an entity on the marks' layer; false (the entity deleted) when it cannot be.
 bool AppendMark(AcDbEntity* pEnt, AcDbObjectIdArray& made) {
   if (!pEnt) return false;
@@ -43,24 +33,43 @@ bool AppendMark(AcDbEntity* pEnt, AcDbObjectIdArray& made) {
 
 LPCTSTR LayerName() { return L"KTN_QUANTITY_ERROR"; }
 
-std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
+bool ReadPlace(AcDbObjectId id, Place& place) {
+  AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
+  if (pEnt.openStatus() != Acad::eOk || pEnt->getGeomExtents(place.extents) != Acad::eOk) return false;
+  place.id = id;
+  if (auto* ref = AcDbBlockReference::cast(pEnt.object()))
+    place.position = ref->position();
+  else
+    place.position = place.extents.minPoint() + (place.extents.maxPoint() - place.extents.minPoint()) / 2;
+  return true;
+}
+
+std::vector<Place> ReadPlaces(const AcDbObjectIdArray& ids) {
+  std::vector<Place> places;
+  places.reserve(static_cast<size_t>(ids.length()));
+  Place place;
+  for (const AcDbObjectId& id : ids)
+    if (ReadPlace(id, place)) places.push_back(place);
+  return places;
+}
+
+std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) { return MakeClusters(ReadPlaces(ids)); }
+
+std::vector<Cluster> MakeClusters(const std::vector<Place>& places) {
   std::vector<TakeoffDuplicates::Cluster> clusters;
   // Room for one cluster per entity at once: growing step by step copies and touches fresh
   // memory again at each step, which costs more than the clusters themselves.
-  clusters.reserve(static_cast<size_t>(ids.length()));
+  clusters.reserve(places.size());
   // The clusters' positions, in the order the clusters were made.
-  CNearPointIndex places(kSamePlace);
-  for (const AcDbObjectId& id : ids) {
-    AcGePoint3d position;
-    AcDbExtents ext;
-    if (!ReadPlace(id, position, ext)) continue;
-    const int same = places.FindFirst(position);
+  CNearPointIndex made(kSamePlace);
+  for (const Place& place : places) {
+    const int same = made.FindFirst(place.position);
     if (same >= 0) {
-      clusters[same].extents.addExt(ext);
+      clusters[same].extents.addExt(place.extents);
       ++clusters[same].count;
     } else {
-      places.Add(position);
-      clusters.push_back({position, ext, 1});
+      made.Add(place.position);
+      clusters.push_back({place.position, place.extents, 1});
     }
   }
   // By x, then y, clusters at one position in the order they were made: the order sorted as
@@ -91,8 +100,12 @@ std::vector<Cluster> MakeClusters(const AcDbObjectIdArray& ids) {
 }
 
 Acad::ErrorStatus Find(const AcDbObjectIdArray& ids, AcDbObjectIdArray& markIds, int& extra) {
+  return Find(ReadPlaces(ids), markIds, extra);
+}
+
+Acad::ErrorStatus Find(const std::vector<Place>& places, AcDbObjectIdArray& markIds, int& extra) {
   extra = 0;
-  std::vector<TakeoffDuplicates::Cluster> clusters = MakeClusters(ids);
+  std::vector<TakeoffDuplicates::Cluster> clusters = MakeClusters(places);
   CLayerManager layer(LayerName());
   if (!layer.IsExist()) {
     if (!layer.Create() || !layer.SetColorIndex(1)) return layer.GetErrorStatus();

@@ -138,16 +138,16 @@ Acad::ErrorStatus PlaceVerticalLineMarker(const AcGePoint3d& point, double eleva
 }
 
 Acad::ErrorStatus LabelEntities(const AcDbObjectIdArray& entityIds, AcDbObjectIdArray& ids) {
+  return LabelEntities(TakeoffDuplicates::ReadPlaces(entityIds), ids);
+}
+
+Acad::ErrorStatus LabelEntities(const std::vector<TakeoffDuplicates::Place>& places, AcDbObjectIdArray& ids) {
   const CString name = TakeoffPanel::Get()->GetCompName();
   // Looked up once for all the labels: the text style and the component layer.
   const AcDbObjectId styleId = DrawUtils::GetCurTextStyleId();
   CTakeoffAppender appender(KTN::CompTypePoint);
-  for (const AcDbObjectId& id : entityIds) {
-    AcDbExtents ext;
-    {
-      AcDbObjectPointer<AcDbEntity> pEnt(id, AcDb::kForRead);
-      if (pEnt.openStatus() != Acad::eOk || pEnt->getGeomExtents(ext) != Acad::eOk) continue;
-    }
+  for (const TakeoffDuplicates::Place& place : places) {
+    const AcDbExtents& ext = place.extents;
     const AcGePoint3d corner = ext.maxPoint();
     const double middleY = (ext.minPoint().y + corner.y) / 2;
     AcDbText* label = DrawUtils::CreateText(name, corner, LabelHeight(corner.y - middleY), DrawUtils::kTopLeft, 0.0,
@@ -161,7 +161,7 @@ Acad::ErrorStatus LabelEntities(const AcDbObjectIdArray& entityIds, AcDbObjectId
     label->close();
     AcDbObjectIdArray pair;
     pair.append(labelId);
-    pair.append(id);
+    pair.append(place.id);
     AcDbObjectId groupId;
     if (AcDbUtils::CreateGroup(pair, L"", groupId) != Acad::eOk) {
       AcDbUtils::Erase(labelId);

@@ -142,6 +142,55 @@ TEST_F(TakeoffTest, LabelsOfCountedEntitiesAndOfFlatOnes) {
   EXPECT_EQ(Groups(db).size(), 2u);
 }
 
+TEST_F(TakeoffTest, EachLabelIsGroupedWithItsOwnEntityAtTheTopRightOfItsExtents) {
+  panel().SetCompName(L"KZ1");
+  AcDbObjectId column = cadtest::makeBlock(*db, L"柱", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 250)});
+  AcDbObjectId empty = cadtest::makeBlock(*db, L"空", {});
+  auto ref = [&](AcDbObjectId block, double x, double y) {
+    return add(new AcDbBlockReference(AcGePoint3d(x, y, 0), block));
+  };
+  auto* text = new AcDbText(AcGePoint3d(7000, 0, 0), L"KZ", AcDbObjectId(), 300, 0);
+  // Entities without extents between and around the others: each label still goes to its own
+  // entity, and the places read for the labels serve the duplicates too.
+  AcDbObjectIdArray counted;
+  for (AcDbObjectId id : {ref(empty, -500, 0), ref(column, 0, 0), ref(empty, 900, 0), ref(column, 0.5, 0),
+                          add(new AcDbCircle(AcGePoint3d(3000, 1000, 0), AcGeVector3d::kZAxis, 80)), add(text),
+                          addLine(0, 5000, 800, 5000), ref(column, 4000, 4000), ref(empty, 9000, 0)})
+    counted.append(id);
+  const std::vector<TakeoffDuplicates::Place> places = TakeoffDuplicates::ReadPlaces(counted);
+  AcDbObjectIdArray labels;
+  ASSERT_EQ(TakeoffGroups::LabelEntities(places, labels), Acad::eOk);
+  std::vector<AcDbObjectIdArray> groups = Groups(db);
+  ASSERT_EQ(labels.length(), 6) << "no label for the references without extents";
+  ASSERT_EQ(groups.size(), 6u);
+  int k = 0;
+  for (const AcDbObjectId& id : counted) {
+    AcDbExtents ext;
+    {
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+      if (e->getGeomExtents(ext) != Acad::eOk) continue;
+    }
+    SCOPED_TRACE(k);
+    AcDbObjectIdArray pair;
+    pair.append(labels[k]);
+    pair.append(id);
+    EXPECT_EQ(groups[k], pair);
+    AcDbObjectPointer<AcDbText> label(labels[k], AcDb::kForRead);
+    EXPECT_EQ(label->alignmentPoint(), ext.maxPoint());
+    const double half = (ext.maxPoint().y - ext.minPoint().y) / 2;
+    EXPECT_NEAR(label->height(), TakeoffGroups::LabelHeight(half), 1e-9);
+    ++k;
+  }
+  AcDbObjectIdArray marks;
+  int extra = -1;
+  ASSERT_EQ(TakeoffDuplicates::Find(places, marks, extra), Acad::eOk);
+  EXPECT_EQ(extra, 1) << "the two columns half a unit apart";
+  ASSERT_EQ(marks.length(), 3);
+  AcDbObjectPointer<AcDbLine> cross(marks[0], AcDb::kForRead);
+  EXPECT_NEAR(cross->startPoint().x, -250 - 500.5 / 5, 1e-6) << "over both columns' extents";
+  EXPECT_NEAR(cross->endPoint().x, 250.5 + 500.5 / 5, 1e-6);
+}
+
 TEST_F(TakeoffTest, DuplicatesAreClusteredByPlaceAndMarked) {
   AcDbObjectId block = cadtest::makeBlock(*db, L"门", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(900, 0, 0))});
   auto ref = [&](double x, double y) { return add(new AcDbBlockReference(AcGePoint3d(x, y, 0), block)); };

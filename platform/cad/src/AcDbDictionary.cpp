@@ -9,6 +9,26 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
 
+namespace {
+// "*A" and the number in decimal, written without a stream or a second string.
+std::wstring anonymousGroupName(int number) {
+  wchar_t digits[16];
+  wchar_t* const end = digits + 16;
+  wchar_t* p = end;
+  unsigned long long n = number < 0 ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(number))
+                                    : static_cast<unsigned long long>(number);
+  do {
+    *--p = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n);
+  if (number < 0) *--p = L'-';
+  std::wstring name;
+  name.reserve(2 + (end - p));
+  name.append(L"*A").append(p, end);
+  return name;
+}
+}  // namespace
+
 AcDbDictionary::AcDbDictionary(const AcDbDictionary& o) : AcDbObject(o) {
   o.settle();
   m_entries = o.m_entries;
@@ -35,8 +55,17 @@ int AcDbDictionary::find(const ACHAR* key) const {
 }
 
 AcDbObjectId* AcDbDictionary::findId(const std::wstring& k) {
-  for (auto [it, end] = m_waiting.equal_range(k); it != end; ++it)
-    if (!it->second.id.isErased()) return &it->second.id;
+  if (AcDbObjectId* at = findWaiting(m_waiting.lower_bound(k), k)) return at;
+  return findPlaced(k);
+}
+
+AcDbObjectId* AcDbDictionary::findWaiting(std::multimap<std::wstring, Entry>::iterator from, const std::wstring& k) {
+  for (; from != m_waiting.end() && from->first == k; ++from)
+    if (!from->second.id.isErased()) return &from->second.id;
+  return nullptr;
+}
+
+AcDbObjectId* AcDbDictionary::findPlaced(const std::wstring& k) {
   size_t i = 0;
   if (m_sorted) i = std::lower_bound(m_upperKeys.begin(), m_upperKeys.end(), k) - m_upperKeys.begin();
   for (; i < m_upperKeys.size(); ++i) {
@@ -119,12 +148,15 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   if (!db) return Acad::eNotInDatabase;
   std::wstring key = keyIn ? keyIn : L"";
   if (key.empty()) return Acad::eInvalidKey;
-  // An anonymous name is its own capitals and is known to be free once chosen.
+  // An anonymous name is its own capitals and is known to be free once chosen; where it would
+  // wait among the waiting entries is found with it.
   bool freeKey = false;
+  auto waitingAt = m_waiting.end();
   if (auto* g = AcDbGroup::cast(obj); g && (key == L"*" || cadNameEqual(key, L"*A"))) {
     do {
-      key = L"*A" + std::to_wstring(db->nextAnonGroupNumber());
-    } while (findId(key));
+      key = anonymousGroupName(db->nextAnonGroupNumber());
+      waitingAt = m_waiting.lower_bound(key);
+    } while (findWaiting(waitingAt, key) || findPlaced(key));
     freeKey = true;
     g->setAnonymousFlag(true);
   }
@@ -150,7 +182,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     if (m_waiting.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back())))
       insertAt(m_entries.size(), key, ukey, id);
     else
-      m_waiting.emplace_hint(m_waiting.lower_bound(ukey), std::move(ukey), Entry{std::move(key), id});
+      m_waiting.emplace_hint(freeKey ? waitingAt : m_waiting.lower_bound(ukey), std::move(ukey),
+                             Entry{std::move(key), id});
     return Acad::eOk;
   }
   size_t pos = 0;

@@ -152,3 +152,78 @@ TEST(Dictionary, EntriesAddedOutOfOrderAreFoundReplacedAndRemovedBeforeTheOrderI
   ASSERT_EQ(d->nameAt(m2, name), Acad::eOk);
   EXPECT_EQ(name, L"ktn_m");
 }
+
+TEST(Dictionary, AnonymousGroupNamesAndTheirOrderMatchAPlainSortedList) {
+  // Each sequence: named groups put first (an "E" erases the entry's group afterwards), then the
+  // anonymous ones. The plain way: the names as std::to_wstring writes the numbers, each a name
+  // no live entry holds, inserted after every entry whose capitals are not above its own.
+  struct Named {
+    const wchar_t* key;
+    bool erase;
+  };
+  struct Case {
+    std::vector<Named> named;
+    int anonymous;
+  } cases[] = {
+      {{}, 25},
+      {{{L"*A3", false}, {L"*a5", true}, {L"*A12", false}}, 14},
+      {{{L"*A1", false}, {L"*A2", false}, {L"*A10", true}, {L"ZONE", false}, {L"*A", true}}, 12},
+      {{{L"*A100", false}, {L"*A99", false}, {L"*A9", true}, {L"*A90", false}}, 120},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    AcDbDatabase db;
+    AcDbDictionary* groups = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+    std::vector<std::pair<std::wstring, AcDbObjectId>> plain;
+    auto insert = [&](const std::wstring& key, AcDbObjectId id) {
+      const std::wstring upper = cadUpper(key);
+      auto at = std::upper_bound(plain.begin(), plain.end(), upper,
+                                 [](const std::wstring& u, const auto& e) { return u < cadUpper(e.first); });
+      plain.insert(at, {key, id});
+    };
+    auto live = [&](const std::wstring& upper) {
+      return std::any_of(plain.begin(), plain.end(),
+                         [&](const auto& e) { return cadUpper(e.first) == upper && !e.second.isErased(); });
+    };
+    std::vector<AcDbObjectId> toErase;
+    int number = 0;
+    for (const Named& n : cases[k].named) {
+      AcDbObjectId id;
+      auto* g = new AcDbGroup();
+      ASSERT_EQ(groups->setAt(n.key, g, id), Acad::eOk) << n.key;
+      g->close();
+      std::wstring key = n.key;
+      if (key == L"*A") {
+        do key = L"*A" + std::to_wstring(++number);
+        while (live(key));
+      }
+      insert(key, id);
+      if (n.erase) toErase.push_back(id);
+    }
+    for (AcDbObjectId id : toErase) AcDbObjectPointer<AcDbGroup>(id, AcDb::kForWrite)->erase();
+    for (int i = 0; i < cases[k].anonymous; ++i) {
+      AcDbObjectId id;
+      auto* g = new AcDbGroup();
+      ASSERT_EQ(groups->setAt(L"*", g, id), Acad::eOk);
+      std::wstring key;
+      do key = L"*A" + std::to_wstring(++number);
+      while (live(key));
+      EXPECT_EQ(std::wstring(g->name()), key);
+      g->close();
+      insert(key, id);
+      // Found at once, before the order is looked at.
+      AcDbObjectId got;
+      EXPECT_EQ(groups->getAt(key.c_str(), got), Acad::eOk) << key;
+      EXPECT_EQ(got, id) << key;
+    }
+    // The live entries in order (erased ones of an equal key may stand on either side).
+    std::vector<std::pair<std::wstring, AcDbObjectId>> entries, livePlain;
+    for (const auto& e : groups->entries())
+      if (!e.id.isErased()) entries.emplace_back(e.key, e.id);
+    for (const auto& e : plain)
+      if (!e.second.isErased()) livePlain.push_back(e);
+    EXPECT_EQ(entries, livePlain);
+    groups->close();
+  }
+}

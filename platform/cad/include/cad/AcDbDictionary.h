@@ -56,6 +56,10 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   int find(const ACHAR* key) const;
   // The id of the live entry under the key (capitals), among the placed and the waiting entries.
   AcDbObjectId* findId(const std::wstring& upperKey);
+  // The same among the waiting entries from `from` (their lower bound for the key) on, and
+  // among the placed ones.
+  AcDbObjectId* findWaiting(std::multimap<std::wstring, Entry>::iterator from, const std::wstring& upperKey);
+  AcDbObjectId* findPlaced(const std::wstring& upperKey);
   void insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id);
   void eraseAt(size_t pos);
   // Puts the waiting entries into m_entries in one pass.
