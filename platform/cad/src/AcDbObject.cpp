@@ -1,5 +1,7 @@
 #include "cad/AcDbObject.h"
 
+#include "CadStubVersions.h"
+
 #include <atomic>
 #include <cwchar>
 #include <string>
@@ -12,8 +14,7 @@
 ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 
 void AcDbStub::touch() {
-  static unsigned long long last = 0;
-  version = ++last;
+  version = CadStubVersions::give(this);
   if (db) db->changeLog().note(this);
 }
 
@@ -103,6 +104,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     if (!ks || !ks->object || ks->erased == erasing) continue;
     if (m_stub->db) m_stub->db->undoLog().recordChange(ks);
     ks->erased = erasing;
+    ks->touch();
   }
   return Acad::eOk;
 }

@@ -140,7 +140,11 @@ int CadBoundaryCommands::boundary() {
     CadPlanarLoops loops;
     CadCurveSegmentCache& cache = CadCurveSegmentCache::instance();
     // The cache's segments are shared, not copied: nothing changes the drawing until the loop is found.
-    cache.use(ownSet ? boundarySet : shownCurves());
+    // (The boundary set is handed as it is, not copied as one branch of a choice would be.)
+    if (ownSet)
+      cache.use(boundarySet);
+    else
+      cache.use(shownCurves());
     loops.addSet(cache);
     if (islands) m_commandLine.print(L"正在分析内部孤岛...\n");
     CadPlanarLoops::Loop outer;

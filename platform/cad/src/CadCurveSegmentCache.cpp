@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "CadStubIndex.h"
+#include "CadStubVersions.h"
 #include "cad/AcDbCurve.h"
 #include "cad/AcDbStub.h"
 
@@ -51,6 +52,9 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   const size_t common = std::min(was, n);
   while (head < common && m_stubs[head] == set[head].stub()) ++head;
   while (tail < common - head && m_stubs[was - 1 - tail] == set[n - 1 - tail].stub()) ++tail;
+  // The same members in the same places, perhaps with more after them.
+  const bool grown = head == was;
+  if (!grown) m_index = Index::kNone;
   bool changed = false;
   if (head + tail != was || was != n) {
     changed = true;
@@ -93,27 +97,64 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       m_stubs[i] = m.stub;
       m_states[i] = {m.object, m.version};
     }
+    // The members added after the others are found by their slots too (a slot named twice
+    // leaves members that its slot alone cannot tell apart).
+    if (m_index == Index::kBuilt)
+      for (std::uint32_t slot : order)
+        if (!m_memberOf.insert(m_members[slot].stub, slot).second) m_index = Index::kNotPossible;
   }
 
   // Each member as its curve is now. Members only added (none gone, none changed) are added to
   // the summary as it stands.
   bool grownOnly = head + tail == was;
-  for (size_t i = 0; i < n; ++i) {
+  auto lookAt = [&](size_t i) {
     const AcDbStub* s = m_stubs[i];
     const State& state = m_states[i];
-    if (state.object && s->object == state.object && s->version == state.version && !s->erased && !s->writer) continue;
+    if (state.object && s->object == state.object && s->version == state.version && !s->erased && !s->writer) return;
     const std::uint32_t slot = m_order[i];
     Member& m = m_members[slot];
     const bool renewed = refresh(m);
     m_states[i] = {m.object, m.version};
-    if (!renewed) continue;
+    if (!renewed) return;
     changed = true;
     grownOnly = grownOnly && i >= head && i < n - tail;
     if (m_gridBuilt) {
       unplace(slot);
       place(slot);
     }
+  };
+  // A member whose slot has not changed since the last call is as it was then: when the slots
+  // changed since are known, only theirs, the members added and those left unsettled (erased,
+  // open for change, never stored) are looked at.
+  if (grown && m_index == Index::kBuilt && CadStubVersions::touchedSince(m_lastVersion, m_touched)) {
+    m_looked.assign(m_unsettled.begin(), m_unsettled.end());
+    for (const AcDbStub* s : m_touched) {
+      const std::uint32_t slot = m_memberOf.find(s);
+      if (slot != CadStubIndex::npos && m_members[slot].pos < was) m_looked.push_back(m_members[slot].pos);
+    }
+    for (size_t i = was; i < n; ++i) m_looked.push_back((std::uint32_t)i);
+    std::sort(m_looked.begin(), m_looked.end());
+    m_looked.erase(std::unique(m_looked.begin(), m_looked.end()), m_looked.end());
+    m_unsettled.clear();
+    for (std::uint32_t i : m_looked) {
+      lookAt(i);
+      if (!m_states[i].object) m_unsettled.push_back(i);
+    }
+  } else {
+    m_unsettled.clear();
+    for (size_t i = 0; i < n; ++i) {
+      lookAt(i);
+      if (!m_states[i].object) m_unsettled.push_back((std::uint32_t)i);
+    }
+    if (m_index == Index::kNone) {
+      m_memberOf.clear();
+      m_memberOf.reserve(n);
+      m_index = Index::kBuilt;
+      for (size_t i = 0; i < n && m_index == Index::kBuilt; ++i)
+        if (!m_memberOf.insert(m_stubs[i], m_order[i]).second) m_index = Index::kNotPossible;
+    }
   }
+  m_lastVersion = CadStubVersions::last();
   if (!changed) return;
   if (!grownOnly) {
     m_summary.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};

@@ -2,7 +2,9 @@
 // The segments of a boundary set's curves as seen from above, kept between one inner point of
 // BOUNDARY and the next and between commands handed about the same set: a curve is broken into
 // segments again only when it has changed since (its slot's version), and a set that differs from
-// the last one by a run of members costs what that run holds. A grid of the curves' boxes answers
+// the last one by a run of members costs what that run holds. The same set again, or with more
+// members after it, costs what changed since: the members of the slots given a new version and
+// those added, not a look at every member. A grid of the curves' boxes answers
 // which curves lie near a point, so that finding the loop round it costs what lies near it, not
 // what the set holds.
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "CadPlanarLoops.h"
+#include "CadStubIndex.h"
 #include "cad/AcDbObjectId.h"
 #include "cad/CadApi.h"
 
@@ -74,6 +77,17 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
     unsigned long long version;
   };
   std::vector<State> m_states;
+  // The places of the members whose state is none (nothing to look in, or not to be kept):
+  // looked at again each time.
+  std::vector<std::uint32_t> m_unsettled;
+  // Each member by the slot it names, while no slot is named twice: the members of the slots
+  // given a version since the last call (CadStubVersions::last() then) are found by it.
+  enum class Index { kNone, kBuilt, kNotPossible };
+  Index m_index = Index::kNone;
+  CadStubIndex m_memberOf;
+  unsigned long long m_lastVersion = 0;
+  std::vector<const AcDbStub*> m_touched;
+  std::vector<std::uint32_t> m_looked;
   // The members' segments one member after another; a member's that changed leave a hole until
   // the pool is packed again.
   std::vector<CadPlanarLoops::Segment> m_pool;

@@ -355,28 +355,35 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     membersIndexed = true;
   };
   // picked: the point the entities were picked at (null when chosen otherwise, by method).
-  // distinctEntities: ids are entities, each once; filtered: each passes the filter already.
+  // distinctEntities: ids are entities, each once; filtered: each passes the filter already;
+  // live: besides, none is erased or gone from the drawing.
   auto addIdsBy = [&](const std::vector<AcDbObjectId>& ids, int method, const AcGePoint3d* picked,
-                      bool distinctEntities = false, bool filtered = false) {
+                      bool distinctEntities = false, bool filtered = false, bool live = false) {
     int found = 0, added = 0;
     CadSelectionFilter f(filter);
     if (distinctEntities && !removing && out.empty() && !picked) {
       // Nothing chosen yet: each member is new, and none need be sought. Without a filter the
       // entities themselves need not be looked at.
       const bool look = (filter && !filtered) || o.rejectLocked;
-      out.reserve(ids.size());
-      if (keepHow) chosenHow.reserve(ids.size());
       CadPick p;
       p.method = method;
-      for (const auto& id : ids) {
-        if (!id.isValid() || id.isErased() || !id.stub()->object) continue;
-        if (look) {
-          auto* e = AcDbEntity::cast(id.stub()->object);
-          if (!e || !f.matches(e)) continue;
-          if (o.rejectLocked && isLockedLayer(e)) continue;
+      if (live && !look) {
+        // Each member is taken as it is: their slots need not be looked at.
+        out.assign(ids.begin(), ids.end());
+        if (keepHow) chosenHow.assign(ids.size(), p);
+      } else {
+        out.reserve(ids.size());
+        if (keepHow) chosenHow.reserve(ids.size());
+        for (const auto& id : ids) {
+          if (!id.isValid() || id.isErased() || !id.stub()->object) continue;
+          if (look) {
+            auto* e = AcDbEntity::cast(id.stub()->object);
+            if (!e || !f.matches(e)) continue;
+            if (o.rejectLocked && isLockedLayer(e)) continue;
+          }
+          out.push_back(id);
+          if (keepHow) chosenHow.push_back(p);
         }
-        out.push_back(id);
-        if (keepHow) chosenHow.push_back(p);
       }
       found = added = static_cast<int>(out.size());
       membersIndexed = false;
@@ -469,7 +476,8 @@ int interactive(const Options& o, const resbuf* filter, std::vector<AcDbObjectId
     if (a.kind == CadAnswer::Picks) {
       // A set handed over by acedCommand (RTPICKS): its live members.
       if (auto* s = sets.members(a.name)) {
-        addIdsBy(*s, CadPick::kNonSpecific, nullptr, sets.holdsDistinctEntities(a.name));
+        addIdsBy(*s, CadPick::kNonSpecific, nullptr, sets.holdsDistinctEntities(a.name), false,
+                 sets.holdsLiveEntitiesAsMade(a.name));
         if (o.single) return RTNORM;
       } else {
         line.printError(L"*无效选择*\n");

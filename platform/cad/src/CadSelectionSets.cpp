@@ -2,6 +2,7 @@
 
 #include "CadEntityBoxes.h"
 #include "CadSelectionOutline.h"
+#include "CadStubVersions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ Adesk::LongPtr CadSelectionSets::createChosenBy(std::vector<AcDbObjectId> ids, i
   ChosenBy& by = m_chosenBy[n];
   by.pick.method = method;
   by.count = ids.size();
+  by.madeAt = CadStubVersions::last();
   m_sets[n] = std::move(ids);
   return n;
 }
@@ -67,6 +69,14 @@ bool CadSelectionSets::holdsDistinctEntities(const ads_name ss) const {
   if (!members(ss)) return false;
   auto by = m_chosenBy.find(ss[0]);
   return by != m_chosenBy.end() && by->second.entitiesOnly;
+}
+
+bool CadSelectionSets::holdsLiveEntitiesAsMade(const ads_name ss) const {
+  const std::vector<AcDbObjectId>* s = members(ss);
+  if (!s) return false;
+  auto by = m_chosenBy.find(ss[0]);
+  return by != m_chosenBy.end() && by->second.entitiesOnly && by->second.count == s->size() &&
+         by->second.madeAt == CadStubVersions::last();
 }
 
 bool CadSelectionSets::add(const ads_name ss, const AcDbObjectId& id) {

@@ -8,6 +8,7 @@
 #include "CadHostFixture.h"
 #include "../src/CadPlanarLoops.h"
 #include "cad/AcDbArc.h"
+#include "../src/CadStubVersions.h"
 
 using namespace cadtest;
 
@@ -267,4 +268,41 @@ TEST_F(CurveSegmentCache, BreaksUpOnlyTheCurvesThatChanged) {
   std::rotate(set.begin() + 100, set.begin() + 101, set.begin() + 1500);
   cache.use(set);
   EXPECT_EQ(cache.brokenUp(), first + 2) << "a member named further on";
+}
+
+TEST_F(CurveSegmentCache, SeesAChangeHoweverManyObjectsChangedAfterIt) {
+  // A line outside the set, changed again and again after the member: past the versions that
+  // are remembered with their slots the cache must look at every member.
+  const AcDbObjectId other = add(*db, new AcDbLine(AcGePoint3d(-50, -50, 0), AcGePoint3d(-40, -40, 0)));
+  constexpr unsigned k = CadStubVersions::kRemembered;
+  double x = 1000;
+  for (unsigned after : {0u, 1u, k - 2, k - 1, k, k + 1, 2 * k}) {
+    cache.use(set);
+    x += 5;
+    change<AcDbLine>(right, [x](AcDbLine& l) { l.setEndPoint(AcGePoint3d(x, 800, 0)); });
+    for (unsigned i = 0; i < after; ++i) other.stub()->touch();
+    expectSameEverywhere((std::string("changes after it: ") + std::to_string(after)).c_str());
+  }
+}
+
+TEST_F(CurveSegmentCache, SeesAMemberChangedAgainAfterTheSetWasUsedWhileItWasOpen) {
+  cache.use(set);
+  {
+    AcDbObjectPointer<AcDbLine> l(right, AcDb::kForWrite);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    l->setStartPoint(AcGePoint3d(1050, 720, 0));
+    cache.use(set);
+    // No new version: the object is still open for change.
+    l->setEndPoint(AcGePoint3d(1050, 800, 0));
+  }
+  expectSameEverywhere("changed again while open");
+  // An erased member is looked at again each time: given back without a pick in between.
+  change<AcDbEntity>(across, [](AcDbEntity& e) { e.erase(); });
+  cache.use(set);
+  {
+    AcDbObjectPointer<AcDbEntity> e(across, AcDb::kForWrite, true);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    e->erase(false);
+  }
+  expectSameEverywhere("erased, then given back");
 }

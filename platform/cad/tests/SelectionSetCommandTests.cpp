@@ -1,5 +1,7 @@
 // Selection sets handed to the host's commands through acedCommand and acedCmd (RTPICKS), and
 // the editing commands that take them.
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -231,4 +233,64 @@ TEST_F(SelectionSetCommandTest, AllAtThePromptTakesWhatPassesTheFilterOnceOnly) 
   EXPECT_TRUE(contains(t, L"找到 3 个（3 个重复），总计 3 个")) << std::string(t.begin(), t.end());
   acedSSFree(chosen);
   acutRelRb(lines);
+}
+
+TEST_F(SelectionSetCommandTest, AWindowsSetTakesItsMembersAsTheyAreWhenHandedOver) {
+  // A crossing over three lines of their own, then what happens before the set is handed to a
+  // command: the command takes the members still in the drawing, each once.
+  struct Case {
+    const char* what;
+    std::function<void(const std::vector<AcDbObjectId>& three, ads_name set)> between;
+    int taken;
+  };
+  auto erase = [](const AcDbObjectId& id) {
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    e->erase();
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&, ads_name) {}, 3},
+      {"a member erased", [&](auto& three, ads_name) { erase(three[1]); }, 2},
+      {"a member erased and given back by undo",
+       [&](auto& three, ads_name) {
+         script(L"UNDO M\n");
+         erase(three[0]);
+         script(L"UNDO B\n");
+       },
+       3},
+      {"an entity added to the set, then erased",
+       [&](auto&, ads_name set) {
+         AcDbObjectId extra = add(*db, new AcDbLine(AcGePoint3d(0, 90, 0), AcGePoint3d(1, 90, 0)));
+         ads_name en;
+         acdbGetAdsName(en, extra);
+         ASSERT_EQ(acedSSAdd(en, set, set), RTNORM);
+         erase(extra);
+       },
+       3},
+      {"an entity out of the set changed",
+       [&](auto&, ads_name) { erase(add(*db, new AcDbCircle(AcGePoint3d(0, 95, 0), AcGeVector3d::kZAxis, 1))); }, 3},
+  };
+  // Each case's lines beside the fixture's, on the screen.
+  double y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    y += 10;
+    std::vector<AcDbObjectId> three;
+    for (int k = 0; k < 3; ++k)
+      three.push_back(add(*db, new AcDbLine(AcGePoint3d(70, y + 2 * k, 0), AcGePoint3d(80, y + 2 * k, 0))));
+    ads_point lo = {65, y - 1, 0}, hi = {85, y + 5, 0};
+    ads_name crossing = {0, 0};
+    ASSERT_EQ(acedSSGet(L"_C", lo, hi, nullptr, crossing), RTNORM);
+    c.between(three, crossing);
+    CadHost::instance().commandLine().clearTranscript();
+    ads_point base = {0, 0, 0}, to = {0, 0.5, 0};
+    ASSERT_EQ(acedCommand(RTSTR, L"MOVE", RTPICKS, crossing, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, 0), RTNORM);
+    const std::wstring t = transcript();
+    const std::wstring found = L"找到 " + std::to_wstring(c.taken) + L" 个，总计 " + std::to_wstring(c.taken) + L" 个";
+    EXPECT_TRUE(contains(t, found)) << std::string(t.begin(), t.end());
+    int moved = 0;
+    for (const AcDbObjectId& id : three) moved += startOf(id).y != std::floor(startOf(id).y);
+    EXPECT_EQ(moved, c.taken);
+    acedSSFree(crossing);
+  }
 }

@@ -39,6 +39,10 @@ class KTN_CAD_API CadSelectionSets {
   // Whether a live set is known to hold only entities, each once: one made by createChosenBy
   // (what a window, a crossing or a fence chose), with no object but entities added since.
   bool holdsDistinctEntities(const ads_name ss) const;
+  // Whether, besides, each member is still an entity of the drawing, not erased: a set that
+  // holds distinct entities, with nothing added since it was made, and no object in any drawing
+  // changed since (no object stored, opened for change, erased or given back by undo).
+  bool holdsLiveEntitiesAsMade(const ads_name ss) const;
   // Adds an entity that the set does not hold yet; false for a name that is not a live set.
   bool add(const ads_name ss, const AcDbObjectId& id);
   // False for a name that is not a live set, or an entity the set does not hold.
@@ -81,6 +85,7 @@ class KTN_CAD_API CadSelectionSets {
     CadPick pick;
     size_t count = 0;
     bool entitiesOnly = true;  // no object but an entity added since
+    unsigned long long madeAt = 0;  // the last version given to an object then
   };
   std::map<Adesk::LongPtr, ChosenBy> m_chosenBy;
   Adesk::LongPtr m_nextSet = 1;
