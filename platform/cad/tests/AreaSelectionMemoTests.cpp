@@ -48,43 +48,11 @@ class AreaSelectionMemoTest : public CadHostTest, public ::testing::WithParamInt
   void SetUp() override {
     CadHostTest::SetUp();
     CadAreaSelectionMemo::setEnabled(true);
-    unsigned seed = 20261214;
-    auto next = [&seed](double lo, double hi) {
-      seed = seed * 1103515245u + 12345u;
-      return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
-    };
+    ScatterNumbers numbers(20261214);
     wall = addLayer(*db, L"墙");
     beam = addLayer(*db, L"梁");
-    for (int i = 0; i < 160; ++i) {
-      const double x = next(-90, 90), y = next(-90, 90), r = next(0.5, 9);
-      AcDbEntity* e = nullptr;
-      switch (i % 5) {
-        case 0:
-          e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r, y - r / 2, 0));
-          break;
-        case 1:
-          e = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, r);
-          break;
-        case 2:
-          e = new AcDbArc(AcGePoint3d(x, y, 0), r, 0.2, 2.5);
-          break;
-        case 3: {
-          auto* p = new AcDbPolyline();
-          p->addVertexAt(0, AcGePoint2d(x, y));
-          p->addVertexAt(1, AcGePoint2d(x + r, y));
-          p->addVertexAt(2, AcGePoint2d(x + r, y + r));
-          p->setClosed(true);
-          e = p;
-          break;
-        }
-        default:
-          e = new AcDbText(AcGePoint3d(x, y, 0), L"梁KL", AcDbObjectId(), r / 3);
-          break;
-      }
-      made.push_back(add(*db, e));
-      const wchar_t* layer = i % 3 == 0 ? L"墙" : i % 3 == 1 ? L"梁" : L"0";
-      change<AcDbEntity>(made.back(), [&](AcDbEntity* x) { ASSERT_EQ(x->setLayer(layer), Acad::eOk); });
-    }
+    made = addScattered(*db, 160, numbers, true);
+    ASSERT_EQ(made.size(), 160u);
     // A block of two curves and references of it, one with an attribute.
     auto* inner = new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1);
     block = makeBlock(*db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0)), inner});

@@ -241,35 +241,12 @@ TEST_F(EntityBoxesTest, APickFindsWhatIsThereNowNotWhatTheBoxesKeptSaid) {
 // none kept: windows and crossings of every size, filters of types and layers (and one of more),
 // through moves, layer changes, a frozen layer, erasing and undo.
 TEST_F(EntityBoxesTest, SelectionsWithBoxesKeptChooseWhatSelectionsWithNoneKeptChoose) {
-  unsigned seed = 20261214;
-  auto next = [&seed](double lo, double hi) {
-    seed = seed * 1103515245u + 12345u;
-    return lo + (hi - lo) * ((seed >> 8) & 0xffff) / 65535.0;
-  };
+  ScatterNumbers numbers(20261214);
+  auto next = [&numbers](double lo, double hi) { return numbers.next(lo, hi); };
   addLayer(*db, L"墙");
   addLayer(*db, L"梁");
-  std::vector<AcDbObjectId> made;
-  for (int i = 0; i < 240; ++i) {
-    const double x = next(-90, 90), y = next(-90, 90), r = next(0.5, 9);
-    AcDbEntity* e = nullptr;
-    switch (i % 4) {
-      case 0:
-        e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r, y - r / 2, 0));
-        break;
-      case 1:
-        e = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, r);
-        break;
-      case 2:
-        e = new AcDbArc(AcGePoint3d(x, y, 0), r, 0.2, 2.5);
-        break;
-      default:
-        e = new AcDbText(AcGePoint3d(x, y, 0), L"梁KL", AcDbObjectId(), r / 3);
-        break;
-    }
-    made.push_back(add(*db, e));
-    const wchar_t* layer = i % 3 == 0 ? L"墙" : i % 3 == 1 ? L"梁" : L"0";
-    change<AcDbEntity>(made.back(), [&](AcDbEntity* x) { ASSERT_EQ(x->setLayer(layer), Acad::eOk); });
-  }
+  const std::vector<AcDbObjectId> made = addScattered(*db, 240, numbers, false);
+  ASSERT_EQ(made.size(), 240u);
   struct Filter {
     const char* what;
     resbuf* list;
