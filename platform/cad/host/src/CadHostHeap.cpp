@@ -1,5 +1,6 @@
 #include "CadHostHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,7 +16,15 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <thread>
 #endif
+
+namespace {
+// The part of the heap Prepare grew: address space until first touched.
+char* g_grownFrom = nullptr;
+char* g_grownTo = nullptr;
+}  // namespace
 
 void CadHostHeap::Prepare(size_t topPad) {
 #ifdef KTN_HOST_HEAP
@@ -33,6 +42,8 @@ void CadHostHeap::Prepare(size_t topPad) {
   char* after = static_cast<char*>(sbrk(0));
   for (void* p : blocks) std::free(p);
   if (after <= before) return;
+  g_grownFrom = before;
+  g_grownTo = after;
   // Pages of the grown part are touched first as the drawing is read: in large pages, a few
   // hundred faults instead of tens of thousands.
   constexpr uintptr_t kLarge = uintptr_t(2) << 20;
@@ -41,6 +52,42 @@ void CadHostHeap::Prepare(size_t topPad) {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #else
   (void)topPad;
+#endif
+}
+
+bool CadHostHeap::FaultIn(void* from, size_t bytes) {
+#ifdef KTN_HOST_HEAP
+  constexpr uintptr_t kPage = 4096;
+  constexpr size_t kStep = size_t(2) << 20;
+  uintptr_t p = (uintptr_t)from & ~(kPage - 1);
+  const uintptr_t end = (uintptr_t)from + bytes;
+  // In steps, from the low end up: the heap is handed out from there, so the pages it needs
+  // first are ready first, and the work stops at once when the process ends.
+  while (p < end) {
+    size_t n = std::min<size_t>(kStep - (p & (kStep - 1)), end - p);
+    if (madvise(reinterpret_cast<void*>(p), n, MADV_POPULATE_WRITE) != 0) return false;
+    p += n;
+  }
+  return true;
+#else
+  (void)from;
+  (void)bytes;
+  return false;
+#endif
+}
+
+void CadHostHeap::FaultInAhead(size_t bytes) {
+#ifdef KTN_HOST_HEAP
+  if (!g_grownFrom || bytes < kLeastAhead) return;
+  char* from = g_grownFrom;
+  size_t n = std::min<size_t>(bytes, size_t(g_grownTo - g_grownFrom));
+  // Only the grown part of the heap, which no one else maps or gives back while the process
+  // runs; populating writes nothing a block handed out meanwhile holds (a page already there is
+  // passed over). Once is enough: a later call finds the pages there.
+  g_grownFrom = nullptr;
+  std::thread([from, n] { FaultIn(from, n); }).detach();
+#else
+  (void)bytes;
 #endif
 }
 

@@ -14,9 +14,22 @@ class CadHostHeap {
   // is faulted in small pages, one fault and one address-cache entry per 4 KB). Does nothing under a sanitizer (whose allocator is its
   // own) or a C library without these settings. Call once, first thing in main.
   static void Prepare(size_t topPad = kTopPad);
+  // Faults in, on a thread of its own, the first `bytes` of the part of the heap Prepare grew,
+  // so that the program does not wait for fresh pages to be cleared as it fills them (on some
+  // machines, a virtual one most of all, a first-touched page costs far more than its use).
+  // Called once the work ahead is known (the drawing's file size times kHeldPerFileByte); does
+  // nothing for less than kLeastAhead, when Prepare did nothing, or after the first call.
+  static void FaultInAhead(size_t bytes);
+  // Makes the pages of [from, from + bytes) present and written, as a write to each would, but
+  // without writing; false where the system cannot (then nothing more is done).
+  static bool FaultIn(void* from, size_t bytes);
   // Whether what the process allocated must all be freed before it ends: under a leak checker.
   // Otherwise memory the process holds to its end (a closed drawing's objects) may be left to
   // the system, which takes it back at once.
   static bool MustFreeAll();
   static constexpr size_t kTopPad = size_t(256) << 20;
+  // Memory a drawing read and worked on (take-off with its indexes, labels and undo records)
+  // holds per byte of its file, roughly.
+  static constexpr size_t kHeldPerFileByte = 16;
+  static constexpr size_t kLeastAhead = size_t(16) << 20;
 };

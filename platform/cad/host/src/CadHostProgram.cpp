@@ -151,6 +151,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
   host.supportPath().add(programFolder);
 
+  // A large drawing's memory is faulted in while it is read and worked on.
+  struct stat drawingFile;
+  if (!o.drawing.empty() && ::stat(ktn::paths::Native(o.drawing).c_str(), &drawingFile) == 0 &&
+      S_ISREG(drawingFile.st_mode))
+    CadHostHeap::FaultInAhead(size_t(drawingFile.st_size) * CadHostHeap::kHeldPerFileByte);
   if (host.openDrawing(o.drawing, o.recover) != Acad::eOk) return 2;
   std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
   apps.insert(apps.end(), o.load.begin(), o.load.end());
