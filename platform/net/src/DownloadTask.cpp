@@ -5,7 +5,7 @@
 #include <net/DownloadEngine.h>
 #include <net/NetSettings.h>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -280,29 +280,29 @@ DownloadTask::Attempt DownloadTask::Once() {
 
   DownloadTaskTransfer t{this, file, offset};
   net::StartTransport();
-  CURL* c = curl_easy_init();
+  CURL* c = ktn::net::curl::easy_init();
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
+  ktn::net::curl::easy_setopt(c, CURLOPT_URL, m_url.c_str());
   net::SetUpTransfer(c);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTaskTransfer::OnHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTaskTransfer::OnWrite);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTaskTransfer::OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  ktn::net::curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  ktn::net::curl::easy_setopt(c, CURLOPT_HEADERFUNCTION, &DownloadTaskTransfer::OnHeader);
+  ktn::net::curl::easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  ktn::net::curl::easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadTaskTransfer::OnWrite);
+  ktn::net::curl::easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  ktn::net::curl::easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadTaskTransfer::OnProgress);
+  ktn::net::curl::easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   curl_slist* headers = nullptr;
   if (offset > 0) {
-    curl_easy_setopt(c, CURLOPT_RANGE, (std::to_string(offset) + "-").c_str());
-    if (!m_validator.empty()) headers = curl_slist_append(headers, ("If-Range: " + m_validator).c_str());
+    ktn::net::curl::easy_setopt(c, CURLOPT_RANGE, (std::to_string(offset) + "-").c_str());
+    if (!m_validator.empty()) headers = ktn::net::curl::slist_append(headers, ("If-Range: " + m_validator).c_str());
   }
-  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  CURLcode rc = curl_easy_perform(c);
-  curl_easy_cleanup(c);
-  if (headers) curl_slist_free_all(headers);
+  if (headers) ktn::net::curl::easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  CURLcode rc = ktn::net::curl::easy_perform(c);
+  ktn::net::curl::easy_cleanup(c);
+  if (headers) ktn::net::curl::slist_free_all(headers);
   bool closed = std::fclose(file) == 0;
 
   {

@@ -4,7 +4,7 @@
 
 #include "ReplyLine.h"
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,10 +19,10 @@ struct HttpRequest::Impl {
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
   ~Impl() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-    if (headers) curl_slist_free_all(headers);
+    if (multi && easy) ktn::net::curl::multi_remove_handle(multi, easy);
+    if (easy) ktn::net::curl::easy_cleanup(easy);
+    if (multi) ktn::net::curl::multi_cleanup(multi);
+    if (headers) ktn::net::curl::slist_free_all(headers);
   }
 };
 
@@ -126,7 +126,7 @@ int64_t HttpRequest::ContentLength() const {
 void HttpRequest::Abort() {
   m_aborted = true;
   std::lock_guard<std::mutex> lock(m_implMutex);
-  if (m_impl && m_impl->multi) curl_multi_wakeup(m_impl->multi);
+  if (m_impl && m_impl->multi) ktn::net::curl::multi_wakeup(m_impl->multi);
 }
 
 bool HttpRequest::Start() {
@@ -134,43 +134,46 @@ bool HttpRequest::Start() {
   {
     std::lock_guard<std::mutex> lock(m_implMutex);
     m_impl = std::make_unique<Impl>();
-    m_impl->multi = curl_multi_init();
+    m_impl->multi = ktn::net::curl::multi_init();
   }
-  CURL* c = m_impl->easy = curl_easy_init();
+  CURL* c = m_impl->easy = ktn::net::curl::easy_init();
   if (!c || !m_impl->multi) {
     m_error = "out of memory";
     return false;
   }
-  curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
+  ktn::net::curl::easy_setopt(c, CURLOPT_URL, m_url.c_str());
   net::SetUpTransfer(c);
-  if (m_options.connectTimeoutMs > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
+  if (m_options.connectTimeoutMs > 0)
+    ktn::net::curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
   long stall = m_options.stallSeconds > 0 ? m_options.stallSeconds : net::StallSeconds();
   m_stallMs = stall * 1000;
   m_lastDataMs = NowMs();
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_impl->errorText);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpRequestCallbacks::OnHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpRequestCallbacks::OnWrite);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  ktn::net::curl::easy_setopt(c, CURLOPT_ERRORBUFFER, m_impl->errorText);
+  ktn::net::curl::easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpRequestCallbacks::OnHeader);
+  ktn::net::curl::easy_setopt(c, CURLOPT_HEADERDATA, this);
+  ktn::net::curl::easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpRequestCallbacks::OnWrite);
+  ktn::net::curl::easy_setopt(c, CURLOPT_WRITEDATA, this);
   if (m_method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, m_body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
-    m_impl->headers = curl_slist_append(m_impl->headers, "Expect:");
+    ktn::net::curl::easy_setopt(c, CURLOPT_POST, 1L);
+    ktn::net::curl::easy_setopt(c, CURLOPT_POSTFIELDS, m_body.data());
+    ktn::net::curl::easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
+    m_impl->headers = ktn::net::curl::slist_append(m_impl->headers, "Expect:");
   } else if (m_method == "HEAD") {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    ktn::net::curl::easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else if (m_method != "GET") {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, m_method.c_str());
+    ktn::net::curl::easy_setopt(c, CURLOPT_CUSTOMREQUEST, m_method.c_str());
   }
   if (!m_options.proxy.empty()) {
-    curl_easy_setopt(c, CURLOPT_PROXY, m_options.proxy.c_str());
-    if (!m_options.proxyUser.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, m_options.proxyUser.c_str());
-    if (!m_options.proxyPassword.empty()) curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, m_options.proxyPassword.c_str());
+    ktn::net::curl::easy_setopt(c, CURLOPT_PROXY, m_options.proxy.c_str());
+    if (!m_options.proxyUser.empty())
+      ktn::net::curl::easy_setopt(c, CURLOPT_PROXYUSERNAME, m_options.proxyUser.c_str());
+    if (!m_options.proxyPassword.empty())
+      ktn::net::curl::easy_setopt(c, CURLOPT_PROXYPASSWORD, m_options.proxyPassword.c_str());
   }
-  if (!m_options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, m_options.userAgent.c_str());
-  for (const auto& h : m_headers) m_impl->headers = curl_slist_append(m_impl->headers, h.c_str());
-  if (m_impl->headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, m_impl->headers);
-  curl_multi_add_handle(m_impl->multi, c);
+  if (!m_options.userAgent.empty()) ktn::net::curl::easy_setopt(c, CURLOPT_USERAGENT, m_options.userAgent.c_str());
+  for (const auto& h : m_headers) m_impl->headers = ktn::net::curl::slist_append(m_impl->headers, h.c_str());
+  if (m_impl->headers) ktn::net::curl::easy_setopt(c, CURLOPT_HTTPHEADER, m_impl->headers);
+  ktn::net::curl::multi_add_handle(m_impl->multi, c);
   return true;
 }
 
@@ -185,9 +188,9 @@ bool HttpRequest::Drive(bool untilHeaders) {
       continue;
     }
     int running = 0;
-    curl_multi_perform(m_impl->multi, &running);
+    ktn::net::curl::multi_perform(m_impl->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m_impl->multi, &left)) {
+    while (CURLMsg* msg = ktn::net::curl::multi_info_read(m_impl->multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURLcode rc = msg->data.result;
       if (rc == CURLE_OK) {
@@ -195,12 +198,12 @@ bool HttpRequest::Drive(bool untilHeaders) {
         m_headersDone = true;
       } else if (rc == CURLE_COULDNT_CONNECT && !m_headersDone && m_options.connectRetries > 0) {
         --m_options.connectRetries;
-        curl_multi_remove_handle(m_impl->multi, m_impl->easy);
-        curl_multi_add_handle(m_impl->multi, m_impl->easy);
+        ktn::net::curl::multi_remove_handle(m_impl->multi, m_impl->easy);
+        ktn::net::curl::multi_add_handle(m_impl->multi, m_impl->easy);
         running = 1;
       } else {
         m_failed = true;
-        m_error = m_impl->errorText[0] ? m_impl->errorText : curl_easy_strerror(rc);
+        m_error = m_impl->errorText[0] ? m_impl->errorText : ktn::net::curl::easy_strerror(rc);
         m_errorCode = static_cast<int>(rc);
       }
     }
@@ -211,7 +214,7 @@ bool HttpRequest::Drive(bool untilHeaders) {
       m_error = "no data for " + std::to_string(m_stallMs / 1000) + " seconds";
       continue;
     }
-    if (running) curl_multi_poll(m_impl->multi, nullptr, 0, 100, nullptr);
+    if (running) ktn::net::curl::multi_poll(m_impl->multi, nullptr, 0, 100, nullptr);
   }
 }
 

@@ -1,6 +1,6 @@
 #include <net/NetSettings.h>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -31,20 +31,20 @@ long DownloadStallSeconds() { return Number("KTN_DOWNLOAD_STALL_SECONDS", 60, 1)
 
 void StartTransport() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { ktn::net::curl::global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 void SetUpTransfer(void* easy) {
   CURL* c = easy;
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects());
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  ktn::net::curl::easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  ktn::net::curl::easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects());
+  ktn::net::curl::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string ca = CaFile();
-  if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  if (!ca.empty()) ktn::net::curl::easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
 }
 
 }  // namespace ktn::net

@@ -3,21 +3,21 @@
 
 #include <win/CodePage.h>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 namespace {
 
 // A TCP connection (and TLS handshake for https) to the server of url.
 bool Probe(const std::string& url) {
   ktn::net::StartTransport();
-  CURL* c = curl_easy_init();
+  CURL* c = ktn::net::curl::easy_init();
   if (!c) return false;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  ktn::net::curl::easy_setopt(c, CURLOPT_URL, url.c_str());
   ktn::net::SetUpTransfer(c);  // the same certificate checks as every transfer
-  curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-  CURLcode rc = curl_easy_perform(c);
-  curl_easy_cleanup(c);
+  ktn::net::curl::easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+  ktn::net::curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
+  CURLcode rc = ktn::net::curl::easy_perform(c);
+  ktn::net::curl::easy_cleanup(c);
   return rc == CURLE_OK;
 }
 
