@@ -21,7 +21,9 @@ class DxfRecord {
   struct Common {
     AcDbHandle handle;
     AcDbObjectId owner, xdict;
-    std::wstring layer, linetype;
+    // The layer's name decoded, held by the reader (records name few layers); null when none.
+    const std::wstring* layer = nullptr;
+    std::wstring linetype;
     int color = 256, lineweight = -1;
     double ltscale = 1;
     bool invisible = false, paper = false;
