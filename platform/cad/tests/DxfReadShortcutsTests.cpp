@@ -120,3 +120,33 @@ TEST(DxfReadShortcuts, EachEntityHasTheLayerItNamesAsIfReadAlone) {
   EXPECT_EQ(together[9], L"中");
   EXPECT_EQ(together[3], L"AB");
 }
+
+TEST(DxfReadShortcuts, EntitiesOfBothSpacesInTurnLandInTheirOwn) {
+  // The spaces given by the drawing's blocks (in another case), or made by the reader; entities
+  // of the two in turn, with a block's between them.
+  auto spaceEntity = [](int handle, bool paper) {
+    return "0\nPOINT\n5\n" + std::to_string(handle) + "\n8\n0\n" + (paper ? "67\n1\n" : "") + "10\n0\n20\n0\n";
+  };
+  std::string ents;
+  for (int k = 0; k < 6; ++k) ents += spaceEntity(40 + k, k % 3 == 1);
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\n*PAPER_SPACE\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n5\n21\n8\n0\n"
+      "0\nBLOCK\n5\n22\n8\n0\n2\n*MODEL_SPACE\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n5\n23\n8\n0\n"
+      "0\nBLOCK\n5\n24\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" +
+      spaceEntity(30, true) + "0\nENDBLK\n5\n25\n8\n0\n0\nENDSEC\n";
+  const std::string body = "0\nSECTION\n2\nENTITIES\n" + ents + "0\nENDSEC\n0\nEOF\n";
+  for (const std::string& dxf : {kHeader + blocks + body, kHeader + body}) {
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+    auto handles = [&](AcDbObjectId space) {
+      std::vector<uint64_t> hs;
+      AcDbBlockTableRecordPointer b(space, AcDb::kForRead);
+      for (AcDbObjectId id : b->entityIds()) hs.push_back(id.handle().value());
+      return hs;
+    };
+    ASSERT_NE(db.modelSpaceId(), db.paperSpaceId());
+    EXPECT_EQ(handles(db.modelSpaceId()), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x45}));
+    EXPECT_EQ(handles(db.paperSpaceId()), (std::vector<uint64_t>{0x41, 0x44}));
+  }
+}

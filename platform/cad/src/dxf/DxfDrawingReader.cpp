@@ -768,7 +768,12 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
   applyCommon(e, r.common);
   noteDropped(r, L"图元");
   AcDbObjectId owner = block;
-  if (owner.isNull()) owner = r.common.paper ? blockNamed(ACDB_PAPER_SPACE) : blockNamed(ACDB_MODEL_SPACE);
+  if (owner.isNull()) {
+    // Every entity outside a block lies in one of the two spaces: each is looked up once.
+    AcDbObjectId& space = m_spaces[r.common.paper ? 1 : 0];
+    if (space.isNull()) space = blockNamed(r.common.paper ? ACDB_PAPER_SPACE : ACDB_MODEL_SPACE);
+    owner = space;
+  }
   AcDbObjectId id = store(e, r.common);
   CadKeptGroupsPtr k = kept(r, kind);
   if (kind && r.type() == "TRACE") {

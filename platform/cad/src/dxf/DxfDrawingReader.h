@@ -162,6 +162,8 @@ class DxfDrawingReader {
   std::unordered_map<std::string, std::wstring, RawHash, std::equal_to<>> m_layerTexts;
   std::string_view m_layerRaw;
   const std::wstring* m_layerText = nullptr;
+  // The model and paper space, once an entity of the section has named each.
+  AcDbObjectId m_spaces[2];
   // The layer an entity was given last, and the name (held in m_layerTexts) it was named by.
   AcDbObjectId m_lastLayer;
   const std::wstring* m_lastLayerName = nullptr;
