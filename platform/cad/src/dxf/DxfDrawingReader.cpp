@@ -344,8 +344,9 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
   const auto& tags = r.tags();
   std::string_view subclass;
   int after = -1;
+  DxfRecord::SubclassCursor subclassAt(r);
   for (size_t i = 0; i < tags.size(); ++i) {
-    std::string_view sc = r.subclassOf(i);
+    std::string_view sc = subclassAt.at(i);
     if (sc != subclass) {
       subclass = sc;
       after = -1;
