@@ -38,11 +38,7 @@ void DxfDrawingReader::run() {
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing
   // has, whatever its $HANDSEED says.
-  uint64_t top = 0;
-  for (size_t k = 0; k < m_tags.size(); ++k)
-    if ((m_tags.code(k) == kHandle || m_tags.code(k) == kDimStyleHandle) && (k == 0 || m_tags.code(k - 1) != kVariable))
-      top = std::max<uint64_t>(top, DxfValue::handle(m_tags.value(k)).value());
-  if (top) m_db->setHandseed(AcDbHandle(top + 1));
+  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseed(AcDbHandle(top + 1));
   size_t i = 0;
   while (i < m_tags.size()) {
     if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
@@ -213,14 +209,7 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
     if (commonZone) {
       switch (t.code) {
         case kLayer: {
-          // Records in a row mostly name the same layer: its name is decoded once for the run.
-          std::string_view raw = m_tags.valueOf(t);
-          if (!m_layerKnown || raw != m_layerRaw) {
-            m_layerText = text(raw);
-            m_layerRaw = raw;
-            m_layerKnown = true;
-          }
-          c.layer = m_layerText;
+          c.layer = &layerText(m_tags.valueOf(t));
           continue;
         }
         case kLinetype:
@@ -355,8 +344,9 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
   const auto& tags = r.tags();
   std::string_view subclass;
   int after = -1;
+  DxfRecord::SubclassCursor subclassAt(r);
   for (size_t i = 0; i < tags.size(); ++i) {
-    std::string_view sc = r.subclassOf(i);
+    std::string_view sc = subclassAt.at(i);
     if (sc != subclass) {
       subclass = sc;
       after = -1;
@@ -645,7 +635,7 @@ CadKeptGroups::Record DxfDrawingReader::keptRecord(const DxfRecord& r, const Dxf
   const DxfRecord::Common& c = r.common;
   auto add = [&rec](int code, std::wstring v) { rec.groups.push_back({"AcDbEntity", code, std::move(v), -1}); };
   if (c.paper) add(kPaperSpace, L"1");
-  add(kLayer, c.layer.empty() ? L"0" : c.layer);
+  add(kLayer, !c.layer || c.layer->empty() ? L"0" : *c.layer);
   if (!c.linetype.empty()) add(kLinetype, c.linetype);
   if (c.color != 256) add(kColor, std::to_wstring(c.color));
   if (c.lineweight != -1) add(kLineWeight, std::to_wstring(c.lineweight));
@@ -703,6 +693,17 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
   return m_pos;
 }
 
+const std::wstring& DxfDrawingReader::layerText(std::string_view raw) {
+  // Records in a row mostly name the same layer, and a drawing's records name few layers in
+  // all: each name is decoded once, and looked up again only when it changes.
+  if (m_layerText && raw == m_layerRaw) return *m_layerText;
+  auto it = m_layerTexts.find(raw);
+  if (it == m_layerTexts.end()) it = m_layerTexts.emplace(std::string(raw), text(raw)).first;
+  m_layerRaw = raw;
+  m_layerText = &it->second;
+  return it->second;
+}
+
 AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
   auto it = m_layerCache.find(name);
   if (it != m_layerCache.end()) return it->second;
@@ -735,7 +736,14 @@ uint32_t DxfDrawingReader::laterName(std::wstring name) {
 
 void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   // Set directly: the entity is not yet open in the database.
-  e->setLayer(layerNamed(c.layer));
+  // Records in a row mostly name the same layer: the name the reader holds for it, seen last,
+  // gives the same layer again.
+  if (m_lastLayer.isNull() || c.layer != m_lastLayerName) {
+    static const std::wstring kNoLayer;
+    m_lastLayer = layerNamed(c.layer ? *c.layer : kNoLayer);
+    m_lastLayerName = c.layer;
+  }
+  e->setLayer(m_lastLayer);
   int color = c.color;
   if (c.trueColor >= 0) color = DxfColorIndex::nearest((uint32_t)c.trueColor);
   e->setColorIndex((Adesk::UInt16)(color < 0 || color > 256 ? 256 : color));
@@ -761,7 +769,12 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
   applyCommon(e, r.common);
   noteDropped(r, L"图元");
   AcDbObjectId owner = block;
-  if (owner.isNull()) owner = r.common.paper ? blockNamed(ACDB_PAPER_SPACE) : blockNamed(ACDB_MODEL_SPACE);
+  if (owner.isNull()) {
+    // Every entity outside a block lies in one of the two spaces: each is looked up once.
+    AcDbObjectId& space = m_spaces[r.common.paper ? 1 : 0];
+    if (space.isNull()) space = blockNamed(r.common.paper ? ACDB_PAPER_SPACE : ACDB_MODEL_SPACE);
+    owner = space;
+  }
   AcDbObjectId id = store(e, r.common);
   CadKeptGroupsPtr k = kept(r, kind);
   if (kind && r.type() == "TRACE") {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,10 +153,20 @@ class DxfDrawingReader {
   std::vector<std::pair<AcDbLeader*, std::wstring>> m_leaders;
   std::vector<std::pair<AcDbGroup*, AcDbObjectId>> m_groupMembers;
   uint64_t m_maxHandle = 0;
-  // The layer name a record gave last, as it stands in the text and decoded.
+  // The layer names records gave, as they stand in the text, decoded; the one given last.
+  const std::wstring& layerText(std::string_view raw);
+  struct RawHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::wstring, RawHash, std::equal_to<>> m_layerTexts;
   std::string_view m_layerRaw;
-  std::wstring m_layerText;
-  bool m_layerKnown = false;
+  const std::wstring* m_layerText = nullptr;
+  // The model and paper space, once an entity of the section has named each.
+  AcDbObjectId m_spaces[2];
+  // The layer an entity was given last, and the name (held in m_layerTexts) it was named by.
+  AcDbObjectId m_lastLayer;
+  const std::wstring* m_lastLayerName = nullptr;
   // The handle idFor looked up last, and its object (0: none yet).
   uint64_t m_lastHandle = 0;
   AcDbObjectId m_lastId;

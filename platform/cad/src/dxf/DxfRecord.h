@@ -21,7 +21,9 @@ class DxfRecord {
   struct Common {
     AcDbHandle handle;
     AcDbObjectId owner, xdict;
-    std::wstring layer, linetype;
+    // The layer's name decoded, held by the reader (records name few layers); null when none.
+    const std::wstring* layer = nullptr;
+    std::wstring linetype;
     int color = 256, lineweight = -1;
     double ltscale = 1;
     bool invisible = false, paper = false;
@@ -62,6 +64,21 @@ class DxfRecord {
   }
   std::string_view subclassOf(size_t k) const;
   std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }
+  // subclassOf for own tags asked in order, each marker passed once.
+  class SubclassCursor {
+   public:
+    explicit SubclassCursor(const DxfRecord& r) : m_record(r) {}
+    std::string_view at(size_t k) {
+      while (m_next < m_record.m_markerCount && m_record.m_markers[m_next].ownIndex <= k)
+        m_name = m_record.m_markers[m_next++].name;
+      return m_name;
+    }
+
+   private:
+    const DxfRecord& m_record;
+    int m_next = 0;
+    std::string_view m_name;
+  };
 
  private:
   const DxfTags* m_tags;

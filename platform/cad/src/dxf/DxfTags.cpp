@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 
+#include "DxfCode.h"
 #include "DxfLineEnds.h"
+#include "DxfValue.h"
 #include "cad/AcResbuf.h"
 
 namespace {
@@ -220,6 +222,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   m_text = text;
   m_tags.clear();
   m_records = 0;
+  m_maxHandle = 0;
   m_released = 0;
   error.clear();
   if (text.size() > kMaxText) {
@@ -254,6 +257,8 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   DxfLineEnds lineEnds(begin, end);
   size_t line = 1;  // of the group code at p
   size_t lastRecord = 0, lastRecordLine = 0;
+  // The largest handle before the last record: what stands when that record is left out.
+  uint64_t maxBeforeLastRecord = 0;
   bool eof = false;
   while (p < end && !failed) {
     const char* codeEnd = lineEnds.next(p);
@@ -310,6 +315,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       if (failed) break;
       lastRecord = m_tags.size();
       lastRecordLine = codeLine;
+      maxBeforeLastRecord = m_maxHandle;
       ++m_records;
       if (m_tags.size() == room) break;
       m_tags.push_back({0, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
@@ -321,6 +327,9 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     }
     structure.group(code, value, codeLine, fault);
     if (m_tags.size() == room) break;
+    if ((code == DxfCode::kHandle || code == DxfCode::kDimStyleHandle) &&
+        (m_tags.empty() || m_tags[m_tags.size() - 1].code != DxfCode::kVariable))
+      m_maxHandle = std::max<uint64_t>(m_maxHandle, DxfValue::handle(value).value());
     m_tags.push_back(
         {(int16_t)code, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
   }
@@ -338,6 +347,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
           type != "ENDBLK") {
         fault(lineText(lastRecordLine) + L"记录 " + shown(type) + L" 在文件结尾处中断，已跳过");
         m_tags.shrink(lastRecord);
+        m_maxHandle = maxBeforeLastRecord;
         --m_records;
       }
     }

@@ -32,6 +32,9 @@ class DxfTags {
   std::string_view value(size_t i) const { return valueOf(m_tags[i]); }
   // The records ("0 <type>" groups) read: a hint for the sizes of what the reader builds.
   size_t records() const { return m_records; }
+  // The largest handle the records give (in groups 5 and 105, a header variable's value left
+  // out), found as the text is cut; 0 when none gives one.
+  uint64_t maxHandle() const { return m_maxHandle; }
   std::string_view valueOf(const DxfTag& t) const {
     const char* b = m_text.data() + t.offset;
     if (t.length != DxfTag::kLongValue) return std::string_view(b, t.length);
@@ -57,6 +60,7 @@ class DxfTags {
   std::string_view m_text;
   DxfTagBuffer m_tags;
   size_t m_records = 0;
+  uint64_t m_maxHandle = 0;
   bool m_releasable = false;
   size_t m_released = 0;  // bytes of the text given back
 };

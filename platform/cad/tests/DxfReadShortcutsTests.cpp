@@ -1,0 +1,152 @@
+// What the drawing reader works out once for many records: the largest handle the records give,
+// found while the text is cut into groups, and each layer name, decoded and looked up once
+// however many records name it. Each must come out as a look at each record on its own gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CadTestUtil.h"
+#include "cad/AcDbEntities.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/CadDxfReader.h"
+
+using namespace cadtest;
+
+namespace {
+
+// No $HANDSEED: what the reader makes takes handles from the largest the records give.
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
+
+std::string entities(const std::string& records, bool closed = true) {
+  return kHeader + "0\nSECTION\n2\nENTITIES\n" + records + (closed ? "0\nENDSEC\n0\nEOF\n" : "");
+}
+
+std::string line(const std::string& handle) { return "0\nLINE\n5\n" + handle + "\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"; }
+
+// The handle of the layer table the reader made for a drawing that has none: the first it gives
+// out. 0 when the drawing is refused.
+uint64_t madeTableHandle(const std::string& dxf, bool recover) {
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  reader.setRecover(recover);
+  if (reader.readString(dxf) != Acad::eOk) return 0;
+  return db.layerTableId().handle().value();
+}
+
+// The layer names of the model space's entities, in their order.
+std::vector<std::wstring> layersOf(const std::string& dxf) {
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  std::vector<std::wstring> names;
+  if (reader.readString(dxf) != Acad::eOk) return {L"<unread>"};
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  for (AcDbObjectId id : ms->entityIds()) {
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+    ACHAR* name = e->layer();
+    names.push_back(name ? name : L"<none>");
+    acad_free(name);
+  }
+  return names;
+}
+
+std::string pointOn(const std::string& layer, int k) {
+  return "0\nPOINT\n5\n" + std::to_string(100 + k) + "\n8\n" + layer + "\n10\n" + std::to_string(k) + "\n20\n0\n";
+}
+
+}  // namespace
+
+TEST(DxfReadShortcuts, WhatTheReaderMakesTakesHandlesPastTheLargestARecordGives) {
+  const std::string point = "0\nPOINT\n8\n0\n10\n0\n20\n0\n";
+  struct Case {
+    const char* what;
+    std::string dxf;
+    bool recover;
+    std::string same;  // a drawing whose handles the reader must count alike, read strictly
+  };
+  const std::vector<Case> cases = {
+      {"a dimension style's handle counts", entities(line("2A") + "0\nDIMSTYLE\n105\n3C\n2\nX\n"), false,
+       entities(line("3C"))},
+      {"blanks around a handle", entities(line(" 3B ") + line("2A")), false, entities(line("3B"))},
+      {"the hex digits a handle starts with", entities(line("12G") + line("ZZ")), false, entities(line("12"))},
+      {"a handle too large for 64 bits is none", entities(line("10000000000000000") + line("7")), false,
+       entities(line("7"))},
+      {"a record's second handle group counts too", entities("0\nLINE\n5\n2A\n5\n9F\n8\n0\n"), false,
+       entities(line("9F"))},
+      {"a header variable's value is no record's handle",
+       "0\nSECTION\n2\nHEADER\n9\n$X\n5\nFFFF\n9\n$Y\n105\nFFFE\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line("5") +
+           "0\nENDSEC\n0\nEOF\n",
+       false, entities(line("5"))},
+      {"a record cut short at the end is left out with its handle", entities(line("2A") + line("FFF0"), false), true,
+       entities(line("2A"))},
+      {"the only handle in a record cut short", entities(point + line("FFF0"), false), true, entities(point)},
+      {"cut short after a section's marker", entities(line("2A") + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n", false),
+       true, entities(line("2A"))},
+      {"a faulty group left out between a variable and a handle",
+       "0\nSECTION\n2\nHEADER\n9\n$X\nabc\n1\n5\nFFFF\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line("3") +
+           "0\nENDSEC\n0\nEOF\n",
+       true, entities(line("3"))},
+      {"a faulty group left out between a record and its handle",
+       entities("0\nLINE\nabc\n1\n5\n88\n8\n0\n" + line("3")), true, entities(line("88"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t made = madeTableHandle(c.dxf, c.recover);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(made, madeTableHandle(c.same, false));
+  }
+  // The plain case in numbers: past the largest handle.
+  EXPECT_EQ(madeTableHandle(entities(line("2A") + line("1F")), false), 0x2Bu);
+}
+
+TEST(DxfReadShortcuts, EachEntityHasTheLayerItNamesAsIfReadAlone) {
+  // Layers alternating, coming back, one the start of another, in the drawing's code page and
+  // escaped: each entity's layer is the one it gets in a drawing of its own.
+  const std::vector<std::string> names = {"A", "\xC7\xBD", "A",        "AB",       "\\U+4E2D", "\xC7\xBD", "0",
+                                          "B", "\\U+4E2D", "\xD6\xD0", "A",        "AB",       "B"};
+  std::string all;
+  for (size_t k = 0; k < names.size(); ++k) all += pointOn(names[k], (int)k);
+  std::vector<std::wstring> together = layersOf(entities(all));
+  ASSERT_EQ(together.size(), names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    std::vector<std::wstring> alone = layersOf(entities(pointOn(names[k], (int)k)));
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(together[k], alone[0]);
+  }
+  EXPECT_EQ(together[1], L"墙");
+  EXPECT_EQ(together[4], L"中");
+  EXPECT_EQ(together[9], L"中");
+  EXPECT_EQ(together[3], L"AB");
+}
+
+TEST(DxfReadShortcuts, EntitiesOfBothSpacesInTurnLandInTheirOwn) {
+  // The spaces given by the drawing's blocks (in another case), or made by the reader; entities
+  // of the two in turn, with a block's between them.
+  auto spaceEntity = [](int handle, bool paper) {
+    return "0\nPOINT\n5\n" + std::to_string(handle) + "\n8\n0\n" + (paper ? "67\n1\n" : "") + "10\n0\n20\n0\n";
+  };
+  std::string ents;
+  for (int k = 0; k < 6; ++k) ents += spaceEntity(40 + k, k % 3 == 1);
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\n*PAPER_SPACE\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n5\n21\n8\n0\n"
+      "0\nBLOCK\n5\n22\n8\n0\n2\n*MODEL_SPACE\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n5\n23\n8\n0\n"
+      "0\nBLOCK\n5\n24\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" +
+      spaceEntity(30, true) + "0\nENDBLK\n5\n25\n8\n0\n0\nENDSEC\n";
+  const std::string body = "0\nSECTION\n2\nENTITIES\n" + ents + "0\nENDSEC\n0\nEOF\n";
+  for (const std::string& dxf : {kHeader + blocks + body, kHeader + body}) {
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    ASSERT_EQ(reader.readString(dxf), Acad::eOk);
+    auto handles = [&](AcDbObjectId space) {
+      std::vector<uint64_t> hs;
+      AcDbBlockTableRecordPointer b(space, AcDb::kForRead);
+      for (AcDbObjectId id : b->entityIds()) hs.push_back(id.handle().value());
+      return hs;
+    };
+    ASSERT_NE(db.modelSpaceId(), db.paperSpaceId());
+    EXPECT_EQ(handles(db.modelSpaceId()), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x45}));
+    EXPECT_EQ(handles(db.paperSpaceId()), (std::vector<uint64_t>{0x41, 0x44}));
+  }
+}
