@@ -28,7 +28,8 @@ std::vector<CadPlanarLoops::Segment> ofStraightPieces(const AcDbCurve* c) {
     EXPECT_FALSE(pc.arc);
     CadPlanarLoops::Segment s{AcGePoint2d(pc.start.x, pc.start.y), AcGePoint2d(pc.end.x, pc.end.y), 0};
     bool usable = s.start.x != s.end.x || s.start.y != s.end.y;
-    for (double v : {s.start.x, s.start.y, s.end.x, s.end.y}) usable = usable && std::isfinite(v) && std::abs(v) <= 1e15;
+    for (double v : {s.start.x, s.start.y, s.end.x, s.end.y})
+      usable = usable && std::isfinite(v) && std::abs(v) <= 1e15;
     if (usable) out.push_back(s);
   }
   return out;
@@ -53,19 +54,53 @@ TEST(PlanarLoopsSegments, LinesAndPolylinesOfLinesGiveTheSegmentsOfTheirPiecesBi
     std::function<AcDbCurve*()> make;
   } cases[] = {
       {"a line", [] { return new AcDbLine(AcGePoint3d(1.5, -2, 3), AcGePoint3d(-7, 4.25, -1)); }},
-      {"a line through zeros of both signs", [] { return new AcDbLine(AcGePoint3d(-0.0, 0.0, 0), AcGePoint3d(0.0, -0.0, 5)); }},
+      {"a line through zeros of both signs",
+       [] { return new AcDbLine(AcGePoint3d(-0.0, 0.0, 0), AcGePoint3d(0.0, -0.0, 5)); }},
       {"a line of no length", [] { return new AcDbLine(AcGePoint3d(2, 2, 0), AcGePoint3d(2, 2, 9)); }},
-      {"a closed rectangle", [] { return polyline({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true); }},
-      {"an open run at an elevation", [] { return polyline({{1e5, 2e5}, {1e5 + 3, 2e5}, {1e5 + 3, 2e5 + 4}}, false, 12.5); }},
-      {"vertices on zeros of both signs", [] { return polyline({{-0.0, -0.0}, {5, -0.0}, {-0.0, 5}}, true, -0.0); }},
-      {"a vertex repeated", [] { return polyline({{0, 0}, {0, 0}, {10, 0}, {10, 10}}, true); }},
-      {"a vertex out of range", [] { return polyline({{0, 0}, {inf, 0}, {10, 10}, {0, 10}}, true); }},
-      {"a vertex not a number", [] { return polyline({{0, 0}, {10, nan}, {10, 10}, {0, 10}}, true); }},
-      {"an elevation out of range", [] { return polyline({{0, 0}, {10, 0}, {10, 10}}, true, inf); }},
-      {"the world's plane, its normal long", [] { return polyline({{0, 0}, {10, 0}, {10, 10}}, true, 3, AcGeVector3d(0, 0, 2)); }},
-      {"a plane upside down", [] { return polyline({{0, 0}, {10, 0}, {10, 10}}, true, 3, AcGeVector3d(0, 0, -1)); }},
-      {"a plane at a slant", [] { return polyline({{0, 0}, {10, 0}, {10, 10}}, false, 2, AcGeVector3d(0, 0.6, 0.8)); }},
-      {"one vertex", [] { return polyline({{3, 4}}, true); }},
+      {"a closed rectangle",
+       [] {
+         return polyline({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true);
+       }},
+      {"an open run at an elevation",
+       [] {
+         return polyline({{1e5, 2e5}, {1e5 + 3, 2e5}, {1e5 + 3, 2e5 + 4}}, false, 12.5);
+       }},
+      {"vertices on zeros of both signs",
+       [] {
+         return polyline({{-0.0, -0.0}, {5, -0.0}, {-0.0, 5}}, true, -0.0);
+       }},
+      {"a vertex repeated",
+       [] {
+         return polyline({{0, 0}, {0, 0}, {10, 0}, {10, 10}}, true);
+       }},
+      {"a vertex out of range",
+       [] {
+         return polyline({{0, 0}, {inf, 0}, {10, 10}, {0, 10}}, true);
+       }},
+      {"a vertex not a number",
+       [] {
+         return polyline({{0, 0}, {10, nan}, {10, 10}, {0, 10}}, true);
+       }},
+      {"an elevation out of range",
+       [] {
+         return polyline({{0, 0}, {10, 0}, {10, 10}}, true, inf);
+       }},
+      {"the world's plane, its normal long",
+       [] {
+         return polyline({{0, 0}, {10, 0}, {10, 10}}, true, 3, AcGeVector3d(0, 0, 2));
+       }},
+      {"a plane upside down",
+       [] {
+         return polyline({{0, 0}, {10, 0}, {10, 10}}, true, 3, AcGeVector3d(0, 0, -1));
+       }},
+      {"a plane at a slant",
+       [] {
+         return polyline({{0, 0}, {10, 0}, {10, 10}}, false, 2, AcGeVector3d(0, 0.6, 0.8));
+       }},
+      {"one vertex",
+       [] {
+         return polyline({{3, 4}}, true);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

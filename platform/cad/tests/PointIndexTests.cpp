@@ -69,7 +69,7 @@ TEST(PointIndex, AmongSeveralWithinTheToleranceTheFirstKeptInTheSameCellIsFound)
   CadPointIndex index(1.0);
   std::vector<AcGePoint2d> points;
   EXPECT_EQ(index.find(AcGePoint2d(0.5, 0.5), points), 0);
-  EXPECT_EQ(index.find(AcGePoint2d(1.6, 0.5), points), 1);  // 1.1 from the first
+  EXPECT_EQ(index.find(AcGePoint2d(1.6, 0.5), points), 1);   // 1.1 from the first
   EXPECT_EQ(index.find(AcGePoint2d(1.05, 0.5), points), 0);  // within both
   EXPECT_EQ(index.find(AcGePoint2d(1.6, 0.5), points), 1);
   EXPECT_EQ(points.size(), 2u);
