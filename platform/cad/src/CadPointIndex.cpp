@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-CadPointIndex::CadPointIndex(double tolerance) : m_tol(tolerance), m_cell(std::max(tolerance * 4, 1e-300)) {}
+CadPointIndex::CadPointIndex(double tolerance)
+    : m_tol(tolerance), m_cell(std::max(tolerance * 4, 1e-300)), m_far(tolerance * (1 + 1e-12)) {}
 
 long long CadPointIndex::cellOf(double v) const { return (long long)std::floor(v / m_cell); }
 
@@ -24,8 +25,14 @@ int CadPointIndex::find(const AcGePoint2d& p, std::vector<AcGePoint2d>& points) 
     for (long long dy = y0; dy <= y1; ++dy) {
       const Slot* slot = lookUp(key(cx + dx, cy + dy));
       if (!slot) continue;
-      for (int i = slot->first; i >= 0; i = m_next[i])
-        if ((points[i] - p).length() <= m_tol) return i;
+      for (int i = slot->first; i >= 0; i = m_next[i]) {
+        const AcGePoint2d& q = points[i];
+        // The same point, or one further off along either axis than the tolerance (by more than
+        // the distance's rounding), is told without working out the distance.
+        if (q.x == p.x && q.y == p.y) return i;
+        if (std::abs(q.x - p.x) > m_far || std::abs(q.y - p.y) > m_far) continue;
+        if ((q - p).length() <= m_tol) return i;
+      }
     }
   const int i = (int)points.size();
   points.push_back(p);

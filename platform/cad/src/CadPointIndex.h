@@ -29,6 +29,7 @@ class KTN_CAD_API CadPointIndex {
   void grow();
 
   double m_tol, m_cell;
+  double m_far;               // a little more than the tolerance
   std::vector<Slot> m_slots;  // open addressing, a power of two long
   size_t m_used = 0;
   int m_shift = 64;
