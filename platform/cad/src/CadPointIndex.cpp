@@ -6,8 +6,6 @@
 CadPointIndex::CadPointIndex(double tolerance)
     : m_tol(tolerance), m_cell(std::max(tolerance * 4, 1e-300)), m_far(tolerance * (1 + 1e-12)) {}
 
-long long CadPointIndex::cellOf(double v) const { return (long long)std::floor(v / m_cell); }
-
 unsigned long long CadPointIndex::key(long long x, long long y) {
   return (unsigned long long)x * 0x9E3779B97F4A7C15ull ^ (unsigned long long)y;
 }
@@ -15,12 +13,14 @@ unsigned long long CadPointIndex::key(long long x, long long y) {
 size_t CadPointIndex::home(unsigned long long k) const { return (size_t)((k * 0xD6E8FEB86659FD93ull) >> m_shift); }
 
 int CadPointIndex::find(const AcGePoint2d& p, std::vector<AcGePoint2d>& points) {
-  const long long cx = cellOf(p.x), cy = cellOf(p.y);
-  // A cell beside the point's is looked in when a little more than the tolerance round the point
-  // reaches into it (more by the rounding of coordinates of the point's size).
-  const double rx = m_tol * 1.25 + std::abs(p.x) * 1e-14, ry = m_tol * 1.25 + std::abs(p.y) * 1e-14;
-  const long long x0 = cellOf(p.x - rx) < cx ? -1 : 0, x1 = cellOf(p.x + rx) > cx ? 1 : 0;
-  const long long y0 = cellOf(p.y - ry) < cy ? -1 : 0, y1 = cellOf(p.y + ry) > cy ? 1 : 0;
+  // The point's place in cells, its cell, and how far into it the point lies along each axis.
+  const double fx = p.x / m_cell, fy = p.y / m_cell, ox = std::floor(fx), oy = std::floor(fy);
+  const long long cx = (long long)ox, cy = (long long)oy;
+  // A cell beside the point's is looked in when the point lies within a little more than the
+  // tolerance (a quarter of a cell) of its edge, more by the rounding of the point's place.
+  const double reachX = 0.3125 + std::abs(fx) * 1e-14, reachY = 0.3125 + std::abs(fy) * 1e-14;
+  const long long x0 = fx - ox < reachX ? -1 : 0, x1 = ox + 1 - fx < reachX ? 1 : 0;
+  const long long y0 = fy - oy < reachY ? -1 : 0, y1 = oy + 1 - fy < reachY ? 1 : 0;
   for (long long dx = x0; dx <= x1; ++dx)
     for (long long dy = y0; dy <= y1; ++dy) {
       const Slot* slot = lookUp(key(cx + dx, cy + dy));

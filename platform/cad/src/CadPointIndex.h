@@ -21,7 +21,6 @@ class KTN_CAD_API CadPointIndex {
     unsigned long long key = 0;
     int first = -1, last = -1;  // the cell's points, chained through m_next; none: a free slot
   };
-  long long cellOf(double v) const;
   static unsigned long long key(long long x, long long y);
   size_t home(unsigned long long key) const;
   const Slot* lookUp(unsigned long long key) const;
