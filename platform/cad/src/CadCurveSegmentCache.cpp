@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "CadStubIndex.h"
@@ -50,6 +52,14 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   // What the set shares with the last one at its start and at its end stays where it is.
   size_t head = 0, tail = 0;
   const size_t common = std::min(was, n);
+  // A set handed again is mostly the last one: its leading run is compared a block at a time (an
+  // id is its slot's address and nothing else).
+  static_assert(sizeof(AcDbObjectId) == sizeof(const AcDbStub*) && std::is_standard_layout_v<AcDbObjectId> &&
+                std::is_trivially_copyable_v<AcDbObjectId>);
+  constexpr size_t kBlock = 256;
+  while (head + kBlock <= common &&
+         std::memcmp(set.data() + head, m_stubs.data() + head, kBlock * sizeof(AcDbObjectId)) == 0)
+    head += kBlock;
   while (head < common && m_stubs[head] == set[head].stub()) ++head;
   while (tail < common - head && m_stubs[was - 1 - tail] == set[n - 1 - tail].stub()) ++tail;
   // The same members in the same places, perhaps with more after them.

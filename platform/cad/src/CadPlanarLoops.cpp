@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "CadPointIndex.h"
 #include "cad/AcDb2dPolyline.h"
 #include "cad/AcDbArc.h"
 #include "cad/AcDbCircle.h"
@@ -139,32 +140,6 @@ void circleCircle(const Shape& s, const Shape& u, double tol, std::vector<AcGePo
   if (h > 0) out.push_back(m - n * h);
 }
 
-// Nearby points fall together: each point is found among those already given within the tolerance.
-class PointIndex {
- public:
-  explicit PointIndex(double tol) : m_tol(tol), m_cell(std::max(tol * 4, 1e-300)) {}
-  int find(const AcGePoint2d& p, std::vector<AcGePoint2d>& points) {
-    long long cx = (long long)std::floor(p.x / m_cell), cy = (long long)std::floor(p.y / m_cell);
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy) {
-        auto it = m_cells.find(key(cx + dx, cy + dy));
-        if (it == m_cells.end()) continue;
-        for (int i : it->second)
-          if ((points[i] - p).length() <= m_tol) return i;
-      }
-    points.push_back(p);
-    m_cells[key(cx, cy)].push_back((int)points.size() - 1);
-    return (int)points.size() - 1;
-  }
-
- private:
-  static unsigned long long key(long long x, long long y) {
-    return (unsigned long long)x * 0x9E3779B97F4A7C15ull ^ (unsigned long long)y;
-  }
-  double m_tol, m_cell;
-  std::unordered_map<unsigned long long, std::vector<int>> m_cells;
-};
-
 double toleranceOf(const std::vector<CadPlanarLoops::Segment>& segs) {
   double size = 1;
   for (const auto& s : segs)
@@ -222,12 +197,43 @@ void pieceSegments(const AcDbCurve::Piece& pc, bool whole, std::vector<CadPlanar
   out.push_back({s, e, dir * std::tan(sweep / 4)});
 }
 
+// A line's segment, or a lightweight polyline's in the world's own plane without arcs: the
+// segments its pieces give, without the pieces. False (nothing given) for any other curve.
+bool straightSegments(const AcDbCurve* c, std::vector<CadPlanarLoops::Segment>& out) {
+  const AcRxClass* kind = c->isA();
+  if (kind == AcDbLine::desc()) {
+    auto* line = static_cast<const AcDbLine*>(c);
+    const AcGePoint3d s = line->startPoint(), e = line->endPoint();
+    out.push_back({AcGePoint2d(s.x, s.y), AcGePoint2d(e.x, e.y), 0});
+    return true;
+  }
+  if (kind != AcDbPolyline::desc()) return false;
+  auto* pl = static_cast<const AcDbPolyline*>(c);
+  // Its plane's axes are the world's (the identity), its pieces lines: a vertex goes to the
+  // world as the identity takes it there, a zero of either sign coming out as +0.
+  const AcGeVector3d normal = pl->normal();
+  if (!(normal.x == 0 && normal.y == 0 && normal.z > 0) || !std::isfinite(pl->elevation())) return false;
+  const auto& v = pl->vertices();
+  const size_t n = v.size();
+  if (n < 2) return true;
+  const size_t count = pl->isClosed() ? n : n - 1;
+  for (size_t i = 0; i < count; ++i)
+    if (v[i].bulge != 0) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const AcGePoint2d &p = v[i].pt, &q = v[(i + 1) % n].pt;
+    out.push_back({AcGePoint2d(p.x + 0.0, p.y + 0.0), AcGePoint2d(q.x + 0.0, q.y + 0.0), 0});
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CadPlanarLoops::segmentsOf(const AcDbCurve* c, std::vector<Segment>& out) {
   size_t before = out.size();
-  if (AcDbLine::cast(c) || AcDbArc::cast(c) || AcDbCircle::cast(c) || AcDbPolyline::cast(c) ||
-      AcDb2dPolyline::cast(c)) {
+  if (straightSegments(c, out)) {
+    // Lines and polylines of lines, the most of a plan, go the short way.
+  } else if (AcDbLine::cast(c) || AcDbArc::cast(c) || AcDbCircle::cast(c) || AcDbPolyline::cast(c) ||
+             AcDb2dPolyline::cast(c)) {
     // One list for every curve: a large set is broken up without a list made for each.
     thread_local std::vector<AcDbCurve::Piece> ps;
     ps.clear();
@@ -309,7 +315,10 @@ CadPlanarLoops::Summary CadPlanarLoops::summaryOf(const std::vector<Segment>& se
   Summary out;
   out.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (const auto& s : segments) {
-    Box b = boxOf(s);
+    // A straight segment's box is its ends' (as Shape has it, without its length worked out).
+    Box b = s.bulge == 0 ? Box{std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y), std::max(s.start.x, s.end.x),
+                               std::max(s.start.y, s.end.y)}
+                         : boxOf(s);
     out.box = {std::min(out.box.minX, b.minX), std::min(out.box.minY, b.minY), std::max(out.box.maxX, b.maxX),
                std::max(out.box.maxY, b.maxY)};
     out.reach = std::max({out.reach, std::abs(s.start.x), std::abs(s.start.y), std::abs(s.end.x), std::abs(s.end.y)});
@@ -369,90 +378,113 @@ void CadPlanarLoops::arrange() {
   shapes.reserve(all.size());
   for (const auto& s : all) shapes.emplace_back(s);
 
-  // Where each segment is cut: fractions along it, with the points.
-  std::vector<std::vector<std::pair<double, AcGePoint2d>>> cuts(shapes.size());
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    cuts[i].push_back({0, shapes[i].a});
-    cuts[i].push_back({1, shapes[i].b});
-  }
+  // Where each segment is cut: fractions along it, with the points; its ends, then the cuts met
+  // in the order found (per segment, as the pairs below come).
+  std::vector<std::pair<int, std::pair<double, AcGePoint2d>>> met;
   // Pairs whose boxes meet, found along x.
   std::vector<int> order(shapes.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int x, int y) { return shapes[x].minX < shapes[y].minX; });
-  std::vector<AcGePoint2d> met;
+  std::vector<AcGePoint2d> points;
   for (size_t oi = 0; oi < order.size(); ++oi) {
     const Shape& s = shapes[order[oi]];
     for (size_t oj = oi + 1; oj < order.size(); ++oj) {
       const Shape& u = shapes[order[oj]];
       if (u.minX > s.maxX + tol) break;
       if (u.minY > s.maxY + tol || u.maxY < s.minY - tol) continue;
-      met.clear();
+      points.clear();
       if (!s.arc && !u.arc)
-        lineLine(s, u, tol, met);
+        lineLine(s, u, tol, points);
       else if (!s.arc)
-        lineCircle(s, u, tol, met);
+        lineCircle(s, u, tol, points);
       else if (!u.arc)
-        lineCircle(u, s, tol, met);
+        lineCircle(u, s, tol, points);
       else
-        circleCircle(s, u, tol, met);
-      for (const AcGePoint2d& p : met) {
+        circleCircle(s, u, tol, points);
+      for (const AcGePoint2d& p : points) {
         if (s.distanceTo(p) > tol * 16 || u.distanceTo(p) > tol * 16) continue;
         for (int k : {order[oi], order[oj]}) {
           double t = shapes[k].paramOf(p);
           double slack = shapes[k].length > 0 ? tol * 16 / shapes[k].length : 0;
-          if (t >= -slack && t <= 1 + slack) cuts[k].push_back({std::clamp(t, 0.0, 1.0), p});
+          if (t >= -slack && t <= 1 + slack) met.push_back({k, {std::clamp(t, 0.0, 1.0), p}});
         }
       }
     }
   }
+  // Each segment's cuts in one run of a single list.
+  std::vector<size_t> cutStart(shapes.size() + 1, 0);
+  for (size_t i = 0; i < shapes.size(); ++i) cutStart[i + 1] = 2;
+  for (const auto& m : met) ++cutStart[m.first + 1];
+  for (size_t i = 1; i < cutStart.size(); ++i) cutStart[i] += cutStart[i - 1];
+  std::vector<std::pair<double, AcGePoint2d>> cuts(cutStart.back());
+  {
+    std::vector<size_t> next(cutStart.begin(), cutStart.end() - 1);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      cuts[next[i]++] = {0, shapes[i].a};
+      cuts[next[i]++] = {1, shapes[i].b};
+    }
+    for (const auto& m : met) cuts[next[m.first]++] = m.second;
+  }
 
-  // The pieces between cuts, nearby points taken as one vertex; a piece found twice kept once.
-  PointIndex index(tol * 16);
-  std::unordered_map<unsigned long long, std::vector<int>> byEnds;
+  // The pieces between cuts, nearby points taken as one vertex; a piece found twice kept once
+  // (the pieces already kept between two vertices are chained from the lower one).
+  CadPointIndex index(tol * 16);
+  std::vector<int> firstFrom, nextFrom;
   for (size_t i = 0; i < shapes.size(); ++i) {
-    auto& c = cuts[i];
-    std::sort(c.begin(), c.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const auto c = cuts.begin() + cutStart[i], cEnd = cuts.begin() + cutStart[i + 1];
+    std::sort(c, cEnd, [](const auto& x, const auto& y) { return x.first < y.first; });
     const Shape& sh = shapes[i];
     int prev = index.find(c[0].second, m_vertices);
     double tPrev = c[0].first;
-    for (size_t k = 1; k < c.size(); ++k) {
-      int v = index.find(c[k].second, m_vertices);
+    for (auto k = c + 1; k != cEnd; ++k) {
+      int v = index.find(k->second, m_vertices);
       if (v == prev) continue;
-      double bulge = sh.arc ? std::tan(sh.sweep * (c[k].first - tPrev) / 4) : 0;
-      AcGePoint2d mid = sh.at((tPrev + c[k].first) / 2);
+      double bulge = sh.arc ? std::tan(sh.sweep * (k->first - tPrev) / 4) : 0;
+      AcGePoint2d mid = sh.at((tPrev + k->first) / 2);
       int lo = std::min(prev, v), hi = std::max(prev, v);
-      auto& same = byEnds[(unsigned long long)lo << 32 | (unsigned)hi];
+      if (firstFrom.size() < m_vertices.size()) firstFrom.resize(m_vertices.size(), -1);
       bool found = false;
-      for (int e : same) {
+      for (int e = firstFrom[lo]; e >= 0 && !found; e = nextFrom[e]) {
+        if (std::max(m_edges[e].from, m_edges[e].to) != hi) continue;
         Shape other({m_vertices[m_edges[e].from], m_vertices[m_edges[e].to], m_edges[e].bulge});
-        if ((other.at(0.5) - mid).length() <= tol * 64) found = true;
+        found = (other.at(0.5) - mid).length() <= tol * 64;
       }
       if (!found) {
-        same.push_back((int)m_edges.size());
+        nextFrom.push_back(firstFrom[lo]);
+        firstFrom[lo] = (int)m_edges.size();
         m_edges.push_back({prev, v, bulge});
       }
       prev = v;
-      tPrev = c[k].first;
+      tPrev = k->first;
     }
   }
 
   // Pieces that lead nowhere fall away.
-  std::vector<int> degree(m_vertices.size(), 0);
-  std::vector<std::vector<int>> edgesAt(m_vertices.size());
-  for (size_t e = 0; e < m_edges.size(); ++e) {
-    ++degree[m_edges[e].from];
-    ++degree[m_edges[e].to];
-    edgesAt[m_edges[e].from].push_back((int)e);
-    edgesAt[m_edges[e].to].push_back((int)e);
+  const size_t nv = m_vertices.size(), ne = m_edges.size();
+  std::vector<int> degree(nv, 0);
+  for (const Edge& e : m_edges) {
+    ++degree[e.from];
+    ++degree[e.to];
   }
-  std::vector<bool> dead(m_edges.size(), false);
+  // The edges at each vertex, in the order of the edges, one vertex's after another.
+  std::vector<int> atStart(nv + 1, 0), edgesAt(ne * 2);
+  for (size_t v = 0; v < nv; ++v) atStart[v + 1] = atStart[v] + degree[v];
+  {
+    std::vector<int> next(atStart.begin(), atStart.end() - 1);
+    for (size_t e = 0; e < ne; ++e) {
+      edgesAt[next[m_edges[e].from]++] = (int)e;
+      edgesAt[next[m_edges[e].to]++] = (int)e;
+    }
+  }
+  std::vector<bool> dead(ne, false);
   std::vector<int> ends;
-  for (size_t v = 0; v < degree.size(); ++v)
+  for (size_t v = 0; v < nv; ++v)
     if (degree[v] == 1) ends.push_back((int)v);
   while (!ends.empty()) {
     int v = ends.back();
     ends.pop_back();
-    for (int e : edgesAt[v]) {
+    for (int i = atStart[v]; i < atStart[v + 1]; ++i) {
+      const int e = edgesAt[i];
       if (dead[e]) continue;
       dead[e] = true;
       int other = m_edges[e].from == v ? m_edges[e].to : m_edges[e].from;
@@ -462,66 +494,83 @@ void CadPlanarLoops::arrange() {
   }
 
   // The half-edges round each vertex in anticlockwise order of the way they leave it, those
-  // leaving the same way ordered by how they bend.
-  m_around.assign(m_vertices.size(), {});
-  std::vector<std::pair<long long, double>> key(m_edges.size() * 2);
-  for (size_t e = 0; e < m_edges.size(); ++e) {
-    if (dead[e]) continue;
-    for (int side = 0; side < 2; ++side) {
-      int h = (int)e * 2 + side;
-      int from = side ? m_edges[e].to : m_edges[e].from, to = side ? m_edges[e].from : m_edges[e].to;
-      double bulge = side ? -m_edges[e].bulge : m_edges[e].bulge;
-      AcGeVector2d d = m_vertices[to] - m_vertices[from];
-      double sweep = 4 * std::atan(bulge);
-      double leave = wrap(std::atan2(d.y, d.x) - sweep / 2);
-      double bend = d.length() > 0 ? 2 * std::sin(sweep / 2) / d.length() : 0;
-      key[h] = {std::llround(leave * 1e9), bend};
-      m_around[from].push_back(h);
+  // leaving the same way ordered by how they bend; one vertex's after another.
+  std::vector<std::pair<long long, double>> key(ne * 2);
+  std::vector<int> aroundStart(nv + 1, 0);
+  for (size_t e = 0; e < ne; ++e)
+    if (!dead[e]) {
+      ++aroundStart[m_edges[e].from + 1];
+      ++aroundStart[m_edges[e].to + 1];
+    }
+  for (size_t v = 0; v < nv; ++v) aroundStart[v + 1] += aroundStart[v];
+  std::vector<int> around(aroundStart.back());
+  {
+    std::vector<int> next(aroundStart.begin(), aroundStart.end() - 1);
+    for (size_t e = 0; e < ne; ++e) {
+      if (dead[e]) continue;
+      for (int side = 0; side < 2; ++side) {
+        int h = (int)e * 2 + side;
+        int from = side ? m_edges[e].to : m_edges[e].from, to = side ? m_edges[e].from : m_edges[e].to;
+        double bulge = side ? -m_edges[e].bulge : m_edges[e].bulge;
+        AcGeVector2d d = m_vertices[to] - m_vertices[from];
+        double sweep = 4 * std::atan(bulge);
+        double leave = wrap(std::atan2(d.y, d.x) - sweep / 2);
+        double bend = d.length() > 0 ? 2 * std::sin(sweep / 2) / d.length() : 0;
+        key[h] = {std::llround(leave * 1e9), bend};
+        around[next[from]++] = h;
+      }
     }
   }
-  std::vector<int> position(m_edges.size() * 2, -1);
-  for (auto& list : m_around) {
-    std::sort(list.begin(), list.end(), [&](int a, int b) { return key[a] < key[b]; });
-    for (size_t i = 0; i < list.size(); ++i) position[list[i]] = (int)i;
+  std::vector<int> position(ne * 2, -1);
+  for (size_t v = 0; v < nv; ++v) {
+    const auto first = around.begin() + aroundStart[v], last = around.begin() + aroundStart[v + 1];
+    std::sort(first, last, [&](int a, int b) { return key[a] < key[b]; });
+    for (auto it = first; it != last; ++it) position[*it] = (int)(it - first);
   }
 
   // Faces: from each half-edge on to the one turning most to the right at its head.
   auto head = [&](int h) { return h & 1 ? m_edges[h / 2].from : m_edges[h / 2].to; };
-  m_faceOf.assign(m_edges.size() * 2, -1);
-  m_faces.clear();
+  m_faceOf.assign(ne * 2, -1);
+  m_faceStart.assign(1, 0);
+  m_faceHalfEdges.clear();
   m_faceArea.clear();
+  Loop l;
   for (size_t h0 = 0; h0 < m_faceOf.size(); ++h0) {
     if (dead[h0 / 2] || m_faceOf[h0] >= 0) continue;
-    std::vector<int> face;
+    const int f = (int)m_faceArea.size();
     int h = (int)h0;
     while (m_faceOf[h] < 0) {
-      m_faceOf[h] = (int)m_faces.size();
-      face.push_back(h);
-      const auto& list = m_around[head(h)];
-      int twin = h ^ 1;
-      h = list[(position[twin] + list.size() - 1) % list.size()];
+      m_faceOf[h] = f;
+      m_faceHalfEdges.push_back(h);
+      const int v = head(h), count = aroundStart[v + 1] - aroundStart[v];
+      h = around[aroundStart[v] + (position[h ^ 1] + count - 1) % count];
     }
-    Loop l;
-    for (int x : face) {
-      const Edge& e = m_edges[x / 2];
-      l.push_back(x & 1 ? Segment{m_vertices[e.to], m_vertices[e.from], -e.bulge}
-                        : Segment{m_vertices[e.from], m_vertices[e.to], e.bulge});
-    }
-    m_faces.push_back(std::move(face));
+    m_faceStart.push_back((int)m_faceHalfEdges.size());
+    faceLoop(f, l);
     m_faceArea.push_back(signedArea(l));
   }
 
   // Groups of joined pieces.
-  std::vector<int> parent(m_vertices.size());
+  std::vector<int> parent(nv);
   std::iota(parent.begin(), parent.end(), 0);
   auto root = [&](int v) {
     while (parent[v] != v) v = parent[v] = parent[parent[v]];
     return v;
   };
-  for (size_t e = 0; e < m_edges.size(); ++e)
+  for (size_t e = 0; e < ne; ++e)
     if (!dead[e]) parent[root(m_edges[e].from)] = root(m_edges[e].to);
-  m_componentOf.resize(m_vertices.size());
-  for (size_t v = 0; v < m_vertices.size(); ++v) m_componentOf[v] = root((int)v);
+  m_componentOf.resize(nv);
+  for (size_t v = 0; v < nv; ++v) m_componentOf[v] = root((int)v);
+}
+
+void CadPlanarLoops::faceLoop(int f, Loop& out) const {
+  out.clear();
+  for (int i = m_faceStart[f]; i < m_faceStart[f + 1]; ++i) {
+    const int h = m_faceHalfEdges[i];
+    const Edge& e = m_edges[h / 2];
+    out.push_back(h & 1 ? Segment{m_vertices[e.to], m_vertices[e.from], -e.bulge}
+                        : Segment{m_vertices[e.from], m_vertices[e.to], e.bulge});
+  }
 }
 
 bool CadPlanarLoops::boundaryNear(const AcGePoint2d& p, bool findIslands, Loop& outer, std::vector<Loop>& islands) {
@@ -586,29 +635,28 @@ bool CadPlanarLoops::boundaryAt(const AcGePoint2d& p, bool findIslands, Loop& ou
   islands.clear();
   auto loopOf = [&](int f) {
     Loop l;
-    for (int h : m_faces[f]) {
-      const Edge& e = m_edges[h / 2];
-      l.push_back(h & 1 ? Segment{m_vertices[e.to], m_vertices[e.from], -e.bulge}
-                        : Segment{m_vertices[e.from], m_vertices[e.to], e.bulge});
-    }
+    faceLoop(f, l);
     return l;
   };
   auto tailOf = [&](int h) { return h & 1 ? m_edges[h / 2].to : m_edges[h / 2].from; };
+  auto firstOf = [&](size_t f) { return m_faceHalfEdges[m_faceStart[f]]; };
   const double least = m_tolerance * m_tolerance * 16;
   int best = -1;
-  for (size_t f = 0; f < m_faces.size(); ++f) {
+  Loop candidate;
+  for (size_t f = 0; f < m_faceArea.size(); ++f) {
     if (m_faceArea[f] <= least || (best >= 0 && m_faceArea[f] >= m_faceArea[best])) continue;
-    if (contains(loopOf((int)f), p)) best = (int)f;
+    faceLoop((int)f, candidate);
+    if (contains(candidate, p)) best = (int)f;
   }
   if (best < 0) return false;
   outer = loopOf(best);
   if (!findIslands) return true;
 
   // The outline of each other group: its face running clockwise with the most area.
-  int own = m_componentOf[tailOf(m_faces[best][0])];
+  int own = m_componentOf[tailOf(firstOf(best))];
   std::unordered_map<int, int> outline;
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    int c = m_componentOf[tailOf(m_faces[f][0])];
+  for (size_t f = 0; f < m_faceArea.size(); ++f) {
+    int c = m_componentOf[tailOf(firstOf(f))];
     if (c == own || m_faceArea[f] >= 0) continue;
     auto it = outline.find(c);
     if (it == outline.end() || m_faceArea[f] < m_faceArea[it->second]) outline[c] = (int)f;
@@ -637,7 +685,7 @@ std::vector<CadPlanarLoops::Loop> CadPlanarLoops::joinedLoops(const std::vector<
     fit[i] = !chains[i].empty() && std::all_of(chains[i].begin(), chains[i].end(), usable);
     if (fit[i]) all.insert(all.end(), chains[i].begin(), chains[i].end());
   }
-  PointIndex index(toleranceOf(all) * 16);
+  CadPointIndex index(toleranceOf(all) * 16);
   std::vector<AcGePoint2d> points;
   std::vector<int> startOf(chains.size(), -1), endOf(chains.size(), -1);
   std::unordered_map<int, std::vector<int>> at;  // vertex -> chains ending there

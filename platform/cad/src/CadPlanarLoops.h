@@ -100,6 +100,8 @@ class KTN_CAD_API CadPlanarLoops {
     double bulge;
   };
   void arrange();
+  // Face f's loop, as its half-edges run.
+  void faceLoop(int f, Loop& out) const;
   // boundaryAt in a large arrangement: the segments reaching into ever larger boxes round the
   // point, until the loop and its islands lie inside the box (no segment outside can cut them);
   // false when the box would hold everything.
@@ -121,12 +123,10 @@ class KTN_CAD_API CadPlanarLoops {
   bool m_arranged = false;
   std::vector<AcGePoint2d> m_vertices;
   std::vector<Edge> m_edges;
-  // Per vertex: the half-edges leaving it, in anticlockwise order (half-edge 2e runs along edge e,
-  // 2e+1 back along it).
-  std::vector<std::vector<int>> m_around;
-  // Per half-edge: the face it bounds (on its left), and the faces as runs of half-edges.
+  // Per half-edge (half-edge 2e runs along edge e, 2e+1 back along it): the face it bounds (on its
+  // left); the faces as runs of half-edges, face f's from m_faceStart[f] to m_faceStart[f + 1].
   std::vector<int> m_faceOf;
-  std::vector<std::vector<int>> m_faces;
+  std::vector<int> m_faceStart, m_faceHalfEdges;
   std::vector<double> m_faceArea;
   std::vector<int> m_componentOf;  // per vertex
   double m_tolerance = 0;
