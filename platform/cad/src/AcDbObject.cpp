@@ -3,6 +3,8 @@
 #include "CadStubVersions.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -124,28 +126,34 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
-  // Read item by item: a look-up (a selection filter on extended data, say) must not leave the
-  // chain laid out as buffers on every object it asks.
+  // Read item by item up to the end of the application's run: a look-up (a selection filter on
+  // extended data, say) must not leave the chain laid out as buffers on every object it asks.
   resbuf *head = nullptr, *tail = nullptr;
-  bool in = false, done = false;
-  m_xdata.forEach([&](const resbuf* r) {
-    if (done) return;
+  bool in = false;
+  m_xdata.forEachWhile([&](const resbuf* r) {
     if (r->restype == 1001) {
+      if (head) return false;
       in = sameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
-      if (!in && head) {
-        done = true;
-        return;
-      }
     }
-    if (!in) return;
-    resbuf tmp = *r;
-    tmp.rbnext = nullptr;
-    resbuf* c = cadCopyRbChain(&tmp);
-    if (tail)
-      tail->rbnext = c;
-    else
-      head = c;
+    if (!in) return true;
+    resbuf* c = acutNewRb(r->restype);
+    c->resval = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::String:
+        c->resval.rstring = acad_strdup(r->resval.rstring);
+        break;
+      case CadValueKind::Binary: {
+        const short n = r->resval.rbinary.clen;
+        c->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
+        if (n > 0) std::memcpy(c->resval.rbinary.buf, r->resval.rbinary.buf, n);
+        break;
+      }
+      default:
+        break;
+    }
+    (tail ? tail->rbnext : head) = c;
     tail = c;
+    return true;
   });
   return head;
 }
@@ -250,6 +258,18 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (ts && (t = AcDbRegAppTable::cast(ts->object))) ok = t->has(r->resval.rstring);
       if (!ok) return Acad::eRegappIdNotFound;
     }
+  }
+  // The usual write, one application's data onto an object holding none but that application's:
+  // the chain given is the whole of the result (without items, none).
+  bool oneApp = true;
+  for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
+  if (oneApp && m_xdata.forEachWhile([&](const resbuf* r) {
+        return r->restype != 1001 || sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring);
+      })) {
+    const resbuf* result = xdata->rbnext ? xdata : nullptr;
+    if (xDataSize(result) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
+    m_xdata = CadRbChain::packedShared(result);
+    return Acad::eOk;
   }
   // Split the current data into applications, replace those named, keep the order. The
   // applications are runs of the two chains ([first, end), from the application's 1001 item); the

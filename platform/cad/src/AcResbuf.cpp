@@ -89,8 +89,13 @@ CadValueKind cadValueKind(int c) {
 }
 
 resbuf* acutNewRb(int type) {
-  auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
-  if (rb) rb->restype = (short)type;
+  // malloc and a cleared buffer rather than calloc: the allocator keeps freed buffers of this
+  // size at hand for malloc only, and chains come and go by the hundred thousand.
+  auto* rb = static_cast<resbuf*>(std::malloc(sizeof(resbuf)));
+  if (rb) {
+    std::memset(rb, 0, sizeof *rb);
+    rb->restype = (short)type;
+  }
   return rb;
 }
 
