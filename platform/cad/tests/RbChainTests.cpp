@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cad/CadRbChain.h"
@@ -299,4 +300,52 @@ TEST(RbChain, APackedChainSharesTheLastBlockOnlyWhenEveryItemIsTheSame) {
     acutRelRb(changed);
   }
   acutRelRb(base);
+}
+
+// Buffers are made and released by the hundred thousand: one made after others were released is
+// cleared and belongs to its chain alone, however many were released before.
+TEST(RbChain, ABufferMadeAfterOthersWereReleasedIsClearAndItsChainsAlone) {
+  auto build = [](int items, int from) {
+    resbuf *head = nullptr, *tail = nullptr;
+    for (int i = 0; i < items; ++i) {
+      resbuf* r = acutNewRb(1071);
+      r->resval.rlong = from + i;
+      (tail ? tail->rbnext : head) = r;
+      tail = r;
+    }
+    return head;
+  };
+  auto holds = [](const resbuf* chain, int items, int from) {
+    int i = 0;
+    for (; chain; chain = chain->rbnext, ++i)
+      if (chain->restype != 1071 || chain->resval.rlong != from + i) return false;
+    return i == items;
+  };
+  for (int released : {0, 1, 7, 50, 5000}) {
+    SCOPED_TRACE(released);
+    acutRelRb(build(released, 0));
+    // Two chains made item by item side by side, one released and a third made in its place.
+    resbuf *a = nullptr, *b = nullptr, *aTail = nullptr, *bTail = nullptr;
+    for (int i = 0; i < 40; ++i) {
+      for (auto [head, tail, base] : {std::tuple{&a, &aTail, 100}, std::tuple{&b, &bTail, 200}}) {
+        resbuf* r = acutNewRb(1040);
+        EXPECT_EQ(r->rbnext, nullptr);
+        EXPECT_EQ(r->restype, 1040);
+        EXPECT_EQ(r->resval.rpoint[0], 0.0);
+        EXPECT_EQ(r->resval.rpoint[2], 0.0);
+        r->restype = 1071;
+        r->resval.rlong = base + i;
+        (*tail ? (*tail)->rbnext : *head) = r;
+        *tail = r;
+      }
+    }
+    acutRelRb(a);
+    resbuf* c = build(40, 300);
+    resbuf* text = cadRbText(1000, L"框架柱");  // a text's buffer comes cleared too
+    EXPECT_EQ(text->rbnext, nullptr);
+    EXPECT_TRUE(holds(b, 40, 200));
+    EXPECT_TRUE(holds(c, 40, 300));
+    EXPECT_EQ(std::wstring(text->resval.rstring), L"框架柱");
+    for (resbuf* r : {b, c, text}) acutRelRb(r);
+  }
 }
