@@ -182,21 +182,44 @@ long multiByteLength(const ACHAR* text) {
   return n;
 }
 
-// What a value of an extended-data item must look like for its group code; eOk when it does.
-Acad::ErrorStatus checkXDataItem(const resbuf* r) {
+// The bytes one item takes against the limit, its text taking textBytes.
+long itemSize(const resbuf* r, long textBytes) {
+  switch (cadValueKind(r->restype)) {
+    case CadValueKind::String:
+      return 2 + 2 + textBytes;
+    case CadValueKind::Binary:
+      return 2 + 1 + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
+    case CadValueKind::Point:
+      return 2 + 24;
+    case CadValueKind::Real:
+      return 2 + 8;
+    case CadValueKind::Short:
+      return 2 + 2;
+    default:
+      return 2 + 4;
+  }
+}
+
+// What a value of an extended-data item must look like for its group code; eOk when it does,
+// with the bytes the item takes against the limit in `size`.
+Acad::ErrorStatus checkXDataItem(const resbuf* r, long& size) {
   switch (r->restype) {
     case 1000:
     case 1001:
     case 1002:
     case 1003:
-    case 1005:
+    case 1005: {
       if (!r->resval.rstring) return Acad::eInvalidInput;
       if (r->restype == 1001 && !*r->resval.rstring) return Acad::eInvalidInput;
-      if (multiByteLength(r->resval.rstring) > AcDbObject::kMaxXDataString) return Acad::eStringTooLong;
+      const long bytes = multiByteLength(r->resval.rstring);
+      if (bytes > AcDbObject::kMaxXDataString) return Acad::eStringTooLong;
+      size = itemSize(r, bytes);
       return Acad::eOk;
+    }
     case 1004:
       if (r->resval.rbinary.clen < 0 || r->resval.rbinary.clen > 127) return Acad::eInvalidInput;
       if (r->resval.rbinary.clen > 0 && !r->resval.rbinary.buf) return Acad::eInvalidInput;
+      size = itemSize(r, 0);
       return Acad::eOk;
     case 1010:
     case 1011:
@@ -207,6 +230,7 @@ Acad::ErrorStatus checkXDataItem(const resbuf* r) {
     case 1042:
     case 1070:
     case 1071:
+      size = itemSize(r, 0);
       return Acad::eOk;
     default:
       return Acad::eInvalidInput;  // no extended-data value has this code
@@ -217,27 +241,8 @@ Acad::ErrorStatus checkXDataItem(const resbuf* r) {
 long AcDbObject::xDataSize(const resbuf* xdata) {
   long size = 0;
   for (const resbuf* r = xdata; r; r = r->rbnext) {
-    size += 2;
-    switch (cadValueKind(r->restype)) {
-      case CadValueKind::String:
-        size += 2 + (r->resval.rstring ? multiByteLength(r->resval.rstring) : 0);
-        break;
-      case CadValueKind::Binary:
-        size += 1 + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
-        break;
-      case CadValueKind::Point:
-        size += 24;
-        break;
-      case CadValueKind::Real:
-        size += 8;
-        break;
-      case CadValueKind::Short:
-        size += 2;
-        break;
-      default:
-        size += 4;
-        break;
-    }
+    const bool text = cadValueKind(r->restype) == CadValueKind::String && r->resval.rstring;
+    size += itemSize(r, text ? multiByteLength(r->resval.rstring) : 0);
   }
   return size;
 }
@@ -249,8 +254,11 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   // Every item must be of the extended-data codes with a value of its code's form, and every
   // application registered. A refused chain changes nothing.
   AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+  long size = 0;  // of the chain given
   for (const resbuf* r = xdata; r; r = r->rbnext) {
-    if (Acad::ErrorStatus es = checkXDataItem(r); es != Acad::eOk) return es;
+    long itemBytes = 0;
+    if (Acad::ErrorStatus es = checkXDataItem(r, itemBytes); es != Acad::eOk) return es;
+    size += itemBytes;
     if (r->restype == 1001 && db) {
       AcDbRegAppTable* t = nullptr;
       bool ok = false;
@@ -267,7 +275,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
         return r->restype != 1001 || sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring);
       })) {
     const resbuf* result = xdata->rbnext ? xdata : nullptr;
-    if (xDataSize(result) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
+    if (result && size > kMaxXDataSize) return Acad::eXdataSizeExceeded;
     m_xdata = CadRbChain::packedShared(result);
     return Acad::eOk;
   }

@@ -150,12 +150,6 @@ resbuf* newBuffer() {
   return static_cast<resbuf*>(std::malloc(sizeof(resbuf)));
 }
 
-void releaseBuffer(resbuf* rb) {
-#if KTN_KEEP_SPARE_BUFFERS
-  if (t_spares.keep(rb)) return;
-#endif
-  std::free(rb);
-}
 }  // namespace
 
 resbuf* acutNewRb(int type) {
@@ -174,10 +168,17 @@ static void freeValue(resbuf* rb) {
 }
 
 int acutRelRb(resbuf* rb) {
+  if (!rb) return RTNORM;
+#if KTN_KEEP_SPARE_BUFFERS
+  SpareBuffers& spares = t_spares;  // looked up once for the chain
+#endif
   while (rb) {
     resbuf* next = rb->rbnext;
     freeValue(rb);
-    releaseBuffer(rb);
+#if KTN_KEEP_SPARE_BUFFERS
+    if (!spares.keep(rb))
+#endif
+      std::free(rb);
     rb = next;
   }
   return RTNORM;
