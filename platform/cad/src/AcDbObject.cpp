@@ -126,14 +126,14 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
-  // Read item by item up to the end of the application's run: a look-up (a selection filter on
+  // Read item by item up to another application after the run: a look-up (a selection filter on
   // extended data, say) must not leave the chain laid out as buffers on every object it asks.
   resbuf *head = nullptr, *tail = nullptr;
   bool in = false;
   m_xdata.forEachWhile([&](const resbuf* r) {
     if (r->restype == 1001) {
-      if (head) return false;
       in = sameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
+      if (!in && head) return false;
     }
     if (!in) return true;
     resbuf* c = acutNewRb(r->restype);
@@ -267,12 +267,14 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (!ok) return Acad::eRegappIdNotFound;
     }
   }
-  // The usual write, one application's data onto an object holding none but that application's:
-  // the chain given is the whole of the result (without items, none).
+  // The usual write, one application's data onto an object holding none or one run of that
+  // application's: the chain given is the whole of the result (without items, none).
   bool oneApp = true;
   for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
+  int runs = 0;
   if (oneApp && m_xdata.forEachWhile([&](const resbuf* r) {
-        return r->restype != 1001 || sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring);
+        return r->restype != 1001 ||
+               (++runs == 1 && sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring));
       })) {
     const resbuf* result = xdata->rbnext ? xdata : nullptr;
     if (result && size > kMaxXDataSize) return Acad::eXdataSizeExceeded;

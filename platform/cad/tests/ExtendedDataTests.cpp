@@ -54,8 +54,9 @@ std::wstring Values(const resbuf* chain) {
   return s;
 }
 
-// The plain reading of one application's data: its run taken out of the whole, the name
-// compared without regard to the case of ASCII letters.
+// The plain reading of one application's data: its run taken out of the whole up to another
+// application (a run of the same name right after it goes with it), the name compared without
+// regard to the case of ASCII letters.
 std::wstring PlainRun(const resbuf* whole, const std::wstring& app) {
   auto fold = [](std::wstring t) {
     for (wchar_t& c : t) c = (c >= L'a' && c <= L'z') ? c - L'a' + L'A' : c;
@@ -65,8 +66,9 @@ std::wstring PlainRun(const resbuf* whole, const std::wstring& app) {
   bool in = false;
   for (const resbuf* r = whole; r; r = r->rbnext) {
     if (r->restype == 1001) {
-      if (in) break;
-      in = fold(r->resval.rstring) == fold(app);
+      const bool named = fold(r->resval.rstring) == fold(app);
+      if (in && !named) break;
+      in = named;
     }
     if (!in) continue;
     resbuf one = *r;
@@ -211,6 +213,18 @@ TEST_F(CadHostTest, ExtendedDataReplacesEachApplicationInItsPlace) {
     EXPECT_EQ(Codes(whole), c.whole);
     acutRelRb(whole);
   }
+  // Data read from a drawing may hold an application twice: a write replaces its first run only.
+  {
+    AcDbObjectId twice = cadtest::add(*db, new AcDbPoint());
+    AcDbEntityPointer e(twice, AcDb::kForWrite);
+    e->setXDataChain(CadRbChain(acutBuildList(1001, L"KA", 1000, L"1", 1001, L"ka", 1000, L"2", 0)));
+    resbuf* step = acutBuildList(1001, L"KA", 1000, L"x", 0);
+    EXPECT_EQ(e->setXData(step), Acad::eOk);
+    acutRelRb(step);
+    resbuf* whole = e->xData(nullptr);
+    EXPECT_EQ(Codes(whole), L"1001:KA 1000:x 1001:ka 1000:2");
+    acutRelRb(whole);
+  }
   // The values themselves, through a replacement.
   AcDbObjectId id = cadtest::add(*db, new AcDbPoint());
   AcDbEntityPointer e(id, AcDb::kForWrite);
@@ -320,6 +334,8 @@ TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
       {"bytes, points and a negative zero", withBytes, false},
       {"kept as buffers, an application without items", acutBuildList(1001, L"KA", 1001, L"KB", 1000, L"b", 0), true},
       {"kept as buffers, the same application twice", acutBuildList(1001, L"KA", 1000, L"1", 1001, L"KC", 1070, 2, 1001, L"ka", 1000, L"2", 0), true},
+      {"kept as buffers, the same application twice in a row",
+       acutBuildList(1001, L"KA", 1000, L"1", 1001, L"ka", 1000, L"2", 1001, L"KB", 1070, 2, 1001, L"KA", 1000, L"3", 0), true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
