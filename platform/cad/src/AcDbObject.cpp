@@ -3,6 +3,8 @@
 #include "CadStubVersions.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -124,28 +126,34 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
-  // Read item by item: a look-up (a selection filter on extended data, say) must not leave the
-  // chain laid out as buffers on every object it asks.
+  // Read item by item up to another application after the run: a look-up (a selection filter on
+  // extended data, say) must not leave the chain laid out as buffers on every object it asks.
   resbuf *head = nullptr, *tail = nullptr;
-  bool in = false, done = false;
-  m_xdata.forEach([&](const resbuf* r) {
-    if (done) return;
+  bool in = false;
+  m_xdata.forEachWhile([&](const resbuf* r) {
     if (r->restype == 1001) {
       in = sameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
-      if (!in && head) {
-        done = true;
-        return;
-      }
+      if (!in && head) return false;
     }
-    if (!in) return;
-    resbuf tmp = *r;
-    tmp.rbnext = nullptr;
-    resbuf* c = cadCopyRbChain(&tmp);
-    if (tail)
-      tail->rbnext = c;
-    else
-      head = c;
+    if (!in) return true;
+    resbuf* c = acutNewRb(r->restype);
+    c->resval = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::String:
+        c->resval.rstring = acad_strdup(r->resval.rstring);
+        break;
+      case CadValueKind::Binary: {
+        const short n = r->resval.rbinary.clen;
+        c->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
+        if (n > 0) std::memcpy(c->resval.rbinary.buf, r->resval.rbinary.buf, n);
+        break;
+      }
+      default:
+        break;
+    }
+    (tail ? tail->rbnext : head) = c;
     tail = c;
+    return true;
   });
   return head;
 }
@@ -174,21 +182,44 @@ long multiByteLength(const ACHAR* text) {
   return n;
 }
 
-// What a value of an extended-data item must look like for its group code; eOk when it does.
-Acad::ErrorStatus checkXDataItem(const resbuf* r) {
+// The bytes one item takes against the limit, its text taking textBytes.
+long itemSize(const resbuf* r, long textBytes) {
+  switch (cadValueKind(r->restype)) {
+    case CadValueKind::String:
+      return 2 + 2 + textBytes;
+    case CadValueKind::Binary:
+      return 2 + 1 + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
+    case CadValueKind::Point:
+      return 2 + 24;
+    case CadValueKind::Real:
+      return 2 + 8;
+    case CadValueKind::Short:
+      return 2 + 2;
+    default:
+      return 2 + 4;
+  }
+}
+
+// What a value of an extended-data item must look like for its group code; eOk when it does,
+// with the bytes the item takes against the limit in `size`.
+Acad::ErrorStatus checkXDataItem(const resbuf* r, long& size) {
   switch (r->restype) {
     case 1000:
     case 1001:
     case 1002:
     case 1003:
-    case 1005:
+    case 1005: {
       if (!r->resval.rstring) return Acad::eInvalidInput;
       if (r->restype == 1001 && !*r->resval.rstring) return Acad::eInvalidInput;
-      if (multiByteLength(r->resval.rstring) > AcDbObject::kMaxXDataString) return Acad::eStringTooLong;
+      const long bytes = multiByteLength(r->resval.rstring);
+      if (bytes > AcDbObject::kMaxXDataString) return Acad::eStringTooLong;
+      size = itemSize(r, bytes);
       return Acad::eOk;
+    }
     case 1004:
       if (r->resval.rbinary.clen < 0 || r->resval.rbinary.clen > 127) return Acad::eInvalidInput;
       if (r->resval.rbinary.clen > 0 && !r->resval.rbinary.buf) return Acad::eInvalidInput;
+      size = itemSize(r, 0);
       return Acad::eOk;
     case 1010:
     case 1011:
@@ -199,6 +230,7 @@ Acad::ErrorStatus checkXDataItem(const resbuf* r) {
     case 1042:
     case 1070:
     case 1071:
+      size = itemSize(r, 0);
       return Acad::eOk;
     default:
       return Acad::eInvalidInput;  // no extended-data value has this code
@@ -209,27 +241,8 @@ Acad::ErrorStatus checkXDataItem(const resbuf* r) {
 long AcDbObject::xDataSize(const resbuf* xdata) {
   long size = 0;
   for (const resbuf* r = xdata; r; r = r->rbnext) {
-    size += 2;
-    switch (cadValueKind(r->restype)) {
-      case CadValueKind::String:
-        size += 2 + (r->resval.rstring ? multiByteLength(r->resval.rstring) : 0);
-        break;
-      case CadValueKind::Binary:
-        size += 1 + (r->resval.rbinary.clen > 0 ? r->resval.rbinary.clen : 0);
-        break;
-      case CadValueKind::Point:
-        size += 24;
-        break;
-      case CadValueKind::Real:
-        size += 8;
-        break;
-      case CadValueKind::Short:
-        size += 2;
-        break;
-      default:
-        size += 4;
-        break;
-    }
+    const bool text = cadValueKind(r->restype) == CadValueKind::String && r->resval.rstring;
+    size += itemSize(r, text ? multiByteLength(r->resval.rstring) : 0);
   }
   return size;
 }
@@ -241,8 +254,11 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   // Every item must be of the extended-data codes with a value of its code's form, and every
   // application registered. A refused chain changes nothing.
   AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+  long size = 0;  // of the chain given
   for (const resbuf* r = xdata; r; r = r->rbnext) {
-    if (Acad::ErrorStatus es = checkXDataItem(r); es != Acad::eOk) return es;
+    long itemBytes = 0;
+    if (Acad::ErrorStatus es = checkXDataItem(r, itemBytes); es != Acad::eOk) return es;
+    size += itemBytes;
     if (r->restype == 1001 && db) {
       AcDbRegAppTable* t = nullptr;
       bool ok = false;
@@ -250,6 +266,20 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (ts && (t = AcDbRegAppTable::cast(ts->object))) ok = t->has(r->resval.rstring);
       if (!ok) return Acad::eRegappIdNotFound;
     }
+  }
+  // The usual write, one application's data onto an object holding none or one run of that
+  // application's: the chain given is the whole of the result (without items, none).
+  bool oneApp = true;
+  for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
+  int runs = 0;
+  if (oneApp && m_xdata.forEachWhile([&](const resbuf* r) {
+        return r->restype != 1001 ||
+               (++runs == 1 && sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring));
+      })) {
+    const resbuf* result = xdata->rbnext ? xdata : nullptr;
+    if (result && size > kMaxXDataSize) return Acad::eXdataSizeExceeded;
+    m_xdata = CadRbChain::packedShared(result);
+    return Acad::eOk;
   }
   // Split the current data into applications, replace those named, keep the order. The
   // applications are runs of the two chains ([first, end), from the application's 1001 item); the

@@ -88,9 +88,76 @@ CadValueKind cadValueKind(int c) {
   return valueKindOf(c);
 }
 
+namespace {
+// Buffers released on a thread, kept for its next chains: a chain built and released again and
+// again (the extended data of one entity after another) then takes no trip through the
+// allocator. Each buffer stays a block of its own from malloc, so one freed with free() is
+// fine. A sanitized build frees each buffer at once, for the sanitizer to see it used after.
+#if defined(__SANITIZE_ADDRESS__)
+#define KTN_KEEP_SPARE_BUFFERS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KTN_KEEP_SPARE_BUFFERS 0
+#endif
+#endif
+#ifndef KTN_KEEP_SPARE_BUFFERS
+#define KTN_KEEP_SPARE_BUFFERS 1
+#endif
+
+class SpareBuffers {
+ public:
+  ~SpareBuffers() {
+    // Gone with its thread: what is released after is freed at once.
+    resbuf* rb = m_first;
+    m_first = nullptr;
+    m_count = kMost;
+    while (rb) {
+      resbuf* next = rb->rbnext;
+      std::free(rb);
+      rb = next;
+    }
+  }
+  resbuf* take() {
+    resbuf* rb = m_first;
+    if (rb) {
+      m_first = rb->rbnext;
+      --m_count;
+    }
+    return rb;
+  }
+  bool keep(resbuf* rb) {
+    if (m_count >= kMost) return false;
+    rb->rbnext = m_first;
+    m_first = rb;
+    ++m_count;
+    return true;
+  }
+
+ private:
+  static constexpr unsigned kMost = 1024;
+  resbuf* m_first = nullptr;
+  unsigned m_count = 0;
+};
+
+#if KTN_KEEP_SPARE_BUFFERS
+thread_local SpareBuffers t_spares;
+#endif
+
+resbuf* newBuffer() {
+#if KTN_KEEP_SPARE_BUFFERS
+  if (resbuf* rb = t_spares.take()) return rb;
+#endif
+  return static_cast<resbuf*>(std::malloc(sizeof(resbuf)));
+}
+
+}  // namespace
+
 resbuf* acutNewRb(int type) {
-  auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
-  if (rb) rb->restype = (short)type;
+  resbuf* rb = newBuffer();
+  if (rb) {
+    std::memset(rb, 0, sizeof *rb);
+    rb->restype = (short)type;
+  }
   return rb;
 }
 
@@ -101,10 +168,17 @@ static void freeValue(resbuf* rb) {
 }
 
 int acutRelRb(resbuf* rb) {
+  if (!rb) return RTNORM;
+#if KTN_KEEP_SPARE_BUFFERS
+  SpareBuffers& spares = t_spares;  // looked up once for the chain
+#endif
   while (rb) {
     resbuf* next = rb->rbnext;
     freeValue(rb);
-    std::free(rb);
+#if KTN_KEEP_SPARE_BUFFERS
+    if (!spares.keep(rb))
+#endif
+      std::free(rb);
     rb = next;
   }
   return RTNORM;

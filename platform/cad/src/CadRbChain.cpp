@@ -106,16 +106,80 @@ uint32_t blockBytes(const unsigned char* block) {
 }  // namespace
 
 CadRbChain CadRbChain::packedShared(const resbuf* chain) {
-  CadRbChain made = packedCopy(chain);
-  if (!made.m_compact) return made;
+  if (!chain) return CadRbChain();
   // The chain packed last on this thread: the same items again share its block.
   thread_local CadRbChain last;
-  const uint32_t bytes = blockBytes(made.m_compact);
-  if (last.m_compact && blockBytes(last.m_compact) == bytes && std::memcmp(last.m_compact, made.m_compact, bytes) == 0)
-    made = last;
-  else
-    last = made;
+  if (last.m_compact && holdsItemsOf(last.m_compact, chain)) return last;
+  CadRbChain made = packedCopy(chain);
+  last = made;
   return made;
+}
+
+bool CadRbChain::holdsItemsOf(const unsigned char* compact, const resbuf* chain) {
+  const unsigned char* p = compact + sizeof(uint32_t);
+  uint32_t left = get<uint32_t>(p);
+  auto same = [&p](const void* value, size_t n) {
+    if (std::memcmp(p, value, n) != 0) return false;
+    p += n;
+    return true;
+  };
+  for (const resbuf* r = chain; r; r = r->rbnext, --left) {
+    if (left == 0 || get<int16_t>(p) != (int16_t)r->restype) return false;
+    const auto& v = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::None:
+        break;
+      case CadValueKind::Real:
+        if (!same(&v.rreal, sizeof(double))) return false;
+        break;
+      case CadValueKind::Int64:
+        if (!same(&v.mnInt64, sizeof(int64_t))) return false;
+        break;
+      case CadValueKind::Point:
+        if (!same(v.rpoint, 3 * sizeof(double))) return false;
+        break;
+      case CadValueKind::Short:
+        if (get<int16_t>(p) != (int16_t)v.rint) return false;
+        break;
+      case CadValueKind::Long:
+        if (get<int32_t>(p) != (int32_t)v.rlong) return false;
+        break;
+      case CadValueKind::Name:
+        if (!same(v.rlname, sizeof v.rlname)) return false;
+        break;
+      case CadValueKind::Binary: {
+        const short n = v.rbinary.clen;
+        if (get<int16_t>(p) != (int16_t)n || (n > 0 && !same(v.rbinary.buf, n))) return false;
+        break;
+      }
+      case CadValueKind::String: {
+        const uint32_t h = get<uint32_t>(p);
+        const ACHAR* s = v.rstring;
+        if (!s || h == kNoText) {
+          if (s || h != kNoText) return false;
+          break;
+        }
+        // Character by character: a kept text holds no zero, so a shorter text stops at its end.
+        // The same characters are kept in the same width.
+        const size_t len = h >> 1;
+        if (h & 1) {
+          for (size_t i = 0; i < len; ++i) {
+            ACHAR c;
+            std::memcpy(&c, p + i * sizeof(ACHAR), sizeof c);
+            if (c != s[i]) return false;
+          }
+          p += len * sizeof(ACHAR);
+        } else {
+          for (size_t i = 0; i < len; ++i)
+            if ((uint32_t)s[i] != p[i]) return false;
+          p += len;
+        }
+        if (s[len] != 0) return false;
+        break;
+      }
+    }
+  }
+  return left == 0;
 }
 
 bool CadRbChain::sharesWith(const CadRbChain& o) const { return m_compact && m_compact == o.m_compact; }

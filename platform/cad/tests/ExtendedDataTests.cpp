@@ -2,6 +2,8 @@
 // within its limits; a refused chain changes nothing.
 #include "CadHostFixture.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "cad/AcDbEntities.h"
@@ -15,6 +17,63 @@ std::wstring Codes(const resbuf* chain) {
   for (const resbuf* r = chain; r; r = r->rbnext) {
     s += (s.empty() ? L"" : L" ") + std::to_wstring(r->restype);
     if (cadValueKind(r->restype) == CadValueKind::String) s += L':' + std::wstring(r->resval.rstring);
+  }
+  return s;
+}
+
+// Every value of a chain spelled out: two chains read the same when these are equal.
+std::wstring Values(const resbuf* chain) {
+  std::wstring s;
+  for (const resbuf* r = chain; r; r = r->rbnext) {
+    s += std::to_wstring(r->restype) + L'=';
+    const auto& v = r->resval;
+    switch (cadValueKind(r->restype)) {
+      case CadValueKind::String:
+        s += v.rstring ? v.rstring : L"(none)";
+        break;
+      case CadValueKind::Real:
+        s += std::to_wstring(v.rreal);
+        break;
+      case CadValueKind::Point:
+        for (double d : v.rpoint) s += std::to_wstring(d) + L',';
+        break;
+      case CadValueKind::Short:
+        s += std::to_wstring(v.rint);
+        break;
+      case CadValueKind::Long:
+        s += std::to_wstring(v.rlong);
+        break;
+      case CadValueKind::Binary:
+        for (short i = 0; i < v.rbinary.clen; ++i) s += std::to_wstring((unsigned char)v.rbinary.buf[i]) + L' ';
+        break;
+      default:
+        break;
+    }
+    s += L'\n';
+  }
+  return s;
+}
+
+// The plain reading of one application's data: its run taken out of the whole up to another
+// application (a run of the same name right after it goes with it), the name compared without
+// regard to the case of ASCII letters.
+std::wstring PlainRun(const resbuf* whole, const std::wstring& app) {
+  auto fold = [](std::wstring t) {
+    for (wchar_t& c : t) c = (c >= L'a' && c <= L'z') ? c - L'a' + L'A' : c;
+    return t;
+  };
+  std::wstring s;
+  bool in = false;
+  for (const resbuf* r = whole; r; r = r->rbnext) {
+    if (r->restype == 1001) {
+      const bool named = fold(r->resval.rstring) == fold(app);
+      if (in && !named) break;
+      in = named;
+    }
+    if (!in) continue;
+    resbuf one = *r;
+    one.rbnext = nullptr;
+    s += Values(&one);
   }
   return s;
 }
@@ -125,6 +184,17 @@ TEST_F(CadHostTest, ExtendedDataReplacesEachApplicationInItsPlace) {
       {"all named without items leaves none",
        {acutBuildList(1001, L"KA", 1000, L"a", 0), acutBuildList(1001, L"KA", 0)},
        L""},
+      {"one onto its own in another case",
+       {acutBuildList(1001, L"KA", 1000, L"a", 0), acutBuildList(1001, L"ka", 1070, 5, 0)},
+       L"1001:ka 1070"},
+      {"one onto another's", {acutBuildList(1001, L"KA", 1000, L"a", 0), acutBuildList(1001, L"KB", 1000, L"b", 0)},
+       L"1001:KA 1000:a 1001:KB 1000:b"},
+      {"one onto its own and another's",
+       {acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 1000, L"b", 0), acutBuildList(1001, L"KB", 1000, L"c", 0)},
+       L"1001:KA 1000:a 1001:KB 1000:c"},
+      {"one without items onto another's", {acutBuildList(1001, L"KA", 1000, L"a", 0), acutBuildList(1001, L"KB", 0)},
+       L"1001:KA 1000:a"},
+      {"one without items onto nothing", {acutBuildList(1001, L"KA", 0)}, L""},
       {"long texts, points and numbers",
        {acutBuildList(1001, L"KB", 1000, longText.c_str(), 1010, pt, 1071, 70000, 0),
         acutBuildList(1001, L"KA", 1002, L"{", 1000, longText.c_str(), 1002, L"}", 0)},
@@ -141,6 +211,18 @@ TEST_F(CadHostTest, ExtendedDataReplacesEachApplicationInItsPlace) {
     }
     resbuf* whole = e->xData(nullptr);
     EXPECT_EQ(Codes(whole), c.whole);
+    acutRelRb(whole);
+  }
+  // Data read from a drawing may hold an application twice: a write replaces its first run only.
+  {
+    AcDbObjectId twice = cadtest::add(*db, new AcDbPoint());
+    AcDbEntityPointer e(twice, AcDb::kForWrite);
+    e->setXDataChain(CadRbChain(acutBuildList(1001, L"KA", 1000, L"1", 1001, L"ka", 1000, L"2", 0)));
+    resbuf* step = acutBuildList(1001, L"KA", 1000, L"x", 0);
+    EXPECT_EQ(e->setXData(step), Acad::eOk);
+    acutRelRb(step);
+    resbuf* whole = e->xData(nullptr);
+    EXPECT_EQ(Codes(whole), L"1001:KA 1000:x 1001:ka 1000:2");
     acutRelRb(whole);
   }
   // The values themselves, through a replacement.
@@ -220,4 +302,58 @@ TEST_F(CadHostTest, TheSameRecordOnManyObjectsIsKeptOnceAndEachChangesAlone) {
   AcDbEntityPointer last(ids[2], AcDb::kForRead);
   EXPECT_EQ(Codes(last->xDataChain().head()), L"1001:KTN 1000:框架柱 1040");
   acutRelRb(record);
+}
+
+// One application's data read alone is its run of the whole data, whatever the object holds and
+// however the name is spelled.
+TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
+  for (const wchar_t* app : {L"KA", L"KB", L"KC"}) acdbRegApp(app, db);
+  static const double pt[3] = {1, 2, 3};
+  // A long run of KB last: 400 items after KA's.
+  resbuf* longRun = acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 0);
+  resbuf* tail = longRun->rbnext->rbnext;
+  for (int i = 0; i < 200; ++i) {
+    tail->rbnext = acutBuildList(1071, i, 1000, std::wstring(i % 30, L'墙').c_str(), 0);
+    tail = tail->rbnext->rbnext;
+  }
+  resbuf* bytes = acutNewRb(1004);
+  bytes->resval.rbinary.clen = 3;
+  bytes->resval.rbinary.buf = static_cast<char*>(std::malloc(3));
+  std::memcpy(bytes->resval.rbinary.buf, "\x00\x7F\xFF", 3);
+  resbuf* withBytes = acutBuildList(1001, L"KB", 1040, -0.0, 1010, pt, 0);
+  withBytes->rbnext->rbnext->rbnext = bytes;
+  struct Case {
+    const char* what;
+    resbuf* data;  // null: the object has none
+    bool loose;    // kept as buffers rather than packed
+  } cases[] = {
+      {"none", nullptr, false},
+      {"one application", acutBuildList(1001, L"KA", 1000, L"框架柱", 1040, 2.5, 1070, 3, 1071, 7, 0), false},
+      {"three applications", acutBuildList(1001, L"KC", 1070, 1, 1001, L"KA", 1000, L"", 1001, L"KB", 1002, L"{", 1002, L"}", 0), false},
+      {"a long run last", longRun, false},
+      {"bytes, points and a negative zero", withBytes, false},
+      {"kept as buffers, an application without items", acutBuildList(1001, L"KA", 1001, L"KB", 1000, L"b", 0), true},
+      {"kept as buffers, the same application twice", acutBuildList(1001, L"KA", 1000, L"1", 1001, L"KC", 1070, 2, 1001, L"ka", 1000, L"2", 0), true},
+      {"kept as buffers, the same application twice in a row",
+       acutBuildList(1001, L"KA", 1000, L"1", 1001, L"ka", 1000, L"2", 1001, L"KB", 1070, 2, 1001, L"KA", 1000, L"3", 0), true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbObjectId id = cadtest::add(*db, new AcDbPoint());
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    if (c.loose) {
+      e->setXDataChain(CadRbChain(c.data));
+    } else if (c.data) {
+      ASSERT_EQ(e->setXData(c.data), Acad::eOk);
+    }
+    resbuf* whole = e->xData(nullptr);
+    for (const wchar_t* app : {L"KA", L"ka", L"kB", L"KC", L"K", L"KAA", L"KD"}) {
+      resbuf* run = e->xData(app);
+      EXPECT_EQ(Values(run), PlainRun(whole, app)) << app;
+      acutRelRb(run);
+    }
+    acutRelRb(whole);
+    if (!c.loose) acutRelRb(c.data);
+  }
 }

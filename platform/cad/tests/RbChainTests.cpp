@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cad/CadRbChain.h"
@@ -241,4 +243,109 @@ TEST(RbChain, TheSameItemsPackedAgainShareOneBlockThatOutlivesEachHolder) {
   EXPECT_EQ(describe(CadRbChain::packedShared(other)), wantOther);
   acutRelRb(record);
   acutRelRb(other);
+}
+
+// A chain packed right after another shares its block only when every item is the same: any
+// value, type, width or length apart, one item more or fewer, gives a block of its own.
+TEST(RbChain, APackedChainSharesTheLastBlockOnlyWhenEveryItemIsTheSame) {
+  // The item of a code with a text or a value (the first of its code from `from`).
+  auto itemOf = [](resbuf* chain, int code, int from = 0) {
+    for (resbuf* r = chain; r; r = r->rbnext)
+      if (r->restype == code && from-- == 0) return r;
+    return static_cast<resbuf*>(nullptr);
+  };
+  auto text = [](resbuf* r, const wchar_t* t) { cadSetRbString(r, t); };
+  struct Case {
+    const char* what;
+    std::function<void(resbuf*)> change;
+    bool same;
+  } cases[] = {
+      {"the same items", [](resbuf*) {}, true},
+      {"a real of another sign", [&](resbuf* c) { itemOf(c, 1040)->resval.rreal = 2.5; }, false},
+      {"a shorter text", [&](resbuf* c) { text(itemOf(c, 1000), L"墙"); }, false},
+      {"a longer text", [&](resbuf* c) { text(itemOf(c, 1000), L"墙体墙"); }, false},
+      {"an empty text of none", [&](resbuf* c) { acutDelString(itemOf(c, 1000, 1)->resval.rstring); }, false},
+      {"a text of none empty", [&](resbuf* c) { text(itemOf(c, 1000, 5), L""); }, false},
+      {"a one-byte text, its last letter", [&](resbuf* c) { text(itemOf(c, 1000, 4), (std::wstring(99, L'a') + L"b").c_str()); }, false},
+      {"a wide text, its last character", [&](resbuf* c) { text(itemOf(c, 1000, 2), L"café \U0001F601"); }, false},
+      {"a one-byte text made wide", [&](resbuf* c) { text(itemOf(c, 1000, 4), (std::wstring(99, L'a') + L"墙").c_str()); }, false},
+      {"a byte of binary data", [&](resbuf* c) { itemOf(c, 1004)->resval.rbinary.buf[3] = 0x7E; }, false},
+      {"binary data shorter", [&](resbuf* c) { itemOf(c, 1004)->resval.rbinary.clen = 3; }, false},
+      {"a point's last coordinate", [&](resbuf* c) { itemOf(c, 1010)->resval.rpoint[2] = 4; }, false},
+      {"a short", [&](resbuf* c) { itemOf(c, 1070)->resval.rint = -8; }, false},
+      {"a long", [&](resbuf* c) { itemOf(c, 1071)->resval.rlong = 123456788; }, false},
+      {"an int64", [&](resbuf* c) { itemOf(c, 160)->resval.mnInt64 += 1; }, false},
+      {"an entity name", [&](resbuf* c) { itemOf(c, -1)->resval.rlname[1] = 1; }, false},
+      {"a type", [&](resbuf* c) { itemOf(c, 1002)->restype = 1000; }, false},
+      {"one item more", [&](resbuf* c) { itemOf(c, 1000, 5)->rbnext = acutBuildList(1070, 1, 0); }, false},
+      {"one item fewer",
+       [&](resbuf* c) {
+         resbuf* name = itemOf(c, -1);
+         acutRelRb(name->rbnext);
+         name->rbnext = nullptr;
+       },
+       false},
+  };
+  resbuf* base = everyKind();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resbuf* changed = cadCopyRbChain(base);
+    c.change(changed);
+    ASSERT_EQ(describe(changed) == describe(base), c.same);
+    CadRbChain first = CadRbChain::packedShared(base);
+    CadRbChain second = CadRbChain::packedShared(changed);
+    EXPECT_EQ(second.sharesWith(first), c.same);
+    EXPECT_EQ(describe(second), describe(changed));
+    EXPECT_EQ(describe(first), describe(base));
+    acutRelRb(changed);
+  }
+  acutRelRb(base);
+}
+
+// Buffers are made and released by the hundred thousand: one made after others were released is
+// cleared and belongs to its chain alone, however many were released before.
+TEST(RbChain, ABufferMadeAfterOthersWereReleasedIsClearAndItsChainsAlone) {
+  auto build = [](int items, int from) {
+    resbuf *head = nullptr, *tail = nullptr;
+    for (int i = 0; i < items; ++i) {
+      resbuf* r = acutNewRb(1071);
+      r->resval.rlong = from + i;
+      (tail ? tail->rbnext : head) = r;
+      tail = r;
+    }
+    return head;
+  };
+  auto holds = [](const resbuf* chain, int items, int from) {
+    int i = 0;
+    for (; chain; chain = chain->rbnext, ++i)
+      if (chain->restype != 1071 || chain->resval.rlong != from + i) return false;
+    return i == items;
+  };
+  for (int released : {0, 1, 7, 50, 5000}) {
+    SCOPED_TRACE(released);
+    acutRelRb(build(released, 0));
+    // Two chains made item by item side by side, one released and a third made in its place.
+    resbuf *a = nullptr, *b = nullptr, *aTail = nullptr, *bTail = nullptr;
+    for (int i = 0; i < 40; ++i) {
+      for (auto [head, tail, base] : {std::tuple{&a, &aTail, 100}, std::tuple{&b, &bTail, 200}}) {
+        resbuf* r = acutNewRb(1040);
+        EXPECT_EQ(r->rbnext, nullptr);
+        EXPECT_EQ(r->restype, 1040);
+        EXPECT_EQ(r->resval.rpoint[0], 0.0);
+        EXPECT_EQ(r->resval.rpoint[2], 0.0);
+        r->restype = 1071;
+        r->resval.rlong = base + i;
+        (*tail ? (*tail)->rbnext : *head) = r;
+        *tail = r;
+      }
+    }
+    acutRelRb(a);
+    resbuf* c = build(40, 300);
+    resbuf* text = cadRbText(1000, L"框架柱");  // a text's buffer comes cleared too
+    EXPECT_EQ(text->rbnext, nullptr);
+    EXPECT_TRUE(holds(b, 40, 200));
+    EXPECT_TRUE(holds(c, 40, 300));
+    EXPECT_EQ(std::wstring(text->resval.rstring), L"框架柱");
+    for (resbuf* r : {b, c, text}) acutRelRb(r);
+  }
 }

@@ -34,6 +34,19 @@ class KTN_CAD_API CadRbChain {
     Reader in(m_compact);
     while (const resbuf* r = in.next()) f(r);
   }
+  // As forEach while f(const resbuf*) answers true; false when f stopped it.
+  template <class F>
+  bool forEachWhile(F&& f) const {
+    if (!m_compact) {
+      for (const resbuf* r = m_head.load(std::memory_order_relaxed); r; r = r->rbnext)
+        if (!f(r)) return false;
+      return true;
+    }
+    Reader in(m_compact);
+    while (const resbuf* r = in.next())
+      if (!f(r)) return false;
+    return true;
+  }
   // A chain the caller owns (release with acutRelRb).
   resbuf* copy() const;
   resbuf* release();
@@ -49,7 +62,8 @@ class KTN_CAD_API CadRbChain {
   }
 
   // As packedCopy; a chain of the same items as the one this thread packed this way last shares
-  // that one's block (the same record written on many objects is kept once).
+  // that one's block (the same record written on many objects is kept once), found without
+  // packing the chain given.
   static CadRbChain packedShared(const resbuf* chain);
   // Whether the two hold one compact block.
   bool sharesWith(const CadRbChain& o) const;
@@ -77,6 +91,9 @@ class KTN_CAD_API CadRbChain {
 
  private:
   static unsigned char* encode(const resbuf* chain);
+  // Whether the compact chain holds the same items as the chain of buffers (what encoding the
+  // buffers would give, byte for byte).
+  static bool holdsItemsOf(const unsigned char* compact, const resbuf* chain);
   unsigned char* compactCopy() const;
   // The items of a compact chain as one block of buffers and texts.
   static resbuf* layOut(const unsigned char* compact);
