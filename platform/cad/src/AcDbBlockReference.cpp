@@ -45,25 +45,6 @@ Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
   return Acad::eOk;
 }
 namespace {
-// The product of two transforms as operator* works it out, each sum term by term in the same
-// order, with the terms that have a factor of 0 passed over. With every entry of both finite such
-// a term is +0 or -0, which leaves a sum as it was: a sum begun at +0 is never -0, and adding
-// either zero to +0 gives +0. With an entry that is not finite, operator* itself.
-AcGeMatrix3d sparseProduct(const AcGeMatrix3d& a, const AcGeMatrix3d& b) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      if (!std::isfinite(a.entry[r][c]) || !std::isfinite(b.entry[r][c])) return a * b;
-  AcGeMatrix3d out;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
-      double sum = 0;
-      for (int k = 0; k < 4; ++k)
-        if (a.entry[r][k] != 0 && b.entry[k][c] != 0) sum += a.entry[r][k] * b.entry[k][c];
-      out.entry[r][c] = sum;
-    }
-  return out;
-}
-
 // A turn about the Z axis, kept for the angle last asked: references come in runs of one angle.
 const AcGeMatrix3d& turnAboutZ(double angle) {
   thread_local uint64_t lastAngle = 0;
@@ -88,11 +69,8 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
   scale.entry[1][1] = m_scale.y;
   scale.entry[2][2] = m_scale.z;
   AcGeMatrix3d ocs = AcGeMatrix3d::planeToWorld(m_normal);
-  // translation * ocs * turn * scale * translation back from the origin, in that order.
-  return sparseProduct(
-      sparseProduct(sparseProduct(sparseProduct(AcGeMatrix3d::translation(m_pos.asVector()), ocs), turnAboutZ(m_rotation)),
-                    scale),
-      AcGeMatrix3d::translation(-origin.asVector()));
+  return AcGeMatrix3d::translation(m_pos.asVector()) * ocs * turnAboutZ(m_rotation) * scale *
+         AcGeMatrix3d::translation(-origin.asVector());
 }
 Acad::ErrorStatus AcDbBlockReference::setBlockTransform(const AcGeMatrix3d& m) {
   WRITE_CHECK
