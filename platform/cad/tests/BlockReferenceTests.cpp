@@ -529,7 +529,8 @@ TEST(BlockReference, ExtentsAreThoseOfThePiecesItDraws) {
 }
 
 // The transform is worked out entry for entry as the plain product of its parts, whatever the
-// turn (the same angle asked again, others in between), scale, normal and block origin.
+// position, turn, scale, normal and block origin, for references in a run of one frame and
+// between frames (each case asked twice over).
 TEST(BlockReference, TransformIsThePlainProductOfItsPartsBitForBit) {
   AcDbDatabase db;
   AcDbObjectId atOrigin = makeBlock(db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
@@ -550,12 +551,15 @@ TEST(BlockReference, TransformIsThePlainProductOfItsPartsBitForBit) {
       {AcGePoint3d(-0.0, 0.0, -0.0), M_PI / 2, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
       {AcGePoint3d(3600.5, 2400.25, 0), M_PI, AcGeVector3d(-1, 1, 1), AcGeVector3d::kZAxis, true},
       {AcGePoint3d(3600.5, 2400.25, 0), M_PI / 2, AcGeVector3d(2, 0.5, 1), AcGeVector3d::kZAxis, true},
+      {AcGePoint3d(12.5, -0.1, 0), M_PI / 2, AcGeVector3d(2, 0.5, 1), AcGeVector3d::kZAxis, true},
       {AcGePoint3d(1e-300, -1e300, 7), 0.3, AcGeVector3d(1e-5, 3, -2), AcGeVector3d(0, 0, -1), true},
       {AcGePoint3d(1, 2, 3), -1.25, AcGeVector3d(1, 1, 1), AcGeVector3d(0.3, -0.4, 0.866), false},
       {AcGePoint3d(1, 2, 3), 0.3, AcGeVector3d(1, 1, 1), AcGeVector3d(1, 0, 0), true},
       {AcGePoint3d(inf, 2, 0), 0, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
       {AcGePoint3d(5, 2, 0), 0, AcGeVector3d(0, 1, 1), AcGeVector3d::kZAxis, true},
       {AcGePoint3d(100, -50, 0), 0, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
+      {AcGePoint3d(-0.0, 7e-310, 1.7e308), M_PI, AcGeVector3d(1e300, 1e300, 1e300), AcGeVector3d(0, 1, 0), true},
+      {AcGePoint3d(1, 2, 3), M_PI, AcGeVector3d(1e300, 1e300, 1e300), AcGeVector3d(0, 1, 0), true},
   };
   auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
   int n = 0;
