@@ -59,8 +59,8 @@ bool finiteAffine(const AcGeMatrix3d& m) {
 }
 
 // What a reference's transform, translation * ocs * turn * scale * translation back from the
-// block's origin, owes to all but its position, kept for the last frame asked: references come
-// in runs of one block, normal, turn and scale.
+// block's origin, owes to all but its position, kept for the last few frames asked: a plan's
+// references come from a few blocks at a few turns.
 //
 // With every factor finite and affine (its last row 0 0 0 1), each product's sums over the last
 // row leave out nothing but terms of +0 or -0, which change no sum begun at +0. So the product's
@@ -112,20 +112,41 @@ struct FrameOfReference {
     return true;
   }
 };
+
+// The frames kept, asked from the one last found.
+struct FramesOfReference {
+  static constexpr int kKept = 8;
+  FrameOfReference frames[kKept];
+  int last = 0, next = 0;
+
+  const FrameOfReference& find(const double (&key)[10], const AcGeVector3d& normal, double rotation,
+                               const AcGeVector3d& scales, const AcGePoint3d& origin) {
+    for (int i = 0; i < kKept; ++i) {
+      FrameOfReference& f = frames[(last + i) % kKept];
+      if (f.made && std::memcmp(key, f.key, sizeof key) == 0) {
+        last = (last + i) % kKept;
+        return f;
+      }
+    }
+    FrameOfReference& f = frames[next];
+    f.make(normal, rotation, scales, origin);
+    std::memcpy(f.key, key, sizeof key);
+    f.made = true;
+    last = next;
+    next = (next + 1) % kKept;
+    return f;
+  }
+};
 }  // namespace
 
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
   AcGePoint3d origin;
   auto* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->object) : nullptr;
   if (btr) origin = btr->origin();
-  thread_local FrameOfReference frame;
+  thread_local FramesOfReference kept;
   const double key[10] = {m_normal.x, m_normal.y, m_normal.z, m_rotation, m_scale.x,
                           m_scale.y,  m_scale.z,  origin.x,   origin.y,   origin.z};
-  if (!frame.made || std::memcmp(key, frame.key, sizeof key) != 0) {
-    frame.make(m_normal, m_rotation, m_scale, origin);
-    std::memcpy(frame.key, key, sizeof key);
-    frame.made = true;
-  }
+  const FrameOfReference& frame = kept.find(key, m_normal, m_rotation, m_scale, origin);
   AcGeMatrix3d fast;
   if (frame.exact && frame.at(m_pos, fast)) return fast;
   return AcGeMatrix3d::translation(m_pos.asVector()) * frame.ocs * frame.turn * frame.scale * frame.back;
