@@ -1,11 +1,13 @@
 #include "cad/AcDbBlockReference.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "AcDbEntityHelpers.h"
+#include "CadEntityBoxes.h"
 #include "cad/AcDbArc.h"
 #include "cad/AcDbAttributeDefinition.h"
 #include "cad/AcDbCircle.h"
@@ -41,17 +43,113 @@ Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
   m_normal = n.normal();
   return Acad::eOk;
 }
+namespace {
+// The first three terms of entry (r, 3) of a * b, summed as operator* sums them.
+double firstTerms(const AcGeMatrix3d& a, const AcGeMatrix3d& b, int r) {
+  double s = 0;
+  for (int k = 0; k < 3; ++k) s += a.entry[r][k] * b.entry[k][3];
+  return s;
+}
+
+bool finiteAffine(const AcGeMatrix3d& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(m.entry[r][c])) return false;
+  return m.entry[3][0] == 0 && m.entry[3][1] == 0 && m.entry[3][2] == 0 && m.entry[3][3] == 1;
+}
+
+// What a reference's transform, translation * ocs * turn * scale * translation back from the
+// block's origin, owes to all but its position, kept for the last few frames asked: a plan's
+// references come from a few blocks at a few turns.
+//
+// With every factor finite and affine (its last row 0 0 0 1), each product's sums over the last
+// row leave out nothing but terms of +0 or -0, which change no sum begun at +0. So the product's
+// 3 x 3 part does not depend on the position at all, and each product's last column is the sum of
+// the first three terms (the same for every position) and the last column before it: with
+// t0 = position, t(n) = first(n) + t(n-1), added in that order, the same numbers as the plain
+// products'.
+struct FrameOfReference {
+  double key[10] = {};
+  bool made = false;
+  bool exact = false;
+  AcGeMatrix3d ocs, turn, scale, back;
+  AcGeMatrix3d product;  // the plain product at position 0: its 3 x 3 part and last row
+  double first[4][3] = {};
+
+  void make(const AcGeVector3d& normal, double rotation, const AcGeVector3d& scales, const AcGePoint3d& origin) {
+    ocs = AcGeMatrix3d::planeToWorld(normal);
+    turn = AcGeMatrix3d::rotation(rotation, AcGeVector3d::kZAxis);
+    scale = AcGeMatrix3d();
+    scale.entry[0][0] = scales.x;
+    scale.entry[1][1] = scales.y;
+    scale.entry[2][2] = scales.z;
+    back = AcGeMatrix3d::translation(-origin.asVector());
+    const AcGeMatrix3d at0;
+    const AcGeMatrix3d* factors[4] = {&ocs, &turn, &scale, &back};
+    exact = finiteAffine(at0);
+    AcGeMatrix3d acc = at0;
+    for (int n = 0; n < 4; ++n) {
+      exact = exact && finiteAffine(*factors[n]);
+      for (int r = 0; r < 3; ++r) first[n][r] = firstTerms(acc, *factors[n], r);
+      acc = acc * *factors[n];
+      exact = exact && finiteAffine(acc);
+    }
+    product = acc;
+  }
+
+  // False when a column on the way is not finite (a position near the largest numbers): then
+  // the products' zero terms are not all zeros.
+  bool at(const AcGePoint3d& pos, AcGeMatrix3d& out) const {
+    out = product;
+    for (int r = 0; r < 3; ++r) {
+      double t = pos[r];
+      for (int n = 0; n < 4; ++n) {
+        if (!std::isfinite(t)) return false;
+        t = first[n][r] + t;
+      }
+      out.entry[r][3] = t;
+    }
+    return true;
+  }
+};
+
+// The frames kept, asked from the one last found.
+struct FramesOfReference {
+  static constexpr int kKept = 8;
+  FrameOfReference frames[kKept];
+  int last = 0, next = 0;
+
+  const FrameOfReference& find(const double (&key)[10], const AcGeVector3d& normal, double rotation,
+                               const AcGeVector3d& scales, const AcGePoint3d& origin) {
+    for (int i = 0; i < kKept; ++i) {
+      FrameOfReference& f = frames[(last + i) % kKept];
+      if (f.made && std::memcmp(key, f.key, sizeof key) == 0) {
+        last = (last + i) % kKept;
+        return f;
+      }
+    }
+    FrameOfReference& f = frames[next];
+    f.make(normal, rotation, scales, origin);
+    std::memcpy(f.key, key, sizeof key);
+    f.made = true;
+    last = next;
+    next = (next + 1) % kKept;
+    return f;
+  }
+};
+}  // namespace
+
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
   AcGePoint3d origin;
   auto* btr = m_block.isValid() ? AcDbBlockTableRecord::cast(m_block.stub()->object) : nullptr;
   if (btr) origin = btr->origin();
-  AcGeMatrix3d scale;
-  scale.entry[0][0] = m_scale.x;
-  scale.entry[1][1] = m_scale.y;
-  scale.entry[2][2] = m_scale.z;
-  AcGeMatrix3d ocs = AcGeMatrix3d::planeToWorld(m_normal);
-  return AcGeMatrix3d::translation(m_pos.asVector()) * ocs * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) *
-         scale * AcGeMatrix3d::translation(-origin.asVector());
+  thread_local FramesOfReference kept;
+  const double key[10] = {m_normal.x, m_normal.y, m_normal.z, m_rotation, m_scale.x,
+                          m_scale.y,  m_scale.z,  origin.x,   origin.y,   origin.z};
+  const FrameOfReference& frame = kept.find(key, m_normal, m_rotation, m_scale, origin);
+  AcGeMatrix3d fast;
+  if (frame.exact && frame.at(m_pos, fast)) return fast;
+  return AcGeMatrix3d::translation(m_pos.asVector()) * frame.ocs * frame.turn * frame.scale * frame.back;
 }
 Acad::ErrorStatus AcDbBlockReference::setBlockTransform(const AcGeMatrix3d& m) {
   WRITE_CHECK
@@ -201,8 +299,9 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& e) const {
     AcDbEntity* copy = nullptr;
     AcDbExtents sub;
     if (boxesAlongAxes && extentsFollowBoxes(ent)) {
-      // A symbol placed upright, turned by quarter turns or mirrored: no copy needed.
-      if (ent->getGeomExtents(sub) == Acad::eOk && sub.transformBy(x) == Acad::eOk) {
+      // A symbol placed upright, turned by quarter turns or mirrored: no copy needed, and the
+      // entity's own box, the same for every reference to the block, is kept between them.
+      if (CadEntityBoxes::shared().ownExtents(id.stub(), ent, sub) && sub.transformBy(x) == Acad::eOk) {
         e.addExt(sub);
         any = true;
       }

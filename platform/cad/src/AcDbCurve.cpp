@@ -83,8 +83,7 @@ void AcDbCurve::paramToPiece(double param, int& i, double& t) const {
   t = param - i;
 }
 
-Acad::ErrorStatus AcDbCurve::getPieceAt(double param, Piece& piece, double& t) const {
-  std::vector<Piece> ps;
+Acad::ErrorStatus AcDbCurve::locatePiece(double param, std::vector<Piece>& ps, int& i, double& t) const {
   pieces(ps);
   if (ps.empty()) return Acad::eDegenerateGeometry;
   double sp = 0, ep = 0;
@@ -92,12 +91,18 @@ Acad::ErrorStatus AcDbCurve::getPieceAt(double param, Piece& piece, double& t) c
   getEndParam(ep);
   const double tol = 1e-9 * std::max(1.0, std::fabs(ep - sp));
   if (param < sp - tol || param > ep + tol) return Acad::eInvalidInput;
-  int i;
   paramToPiece(param, i, t);
   if (i < 0 || i >= (int)ps.size()) return Acad::eInvalidInput;
   t = std::clamp(t, 0.0, 1.0);
-  piece = ps[i];
   return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbCurve::getPieceAt(double param, Piece& piece, double& t) const {
+  std::vector<Piece> ps;
+  int i = 0;
+  const Acad::ErrorStatus es = locatePiece(param, ps, i, t);
+  if (es == Acad::eOk) piece = ps[i];
+  return es;
 }
 
 Acad::ErrorStatus AcDbCurve::getStartParam(double& p) const {
@@ -137,18 +142,16 @@ Acad::ErrorStatus AcDbCurve::getPointAtParam(double param, AcGePoint3d& p) const
 }
 
 Acad::ErrorStatus AcDbCurve::getDistAtParam(double param, double& dist) const {
+  // The pieces made once: the lengths of those before the one the parameter is on, and that
+  // one's up to the parameter.
   std::vector<Piece> ps;
-  pieces(ps);
-  Piece pc;
-  double t;
-  Acad::ErrorStatus es = getPieceAt(param, pc, t);
+  int i = 0;
+  double t = 0;
+  const Acad::ErrorStatus es = locatePiece(param, ps, i, t);
   if (es != Acad::eOk) return es;
-  int i;
-  double tt;
-  paramToPiece(param, i, tt);
   dist = 0;
-  for (int k = 0; k < i && k < (int)ps.size(); ++k) dist += ps[k].length();
-  dist += pc.length() * t;
+  for (int k = 0; k < i; ++k) dist += ps[k].length();
+  dist += ps[i].length() * t;
   return Acad::eOk;
 }
 

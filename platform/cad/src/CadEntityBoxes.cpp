@@ -47,6 +47,7 @@ const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
 
 unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block, int depth) {
   if (!block) return 0;
+  if (block == pass.m_lastBlock) return pass.m_lastStamp;
   auto found = pass.m_blocks.find(block);
   if (found != pass.m_blocks.end()) return found->second;
   if (depth > kMaxDepth) return 0;
@@ -87,6 +88,9 @@ unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* 
   if (!ref) return 0;
   const AcDbStub* block = ref->blockTableRecord().stub();
   unsigned long long stamp = blockStamp(pass, block, 0);
+  // (a block's stamp is final once worked out from the top: nested ones may still be open)
+  pass.m_lastBlock = block;
+  pass.m_lastStamp = stamp;
   if (stamp == 0) return 0;
   for (const AcDbObjectId& id : ref->attributeIds()) {
     const AcDbStub* s = id.stub();
@@ -95,6 +99,11 @@ unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* 
     stamp = std::max(stamp, s->version);
   }
   return stamp;
+}
+
+bool CadEntityBoxes::ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
+  Pass none;
+  return drawsFromItselfOnly(e) ? extents(none, s, e, out) : e->getGeomExtents(out) == Acad::eOk && out.isValid();
 }
 
 bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {

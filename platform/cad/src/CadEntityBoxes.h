@@ -37,6 +37,9 @@ class KTN_CAD_API CadEntityBoxes {
    private:
     friend class CadEntityBoxes;
     std::unordered_map<const AcDbStub*, unsigned long long> m_blocks;  // 0: not to be kept
+    // References come in runs of one block: the last block's stamp, asked before the table.
+    const AcDbStub* m_lastBlock = nullptr;
+    unsigned long long m_lastStamp = 0;
   };
 
   // The one table of the program.
@@ -62,6 +65,9 @@ class KTN_CAD_API CadEntityBoxes {
   }
   // The entity's extents: false when getGeomExtents fails or gives no valid box.
   bool extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out);
+  // The same for an entity whose extents come from its own data alone (a line, a polyline, an
+  // arc, a circle, a text...), as a block's entities are asked for each reference to the block.
+  bool ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out);
   // Forgets every box.
   void clear();
 

@@ -2,7 +2,10 @@
 // changes reaching sub-entities; the group dictionary's anonymous names and groups in DXF.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -523,4 +526,68 @@ TEST(BlockReference, ExtentsAreThoseOfThePiecesItDraws) {
     EXPECT_TRUE(near(got.minPoint(), drawn.minPoint())) << got.minPoint().x << "," << got.minPoint().y;
     EXPECT_TRUE(near(got.maxPoint(), drawn.maxPoint())) << got.maxPoint().x << "," << got.maxPoint().y;
   }
+}
+
+// The transform is worked out entry for entry as the plain product of its parts, whatever the
+// position, turn, scale, normal and block origin, for references in a run of one frame and
+// between frames (each case asked twice over).
+TEST(BlockReference, TransformIsThePlainProductOfItsPartsBitForBit) {
+  AcDbDatabase db;
+  AcDbObjectId atOrigin = makeBlock(db, L"柱", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
+  AcDbObjectId offset = makeBlock(db, L"门", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
+  {
+    AcDbBlockTableRecordPointer b(offset, AcDb::kForWrite);
+    b->setOrigin(AcGePoint3d(-3.25, 0.1, -0.0));
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    AcGePoint3d at;
+    double rotation;
+    AcGeVector3d scale;
+    AcGeVector3d normal;
+    bool offsetBlock;
+  } cases[] = {
+      {AcGePoint3d(100, -50, 0), 0, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
+      {AcGePoint3d(-0.0, 0.0, -0.0), M_PI / 2, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
+      {AcGePoint3d(3600.5, 2400.25, 0), M_PI, AcGeVector3d(-1, 1, 1), AcGeVector3d::kZAxis, true},
+      {AcGePoint3d(3600.5, 2400.25, 0), M_PI / 2, AcGeVector3d(2, 0.5, 1), AcGeVector3d::kZAxis, true},
+      {AcGePoint3d(12.5, -0.1, 0), M_PI / 2, AcGeVector3d(2, 0.5, 1), AcGeVector3d::kZAxis, true},
+      {AcGePoint3d(1e-300, -1e300, 7), 0.3, AcGeVector3d(1e-5, 3, -2), AcGeVector3d(0, 0, -1), true},
+      {AcGePoint3d(1, 2, 3), -1.25, AcGeVector3d(1, 1, 1), AcGeVector3d(0.3, -0.4, 0.866), false},
+      {AcGePoint3d(1, 2, 3), 0.3, AcGeVector3d(1, 1, 1), AcGeVector3d(1, 0, 0), true},
+      {AcGePoint3d(inf, 2, 0), 0, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
+      {AcGePoint3d(5, 2, 0), 0, AcGeVector3d(0, 1, 1), AcGeVector3d::kZAxis, true},
+      {AcGePoint3d(100, -50, 0), 0, AcGeVector3d(1, 1, 1), AcGeVector3d::kZAxis, false},
+      {AcGePoint3d(-0.0, 7e-310, 1.7e308), M_PI, AcGeVector3d(1e300, 1e300, 1e300), AcGeVector3d(0, 1, 0), true},
+      {AcGePoint3d(1, 2, 3), M_PI, AcGeVector3d(1e300, 1e300, 1e300), AcGeVector3d(0, 1, 0), true},
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  int n = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "case " << (n++ % std::size(cases)));
+      AcDbBlockReference ref(c.at, c.offsetBlock ? offset : atOrigin);
+      ref.setRotation(c.rotation);
+      ref.setScaleFactors(c.scale);
+      ref.setNormal(c.normal);
+      AcGeMatrix3d scale;
+      scale.entry[0][0] = ref.scaleFactors().x;
+      scale.entry[1][1] = ref.scaleFactors().y;
+      scale.entry[2][2] = ref.scaleFactors().z;
+      AcGePoint3d origin;
+      {
+        AcDbBlockTableRecordPointer b(ref.blockTableRecord(), AcDb::kForRead);
+        origin = b->origin();
+      }
+      const AcGeMatrix3d plain = AcGeMatrix3d::translation(ref.position().asVector()) *
+                                 AcGeMatrix3d::planeToWorld(ref.normal()) *
+                                 AcGeMatrix3d::rotation(ref.rotation(), AcGeVector3d::kZAxis) * scale *
+                                 AcGeMatrix3d::translation(-origin.asVector());
+      const AcGeMatrix3d got = ref.blockTransform();
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+          EXPECT_TRUE(bits(got.entry[r][k]) == bits(plain.entry[r][k]) ||
+                      (std::isnan(got.entry[r][k]) && std::isnan(plain.entry[r][k])))
+              << r << "," << k << ": " << got.entry[r][k] << " for " << plain.entry[r][k];
+    }
 }

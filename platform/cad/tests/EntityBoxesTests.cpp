@@ -1,6 +1,7 @@
 // The entity boxes kept between selections: each one the entity's own extents, through changes
 // to the entity, to the blocks a reference draws, to its attributes, through undo and redo.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,4 +309,64 @@ TEST_F(EntityBoxesTest, SelectionsWithBoxesKeptChooseWhatSelectionsWithNoneKeptC
   check("taken back");
   EXPECT_GT(chosen, 2000u) << "the windows choose a good share of the drawing";
   for (Filter& f : filters) acutRelRb(f.list);
+}
+
+// A reference placed along the axes takes its block's curves' boxes as kept between references:
+// its extents are still those of the block's curves as they are now, moved by its transform,
+// through changes to the curves, undo, and references of the block at other places and turns.
+TEST_F(EntityBoxesTest, AReferenceAlongTheAxesFollowsItsBlocksCurvesAsTheyAreNow) {
+  struct Placing {
+    AcGePoint3d at;
+    double rotation;
+    AcGeVector3d scale;
+  };
+  const Placing placings[] = {{AcGePoint3d(100, 0, 0), 0, AcGeVector3d(1, 1, 1)},
+                              {AcGePoint3d(-7, 3, 0), M_PI / 2, AcGeVector3d(2, 2, 2)},
+                              {AcGePoint3d(0, -40, 0), M_PI, AcGeVector3d(-1, 1, 1)}};
+  std::vector<AcDbObjectId> refs;
+  for (const Placing& p : placings) {
+    auto* r = new AcDbBlockReference(p.at, block);
+    r->setRotation(p.rotation);
+    r->setScaleFactors(p.scale);
+    refs.push_back(add(*db, r));
+  }
+  // The block's curves' own extents, each moved by the reference's transform.
+  auto expected = [&](const AcDbBlockReference* r) {
+    AcDbExtents all;
+    AcDbBlockTableRecordPointer b(block, AcDb::kForRead);
+    for (const AcDbObjectId& id : b->entityIds()) {
+      if (id.isErased()) continue;
+      AcDbExtents own;
+      if (static_cast<AcDbEntity*>(id.stub()->object)->getGeomExtents(own) != Acad::eOk) continue;
+      own.transformBy(r->blockTransform());
+      all.addExt(own);
+    }
+    return all;
+  };
+  auto expectFollowing = [&](const char* stage) {
+    for (int round = 0; round < 2; ++round)
+      for (const AcDbObjectId& id : refs) {
+        AcDbObjectPointer<AcDbBlockReference> r(id, AcDb::kForRead);
+        AcDbExtents got;
+        ASSERT_EQ(r->getGeomExtents(got), Acad::eOk);
+        const AcDbExtents want = expected(r.object());
+        EXPECT_TRUE(got.minPoint() == want.minPoint() && got.maxPoint() == want.maxPoint())
+            << stage << ", round " << round << ": " << got.minPoint().x << "," << got.minPoint().y << " "
+            << got.maxPoint().x << "," << got.maxPoint().y << " for " << want.maxPoint().x << ","
+            << want.maxPoint().y;
+      }
+  };
+  expectFollowing("as drawn");
+  script(L"UNDO M\n");
+  change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(6); });
+  expectFollowing("the circle grown");
+  {
+    AcDbBlockTableRecordPointer b(block, AcDb::kForRead);
+    change<AcDbLine>(b->entityIds()[0], [](AcDbLine* l) { l->setEndPoint(AcGePoint3d(30, -9, 0)); });
+  }
+  expectFollowing("the line lengthened");
+  script(L"UNDO B\n");
+  expectFollowing("both taken back");
+  script(L"REDO\n");
+  expectFollowing("done again");
 }

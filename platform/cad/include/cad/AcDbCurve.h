@@ -52,4 +52,8 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
   virtual double pieceToParam(int i, double t) const { return i + t; }
   virtual void paramToPiece(double param, int& i, double& t) const;
   Acad::ErrorStatus getPieceAt(double param, Piece& piece, double& t) const;
+
+ private:
+  // The pieces, and the index of the one the parameter falls on with the fraction along it.
+  Acad::ErrorStatus locatePiece(double param, std::vector<Piece>& ps, int& i, double& t) const;
 };
