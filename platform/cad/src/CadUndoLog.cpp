@@ -109,16 +109,14 @@ void CadUndoLog::recordChange(AcDbStub* stub) {
   // A block's list (model space's holds every entity of the drawing) is mostly only appended to.
   auto* block = m_copyWholeBlocks ? nullptr : AcDbBlockTableRecord::cast(stub->object);
   toEachGroup([&](Group& g) {
-    if (!g.seen.insert(stub)) return;
+    if (!g.keep(stub)) return;
     if (!block) {
       g.changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
       return;
     }
-    Change c{stub, std::unique_ptr<AcDbObject>(block->duplicateWithoutEntities()), stub->erased};
-    c.listLeftOut = true;
-    c.listKeep = block->entityIds().size();
-    g.leftOutLists.push_back(g.changes.size());
-    g.changes.push_back(std::move(c));
+    g.leftOutLists.push_back(LeftOutList{g.changes.size(), block->entityIds().size(), {}});
+    g.changes.push_back(
+        Change{stub, std::unique_ptr<AcDbObject>(block->duplicateWithoutEntities()), stub->erased});
   });
 }
 
@@ -134,16 +132,16 @@ void CadUndoLog::recordListEdit(AcDbStub* block, size_t from) {
 void CadUndoLog::fillList(Group& g, AcDbStub* block, size_t kept) {
   auto* now = AcDbBlockTableRecord::cast(block->object);
   if (!now) return;
-  for (size_t i : g.leftOutLists) {
-    Change& c = g.changes[i];
-    if (c.stub != block || !c.listLeftOut || c.listKeep <= kept) continue;
+  // A record given its whole list keeps it whole from then on.
+  std::erase_if(g.leftOutLists, [&](const LeftOutList& l) {
+    Change& c = g.changes[l.change];
+    if (c.stub != block || l.keep <= kept) return false;
     const std::vector<AcDbObjectId>& ids = now->entityIds();
-    std::vector<AcDbObjectId> was(ids.begin(), ids.begin() + (long)std::min(c.listKeep, ids.size()));
-    was.insert(was.end(), c.listTail.begin(), c.listTail.end());
+    std::vector<AcDbObjectId> was(ids.begin(), ids.begin() + (long)std::min(l.keep, ids.size()));
+    was.insert(was.end(), l.tail.begin(), l.tail.end());
     static_cast<AcDbBlockTableRecord*>(c.before.get())->setEntityIds(std::move(was));
-    c.listLeftOut = false;
-    c.listTail = {};
-  }
+    return true;
+  });
 }
 
 void CadUndoLog::fillOpenLists(Group* open, AcDbStub* block, size_t kept) {
@@ -159,7 +157,13 @@ CadUndoLog::Group* CadUndoLog::openGroup() {
 void CadUndoLog::recordCreated(AcDbStub* stub) {
   if (!stub) return;
   toEachGroup([&](Group& g) {
-    if (!g.seen.insert(stub)) return;
+    if (g.seen.contains(stub)) return;
+    // Made next after the others the group made: it joins their run and stays out of seen.
+    if (g.madeFrom == g.madeEnd) g.madeFrom = g.madeEnd = stub->added;
+    if (!m_madeOneByOne && stub->added != 0 && stub->added == g.madeEnd)
+      ++g.madeEnd;
+    else if (!g.keep(stub))
+      return;
     // A step begun by this very object: its handle was taken just before.
     if (g.empty() && stub->handle.value() + 1 == g.seedBefore) g.seedBefore = stub->handle.value();
     g.changes.push_back(Change{stub, nullptr, true});
@@ -226,11 +230,20 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   Group back;
   back.name = g.name;
   back.mark = g.mark;
+  // The blocks left out, met going back from the end.
+  auto list = g.leftOutLists.rbegin();
   for (auto it = g.changes.rbegin(); it != g.changes.rend(); ++it) {
+    const size_t at = static_cast<size_t>(g.changes.rend() - it) - 1;
+    while (list != g.leftOutLists.rend() && list->change > at) ++list;
+    LeftOutList* leftOut = list != g.leftOutLists.rend() && list->change == at ? &*list : nullptr;
     if (!it->stub->object) continue;
-    Change b = swapObject(*it, open);
+    std::optional<LeftOutList> backList;
+    Change b = swapObject(*it, leftOut, open, backList);
     back.seen.insert(b.stub);
-    if (b.listLeftOut) back.leftOutLists.push_back(back.changes.size());
+    if (backList) {
+      backList->change = back.changes.size();
+      back.leftOutLists.push_back(std::move(*backList));
+    }
     back.changes.push_back(std::move(b));
   }
   g.changes.clear();
@@ -262,23 +275,22 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   return back;
 }
 
-CadUndoLog::Change CadUndoLog::swapObject(Change& c, Group* open) {
+CadUndoLog::Change CadUndoLog::swapObject(Change& c, LeftOutList* list, Group* open,
+                                          std::optional<LeftOutList>& backList) {
   AcDbStub* s = c.stub;
   bool held = s->writer || s->readers > 0;
   auto* block = AcDbBlockTableRecord::cast(s->object);
   Change back{s, nullptr, s->erased};
-  if (c.listLeftOut && block) {
+  if (list && block) {
     // Only appended to since: the list is cut back to its length then (and given what the
     // record had after it); what is cut off is kept for going forward again.
-    size_t keep = std::min(c.listKeep, block->entityIds().size());
+    size_t keep = std::min(list->keep, block->entityIds().size());
     fillOpenLists(open, s, keep);
     std::vector<AcDbObjectId> ids = held ? block->entityIds() : block->takeEntityIds();
     back.before.reset(block->duplicateWithoutEntities());
-    back.listLeftOut = true;
-    back.listKeep = keep;
-    back.listTail.assign(ids.begin() + (long)keep, ids.end());
+    backList = LeftOutList{0, keep, std::vector<AcDbObjectId>(ids.begin() + (long)keep, ids.end())};
     ids.resize(keep);
-    ids.insert(ids.end(), c.listTail.begin(), c.listTail.end());
+    ids.insert(ids.end(), list->tail.begin(), list->tail.end());
     static_cast<AcDbBlockTableRecord*>(c.before.get())->setEntityIds(std::move(ids));
   } else {
     // A block put back whole changes its list from the start.

@@ -57,6 +57,9 @@ class KTN_CAD_API CadUndoLog {
   // Records keep every block whole, list and all (to compare with).
   void setCopyWholeBlocks(bool on) { m_copyWholeBlocks = on; }
   bool copyWholeBlocks() const { return m_copyWholeBlocks; }
+  // Records note the objects a group makes one by one among those it has kept, not as a run of
+  // their added numbers (to compare with).
+  void setNoteMadeOneByOne(bool on) { m_madeOneByOne = on; }
   // The database whose header variables, handle seed and handles going back puts back.
   void attachDatabase(AcDbDatabase* db) { m_db = db; }
   // Called before a header variable changes: keeps its value (null: not set) the first time in the open group.
@@ -95,15 +98,19 @@ class KTN_CAD_API CadUndoLog {
   }
 
  private:
+  // One per object a group keeps (a command may make tens of thousands): what a block kept
+  // without its list needs besides is a LeftOutList of its own.
   struct Change {
     AcDbStub* stub;
     std::unique_ptr<AcDbObject> before;  // null when the object was created in the group
     bool wasErased;
-    // A block kept without its entity list: the list was the first listKeep ids of the list
-    // found when going back, then listTail.
-    bool listLeftOut = false;
-    size_t listKeep = 0;
-    std::vector<AcDbObjectId> listTail;
+  };
+  // A block kept without its entity list: the list was the first keep ids of the list found
+  // when going back, then tail.
+  struct LeftOutList {
+    size_t change;  // where in the group's changes the block is
+    size_t keep = 0;
+    std::vector<AcDbObjectId> tail;
   };
   struct HeaderChange {
     std::wstring name;
@@ -118,13 +125,23 @@ class KTN_CAD_API CadUndoLog {
     std::wstring name;
     bool mark = false;
     std::vector<Change> changes;
+    // The objects kept: those created in the group that madeFrom..madeEnd below cover are left
+    // out (most of what a command keeps is what it made).
     CadStubSet seen;
+    // The added numbers (AcDbStub::added) of objects created in the group, one after the other
+    // with none between that the group did not keep: [madeFrom, madeEnd).
+    unsigned madeFrom = 0, madeEnd = 0;
     std::vector<HeaderChange> header;
     std::set<std::wstring> seenHeader;
     std::vector<StateChange> states;
     std::set<std::wstring> seenStates;
-    // Where in changes the blocks kept without their lists are.
-    std::vector<size_t> leftOutLists;
+    // The blocks kept without their lists, in the order of changes.
+    std::vector<LeftOutList> leftOutLists;
+    // Whether the object is kept in the group already; keeps it when not.
+    bool keep(AcDbStub* stub) {
+      if (stub->added >= madeFrom && stub->added < madeEnd) return false;
+      return seen.insert(stub);
+    }
     // The handle seed when the group began and when it ended.
     uint64_t seedBefore = 0, seedAfter = 0;
     bool empty() const { return changes.empty() && header.empty() && states.empty() && !mark; }
@@ -146,8 +163,9 @@ class KTN_CAD_API CadUndoLog {
   void fillOpenLists(Group* open, AcDbStub* block, size_t kept);
   // The group still taking changes while others are undone; null when none is.
   Group* openGroup();
-  // Puts back one object's state kept in c; gives the record of the state it replaced.
-  Change swapObject(Change& c, Group* open);
+  // Puts back one object's state kept in c (a block without its list: `list`, else null); gives
+  // the record of the state it replaced, and in `backList` what a block left out of it.
+  Change swapObject(Change& c, LeftOutList* list, Group* open, std::optional<LeftOutList>& backList);
   // Ends the step of changes made outside any command.
   void closeLoose();
   // A change about to be made: redo can no longer follow; each group recording (the open rollback
@@ -169,4 +187,5 @@ class KTN_CAD_API CadUndoLog {
   bool m_loose = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
   bool m_copyWholeBlocks = false;
+  bool m_madeOneByOne = false;
 };
