@@ -2,20 +2,12 @@
 // and forward again gives, to the byte, the drawing that records keeping whole blocks give.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "CadTestUtil.h"
+#include "TestFiles.h"
 
 using namespace cadtest;
 
 namespace {
-
-std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 AcDbObjectId blockNamed(AcDbDatabase& db, const wchar_t* name) {
   AcDbBlockTablePointer bt(&db, AcDb::kForRead);
@@ -72,7 +64,7 @@ class Drawing {
   }
   std::string written() {
     EXPECT_EQ(m_db.dxfOut(wide(m_file).c_str()), Acad::eOk);
-    return readAll(m_file);
+    return ktntest::ReadAll(m_file);
   }
   size_t listed() {
     AcDbBlockTableRecordPointer ms(m_db.modelSpaceId(), AcDb::kForRead);

@@ -3,19 +3,12 @@
 // drawing that records noting each made object one by one give.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "CadTestUtil.h"
+#include "TestFiles.h"
 
 using namespace cadtest;
 
 namespace {
-
-std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // One drawing and its undo record, driven by a sequence of one-letter steps.
 class Drawing {
@@ -55,7 +48,7 @@ class Drawing {
   }
   std::string written() {
     EXPECT_EQ(m_db.dxfOut(wide(m_file).c_str()), Acad::eOk);
-    return readAll(m_file);
+    return ktntest::ReadAll(m_file);
   }
 
  private:
