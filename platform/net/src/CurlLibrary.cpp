@@ -71,12 +71,6 @@ const Functions& Get() {
 
 }  // namespace
 
-bool Load(const char** reason) {
-  const Functions& f = Get();
-  if (reason) *reason = f.reason;
-  return f.loaded;
-}
-
 CURLcode global_init(long flags) { return Get().loaded ? Get().global_init(flags) : CURLE_FAILED_INIT; }
 CURL* easy_init() { return Get().loaded ? Get().easy_init() : nullptr; }
 void easy_cleanup(CURL* c) {

@@ -8,11 +8,9 @@
 
 namespace ktn::net::curl {
 
-// Loads libcurl once per process, whichever thread asks first; false (and the system's reason)
-// when it cannot be loaded or lacks a function, and then every call below fails as libcurl's
-// own would on a handle it could not make.
-bool Load(const char** reason = nullptr);
-
+// libcurl is loaded once per process, on the first call from whichever thread. When it cannot be
+// loaded or lacks a function, every call fails as libcurl's own would on a handle it could not
+// make, and easy_strerror gives the system's reason.
 CURLcode global_init(long flags);
 CURL* easy_init();
 void easy_cleanup(CURL* c);
