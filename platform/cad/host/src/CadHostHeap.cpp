@@ -17,8 +17,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <thread>
 #endif
+#include <thread>
 
 namespace {
 // The part of the heap Prepare grew: address space until first touched.
@@ -76,6 +76,49 @@ bool CadHostHeap::FaultIn(void* from, size_t bytes) {
 #endif
 }
 
+bool CadHostHeap::FaultInSpread(void* from, size_t bytes, unsigned threads) {
+#ifdef KTN_HOST_HEAP
+  constexpr size_t kStep = size_t(2) << 20;
+  char* const begin = static_cast<char*>(from);
+  char* const end = begin + bytes;
+  // The steps as the heap's large pages fall: the first from `from` to the next boundary.
+  char* const second = reinterpret_cast<char*>(((uintptr_t)begin + kStep) & ~uintptr_t(kStep - 1));
+  auto stepAt = [&](size_t k, char*& a, char*& b) {
+    a = k == 0 ? begin : second + (k - 1) * kStep;
+    b = k == 0 ? second : a + kStep;
+    if (b > end) b = end;
+    return a < end;
+  };
+  // Thread t takes steps t, t + threads, ...: all of them go from the low end up together.
+  auto work = [&](unsigned t, unsigned char* ok) {
+    char *a, *b;
+    for (size_t k = t; stepAt(k, a, b); k += threads)
+      if (!FaultIn(a, size_t(b - a))) {
+        *ok = 0;
+        return;
+      }
+  };
+  if (threads == 0) threads = 1;
+  std::vector<std::thread> helpers;
+  std::vector<unsigned char> ok(threads, 1);
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t, &ok[t]);
+  work(0, &ok[0]);
+  for (std::thread& h : helpers) h.join();
+  return std::all_of(ok.begin(), ok.end(), [](unsigned char c) { return c != 0; });
+#else
+  (void)from;
+  (void)bytes;
+  (void)threads;
+  return false;
+#endif
+}
+
+unsigned CadHostHeap::AheadThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  // One core stays with the program itself; clearing pages stops paying beyond a few threads.
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostAheadThreads);
+}
+
 void CadHostHeap::FaultInAhead(size_t bytes) {
 #ifdef KTN_HOST_HEAP
   if (!g_grownFrom || bytes < kLeastAhead) return;
@@ -85,7 +128,8 @@ void CadHostHeap::FaultInAhead(size_t bytes) {
   // runs; populating writes nothing a block handed out meanwhile holds (a page already there is
   // passed over). Once is enough: a later call finds the pages there.
   g_grownFrom = nullptr;
-  std::thread([from, n] { FaultIn(from, n); }).detach();
+  unsigned threads = AheadThreads();
+  std::thread([from, n, threads] { FaultInSpread(from, n, threads); }).detach();
 #else
   (void)bytes;
 #endif

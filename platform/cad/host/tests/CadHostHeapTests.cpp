@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -23,8 +24,8 @@ std::vector<bool> Present(char* from, size_t pages) {
 
 TEST(CadHostHeap, FaultInMakesExactlyTheRangesPagesPresentAndKeepsWhatTheyHold) {
   constexpr size_t kPages = 2048;  // 8 MB, more than one large-page step
-  char* region = static_cast<char*>(
-      mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  char* region =
+      static_cast<char*>(mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(region, MAP_FAILED);
   madvise(region, kPages * kPage, MADV_NOHUGEPAGE);  // page by page, as the counts below assume
   // A block already in use in the middle of the range, and one past its end.
@@ -52,9 +53,49 @@ TEST(CadHostHeap, FaultInMakesExactlyTheRangesPagesPresentAndKeepsWhatTheyHold) 
   munmap(region, kPages * kPage);
 }
 
+TEST(CadHostHeap, FaultInSpreadOverThreadsMakesExactlyTheRangesPagesPresent) {
+  constexpr size_t kPages = 3072;  // 12 MB: six large-page steps
+  // Ranges starting and ending inside a step and on a step's boundary, over more steps than
+  // threads and fewer; thread counts of one, several and more than there are steps.
+  struct Case {
+    size_t firstPage, offset, pages;
+    unsigned threads;
+  } cases[] = {{3, 100, 2300, 1}, {3, 100, 2300, 2}, {3, 100, 2300, 3},
+               {512, 0, 1536, 4}, {700, 7, 10, 5},   {1, 0, 3000, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from page " << c.firstPage << ", " << c.pages << " pages, " << c.threads
+                                    << " threads");
+    char* mapped = static_cast<char*>(
+        mmap(nullptr, (kPages + 512) * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    // Steps are counted from 2 MB boundaries: the region starts on one.
+    char* region = reinterpret_cast<char*>(((uintptr_t)mapped + (2u << 20) - 1) & ~uintptr_t((2u << 20) - 1));
+    madvise(region, kPages * kPage, MADV_NOHUGEPAGE);
+    std::memset(region + 1200 * kPage, 0x5a, 10);
+    bool done =
+        CadHostHeap::FaultInSpread(region + c.firstPage * kPage + c.offset, c.pages * kPage - c.offset, c.threads);
+    if (CadHostHeap::MustFreeAll()) {
+      EXPECT_FALSE(done);
+    } else {
+      ASSERT_TRUE(done);
+      std::vector<bool> present = Present(region, kPages);
+      for (size_t i = 0; i < kPages; ++i) {
+        bool inRange = i >= c.firstPage && i < c.firstPage + c.pages;
+        ASSERT_EQ(present[i], inRange || i == 1200) << "page " << i;
+      }
+    }
+    EXPECT_EQ(region[1200 * kPage + 9], 0x5a);
+    EXPECT_EQ(region[1200 * kPage + 10], 0);
+    munmap(mapped, (kPages + 512) * kPage);
+  }
+  unsigned threads = CadHostHeap::AheadThreads();
+  EXPECT_GE(threads, 1u);
+  EXPECT_LE(threads, CadHostHeap::kMostAheadThreads);
+}
+
 TEST(CadHostHeap, FaultInOfNothingDoesNothing) {
-  char* region = static_cast<char*>(
-      mmap(nullptr, 4 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  char* region =
+      static_cast<char*>(mmap(nullptr, 4 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(region, MAP_FAILED);
   CadHostHeap::FaultIn(region + kPage, 0);
   std::vector<bool> present = Present(region, 4);
