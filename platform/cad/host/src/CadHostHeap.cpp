@@ -32,6 +32,9 @@ void CadHostHeap::Prepare(size_t topPad) {
   // Blocks up to the step's size come from the heap too, not from mappings of their own whose
   // pages are each faulted in afresh (a drawing's tables and lists of ids run to megabytes).
   mallopt(M_MMAP_THRESHOLD, (int)topPad);
+  // Nor is the heap's top given back: the grown part stays mapped while the process runs, so
+  // FaultInAhead's threads may touch it at any time.
+  mallopt(M_TRIM_THRESHOLD, -1);
   // Grow the heap now, by blocks small enough to come from it rather than from mappings of
   // their own, until it has grown once (by at least topPad); then the blocks go back to it.
   char* before = static_cast<char*>(sbrk(0));
@@ -58,16 +61,14 @@ void CadHostHeap::Prepare(size_t topPad) {
 bool CadHostHeap::FaultIn(void* from, size_t bytes) {
 #ifdef KTN_HOST_HEAP
   constexpr uintptr_t kPage = 4096;
-  constexpr size_t kStep = size_t(2) << 20;
-  uintptr_t p = (uintptr_t)from & ~(kPage - 1);
   const uintptr_t end = (uintptr_t)from + bytes;
-  // In steps, from the low end up: the heap is handed out from there, so the pages it needs
-  // first are ready first, and the work stops at once when the process ends.
-  while (p < end) {
-    size_t n = std::min<size_t>(kStep - (p & (kStep - 1)), end - p);
-    if (madvise(reinterpret_cast<void*>(p), n, MADV_POPULATE_WRITE) != 0) return false;
-    p += n;
-  }
+  // A write fault on each page, taken under the lock of the heap's mapping alone. Asking the
+  // system to populate the range instead holds the lock of the whole address space while each
+  // large page is cleared, which stalls the program's own mappings (loading a library, a large
+  // block) for milliseconds at a time. The or with zero is one indivisible read and write of
+  // the same value: a block the program fills at the same time keeps what it writes.
+  for (uintptr_t p = (uintptr_t)from; p < end; p = (p & ~(kPage - 1)) + kPage)
+    __atomic_fetch_or(reinterpret_cast<unsigned char*>(p), 0, __ATOMIC_RELAXED);
   return true;
 #else
   (void)from;

@@ -21,7 +21,8 @@ class CadHostHeap {
   // nothing for less than kLeastAhead, when Prepare did nothing, or after the first call.
   static void FaultInAhead(size_t bytes);
   // Makes the pages of [from, from + bytes) present and written, as a write to each would, but
-  // without writing; false where the system cannot (then nothing more is done).
+  // keeping what they hold, also while the program writes to them; the range must stay mapped
+  // meanwhile. False where this is not done (under a sanitizer, or another C library).
   static bool FaultIn(void* from, size_t bytes);
   // FaultIn of [from, from + bytes) by `threads` threads at once, each taking every threads-th
   // 2 MB step of it, so that all go from the low end up; returns when all are done. Clearing
