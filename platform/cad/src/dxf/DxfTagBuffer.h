@@ -41,7 +41,9 @@ class KTN_CAD_API DxfTagBuffer {
   const DxfTag& operator[](size_t i) const { return m_data[i]; }
   const DxfTag* data() const { return m_data; }
   // Groups before i are no longer read: their pages are given back (read again, they hold
-  // zeros). Done in steps, each costs a system call.
+  // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
+  // processors' page caches.
+  static constexpr size_t kReleaseStep = size_t(4) << 20;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }
