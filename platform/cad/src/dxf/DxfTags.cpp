@@ -281,7 +281,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       }
       continue;
     }
-    structure.group(code, value, codeLine, fault);
+    if (structure.watchesEveryGroup()) structure.group(code, value, codeLine, fault);
     if (m_tags.size() == room) break;
     if ((code == DxfCode::kHandle || code == DxfCode::kDimStyleHandle) &&
         (m_tags.empty() || m_tags[m_tags.size() - 1].code != DxfCode::kVariable))
