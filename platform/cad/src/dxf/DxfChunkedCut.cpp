@@ -46,7 +46,8 @@ struct Piece {
   std::vector<size_t> structural;
 };
 
-// Cuts the groups that start in [piece.from, piece.to) into out from piece.base on, up to "0 EOF".
+// Cuts the groups that start in [piece.from, piece.to) into out from piece.base on, up to "0 EOF",
+// never past `room` (the places its lines give it, so that no two threads write one place).
 // Stops, not whole, at anything the one pass would report or treat otherwise.
 void cutPiece(std::string_view text, DxfTag* out, size_t room, Piece& piece) {
   const NumericCodes& numeric = NumericCodes::instance();
@@ -158,7 +159,8 @@ bool DxfChunkedCut::cut(std::string_view text, DxfTag* out, size_t room, unsigne
     piece.lines = countLines(text.data() + piece.from, text.data() + piece.to);
     counted.arrive_and_wait();
     for (size_t j = 0; j < k; ++j) piece.base += all[j].lines / 2;
-    cutPiece(text, out, room, piece);
+    // A piece begun on a value line would run into the next one's places: it stops short.
+    cutPiece(text, out, k + 1 < n ? std::min(room, piece.base + piece.lines / 2) : room, piece);
   };
   std::vector<std::thread> threads;
   threads.reserve(n - 1);
