@@ -110,8 +110,9 @@ class KTN_CAD_API AcDbDatabase {
     if (m_nextHandle < h) m_nextHandle = h;
   }
   size_t numSlots() const { return m_stubs.size(); }
-  // Room for that many objects by handle, made once before a drawing is read.
-  void reserveObjects(size_t n) { m_byHandle.reserve(n); }
+  // Room for that many objects by handle (mostly at most the largest handle given, 0: not
+  // known), made once before a drawing is read.
+  void reserveObjects(size_t n, uint64_t largestHandle = 0) { m_byHandle.reserve(n, largestHandle); }
   template <class F>
   void forEachSlot(F f) const {
     for (const auto& s : m_stubs) f(const_cast<AcDbStub*>(&s));

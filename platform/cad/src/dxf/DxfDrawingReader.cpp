@@ -33,7 +33,7 @@ std::wstring hex(AcDbHandle h) {
 
 void DxfDrawingReader::run() {
   m_db->clearAll();
-  m_db->reserveObjects(m_tags.records());
+  m_db->reserveObjects(m_tags.records(), m_tags.maxHandle());
   // The code page comes from the header before any text is decoded.
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing

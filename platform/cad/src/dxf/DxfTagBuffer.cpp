@@ -40,10 +40,13 @@ bool DxfTagBuffer::reserve(size_t n) {
 
 void DxfTagBuffer::releaseBefore(size_t i) {
   if (i > m_size) i = m_size;
+  // In whole large pages: giving back part of one splits it, which costs more than the page
+  // held a little longer (and the rest of it is then reached page by page).
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
   uintptr_t base = (uintptr_t)m_data;
-  uintptr_t from = (base + m_released * sizeof(DxfTag) + pageSize() - 1) & ~(pageSize() - 1);
-  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(pageSize() - 1);
-  if (to < from + (1u << 20)) return;
+  uintptr_t from = (base + m_released * sizeof(DxfTag) + kLarge - 1) & ~(kLarge - 1);
+  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(kLarge - 1);
+  if (to < from + kReleaseStep) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = (to - base) / sizeof(DxfTag);
 }

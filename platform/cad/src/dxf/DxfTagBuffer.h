@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cad/CadApi.h"
+
 struct DxfTag {
   int16_t code;
   uint16_t length;  // of the value, or kLongValue when it does not fit
@@ -13,7 +15,7 @@ struct DxfTag {
   static constexpr uint16_t kLongValue = 0xFFFF;
 };
 
-class DxfTagBuffer {
+class KTN_CAD_API DxfTagBuffer {
  public:
   DxfTagBuffer() = default;
   ~DxfTagBuffer();
@@ -28,6 +30,9 @@ class DxfTagBuffer {
   }
   // Within the room reserved.
   void push_back(const DxfTag& t) { m_data[m_size++] = t; }
+  // The room reserved, for groups written in place; setSize(n) then takes the first n.
+  DxfTag* writable() { return m_data; }
+  void setSize(size_t n) { m_size = n; }
   void shrink(size_t n) {
     if (n < m_size) m_size = n;
   }
@@ -36,7 +41,9 @@ class DxfTagBuffer {
   const DxfTag& operator[](size_t i) const { return m_data[i]; }
   const DxfTag* data() const { return m_data; }
   // Groups before i are no longer read: their pages are given back (read again, they hold
-  // zeros). Done in steps, each costs a system call.
+  // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
+  // processors' page caches.
+  static constexpr size_t kReleaseStep = size_t(4) << 20;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }

@@ -5,77 +5,16 @@
 #include <win/CodePage.h>
 
 #include <algorithm>
-#include <array>
 
+#include "DxfChunkedCut.h"
 #include "DxfCode.h"
+#include "DxfGroupSyntax.h"
 #include "DxfLineEnds.h"
 #include "DxfValue.h"
-#include "cad/AcResbuf.h"
 
 namespace {
 
-constexpr int kFirstCode = -5, kLastCode = 1071;
-
-// Which group codes hold numbers: their values are checked as they are cut.
-class NumericCodes {
- public:
-  NumericCodes() {
-    for (int c = kFirstCode; c <= kLastCode; ++c) {
-      CadValueKind k = cadValueKind(c);
-      m_numeric[c - kFirstCode] = k == CadValueKind::Real || k == CadValueKind::Point || k == CadValueKind::Short ||
-                                  k == CadValueKind::Long || k == CadValueKind::Int64;
-    }
-  }
-  bool operator()(int code) const { return m_numeric[code - kFirstCode]; }
-
- private:
-  std::array<bool, kLastCode - kFirstCode + 1> m_numeric{};
-};
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// A finite decimal number, blanks around it allowed: [+-]digits[.digits][e[+-]digits]. "nan",
-// "inf", hexadecimal and numbers too large for a double are not numbers of a drawing.
-bool isNumber(std::string_view s) {
-  const char* p = s.data();
-  const char* e = p + s.size();
-  while (p < e && isBlank(*p)) ++p;
-  while (e > p && isBlank(e[-1])) --e;
-  if (p < e && (*p == '-' || *p == '+')) ++p;
-  const char* intStart = p;
-  while (p < e && *p == '0') ++p;
-  const char* significant = p;
-  while (p < e && isDigit(*p)) ++p;
-  long intDigits = p - significant;
-  bool digits = p > intStart;
-  if (p < e && *p == '.') {
-    ++p;
-    const char* frac = p;
-    while (p < e && isDigit(*p)) ++p;
-    digits = digits || p > frac;
-  }
-  if (!digits) return false;
-  if (p == e) return intDigits <= 308;
-  if (*p != 'e' && *p != 'E') return false;
-  ++p;
-  bool negative = p < e && *p == '-';
-  if (p < e && (*p == '-' || *p == '+')) ++p;
-  if (p == e) return false;
-  long exponent = 0;
-  for (; p < e; ++p) {
-    if (!isDigit(*p)) return false;
-    if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
-  }
-  // Only the magnitude can overflow; a tiny number reads as 0.
-  return negative || intDigits + exponent <= 308;
-}
+using namespace DxfGroupSyntax;
 
 // A value as the message shows it: short, and readable whatever its code page.
 std::wstring shown(std::string_view v) {
@@ -165,6 +104,9 @@ class Structure {
   }
 
   bool inSection() const { return m_inSection; }
+  // A group here could be a fault or name a section: outside a section, or right after SECTION.
+  // Elsewhere only the records that open and close sections, tables and blocks change anything.
+  bool watchesEveryGroup() const { return m_wantName || !m_inSection; }
   std::string_view section() const { return m_section; }
 
  private:
@@ -218,12 +160,13 @@ void DxfTags::releaseBefore(size_t i) {
 }
 
 bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
-  static const NumericCodes numeric;
+  const NumericCodes& numeric = NumericCodes::instance();
   m_text = text;
   m_tags.clear();
   m_records = 0;
   m_maxHandle = 0;
   m_released = 0;
+  m_piecesCut = 1;
   error.clear();
   if (text.size() > kMaxText) {
     error = L"图形文件太大，无法读入";
@@ -251,6 +194,30 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   };
 
   Structure structure;
+  DxfChunkedCut::Outcome cut;
+  const unsigned pieces = m_pieces ? m_pieces : DxfChunkedCut::piecesFor(text.size());
+  if (pieces > 1 && DxfChunkedCut::cut(text, m_tags.writable(), room, pieces, cut)) {
+    m_tags.setSize(cut.tags);
+    m_piecesCut = (unsigned)cut.pieces;
+    m_records = cut.records;
+    m_maxHandle = cut.maxHandle;
+    // Every group was whole and well formed, two lines each: group i starts on line 2i + 1. Only
+    // the structure is left to check, in order: the records that open and close sections, tables
+    // and blocks, the name after each SECTION, and whatever lies outside a section.
+    size_t next = 0;  // in cut.structural
+    for (size_t i = 0; i < cut.tags && !failed;) {
+      const DxfTag& t = m_tags[i];
+      if (t.code == 0)
+        structure.record(trim(valueOf(t)), 2 * i + 1, fault);
+      else
+        structure.group(t.code, valueOf(t), 2 * i + 1, fault);
+      ++i;
+      if (structure.watchesEveryGroup()) continue;
+      while (next < cut.structural.size() && cut.structural[next] < i) ++next;
+      i = next < cut.structural.size() ? cut.structural[next] : cut.tags;
+    }
+    return !failed;
+  }
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin;
@@ -281,23 +248,12 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     const char* c = p;
     const char* ce = codeEnd;
     p = next;
-    if (ce > c && ce[-1] == '\r') --ce;
-    while (c < ce && isBlank(*c)) ++c;
-    while (ce > c && isBlank(ce[-1])) --ce;
-    bool negative = c < ce && *c == '-';
-    const char* d = c + negative;
     int code = 0;
-    bool ok = d < ce && ce - d <= 5;
-    for (const char* q = d; ok && q < ce; ++q) {
-      ok = isDigit(*q);
-      code = code * 10 + (*q - '0');
-    }
-    if (negative) code = -code;
-    if (!ok) {
+    if (!parseCode(c, ce, code)) {
       fault(lineText(codeLine) + L"组码 \"" + shown(std::string_view(c, ce - c)) + L"\" 不是数字");
       continue;
     }
-    if (code < kFirstCode || code > kLastCode) {
+    if (!knownCode(code)) {
       fault(lineText(codeLine) + L"组码 " + std::to_wstring(code) + L" 不存在");
       continue;
     }
@@ -325,7 +281,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       }
       continue;
     }
-    structure.group(code, value, codeLine, fault);
+    if (structure.watchesEveryGroup()) structure.group(code, value, codeLine, fault);
     if (m_tags.size() == room) break;
     if ((code == DxfCode::kHandle || code == DxfCode::kDimStyleHandle) &&
         (m_tags.empty() || m_tags[m_tags.size() - 1].code != DxfCode::kVariable))

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "DxfTagBuffer.h"
+#include "cad/CadApi.h"
 
-class DxfTags {
+class KTN_CAD_API DxfTags {
  public:
   // The largest text whose groups can be held (offsets are 32-bit).
   static constexpr size_t kMaxText = 0xFFFFFFF0u;
@@ -45,6 +46,11 @@ class DxfTags {
     if (e > b && e[-1] == '\r') --e;
     return std::string_view(b, e - b);
   }
+  // Cuts texts in up to n pieces, on as many threads: 0 (as made) as suits the text's size and
+  // the machine, 1 in one pass. What comes out is the same either way.
+  void setPieces(unsigned n) { m_pieces = n; }
+  // The pieces the last text read was cut in (1: one pass).
+  unsigned piecesCut() const { return m_piecesCut; }
   // The text is a file mapped read-only: pages of it read already may be given back, and are
   // read from the file again should they be needed.
   void setTextReleasable(bool releasable) { m_releasable = releasable; }
@@ -61,6 +67,7 @@ class DxfTags {
   DxfTagBuffer m_tags;
   size_t m_records = 0;
   uint64_t m_maxHandle = 0;
+  unsigned m_pieces = 0, m_piecesCut = 1;
   bool m_releasable = false;
   size_t m_released = 0;  // bytes of the text given back
 };

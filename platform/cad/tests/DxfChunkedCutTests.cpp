@@ -1,0 +1,223 @@
+// A large drawing's text is cut into groups on several threads, a piece each: whatever the text,
+// what comes out (the groups, their count, the records, the largest handle, the faults with
+// their lines, what recovering leaves out) must be what one pass over it gives. Each text here
+// is cut in pieces however small it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../src/dxf/DxfTags.h"
+#include <win/CodePage.h>
+
+namespace {
+
+struct Cut {
+  bool ok = false;
+  std::wstring error;
+  std::vector<std::wstring> skipped;
+  std::vector<DxfTag> tags;
+  size_t records = 0;
+  uint64_t maxHandle = 0;
+  unsigned pieces = 0;
+};
+
+Cut cut(const std::string& text, bool recover, unsigned pieces) {
+  DxfTags tags;
+  tags.setPieces(pieces);
+  Cut c;
+  c.ok = tags.read(text, recover, c.error, &c.skipped);
+  c.pieces = tags.piecesCut();
+  if (!c.ok) return c;
+  c.tags.assign(tags.data(), tags.data() + tags.size());
+  c.records = tags.records();
+  c.maxHandle = tags.maxHandle();
+  return c;
+}
+
+// The same text cut in one pass and in pieces comes out the same, read strictly and recovering.
+// The number of pieces the last cut took.
+unsigned expectSameCut(const std::string& text, unsigned pieces) {
+  unsigned took = 0;
+  for (bool recover : {false, true}) {
+    SCOPED_TRACE(recover ? "recovering" : "strict");
+    Cut one = cut(text, recover, 1);
+    Cut many = cut(text, recover, pieces);
+    EXPECT_EQ(one.pieces, 1u);
+    EXPECT_EQ(many.ok, one.ok);
+    EXPECT_EQ(CodePage::ToUtf8(many.error), CodePage::ToUtf8(one.error));
+    EXPECT_EQ(many.skipped.size(), one.skipped.size());
+    for (size_t k = 0; k < std::min(many.skipped.size(), one.skipped.size()); ++k)
+      EXPECT_EQ(CodePage::ToUtf8(many.skipped[k]), CodePage::ToUtf8(one.skipped[k])) << "fault " << k;
+    EXPECT_EQ(many.records, one.records);
+    EXPECT_EQ(many.maxHandle, one.maxHandle);
+    EXPECT_EQ(many.tags.size(), one.tags.size());
+    size_t differ = 0;
+    for (size_t k = 0; k < std::min(many.tags.size(), one.tags.size()); ++k) {
+      const DxfTag &a = one.tags[k], &b = many.tags[k];
+      if (a.code != b.code || a.length != b.length || a.offset != b.offset) {
+        if (differ++ == 0) ADD_FAILURE() << "group " << k << " differs: code " << b.code << " at " << b.offset;
+      }
+    }
+    took = many.pieces;
+  }
+  return took;
+}
+
+std::string hex(unsigned v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", v);
+  return buf;
+}
+
+// A drawing of every section, with tables, a block and n entities; $HANDSEED is larger than any
+// handle a record gives, and texts hold values ("0", a type's name) a piece's start is looked for by.
+std::string drawing(int n) {
+  std::string s =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\nFFFFFF\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nCLASSES\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n"
+      "  0\nLAYER\n  5\n10\n  2\nWALLS\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n20\n  8\n0\n  2\nDOOR\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+      "  0\nLINE\n  5\n21\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nENDBLK\n  5\n22\n  8\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n";
+  for (int k = 0; k < n; ++k) {
+    std::string h = hex(0x100 + (unsigned)k);
+    switch (k % 3) {
+      case 0:
+        s += "  0\nLINE\n  5\n" + h + "\n  8\nWALLS\n 10\n" + std::to_string(k) + ".5\n 20\n-" + std::to_string(k) +
+             "\n 30\n0.0\n 11\n1e3\n 21\n" + std::to_string(k * 7) + "\n 31\n0.0\n";
+        break;
+      case 1:
+        s += "  0\nTEXT\n  5\n" + h + "\n  8\nWALLS\n 10\n1\n 20\n2\n 40\n2.5\n  1\n0\n  7\nSTANDARD\n";
+        break;
+      default:
+        s += "  0\nINSERT\n  5\n" + h + "\n  8\n0\n  2\nDOOR\n 10\n" + std::to_string(k) + "\n 20\n0\n"
+             "1001\nAPP\n1000\nLINE\n1040\n0.25\n";
+        break;
+    }
+  }
+  s += "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC\n330\n0\n  3\nACAD_GROUP\n350\nD\n"
+       "  0\nENDSEC\n  0\nEOF\n";
+  return s;
+}
+
+std::string replaced(std::string s, const std::string& what, const std::string& with, size_t from = 0) {
+  size_t at = s.find(what, from);
+  if (at == std::string::npos) ADD_FAILURE() << "no " << what;
+  else s.replace(at, what.size(), with);
+  return s;
+}
+
+std::string crlf(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(DxfChunkedCut, WellFormedTextsAreCutInPiecesAsOnePassCutsThem) {
+  const std::string whole = drawing(300);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a whole drawing", whole},
+      {"lines ending in CR LF", crlf(whole)},
+      {"codes without blanks, blanks around values", replaced(replaced(whole, "  0\nLINE", "0\n LINE "), " 10\n1\n",
+                                                                "10 \n 1 \n")},
+      {"a value longer than a group's length field holds",
+       replaced(whole, "  1\n0\n", "  1\n" + std::string(70000, 'w') + "\n")},
+      {"no line end after EOF", whole.substr(0, whole.size() - 1)},
+      {"anything after EOF", whole + "  0\nLINE\nnot a code\n\n  9\n"},
+      {"a handle after a variable's name, late in the text",
+       replaced(whole, "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS", "  0\nENDSEC\n  0\nSECTION\n  2\nX\n  9\n$H\n  5\nFFFFFFF\n"
+                                                              "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS")},
+      {"comments outside the sections", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", "999\nnote\n  0\nSECTION\n  2\nOBJECTS")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (unsigned pieces : {2u, 3u, 6u}) {
+      SCOPED_TRACE(pieces);
+      EXPECT_EQ(expectSameCut(c.text, pieces), pieces) << "the pieces were taken";
+    }
+  }
+}
+
+TEST(DxfChunkedCut, FaultsAnywhereAreReportedAsOnePassReportsThem) {
+  const std::string whole = drawing(300);
+  const size_t late = whole.size() * 3 / 4;  // in the last of several pieces
+  const std::string entities = "  0\nSECTION\n  2\nENTITIES\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool inPieces = false;  // taken in pieces: only the structure is at fault
+  };
+  const std::vector<Case> cases = {
+      // Faults of a group: the one pass reports them.
+      {"a number that is not one, late", replaced(whole, "1e3", "1x3", late)},
+      {"a group code that is not a number, late", replaced(whole, " 40\n2.5", " 4O\n2.5", late)},
+      {"a group code the format has not, late", replaced(whole, " 40\n2.5", "3300\n2.5", late)},
+      {"a value \"0\" before a line of letters", replaced(whole, "  7\nSTANDARD", "STANDARD", late)},
+      {"a group line missing: codes and values change places", replaced(whole, "  8\nWALLS\n", "WALLS\n", late)},
+      {"cut after a group code", whole.substr(0, whole.find("1e3", late) - 1)},
+      {"cut after a record's type", whole.substr(0, whole.find("TEXT\n", late) + 5)},
+      {"no EOF", whole.substr(0, whole.rfind("  0\nEOF"))},
+      {"blank lines instead of EOF", whole.substr(0, whole.rfind("  0\nEOF")) + "\n\n"},
+      // Faults of the structure: found over the pieces' records in order.
+      {"a section cut short", replaced(whole, "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS", "  0\nSECTION\n  2\nOBJECTS"), true},
+      {"the last section cut short", replaced(whole, "  0\nENDSEC\n  0\nEOF", "  0\nEOF"), true},
+      {"a section twice", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", entities + "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS"), true},
+      {"sections out of order", replaced(whole, "  0\nEOF", "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nEOF"), true},
+      {"a section without a name, late", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", "  0\nSECTION\n  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS"), true},
+      {"a record outside any section, late", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", "  0\nLINE\n  8\n0\n  0\nSECTION\n  2\nOBJECTS"), true},
+      {"a group outside any section, late", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", "  8\n0\n  0\nSECTION\n  2\nOBJECTS"), true},
+      {"a record before any section", "  0\nLINE\n  8\n0\n" + whole, true},
+      {"a table without ENDTAB", replaced(whole, "  0\nENDTAB\n", ""), true},
+      {"a block without ENDBLK", replaced(whole, "  0\nENDBLK\n  5\n22\n  8\n0\n", ""), true},
+      {"an ENDBLK among the entities, late", replaced(whole, "  0\nTEXT", "  0\nENDBLK\n  0\nTEXT", late), true},
+      {"ENDSEC outside any section, late", replaced(whole, "  0\nSECTION\n  2\nOBJECTS", "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (unsigned pieces : {2u, 5u}) {
+      SCOPED_TRACE(pieces);
+      unsigned took = expectSameCut(c.text, pieces);
+      if (c.inPieces) EXPECT_EQ(took, pieces) << "cut in pieces, the structure checked after";
+    }
+  }
+}
+
+TEST(DxfChunkedCut, ATextCutOrDamagedAnywhereComesOutAsOnePassGivesIt) {
+  const std::string whole = drawing(40);
+  for (size_t at = 1; at < whole.size(); at += 53) {
+    SCOPED_TRACE(at);
+    expectSameCut(whole.substr(0, at), 3);
+    std::string damaged = whole;
+    damaged[at] = damaged[at] == '\n' ? 'x' : '\n';  // a line end lost or one too many
+    expectSameCut(damaged, 4);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(DxfChunkedCut, APieceBegunOnAValueLineIsNotTaken) {
+  // A text's value "0" followed by a line of letters where a group code should stand (its code
+  // line lost) looks like the start of a record. A comment of some length before the drawing
+  // moves the middle of the text, where the second of two pieces is looked for from, over the
+  // lines before that value: for some length the value is the first such place found.
+  const std::string whole = drawing(120);
+  const size_t z = whole.rfind("  1\n0\n  7\nSTANDARD\n", whole.size() * 2 / 5) + 4;  // the "0" line
+  std::string damaged = whole;
+  damaged.erase(z + 2, 4);  // "  7\n"
+  const size_t around = damaged.size() - 2 * z - 5;  // the comment that puts the middle on z
+  for (size_t pad = around - 80; pad <= around + 20; pad += 2) {
+    SCOPED_TRACE(pad);
+    expectSameCut("999\n" + std::string(pad, 'c') + "\n" + damaged, 2);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
