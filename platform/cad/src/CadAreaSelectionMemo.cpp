@@ -14,6 +14,12 @@ bool seenByNoSelection(const AcDbObject* o) {
   return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o) || AcDbRegAppTableRecord::cast(o) ||
          AcDbRegAppTable::cast(o);
 }
+
+// A layer stored after the memo's entities were decided, or the table it went into: what any of
+// those entities shows does not hang on it.
+bool layerAddedSince(const AcDbStub* s, unsigned lastAdded) {
+  return AcDbLayerTable::cast(s->object) || (AcDbLayerTableRecord::cast(s->object) && s->added > lastAdded);
+}
 }  // namespace
 
 bool CadAreaSelectionMemo::Key::same(const Key& o) const {
@@ -54,6 +60,7 @@ void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, s
   m_ids.assign(ids.begin(), ids.end());
   m_chosen = std::move(chosen);
   m_position = position;
+  m_lastAdded = m_key.db->lastAdded();
   m_has = true;
   // Changes are kept from here on, and only from here: the memo is the only one that follows.
   m_key.db->changeLog().followFrom(position);
@@ -88,7 +95,7 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
       continue;
     }
     if (i >= before && i < ids.size() && ids[i].stub() == s) continue;  // new: decided below
-    if (!s->object || !seenByNoSelection(s->object)) {
+    if (!s->object || !(seenByNoSelection(s->object) || layerAddedSince(s, m_lastAdded))) {
       forget();
       return false;
     }
@@ -108,6 +115,7 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
     if (decide(i)) m_chosen.push_back(static_cast<unsigned>(i));
   m_ids.insert(m_ids.end(), ids.begin() + before, ids.end());
   m_position = now;
+  m_lastAdded = key.db->lastAdded();
   key.db->changeLog().followFrom(now);
   ++m_refreshes;
   out.reserve(out.size() + m_chosen.size());
