@@ -51,6 +51,7 @@ void CadAreaSelectionMemo::forget() {
   m_key = Key();
   std::vector<AcDbObjectId>().swap(m_ids);
   std::vector<unsigned>().swap(m_chosen);
+  std::vector<AcDbObjectId>().swap(m_chosenIds);
 }
 
 void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, std::vector<unsigned> chosen,
@@ -59,6 +60,9 @@ void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, s
   m_key = std::move(key);
   m_ids.assign(ids.begin(), ids.end());
   m_chosen = std::move(chosen);
+  m_chosenIds.clear();
+  m_chosenIds.reserve(m_chosen.size());
+  for (unsigned i : m_chosen) m_chosenIds.push_back(ids[i]);
   m_position = position;
   m_lastAdded = m_key.db->lastAdded();
   m_has = true;
@@ -106,19 +110,27 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
     const bool chosen = decide(i);
     auto at = std::lower_bound(m_chosen.begin(), m_chosen.end(), i);
     const bool was = at != m_chosen.end() && *at == i;
-    if (chosen && !was)
+    const auto idAt = m_chosenIds.begin() + (at - m_chosen.begin());
+    if (chosen && !was) {
       m_chosen.insert(at, i);
-    else if (!chosen && was)
+      m_chosenIds.insert(idAt, ids[i]);
+    } else if (!chosen && was) {
       m_chosen.erase(at);
+      m_chosenIds.erase(idAt);
+    }
   }
   for (size_t i = before; i < ids.size(); ++i)
-    if (decide(i)) m_chosen.push_back(static_cast<unsigned>(i));
+    if (decide(i)) {
+      m_chosen.push_back(static_cast<unsigned>(i));
+      m_chosenIds.push_back(ids[i]);
+    }
   m_ids.insert(m_ids.end(), ids.begin() + before, ids.end());
   m_position = now;
   m_lastAdded = key.db->lastAdded();
   key.db->changeLog().followFrom(now);
   ++m_refreshes;
-  out.reserve(out.size() + m_chosen.size());
-  for (unsigned i : m_chosen) out.push_back(ids[i]);
+  // The entities chosen, in the space's order: the same as ids at m_chosen, the ids before
+  // being the same as they were.
+  out.insert(out.end(), m_chosenIds.begin(), m_chosenIds.end());
   return true;
 }

@@ -64,6 +64,7 @@ class KTN_CAD_API CadAreaSelectionMemo {
   Key m_key;
   std::vector<AcDbObjectId> m_ids;
   std::vector<unsigned> m_chosen;
+  std::vector<AcDbObjectId> m_chosenIds;  // the entities at m_chosen, handed out as one block
   uint64_t m_position = 0;
   unsigned m_lastAdded = 0;  // the drawing's newest object's `added` number when kept or brought up to date
   uint64_t m_refreshes = 0;
