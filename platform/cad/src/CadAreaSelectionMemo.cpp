@@ -14,6 +14,12 @@ bool seenByNoSelection(const AcDbObject* o) {
   return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o) || AcDbRegAppTableRecord::cast(o) ||
          AcDbRegAppTable::cast(o);
 }
+
+// A layer stored after the memo's entities were decided, or the table it went into: what any of
+// those entities shows does not hang on it.
+bool layerAddedSince(const AcDbStub* s, unsigned lastAdded) {
+  return AcDbLayerTable::cast(s->object) || (AcDbLayerTableRecord::cast(s->object) && s->added > lastAdded);
+}
 }  // namespace
 
 bool CadAreaSelectionMemo::Key::same(const Key& o) const {
@@ -45,6 +51,7 @@ void CadAreaSelectionMemo::forget() {
   m_key = Key();
   std::vector<AcDbObjectId>().swap(m_ids);
   std::vector<unsigned>().swap(m_chosen);
+  std::vector<AcDbObjectId>().swap(m_chosenIds);
 }
 
 void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, std::vector<unsigned> chosen,
@@ -53,7 +60,11 @@ void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, s
   m_key = std::move(key);
   m_ids.assign(ids.begin(), ids.end());
   m_chosen = std::move(chosen);
+  m_chosenIds.clear();
+  m_chosenIds.reserve(m_chosen.size());
+  for (unsigned i : m_chosen) m_chosenIds.push_back(ids[i]);
   m_position = position;
+  m_lastAdded = m_key.db->lastAdded();
   m_has = true;
   // Changes are kept from here on, and only from here: the memo is the only one that follows.
   m_key.db->changeLog().followFrom(position);
@@ -88,7 +99,7 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
       continue;
     }
     if (i >= before && i < ids.size() && ids[i].stub() == s) continue;  // new: decided below
-    if (!s->object || !seenByNoSelection(s->object)) {
+    if (!s->object || !(seenByNoSelection(s->object) || layerAddedSince(s, m_lastAdded))) {
       forget();
       return false;
     }
@@ -99,18 +110,27 @@ bool CadAreaSelectionMemo::refresh(const Key& key, const std::vector<AcDbObjectI
     const bool chosen = decide(i);
     auto at = std::lower_bound(m_chosen.begin(), m_chosen.end(), i);
     const bool was = at != m_chosen.end() && *at == i;
-    if (chosen && !was)
+    const auto idAt = m_chosenIds.begin() + (at - m_chosen.begin());
+    if (chosen && !was) {
       m_chosen.insert(at, i);
-    else if (!chosen && was)
+      m_chosenIds.insert(idAt, ids[i]);
+    } else if (!chosen && was) {
       m_chosen.erase(at);
+      m_chosenIds.erase(idAt);
+    }
   }
   for (size_t i = before; i < ids.size(); ++i)
-    if (decide(i)) m_chosen.push_back(static_cast<unsigned>(i));
+    if (decide(i)) {
+      m_chosen.push_back(static_cast<unsigned>(i));
+      m_chosenIds.push_back(ids[i]);
+    }
   m_ids.insert(m_ids.end(), ids.begin() + before, ids.end());
   m_position = now;
+  m_lastAdded = key.db->lastAdded();
   key.db->changeLog().followFrom(now);
   ++m_refreshes;
-  out.reserve(out.size() + m_chosen.size());
-  for (unsigned i : m_chosen) out.push_back(ids[i]);
+  // The entities chosen, in the space's order: the same as ids at m_chosen, the ids before
+  // being the same as they were.
+  out.insert(out.end(), m_chosenIds.begin(), m_chosenIds.end());
   return true;
 }

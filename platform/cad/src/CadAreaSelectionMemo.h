@@ -4,10 +4,12 @@
 // is brought up to date from the drawing's change log instead of looking at every entity: only
 // the entities of the space changed since are decided again, and those added to it since.
 //
-// Anything else changed since (an entity of a block, a block, a layer, a line type, a text
-// style, an attribute, an entity whose place in the space is not where it was, an entity taken
-// out of the space or moved in its order) and the selection is made afresh. Changes to objects
-// no selection looks at (dictionaries, records, groups, application names) are passed over.
+// Anything else changed since (an entity of a block, a block, a layer there before, a line type,
+// a text style, an attribute, an entity whose place in the space is not where it was, an entity
+// taken out of the space or moved in its order) and the selection is made afresh. Changes to
+// objects no selection looks at (dictionaries, records, groups, application names) are passed
+// over, and so are a layer added since and the layer table it was added to: no entity decided
+// before is on it (one moved onto it since is changed, and decided again).
 //
 // Used from the thread that runs commands.
 #include <cstdint>
@@ -62,6 +64,8 @@ class KTN_CAD_API CadAreaSelectionMemo {
   Key m_key;
   std::vector<AcDbObjectId> m_ids;
   std::vector<unsigned> m_chosen;
+  std::vector<AcDbObjectId> m_chosenIds;  // the entities at m_chosen, handed out as one block
   uint64_t m_position = 0;
+  unsigned m_lastAdded = 0;  // the drawing's newest object's `added` number when kept or brought up to date
   uint64_t m_refreshes = 0;
 };

@@ -178,6 +178,24 @@ TEST_P(AreaSelectionMemoTest, ASelectionAskedAgainChoosesWhatOneMadeAfreshChoose
       {"a block reference moved", [&] { moveBy(refs[2], 0, -60); }, true},
       {"an entity of the block moved", [&] { moveBy(blockCircle, 30, 0); }, false},
       {"an attribute moved", [&] { moveBy(attribute, 0, -70); }, false},
+      {"a frozen layer added and entities put on it, as the take-off puts its loops on a layer of its own", [&] {
+         const AcDbObjectId added = addLayer(*db, L"面积");
+         {
+           AcDbLayerTableRecordPointer r(added, AcDb::kForWrite);
+           r->setIsFrozen(true);
+         }
+         for (size_t i = 2; i < made.size(); i += 11)
+           if (!made[i].isErased()) change<AcDbEntity>(made[i], [](AcDbEntity* e) { e->setLayer(L"面积"); });
+       }, true},
+      {"a layer added, and a layer there before frozen", [&] {
+         addLayer(*db, L"楼板");
+         AcDbLayerTableRecordPointer r(wall, AcDb::kForWrite);
+         r->setIsFrozen(true);
+       }, false},
+      {"that layer thawed", [&] {
+         AcDbLayerTableRecordPointer r(wall, AcDb::kForWrite);
+         r->setIsFrozen(false);
+       }, false},
       {"a layer frozen", [&] {
          AcDbLayerTableRecordPointer r(beam, AcDb::kForWrite);
          r->setIsFrozen(true);

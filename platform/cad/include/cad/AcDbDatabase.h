@@ -168,6 +168,8 @@ class KTN_CAD_API AcDbDatabase {
   // A number no other database of the program has had: what is kept of a drawing by its address
   // is not taken for another's made later at the same address.
   uint64_t serial() const { return m_serial; }
+  // The `added` number of the newest object stored (an object stored later has a greater one).
+  unsigned lastAdded() const { return m_lastAdded; }
   // The next number of an anonymous group name ("*A1", ...).
   int nextAnonGroupNumber() { return ++m_anonGroups; }
 
