@@ -1,5 +1,6 @@
 #include "cad/AcDbDatabase.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cwchar>
@@ -316,8 +317,10 @@ AcDbObjectId AcDbDatabase::byLayerLinetype() const { return lookup(m_ltypeTable,
 AcDbObjectId AcDbDatabase::byBlockLinetype() const { return lookup(m_ltypeTable, L"ByBlock"); }
 AcDbObjectId AcDbDatabase::continuousLinetype() const { return lookup(m_ltypeTable, L"Continuous"); }
 
-const resbuf* AcDbDatabase::headerVar(const std::wstring& name) const {
-  auto it = m_header.find(cadUpper(name));
+const resbuf* AcDbDatabase::headerVar(std::wstring_view name) const {
+  // The names asked for are mostly in capitals already: found as given, without a string made.
+  const bool capitals = std::none_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; });
+  auto it = capitals ? m_header.find(name) : m_header.find(cadUpper(std::wstring(name)));
   return it == m_header.end() ? nullptr : it->second.head();
 }
 void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
@@ -326,7 +329,7 @@ void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
   m_undo.recordHeader(key, it == m_header.end() ? nullptr : it->second.head());
   m_header[key] = CadRbChain(v);
 }
-double AcDbDatabase::headerReal(const std::wstring& name, double dflt) const {
+double AcDbDatabase::headerReal(std::wstring_view name, double dflt) const {
   const resbuf* r = headerVar(name);
   if (!r) return dflt;
   CadValueKind k = cadValueKind(r->restype);
@@ -334,7 +337,7 @@ double AcDbDatabase::headerReal(const std::wstring& name, double dflt) const {
   if (k == CadValueKind::Short) return r->resval.rint;
   return dflt;
 }
-int AcDbDatabase::headerInt(const std::wstring& name, int dflt) const {
+int AcDbDatabase::headerInt(std::wstring_view name, int dflt) const {
   const resbuf* r = headerVar(name);
   if (!r) return dflt;
   CadValueKind k = cadValueKind(r->restype);
@@ -342,7 +345,7 @@ int AcDbDatabase::headerInt(const std::wstring& name, int dflt) const {
   if (k == CadValueKind::Long) return r->resval.rlong;
   return dflt;
 }
-std::wstring AcDbDatabase::headerText(const std::wstring& name, const std::wstring& dflt) const {
+std::wstring AcDbDatabase::headerText(std::wstring_view name, const std::wstring& dflt) const {
   const resbuf* r = headerVar(name);
   if (!r || cadValueKind(r->restype) != CadValueKind::String || !r->resval.rstring) return dflt;
   return r->resval.rstring;
@@ -366,7 +369,7 @@ Acad::ErrorStatus AcDbDatabase::setUcs(const AcGePoint3d& o, const AcGeVector3d&
   return Acad::eOk;
 }
 
-AcGePoint3d AcDbDatabase::headerPoint(const std::wstring& name) const {
+AcGePoint3d AcDbDatabase::headerPoint(std::wstring_view name) const {
   const resbuf* r = headerVar(name);
   if (!r || cadValueKind(r->restype) != CadValueKind::Point) return AcGePoint3d();
   return AcGePoint3d(r->resval.rpoint[0], r->resval.rpoint[1], r->resval.rpoint[2]);

@@ -29,13 +29,35 @@ std::wstring anonymousGroupName(int number) {
 }
 }  // namespace
 
-AcDbDictionary::AcDbDictionary(const AcDbDictionary& o) : AcDbObject(o) {
-  o.settle();
-  m_entries = o.m_entries;
-  m_upperKeys = o.m_upperKeys;
+AcDbDictionary::AcDbDictionary(const AcDbDictionary& o) : AcDbDictionary(o, true) {}
+
+AcDbDictionary::AcDbDictionary(const AcDbDictionary& o, bool withEntries) : AcDbObject(o) {
+  if (withEntries) {
+    o.settle();
+    m_entries = o.m_entries;
+    m_upperKeys = o.m_upperKeys;
+  }
   m_sorted = o.m_sorted;
   m_hard = o.m_hard;
   m_anonCount = o.m_anonCount;
+}
+
+AcDbDictionary* AcDbDictionary::duplicateWithoutEntries() const { return new AcDbDictionary(*this, false); }
+
+void AcDbDictionary::takeEntriesOf(const AcDbDictionary& from, const std::function<bool(AcDbObjectId)>& leaveOut) {
+  from.settle();
+  m_waiting.clear();
+  m_entries.clear();
+  m_upperKeys.clear();
+  for (size_t i = 0; i < from.m_entries.size(); ++i) {
+    if (leaveOut(from.m_entries[i].id)) continue;
+    m_entries.push_back(from.m_entries[i]);
+    m_upperKeys.push_back(from.m_upperKeys[i]);
+  }
+}
+
+void AcDbDictionary::entriesAboutToChange() {
+  if (AcDbDatabase* db = database()) db->undoLog().recordEntriesEdit(stub());
 }
 
 int AcDbDictionary::find(const ACHAR* key) const {
@@ -115,6 +137,7 @@ void AcDbDictionary::eraseAt(size_t pos) {
 }
 
 void AcDbDictionary::adoptEntry(const std::wstring& key, AcDbObjectId id) {
+  entriesAboutToChange();
   settle();
   std::wstring upper = cadUpper(key);
   if (!m_upperKeys.empty() && upper < m_upperKeys.back()) m_sorted = false;
@@ -160,7 +183,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
     freeKey = true;
     g->setAnonymousFlag(true);
   }
-  if (obj->isNewObject()) {
+  const bool made = obj->isNewObject();
+  if (made) {
     Acad::ErrorStatus es = db->addAcDbObject(id, obj);
     if (es != Acad::eOk) return es;
   } else {
@@ -168,7 +192,16 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   }
   obj->setOwnerId(objectId());
   std::wstring ukey = freeKey ? key : cadUpper(key);
-  if (AcDbObjectId* at = freeKey ? nullptr : findId(ukey)) {
+  AcDbObjectId* at = freeKey ? nullptr : findId(ukey);
+  // Only a new object under a free key is an entry added: undo finds it by its object's age.
+  if (!made || at) {
+    // Keeping them may put the waiting entries in their places: the entry and the place are
+    // found again.
+    entriesAboutToChange();
+    if (at) at = findId(ukey);
+    waitingAt = m_waiting.lower_bound(ukey);
+  }
+  if (at) {
     if (*at != id) {
       AcDbObjectPointer<AcDbObject> old(*at, AcDb::kForWrite);
       if (old.openStatus() == Acad::eOk) old->erase();
@@ -201,6 +234,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& id) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
   int i = find(key);
   if (i < 0) return Acad::eKeyNotFound;
+  entriesAboutToChange();
   id = m_entries[i].id;
   eraseAt(i);
   return Acad::eOk;
@@ -211,6 +245,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
   settle();
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].id == id) {
+      entriesAboutToChange();
       eraseAt(i);
       return Acad::eOk;
     }

@@ -4,6 +4,7 @@
 
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbDictionary.h"
 #include "cad/AcDbObject.h"
 
 void CadUndoLog::setEnabled(bool on) {
@@ -108,8 +109,16 @@ void CadUndoLog::recordChange(AcDbStub* stub) {
   if (!stub || !stub->object) return;
   // A block's list (model space's holds every entity of the drawing) is mostly only appended to.
   auto* block = m_copyWholeBlocks ? nullptr : AcDbBlockTableRecord::cast(stub->object);
+  // So is a dictionary's list of entries (the group dictionary's).
+  auto* dictionary = m_copyWholeDictionaries || !m_db ? nullptr : AcDbDictionary::cast(stub->object);
   toEachGroup([&](Group& g) {
     if (!g.keep(stub)) return;
+    if (dictionary) {
+      g.leftOutEntries.push_back(LeftOutEntries{g.changes.size(), m_db->m_lastAdded});
+      g.changes.push_back(
+          Change{stub, std::unique_ptr<AcDbObject>(dictionary->duplicateWithoutEntries()), stub->erased});
+      return;
+    }
     if (!block) {
       g.changes.push_back(Change{stub, std::unique_ptr<AcDbObject>(stub->object->duplicate()), stub->erased});
       return;
@@ -127,6 +136,34 @@ void CadUndoLog::recordListEdit(AcDbStub* block, size_t from) {
   if (m_swapping) return;
   for (Group& r : m_rollbacks) fillList(r, block, from);
   if (Group* g = current()) fillList(*g, block, from);
+}
+
+void CadUndoLog::recordEntriesEdit(AcDbStub* dictionary) {
+  if (m_swapping) return;
+  // Every record that left the entries out: going back in a command's own group passes over the
+  // changes it made, closed groups are put back with theirs.
+  for (Group& r : m_rollbacks) fillEntries(r, dictionary);
+  for (Group& g : m_groups) fillEntries(g, dictionary);
+}
+
+void CadUndoLog::putEntriesBack(AcDbObject* record, const AcDbDictionary& now, const LeftOutEntries& e) {
+  static_cast<AcDbDictionary*>(record)->takeEntriesOf(now, [&](AcDbObjectId id) {
+    const AcDbStub* s = id.stub();
+    return s && s->added > e.lastAdded;
+  });
+}
+
+void CadUndoLog::fillEntries(Group& g, AcDbStub* dictionary) {
+  LeftOutEntries* e = g.entriesOf(dictionary);
+  auto* now = e ? AcDbDictionary::cast(dictionary->object) : nullptr;
+  if (!now) return;
+  putEntriesBack(g.changes[e->change].before.get(), *now, *e);
+  g.leftOutEntries.erase(g.leftOutEntries.begin() + (e - g.leftOutEntries.data()));
+}
+
+void CadUndoLog::fillOpenEntries(Group* open, AcDbStub* dictionary) {
+  for (Group& r : m_rollbacks) fillEntries(r, dictionary);
+  if (open) fillEntries(*open, dictionary);
 }
 
 void CadUndoLog::fillList(Group& g, AcDbStub* block, size_t kept) {
@@ -237,8 +274,11 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
     while (list != g.leftOutLists.rend() && list->change > at) ++list;
     LeftOutList* leftOut = list != g.leftOutLists.rend() && list->change == at ? &*list : nullptr;
     if (!it->stub->object) continue;
+    LeftOutEntries* entries = nullptr;
+    for (LeftOutEntries& e : g.leftOutEntries)
+      if (e.change == at) entries = &e;
     std::optional<LeftOutList> backList;
-    Change b = swapObject(*it, leftOut, open, backList);
+    Change b = swapObject(*it, leftOut, entries, open, backList);
     back.seen.insert(b.stub);
     if (backList) {
       backList->change = back.changes.size();
@@ -248,6 +288,7 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   }
   g.changes.clear();
   g.leftOutLists.clear();
+  g.leftOutEntries.clear();
   for (auto it = g.header.rbegin(); m_db && it != g.header.rend(); ++it) {
     auto now = m_db->m_header.find(it->name);
     back.header.push_back(HeaderChange{
@@ -275,12 +316,18 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   return back;
 }
 
-CadUndoLog::Change CadUndoLog::swapObject(Change& c, LeftOutList* list, Group* open,
+CadUndoLog::Change CadUndoLog::swapObject(Change& c, LeftOutList* list, LeftOutEntries* entries, Group* open,
                                           std::optional<LeftOutList>& backList) {
   AcDbStub* s = c.stub;
   bool held = s->writer || s->readers > 0;
   auto* block = AcDbBlockTableRecord::cast(s->object);
   Change back{s, nullptr, s->erased};
+  if (auto* dictionary = AcDbDictionary::cast(s->object)) {
+    // Its entries change from here on otherwise than by adding: the open groups keep them; the
+    // record that left them out takes those of now but the ones of objects added since.
+    fillOpenEntries(open, s);
+    if (entries && c.before) putEntriesBack(c.before.get(), *dictionary, *entries);
+  }
   if (list && block) {
     // Only appended to since: the list is cut back to its length then (and given what the
     // record had after it); what is cut off is kept for going forward again.

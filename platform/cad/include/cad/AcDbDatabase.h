@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include "AcDbDictionary.h"
@@ -91,13 +92,13 @@ class KTN_CAD_API AcDbDatabase {
   Acad::ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
 
   // Header variables by name without the "$", upper case; each a chain of DXF group values.
-  const resbuf* headerVar(const std::wstring& name) const;
+  const resbuf* headerVar(std::wstring_view name) const;
   void setHeaderVar(const std::wstring& name, resbuf* adoptValue);
-  const std::map<std::wstring, CadRbChain>& headerVars() const { return m_header; }
-  double headerReal(const std::wstring& name, double dflt = 0) const;
-  int headerInt(const std::wstring& name, int dflt = 0) const;
-  std::wstring headerText(const std::wstring& name, const std::wstring& dflt = L"") const;
-  AcGePoint3d headerPoint(const std::wstring& name) const;
+  const std::map<std::wstring, CadRbChain, std::less<>>& headerVars() const { return m_header; }
+  double headerReal(std::wstring_view name, double dflt = 0) const;
+  int headerInt(std::wstring_view name, int dflt = 0) const;
+  std::wstring headerText(std::wstring_view name, const std::wstring& dflt = L"") const;
+  AcGePoint3d headerPoint(std::wstring_view name) const;
 
   // Objects by handle. createIfNotFound makes a slot for a handle a drawing refers to before it is read.
   Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& h,
@@ -202,7 +203,8 @@ class KTN_CAD_API AcDbDatabase {
   unsigned m_lastAdded = 0;  // the `added` number of the newest object
   AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
       m_vportTable, m_nod;
-  std::map<std::wstring, CadRbChain> m_header;
+  // By name in capitals; looked up by a name in capitals as it is given.
+  std::map<std::wstring, CadRbChain, std::less<>> m_header;
   std::vector<CadKeptGroups::Record> m_keptClasses;
   std::vector<CadKeptGroups> m_keptTables, m_keptSections;
   std::wstring m_file, m_error;

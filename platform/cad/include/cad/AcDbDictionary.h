@@ -2,6 +2,7 @@
 // A dictionary: objects under keys, kept sorted without regard to case (the named-object
 // dictionary, the group dictionary, extension dictionaries).
 #include "CadApi.h"
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   // arrays are copied rather than a tree of them.
   AcDbDictionary(const AcDbDictionary& o);
   AcDbDictionary& operator=(const AcDbDictionary&) = delete;
+  // A copy of everything but the entries (the undo record's while entries are only added); a
+  // member added below is copied there too.
+  AcDbDictionary* duplicateWithoutEntries() const;
+  // Takes the entries of `from`, in their order, but those whose id `leaveOut` names (the undo
+  // record's entries: those of now but the ones added since).
+  void takeEntriesOf(const AcDbDictionary& from, const std::function<bool(AcDbObjectId)>& leaveOut);
   Acad::ErrorStatus getAt(const ACHAR* key, AcDbObjectId& id) const;
   template <class T>
   Acad::ErrorStatus getAt(const ACHAR* key, T*& obj, AcDb::OpenMode mode) const {
@@ -53,7 +60,11 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   void adoptEntry(const std::wstring& key, AcDbObjectId id);
 
  private:
+  AcDbDictionary(const AcDbDictionary& o, bool withEntries);
   int find(const ACHAR* key) const;
+  // Before the entries change otherwise than by a new object under a free key: undo records
+  // that left them out keep them as they are.
+  void entriesAboutToChange();
   // The id of the live entry under the key (capitals), among the placed and the waiting entries.
   AcDbObjectId* findId(const std::wstring& upperKey);
   // The same among the waiting entries from `from` (their lower bound for the key) on, and

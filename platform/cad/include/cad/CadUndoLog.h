@@ -18,6 +18,7 @@
 #include "CadStubSet.h"
 
 class AcDbDatabase;
+class AcDbDictionary;
 
 class KTN_CAD_API CadUndoLog {
  public:
@@ -57,6 +58,14 @@ class KTN_CAD_API CadUndoLog {
   // Records keep every block whole, list and all (to compare with).
   void setCopyWholeBlocks(bool on) { m_copyWholeBlocks = on; }
   bool copyWholeBlocks() const { return m_copyWholeBlocks; }
+  // A dictionary's record leaves its entries out while new objects are only added to it under
+  // free keys (the group dictionary takes a group per counted entity): going back takes out the
+  // entries of objects added to the database since. Called before a dictionary's entries change
+  // otherwise (an entry replaced, taken out, read in): the records that left them out keep them
+  // as they are.
+  void recordEntriesEdit(AcDbStub* dictionary);
+  // Records keep every dictionary whole, entries and all (to compare with).
+  void setCopyWholeDictionaries(bool on) { m_copyWholeDictionaries = on; }
   // Records note the objects a group makes one by one among those it has kept, not as a run of
   // their added numbers (to compare with).
   void setNoteMadeOneByOne(bool on) { m_madeOneByOne = on; }
@@ -112,6 +121,12 @@ class KTN_CAD_API CadUndoLog {
     size_t keep = 0;
     std::vector<AcDbObjectId> tail;
   };
+  // A dictionary kept without its entries: they were those found when going back but the ones
+  // of objects added to the database since.
+  struct LeftOutEntries {
+    size_t change;        // where in the group's changes the dictionary is
+    unsigned lastAdded;   // the `added` number of the database's newest object then
+  };
   struct HeaderChange {
     std::wstring name;
     std::optional<CadRbChain> before;  // none when the variable was not set
@@ -137,6 +152,14 @@ class KTN_CAD_API CadUndoLog {
     std::set<std::wstring> seenStates;
     // The blocks kept without their lists, in the order of changes.
     std::vector<LeftOutList> leftOutLists;
+    // The dictionaries kept without their entries.
+    std::vector<LeftOutEntries> leftOutEntries;
+    // The record of the dictionary kept without its entries, if the group has one.
+    LeftOutEntries* entriesOf(AcDbStub* dictionary) {
+      for (LeftOutEntries& e : leftOutEntries)
+        if (changes[e.change].stub == dictionary) return &e;
+      return nullptr;
+    }
     // Whether the object is kept in the group already; keeps it when not.
     bool keep(AcDbStub* stub) {
       if (stub->added >= madeFrom && stub->added < madeEnd) return false;
@@ -161,11 +184,18 @@ class KTN_CAD_API CadUndoLog {
   // The same in the groups open for changes (the rollback steps, `open`), before going back or
   // forward changes the list other than past its first `kept` ids.
   void fillOpenLists(Group* open, AcDbStub* block, size_t kept);
+  // The dictionary's record in the group keeps the entries as they are now, when it left them
+  // out; the same in the groups open for changes (the rollback steps, `open`).
+  void fillEntries(Group& g, AcDbStub* dictionary);
+  void fillOpenEntries(Group* open, AcDbStub* dictionary);
+  // The entries a record left out: those of now but the ones of objects added since.
+  static void putEntriesBack(AcDbObject* record, const AcDbDictionary& now, const LeftOutEntries& e);
   // The group still taking changes while others are undone; null when none is.
   Group* openGroup();
   // Puts back one object's state kept in c (a block without its list: `list`, else null); gives
   // the record of the state it replaced, and in `backList` what a block left out of it.
-  Change swapObject(Change& c, LeftOutList* list, Group* open, std::optional<LeftOutList>& backList);
+  Change swapObject(Change& c, LeftOutList* list, LeftOutEntries* entries, Group* open,
+                    std::optional<LeftOutList>& backList);
   // Ends the step of changes made outside any command.
   void closeLoose();
   // A change about to be made: redo can no longer follow; each group recording (the open rollback
@@ -187,5 +217,6 @@ class KTN_CAD_API CadUndoLog {
   bool m_loose = false;
   bool m_enabled = true, m_oneOnly = false, m_auto = false;
   bool m_copyWholeBlocks = false;
+  bool m_copyWholeDictionaries = false;
   bool m_madeOneByOne = false;
 };
