@@ -80,6 +80,9 @@ void AcDbDatabase::clearAll() {
   m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =
       m_vportTable = m_nod = AcDbObjectId();
   m_header.clear();
+  headerChanged(L"CECOLOR");
+  headerChanged(L"TILEMODE");
+  m_modelSpace = FoundRecord();
   m_keptClasses.clear();
   m_keptTables.clear();
   m_keptSections.clear();
@@ -139,10 +142,12 @@ void AcDbDatabase::ensureDefaults() {
   addRecord(this, m_blockTable, ACDB_PAPER_SPACE, new AcDbBlockTableRecord());
 
   auto dflt = [&](const wchar_t* name, resbuf* v) {
-    if (m_header.count(name))
+    if (m_header.count(name)) {
       acutRelRb(v);
-    else
+    } else {
       m_header[name] = CadRbChain(v);
+      headerChanged(name);
+    }
   };
   dflt(L"ACADVER", cadRbText(1, L"AC1015"));
   dflt(L"DWGCODEPAGE", cadRbText(3, L"ANSI_936"));
@@ -259,9 +264,28 @@ AcDbObjectId AcDbDatabase::lookup(AcDbObjectId table, const ACHAR* name) const {
   return id;
 }
 
-AcDbObjectId AcDbDatabase::modelSpaceId() const { return lookup(m_blockTable, ACDB_MODEL_SPACE); }
+AcDbObjectId AcDbDatabase::modelSpaceId() const {
+  // Asked for with every entity a program adds: the record found last stands while the table
+  // has the same records (a record added opens the table for change or adds to its list) and the
+  // record itself has not changed (renamed or erased, it is opened for change or put back by
+  // undo; each renews a version). A record open for change may change under us: not kept.
+  const AcDbStub* table = m_blockTable.stub();
+  const auto* blocks = table ? AcDbSymbolTable::cast(table->object) : nullptr;
+  if (!blocks) return AcDbObjectId();
+  const FoundRecord& found = m_modelSpace;
+  if (found.table == m_blockTable && found.tableVersion == table->version &&
+      found.records == blocks->recordIds().size()) {
+    const AcDbStub* r = found.record.stub();
+    if (r->version == found.recordVersion && !r->writer && !r->erased && r->object) return found.record;
+  }
+  const AcDbObjectId id = lookup(m_blockTable, ACDB_MODEL_SPACE);
+  m_modelSpace = FoundRecord();
+  if (const AcDbStub* r = id.stub(); r && r->object && !r->erased && !r->writer)
+    m_modelSpace = FoundRecord{m_blockTable, id, blocks->recordIds().size(), table->version, r->version};
+  return id;
+}
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return lookup(m_blockTable, ACDB_PAPER_SPACE); }
-bool AcDbDatabase::tileMode() const { return headerInt(L"TILEMODE", 1) != 0; }
+bool AcDbDatabase::tileMode() const { return m_tileMode; }
 AcDbObjectId AcDbDatabase::currentSpaceId() const { return tileMode() ? modelSpaceId() : paperSpaceId(); }
 
 AcDbObjectId AcDbDatabase::clayer() const {
@@ -305,7 +329,7 @@ AcDbObjectId AcDbDatabase::dimstyle() const {
 }
 AcCmColor AcDbDatabase::cecolor() const {
   AcCmColor c;
-  c.setColorIndex((Adesk::UInt16)headerInt(L"CECOLOR", 256));
+  c.setColorIndex(m_cecolor);
   return c;
 }
 Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& c) {
@@ -325,6 +349,11 @@ void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
   auto it = m_header.find(key);
   m_undo.recordHeader(key, it == m_header.end() ? nullptr : it->second.head());
   m_header[key] = CadRbChain(v);
+  headerChanged(key);
+}
+void AcDbDatabase::headerChanged(const std::wstring& name) {
+  if (name == L"CECOLOR") m_cecolor = (Adesk::UInt16)headerInt(L"CECOLOR", 256);
+  if (name == L"TILEMODE") m_tileMode = headerInt(L"TILEMODE", 1) != 0;
 }
 double AcDbDatabase::headerReal(const std::wstring& name, double dflt) const {
   const resbuf* r = headerVar(name);
