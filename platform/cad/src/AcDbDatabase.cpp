@@ -265,10 +265,11 @@ AcDbObjectId AcDbDatabase::lookup(AcDbObjectId table, const ACHAR* name) const {
 }
 
 AcDbObjectId AcDbDatabase::modelSpaceId() const {
-  // Asked for with every entity a program adds: the record found last stands while the table
-  // has the same records (a record added opens the table for change or adds to its list) and the
-  // record itself has not changed (renamed or erased, it is opened for change or put back by
-  // undo; each renews a version). A record open for change may change under us: not kept.
+  // Asked for with every entity a program adds. The record found last stands while the table
+  // has the same records (one added opens the table for change or adds to its list) and the
+  // record is there under that name still: live names are one to a record, so no other record
+  // can come before it. (Its version is no guide: each entity added changes the record.)
+  static const std::wstring kName = ACDB_MODEL_SPACE;
   const AcDbStub* table = m_blockTable.stub();
   const auto* blocks = table ? AcDbSymbolTable::cast(table->object) : nullptr;
   if (!blocks) return AcDbObjectId();
@@ -276,12 +277,13 @@ AcDbObjectId AcDbDatabase::modelSpaceId() const {
   if (found.table == m_blockTable && found.tableVersion == table->version &&
       found.records == blocks->recordIds().size()) {
     const AcDbStub* r = found.record.stub();
-    if (r->version == found.recordVersion && !r->writer && !r->erased && r->object) return found.record;
+    if (r->object && !r->erased && cadNameEqual(static_cast<const AcDbSymbolTableRecord*>(r->object)->name(), kName))
+      return found.record;
   }
   const AcDbObjectId id = lookup(m_blockTable, ACDB_MODEL_SPACE);
   m_modelSpace = FoundRecord();
-  if (const AcDbStub* r = id.stub(); r && r->object && !r->erased && !r->writer)
-    m_modelSpace = FoundRecord{m_blockTable, id, blocks->recordIds().size(), table->version, r->version};
+  if (const AcDbStub* r = id.stub(); r && r->object && !r->erased)
+    m_modelSpace = FoundRecord{m_blockTable, id, blocks->recordIds().size(), table->version};
   return id;
 }
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return lookup(m_blockTable, ACDB_PAPER_SPACE); }

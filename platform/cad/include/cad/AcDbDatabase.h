@@ -206,12 +206,12 @@ class KTN_CAD_API AcDbDatabase {
   // The header values every new entity or space look-up asks for, kept typed (see headerChanged).
   Adesk::UInt16 m_cecolor = 256;
   bool m_tileMode = true;
-  // Model space as found last, with what it was found under: the block table and its number of
-  // records, their versions. Any of them changed, the table is looked in again.
+  // Model space as found last, with what it was found under: the block table, its version and
+  // number of records. Any of them changed, the table is looked in again.
   struct FoundRecord {
     AcDbObjectId table, record;
     size_t records = 0;
-    unsigned long long tableVersion = 0, recordVersion = 0;
+    unsigned long long tableVersion = 0;
   };
   mutable FoundRecord m_modelSpace;
   std::vector<CadKeptGroups::Record> m_keptClasses;
