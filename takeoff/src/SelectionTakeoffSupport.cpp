@@ -51,7 +51,7 @@ AcDbCurve* LineCopy(const AcDbLine* line) {
     pts.append(line->endPoint());
     return new AcDb3dPolyline(AcDb::k3dSimplePoly, pts);
   }
-  auto* pl = new AcDbPolyline();
+  auto* pl = new AcDbPolyline(2);
   pl->addVertexAt(0, AcGePoint2d(a.x, a.y));
   pl->addVertexAt(1, AcGePoint2d(b.x, b.y));
   pl->setNormal(normal);

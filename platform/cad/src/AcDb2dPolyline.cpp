@@ -81,3 +81,4 @@ Acad::ErrorStatus AcDb2dPolyline::explode(AcDbVoidPtrArray& out) const {
 void AcDb2dPolyline::pieces(std::vector<Piece>& out) const {
   CadGeometry::bulgePieces(m_v, m_closed, m_elevation, m_normal, out);
 }
+int AcDb2dPolyline::pieceCount() const { return CadGeometry::bulgePieceCount(m_v.size(), m_closed); }

@@ -73,10 +73,14 @@ Acad::ErrorStatus AcDbCurve::getPlane(AcGePlane& plane, AcDb::Planarity& type) c
   return Acad::eOk;
 }
 
-void AcDbCurve::paramToPiece(double param, int& i, double& t) const {
+int AcDbCurve::pieceCount() const {
   std::vector<Piece> ps;
   pieces(ps);
-  int n = (int)ps.size();
+  return (int)ps.size();
+}
+
+void AcDbCurve::paramToPiece(double param, int& i, double& t) const {
+  const int n = pieceCount();
   i = (int)std::floor(param);
   if (i >= n) i = n - 1;
   if (i < 0) i = 0;
@@ -106,18 +110,15 @@ Acad::ErrorStatus AcDbCurve::getPieceAt(double param, Piece& piece, double& t) c
 }
 
 Acad::ErrorStatus AcDbCurve::getStartParam(double& p) const {
-  std::vector<Piece> ps;
-  pieces(ps);
-  if (ps.empty()) return Acad::eDegenerateGeometry;
+  if (pieceCount() == 0) return Acad::eDegenerateGeometry;
   p = pieceToParam(0, 0);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbCurve::getEndParam(double& p) const {
-  std::vector<Piece> ps;
-  pieces(ps);
-  if (ps.empty()) return Acad::eDegenerateGeometry;
-  p = pieceToParam((int)ps.size() - 1, 1);
+  const int n = pieceCount();
+  if (n == 0) return Acad::eDegenerateGeometry;
+  p = pieceToParam(n - 1, 1);
   return Acad::eOk;
 }
 

@@ -81,6 +81,9 @@ void AcDbDatabase::clearAll() {
   m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =
       m_vportTable = m_nod = AcDbObjectId();
   m_header.clear();
+  headerChanged(L"CECOLOR");
+  headerChanged(L"TILEMODE");
+  m_modelSpace = FoundRecord();
   m_keptClasses.clear();
   m_keptTables.clear();
   m_keptSections.clear();
@@ -140,10 +143,12 @@ void AcDbDatabase::ensureDefaults() {
   addRecord(this, m_blockTable, ACDB_PAPER_SPACE, new AcDbBlockTableRecord());
 
   auto dflt = [&](const wchar_t* name, resbuf* v) {
-    if (m_header.count(name))
+    if (m_header.count(name)) {
       acutRelRb(v);
-    else
+    } else {
       m_header[name] = CadRbChain(v);
+      headerChanged(name);
+    }
   };
   dflt(L"ACADVER", cadRbText(1, L"AC1015"));
   dflt(L"DWGCODEPAGE", cadRbText(3, L"ANSI_936"));
@@ -260,9 +265,30 @@ AcDbObjectId AcDbDatabase::lookup(AcDbObjectId table, const ACHAR* name) const {
   return id;
 }
 
-AcDbObjectId AcDbDatabase::modelSpaceId() const { return lookup(m_blockTable, ACDB_MODEL_SPACE); }
+AcDbObjectId AcDbDatabase::modelSpaceId() const {
+  // Asked for with every entity a program adds. The record found last stands while the table
+  // has the same records (one added opens the table for change or adds to its list) and the
+  // record is there under that name still: live names are one to a record, so no other record
+  // can come before it. (Its version is no guide: each entity added changes the record.)
+  static const std::wstring kName = ACDB_MODEL_SPACE;
+  const AcDbStub* table = m_blockTable.stub();
+  const auto* blocks = table ? AcDbSymbolTable::cast(table->object) : nullptr;
+  if (!blocks) return AcDbObjectId();
+  const FoundRecord& found = m_modelSpace;
+  if (found.table == m_blockTable && found.tableVersion == table->version &&
+      found.records == blocks->recordIds().size()) {
+    const AcDbStub* r = found.record.stub();
+    if (r->object && !r->erased && cadNameEqual(static_cast<const AcDbSymbolTableRecord*>(r->object)->name(), kName))
+      return found.record;
+  }
+  const AcDbObjectId id = lookup(m_blockTable, ACDB_MODEL_SPACE);
+  m_modelSpace = FoundRecord();
+  if (const AcDbStub* r = id.stub(); r && r->object && !r->erased)
+    m_modelSpace = FoundRecord{m_blockTable, id, blocks->recordIds().size(), table->version};
+  return id;
+}
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return lookup(m_blockTable, ACDB_PAPER_SPACE); }
-bool AcDbDatabase::tileMode() const { return headerInt(L"TILEMODE", 1) != 0; }
+bool AcDbDatabase::tileMode() const { return m_tileMode; }
 AcDbObjectId AcDbDatabase::currentSpaceId() const { return tileMode() ? modelSpaceId() : paperSpaceId(); }
 
 AcDbObjectId AcDbDatabase::clayer() const {
@@ -306,7 +332,7 @@ AcDbObjectId AcDbDatabase::dimstyle() const {
 }
 AcCmColor AcDbDatabase::cecolor() const {
   AcCmColor c;
-  c.setColorIndex((Adesk::UInt16)headerInt(L"CECOLOR", 256));
+  c.setColorIndex(m_cecolor);
   return c;
 }
 Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& c) {
@@ -328,6 +354,11 @@ void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
   auto it = m_header.find(key);
   m_undo.recordHeader(key, it == m_header.end() ? nullptr : it->second.head());
   m_header[key] = CadRbChain(v);
+  headerChanged(key);
+}
+void AcDbDatabase::headerChanged(const std::wstring& name) {
+  if (name == L"CECOLOR") m_cecolor = (Adesk::UInt16)headerInt(L"CECOLOR", 256);
+  if (name == L"TILEMODE") m_tileMode = headerInt(L"TILEMODE", 1) != 0;
 }
 double AcDbDatabase::headerReal(std::wstring_view name, double dflt) const {
   const resbuf* r = headerVar(name);

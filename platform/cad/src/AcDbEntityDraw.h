@@ -25,6 +25,15 @@ void drawHatch(const AcDbHatch* h, AcGiWorldDraw* wd);
 void drawSolid(const AcDbSolid* s, AcGiWorldDraw* wd);
 void drawFace(const AcDbFace* f, AcGiWorldDraw* wd);
 
+// The one line of glyphs a text draws, as drawText hands it to the draw context (a mirrored
+// text's normal, and direction, already turned round). False when it draws nothing: no
+// characters, a height not above 0.
+struct TextLine {
+  AcGePoint3d origin;
+  AcGeVector3d normal, direction;
+  double height = 0, widthFactor = 1, oblique = 0;
+};
+bool textLine(const AcDbText* t, TextLine& line);
 void drawText(const AcDbText* t, AcGiWorldDraw* wd);
 void drawMText(const AcDbMText* t, AcGiWorldDraw* wd);
 

@@ -10,16 +10,25 @@
 namespace {
 // A single line of text from the left end of its base line: mirrored texts are drawn with the
 // normal reversed (and, backward, the direction too), as the draw context takes them.
-void drawLine(AcGiWorldDraw* wd, const AcGePoint3d& origin, const AcGeVector3d& normal, const AcGeVector3d& dir,
-              double height, double widthFactor, double oblique, bool backward, bool upsideDown,
-              const std::wstring& s) {
-  AcGeVector3d n = normal, d = dir;
+EntityDraw::TextLine placeLine(const AcGePoint3d& origin, const AcGeVector3d& normal, const AcGeVector3d& dir,
+                               double height, double widthFactor, double oblique, bool backward, bool upsideDown) {
+  EntityDraw::TextLine line;
+  line.origin = origin;
+  line.normal = normal;
+  line.direction = dir;
   if (backward) {
-    n = -n;
-    d = -d;
+    line.normal = -line.normal;
+    line.direction = -line.direction;
   }
-  if (upsideDown) n = -n;
-  wd->geometry().text(origin, n, d, height, widthFactor, oblique, s.c_str());
+  if (upsideDown) line.normal = -line.normal;
+  line.height = height;
+  line.widthFactor = widthFactor;
+  line.oblique = oblique;
+  return line;
+}
+
+void drawLine(AcGiWorldDraw* wd, const EntityDraw::TextLine& line, const wchar_t* s) {
+  wd->geometry().text(line.origin, line.normal, line.direction, line.height, line.widthFactor, line.oblique, s);
 }
 // A paragraph broken into lines no wider than `width` (nothing broken for a width of 0): between
 // any two Chinese characters, and at the last blank before a Latin word that does not fit.
@@ -50,9 +59,14 @@ std::vector<std::wstring> wrap(const std::wstring& paragraph, double height, dou
 namespace EntityDraw {
 
 void drawText(const AcDbText* t, AcGiWorldDraw* wd) {
-  const std::wstring s = t->textStringConst();
+  TextLine line;
+  if (textLine(t, line)) drawLine(wd, line, t->textStringConst());
+}
+
+bool textLine(const AcDbText* t, TextLine& line) {
+  const wchar_t* s = t->textStringConst();
   const double h = t->height();
-  if (s.empty() || !(h > 0) || !std::isfinite(h)) return;
+  if (!*s || !(h > 0) || !std::isfinite(h)) return false;
   CadTextMetrics::Shape shape;
   shape.widthFactor = t->widthFactor();
   shape.oblique = t->oblique();
@@ -61,7 +75,7 @@ void drawText(const AcDbText* t, AcGiWorldDraw* wd) {
   // Only a text aligned by its centre or right end needs its width measured.
   const AcDb::TextHorzMode hm = t->horizontalMode();
   const bool byWidth = hm == AcDb::kTextCenter || hm == AcDb::kTextMid || hm == AcDb::kTextRight;
-  const CadTextMetrics::Box box = byWidth ? CadTextMetrics::measure(s, h, shape) : CadTextMetrics::Box();
+  const CadTextMetrics::Box box = byWidth ? CadTextMetrics::measure(std::wstring(s), h, shape) : CadTextMetrics::Box();
   double dx = 0, dy = 0;
   CadTextMetrics::baseLineOffset(box, h, t->horizontalMode(), t->verticalMode(), dx, dy);
   const AcGeVector3d n = t->normal().isZeroLength() ? AcGeVector3d::kZAxis : t->normal().normal();
@@ -71,7 +85,8 @@ void drawText(const AcDbText* t, AcGiWorldDraw* wd) {
   // The base line starts at the offset from the point the text is placed by; a mirrored text's
   // glyphs run back from there.
   const AcGePoint3d origin = at + dir * dx + up * dy;
-  drawLine(wd, origin, n, dir, h, t->widthFactor(), t->oblique(), shape.backward, shape.upsideDown, s);
+  line = placeLine(origin, n, dir, h, t->widthFactor(), t->oblique(), shape.backward, shape.upsideDown);
+  return true;
 }
 
 void drawMText(const AcDbMText* t, AcGiWorldDraw* wd) {
@@ -108,7 +123,7 @@ void drawMText(const AcDbMText* t, AcGiWorldDraw* wd) {
     if (column == 1) x = -(box.minX + box.maxX) / 2;
     if (column == 2) x = -box.maxX;
     const AcGePoint3d origin = t->location() + dir * x + up * (firstBase - spacing * i);
-    drawLine(wd, origin, n, dir, h, 1.0, 0.0, false, false, lines[i]);
+    drawLine(wd, placeLine(origin, n, dir, h, 1.0, 0.0, false, false), lines[i].c_str());
   }
 }
 

@@ -174,6 +174,7 @@ Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& e) const {
 void AcDbPolyline::pieces(std::vector<Piece>& out) const {
   CadGeometry::bulgePieces(m_v, m_closed, m_elevation, m_normal, out);
 }
+int AcDbPolyline::pieceCount() const { return CadGeometry::bulgePieceCount(m_v.size(), m_closed); }
 Acad::ErrorStatus AcDbPolyline::explode(AcDbVoidPtrArray& out) const {
   std::vector<Piece> ps;
   pieces(ps);

@@ -135,9 +135,18 @@ Adesk::Boolean AcGiGeometry::circularArc(const AcGePoint3d& center, double radiu
 Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3d& normal,
                                   const AcGeVector3d& direction, double height, double width, double oblique,
                                   const ACHAR* msg) {
-  if (!msg || normal.isZeroLength() || direction.isZeroLength()) return false;
-  AcGeMatrix3d m = current();
+  if (!msg) return false;
   Primitive p = start(Primitive::kText);
+  if (!placeText(current(), position, normal, direction, height, width, oblique, p)) return false;
+  p.text = msg;
+  m_sink.add(std::move(p));
+  return false;
+}
+
+bool AcGiGeometry::placeText(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
+                             const AcGeVector3d& direction, double height, double width, double oblique,
+                             Primitive& p) {
+  if (normal.isZeroLength() || direction.isZeroLength()) return false;
   p.center = m * position;
   p.direction = (m * direction).normal();
   p.normal = (m * normal).normal() * handOf(m);
@@ -148,9 +157,7 @@ Adesk::Boolean AcGiGeometry::text(const AcGePoint3d& position, const AcGeVector3
   const double across = (m * up).length();
   p.widthFactor = (width > 0 && std::isfinite(width) ? width : 1.0) * (across > 0 ? along / across : 1.0);
   p.oblique = std::isfinite(oblique) ? oblique : 0.0;
-  p.text = msg;
-  m_sink.add(std::move(p));
-  return false;
+  return true;
 }
 
 Adesk::Boolean AcGiGeometry::draw(AcGiDrawable* d) {

@@ -7,12 +7,12 @@
 // One instance measures many entities (a whole drawing's extents): a drawing repeats few texts
 // many times over (labels, numbers of doors and windows), so each text's glyph box is measured
 // once per instance.
-#include <map>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
 
 #include "CadEntityBoxes.h"
+#include "cad/CadApi.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
 
@@ -20,7 +20,7 @@ class AcDbEntity;
 class AcDbExtents;
 struct AcDbStub;
 
-class CadDrawnExtents {
+class KTN_CAD_API CadDrawnExtents {
  public:
   // The entity's box in world coordinates; false when it draws nothing that has one.
   bool measure(AcDbEntity* entity, AcDbExtents& box);
@@ -32,12 +32,34 @@ class CadDrawnExtents {
   // whose block holds only kinds that draw lines and arcs gives none: it need not be drawn.
   bool mayDrawText(const AcDbEntity* entity);
   bool blockMayDrawText(const AcDbStub* block, int depth);
-  void addTextBox(const CadTransientGraphics::Primitive& p, AcDbExtents& box);
+  // The glyphs of a line of text placed as the primitive says (its own text unless one is given).
+  void addTextBox(const CadTransientGraphics::Primitive& p, std::wstring_view text, AcDbExtents& box);
+  // A plain text's glyphs, placed where its drawing would put them without drawing it.
+  void addPlainTextBox(const AcDbText& text, AcDbExtents& box);
   // The glyph box of one text as drawn: measured by the text metrics, or as measured before.
-  const CadTextMetrics::Box& textBox(const std::wstring& text, double height, const CadTextMetrics::Shape& shape);
+  const CadTextMetrics::Box& textBox(std::wstring_view text, double height, const CadTextMetrics::Shape& shape);
 
-  using Key = std::tuple<std::wstring, double, double, double>;  // text, height, width factor, oblique
-  std::map<Key, CadTextMetrics::Box> m_texts;
+  // A text measured, by its characters, height, width factor and slant; the numbers compare
+  // as numbers (0 and -0 the same), as in the drawing's own comparisons.
+  template <class Text>
+  struct TextKey {
+    Text text;
+    double height, widthFactor, oblique;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    template <class Text>
+    size_t operator()(const TextKey<Text>& k) const;
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const TextKey<A>& a, const TextKey<B>& b) const {
+      return a.height == b.height && a.widthFactor == b.widthFactor && a.oblique == b.oblique &&
+             std::wstring_view(a.text) == std::wstring_view(b.text);
+    }
+  };
+  std::unordered_map<TextKey<std::wstring>, CadTextMetrics::Box, KeyHash, KeyEqual> m_texts;
   // Whether each block met may draw a text (the drawing does not change while one instance measures).
   std::unordered_map<const AcDbStub*, bool> m_blockTexts;
   // The entities' own extents, from the boxes kept between selections (and kept for them).

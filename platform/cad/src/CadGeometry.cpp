@@ -74,12 +74,17 @@ double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v) {
   return std::fabs(a);
 }
 
+int bulgePieceCount(size_t vertices, bool closed) {
+  if (vertices < 2) return 0;
+  return (int)(closed ? vertices : vertices - 1);
+}
+
 void bulgePieces(const std::vector<AcDbPolyline::Vertex>& v, bool closed, double elevation, const AcGeVector3d& normal,
                  std::vector<AcDbCurve::Piece>& out) {
   size_t n = v.size();
   if (n < 2) return;
   AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(normal);
-  size_t segs = closed ? n : n - 1;
+  const size_t segs = bulgePieceCount(n, closed);
   for (size_t i = 0; i < segs; ++i) {
     const AcGePoint2d &p = v[i].pt, &q = v[(i + 1) % n].pt;
     AcDbCurve::Piece pc;

@@ -298,6 +298,7 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
       m_db->m_header[it->name] = std::move(*it->before);
     else
       m_db->m_header.erase(it->name);
+    m_db->headerChanged(it->name);
   }
   g.header.clear();
   for (auto it = g.states.rbegin(); it != g.states.rend(); ++it) {

@@ -115,3 +115,66 @@ TEST(Curves, TransformsKeepShapes) {
   EXPECT_NEAR(area, 4 * (100 + 12.5 * M_PI), 1e-6);
   delete p;
 }
+
+// A curve's parameters are worked out from how many pieces it has; the kinds that know the count
+// from their vertices give what making the pieces gives, and so the same parameters and lengths.
+TEST(Curves, PieceCountsAndParametersAreThoseOfThePiecesMade) {
+  auto poly = [](std::vector<std::pair<AcGePoint2d, double>> vs, bool closed) {
+    auto* p = new AcDbPolyline();
+    for (unsigned i = 0; i < vs.size(); ++i) p->addVertexAt(i, vs[i].first, vs[i].second);
+    p->setClosed(closed);
+    return p;
+  };
+  auto old = [](std::vector<AcGePoint3d> pts, bool closed) {
+    AcGePoint3dArray a;
+    for (const auto& q : pts) a.append(q);
+    return new AcDb2dPolyline(AcDb::k2dSimplePoly, a, 0, closed);
+  };
+  struct Case {
+    const char* name;
+    AcDbCurve* curve;
+  } cases[] = {
+      {"line", new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0))},
+      {"line of no length", new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0))},
+      {"polyline, no vertex", poly({}, false)},
+      {"polyline, one vertex, closed", poly({{{0, 0}, 0}}, true)},
+      {"polyline, two vertices", poly({{{0, 0}, 0}, {{4, 0}, 0.5}}, false)},
+      {"polyline, two vertices, closed", poly({{{0, 0}, 1}, {{4, 0}, 1}}, true)},
+      {"polyline, three with a bulge and a repeated vertex", poly({{{0, 0}, 0}, {{0, 0}, 1}, {{5, 5}, 0}}, false)},
+      {"square, closed", square(true)},
+      {"old-style polyline, open", old({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, false)},
+      {"old-style polyline, closed", old({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, true)},
+      {"old-style polyline, one vertex", old({{2, 2, 0}}, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<AcDbCurve::Piece> ps;
+    c.curve->pieces(ps);
+    ASSERT_EQ(c.curve->pieceCount(), (int)ps.size());
+    double sp = 0, ep = 0;
+    const Acad::ErrorStatus s = c.curve->getStartParam(sp), e = c.curve->getEndParam(ep);
+    if (ps.empty()) {
+      EXPECT_EQ(s, Acad::eDegenerateGeometry);
+      EXPECT_EQ(e, Acad::eDegenerateGeometry);
+      double d = 0;
+      EXPECT_NE(c.curve->getDistAtParam(0, d), Acad::eOk);
+      delete c.curve;
+      continue;
+    }
+    ASSERT_EQ(s, Acad::eOk);
+    ASSERT_EQ(e, Acad::eOk);
+    EXPECT_EQ(sp, c.curve->pieceToParam(0, 0));
+    EXPECT_EQ(ep, c.curve->pieceToParam((int)ps.size() - 1, 1));
+    // the length at the end is each piece's in turn, the last whole
+    double total = 0, length = 0;
+    for (const auto& p : ps) total += p.length();
+    ASSERT_EQ(c.curve->getDistAtParam(ep, length), Acad::eOk);
+    EXPECT_EQ(length, total);
+    // a point half-way along the last piece
+    const double mid = c.curve->pieceToParam((int)ps.size() - 1, 0.5);
+    AcGePoint3d at;
+    ASSERT_EQ(c.curve->getPointAtParam(mid, at), Acad::eOk);
+    EXPECT_TRUE(at.isEqualTo(ps.back().pointAt(0.5)));
+    delete c.curve;
+  }
+}

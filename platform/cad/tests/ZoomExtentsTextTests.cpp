@@ -1,13 +1,16 @@
 // ZOOM Extents fits the drawing as the view draws it: a text as far as its glyphs reach.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "../src/CadDrawnExtents.h"
 #include "CadHostFixture.h"
 #include "ViewPicture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/AcDbViewTableRecord.h"
+#include "cad/AcGiWorldDraw.h"
 #include "cad/CadView.h"
 
 using namespace cadtest;
@@ -198,4 +201,75 @@ TEST_F(CadHostTest, ZoomExtentsAlongASlantFitsEveryCornerOfTheBoxes) {
   EXPECT_NEAR(v.center().x, (lo[0] + hi[0]) / 2, 1e-9);
   EXPECT_NEAR(v.center().y, (lo[1] + hi[1]) / 2, 1e-9);
   EXPECT_NEAR(v.height(), std::max(hi[1] - lo[1], (hi[0] - lo[0]) * v.height() / v.width()), 1e-9);
+}
+
+// A plain text's glyph box is worked out without drawing it: it is, to the bit, the box of the
+// glyphs its drawing records, for texts placed every way, the same strings repeated at other
+// sizes among them (one measuring instance for all, as ZOOM Extents uses).
+TEST_F(CadHostTest, PlainTextBoxesAreThoseOfTheirDrawnGlyphs) {
+  auto drawnBox = [](AcDbEntity* e, AcDbExtents& box) {
+    CadTransientGraphics drawn;
+    AcGiWorldDraw draw(drawn);
+    draw.geometry().draw(e);
+    for (const auto& p : drawn.primitives()) {
+      if (p.kind != CadTransientGraphics::Primitive::kText || p.text.empty()) continue;
+      CadTextMetrics::Shape shape;
+      shape.widthFactor = p.widthFactor;
+      shape.oblique = p.oblique;
+      const CadTextMetrics::Box b = CadTextMetrics::measure(p.text, p.height, shape);
+      const AcGeVector3d up = p.normal.crossProduct(p.direction);
+      for (int i = 0; i < 4; ++i)
+        box.addPoint(p.center + p.direction * ((i & 1) ? b.maxX : b.minX) + up * ((i & 2) ? b.maxY : b.minY));
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(AcDbText&)> set;
+  } cases[] = {
+      {"plain", [](AcDbText&) {}},
+      {"the same, larger", [](AcDbText& t) { t.setHeight(40); }},
+      {"turned", [](AcDbText& t) { t.setRotation(0.7); }},
+      {"wider and slanted", [](AcDbText& t) {
+         t.setWidthFactor(2.5);
+         t.setOblique(-0.3);
+       }},
+      {"slanted by minus nothing", [](AcDbText& t) { t.setOblique(-0.0); }},
+      {"backward", [](AcDbText& t) { t.setMirrorFlags(2); }},
+      {"upside down and backward", [](AcDbText& t) { t.setMirrorFlags(6); }},
+      {"centred", [](AcDbText& t) {
+         t.setHorizontalMode(AcDb::kTextCenter);
+         t.setAlignmentPoint(AcGePoint3d(5, 5, 0));
+       }},
+      {"right, top", [](AcDbText& t) {
+         t.setHorizontalMode(AcDb::kTextRight);
+         t.setVerticalMode(AcDb::kTextTop);
+         t.setAlignmentPoint(AcGePoint3d(-5, 5, 2));
+       }},
+      {"middle", [](AcDbText& t) {
+         t.setHorizontalMode(AcDb::kTextMid);
+         t.setAlignmentPoint(AcGePoint3d(1, 2, 3));
+       }},
+      {"in a tilted plane", [](AcDbText& t) { t.setNormal(AcGeVector3d(0.3, -0.4, 1)); }},
+      {"other characters", [](AcDbText& t) { t.setTextString(L"门编号 WW"); }},
+      {"cut short at a nul", [](AcDbText& t) { t.setTextString(std::wstring(L"M10\0 long", 9).c_str()); }},
+      {"no characters", [](AcDbText& t) { t.setTextString(L""); }},
+      {"no height", [](AcDbText& t) { t.setHeight(0); }},
+      {"invisible", [](AcDbText& t) { t.setVisibility(AcDb::kInvisible); }},
+  };
+  CadDrawnExtents measuring;
+  for (int round = 0; round < 2; ++round)  // measured again: the glyph boxes as kept
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      AcDbText* t = text(AcGePoint3d(10, 20, 0), L"M1021", 10);
+      c.set(*t);
+      add(*db, t);
+      AcDbExtents drawn, measured, own;
+      drawnBox(t, drawn);
+      if (!drawn.isValid() && t->getGeomExtents(own) == Acad::eOk) drawn = own;
+      const bool has = measuring.measure(t, measured);
+      EXPECT_EQ(has, drawn.isValid());
+      const AcGePoint3d lo[2] = {drawn.minPoint(), measured.minPoint()}, hi[2] = {drawn.maxPoint(), measured.maxPoint()};
+      EXPECT_EQ(0, std::memcmp(&lo[0], &lo[1], sizeof lo[0])) << lo[0].x << " " << lo[1].x;
+      EXPECT_EQ(0, std::memcmp(&hi[0], &hi[1], sizeof hi[0])) << hi[0].x << " " << hi[1].x;
+    }
 }

@@ -43,6 +43,7 @@ class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
   void pieces(std::vector<Piece>& out) const override;
+  int pieceCount() const override;
   // The same outline as a lightweight polyline.
   AcDbPolyline* toPolyline() const;
 

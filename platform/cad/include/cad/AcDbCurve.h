@@ -48,6 +48,8 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
     double closestT(const AcGePoint3d& p) const;
   };
   virtual void pieces(std::vector<Piece>& out) const {}
+  // How many pieces `pieces` makes, without making them where a kind knows it from its data.
+  virtual int pieceCount() const;
   // Parameter of a point on piece i at fraction t, and back.
   virtual double pieceToParam(int i, double t) const { return i + t; }
   virtual void paramToPiece(double param, int& i, double& t) const;

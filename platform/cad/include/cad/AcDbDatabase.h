@@ -197,6 +197,9 @@ class KTN_CAD_API AcDbDatabase {
   friend class CadUndoLog;
   AcDbStub* newStub(AcDbHandle h);
   AcDbObjectId lookup(AcDbObjectId table, const ACHAR* name) const;
+  // Brings the typed copies of the header up to date after the variable of that (upper-case)
+  // name was set, put back or dropped.
+  void headerChanged(const std::wstring& name);
   std::deque<AcDbStub> m_stubs;
   CadHandleMap m_byHandle;
   AcDbHandle m_nextHandle{1};
@@ -205,6 +208,17 @@ class KTN_CAD_API AcDbDatabase {
       m_vportTable, m_nod;
   // By name in capitals; looked up by a name in capitals as it is given.
   std::map<std::wstring, CadRbChain, std::less<>> m_header;
+  // The header values every new entity or space look-up asks for, kept typed (see headerChanged).
+  Adesk::UInt16 m_cecolor = 256;
+  bool m_tileMode = true;
+  // Model space as found last, with what it was found under: the block table, its version and
+  // number of records. Any of them changed, the table is looked in again.
+  struct FoundRecord {
+    AcDbObjectId table, record;
+    size_t records = 0;
+    unsigned long long tableVersion = 0;
+  };
+  mutable FoundRecord m_modelSpace;
   std::vector<CadKeptGroups::Record> m_keptClasses;
   std::vector<CadKeptGroups> m_keptTables, m_keptSections;
   std::wstring m_file, m_error;

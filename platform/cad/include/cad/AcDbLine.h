@@ -21,6 +21,7 @@ class KTN_CAD_API AcDbLine : public AcDbCurve {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   void pieces(std::vector<Piece>& out) const override;
+  int pieceCount() const override { return 1; }
   double pieceToParam(int i, double t) const override { return t * m_start.distanceTo(m_end); }
   void paramToPiece(double param, int& i, double& t) const override;
   Acad::ErrorStatus reverseCurve() override;

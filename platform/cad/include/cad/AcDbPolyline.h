@@ -58,6 +58,7 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
   void pieces(std::vector<Piece>& out) const override;
+  int pieceCount() const override;
   Acad::ErrorStatus reverseCurve() override;
   const std::vector<Vertex>& vertices() const { return m_v; }
   std::vector<Vertex>& vertices() { return m_v; }

@@ -40,6 +40,12 @@ class KTN_CAD_API AcGiGeometry {
   // drawn with its normal reversed: backward with the direction reversed too, upside down with it kept.
   // Draws a drawable (an entity) through its own worldDraw, in this context's transform.
   Adesk::Boolean draw(AcGiDrawable* pDrawable);
+  // Where `text` puts a text through the transform m: the position, base-line direction,
+  // normal, height, width factor and slant of the primitive it records (nothing else of it is
+  // set). False when it records none (a normal or direction of no length).
+  static bool placeText(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
+                        const AcGeVector3d& direction, double height, double width, double oblique,
+                        CadTransientGraphics::Primitive& p);
 
   // Model transforms: what follows is drawn through the product of those pushed.
   Adesk::Boolean pushModelTransform(const AcGeMatrix3d& xform);

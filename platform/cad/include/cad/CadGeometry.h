@@ -16,6 +16,8 @@ KTN_CAD_API void addArcExtents(AcDbExtents& e, const AcGePoint3d& center, const 
 KTN_CAD_API void addPieceExtents(AcDbExtents& e, const AcDbCurve::Piece& p);
 // Signed area enclosed by vertices with bulges (closing segment included), as a positive number.
 KTN_CAD_API double bulgeArea(const std::vector<AcDbPolyline::Vertex>& v);
+// How many pieces bulgePieces makes of that many vertices: one a segment, none below two vertices.
+KTN_CAD_API int bulgePieceCount(size_t vertices, bool closed);
 KTN_CAD_API void bulgePieces(const std::vector<AcDbPolyline::Vertex>& v, bool closed, double elevation,
                              const AcGeVector3d& normal, std::vector<AcDbCurve::Piece>& out);
 // A new line or arc drawing the piece.
