@@ -4,6 +4,7 @@
 
 #include "CadTestUtil.h"
 #include "TestFiles.h"
+#include "UndoStepsAlike.h"
 
 using namespace cadtest;
 
@@ -168,14 +169,7 @@ TEST(UndoBlockList, GoingBackAndForthWritesWhatWholeBlockRecordsWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drawing fast(false, dir + "/fast.dxf"), whole(true, dir + "/whole.dxf");
-    std::string done;
-    for (const char* p = c.steps; *p; ++p) {
-      if (*p == ' ') continue;
-      done += *p;
-      ASSERT_EQ(fast.step(*p), whole.step(*p)) << "after " << done;
-      ASSERT_EQ(fast.listed(), whole.listed()) << "after " << done;
-      ASSERT_EQ(fast.written(), whole.written()) << "after " << done;
-    }
+    ExpectStepsAlike(c.steps, fast, whole);
   }
 }
 

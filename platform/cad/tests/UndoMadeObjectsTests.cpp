@@ -5,6 +5,7 @@
 
 #include "CadTestUtil.h"
 #include "TestFiles.h"
+#include "UndoStepsAlike.h"
 
 using namespace cadtest;
 
@@ -123,13 +124,7 @@ TEST(UndoMadeObjects, GoingBackAndForthWritesWhatOneByOneRecordsWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drawing run(false, dir + "/run.dxf"), each(true, dir + "/each.dxf");
-    std::string done;
-    for (const char* p = c.steps; *p; ++p) {
-      if (*p == ' ') continue;
-      done += *p;
-      ASSERT_EQ(run.step(*p), each.step(*p)) << "after " << done;
-      ASSERT_EQ(run.written(), each.written()) << "after " << done;
-    }
+    ExpectStepsAlike(c.steps, run, each);
   }
 }
 
