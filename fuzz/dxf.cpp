@@ -1,17 +1,73 @@
 // The DXF drawing reader: any bytes are read into a fresh database or refused
 // with a message; refused, they are read again recovering; what was read is written back as
 // R2000, and every entity read is asked its extents (hatch boundaries, proxies' graphics).
+// The bytes are also cut into groups in pieces, on threads, as a large drawing is, however small
+// they are: what comes out must be what one pass gives, strict and recovering.
 #include "FuzzSupport.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <cad/AcDbDatabase.h>
 #include <cad/AcDbEntity.h>
 #include <cad/CadDxfReader.h>
 #include <cad/CadDxfWriter.h>
 
+#include "dxf/DxfTags.h"
+
+namespace {
+
+// What cutting the text gave.
+struct Cut {
+  bool ok = false;
+  std::wstring error;
+  std::vector<std::wstring> skipped;
+  size_t records = 0, tags = 0;
+  uint64_t maxHandle = 0;
+  std::vector<DxfTag> groups;
+};
+
+Cut CutIn(std::string_view text, bool recover, unsigned pieces) {
+  DxfTags tags;
+  tags.setPieces(pieces);
+  Cut c;
+  c.ok = tags.read(text, recover, c.error, &c.skipped);
+  if (c.ok) {
+    c.records = tags.records();
+    c.tags = tags.size();
+    c.maxHandle = tags.maxHandle();
+    c.groups.assign(tags.data(), tags.data() + tags.size());
+  }
+  return c;
+}
+
+bool Same(const Cut& a, const Cut& b) {
+  if (a.ok != b.ok || a.error != b.error || a.skipped != b.skipped || a.records != b.records || a.tags != b.tags ||
+      a.maxHandle != b.maxHandle)
+    return false;
+  for (size_t i = 0; i < a.groups.size(); ++i)
+    if (a.groups[i].code != b.groups[i].code || a.groups[i].offset != b.groups[i].offset ||
+        a.groups[i].length != b.groups[i].length)
+      return false;
+  return true;
+}
+
+void ExpectPiecesCutAsOnePass(std::string_view text) {
+  for (bool recover : {false, true}) {
+    const Cut one = CutIn(text, recover, 1);
+    for (unsigned pieces : {2u, 3u, 4u})
+      if (!Same(one, CutIn(text, recover, pieces))) std::abort();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AcDbDatabase db(false, true);
   CadDxfReader reader(&db);
   std::string bytes(fuzz::Bytes(data, size));
+  ExpectPiecesCutAsOnePass(bytes);
   if (reader.readString(bytes) != Acad::eOk) {
     reader.setRecover(true);
     if (reader.readString(bytes) != Acad::eOk) return 0;
