@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <win/CodePage.h>
 #include <win/Paths.h>
 
@@ -18,6 +19,7 @@
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadTextMetrics.h"
 
 #include "CadDesktop.h"
 
@@ -156,7 +158,15 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   if (!o.drawing.empty() && ::stat(ktn::paths::Native(o.drawing).c_str(), &drawingFile) == 0 &&
       S_ISREG(drawingFile.st_mode))
     CadHostHeap::FaultInAhead(size_t(drawingFile.st_size) * CadHostHeap::kHeldPerFileByte);
-  if (host.openDrawing(o.drawing, o.recover) != Acad::eOk) return 2;
+  // The text font is loaded on a thread of its own while the drawing is read (where there is a
+  // core to spare): the first text measured (a zoom to the drawing's extents, a text's box)
+  // would otherwise wait for it.
+  std::thread font;
+  if (!o.drawing.empty() && std::thread::hardware_concurrency() > 1)
+    font = std::thread([] { CadTextMetrics::measure(L"H", 1.0); });
+  const Acad::ErrorStatus opened = host.openDrawing(o.drawing, o.recover);
+  if (font.joinable()) font.join();
+  if (opened != Acad::eOk) return 2;
   std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
   apps.insert(apps.end(), o.load.begin(), o.load.end());
   for (const auto& app : apps) acrxLoadModule(app.c_str(), true);
