@@ -31,36 +31,22 @@ class Drawing {
 
   // a: a line appended to model space; b: a circle appended to the block 门; e: the last entity
   // model space lists that is not erased, erased; x: the entity in the middle of model space's
-  // list taken out of it; X: the entity model space lists last taken out of it;
-  // [ ]: a command's group begun, ended; < >: a user group begun, ended; m: a mark; k: back to the
-  // mark; u: one group undone; r: redo; o O: one-only mode on, off; ( ): a rollback step begun,
-  // ended putting back; ! a rollback step ended keeping its changes; h H: model space held open
-  // for read, let go.
+  // list taken out of it; X: the entity model space lists last taken out of it; h H: model space
+  // held open for read, let go; and the undo log's own letters (UndoLogStep).
   // Gives what the step answered (groups undone or redone), for comparing.
   int step(char c) {
-    CadUndoLog& log = m_db.undoLog();
     switch (c) {
       case 'a': line(); return 0;
       case 'b': circleInBlock(); return 0;
       case 'e': eraseLast(); return 0;
       case 'x': takeOutMiddle(); return 0;
       case 'X': takeOutLast(); return 0;
-      case '[': log.beginGroup(L"TEST"); return 0;
-      case ']': log.endGroup(); return 0;
-      case '<': log.beginUserGroup(); return 0;
-      case '>': log.endUserGroup(); return 0;
-      case 'm': log.setMark(); return 0;
-      case 'k': return log.backToMark() ? 1 : 0;
-      case 'u': return log.undo(1);
-      case 'r': return log.redo();
-      case 'o': log.setOneOnly(true); return 0;
-      case 'O': log.setOneOnly(false); return 0;
-      case '(': log.beginRollback(); return 0;
-      case ')': log.endRollback(true); return 0;
-      case '!': log.endRollback(false); return 0;
       case 'h': return holdModelSpace();
       case 'H': return letGo();
-      default: ADD_FAILURE() << "no step " << c; return 0;
+      default:
+        if (std::optional<int> answered = UndoLogStep(m_db.undoLog(), c)) return *answered;
+        ADD_FAILURE() << "no step " << c;
+        return 0;
     }
   }
   std::string written() {

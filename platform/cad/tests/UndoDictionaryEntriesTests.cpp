@@ -27,14 +27,10 @@ class Drawing {
   // g: an anonymous group added; n: a group added under a new name; N: the first named group
   // renamed; R: the first named group's key given a new group (the old one erased); d: the first
   // entry taken out by its key; i: the last entry taken out by its id; p: the last group put
-  // under a new key as well; t: the dictionary's hard-owner flag turned over;
-  // [ ]: a command's group begun, ended; < >: a user group begun, ended; m: a mark; k: back to the
-  // mark; u: one group undone; r: redo; o O: one-only mode on, off; ( ): a rollback step begun,
-  // ended putting back; ! a rollback step ended keeping its changes; h H: the dictionary held
-  // open for read, let go.
+  // under a new key as well; t: the dictionary's hard-owner flag turned over; h H: the
+  // dictionary held open for read, let go; and the undo log's own letters (UndoLogStep).
   // Gives what the step answered (groups undone or redone), for comparing.
   int step(char c) {
-    CadUndoLog& log = m_db.undoLog();
     switch (c) {
       case 'g': anonymous(); return 0;
       case 'n': named(); return 0;
@@ -57,22 +53,12 @@ class Drawing {
           d->setTreatElementsAsHard(!d->treatElementsAsHard());
           return 0;
         });
-      case '[': log.beginGroup(L"TEST"); return 0;
-      case ']': log.endGroup(); return 0;
-      case '<': log.beginUserGroup(); return 0;
-      case '>': log.endUserGroup(); return 0;
-      case 'm': log.setMark(); return 0;
-      case 'k': return log.backToMark() ? 1 : 0;
-      case 'u': return log.undo(1);
-      case 'r': return log.redo();
-      case 'o': log.setOneOnly(true); return 0;
-      case 'O': log.setOneOnly(false); return 0;
-      case '(': log.beginRollback(); return 0;
-      case ')': log.endRollback(true); return 0;
-      case '!': log.endRollback(false); return 0;
       case 'h': return hold();
       case 'H': return letGo();
-      default: ADD_FAILURE() << "no step " << c; return 0;
+      default:
+        if (std::optional<int> answered = UndoLogStep(m_db.undoLog(), c)) return *answered;
+        ADD_FAILURE() << "no step " << c;
+        return 0;
     }
   }
   std::string written() {

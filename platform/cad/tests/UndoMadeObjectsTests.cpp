@@ -20,31 +20,20 @@ class Drawing {
   }
 
   // a: a line made in model space; c: the newest line not erased moved; f: the first line
-  // moved; e: the newest line not erased erased; g: the two newest lines grouped; [ ]: a
-  // command's group begun, ended; ( ): a rollback step begun, ended putting back; !: a rollback
-  // step ended keeping its changes; m: a mark; k: back to the mark; u: one group undone; r: redo;
-  // o O: one-only mode on, off.
+  // moved; e: the newest line not erased erased; g: the two newest lines grouped; and the undo
+  // log's own letters (UndoLogStep).
   // Gives what the step answered (groups undone or redone), for comparing.
   int step(char c) {
-    CadUndoLog& log = m_db.undoLog();
     switch (c) {
       case 'a': line(); return 0;
       case 'c': return move(newest());
       case 'f': return move(m_made.empty() ? AcDbObjectId() : m_made.front());
       case 'e': return eraseNewest();
       case 'g': return group();
-      case '[': log.beginGroup(L"TEST"); return 0;
-      case ']': log.endGroup(); return 0;
-      case '(': log.beginRollback(); return 0;
-      case ')': log.endRollback(true); return 0;
-      case '!': log.endRollback(false); return 0;
-      case 'm': log.setMark(); return 0;
-      case 'k': return log.backToMark() ? 1 : 0;
-      case 'u': return log.undo(1);
-      case 'r': return log.redo();
-      case 'o': log.setOneOnly(true); return 0;
-      case 'O': log.setOneOnly(false); return 0;
-      default: ADD_FAILURE() << "no step " << c; return 0;
+      default:
+        if (std::optional<int> answered = UndoLogStep(m_db.undoLog(), c)) return *answered;
+        ADD_FAILURE() << "no step " << c;
+        return 0;
     }
   }
   std::string written() {
