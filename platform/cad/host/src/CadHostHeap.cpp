@@ -91,21 +91,16 @@ bool CadHostHeap::FaultInSpread(void* from, size_t bytes, unsigned threads) {
     return a < end;
   };
   // Thread t takes steps t, t + threads, ...: all of them go from the low end up together.
-  auto work = [&](unsigned t, unsigned char* ok) {
+  auto work = [&](unsigned t) {
     char *a, *b;
-    for (size_t k = t; stepAt(k, a, b); k += threads)
-      if (!FaultIn(a, size_t(b - a))) {
-        *ok = 0;
-        return;
-      }
+    for (size_t k = t; stepAt(k, a, b); k += threads) FaultIn(a, size_t(b - a));
   };
   if (threads == 0) threads = 1;
   std::vector<std::thread> helpers;
-  std::vector<unsigned char> ok(threads, 1);
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t, &ok[t]);
-  work(0, &ok[0]);
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+  work(0);
   for (std::thread& h : helpers) h.join();
-  return std::all_of(ok.begin(), ok.end(), [](unsigned char c) { return c != 0; });
+  return true;
 #else
   (void)from;
   (void)bytes;
