@@ -128,19 +128,24 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
     return v < lo - slack || v > hi + slack;
   };
   // Topmost first: the last drawn entity wins.
+  auto outside = [&](const AcDbExtents& box) {
+    return beyond(p.x, box.minPoint().x, box.maxPoint().x) || beyond(p.y, box.minPoint().y, box.maxPoint().y);
+  };
   const auto& ids = space->entityIds();
   for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
     if (!i->isValid() || i->isErased()) continue;
     bool has = false;
-    if (const AcDbExtents* kept = boxes.known(i->stub(), has))
-      if (has &&
-          (beyond(p.x, kept->minPoint().x, kept->maxPoint().x) || beyond(p.y, kept->minPoint().y, kept->maxPoint().y)))
-        continue;
+    const AcDbExtents* kept = boxes.known(i->stub(), has);
+    if (kept && has && outside(*kept)) continue;
     AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
     // Only what is drawn: visible, on a layer that is on and thawed.
     if (!e || !CadSelectionOutline::isShown(e)) continue;
     double d = 1e300;
     if (auto* c = AcDbCurve::cast(e)) {
+      // A curve with no box kept yet (one made since the last selection) is boxed first: its box
+      // is far cheaper to find than its nearest point, and most curves lie far from the pick.
+      AcDbExtents box;
+      if (!kept && boxes.extents(pass, i->stub(), e, box) && outside(box)) continue;
       AcGePoint3d q;
       if (c->getClosestPointTo(p, q) == Acad::eOk) d = q.distanceTo(p);
     } else {

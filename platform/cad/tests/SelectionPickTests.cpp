@@ -1,5 +1,7 @@
 // What the host keeps of how each member of a selection set was chosen (acedSSNameX).
+#include "../src/CadEntityBoxes.h"
 #include "CadHostFixture.h"
+#include "cad/AcDbEntities.h"
 
 using namespace cadtest;
 
@@ -162,4 +164,34 @@ TEST_F(SelectionPickTest, AWindowsMembersKeepTheirWayAsOthersAreAddedAndRemoved)
   EXPECT_EQ(infoOf(ss, 1).id, line);
   EXPECT_EQ(infoOf(ss, 1).method, 0);
   acedSSFree(ss);
+}
+
+// Curves made since the last selection have no box kept: a pick boxes them first and passes
+// over those it cannot reach, yet still finds one within the pick's reach outside its box (the
+// box of a line is flat; an arc's top lies past its ends).
+TEST_F(SelectionPickTest, APickReachesCurvesWithNoBoxKeptJustOutsideTheirBoxes) {
+  AcDbObjectId arc = add(*db, new AcDbArc(AcGePoint3d(1000, 0, 0), 10, 0, 3.141592653589793));
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  const double reach = std::max(1, CadHost::instance().variables().hostInt(L"PICKBOX", 3));
+  struct Case {
+    AcGePoint3d at;
+    AcDbObjectId* want;  // null: nothing
+  } cases[] = {
+      {AcGePoint3d(50, 300 + reach - 0.5, 0), &line},  {AcGePoint3d(50, 300 - reach + 0.5, 0), &line},
+      {AcGePoint3d(50, 300 + reach + 0.5, 0), nullptr}, {AcGePoint3d(1000, 10 + reach - 0.5, 0), &arc},
+      {AcGePoint3d(1000, 10 + reach + 0.5, 0), nullptr}, {AcGePoint3d(1010 + reach - 0.5, -1, 0), &arc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pick at " << c.at.x << "," << c.at.y);
+    CadEntityBoxes::shared().clear();
+    std::vector<AcDbObjectId> hit = sets.pickAt(c.at);
+    if (c.want) {
+      ASSERT_EQ(hit.size(), 1u);
+      EXPECT_EQ(hit.front(), *c.want);
+    } else {
+      EXPECT_TRUE(hit.empty());
+    }
+    // Picked again with the boxes the first pick kept: the same answer.
+    EXPECT_EQ(sets.pickAt(c.at), hit);
+  }
 }
