@@ -1,6 +1,7 @@
 // Points kept in the order added, found again by nearness: which point added first lies closer
-// than a distance to a given one. Grid cells as wide as the distance keep the search to the
-// points around the given one, whatever the number of points.
+// than a distance to a given one. Grid cells twice as wide as the distance keep the search to the
+// points around the given one, whatever the number of points: the four cells a point within the
+// distance can lie in.
 #pragma once
 
 #include <win/Platform.h>
@@ -24,9 +25,13 @@ class AFX_EXT_CLASS CNearPointIndex {
 
  private:
   long long CellOf(double v) const;
+  // The cells along one axis that a coordinate within the distance of v can fall in: two, or
+  // three where v lies so near the middle of its cell that rounding could tip the answer.
+  void CellsAround(double v, long long& lo, long long& hi) const;
   static unsigned long long Key(long long x, long long y);
 
   double m_tol;
+  double m_width;  // of a cell: twice the distance
   std::vector<AcGePoint3d> m_points;
   // The next point added to the same cell, -1 for none.
   std::vector<int> m_next;

@@ -63,3 +63,42 @@ TEST(NearPointIndex, ManyPointsPerCellAnswerAsAScanOfAllPoints) {
     added.push_back(p);
   }
 }
+
+TEST(NearPointIndex, PointsOnCellEdgesAndMiddlesFarOutAnswerAsAScanOfAllPoints) {
+  // Points on the grid's edges and middles and a hair either side, at the origin and far out,
+  // for distances of several sizes: each answer the first point a plain scan finds.
+  struct Case {
+    double tol, origin;
+  } cases[] = {{1.0, 0}, {0.25, -3.0}, {1e-3, 123456.789}, {10.0, -9.87654321e7}, {0.5, 1e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.tol << " at " << c.origin);
+    CNearPointIndex index(c.tol);
+    std::vector<AcGePoint3d> added;
+    auto scan = [&](const AcGePoint3d& p) {
+      for (size_t i = 0; i < added.size(); ++i)
+        if (added[i].distanceTo(p) < c.tol) return static_cast<int>(i);
+      return -1;
+    };
+    const double steps[] = {0.0, 0.5, 1.0, 1.5, 2.0};
+    const double hairs[] = {-1e-12, 0.0, 1e-12, 1e-6};
+    std::vector<double> along;
+    for (double s : steps)
+      for (double h : hairs) along.push_back(c.origin + (s + h) * c.tol);
+    for (size_t i = 0; i < along.size(); ++i)
+      for (size_t j = 0; j < along.size(); j += 3) {
+        const AcGePoint3d p(along[i], along[j], 0);
+        ASSERT_EQ(index.FindFirst(p), scan(p)) << p.x << "," << p.y;
+        if ((i + j) % 4 == 0) {
+          index.Add(p);
+          added.push_back(p);
+        }
+      }
+    // Asked again once all are in: from every spot, and a little beyond each.
+    for (double x : along)
+      for (double y : along)
+        for (double d : {0.0, 0.999 * c.tol, -0.999 * c.tol, 1.001 * c.tol}) {
+          const AcGePoint3d p(x + d, y - d, 0);
+          ASSERT_EQ(index.FindFirst(p), scan(p)) << p.x << "," << p.y;
+        }
+  }
+}
