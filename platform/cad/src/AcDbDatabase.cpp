@@ -83,7 +83,7 @@ void AcDbDatabase::clearAll() {
   m_header.clear();
   headerChanged(L"CECOLOR");
   headerChanged(L"TILEMODE");
-  m_modelSpace = FoundRecord();
+  m_modelSpace = m_groupDictionary = FoundRecord();
   m_keptClasses.clear();
   m_keptTables.clear();
   m_keptSections.clear();
@@ -234,10 +234,23 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
 }
 
 AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+  // Asked for with every group made. The entry found last stands while the named objects
+  // dictionary is the same one in the same state: its version is renewed whenever it is opened
+  // for change or given back by undo, and what is read in without opening it adds entries.
   AcDbStub* s = m_nod.stub();
   auto* d = s ? AcDbDictionary::cast(s->object) : nullptr;
+  if (!d) return AcDbObjectId();
+  const FoundRecord& found = m_groupDictionary;
+  if (found.table == m_nod && s->version != 0 && found.tableVersion == s->version && !s->writer &&
+      found.records == d->numEntries()) {
+    const AcDbStub* r = found.record.stub();
+    if (r->object && !r->erased) return found.record;
+  }
   AcDbObjectId id;
-  if (d) d->getAt(L"ACAD_GROUP", id);
+  d->getAt(L"ACAD_GROUP", id);
+  m_groupDictionary = FoundRecord();
+  if (const AcDbStub* r = id.stub(); r && r->object && !r->erased && s->version != 0 && !s->writer)
+    m_groupDictionary = FoundRecord{m_nod, id, d->numEntries(), s->version};
   return id;
 }
 

@@ -219,6 +219,9 @@ class KTN_CAD_API AcDbDatabase {
     unsigned long long tableVersion = 0;
   };
   mutable FoundRecord m_modelSpace;
+  // The group dictionary as found last in the named objects dictionary (`table`), with that
+  // dictionary's version and number of entries then.
+  mutable FoundRecord m_groupDictionary;
   std::vector<CadKeptGroups::Record> m_keptClasses;
   std::vector<CadKeptGroups> m_keptTables, m_keptSections;
   std::wstring m_file, m_error;
