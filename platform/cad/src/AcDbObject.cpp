@@ -236,6 +236,37 @@ Acad::ErrorStatus checkXDataItem(const resbuf* r, long& size) {
       return Acad::eInvalidInput;  // no extended-data value has this code
   }
 }
+// The application name found registered last, with the table and the record it was found in as
+// they were: the versions of both (renewed whenever either is opened for change or given back
+// by undo, never the same for two states) unchanged, the record is still in the table, alive and
+// under that name. Written records name one application over and over.
+struct RegisteredApp {
+  const AcDbStub* table = nullptr;
+  unsigned long long tableVersion = 0;
+  const AcDbStub* record = nullptr;
+  unsigned long long recordVersion = 0;
+  std::wstring name;
+};
+thread_local RegisteredApp t_registered;
+
+bool isRegisteredApp(AcDbDatabase* db, const ACHAR* name) {
+  AcDbStub* ts = db->regAppTableId().stub();
+  auto* table = ts ? AcDbRegAppTable::cast(ts->object) : nullptr;
+  if (!table || !name) return false;
+  RegisteredApp& last = t_registered;
+  if (last.table == ts && ts->version != 0 && last.tableVersion == ts->version && !ts->writer &&
+      last.record->version == last.recordVersion && !last.record->erased && !last.record->writer &&
+      last.name == name)
+    return true;
+  AcDbObjectId id;
+  if (table->getAt(name, id) != Acad::eOk) return false;
+  const AcDbStub* rs = id.stub();
+  if (ts->version != 0 && !ts->writer && rs->version != 0 && !rs->writer)
+    last = RegisteredApp{ts, ts->version, rs, rs->version, name};
+  else
+    last = RegisteredApp();
+  return true;
+}
 }  // namespace
 
 long AcDbObject::xDataSize(const resbuf* xdata) {
@@ -259,13 +290,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     long itemBytes = 0;
     if (Acad::ErrorStatus es = checkXDataItem(r, itemBytes); es != Acad::eOk) return es;
     size += itemBytes;
-    if (r->restype == 1001 && db) {
-      AcDbRegAppTable* t = nullptr;
-      bool ok = false;
-      AcDbStub* ts = db->regAppTableId().stub();
-      if (ts && (t = AcDbRegAppTable::cast(ts->object))) ok = t->has(r->resval.rstring);
-      if (!ok) return Acad::eRegappIdNotFound;
-    }
+    if (r->restype == 1001 && db && !isRegisteredApp(db, r->resval.rstring)) return Acad::eRegappIdNotFound;
   }
   // The usual write, one application's data onto an object holding none or one run of that
   // application's: the chain given is the whole of the result (without items, none).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <win/CodePage.h>
 
 #include "CadTestUtil.h"
@@ -141,6 +144,75 @@ TEST(Database, ExtendedDataNeedsRegisteredAppAndReplacesPerApp) {
   acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
+// Writes name one application over and over; whether it is registered is still what the table
+// says after each change to the table or the record (a plain look-up there), in this database
+// and in another.
+TEST(Database, ExtendedDataFollowsTheApplicationsRegistered) {
+  AcDbDatabase db, other;
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  CadUndoLog& undo = db.undoLog();
+  AcDbObjectId point = add(db, new AcDbPoint()), elsewhere = add(other, new AcDbPoint());
+  auto write = [](AcDbObjectId id, const ACHAR* app) {
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    if (e.openStatus() != Acad::eOk) return e.openStatus();
+    resbuf* xd = acutBuildList(1001, app, 1070, 1, 0);
+    const Acad::ErrorStatus es = e->setXData(xd);
+    acutRelRb(xd);
+    return es;
+  };
+  auto registered = [](AcDbDatabase& in, const ACHAR* app) {
+    AcDbRegAppTablePointer t(&in, AcDb::kForRead);
+    return t.openStatus() == Acad::eOk && t->has(app);
+  };
+  auto record = [&db](const ACHAR* app) {
+    AcDbRegAppTablePointer t(&db, AcDb::kForRead);
+    AcDbObjectId id;
+    if (t.openStatus() == Acad::eOk) t->getAt(app, id);
+    return id;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"registered", [&] { acdbRegApp(L"KTN_APP", &db); }},
+      {"another registered", [&] { acdbRegApp(L"OTHER", &db); }},
+      {"renamed", [&] {
+         AcDbRegAppTableRecordPointer r(record(L"KTN_APP"), AcDb::kForWrite);
+         ASSERT_EQ(r.openStatus(), Acad::eOk);
+         r->setName(L"KTN_OLD");
+       }},
+      {"registered again", [&] {
+         undo.beginGroup(L"REGAPP");
+         acdbRegApp(L"KTN_APP", &db);
+         undo.endGroup();
+       }},
+      {"registration undone", [&] { undo.undo(1); }},
+      {"registration redone", [&] { undo.redo(); }},
+      {"erased", [&] {
+         AcDbRegAppTableRecordPointer r(record(L"KTN_APP"), AcDb::kForWrite);
+         ASSERT_EQ(r.openStatus(), Acad::eOk);
+         r->erase();
+       }},
+      {"registered after the erased one", [&] { acdbRegApp(L"KTN_APP", &db); }},
+  };
+  const ACHAR* apps[] = {L"KTN_APP", L"ktn_app", L"KTN_OLD", L"OTHER"};
+  for (const Step& s : steps) {
+    // The application a change may concern written last before it.
+    write(point, L"KTN_APP");
+    s.run();
+    for (const ACHAR* app : apps) {
+      for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(write(point, app), registered(db, app) ? Acad::eOk : Acad::eRegappIdNotFound)
+            << s.what << " " << CodePage::ToUtf8(app);
+        EXPECT_EQ(write(elsewhere, app), registered(other, app) ? Acad::eOk : Acad::eRegappIdNotFound)
+            << s.what << " " << CodePage::ToUtf8(app) << ", in the other database";
+      }
+    }
+  }
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
 TEST(Database, GroupsDictionariesAndXrecords) {
   AcDbDatabase db;
   AcDbObjectId a = add(db, new AcDbPoint()), b = add(db, new AcDbPoint());
@@ -181,6 +253,65 @@ TEST(Database, GroupsDictionariesAndXrecords) {
   EXPECT_STREQ(back->resval.rstring, L"数据");
   EXPECT_DOUBLE_EQ(back->rbnext->resval.rreal, 1.5);
   acutRelRb(back);
+}
+
+// The group dictionary's id is kept between look-ups: after each change to the named objects
+// dictionary it is what a look-up there gives.
+TEST(Database, GroupDictionaryIdFollowsTheNamedObjectsDictionary) {
+  AcDbDatabase db;
+  CadUndoLog& undo = db.undoLog();
+  auto lookedUp = [&db] {
+    AcDbObjectPointer<AcDbDictionary> nod(db.namedObjectsDictionaryId(), AcDb::kForRead);
+    AcDbObjectId id;
+    if (nod.openStatus() == Acad::eOk) nod->getAt(L"ACAD_GROUP", id);
+    return id;
+  };
+  auto inNod = [&db](const std::function<void(AcDbDictionary*)>& change) {
+    AcDbObjectPointer<AcDbDictionary> nod(db.namedObjectsDictionaryId(), AcDb::kForWrite);
+    ASSERT_EQ(nod.openStatus(), Acad::eOk);
+    change(nod.object());
+  };
+  auto putNew = [](AcDbDictionary* d, const ACHAR* key) {
+    auto* made = new AcDbDictionary();
+    AcDbObjectId id;
+    ASSERT_EQ(d->setAt(key, made, id), Acad::eOk);
+    made->close();
+  };
+  const AcDbObjectId first = db.groupDictionaryId();
+  ASSERT_FALSE(first.isNull());
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"another entry", [&] { inNod([&](AcDbDictionary* d) { putNew(d, L"KTN"); }); }},
+      {"replaced", [&] {
+         undo.beginGroup(L"REPLACE");
+         inNod([&](AcDbDictionary* d) { putNew(d, L"ACAD_GROUP"); });
+         undo.endGroup();
+       }},
+      {"replacement undone", [&] { undo.undo(1); }},
+      {"replacement redone", [&] { undo.redo(); }},
+      {"exchanged", [&] {
+         inNod([&](AcDbDictionary* d) {
+           d->remove(L"ACAD_GROUP");
+           putNew(d, L"ACAD_GROUP");
+         });
+       }},
+      {"taken out", [&] { inNod([](AcDbDictionary* d) { d->remove(L"ACAD_GROUP"); }); }},
+      {"put back", [&] { inNod([&](AcDbDictionary* d) { putNew(d, L"acad_group"); }); }},
+      {"erased", [&] {
+         AcDbObjectPointer<AcDbDictionary> groups(db.groupDictionaryId(), AcDb::kForWrite);
+         ASSERT_EQ(groups.openStatus(), Acad::eOk);
+         groups->erase();
+       }},
+  };
+  for (const Step& s : steps) {
+    s.run();
+    EXPECT_EQ(db.groupDictionaryId(), lookedUp()) << s.what;
+    EXPECT_EQ(db.groupDictionaryId(), lookedUp()) << s.what << ", asked again";
+  }
+  EXPECT_NE(lookedUp(), first);
 }
 
 TEST(Database, UndoBackToMarkRestoresStates) {
