@@ -6,8 +6,7 @@
 
 #include <win/Platform.h>
 
-#include <unordered_map>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "cad/AcGePoint3d.h"
@@ -22,6 +21,8 @@ class AFX_EXT_CLASS CNearPointIndex {
   // Adds the point; its index (the number of points added before it).
   int Add(const AcGePoint3d& p);
   int Count() const { return static_cast<int>(m_points.size()); }
+  // Room for n points in all, taken at once rather than grown step by step.
+  void Reserve(int n);
 
  private:
   long long CellOf(double v) const;
@@ -35,6 +36,16 @@ class AFX_EXT_CLASS CNearPointIndex {
   std::vector<AcGePoint3d> m_points;
   // The next point added to the same cell, -1 for none.
   std::vector<int> m_next;
-  // Each cell's first and last point: one allocation per cell, none per point.
-  std::unordered_map<unsigned long long, std::pair<int, int>> m_cells;
+  // Each cell's first and last point, in one table open to probing (a power of two long, at
+  // most half full): no allocation per cell or per point.
+  struct Cell {
+    std::uint64_t key = 0;
+    int first = -1;  // -1: a free slot
+    int last = -1;
+  };
+  std::vector<Cell> m_cells;
+  size_t m_cellCount = 0;
+  // The slot of the cell, or the free slot where it would go.
+  size_t SlotOf(std::uint64_t key) const;
+  void GrowCells(size_t atLeast);
 };

@@ -166,6 +166,7 @@ int CCombineExplodedBlock::GetMatchedBlkRefArray(AcDbObjectIdArray& ids) const {
   }
 
   std::vector<std::pair<AcDbObjectId, AcGePoint3d>> candidates;
+  candidates.reserve(static_cast<size_t>(m_destIds.length()));
   {
     ProgressMeter meter(kProgressText, m_destIds.length());
     for (int i = 0; i < m_destIds.length(); ++i) {
@@ -183,12 +184,18 @@ int CCombineExplodedBlock::GetMatchedBlkRefArray(AcDbObjectIdArray& ids) const {
   }
 
   // References drawn on top of one another count once.
-  CNearPointIndex kept(GetBlkRefOverlapPrec());
+  const double overlap = GetBlkRefOverlapPrec();
+  CNearPointIndex kept(overlap);
+  kept.Reserve(static_cast<int>(candidates.size()));
+  // A reference named twice at a finite place is passed over the second time as near itself;
+  // only without a distance, or far beyond numbers, is it looked for among those taken.
   std::unordered_set<AcDbObjectId> taken;
   for (const auto& [id, position] : candidates) {
     if (kept.FindFirst(position) >= 0) continue;
     kept.Add(position);
-    if (taken.insert(id).second) ids.append(id);
+    const bool nearItself =
+        overlap > 0 && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+    if (nearItself || taken.insert(id).second) ids.append(id);
   }
   return ids.length();
 }

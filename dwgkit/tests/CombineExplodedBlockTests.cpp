@@ -2,6 +2,7 @@
 // mirrored, coloured, on other layers) and replaced by references, like references found and
 // re-pointed, and what a run must never do to the drawing.
 #include <cmath>
+#include <limits>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -678,6 +679,34 @@ TEST_F(LikeRefTest, LikeReferencesAgreeInBlockLayerColourRotationAndMirroring) {
       EXPECT_EQ(ids.contains(id), want) << name;
     }
     EXPECT_EQ(n, (int)c.like.size() + (c.origin ? 1 : 0));
+  }
+}
+
+TEST_F(LikeRefTest, AReferenceNamedTwiceCountsOnce) {
+  AcDbObjectId origin = insert(lamp, AcGePoint3d(0, 0, 0), 0.3);
+  AcDbObjectId same = insert(lamp, AcGePoint3d(1000, 0, 0), 0.3);
+  const double inf = std::numeric_limits<double>::infinity();
+  AcDbObjectId far = insert(lamp, AcGePoint3d(inf, 0, 0), 0.3);
+  AcDbObjectId farther = insert(lamp, AcGePoint3d(2000, -inf, 0), 0.3);
+  struct Case {
+    const char* name;
+    std::vector<AcDbObjectId> dest;
+    std::vector<AcDbObjectId> like;
+  };
+  const Case cases[] = {
+      {"at a place", {origin, same, same, origin}, {origin, same}},
+      {"apart", {same, origin, same}, {same, origin}},
+      {"beyond numbers", {origin, far, farther, far, farther}, {origin, far, farther}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbObjectIdArray dest;
+    for (const AcDbObjectId& id : c.dest) dest.append(id);
+    CCombineExplodedBlock comb = likeOf(origin, dest, CCombineInfo(1, 0, 0, 0, 0));
+    AcDbObjectIdArray ids;
+    EXPECT_EQ(comb.CalcMatchedIdArray(ids), static_cast<int>(c.like.size()));
+    ASSERT_EQ(ids.length(), static_cast<int>(c.like.size()));
+    for (size_t i = 0; i < c.like.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i)], c.like[i]) << i;
   }
 }
 

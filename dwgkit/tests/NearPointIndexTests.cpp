@@ -102,3 +102,44 @@ TEST(NearPointIndex, PointsOnCellEdgesAndMiddlesFarOutAnswerAsAScanOfAllPoints) 
         }
   }
 }
+
+TEST(NearPointIndex, ManyCellsAnswerAsAScanOfAllPoints) {
+  // Thousands of points over thousands of cells, the index grown step by step or sized at once:
+  // the answer is still the first point a plain scan finds within the distance.
+  struct Case {
+    const char* name;
+    int reserve;
+    double spread;  // points fall in about spread x spread cells
+  } cases[] = {
+      {"grown", 0, 60},
+      {"sized at once", 3000, 60},
+      {"sized too small", 10, 200},
+      {"crowded", 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNearPointIndex index(1.0);
+    index.Reserve(c.reserve);
+    std::vector<AcGePoint3d> added;
+    unsigned seed = 777;
+    auto next = [&seed, &c] {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<double>((seed >> 8) % 100000) / 100000.0 * c.spread - c.spread / 2;
+    };
+    std::vector<AcGePoint3d> probes;
+    for (int k = 0; k < 3000; ++k) {
+      const AcGePoint3d p(next(), next(), 0);
+      EXPECT_EQ(index.Add(p), static_cast<int>(added.size()));
+      added.push_back(p);
+      if (k % 7 == 0) probes.push_back(AcGePoint3d(next(), next(), 0));
+    }
+    EXPECT_EQ(index.Count(), 3000);
+    for (size_t k = 0; k < probes.size(); ++k) {
+      int first = -1;
+      for (size_t i = 0; i < added.size() && first < 0; ++i)
+        if (added[i].distanceTo(probes[k]) < 1.0) first = static_cast<int>(i);
+      ASSERT_EQ(index.FindFirst(probes[k]), first) << k;
+    }
+    for (int i = 0; i < 3000; i += 97) EXPECT_LE(index.FindFirst(added[i]), i) << i;
+  }
+}
