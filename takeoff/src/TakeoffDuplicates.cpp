@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "AcDbUtils.h"
 #include "DrawUtils.h"
@@ -62,6 +61,7 @@ std::vector<Cluster> MakeClusters(const std::vector<Place>& places) {
   clusters.reserve(places.size());
   // The clusters' positions, in the order the clusters were made.
   CNearPointIndex made(kSamePlace);
+  made.Reserve(static_cast<int>(places.size()));
   for (const Place& place : places) {
     const int same = made.FindFirst(place.position);
     if (same >= 0) {
@@ -73,15 +73,23 @@ std::vector<Cluster> MakeClusters(const std::vector<Place>& places) {
     }
   }
   // By x, then y, clusters at one position in the order they were made: the order sorted as
-  // indices and applied in place, without a second copy of the clusters.
-  std::vector<int> order(clusters.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&clusters](int a, int b) {
-    const AcGePoint3d &pa = clusters[a].position, &pb = clusters[b].position;
-    if (pa.x != pb.x) return pa.x < pb.x;
-    if (pa.y != pb.y) return pa.y < pb.y;
-    return a < b;
+  // indices with their positions beside them (no look-up through the clusters at each
+  // comparison) and applied in place, without a second copy of the clusters.
+  struct SortKey {
+    double x, y;
+    int index;
+  };
+  std::vector<SortKey> keys(clusters.size());
+  for (size_t i = 0; i < clusters.size(); ++i)
+    keys[i] = {clusters[i].position.x, clusters[i].position.y, static_cast<int>(i)};
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;
   });
+  std::vector<int> order(clusters.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+  keys = std::vector<SortKey>();
   // Position i takes the cluster order[i]; each cycle of the permutation is followed once.
   for (int start = 0; start < static_cast<int>(order.size()); ++start) {
     if (order[start] == start) continue;

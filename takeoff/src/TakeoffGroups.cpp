@@ -146,6 +146,8 @@ Acad::ErrorStatus LabelEntities(const std::vector<TakeoffDuplicates::Place>& pla
   // Looked up once for all the labels: the text style and the component layer.
   const AcDbObjectId styleId = DrawUtils::GetCurTextStyleId();
   CTakeoffAppender appender(KTN::CompTypePoint);
+  // The label and its entity, one array for every group.
+  AcDbObjectIdArray pair;
   for (const TakeoffDuplicates::Place& place : places) {
     const AcDbExtents& ext = place.extents;
     const AcGePoint3d corner = ext.maxPoint();
@@ -159,7 +161,7 @@ Acad::ErrorStatus LabelEntities(const std::vector<TakeoffDuplicates::Place>& pla
       continue;
     }
     label->close();
-    AcDbObjectIdArray pair;
+    pair.setLogicalLength(0);
     pair.append(labelId);
     pair.append(place.id);
     AcDbObjectId groupId;
