@@ -82,11 +82,13 @@ std::vector<Cluster> MakeClusters(const std::vector<Place>& places) {
   std::vector<SortKey> keys(clusters.size());
   for (size_t i = 0; i < clusters.size(); ++i)
     keys[i] = {clusters[i].position.x, clusters[i].position.y, static_cast<int>(i)};
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+  const auto before = [](const SortKey& a, const SortKey& b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
     return a.index < b.index;
-  });
+  };
+  // Entities drawn row by row come in order already: nothing to sort.
+  if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
   std::vector<int> order(clusters.size());
   for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
   keys = std::vector<SortKey>();

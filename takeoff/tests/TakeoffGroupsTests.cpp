@@ -244,6 +244,9 @@ TEST_F(TakeoffTest, ClustersAreOrderedAsAStableSortByXThenYOrdersThem) {
       {{5, 1, 0}, {5, 0, 0}, {5, 1, 10}, {5, 1, 20}, {2, 9, 0}, {5, 0.2, 0}, {5, 1, 5}},
       {{9, 0, 0}, {8, 0, 0}, {7, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 0, 0}, {3, 0, 0}},
       {{3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 3}, {1, 0, 6}},
+      // In order already; in order of x only.
+      {{1, 0, 0}, {1, 1, 0}, {1, 1, 7}, {2, -1, 0}, {3, 0, 0}},
+      {{1, 2, 0}, {1, 1, 0}, {2, 0, 0}, {3, 5, 0}, {3, 4, 0}},
   };
   // Enough places that the sort is not a plain insertion: eight at each of five x, apart in height.
   cases.push_back({});
