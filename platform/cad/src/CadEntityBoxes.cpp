@@ -1,6 +1,8 @@
 #include "CadEntityBoxes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
@@ -23,7 +25,45 @@ CadEntityBoxes& CadEntityBoxes::shared() {
   return boxes;
 }
 
-void CadEntityBoxes::clear() { std::vector<std::unique_ptr<Entry[]>>().swap(m_pages); }
+void CadEntityBoxes::clear() {
+  std::vector<std::unique_ptr<Entry[]>>().swap(m_pages);
+  std::vector<Placement>().swap(m_placements);
+}
+
+bool CadEntityBoxes::Placement::operator==(const Placement& o) const {
+  if (block != o.block) return false;
+  // As bits: 0 and -0 place a block's corners on different bits, and a NaN is the same NaN.
+  for (int i = 0; i < 10; ++i)
+    if (std::bit_cast<uint64_t>(values[i]) != std::bit_cast<uint64_t>(o.values[i])) return false;
+  return true;
+}
+
+CadEntityBoxes::Placement CadEntityBoxes::placementOf(const AcDbEntity* e) {
+  auto* ref = static_cast<const AcDbBlockReference*>(e);
+  const AcGePoint3d p = ref->position();
+  const AcGeVector3d n = ref->normal(), s = ref->scaleFactors();
+  return Placement{ref->blockTableRecord().stub(), {p.x, p.y, p.z, n.x, n.y, n.z, ref->rotation(), s.x, s.y, s.z}};
+}
+
+bool CadEntityBoxes::samePlacement(const Entry& en, const AcDbEntity* e) const {
+  // (the reference's own class only: a kind derived from it may draw from more)
+  if (en.placement == 0 || e->isA() != AcDbBlockReference::desc()) return false;
+  if (!static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) return false;
+  return m_placements[en.placement - 1] == placementOf(e);
+}
+
+void CadEntityBoxes::keepPlacement(Entry& en, const AcDbEntity* e) {
+  if (e->isA() != AcDbBlockReference::desc() || !static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) {
+    en.placement = 0;
+    return;
+  }
+  if (en.placement == 0) {
+    m_placements.push_back(placementOf(e));
+    en.placement = static_cast<unsigned>(m_placements.size());
+  } else {
+    m_placements[en.placement - 1] = placementOf(e);
+  }
+}
 
 const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
   const size_t page = added / kPageSize;
@@ -113,23 +153,36 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
   if (!reference && !drawsFromItselfOnly(e)) return measure();
   const unsigned long long drawsFrom = reference ? referenceStamp(pass, e) : 0;
   if (reference && drawsFrom == 0) return measure();
-  if (const Entry* kept = find(s->added)) {
-    const Entry& en = *kept;
-    if (en.version != 0 && en.version == s->version && en.drawsFrom == drawsFrom) {
-      out = en.kept.box;
-      return en.kept.has;
+  auto keepAbout = [&](Entry& en) {
+    en.version = s->version;
+    en.kept.type = e->isA();
+    en.kept.layer = e->layerId().stub();
+    en.kept.visible = e->visibility() == AcDb::kVisible;
+    en.kept.curve = AcDbCurve::cast(e) != nullptr;
+  };
+  if (Entry* kept = find(s->added)) {
+    Entry& en = *kept;
+    if (en.version != 0 && en.drawsFrom == drawsFrom) {
+      if (en.version == s->version) {
+        out = en.kept.box;
+        return en.kept.has;
+      }
+      // A reference changed otherwise than in where and how it stands: the same box.
+      if (reference && samePlacement(en, e)) {
+        out = en.kept.box;
+        if (!s->writer) keepAbout(en);
+        return en.kept.has;
+      }
     }
   }
   const bool has = measure();
   if (s->writer) return has;
   Entry& en = entryFor(s->added);
-  en.version = s->version;
+  keepAbout(en);
   en.drawsFrom = drawsFrom;
   en.kept.box = out;
   en.kept.has = has;
-  en.kept.type = e->isA();
-  en.kept.layer = e->layerId().stub();
-  en.kept.visible = e->visibility() == AcDb::kVisible;
-  en.kept.curve = AcDbCurve::cast(e) != nullptr;
+  if (reference) keepPlacement(en, e);
+  else en.placement = 0;
   return has;
 }
