@@ -15,6 +15,9 @@ constexpr int kMaxDepth = 32;
 
 // Entities whose extents come from their own data alone.
 bool drawsFromItselfOnly(const AcDbObject* o) {
+  // (the common kinds by their class first, before the look through each kind's descendants)
+  const AcRxClass* c = o->isA();
+  if (c == AcDbLine::desc() || c == AcDbPolyline::desc() || c == AcDbText::desc()) return true;
   return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o) || AcDbText::cast(o) ||
          AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
 }
@@ -142,8 +145,10 @@ unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* 
 }
 
 bool CadEntityBoxes::ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
-  Pass none;
-  return drawsFromItselfOnly(e) ? extents(none, s, e, out) : e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  if (!drawsFromItselfOnly(e)) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  // (asked for each entity of a block for each reference to it: straight to what is kept)
+  if (!s || s->added == 0 || s->object != e) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  return keptOrMeasured(s, e, false, 0, out);
 }
 
 bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
@@ -153,6 +158,11 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
   if (!reference && !drawsFromItselfOnly(e)) return measure();
   const unsigned long long drawsFrom = reference ? referenceStamp(pass, e) : 0;
   if (reference && drawsFrom == 0) return measure();
+  return keptOrMeasured(s, e, reference, drawsFrom, out);
+}
+
+bool CadEntityBoxes::keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference,
+                                    unsigned long long drawsFrom, AcDbExtents& out) {
   auto keepAbout = [&](Entry& en) {
     en.version = s->version;
     en.kept.type = e->isA();
@@ -175,14 +185,16 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
       }
     }
   }
-  const bool has = measure();
+  const bool has = e->getGeomExtents(out) == Acad::eOk && out.isValid();
   if (s->writer) return has;
   Entry& en = entryFor(s->added);
   keepAbout(en);
   en.drawsFrom = drawsFrom;
   en.kept.box = out;
   en.kept.has = has;
-  if (reference) keepPlacement(en, e);
-  else en.placement = 0;
+  if (reference)
+    keepPlacement(en, e);
+  else
+    en.placement = 0;
   return has;
 }

@@ -97,6 +97,9 @@ class KTN_CAD_API CadEntityBoxes {
   // The newest version among what a block reference draws from; 0 when it is not to be kept.
   unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);
   unsigned long long blockStamp(Pass& pass, const AcDbStub* block, int depth);
+  // The box kept for the slot while it holds, else measured and kept (unless open for change).
+  bool keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference, unsigned long long drawsFrom,
+                      AcDbExtents& out);
 
   const Entry* find(unsigned added) const;
   Entry* find(unsigned added) { return const_cast<Entry*>(static_cast<const CadEntityBoxes*>(this)->find(added)); }
