@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
@@ -21,7 +22,82 @@ bool drawsFromItselfOnly(const AcDbObject* o) {
   return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o) || AcDbText::cast(o) ||
          AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
 }
+
+
+// What a block's curve draws, as numbers: what its extents and its transformed copies' extents
+// are worked out from, without its layer, colour, line type or extended data. Only the kinds
+// themselves; false for any other.
+bool shapeOf(const AcDbObject* o, std::vector<double>& out) {
+  const AcRxClass* c = o->isA();
+  auto point = [&out](const AcGePoint3d& p) { out.insert(out.end(), {p.x, p.y, p.z}); };
+  auto vector = [&out](const AcGeVector3d& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
+  if (c == AcDbLine::desc()) {
+    auto* l = static_cast<const AcDbLine*>(o);
+    point(l->startPoint());
+    point(l->endPoint());
+    vector(l->normal());
+    out.push_back(l->thickness());
+  } else if (c == AcDbArc::desc()) {
+    auto* a = static_cast<const AcDbArc*>(o);
+    point(a->center());
+    vector(a->normal());
+    out.insert(out.end(), {a->radius(), a->startAngle(), a->endAngle(), a->thickness()});
+  } else if (c == AcDbCircle::desc()) {
+    auto* a = static_cast<const AcDbCircle*>(o);
+    point(a->center());
+    vector(a->normal());
+    out.insert(out.end(), {a->radius(), a->thickness()});
+  } else if (c == AcDbPolyline::desc()) {
+    auto* p = static_cast<const AcDbPolyline*>(o);
+    double width = 0;
+    p->getConstantWidth(width);
+    vector(p->normal());
+    out.insert(out.end(), {p->elevation(), p->thickness(), width, double(p->isClosed()), double(p->isPlinegen()),
+                           double(p->numVerts())});
+    for (unsigned i = 0; i < p->numVerts(); ++i) {
+      AcGePoint2d pt;
+      double bulge = 0, start = 0, end = 0;
+      p->getPointAt(i, pt);
+      p->getBulgeAt(i, bulge);
+      p->getWidthsAt(i, start, end);
+      out.insert(out.end(), {pt.x, pt.y, bulge, start, end});
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
 }  // namespace
+
+unsigned long long CadEntityBoxes::shapeVersion(const AcDbStub* s, bool record) {
+  if (s->erased || !s->object || s->writer) return s->version;
+  auto found = m_shapes.find(s);
+  if (found != m_shapes.end() && found->second.seen == s->version && found->second.db == s->db &&
+      found->second.added == s->added)
+    return found->second.changed;
+  std::vector<double> now;
+  if (record) {
+    auto* btr = AcDbBlockTableRecord::cast(s->object);
+    if (!btr) return s->version;
+    const AcGePoint3d origin = btr->origin();
+    now.insert(now.end(), {origin.x, origin.y, origin.z, double(btr->entityIds().size())});
+    // (the entities by their slots, in their order)
+    for (const AcDbObjectId& id : btr->entityIds()) now.push_back(std::bit_cast<double>(uintptr_t(id.stub())));
+  } else if (!shapeOf(s->object, now)) {
+    return s->version;
+  }
+  Shape& shape = m_shapes[s];
+  if (shape.seen != 0 && shape.db == s->db && shape.added == s->added && sameBits(shape.bits, now)) {
+    shape.seen = s->version;
+    return shape.changed;
+  }
+  shape = Shape{s->db, s->added, s->version, s->version, std::move(now)};
+  return s->version;
+}
 
 CadEntityBoxes& CadEntityBoxes::shared() {
   static CadEntityBoxes boxes;
@@ -30,6 +106,7 @@ CadEntityBoxes& CadEntityBoxes::shared() {
 
 void CadEntityBoxes::clear() {
   std::vector<std::unique_ptr<Entry[]>>().swap(m_pages);
+  m_shapes.clear();
   std::vector<Placement>().swap(m_placements);
 }
 
@@ -99,7 +176,7 @@ unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block,
   unsigned long long stamp = 0;
   auto* btr = block->object ? AcDbBlockTableRecord::cast(block->object) : nullptr;
   if (btr && !block->writer) {
-    stamp = block->version;
+    stamp = shapeVersion(block, true);
     for (const AcDbObjectId& id : btr->entityIds()) {
       const AcDbStub* s = id.stub();
       if (!s) continue;
@@ -107,7 +184,7 @@ unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block,
         stamp = 0;
         break;
       }
-      stamp = std::max(stamp, s->version);
+      stamp = std::max(stamp, shapeVersion(s, false));
       if (s->erased || !s->object) continue;
       if (auto* ref = AcDbBlockReference::cast(s->object)) {
         const unsigned long long inner = referenceStamp(pass, ref);

@@ -16,6 +16,10 @@
 // changed, a reference without attributes keeps its box for as long as its placement stays the
 // same to the bit and its block is unchanged.
 //
+// A block counts as changed when what it draws changes: its origin, its list of entities, any of
+// them erased or given back, or their geometry; a block whose curves are opened for change and
+// given another colour (a take-off marks what it counted so) keeps its references' boxes.
+//
 // Used from the thread that runs commands.
 #include <cstddef>
 #include <memory>
@@ -25,6 +29,7 @@
 #include "cad/AcDbExtents.h"
 #include "cad/CadApi.h"
 
+class AcDbDatabase;
 struct AcDbStub;
 class AcDbEntity;
 class AcRxClass;
@@ -97,6 +102,9 @@ class KTN_CAD_API CadEntityBoxes {
   // The newest version among what a block reference draws from; 0 when it is not to be kept.
   unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);
   unsigned long long blockStamp(Pass& pass, const AcDbStub* block, int depth);
+  // The slot's version when what it draws last changed (a block's record: its origin and list of
+  // entities; a line, arc, circle or polyline: its geometry); any other's own version.
+  unsigned long long shapeVersion(const AcDbStub* s, bool record);
   // The box kept for the slot while it holds, else measured and kept (unless open for change).
   bool keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference, unsigned long long drawsFrom,
                       AcDbExtents& out);
@@ -111,4 +119,13 @@ class KTN_CAD_API CadEntityBoxes {
   std::vector<std::unique_ptr<Entry[]>> m_pages;
   // The placements of the references kept, by the entries' `placement` numbers.
   std::vector<Placement> m_placements;
+  // What the blocks and their curves drew when last seen, by their slots.
+  struct Shape {
+    const AcDbDatabase* db = nullptr;  // the slot's, with its `added` number: the same slot still
+    unsigned added = 0;
+    unsigned long long seen = 0;     // the slot's version when last compared
+    unsigned long long changed = 0;  // the version it had when its shape last changed
+    std::vector<double> bits;
+  };
+  std::unordered_map<const AcDbStub*, Shape> m_shapes;
 };

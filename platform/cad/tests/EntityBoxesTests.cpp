@@ -109,7 +109,7 @@ class EntityBoxesTest : public CadHostTest {
     return known;
   }
 
-  AcDbObjectId line, polyline, block, blockCircle, nested, reference, attribute, outer;
+  AcDbObjectId line, polyline, block, blockCircle, blockPolyline, nested, reference, attribute, outer;
 };
 
 TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
@@ -146,6 +146,45 @@ TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
          change<AcDbBlockReference>(b->entityIds()[1],
                                     [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(40, -40, 0)); });
        }},
+      // The block's curves opened for change: a new colour keeps the references' boxes, a
+      // change of what they draw does not.
+      {"the block's curves given another colour",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         for (const AcDbObjectId& id : b->entityIds())
+           change<AcDbEntity>(id, [](AcDbEntity* e) { e->setColorIndex(3); });
+       }},
+      // (each change of the polyline and circle moves an edge of the block's box)
+      {"a bulged polyline added to the block",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         auto* p = new AcDbPolyline();
+         p->addVertexAt(0, AcGePoint2d(100, 20), 0.5);
+         p->addVertexAt(1, AcGePoint2d(100, 50));
+         p->addVertexAt(2, AcGePoint2d(110, 50), 1.0);
+         ASSERT_EQ(b->appendAcDbEntity(blockPolyline, p), Acad::eOk);
+         p->close();
+       }},
+      {"the block's polyline bulged the other way",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setBulgeAt(0, -0.5); }); }},
+      {"the block's polyline closed",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setClosed(true); }); }},
+      {"a vertex of the block's polyline moved",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setPointAt(2, AcGePoint2d(110, 90)); }); }},
+      {"the block's polyline raised",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setElevation(2); }); }},
+      {"the block's circle grown",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(60); }); }},
+      {"the block's circle tilted",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setNormal(AcGeVector3d(1, 0, 1).normal()); }); }},
+      {"the block's polyline erased", [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->erase(); }); }},
+      {"the block's polyline given back",
+       [&] {
+         AcDbObjectPointer<AcDbPolyline> p(blockPolyline, AcDb::kForWrite, true);
+         ASSERT_EQ(p.openStatus(), Acad::eOk);
+         p->erase(false);
+       }},
+      {"the block's record opened and closed", [&] { AcDbBlockTableRecordPointer b(block, AcDb::kForWrite); }},
       {"the attribute moved",
        [&] { change<AcDbAttribute>(attribute, [](AcDbAttribute* a) { a->setPosition(AcGePoint3d(90, 90, 0)); }); }},
       {"the reference turned",
@@ -409,7 +448,7 @@ TEST_F(EntityBoxesTest, AReferenceAlongTheAxesFollowsItsBlocksCurvesAsTheyAreNow
   };
   expectFollowing("as drawn");
   script(L"UNDO M\n");
-  change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(6); });
+  change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(60); });
   expectFollowing("the circle grown");
   {
     AcDbBlockTableRecordPointer b(block, AcDb::kForRead);
