@@ -1,8 +1,8 @@
 #include "cad/AcDbExtents.h"
 
+#include "CadBoxCorners.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 AcDbExtents::AcDbExtents() : m_min(1e20, 1e20, 1e20), m_max(-1e20, -1e20, -1e20) {}
 
@@ -29,12 +29,7 @@ void AcDbExtents::addExt(const AcDbExtents& e) {
 Acad::ErrorStatus AcDbExtents::transformBy(const AcGeMatrix3d& m) {
   if (!isValid()) return Acad::eInvalidExtents;
   AcDbExtents out;
-  // A flat box (a plan's entities are) has four corners: the other four are the same points.
-  const int corners = std::bit_cast<uint64_t>(m_min.z) == std::bit_cast<uint64_t>(m_max.z) ? 4 : 8;
-  for (int i = 0; i < corners; ++i) {
-    AcGePoint3d p((i & 1) ? m_max.x : m_min.x, (i & 2) ? m_max.y : m_min.y, (i & 4) ? m_max.z : m_min.z);
-    out.addPoint(m * p);
-  }
+  CadBoxCorners::add(m_min, m_max, m, out);
   *this = out;
   return Acad::eOk;
 }

@@ -1,6 +1,9 @@
 #include "CadEntityBoxes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
@@ -13,17 +16,134 @@ constexpr int kMaxDepth = 32;
 
 // Entities whose extents come from their own data alone.
 bool drawsFromItselfOnly(const AcDbObject* o) {
+  // (the common kinds by their class first, before the look through each kind's descendants)
+  const AcRxClass* c = o->isA();
+  if (c == AcDbLine::desc() || c == AcDbPolyline::desc() || c == AcDbText::desc()) return true;
   return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o) || AcDbText::cast(o) ||
          AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
 }
+
+
+// What a block's curve draws, as numbers: what its extents and its transformed copies' extents
+// are worked out from, without its layer, colour, line type or extended data. Only the kinds
+// themselves; false for any other.
+bool shapeOf(const AcDbObject* o, std::vector<double>& out) {
+  const AcRxClass* c = o->isA();
+  auto point = [&out](const AcGePoint3d& p) { out.insert(out.end(), {p.x, p.y, p.z}); };
+  auto vector = [&out](const AcGeVector3d& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
+  if (c == AcDbLine::desc()) {
+    auto* l = static_cast<const AcDbLine*>(o);
+    point(l->startPoint());
+    point(l->endPoint());
+    vector(l->normal());
+    out.push_back(l->thickness());
+  } else if (c == AcDbArc::desc()) {
+    auto* a = static_cast<const AcDbArc*>(o);
+    point(a->center());
+    vector(a->normal());
+    out.insert(out.end(), {a->radius(), a->startAngle(), a->endAngle(), a->thickness()});
+  } else if (c == AcDbCircle::desc()) {
+    auto* a = static_cast<const AcDbCircle*>(o);
+    point(a->center());
+    vector(a->normal());
+    out.insert(out.end(), {a->radius(), a->thickness()});
+  } else if (c == AcDbPolyline::desc()) {
+    auto* p = static_cast<const AcDbPolyline*>(o);
+    double width = 0;
+    p->getConstantWidth(width);
+    vector(p->normal());
+    out.insert(out.end(), {p->elevation(), p->thickness(), width, double(p->isClosed()), double(p->isPlinegen()),
+                           double(p->numVerts())});
+    for (unsigned i = 0; i < p->numVerts(); ++i) {
+      AcGePoint2d pt;
+      double bulge = 0, start = 0, end = 0;
+      p->getPointAt(i, pt);
+      p->getBulgeAt(i, bulge);
+      p->getWidthsAt(i, start, end);
+      out.insert(out.end(), {pt.x, pt.y, bulge, start, end});
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
 }  // namespace
+
+unsigned long long CadEntityBoxes::shapeVersion(const AcDbStub* s, bool record) {
+  if (s->erased || !s->object || s->writer) return s->version;
+  auto found = m_shapes.find(s);
+  if (found != m_shapes.end() && found->second.seen == s->version && found->second.db == s->db &&
+      found->second.added == s->added)
+    return found->second.changed;
+  std::vector<double> now;
+  if (record) {
+    auto* btr = AcDbBlockTableRecord::cast(s->object);
+    if (!btr) return s->version;
+    const AcGePoint3d origin = btr->origin();
+    now.insert(now.end(), {origin.x, origin.y, origin.z, double(btr->entityIds().size())});
+    // (the entities by their slots, in their order)
+    for (const AcDbObjectId& id : btr->entityIds()) now.push_back(std::bit_cast<double>(uintptr_t(id.stub())));
+  } else if (!shapeOf(s->object, now)) {
+    return s->version;
+  }
+  Shape& shape = m_shapes[s];
+  if (shape.seen != 0 && shape.db == s->db && shape.added == s->added && sameBits(shape.bits, now)) {
+    shape.seen = s->version;
+    return shape.changed;
+  }
+  shape = Shape{s->db, s->added, s->version, s->version, std::move(now)};
+  return s->version;
+}
 
 CadEntityBoxes& CadEntityBoxes::shared() {
   static CadEntityBoxes boxes;
   return boxes;
 }
 
-void CadEntityBoxes::clear() { std::vector<std::unique_ptr<Entry[]>>().swap(m_pages); }
+void CadEntityBoxes::clear() {
+  std::vector<std::unique_ptr<Entry[]>>().swap(m_pages);
+  m_shapes.clear();
+  std::vector<Placement>().swap(m_placements);
+}
+
+bool CadEntityBoxes::Placement::operator==(const Placement& o) const {
+  if (block != o.block) return false;
+  // As bits: 0 and -0 place a block's corners on different bits, and a NaN is the same NaN.
+  for (int i = 0; i < 10; ++i)
+    if (std::bit_cast<uint64_t>(values[i]) != std::bit_cast<uint64_t>(o.values[i])) return false;
+  return true;
+}
+
+CadEntityBoxes::Placement CadEntityBoxes::placementOf(const AcDbEntity* e) {
+  auto* ref = static_cast<const AcDbBlockReference*>(e);
+  const AcGePoint3d p = ref->position();
+  const AcGeVector3d n = ref->normal(), s = ref->scaleFactors();
+  return Placement{ref->blockTableRecord().stub(), {p.x, p.y, p.z, n.x, n.y, n.z, ref->rotation(), s.x, s.y, s.z}};
+}
+
+bool CadEntityBoxes::samePlacement(const Entry& en, const AcDbEntity* e) const {
+  // (the reference's own class only: a kind derived from it may draw from more)
+  if (en.placement == 0 || e->isA() != AcDbBlockReference::desc()) return false;
+  if (!static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) return false;
+  return m_placements[en.placement - 1] == placementOf(e);
+}
+
+void CadEntityBoxes::keepPlacement(Entry& en, const AcDbEntity* e) {
+  if (e->isA() != AcDbBlockReference::desc() || !static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) {
+    en.placement = 0;
+    return;
+  }
+  if (en.placement == 0) {
+    m_placements.push_back(placementOf(e));
+    en.placement = static_cast<unsigned>(m_placements.size());
+  } else {
+    m_placements[en.placement - 1] = placementOf(e);
+  }
+}
 
 const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
   const size_t page = added / kPageSize;
@@ -56,7 +176,7 @@ unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block,
   unsigned long long stamp = 0;
   auto* btr = block->object ? AcDbBlockTableRecord::cast(block->object) : nullptr;
   if (btr && !block->writer) {
-    stamp = block->version;
+    stamp = shapeVersion(block, true);
     for (const AcDbObjectId& id : btr->entityIds()) {
       const AcDbStub* s = id.stub();
       if (!s) continue;
@@ -64,7 +184,7 @@ unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block,
         stamp = 0;
         break;
       }
-      stamp = std::max(stamp, s->version);
+      stamp = std::max(stamp, shapeVersion(s, false));
       if (s->erased || !s->object) continue;
       if (auto* ref = AcDbBlockReference::cast(s->object)) {
         const unsigned long long inner = referenceStamp(pass, ref);
@@ -102,8 +222,10 @@ unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* 
 }
 
 bool CadEntityBoxes::ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
-  Pass none;
-  return drawsFromItselfOnly(e) ? extents(none, s, e, out) : e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  if (!drawsFromItselfOnly(e)) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  // (asked for each entity of a block for each reference to it: straight to what is kept)
+  if (!s || s->added == 0 || s->object != e) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  return keptOrMeasured(s, e, false, 0, out);
 }
 
 bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
@@ -113,23 +235,43 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
   if (!reference && !drawsFromItselfOnly(e)) return measure();
   const unsigned long long drawsFrom = reference ? referenceStamp(pass, e) : 0;
   if (reference && drawsFrom == 0) return measure();
-  if (const Entry* kept = find(s->added)) {
-    const Entry& en = *kept;
-    if (en.version != 0 && en.version == s->version && en.drawsFrom == drawsFrom) {
-      out = en.kept.box;
-      return en.kept.has;
+  return keptOrMeasured(s, e, reference, drawsFrom, out);
+}
+
+bool CadEntityBoxes::keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference,
+                                    unsigned long long drawsFrom, AcDbExtents& out) {
+  auto keepAbout = [&](Entry& en) {
+    en.version = s->version;
+    en.kept.type = e->isA();
+    en.kept.layer = e->layerId().stub();
+    en.kept.visible = e->visibility() == AcDb::kVisible;
+    en.kept.curve = AcDbCurve::cast(e) != nullptr;
+  };
+  if (Entry* kept = find(s->added)) {
+    Entry& en = *kept;
+    if (en.version != 0 && en.drawsFrom == drawsFrom) {
+      if (en.version == s->version) {
+        out = en.kept.box;
+        return en.kept.has;
+      }
+      // A reference changed otherwise than in where and how it stands: the same box.
+      if (reference && samePlacement(en, e)) {
+        out = en.kept.box;
+        if (!s->writer) keepAbout(en);
+        return en.kept.has;
+      }
     }
   }
-  const bool has = measure();
+  const bool has = e->getGeomExtents(out) == Acad::eOk && out.isValid();
   if (s->writer) return has;
   Entry& en = entryFor(s->added);
-  en.version = s->version;
+  keepAbout(en);
   en.drawsFrom = drawsFrom;
   en.kept.box = out;
   en.kept.has = has;
-  en.kept.type = e->isA();
-  en.kept.layer = e->layerId().stub();
-  en.kept.visible = e->visibility() == AcDb::kVisible;
-  en.kept.curve = AcDbCurve::cast(e) != nullptr;
+  if (reference)
+    keepPlacement(en, e);
+  else
+    en.placement = 0;
   return has;
 }

@@ -11,6 +11,15 @@
 // is unchanged. Entities whose extents draw on anything else are not kept. Nothing is kept while
 // the entity, or anything it draws from, is open for change.
 //
+// A block reference's box depends on its block, its placement (position, normal, rotation and
+// scales) and its attributes alone: opened for change to have its extended data, groups or layer
+// changed, a reference without attributes keeps its box for as long as its placement stays the
+// same to the bit and its block is unchanged.
+//
+// A block counts as changed when what it draws changes: its origin, its list of entities, any of
+// them erased or given back, or their geometry; a block whose curves are opened for change and
+// given another colour (a take-off marks what it counted so) keeps its references' boxes.
+//
 // Used from the thread that runs commands.
 #include <cstddef>
 #include <memory>
@@ -20,6 +29,7 @@
 #include "cad/AcDbExtents.h"
 #include "cad/CadApi.h"
 
+class AcDbDatabase;
 struct AcDbStub;
 class AcDbEntity;
 class AcRxClass;
@@ -76,16 +86,46 @@ class KTN_CAD_API CadEntityBoxes {
     unsigned long long version = 0;    // of the slot when kept; 0: nothing kept
     unsigned long long drawsFrom = 0;  // a block reference's: the newest version it draws from
     Kept kept;
+    unsigned placement = 0;  // a reference without attributes: 1 + its placement's index; 0: none
   };
+  // What a block reference's box depends on besides its block and attributes, as its bits.
+  struct Placement {
+    const AcDbStub* block;
+    double values[10];
+    bool operator==(const Placement& o) const;
+  };
+  static Placement placementOf(const AcDbEntity* e);
+  // Whether the entry kept for a reference whose slot has a newer version holds its box still.
+  bool samePlacement(const Entry& en, const AcDbEntity* e) const;
+  void keepPlacement(Entry& en, const AcDbEntity* e);
+
   // The newest version among what a block reference draws from; 0 when it is not to be kept.
   unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);
   unsigned long long blockStamp(Pass& pass, const AcDbStub* block, int depth);
+  // The slot's version when what it draws last changed (a block's record: its origin and list of
+  // entities; a line, arc, circle or polyline: its geometry); any other's own version.
+  unsigned long long shapeVersion(const AcDbStub* s, bool record);
+  // The box kept for the slot while it holds, else measured and kept (unless open for change).
+  bool keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference, unsigned long long drawsFrom,
+                      AcDbExtents& out);
 
   const Entry* find(unsigned added) const;
+  Entry* find(unsigned added) { return const_cast<Entry*>(static_cast<const CadEntityBoxes*>(this)->find(added)); }
   Entry& entryFor(unsigned added);
 
   // By the slot's `added` number, in pages made when first written to: a drawing that grows
   // neither moves the entries kept nor makes room for more than it holds.
   static constexpr size_t kPageSize = 4096;
   std::vector<std::unique_ptr<Entry[]>> m_pages;
+  // The placements of the references kept, by the entries' `placement` numbers.
+  std::vector<Placement> m_placements;
+  // What the blocks and their curves drew when last seen, by their slots.
+  struct Shape {
+    const AcDbDatabase* db = nullptr;  // the slot's, with its `added` number: the same slot still
+    unsigned added = 0;
+    unsigned long long seen = 0;     // the slot's version when last compared
+    unsigned long long changed = 0;  // the version it had when its shape last changed
+    std::vector<double> bits;
+  };
+  std::unordered_map<const AcDbStub*, Shape> m_shapes;
 };

@@ -1,10 +1,9 @@
 #include "CadViewCommands.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cwctype>
 
+#include "CadBoxCorners.h"
 #include "CadDrawnExtents.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbBlockTableRecordIterator.h"
@@ -122,11 +121,7 @@ int CadViewCommands::zoomWindow(const AcGePoint3d& first) {
 namespace {
 // A world box's corners as seen on screen, added to a display box.
 void addCorners(const AcDbExtents& x, const AcGeMatrix3d& toDisplay, AcDbExtents& box) {
-  AcGePoint3d lo = x.minPoint(), hi = x.maxPoint();
-  // A flat box has four corners: the other four are the same points.
-  const int corners = std::bit_cast<uint64_t>(lo.z) == std::bit_cast<uint64_t>(hi.z) ? 4 : 8;
-  for (int i = 0; i < corners; ++i)
-    box.addPoint(toDisplay * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+  CadBoxCorners::add(x.minPoint(), x.maxPoint(), toDisplay, box);
 }
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The entity boxes kept between selections: each one the entity's own extents, through changes
 // to the entity, to the blocks a reference draws, to its attributes, through undo and redo.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,15 @@ std::vector<AcDbObjectId> chosenBy(const wchar_t* mode, const AcGePoint3d& a, co
   acedSSFree(ss);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The same box to the bit.
+bool sameBox(const AcDbExtents& a, const AcDbExtents& b) {
+  const AcGePoint3d p[4] = {a.minPoint(), a.maxPoint(), b.minPoint(), b.maxPoint()};
+  for (int i = 0; i < 2; ++i)
+    for (int c = 0; c < 3; ++c)
+      if (std::bit_cast<uint64_t>(p[i][c]) != std::bit_cast<uint64_t>(p[i + 2][c])) return false;
+  return true;
 }
 
 // A change made with the entity open for write.
@@ -86,19 +97,19 @@ class EntityBoxesTest : public CadHostTest {
         bool knownHas = false;
         if (const AcDbExtents* k = boxes.known(id.stub(), knownHas)) {
           ++known;
-          EXPECT_TRUE(knownHas == has && k->minPoint() == plain.minPoint() && k->maxPoint() == plain.maxPoint())
+          EXPECT_TRUE(knownHas == has && sameBox(*k, plain))
               << stage << ", round " << round << ", " << e->isA()->name();
         }
         EXPECT_EQ(boxes.extents(pass, id.stub(), e, kept), has) << stage << ", " << e->isA()->name();
         if (has)
-          EXPECT_TRUE(kept.minPoint() == plain.minPoint() && kept.maxPoint() == plain.maxPoint())
+          EXPECT_TRUE(sameBox(kept, plain))
               << stage << ", round " << round << ", " << e->isA()->name();
       }
     }
     return known;
   }
 
-  AcDbObjectId line, polyline, block, blockCircle, nested, reference, attribute, outer;
+  AcDbObjectId line, polyline, block, blockCircle, blockPolyline, nested, reference, attribute, outer;
 };
 
 TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
@@ -135,10 +146,89 @@ TEST_F(EntityBoxesTest, KeptBoxesAreTheEntitiesOwnThroughEveryKindOfChange) {
          change<AcDbBlockReference>(b->entityIds()[1],
                                     [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(40, -40, 0)); });
        }},
+      // The block's curves opened for change: a new colour keeps the references' boxes, a
+      // change of what they draw does not.
+      {"the block's curves given another colour",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         for (const AcDbObjectId& id : b->entityIds())
+           change<AcDbEntity>(id, [](AcDbEntity* e) { e->setColorIndex(3); });
+       }},
+      // (each change of the polyline and circle moves an edge of the block's box)
+      {"a bulged polyline added to the block",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForWrite);
+         auto* p = new AcDbPolyline();
+         p->addVertexAt(0, AcGePoint2d(100, 20), 0.5);
+         p->addVertexAt(1, AcGePoint2d(100, 50));
+         p->addVertexAt(2, AcGePoint2d(110, 50), 1.0);
+         ASSERT_EQ(b->appendAcDbEntity(blockPolyline, p), Acad::eOk);
+         p->close();
+       }},
+      {"the block's polyline bulged the other way",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setBulgeAt(0, -0.5); }); }},
+      {"the block's polyline closed",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setClosed(true); }); }},
+      {"a vertex of the block's polyline moved",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setPointAt(2, AcGePoint2d(110, 90)); }); }},
+      {"the block's polyline raised",
+       [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->setElevation(2); }); }},
+      {"the block's circle grown",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(60); }); }},
+      {"the block's circle tilted",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setNormal(AcGeVector3d(1, 0, 1).normal()); }); }},
+      {"the block's polyline erased", [&] { change<AcDbPolyline>(blockPolyline, [](AcDbPolyline* p) { p->erase(); }); }},
+      {"the block's polyline given back",
+       [&] {
+         AcDbObjectPointer<AcDbPolyline> p(blockPolyline, AcDb::kForWrite, true);
+         ASSERT_EQ(p.openStatus(), Acad::eOk);
+         p->erase(false);
+       }},
+      {"the block's record opened and closed", [&] { AcDbBlockTableRecordPointer b(block, AcDb::kForWrite); }},
       {"the attribute moved",
        [&] { change<AcDbAttribute>(attribute, [](AcDbAttribute* a) { a->setPosition(AcGePoint3d(90, 90, 0)); }); }},
       {"the reference turned",
        [&] { change<AcDbBlockReference>(reference, [](AcDbBlockReference* r) { r->setRotation(2.0); }); }},
+      // A reference without attributes opened for change keeps its box only while it stands
+      // where it stood, to the bit.
+      {"the outer reference given extended data",
+       [&] {
+         acdbRegApp(L"KTN_TEST", db);
+         change<AcDbBlockReference>(outer, [](AcDbBlockReference* r) {
+           resbuf* xd = acutBuildList(1001, L"KTN_TEST", 1000, L"柱", 0);
+           r->setXData(xd);
+           acutRelRb(xd);
+         });
+       }},
+      {"the outer reference turned a quarter",
+       [&] { change<AcDbBlockReference>(outer, [](AcDbBlockReference* r) { r->setRotation(M_PI / 2); }); }},
+      {"the outer reference scaled unevenly",
+       [&] {
+         change<AcDbBlockReference>(outer,
+                                    [](AcDbBlockReference* r) { r->setScaleFactors(AcGeVector3d(2, 0.5, 1)); });
+       }},
+      {"the outer reference mirrored",
+       [&] {
+         change<AcDbBlockReference>(outer,
+                                    [](AcDbBlockReference* r) { r->setScaleFactors(AcGeVector3d(-2, 0.5, 1)); });
+       }},
+      {"the outer reference moved a little",
+       [&] {
+         change<AcDbBlockReference>(outer,
+                                    [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(70, 10 + 1e-9, 0)); });
+       }},
+      {"the outer reference tilted",
+       [&] {
+         change<AcDbBlockReference>(
+             outer, [](AcDbBlockReference* r) { r->setNormal(AcGeVector3d(0, 1, 1).normal()); });
+       }},
+      {"the outer reference given the other block",
+       [&] { change<AcDbBlockReference>(outer, [&](AcDbBlockReference* r) { r->setBlockTableRecord(block); }); }},
+      {"a curve of the other block erased",
+       [&] {
+         AcDbBlockTableRecordPointer b(block, AcDb::kForRead);
+         change<AcDbLine>(b->entityIds()[0], [](AcDbLine* l) { l->erase(); });
+       }},
       {"all of it taken back", [&] { script(L"UNDO B\n"); }},
       {"all of it done again", [&] { script(L"REDO\n"); }},
   };
@@ -358,7 +448,7 @@ TEST_F(EntityBoxesTest, AReferenceAlongTheAxesFollowsItsBlocksCurvesAsTheyAreNow
   };
   expectFollowing("as drawn");
   script(L"UNDO M\n");
-  change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(6); });
+  change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setRadius(60); });
   expectFollowing("the circle grown");
   {
     AcDbBlockTableRecordPointer b(block, AcDb::kForRead);

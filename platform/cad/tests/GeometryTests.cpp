@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <vector>
 
+#include "../src/CadBoxCorners.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbExtents.h"
@@ -109,32 +114,66 @@ TEST(Geometry, PlaneFramesAreEachOthersInverse) {
 }
 
 // A box taken through a transform is the box of its eight corners taken through it, to the last
-// bit: flat boxes (top and bottom the same) and boxes of some height, under turns in the plan and
-// out of it.
+// bit: flat boxes (top and bottom the same) and boxes of some height, under moves, turns in the
+// plan and out of it, quarter turns, mirrors and scales even and uneven. The same corners added to
+// a box holding points already (as a view gathers a drawing's boxes) give what adding each
+// transformed corner in turn gives, a coordinate that is not a number included.
 TEST(Geometry, ABoxTransformedIsTheBoxOfItsCornersTransformed) {
+  const double nan = std::nan("");
   const AcDbExtents boxes[] = {
       {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 5, 0)},      {AcGePoint3d(-3, 2, 7.5), AcGePoint3d(4, 9, 7.5)},
       {AcGePoint3d(-1, -1, -0.0), AcGePoint3d(1, 1, 0)},  {AcGePoint3d(0, 0, -2), AcGePoint3d(10, 5, 30)},
-      {AcGePoint3d(1, 1, 1), AcGePoint3d(1, 1, 1)},
+      {AcGePoint3d(1, 1, 1), AcGePoint3d(1, 1, 1)},       {AcGePoint3d(-0.0, 0, 0), AcGePoint3d(0, -0.0, 0)},
+      {AcGePoint3d(nan, 1, 0), AcGePoint3d(2, nan, 0)},
   };
+  AcGeMatrix3d mirror;
+  mirror.entry[0][0] = -1;
+  mirror.entry[0][3] = 5;
   const AcGeMatrix3d transforms[] = {
       AcGeMatrix3d::translation(AcGeVector3d(100, -50, 0)),
       AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, AcGePoint3d(3, 4, 0)),
+      AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis, AcGePoint3d(-1e6, 3e5, 0)),
       AcGeMatrix3d::rotation(M_PI / 3, AcGeVector3d::kXAxis, AcGePoint3d(0, 0, 0)),
       AcGeMatrix3d::rotation(1.1, AcGeVector3d(1, -2, 0.5), AcGePoint3d(-7, 2, 9)),
+      mirror,
+      AcGeMatrix3d::scaling(2.5, AcGePoint3d(1, 1, 0)),
+      AcGeMatrix3d::translation(AcGeVector3d(7, 0, 0)) * AcGeMatrix3d::scaling(-0.3, AcGePoint3d(0, 0, 0)) *
+          AcGeMatrix3d::rotation(2.1, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)),
   };
-  for (const AcDbExtents& box : boxes)
-    for (const AcGeMatrix3d& m : transforms) {
-      AcDbExtents want;
-      const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
-      for (int i = 0; i < 8; ++i)
-        want.addPoint(m * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
-      AcDbExtents got = box;
-      ASSERT_EQ(got.transformBy(m), Acad::eOk);
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(got.minPoint()[k], want.minPoint()[k]) << k;
-        EXPECT_EQ(got.maxPoint()[k], want.maxPoint()[k]) << k;
+  AcGeMatrix3d uneven;
+  uneven.entry[0][0] = 3;
+  uneven.entry[1][1] = -0.25;
+  uneven.entry[2][2] = 1e-3;
+  uneven.entry[1][3] = -0.0;
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto expectSame = [&](const AcDbExtents& got, const AcDbExtents& want, const char* what, int b, int t) {
+    for (int k = 0; k < 3; ++k)
+      EXPECT_TRUE(bits(got.minPoint()[k]) == bits(want.minPoint()[k]) &&
+                  bits(got.maxPoint()[k]) == bits(want.maxPoint()[k]))
+          << what << ": box " << b << ", transform " << t << ", coordinate " << k << ": " << got.minPoint()[k]
+          << ".." << got.maxPoint()[k] << " for " << want.minPoint()[k] << ".." << want.maxPoint()[k];
+  };
+  std::vector<AcGeMatrix3d> all(std::begin(transforms), std::end(transforms));
+  all.push_back(uneven);
+  for (int b = 0; b < int(std::size(boxes)); ++b)
+    for (int t = 0; t < int(all.size()); ++t) {
+      const AcGeMatrix3d& m = all[t];
+      const AcGePoint3d lo = boxes[b].minPoint(), hi = boxes[b].maxPoint();
+      const int corners = bits(lo.z) == bits(hi.z) ? 4 : 8;
+      AcDbExtents want, wantAdded(AcGePoint3d(-2, 3, -0.0), AcGePoint3d(1, 4, 0));
+      for (int i = 0; i < 8; ++i) {
+        const AcGePoint3d corner = m * AcGePoint3d(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        want.addPoint(corner);
+        if (i < corners) wantAdded.addPoint(corner);
       }
+      if (boxes[b].isValid()) {
+        AcDbExtents got = boxes[b];
+        ASSERT_EQ(got.transformBy(m), Acad::eOk);
+        expectSame(got, want, "transformed", b, t);
+      }
+      AcDbExtents added(AcGePoint3d(-2, 3, -0.0), AcGePoint3d(1, 4, 0));
+      CadBoxCorners::add(lo, hi, m, added);
+      expectSame(added, wantAdded, "added", b, t);
     }
 }
 
