@@ -129,18 +129,28 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
   };
   // Topmost first: the last drawn entity wins.
   const auto& ids = space->entityIds();
-  for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
+  const size_t n = ids.size();
+  for (size_t k = n; k-- > 0;) {
+    // The slots a few entities further down are asked for ahead: the walk goes down the list.
+    if (k >= 16) __builtin_prefetch(ids[k - 16].stub());
+    const AcDbObjectId* i = &ids[k];
     if (!i->isValid() || i->isErased()) continue;
     bool has = false;
-    if (const AcDbExtents* kept = boxes.known(i->stub(), has))
-      if (has &&
-          (beyond(p.x, kept->minPoint().x, kept->maxPoint().x) || beyond(p.y, kept->minPoint().y, kept->maxPoint().y)))
-        continue;
+    const AcDbExtents* kept = boxes.known(i->stub(), has);
+    if (kept && has &&
+        (beyond(p.x, kept->minPoint().x, kept->maxPoint().x) || beyond(p.y, kept->minPoint().y, kept->maxPoint().y)))
+      continue;
     AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
     // Only what is drawn: visible, on a layer that is on and thawed.
     if (!e || !CadSelectionOutline::isShown(e)) continue;
     double d = 1e300;
     if (auto* c = AcDbCurve::cast(e)) {
+      // A curve with no box kept yet: its box (kept for the next pick) rules it out as a kept one
+      // does, at a fraction of the cost of its nearest point.
+      AcDbExtents box;
+      if (!kept && boxes.extents(pass, i->stub(), e, box) &&
+          (beyond(p.x, box.minPoint().x, box.maxPoint().x) || beyond(p.y, box.minPoint().y, box.maxPoint().y)))
+        continue;
       AcGePoint3d q;
       if (c->getClosestPointTo(p, q) == Acad::eOk) d = q.distanceTo(p);
     } else {
