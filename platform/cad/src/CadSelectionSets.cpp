@@ -21,15 +21,17 @@ void CadSelectionSets::reset() {
   m_picks.clear();
   m_chosenBy.clear();
   m_previous.clear();
+  m_previousSet = 0;
   m_pickFirst.clear();
   m_keywordCallback = m_otherCallback = nullptr;
 }
 
-Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids, const std::vector<CadPick>& picks) {
+Adesk::LongPtr CadSelectionSets::create(std::vector<AcDbObjectId> ids, const std::vector<CadPick>& picks) {
   Adesk::LongPtr n = m_nextSet++;
-  m_sets[n] = ids;
+  const size_t count = ids.size();
+  m_sets[n] = std::move(ids);
   if (!picks.empty())
-    m_picks[n] = std::vector<CadPick>(picks.begin(), picks.begin() + std::min(picks.size(), ids.size()));
+    m_picks[n] = std::vector<CadPick>(picks.begin(), picks.begin() + std::min(picks.size(), count));
   return n;
 }
 
@@ -56,7 +58,19 @@ const CadPick* CadSelectionSets::pick(const ads_name ss, size_t index) const {
 std::vector<AcDbObjectId>* CadSelectionSets::find(const ads_name ss) {
   if (!ss || ss[1] != kSetTag) return nullptr;
   auto it = m_sets.find(ss[0]);
-  return it == m_sets.end() ? nullptr : &it->second;
+  if (it == m_sets.end()) return nullptr;
+  // The set is about to change or go: the previous selection keeps its members as they are.
+  if (ss[0] == m_previousSet) {
+    m_previous = it->second;
+    m_previousSet = 0;
+  }
+  return &it->second;
+}
+
+bool CadSelectionSets::setPreviousSelectionToSet(const ads_name ss) {
+  if (!members(ss)) return false;
+  m_previousSet = ss[0];
+  return true;
 }
 
 const std::vector<AcDbObjectId>* CadSelectionSets::members(const ads_name ss) const {
