@@ -476,11 +476,13 @@ int acedSSGet(const ACHAR* modeIn, const void* pt1, const void* pt2, const resbu
     ids.swap(keep);
     how.swap(keepHow);
   }
-  if (!ids.empty()) sets.setPreviousSelection(ids);
+  const bool chosen = !ids.empty();
   // Chosen all alike (by a window, a crossing, a fence): no pick is kept per member.
   ss[0] = how.empty() && method != CadPick::kNonSpecific ? sets.createChosenBy(std::move(ids), method)
-                                                         : sets.create(ids, how);
+                                                         : sets.create(std::move(ids), how);
   ss[1] = CadSelectionSets::kSetTag;
+  // The set's members are the previous selection, not copied while the set stays as made.
+  if (chosen) sets.setPreviousSelectionToSet(ss);
   return RTNORM;
 }
 

@@ -294,6 +294,25 @@ bool matches(const AcDbEntity* ent, const resbuf* filter) {
 std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
   std::vector<AcDbObjectId> out;
   CadSelectionFilter f(filter);
+  if (filter && f.asksTypeAndLayerOnly()) {
+    // Entities come in runs of one type on one layer: the answer for the pair before is
+    // given again without walking the filter.
+    const AcRxClass* lastType = nullptr;
+    const AcDbStub* lastLayer = nullptr;
+    bool asked = false, lastHit = false;
+    forEachEntity(allSpaces, [&](AcDbObjectId id, AcDbEntity* e) {
+      const AcRxClass* type = e->isA();
+      const AcDbStub* layer = e->layerId().stub();
+      if (!asked || type != lastType || layer != lastLayer) {
+        lastHit = f.matches(type, layer);
+        lastType = type;
+        lastLayer = layer;
+        asked = true;
+      }
+      if (lastHit) out.push_back(id);
+    });
+    return out;
+  }
   forEachEntity(allSpaces, [&](AcDbObjectId id, AcDbEntity* e) {
     if (f.matches(e)) out.push_back(id);
   });

@@ -21,15 +21,17 @@ void CadSelectionSets::reset() {
   m_picks.clear();
   m_chosenBy.clear();
   m_previous.clear();
+  m_previousSet = 0;
   m_pickFirst.clear();
   m_keywordCallback = m_otherCallback = nullptr;
 }
 
-Adesk::LongPtr CadSelectionSets::create(const std::vector<AcDbObjectId>& ids, const std::vector<CadPick>& picks) {
+Adesk::LongPtr CadSelectionSets::create(std::vector<AcDbObjectId> ids, const std::vector<CadPick>& picks) {
   Adesk::LongPtr n = m_nextSet++;
-  m_sets[n] = ids;
+  const size_t count = ids.size();
+  m_sets[n] = std::move(ids);
   if (!picks.empty())
-    m_picks[n] = std::vector<CadPick>(picks.begin(), picks.begin() + std::min(picks.size(), ids.size()));
+    m_picks[n] = std::vector<CadPick>(picks.begin(), picks.begin() + std::min(picks.size(), count));
   return n;
 }
 
@@ -56,7 +58,19 @@ const CadPick* CadSelectionSets::pick(const ads_name ss, size_t index) const {
 std::vector<AcDbObjectId>* CadSelectionSets::find(const ads_name ss) {
   if (!ss || ss[1] != kSetTag) return nullptr;
   auto it = m_sets.find(ss[0]);
-  return it == m_sets.end() ? nullptr : &it->second;
+  if (it == m_sets.end()) return nullptr;
+  // The set is about to change or go: the previous selection keeps its members as they are.
+  if (ss[0] == m_previousSet) {
+    m_previous = it->second;
+    m_previousSet = 0;
+  }
+  return &it->second;
+}
+
+bool CadSelectionSets::setPreviousSelectionToSet(const ads_name ss) {
+  if (!members(ss)) return false;
+  m_previousSet = ss[0];
+  return true;
 }
 
 const std::vector<AcDbObjectId>* CadSelectionSets::members(const ads_name ss) const {
@@ -127,12 +141,16 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
     const double slack = tol + 1e-9 * (std::fabs(v) + std::fabs(lo) + std::fabs(hi) + tol);
     return v < lo - slack || v > hi + slack;
   };
-  // Topmost first: the last drawn entity wins.
   auto outside = [&](const AcDbExtents& box) {
     return beyond(p.x, box.minPoint().x, box.maxPoint().x) || beyond(p.y, box.minPoint().y, box.maxPoint().y);
   };
+  // Topmost first: the last drawn entity wins.
   const auto& ids = space->entityIds();
-  for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
+  const size_t n = ids.size();
+  for (size_t k = n; k-- > 0;) {
+    // The slots a few entities further down are asked for ahead: the walk goes down the list.
+    if (k >= 16) __builtin_prefetch(ids[k - 16].stub());
+    const AcDbObjectId* i = &ids[k];
     if (!i->isValid() || i->isErased()) continue;
     bool has = false;
     const AcDbExtents* kept = boxes.known(i->stub(), has);

@@ -150,3 +150,43 @@ TEST_F(CadHostTest, FilterSeesALayerRenamedBetweenSelections) {
   EXPECT_TRUE(CadSelection::matches(AcDbEntity::cast(line.stub()->object), filter));
   acutRelRb(filter);
 }
+
+// A filter of types and layers alone is answered once per run of one type on one layer: the
+// entities chosen must be those the filter passes one by one, runs broken by a type, a layer or
+// both at once, and an entity of the same type and layer after another run.
+TEST_F(CadHostTest, TypeAndLayerFiltersOverRunsChooseWhatEachEntityPasses) {
+  AcDbObjectId wall = addLayer(*db, L"WALL-1"), axis = addLayer(*db, L"AXIS");
+  auto line = [](double y) -> AcDbEntity* { return new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(10, y, 0)); };
+  auto circle = [](double y) -> AcDbEntity* {
+    return new AcDbCircle(AcGePoint3d(0, y, 0), AcGeVector3d::kZAxis, 1);
+  };
+  std::vector<AcDbObjectId> ids;
+  const struct {
+    bool isLine;
+    AcDbObjectId layer;
+  } drawn[] = {{true, wall}, {true, wall}, {true, axis}, {false, axis}, {false, wall},
+               {true, axis}, {false, wall}, {true, wall}, {true, wall}, {false, axis}};
+  double y = 0;
+  for (const auto& d : drawn) {
+    y += 2;
+    ids.push_back(addWithXData(*db, d.isLine ? line(y) : circle(y), d.layer, nullptr));
+  }
+  const struct {
+    const char* what;
+    resbuf* filter;
+  } cases[] = {
+      {"type", acutBuildList(RTDXF0, L"LINE", 0)},
+      {"layer", acutBuildList(8, L"WALL*", 0)},
+      {"type and layer", acutBuildList(RTDXF0, L"CIRCLE", 8, L"AXIS", 0)},
+      {"either", acutBuildList(-4, L"<OR", RTDXF0, L"CIRCLE", 8, L"AXIS", -4, L"OR>", 0)},
+      {"not both", acutBuildList(-4, L"<NOT", RTDXF0, L"LINE", 8, L"WALL-1", -4, L"NOT>", 0)},
+      {"nothing", acutBuildList(RTDXF0, L"ARC", 0)},
+  };
+  for (const auto& c : cases) {
+    std::vector<AcDbObjectId> want;
+    for (const AcDbObjectId& id : ids)
+      if (CadSelection::matches(AcDbEntity::cast(id.stub()->object), c.filter)) want.push_back(id);
+    EXPECT_EQ(CadSelection::all(c.filter, false), want) << c.what;
+    acutRelRb(c.filter);
+  }
+}

@@ -1,4 +1,6 @@
 // What the host keeps of how each member of a selection set was chosen (acedSSNameX).
+#include <cmath>
+
 #include "../src/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
@@ -193,5 +195,45 @@ TEST_F(SelectionPickTest, APickReachesCurvesWithNoBoxKeptJustOutsideTheirBoxes) 
     }
     // Picked again with the boxes the first pick kept: the same answer.
     EXPECT_EQ(sets.pickAt(c.at), hit);
+  }
+}
+
+// A pick answered by the curves' boxes first must choose what the nearest points alone choose:
+// the topmost curve within the pick's reach. Curves of each kind (a bulged polyline's box
+// reaches past its vertices, an arc's past its ends), picked on them, at the reach and just past
+// it, beside their boxes and inside a box but away from the curve; each pick with no box kept
+// yet and again with the boxes the picks kept.
+TEST_F(SelectionPickTest, APickChoosesTheTopmostCurveWithinReachAsItsNearestPointSays) {
+  auto* bulged = new AcDbPolyline();
+  bulged->addVertexAt(0, AcGePoint2d(1000, 0), 1);  // a half circle below (1000,0)-(1100,0)
+  bulged->addVertexAt(1, AcGePoint2d(1100, 0));
+  add(*db, bulged);
+  add(*db, new AcDbArc(AcGePoint3d(1300, 0, 0), 50, 0, M_PI));
+  add(*db, new AcDbCircle(AcGePoint3d(1500, 0, 0), AcGeVector3d::kZAxis, 40));
+  add(*db, new AcDbLine(AcGePoint3d(1000, -100, 0), AcGePoint3d(1600, 100, 0)));
+  const double reach = std::max(1, CadHost::instance().variables().hostInt(L"PICKBOX", 3));
+  const AcGePoint3d picks[] = {
+      {50, 0, 0},       {100, 50 + reach, 0}, {100 + reach, 50, 0}, {100 + reach + 0.01, 50, 0},
+      {50, 50, 0},      {1050, -50, 0},       {1050, -50 - reach, 0}, {1050, -50 - reach - 0.01, 0},
+      {1050, -20, 0},   {1300, 50 + reach, 0}, {1300, -30, 0},      {1250 - reach, 0, 0},
+      {1540 + reach, 0, 0}, {1500, 0, 0},     {1300, 0, 0},         {-500, -500, 0},
+      {550, 100, 0},    {50, 300 + reach, 0},
+  };
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  auto plain = [&](const AcGePoint3d& p) {
+    AcDbBlockTableRecordPointer space(db->modelSpaceId(), AcDb::kForRead);
+    const std::vector<AcDbObjectId>& ids = space->entityIds();
+    for (auto i = ids.rbegin(); i != ids.rend(); ++i) {
+      AcGePoint3d q;
+      auto* c = AcDbCurve::cast(i->stub()->object);
+      if (c && c->getClosestPointTo(p, q) == Acad::eOk && q.distanceTo(p) <= reach) return std::vector<AcDbObjectId>{*i};
+    }
+    return std::vector<AcDbObjectId>{};
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const AcGePoint3d& p : picks) {
+      if (round == 0) CadEntityBoxes::shared().clear();
+      EXPECT_EQ(sets.pickAt(p), plain(p)) << "round " << round << " at " << p.x << "," << p.y;
+    }
   }
 }

@@ -294,3 +294,41 @@ TEST_F(SelectionSetCommandTest, AWindowsSetTakesItsMembersAsTheyAreWhenHandedOve
     acedSSFree(crossing);
   }
 }
+
+// The previous selection is the set a selection made, shared with it: it must stay what was
+// chosen when the set is then added to, taken from or freed, and a selection that finds nothing
+// leaves the one before.
+TEST_F(CadHostTest, ThePreviousSelectionStaysWhatWasChosenWhateverBecomesOfItsSet) {
+  const AcDbObjectId a = add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+  const AcDbObjectId b = add(*db, new AcDbLine(AcGePoint3d(0, 5, 0), AcGePoint3d(10, 5, 0)));
+  const AcDbObjectId c = add(*db, new AcDbLine(AcGePoint3d(100, 0, 0), AcGePoint3d(110, 0, 0)));
+  CadHost::instance().variables().view().showWindow(AcGePoint2d(-50, -50), AcGePoint2d(200, 100));
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  const std::vector<AcDbObjectId> ab = {a, b};
+  auto name = [](AcDbObjectId id) {
+    ads_name en;
+    acdbGetAdsName(en, id);
+    return std::vector<Adesk::LongPtr>{en[0], en[1]};
+  };
+  enum What { kAdd, kRemove, kFree, kNothingFound };
+  for (What what : {kAdd, kRemove, kFree, kNothingFound}) {
+    ads_point lo = {-1, -1, 0}, hi = {11, 6, 0};
+    ads_name ss;
+    ASSERT_EQ(acedSSGet(L"_W", lo, hi, nullptr, ss), RTNORM);
+    ASSERT_EQ(sets.previousSelection(), ab);
+    if (what == kAdd) EXPECT_EQ(acedSSAdd(name(c).data(), ss, ss), RTNORM);
+    if (what == kRemove) EXPECT_EQ(acedSSDel(name(a).data(), ss), RTNORM);
+    if (what == kNothingFound) {
+      ads_point far0 = {500, 500, 0}, far1 = {600, 600, 0};
+      ads_name none;
+      EXPECT_EQ(acedSSGet(L"_W", far0, far1, nullptr, none), RTERROR);
+    }
+    acedSSFree(ss);
+    EXPECT_EQ(sets.previousSelection(), ab) << what;
+    ASSERT_EQ(acedSSGet(L"_P", nullptr, nullptr, nullptr, ss), RTNORM) << what;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    EXPECT_EQ(n, 2) << what;
+    acedSSFree(ss);
+  }
+}

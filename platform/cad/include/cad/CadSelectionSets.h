@@ -28,7 +28,7 @@ class KTN_CAD_API CadSelectionSets {
 
   // A new set holding ids; its name is (the number returned, kSetTag). picks tells how each was
   // chosen (in the same order); members it does not cover were chosen non-specifically.
-  Adesk::LongPtr create(const std::vector<AcDbObjectId>& ids = {}, const std::vector<CadPick>& picks = {});
+  Adesk::LongPtr create(std::vector<AcDbObjectId> ids = {}, const std::vector<CadPick>& picks = {});
   // A new set whose members were all chosen by one method (a window, a crossing, a fence...),
   // none at a point: as create with picks of that method, without a pick kept per member.
   Adesk::LongPtr createChosenBy(std::vector<AcDbObjectId> ids, int method);
@@ -51,8 +51,17 @@ class KTN_CAD_API CadSelectionSets {
   bool free(const ads_name ss);
   size_t liveCount() const { return m_sets.size(); }
 
-  const std::vector<AcDbObjectId>& previousSelection() const { return m_previous; }
-  void setPreviousSelection(const std::vector<AcDbObjectId>& ids) { m_previous = ids; }
+  const std::vector<AcDbObjectId>& previousSelection() const {
+    return m_previousSet ? m_sets.find(m_previousSet)->second : m_previous;
+  }
+  void setPreviousSelection(const std::vector<AcDbObjectId>& ids) {
+    m_previousSet = 0;
+    m_previous = ids;
+  }
+  // The previous selection is what a live set holds now: the set's members are not copied
+  // unless the set is changed or freed while it is the previous selection. False for a name that
+  // is not a live set.
+  bool setPreviousSelectionToSet(const ads_name ss);
   const std::vector<AcDbObjectId>& pickFirst() const { return m_pickFirst; }
   void setPickFirst(const std::vector<AcDbObjectId>& ids) { m_pickFirst = ids; }
 
@@ -90,5 +99,7 @@ class KTN_CAD_API CadSelectionSets {
   std::map<Adesk::LongPtr, ChosenBy> m_chosenBy;
   Adesk::LongPtr m_nextSet = 1;
   std::vector<AcDbObjectId> m_previous, m_pickFirst;
+  // The set whose members are the previous selection (0: m_previous holds it).
+  Adesk::LongPtr m_previousSet = 0;
   CadSSKwordCallback m_keywordCallback = nullptr, m_otherCallback = nullptr;
 };
