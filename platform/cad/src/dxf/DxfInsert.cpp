@@ -42,7 +42,7 @@ AcDbEntity* DxfInsert::read(DxfDrawingReader& in, const DxfRecord& r) const {
   if (s.z == 0) s.z = 1;
   b->setScaleFactors(s);
   b->setRotation(rad(r.real(kAngle)));
-  in.laterBlock(b, r.text(kBlockName));
+  in.laterBlock(b, r, kBlockName);
   return b;
 }
 

@@ -2,12 +2,6 @@
 
 #include "DxfCode.h"
 
-bool DxfRecord::has(int code) const {
-  for (const auto& t : m_own)
-    if (t.code == code) return true;
-  return false;
-}
-
 double DxfRecord::real(int code, double dflt) const {
   for (const auto& t : m_own)
     if (t.code == code) return realOf(t);

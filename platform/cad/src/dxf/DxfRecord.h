@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DxfOwnTags.h"
 #include "DxfTags.h"
 #include "DxfTextDecoder.h"
 #include "DxfValue.h"
@@ -38,8 +39,8 @@ class DxfRecord {
   Common common;
 
   std::string_view type() const { return m_type; }
-  const std::vector<DxfTag>& tags() const { return m_own; }
-  std::vector<DxfTag>& tags() { return m_own; }
+  const DxfOwnTags& tags() const { return m_own; }
+  DxfOwnTags& tags() { return m_own; }
   int code(size_t k) const { return m_own[k].code; }
   std::string_view value(size_t k) const { return m_tags->valueOf(m_own[k]); }
   std::string_view valueOf(const DxfTag& t) const { return m_tags->valueOf(t); }
@@ -47,7 +48,13 @@ class DxfRecord {
   long long integerOf(const DxfTag& t) const { return DxfValue::integer(valueOf(t)); }
   std::wstring textOf(const DxfTag& t) const { return m_decoder->decode(valueOf(t)); }
 
-  bool has(int code) const;
+  bool has(int code) const { return find(code) != nullptr; }
+  // The first own tag of the code; null when none.
+  const DxfTag* find(int code) const {
+    for (const auto& t : m_own)
+      if (t.code == code) return &t;
+    return nullptr;
+  }
   // The first value of the code, or the default.
   double real(int code, double dflt = 0) const;
   long long integer(int code, long long dflt = 0) const;
@@ -84,7 +91,7 @@ class DxfRecord {
   const DxfTags* m_tags;
   const DxfTextDecoder* m_decoder;
   std::string_view m_type;
-  std::vector<DxfTag> m_own;
+  DxfOwnTags m_own;
   // Records rarely hold more than four subclasses; any after the last kept count as the last.
   static constexpr int kMaxMarkers = 8;
   struct Marker {

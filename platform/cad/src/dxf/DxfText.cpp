@@ -19,10 +19,12 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
   AcGeVector3d n = r.normal();
   t->setNormal(n);
   t->setPosition(DxfGeometry::toWorld(n, r.point(kPoint)));
-  t->setHeight(r.real(kHeight, 2.5) > 0 ? r.real(kHeight, 2.5) : 2.5);
+  const double height = r.real(kHeight, 2.5);
+  t->setHeight(height > 0 ? height : 2.5);
   t->setTextString(r.text(kText).c_str());
   t->setRotation(rad(r.real(kAngle)));
-  if (r.real(kWidthFactor, 1) > 0) t->setWidthFactor(r.real(kWidthFactor, 1));
+  const double widthFactor = r.real(kWidthFactor, 1);
+  if (widthFactor > 0) t->setWidthFactor(widthFactor);
   t->setOblique(rad(r.real(kOblique)));
   // An attribute's own subclass gives 71 and 72 other meanings.
   auto textInteger = [&r](int code) {
@@ -39,7 +41,7 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
   t->setVerticalMode(vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop ? (AcDb::TextVertMode)vertical
                                                                               : AcDb::kTextBase);
   if (r.has(kPoint2)) t->setAlignmentPoint(DxfGeometry::toWorld(n, r.point(kPoint2)));
-  in.laterTextStyle(t, r.text(kTextStyle));
+  in.laterTextStyle(t, r, kTextStyle);
 }
 
 void DxfText::writeBody(DxfDrawingWriter& out, const AcDbText* t) {
