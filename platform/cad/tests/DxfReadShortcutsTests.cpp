@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,5 +150,71 @@ TEST(DxfReadShortcuts, EntitiesOfBothSpacesInTurnLandInTheirOwn) {
     ASSERT_NE(db.modelSpaceId(), db.paperSpaceId());
     EXPECT_EQ(handles(db.modelSpaceId()), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x45}));
     EXPECT_EQ(handles(db.paperSpaceId()), (std::vector<uint64_t>{0x41, 0x44}));
+  }
+}
+
+TEST(DxfReadShortcuts, GroupsGivenTwiceOrOutOfPlaceCountAsEver) {
+  // A point's coordinates take the last of each group, the other values the first; a text's
+  // mirror and alignment count only outside an attribute's subclass; an alignment point needs
+  // its x group.
+  auto first = [](const std::string& record) {
+    auto db = std::make_unique<AcDbDatabase>(false);
+    CadDxfReader reader(db.get());
+    EXPECT_EQ(reader.readString(entities(record)), Acad::eOk);
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    EXPECT_FALSE(ms->entityIds().empty());
+    return std::make_pair(std::move(db), ms->entityIds().empty() ? AcDbObjectId() : ms->entityIds()[0]);
+  };
+  {
+    auto [db, id] = first("0\nLINE\n8\n0\n10\n1\n20\n2\n10\n5\n30\n3\n11\n7\n39\n0.5\n39\n9\n21\n8\n31\n9\n21\n6\n");
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    EXPECT_EQ(l->startPoint(), AcGePoint3d(5, 2, 3));
+    EXPECT_EQ(l->endPoint(), AcGePoint3d(7, 6, 9));
+    EXPECT_EQ(l->thickness(), 0.5);
+    EXPECT_EQ(l->normal(), AcGeVector3d::kZAxis);
+  }
+  {
+    auto [db, id] = first("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n210\n0\n220\n0\n230\n0\n");
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    EXPECT_EQ(l->normal(), AcGeVector3d::kZAxis) << "a null extrusion reads as the z axis";
+  }
+  {
+    auto [db, id] = first("0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n2\n41\n2\n41\n3\n42\n0\n50\n90\n50\n45\n10\n4\n"
+                          "210\n0\n220\n0\n230\n-2\n");
+    AcDbObjectPointer<AcDbBlockReference> b(id, AcDb::kForRead);
+    ASSERT_EQ(b.openStatus(), Acad::eOk);
+    EXPECT_EQ(b->scaleFactors(), AcGeVector3d(2, 1, 1)) << "a scale of 0 reads as 1";
+    EXPECT_DOUBLE_EQ(b->rotation(), M_PI / 2);
+    EXPECT_EQ(b->normal(), AcGeVector3d(0, 0, -1));
+    // In the plane of the extrusion (0, 0, -1), x runs the other way.
+    EXPECT_EQ(b->position(), AcGePoint3d(-4, 2, 0));
+  }
+  struct TextCase {
+    const char* what;
+    std::string groups;
+    int mirror, horizontal;
+    AcGePoint3d alignment;
+  };
+  const TextCase texts[] = {
+      {"first of each", "71\n2\n71\n4\n72\n1\n72\n2\n11\n5\n21\n6\n11\n7\n", 2, 1, {7, 6, 0}},
+      {"under another subclass first", "100\nAcDbAttribute\n71\n4\n72\n2\n100\nAcDbText\n71\n2\n72\n1\n", 2, 1, {}},
+      {"before any marker", "71\n4\n72\n2\n100\nAcDbXyz\n71\n2\n72\n1\n", 4, 2, {}},
+      {"an alignment point's y without its x", "21\n6\n31\n1\n", 0, 0, {}},
+  };
+  for (const TextCase& c : texts) {
+    SCOPED_TRACE(c.what);
+    auto [db, id] = first("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n0\n40\n9\n1\nab\n1\ncd\n41\n2\n41\n3\n51\n10\n51\n20\n" +
+                          c.groups);
+    AcDbObjectPointer<AcDbText> t(id, AcDb::kForRead);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    EXPECT_EQ(t->height(), 2.5) << "a height of 0 reads as the default";
+    EXPECT_STREQ(t->textStringConst(), L"ab");
+    EXPECT_EQ(t->widthFactor(), 2);
+    EXPECT_DOUBLE_EQ(t->oblique(), M_PI / 18);
+    EXPECT_EQ(t->mirrorFlags(), c.mirror);
+    EXPECT_EQ((int)t->horizontalMode(), c.horizontal);
+    EXPECT_EQ(t->alignmentPoint(), c.alignment);
   }
 }

@@ -30,12 +30,6 @@ AcGePoint3d DxfRecord::point(int code, const AcGePoint3d& dflt) const {
   return p;
 }
 
-AcGeVector3d DxfRecord::normal() const {
-  AcGePoint3d p = point(DxfCode::kNormal, AcGePoint3d(0, 0, 1));
-  AcGeVector3d n(p.x, p.y, p.z);
-  return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
-}
-
 std::string_view DxfRecord::subclassOf(size_t k) const {
   std::string_view name;
   for (int i = 0; i < m_markerCount && m_markers[i].ownIndex <= k; ++i)

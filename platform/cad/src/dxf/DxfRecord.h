@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DxfOwnTags.h"
+#include "DxfCode.h"
 #include "DxfTags.h"
 #include "DxfTextDecoder.h"
 #include "DxfValue.h"
@@ -62,7 +63,32 @@ class DxfRecord {
   // A point from its x, y and z codes (the last of each), over the default.
   AcGePoint3d point(int code, const AcGePoint3d& dflt = AcGePoint3d()) const;
   // The extrusion direction, unit length (the z axis when absent or null).
-  AcGeVector3d normal() const;
+  AcGeVector3d normal() const { return unitNormal(point(DxfCode::kNormal, AcGePoint3d(0, 0, 1))); }
+  static AcGeVector3d unitNormal(const AcGePoint3d& p) {
+    AcGeVector3d n(p.x, p.y, p.z);
+    return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
+  }
+  // For a kind's reader that takes its values in one pass over the own tags: sets the
+  // coordinate of p that tag t gives when t is one of the point's codes (x, y, z from code);
+  // the last of each stands, as point() gives it.
+  bool takeCoordinate(const DxfTag& t, int code, AcGePoint3d& p) const {
+    const int axis = t.code - code;
+    if (axis == 0)
+      p.x = realOf(t);
+    else if (axis == DxfCode::kY)
+      p.y = realOf(t);
+    else if (axis == DxfCode::kZ)
+      p.z = realOf(t);
+    else
+      return false;
+    return true;
+  }
+  // The same for a value of which the first stands, as real() gives it.
+  void takeFirst(const DxfTag& t, double& v, bool& taken) const {
+    if (taken) return;
+    v = realOf(t);
+    taken = true;
+  }
 
   // Subclass markers: the one in force for own tag k (empty before the first).
   void markSubclass(const DxfTag& marker) {

@@ -63,7 +63,7 @@ inline double generalReal(std::string_view s) {
 // digits in all the integer they make stays below 2^53, so it needs no check digit by digit and
 // one pass reads it. Anything else takes the general way.
 inline double real(std::string_view s) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = s.data();
   const char* const e = p + s.size();
