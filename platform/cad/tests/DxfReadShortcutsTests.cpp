@@ -83,8 +83,8 @@ TEST(DxfReadShortcuts, WhatTheReaderMakesTakesHandlesPastTheLargestARecordGives)
       {"a record cut short at the end is left out with its handle", entities(line("2A") + line("FFF0"), false), true,
        entities(line("2A"))},
       {"the only handle in a record cut short", entities(point + line("FFF0"), false), true, entities(point)},
-      {"cut short after a section's marker", entities(line("2A") + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n", false),
-       true, entities(line("2A"))},
+      {"cut short after a section's marker", entities(line("2A") + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n", false), true,
+       entities(line("2A"))},
       {"a faulty group left out between a variable and a handle",
        "0\nSECTION\n2\nHEADER\n9\n$X\nabc\n1\n5\nFFFF\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line("3") +
            "0\nENDSEC\n0\nEOF\n",
@@ -105,8 +105,8 @@ TEST(DxfReadShortcuts, WhatTheReaderMakesTakesHandlesPastTheLargestARecordGives)
 TEST(DxfReadShortcuts, EachEntityHasTheLayerItNamesAsIfReadAlone) {
   // Layers alternating, coming back, one the start of another, in the drawing's code page and
   // escaped: each entity's layer is the one it gets in a drawing of its own.
-  const std::vector<std::string> names = {"A", "\xC7\xBD", "A",        "AB",       "\\U+4E2D", "\xC7\xBD", "0",
-                                          "B", "\\U+4E2D", "\xD6\xD0", "A",        "AB",       "B"};
+  const std::vector<std::string> names = {"A", "\xC7\xBD", "A",        "AB", "\\U+4E2D", "\xC7\xBD", "0",
+                                          "B", "\\U+4E2D", "\xD6\xD0", "A",  "AB",       "B"};
   std::string all;
   for (size_t k = 0; k < names.size(); ++k) all += pointOn(names[k], (int)k);
   std::vector<std::wstring> together = layersOf(entities(all));
@@ -181,8 +181,9 @@ TEST(DxfReadShortcuts, GroupsGivenTwiceOrOutOfPlaceCountAsEver) {
     EXPECT_EQ(l->normal(), AcGeVector3d::kZAxis) << "a null extrusion reads as the z axis";
   }
   {
-    auto [db, id] = first("0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n2\n41\n2\n41\n3\n42\n0\n50\n90\n50\n45\n10\n4\n"
-                          "210\n0\n220\n0\n230\n-2\n");
+    auto [db, id] = first(
+        "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n2\n41\n2\n41\n3\n42\n0\n50\n90\n50\n45\n10\n4\n"
+        "210\n0\n220\n0\n230\n-2\n");
     AcDbObjectPointer<AcDbBlockReference> b(id, AcDb::kForRead);
     ASSERT_EQ(b.openStatus(), Acad::eOk);
     EXPECT_EQ(b->scaleFactors(), AcGeVector3d(2, 1, 1)) << "a scale of 0 reads as 1";
@@ -205,8 +206,8 @@ TEST(DxfReadShortcuts, GroupsGivenTwiceOrOutOfPlaceCountAsEver) {
   };
   for (const TextCase& c : texts) {
     SCOPED_TRACE(c.what);
-    auto [db, id] = first("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n0\n40\n9\n1\nab\n1\ncd\n41\n2\n41\n3\n51\n10\n51\n20\n" +
-                          c.groups);
+    auto [db, id] =
+        first("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n0\n40\n9\n1\nab\n1\ncd\n41\n2\n41\n3\n51\n10\n51\n20\n" + c.groups);
     AcDbObjectPointer<AcDbText> t(id, AcDb::kForRead);
     ASSERT_EQ(t.openStatus(), Acad::eOk);
     EXPECT_EQ(t->height(), 2.5) << "a height of 0 reads as the default";
@@ -216,5 +217,35 @@ TEST(DxfReadShortcuts, GroupsGivenTwiceOrOutOfPlaceCountAsEver) {
     EXPECT_EQ(t->mirrorFlags(), c.mirror);
     EXPECT_EQ((int)t->horizontalMode(), c.horizontal);
     EXPECT_EQ(t->alignmentPoint(), c.alignment);
+  }
+}
+
+TEST(DxfReadShortcuts, TextsRepeatedOrNotReadAsEachAlone) {
+  // Texts given again, in the code page and escaped, longer than the short ones decoded once
+  // for all, and more distinct ones than are held: each reads as it would alone.
+  const std::string longText(70, 'x');
+  std::vector<std::pair<std::string, std::wstring>> texts = {{"\xB7\xBF\xBC\xE4", L"房间"},
+                                                             {"M1021", L"M1021"},
+                                                             {"\xB7\xBF\xBC\xE4", L"房间"},
+                                                             {"\\U+4E2D", L"中"},
+                                                             {"\xD6\xD0", L"中"},
+                                                             {longText + "\xD6\xD0", std::wstring(70, L'x') + L"中"},
+                                                             {longText + "\xD6\xD0", std::wstring(70, L'x') + L"中"},
+                                                             {"", L""}};
+  for (int k = 0; k < 4200; ++k) texts.push_back({"T" + std::to_string(k), L"T" + std::to_wstring(k)});
+  texts.push_back({"T7", L"T7"});
+  texts.push_back({"\xB7\xBF\xBC\xE4", L"房间"});
+  texts.push_back({"\xC7\xBD", L"墙"});
+  std::string all;
+  for (const auto& t : texts) all += "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + t.first + "\n";
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  ASSERT_EQ(reader.readString(entities(all)), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms->entityIds().size(), texts.size());
+  for (size_t k = 0; k < texts.size(); ++k) {
+    AcDbObjectPointer<AcDbText> t(ms->entityIds()[k], AcDb::kForRead);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    ASSERT_EQ(std::wstring(t->textStringConst()), texts[k].second) << k;
   }
 }

@@ -200,7 +200,7 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
       case kSubclass: {
         std::string_view v = DxfValue::trim(m_tags.valueOf(t));
         commonZone = v == "AcDbEntity" || v == "AcDbLayerTableRecord" || (commonZone && v == "AcDbSymbolTableRecord");
-        r.markSubclass(t);
+        r.markSubclass(v);
         continue;
       }
       default:
@@ -746,6 +746,16 @@ uint32_t DxfDrawingReader::laterName(std::wstring name) {
   auto [it, added] = m_laterNumbers.try_emplace(std::move(name), (uint32_t)m_laterNames.size());
   if (added) m_laterNames.push_back(it->first);
   return it->second;
+}
+
+const std::wstring& DxfDrawingReader::repeatedText(std::string_view s) {
+  if (s.size() <= kRepeatedTextBytes) {
+    auto it = m_repeatedTexts.find(s);
+    if (it != m_repeatedTexts.end()) return it->second;
+    if (m_repeatedTexts.size() < kRepeatedTexts) return m_repeatedTexts.emplace(std::string(s), text(s)).first->second;
+  }
+  m_oneText = text(s);
+  return m_oneText;
 }
 
 uint32_t DxfDrawingReader::laterNameIn(const DxfRecord& r, int code) {

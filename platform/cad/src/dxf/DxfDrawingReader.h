@@ -38,6 +38,9 @@ class DxfDrawingReader {
   // ---- for the kinds' readers
   AcDbDatabase* database() const { return m_db; }
   std::wstring text(std::string_view s) const { return m_decoder.decode(s); }
+  // The same for a value many records may repeat (a label, a mark): a short one is decoded once
+  // for them all. Valid until the next call.
+  const std::wstring& repeatedText(std::string_view s);
   // The object a handle names (a slot made for it when not read yet); null for a null handle.
   AcDbObjectId idFor(std::string_view handle);
   // The record at the reading position is "0 <type>".
@@ -172,6 +175,10 @@ class DxfDrawingReader {
   // The numbers of the later names by their text in the drawing; the one of no name (-1: none yet).
   std::unordered_map<std::string, uint32_t, RawHash, std::equal_to<>> m_laterRaw;
   int64_t m_laterNoName = -1;
+  // The short texts decoded so far, up to a bound; a text past it goes through m_oneText.
+  static constexpr size_t kRepeatedTexts = 4096, kRepeatedTextBytes = 64;
+  std::unordered_map<std::string, std::wstring, RawHash, std::equal_to<>> m_repeatedTexts;
+  std::wstring m_oneText;
   std::string_view m_layerRaw;
   const std::wstring* m_layerText = nullptr;
   // The model and paper space, once an entity of the section has named each.

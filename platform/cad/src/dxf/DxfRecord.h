@@ -91,9 +91,9 @@ class DxfRecord {
   }
 
   // Subclass markers: the one in force for own tag k (empty before the first).
-  void markSubclass(const DxfTag& marker) {
-    if (m_markerCount < kMaxMarkers)
-      m_markers[m_markerCount++] = {(uint32_t)m_own.size(), DxfValue::trim(m_tags->valueOf(marker))};
+  // name: the marker's value, blanks around it left out.
+  void markSubclass(std::string_view name) {
+    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), name};
   }
   std::string_view subclassOf(size_t k) const;
   std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }

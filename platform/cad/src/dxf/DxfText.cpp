@@ -84,7 +84,7 @@ void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, in
   t->setNormal(n);
   t->setPosition(DxfGeometry::toWorld(n, position));
   t->setHeight(height > 0 ? height : 2.5);
-  t->setTextString(text ? r.textOf(*text).c_str() : L"");
+  t->setTextString(text ? in.repeatedText(r.valueOf(*text)).c_str() : L"");
   t->setRotation(rad(angle));
   if (widthFactor > 0) t->setWidthFactor(widthFactor);
   t->setOblique(rad(oblique));
