@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,8 +83,8 @@ TEST(DxfReadShortcuts, WhatTheReaderMakesTakesHandlesPastTheLargestARecordGives)
       {"a record cut short at the end is left out with its handle", entities(line("2A") + line("FFF0"), false), true,
        entities(line("2A"))},
       {"the only handle in a record cut short", entities(point + line("FFF0"), false), true, entities(point)},
-      {"cut short after a section's marker", entities(line("2A") + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n", false),
-       true, entities(line("2A"))},
+      {"cut short after a section's marker", entities(line("2A") + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n", false), true,
+       entities(line("2A"))},
       {"a faulty group left out between a variable and a handle",
        "0\nSECTION\n2\nHEADER\n9\n$X\nabc\n1\n5\nFFFF\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line("3") +
            "0\nENDSEC\n0\nEOF\n",
@@ -103,8 +105,8 @@ TEST(DxfReadShortcuts, WhatTheReaderMakesTakesHandlesPastTheLargestARecordGives)
 TEST(DxfReadShortcuts, EachEntityHasTheLayerItNamesAsIfReadAlone) {
   // Layers alternating, coming back, one the start of another, in the drawing's code page and
   // escaped: each entity's layer is the one it gets in a drawing of its own.
-  const std::vector<std::string> names = {"A", "\xC7\xBD", "A",        "AB",       "\\U+4E2D", "\xC7\xBD", "0",
-                                          "B", "\\U+4E2D", "\xD6\xD0", "A",        "AB",       "B"};
+  const std::vector<std::string> names = {"A", "\xC7\xBD", "A",        "AB", "\\U+4E2D", "\xC7\xBD", "0",
+                                          "B", "\\U+4E2D", "\xD6\xD0", "A",  "AB",       "B"};
   std::string all;
   for (size_t k = 0; k < names.size(); ++k) all += pointOn(names[k], (int)k);
   std::vector<std::wstring> together = layersOf(entities(all));
@@ -148,5 +150,102 @@ TEST(DxfReadShortcuts, EntitiesOfBothSpacesInTurnLandInTheirOwn) {
     ASSERT_NE(db.modelSpaceId(), db.paperSpaceId());
     EXPECT_EQ(handles(db.modelSpaceId()), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x45}));
     EXPECT_EQ(handles(db.paperSpaceId()), (std::vector<uint64_t>{0x41, 0x44}));
+  }
+}
+
+TEST(DxfReadShortcuts, GroupsGivenTwiceOrOutOfPlaceCountAsEver) {
+  // A point's coordinates take the last of each group, the other values the first; a text's
+  // mirror and alignment count only outside an attribute's subclass; an alignment point needs
+  // its x group.
+  auto first = [](const std::string& record) {
+    auto db = std::make_unique<AcDbDatabase>(false);
+    CadDxfReader reader(db.get());
+    EXPECT_EQ(reader.readString(entities(record)), Acad::eOk);
+    AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForRead);
+    EXPECT_FALSE(ms->entityIds().empty());
+    return std::make_pair(std::move(db), ms->entityIds().empty() ? AcDbObjectId() : ms->entityIds()[0]);
+  };
+  {
+    auto [db, id] = first("0\nLINE\n8\n0\n10\n1\n20\n2\n10\n5\n30\n3\n11\n7\n39\n0.5\n39\n9\n21\n8\n31\n9\n21\n6\n");
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    EXPECT_EQ(l->startPoint(), AcGePoint3d(5, 2, 3));
+    EXPECT_EQ(l->endPoint(), AcGePoint3d(7, 6, 9));
+    EXPECT_EQ(l->thickness(), 0.5);
+    EXPECT_EQ(l->normal(), AcGeVector3d::kZAxis);
+  }
+  {
+    auto [db, id] = first("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n210\n0\n220\n0\n230\n0\n");
+    AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    EXPECT_EQ(l->normal(), AcGeVector3d::kZAxis) << "a null extrusion reads as the z axis";
+  }
+  {
+    auto [db, id] = first(
+        "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n2\n41\n2\n41\n3\n42\n0\n50\n90\n50\n45\n10\n4\n"
+        "210\n0\n220\n0\n230\n-2\n");
+    AcDbObjectPointer<AcDbBlockReference> b(id, AcDb::kForRead);
+    ASSERT_EQ(b.openStatus(), Acad::eOk);
+    EXPECT_EQ(b->scaleFactors(), AcGeVector3d(2, 1, 1)) << "a scale of 0 reads as 1";
+    EXPECT_DOUBLE_EQ(b->rotation(), M_PI / 2);
+    EXPECT_EQ(b->normal(), AcGeVector3d(0, 0, -1));
+    // In the plane of the extrusion (0, 0, -1), x runs the other way.
+    EXPECT_EQ(b->position(), AcGePoint3d(-4, 2, 0));
+  }
+  struct TextCase {
+    const char* what;
+    std::string groups;
+    int mirror, horizontal;
+    AcGePoint3d alignment;
+  };
+  const TextCase texts[] = {
+      {"first of each", "71\n2\n71\n4\n72\n1\n72\n2\n11\n5\n21\n6\n11\n7\n", 2, 1, {7, 6, 0}},
+      {"under another subclass first", "100\nAcDbAttribute\n71\n4\n72\n2\n100\nAcDbText\n71\n2\n72\n1\n", 2, 1, {}},
+      {"before any marker", "71\n4\n72\n2\n100\nAcDbXyz\n71\n2\n72\n1\n", 4, 2, {}},
+      {"an alignment point's y without its x", "21\n6\n31\n1\n", 0, 0, {}},
+  };
+  for (const TextCase& c : texts) {
+    SCOPED_TRACE(c.what);
+    auto [db, id] =
+        first("0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n0\n40\n9\n1\nab\n1\ncd\n41\n2\n41\n3\n51\n10\n51\n20\n" + c.groups);
+    AcDbObjectPointer<AcDbText> t(id, AcDb::kForRead);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    EXPECT_EQ(t->height(), 2.5) << "a height of 0 reads as the default";
+    EXPECT_STREQ(t->textStringConst(), L"ab");
+    EXPECT_EQ(t->widthFactor(), 2);
+    EXPECT_DOUBLE_EQ(t->oblique(), M_PI / 18);
+    EXPECT_EQ(t->mirrorFlags(), c.mirror);
+    EXPECT_EQ((int)t->horizontalMode(), c.horizontal);
+    EXPECT_EQ(t->alignmentPoint(), c.alignment);
+  }
+}
+
+TEST(DxfReadShortcuts, TextsRepeatedOrNotReadAsEachAlone) {
+  // Texts given again, in the code page and escaped, longer than the short ones decoded once
+  // for all, and more distinct ones than are held: each reads as it would alone.
+  const std::string longText(70, 'x');
+  std::vector<std::pair<std::string, std::wstring>> texts = {{"\xB7\xBF\xBC\xE4", L"房间"},
+                                                             {"M1021", L"M1021"},
+                                                             {"\xB7\xBF\xBC\xE4", L"房间"},
+                                                             {"\\U+4E2D", L"中"},
+                                                             {"\xD6\xD0", L"中"},
+                                                             {longText + "\xD6\xD0", std::wstring(70, L'x') + L"中"},
+                                                             {longText + "\xD6\xD0", std::wstring(70, L'x') + L"中"},
+                                                             {"", L""}};
+  for (int k = 0; k < 4200; ++k) texts.push_back({"T" + std::to_string(k), L"T" + std::to_wstring(k)});
+  texts.push_back({"T7", L"T7"});
+  texts.push_back({"\xB7\xBF\xBC\xE4", L"房间"});
+  texts.push_back({"\xC7\xBD", L"墙"});
+  std::string all;
+  for (const auto& t : texts) all += "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + t.first + "\n";
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  ASSERT_EQ(reader.readString(entities(all)), Acad::eOk);
+  AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+  ASSERT_EQ(ms->entityIds().size(), texts.size());
+  for (size_t k = 0; k < texts.size(); ++k) {
+    AcDbObjectPointer<AcDbText> t(ms->entityIds()[k], AcDb::kForRead);
+    ASSERT_EQ(t.openStatus(), Acad::eOk);
+    ASSERT_EQ(std::wstring(t->textStringConst()), texts[k].second) << k;
   }
 }

@@ -41,6 +41,20 @@ TEST(DxfValue, RealsReadAsTheGeneralParseReadsThem) {
   for (const char* t : texts) expectSameDouble(t);
 }
 
+TEST(DxfValue, ShortDecimalsAndEveryOtherFormReadAsTheGeneralParseReadsThem) {
+  const std::string many(400, '7');
+  const std::string texts[] = {
+      // 15 digits in all, and 16: the one-pass read stops at 15
+      "123456789012345", "1234567890123456", "12345678.9012345", "12345678.90123456", "-999999999999999",
+      "-9999999999999999", "0.000000000000001", "0.0000000000000001", "000000000000000.5", "9007199254740993.0",
+      // blanks before or after, leading '+', exponents, junk after the digits
+      " 1.5", "1.5 ", "\t-2.25\t", "+1.5", "+0", "1.5e3", "1.5E+3", "-1.5e-3", "1e308", "1e309", "1.5x", "1..5",
+      "1.5.", "-", "-.", "- 1", "1 5", "0x10", "1,5",
+      // digits enough to wrap a 64-bit integer, and a value too large for a double
+      "99999999999999999999999999", "-18446744073709551617.5", many, many + ".5", "1" + many + "e-400"};
+  for (const std::string& t : texts) expectSameDouble(t);
+}
+
 TEST(DxfValue, RandomDecimalsReadAsTheGeneralParseReadsThem) {
   std::mt19937_64 rng(20261214);
   for (int i = 0; i < 200000; ++i) {

@@ -200,7 +200,7 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
       case kSubclass: {
         std::string_view v = DxfValue::trim(m_tags.valueOf(t));
         commonZone = v == "AcDbEntity" || v == "AcDbLayerTableRecord" || (commonZone && v == "AcDbSymbolTableRecord");
-        r.markSubclass(t);
+        r.markSubclass(v);
         continue;
       }
       default:
@@ -339,6 +339,8 @@ AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c
 }
 
 CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kind) const {
+  // Most records hold only what their kind models: nothing to keep, nothing built.
+  if (kind && r.common.reactors.empty() && !keepsAny(r, *kind)) return CadKeptGroupsPtr();
   CadKeptGroups k;
   k.reactors = r.common.reactors;
   const auto& tags = r.tags();
@@ -363,6 +365,18 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
   }
   if (!kind) k.type = std::string(r.type());
   return k.empty() ? CadKeptGroupsPtr() : CadKeptGroupsPtr::make(std::move(k));
+}
+
+bool DxfDrawingReader::keepsAny(const DxfRecord& r, const DxfModels& kind) {
+  const auto& tags = r.tags();
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (size_t run = kind.modelledRun(r, i)) {
+      i += run - 1;
+      continue;
+    }
+    if (!kind.models(r, tags[i])) return true;
+  }
+  return false;
 }
 
 CadKeptGroups::Record DxfDrawingReader::rawRecord() {
@@ -734,13 +748,40 @@ uint32_t DxfDrawingReader::laterName(std::wstring name) {
   return it->second;
 }
 
+const std::wstring& DxfDrawingReader::repeatedText(std::string_view s) {
+  if (s.size() <= kRepeatedTextBytes) {
+    auto it = m_repeatedTexts.find(s);
+    if (it != m_repeatedTexts.end()) return it->second;
+    if (m_repeatedTexts.size() < kRepeatedTexts) return m_repeatedTexts.emplace(std::string(s), text(s)).first->second;
+  }
+  m_oneText = text(s);
+  return m_oneText;
+}
+
+uint32_t DxfDrawingReader::laterNameIn(const DxfRecord& r, int code) {
+  const DxfTag* t = r.find(code);
+  if (!t) {
+    if (m_laterNoName < 0) m_laterNoName = laterName(std::wstring());
+    return (uint32_t)m_laterNoName;
+  }
+  std::string_view raw = r.valueOf(*t);
+  auto it = m_laterRaw.find(raw);
+  if (it == m_laterRaw.end()) it = m_laterRaw.emplace(std::string(raw), laterName(text(raw))).first;
+  return it->second;
+}
+
 void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   // Set directly: the entity is not yet open in the database.
   // Records in a row mostly name the same layer: the name the reader holds for it, seen last,
   // gives the same layer again.
   if (m_lastLayer.isNull() || c.layer != m_lastLayerName) {
-    static const std::wstring kNoLayer;
-    m_lastLayer = layerNamed(c.layer ? *c.layer : kNoLayer);
+    // A name's layer, once found, stays the one it gives.
+    AcDbObjectId& known = m_layerIds[c.layer];
+    if (known.isNull()) {
+      static const std::wstring kNoLayer;
+      known = layerNamed(c.layer ? *c.layer : kNoLayer);
+    }
+    m_lastLayer = known;
     m_lastLayerName = c.layer;
   }
   e->setLayer(m_lastLayer);

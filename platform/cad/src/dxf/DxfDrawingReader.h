@@ -38,6 +38,9 @@ class DxfDrawingReader {
   // ---- for the kinds' readers
   AcDbDatabase* database() const { return m_db; }
   std::wstring text(std::string_view s) const { return m_decoder.decode(s); }
+  // The same for a value many records may repeat (a label, a mark): a short one is decoded once
+  // for them all. Valid until the next call.
+  const std::wstring& repeatedText(std::string_view s);
   // The object a handle names (a slot made for it when not read yet); null for a null handle.
   AcDbObjectId idFor(std::string_view handle);
   // The record at the reading position is "0 <type>".
@@ -58,6 +61,8 @@ class DxfDrawingReader {
   // What of the record the kind does not interpret (all of it without a kind), with the
   // record's reactors; null when nothing is left over.
   CadKeptGroupsPtr kept(const DxfRecord& r, const DxfModels* kind) const;
+  // Some own group of the record is one the kind does not interpret.
+  static bool keepsAny(const DxfRecord& r, const DxfModels& kind);
   // A record written with an object (a block's begin and end, a vertex): its type, handle and
   // what the kind does not interpret.
   CadKeptGroups::Record keptRecord(const DxfRecord& r, const DxfModels* kind) const;
@@ -73,6 +78,11 @@ class DxfDrawingReader {
   void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
   void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, laterName(std::move(name))}); }
   void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, laterName(std::move(name))}); }
+  // The same for the name the record's first group of the code gives (none: an empty name).
+  void laterTextStyle(AcDbEntity* e, const DxfRecord& r, int code) { m_styles.push_back({e, laterNameIn(r, code)}); }
+  void laterBlock(AcDbBlockReference* b, const DxfRecord& r, int code) {
+    m_inserts.push_back({b, laterNameIn(r, code)});
+  }
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
   }
@@ -141,6 +151,8 @@ class DxfDrawingReader {
   // The names entities give (a drawing's many entities name few styles and line types): each
   // held once, the entities waiting for them by number.
   uint32_t laterName(std::wstring name);
+  // By the name's text as it stands in the drawing: each text decoded once.
+  uint32_t laterNameIn(const DxfRecord& r, int code);
   std::vector<std::wstring> m_laterNames;
   std::map<std::wstring, uint32_t> m_laterNumbers;
   std::vector<std::pair<AcDbEntity*, uint32_t>> m_entLtypes, m_styles;
@@ -160,6 +172,13 @@ class DxfDrawingReader {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   std::unordered_map<std::string, std::wstring, RawHash, std::equal_to<>> m_layerTexts;
+  // The numbers of the later names by their text in the drawing; the one of no name (-1: none yet).
+  std::unordered_map<std::string, uint32_t, RawHash, std::equal_to<>> m_laterRaw;
+  int64_t m_laterNoName = -1;
+  // The short texts decoded so far, up to a bound; a text past it goes through m_oneText.
+  static constexpr size_t kRepeatedTexts = 4096, kRepeatedTextBytes = 64;
+  std::unordered_map<std::string, std::wstring, RawHash, std::equal_to<>> m_repeatedTexts;
+  std::wstring m_oneText;
   std::string_view m_layerRaw;
   const std::wstring* m_layerText = nullptr;
   // The model and paper space, once an entity of the section has named each.
@@ -167,6 +186,8 @@ class DxfDrawingReader {
   // The layer an entity was given last, and the name (held in m_layerTexts) it was named by.
   AcDbObjectId m_lastLayer;
   const std::wstring* m_lastLayerName = nullptr;
+  // The layer each of those names (null: none) gave.
+  std::unordered_map<const std::wstring*, AcDbObjectId> m_layerIds;
   // The handle idFor looked up last, and its object (0: none yet).
   uint64_t m_lastHandle = 0;
   AcDbObjectId m_lastId;

@@ -53,7 +53,7 @@ bool boundaryCode(int c) {
 struct Range {
   size_t first = 0, last = 0;
 };
-Range boundaryOf(const std::vector<DxfTag>& tags) {
+Range boundaryOf(const DxfOwnTags& tags) {
   Range b;
   size_t k = 0;
   while (k < tags.size() && tags[k].code != kLoopCount) ++k;

@@ -33,16 +33,48 @@ const SequenceEnd kSequenceEnd;
 
 AcDbEntity* DxfInsert::read(DxfDrawingReader& in, const DxfRecord& r) const {
   auto* b = new AcDbBlockReference();
-  AcGeVector3d n = r.normal();
+  // One pass over the groups: each point's coordinates the last given, the other values the first.
+  AcGePoint3d position, normal(0, 0, 1);
+  AcGeVector3d s(1, 1, 1);
+  double angle = 0;
+  bool taken[4] = {};
+  for (const DxfTag& t : r.tags()) {
+    switch (t.code) {
+      case kPoint:
+      case kPoint + kY:
+      case kPoint + kZ:
+        r.takeCoordinate(t, kPoint, position);
+        break;
+      case kNormal:
+      case kNormal + kY:
+      case kNormal + kZ:
+        r.takeCoordinate(t, kNormal, normal);
+        break;
+      case kScaleX:
+        r.takeFirst(t, s.x, taken[0]);
+        break;
+      case kScaleY:
+        r.takeFirst(t, s.y, taken[1]);
+        break;
+      case kScaleZ:
+        r.takeFirst(t, s.z, taken[2]);
+        break;
+      case kAngle:
+        r.takeFirst(t, angle, taken[3]);
+        break;
+      default:
+        break;
+    }
+  }
+  AcGeVector3d n = DxfRecord::unitNormal(normal);
   b->setNormal(n);
-  b->setPosition(DxfGeometry::toWorld(n, r.point(kPoint)));
-  AcGeVector3d s(r.real(kScaleX, 1), r.real(kScaleY, 1), r.real(kScaleZ, 1));
+  b->setPosition(DxfGeometry::toWorld(n, position));
   if (s.x == 0) s.x = 1;
   if (s.y == 0) s.y = 1;
   if (s.z == 0) s.z = 1;
   b->setScaleFactors(s);
-  b->setRotation(rad(r.real(kAngle)));
-  in.laterBlock(b, r.text(kBlockName));
+  b->setRotation(rad(angle));
+  in.laterBlock(b, r, kBlockName);
   return b;
 }
 

@@ -8,9 +8,37 @@
 using namespace DxfCode;
 
 AcDbEntity* DxfLine::read(DxfDrawingReader&, const DxfRecord& r) const {
-  auto* l = new AcDbLine(r.point(kPoint), r.point(kPoint2));
-  l->setNormal(r.normal());
-  l->setThickness(r.real(kThickness));
+  // One pass over the groups: each point's coordinates the last given, the thickness the first.
+  AcGePoint3d start, end, normal(0, 0, 1);
+  double thickness = 0;
+  bool thick = false;
+  for (const DxfTag& t : r.tags()) {
+    switch (t.code) {
+      case kPoint:
+      case kPoint + kY:
+      case kPoint + kZ:
+        r.takeCoordinate(t, kPoint, start);
+        break;
+      case kPoint2:
+      case kPoint2 + kY:
+      case kPoint2 + kZ:
+        r.takeCoordinate(t, kPoint2, end);
+        break;
+      case kNormal:
+      case kNormal + kY:
+      case kNormal + kZ:
+        r.takeCoordinate(t, kNormal, normal);
+        break;
+      case kThickness:
+        r.takeFirst(t, thickness, thick);
+        break;
+      default:
+        break;
+    }
+  }
+  auto* l = new AcDbLine(start, end);
+  l->setNormal(DxfRecord::unitNormal(normal));
+  l->setThickness(thickness);
   return l;
 }
 

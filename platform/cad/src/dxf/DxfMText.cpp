@@ -38,7 +38,7 @@ AcDbEntity* DxfMText::read(DxfDrawingReader& in, const DxfRecord& r) const {
     rot = std::atan2(d.y, d.x);
   }
   m->setRotation(rot);
-  in.laterTextStyle(m, r.text(kTextStyle));
+  in.laterTextStyle(m, r, kTextStyle);
   return m;
 }
 

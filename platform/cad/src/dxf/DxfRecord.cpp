@@ -2,12 +2,6 @@
 
 #include "DxfCode.h"
 
-bool DxfRecord::has(int code) const {
-  for (const auto& t : m_own)
-    if (t.code == code) return true;
-  return false;
-}
-
 double DxfRecord::real(int code, double dflt) const {
   for (const auto& t : m_own)
     if (t.code == code) return realOf(t);
@@ -34,12 +28,6 @@ AcGePoint3d DxfRecord::point(int code, const AcGePoint3d& dflt) const {
     if (t.code == code + DxfCode::kZ) p.z = realOf(t);
   }
   return p;
-}
-
-AcGeVector3d DxfRecord::normal() const {
-  AcGePoint3d p = point(DxfCode::kNormal, AcGePoint3d(0, 0, 1));
-  AcGeVector3d n(p.x, p.y, p.z);
-  return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
 }
 
 std::string_view DxfRecord::subclassOf(size_t k) const {

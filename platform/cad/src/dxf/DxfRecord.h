@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "DxfOwnTags.h"
+#include "DxfCode.h"
 #include "DxfTags.h"
 #include "DxfTextDecoder.h"
 #include "DxfValue.h"
@@ -38,8 +40,8 @@ class DxfRecord {
   Common common;
 
   std::string_view type() const { return m_type; }
-  const std::vector<DxfTag>& tags() const { return m_own; }
-  std::vector<DxfTag>& tags() { return m_own; }
+  const DxfOwnTags& tags() const { return m_own; }
+  DxfOwnTags& tags() { return m_own; }
   int code(size_t k) const { return m_own[k].code; }
   std::string_view value(size_t k) const { return m_tags->valueOf(m_own[k]); }
   std::string_view valueOf(const DxfTag& t) const { return m_tags->valueOf(t); }
@@ -47,7 +49,13 @@ class DxfRecord {
   long long integerOf(const DxfTag& t) const { return DxfValue::integer(valueOf(t)); }
   std::wstring textOf(const DxfTag& t) const { return m_decoder->decode(valueOf(t)); }
 
-  bool has(int code) const;
+  bool has(int code) const { return find(code) != nullptr; }
+  // The first own tag of the code; null when none.
+  const DxfTag* find(int code) const {
+    for (const auto& t : m_own)
+      if (t.code == code) return &t;
+    return nullptr;
+  }
   // The first value of the code, or the default.
   double real(int code, double dflt = 0) const;
   long long integer(int code, long long dflt = 0) const;
@@ -55,12 +63,37 @@ class DxfRecord {
   // A point from its x, y and z codes (the last of each), over the default.
   AcGePoint3d point(int code, const AcGePoint3d& dflt = AcGePoint3d()) const;
   // The extrusion direction, unit length (the z axis when absent or null).
-  AcGeVector3d normal() const;
+  AcGeVector3d normal() const { return unitNormal(point(DxfCode::kNormal, AcGePoint3d(0, 0, 1))); }
+  static AcGeVector3d unitNormal(const AcGePoint3d& p) {
+    AcGeVector3d n(p.x, p.y, p.z);
+    return n.isZeroLength() ? AcGeVector3d::kZAxis : n.normal();
+  }
+  // For a kind's reader that takes its values in one pass over the own tags: sets the
+  // coordinate of p that tag t gives when t is one of the point's codes (x, y, z from code);
+  // the last of each stands, as point() gives it.
+  bool takeCoordinate(const DxfTag& t, int code, AcGePoint3d& p) const {
+    const int axis = t.code - code;
+    if (axis == 0)
+      p.x = realOf(t);
+    else if (axis == DxfCode::kY)
+      p.y = realOf(t);
+    else if (axis == DxfCode::kZ)
+      p.z = realOf(t);
+    else
+      return false;
+    return true;
+  }
+  // The same for a value of which the first stands, as real() gives it.
+  void takeFirst(const DxfTag& t, double& v, bool& taken) const {
+    if (taken) return;
+    v = realOf(t);
+    taken = true;
+  }
 
   // Subclass markers: the one in force for own tag k (empty before the first).
-  void markSubclass(const DxfTag& marker) {
-    if (m_markerCount < kMaxMarkers)
-      m_markers[m_markerCount++] = {(uint32_t)m_own.size(), DxfValue::trim(m_tags->valueOf(marker))};
+  // name: the marker's value, blanks around it left out.
+  void markSubclass(std::string_view name) {
+    if (m_markerCount < kMaxMarkers) m_markers[m_markerCount++] = {(uint32_t)m_own.size(), name};
   }
   std::string_view subclassOf(size_t k) const;
   std::string_view subclassOf(const DxfTag& t) const { return subclassOf((size_t)(&t - m_own.data())); }
@@ -84,7 +117,7 @@ class DxfRecord {
   const DxfTags* m_tags;
   const DxfTextDecoder* m_decoder;
   std::string_view m_type;
-  std::vector<DxfTag> m_own;
+  DxfOwnTags m_own;
   // Records rarely hold more than four subclasses; any after the last kept count as the last.
   static constexpr int kMaxMarkers = 8;
   struct Marker {

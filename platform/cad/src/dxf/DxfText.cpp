@@ -16,30 +16,86 @@ enum : int { kHeight = 40, kWidthFactor = 41, kOblique = 51, kMirror = 71, kHori
 }
 
 void DxfText::readBody(DxfDrawingReader& in, AcDbText* t, const DxfRecord& r, int verticalCode) {
-  AcGeVector3d n = r.normal();
+  // One pass over the groups: each point's coordinates the last given, the other values the
+  // first. An attribute's own subclass gives 71 and 72 other meanings: those count only
+  // before any subclass marker or under the text's.
+  AcGePoint3d position, alignment, normal(0, 0, 1);
+  bool aligned = false;
+  double height = 2.5, angle = 0, widthFactor = 1, oblique = 0;
+  bool taken[4] = {};
+  long long mirror = 0, horizontal = 0, vertical = 0;
+  bool mirrorTaken = false, horizontalTaken = false, verticalTaken = false;
+  const DxfTag* text = nullptr;
+  DxfRecord::SubclassCursor subclassAt(r);
+  const DxfOwnTags& tags = r.tags();
+  for (size_t k = 0; k < tags.size(); ++k) {
+    const DxfTag& g = tags[k];
+    if (g.code == verticalCode && !verticalTaken) {
+      vertical = r.integerOf(g);
+      verticalTaken = true;
+    }
+    switch (g.code) {
+      case kPoint:
+      case kPoint + kY:
+      case kPoint + kZ:
+        r.takeCoordinate(g, kPoint, position);
+        break;
+      case kPoint2:
+      case kPoint2 + kY:
+      case kPoint2 + kZ:
+        r.takeCoordinate(g, kPoint2, alignment);
+        aligned = aligned || g.code == kPoint2;
+        break;
+      case kNormal:
+      case kNormal + kY:
+      case kNormal + kZ:
+        r.takeCoordinate(g, kNormal, normal);
+        break;
+      case kHeight:
+        r.takeFirst(g, height, taken[0]);
+        break;
+      case kAngle:
+        r.takeFirst(g, angle, taken[1]);
+        break;
+      case kWidthFactor:
+        r.takeFirst(g, widthFactor, taken[2]);
+        break;
+      case kOblique:
+        r.takeFirst(g, oblique, taken[3]);
+        break;
+      case kText:
+        if (!text) text = &g;
+        break;
+      case kMirror:
+      case kHorizontal: {
+        bool& done = g.code == kMirror ? mirrorTaken : horizontalTaken;
+        if (done) break;
+        std::string_view sc = subclassAt.at(k);
+        if (!sc.empty() && sc != "AcDbText") break;
+        (g.code == kMirror ? mirror : horizontal) = r.integerOf(g);
+        done = true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  AcGeVector3d n = DxfRecord::unitNormal(normal);
   t->setNormal(n);
-  t->setPosition(DxfGeometry::toWorld(n, r.point(kPoint)));
-  t->setHeight(r.real(kHeight, 2.5) > 0 ? r.real(kHeight, 2.5) : 2.5);
-  t->setTextString(r.text(kText).c_str());
-  t->setRotation(rad(r.real(kAngle)));
-  if (r.real(kWidthFactor, 1) > 0) t->setWidthFactor(r.real(kWidthFactor, 1));
-  t->setOblique(rad(r.real(kOblique)));
-  // An attribute's own subclass gives 71 and 72 other meanings.
-  auto textInteger = [&r](int code) {
-    for (const auto& tag : r.tags())
-      if (tag.code == code && (r.subclassOf(tag).empty() || r.subclassOf(tag) == "AcDbText")) return r.integerOf(tag);
-    return 0LL;
-  };
-  t->setMirrorFlags((int)textInteger(kMirror));
+  t->setPosition(DxfGeometry::toWorld(n, position));
+  t->setHeight(height > 0 ? height : 2.5);
+  t->setTextString(text ? in.repeatedText(r.valueOf(*text)).c_str() : L"");
+  t->setRotation(rad(angle));
+  if (widthFactor > 0) t->setWidthFactor(widthFactor);
+  t->setOblique(rad(oblique));
+  t->setMirrorFlags((int)mirror);
   // An alignment outside the host's values reads as the default one (left, on the base line).
-  const long long horizontal = textInteger(kHorizontal);
-  const long long vertical = r.integer(verticalCode);
   t->setHorizontalMode(horizontal >= AcDb::kTextLeft && horizontal <= AcDb::kTextFit ? (AcDb::TextHorzMode)horizontal
-                                                                                      : AcDb::kTextLeft);
+                                                                                     : AcDb::kTextLeft);
   t->setVerticalMode(vertical >= AcDb::kTextBase && vertical <= AcDb::kTextTop ? (AcDb::TextVertMode)vertical
-                                                                              : AcDb::kTextBase);
-  if (r.has(kPoint2)) t->setAlignmentPoint(DxfGeometry::toWorld(n, r.point(kPoint2)));
-  in.laterTextStyle(t, r.text(kTextStyle));
+                                                                               : AcDb::kTextBase);
+  if (aligned) t->setAlignmentPoint(DxfGeometry::toWorld(n, alignment));
+  in.laterTextStyle(t, r, kTextStyle);
 }
 
 void DxfText::writeBody(DxfDrawingWriter& out, const AcDbText* t) {

@@ -49,13 +49,40 @@ inline bool plainDecimal(std::string_view s, double& d) {
   return true;
 }
 
-inline double real(std::string_view s) {
+// Any text: the general parse of it, blanks around it left out.
+inline double generalReal(std::string_view s) {
   s = trim(s);
   double d = 0;
   if (plainDecimal(s, d)) return d;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   if (r.ec != std::errc()) return 0;
   return d;
+}
+
+// The values of a drawing are mostly short plain decimals with no blanks: with at most 15
+// digits in all the integer they make stays below 2^53, so it needs no check digit by digit and
+// one pass reads it. Anything else takes the general way.
+inline double real(std::string_view s) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = s.data();
+  const char* const e = p + s.size();
+  const bool negative = p < e && *p == '-';
+  p += negative;
+  const char* const intStart = p;
+  unsigned long long m = 0;
+  for (; p < e && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (unsigned)(*p - '0');
+  const char* const intEnd = p;
+  if (intEnd == intStart) return generalReal(s);
+  size_t fraction = 0;
+  if (p < e && *p == '.') {
+    const char* const fracStart = ++p;
+    for (; p < e && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (unsigned)(*p - '0');
+    fraction = (size_t)(p - fracStart);
+  }
+  if (p != e || (size_t)(intEnd - intStart) + fraction > 15) return generalReal(s);
+  const double v = (double)m / kPowersOfTen[fraction];
+  return negative ? -v : v;
 }
 
 inline long long integer(std::string_view s) {
@@ -65,26 +92,34 @@ inline long long integer(std::string_view s) {
   return v;
 }
 
-// A handle: the hexadecimal digits it starts with (none: the null handle); one too large for 64
-// bits is the null handle.
+// A hexadecimal digit's value; -1 for any other byte.
+struct HexDigits {
+  signed char value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = c >= '0' && c <= '9'   ? (signed char)(c - '0')
+                 : c >= 'a' && c <= 'f' ? (signed char)(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? (signed char)(c - 'A' + 10)
+                                        : (signed char)-1;
+  }
+};
+inline constexpr HexDigits kHexDigits{};
+
+// A handle: the hexadecimal digits it starts with, blanks before them left out (none: the null
+// handle); one too large for 64 bits is the null handle.
 inline AcDbHandle handle(std::string_view s) {
-  s = trim(s);
+  const char* p = s.data();
+  const char* const e = p + s.size();
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
   unsigned long long v = 0;
-  for (char c : s) {
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = (unsigned)(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      digit = (unsigned)(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      digit = (unsigned)(c - 'A' + 10);
-    else
-      break;
+  for (; p < e; ++p) {
+    const int digit = kHexDigits.value[(unsigned char)*p];
+    if (digit < 0) break;
     if (v >> 60) {
       // Too large: the rest of its digits do not matter.
       return AcDbHandle();
     }
-    v = v << 4 | digit;
+    v = v << 4 | (unsigned)digit;
   }
   return AcDbHandle(v);
 }
