@@ -116,6 +116,10 @@ namespace {
 bool sameAppName(const ACHAR* a, const ACHAR* b) {
   for (;; ++a, ++b) {
     wchar_t x = *a, y = *b;
+    if (x == y) {  // the usual case: the name spelled as registered
+      if (!x) return true;
+      continue;
+    }
     if (x >= L'a' && x <= L'z') x = x - L'a' + L'A';
     if (y >= L'a' && y <= L'z') y = y - L'a' + L'A';
     if (x != y) return false;

@@ -81,12 +81,15 @@ struct ValueKindTable {
 };
 // Built by the compiler: the table is whole before any code runs.
 constexpr ValueKindTable kValueKinds;
-}  // namespace
 
-CadValueKind cadValueKind(int c) {
+// The kind of a code, the table read in place (a chain released asks for every item).
+inline CadValueKind kindOf(int c) {
   if (c >= kFirstGroupCode && c <= kLastGroupCode) return kValueKinds.kind[c - kFirstGroupCode];
   return valueKindOf(c);
 }
+}  // namespace
+
+CadValueKind cadValueKind(int c) { return kindOf(c); }
 
 namespace {
 // Buffers released on a thread, kept for its next chains: a chain built and released again and
@@ -162,7 +165,7 @@ resbuf* acutNewRb(int type) {
 }
 
 static void freeValue(resbuf* rb) {
-  CadValueKind k = cadValueKind(rb->restype);
+  CadValueKind k = kindOf(rb->restype);
   if (k == CadValueKind::String) std::free(rb->resval.rstring);
   if (k == CadValueKind::Binary) std::free(rb->resval.rbinary.buf);
 }
