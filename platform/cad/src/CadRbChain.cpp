@@ -1,5 +1,7 @@
 #include "cad/CadRbChain.h"
 
+#include "CadTextBlocks.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -152,11 +154,7 @@ void readText(const unsigned char*& p, size_t len, bool wide, ACHAR* out) {
   out[len] = 0;
 }
 
-ACHAR* newText(size_t len) {
-  auto* t = static_cast<ACHAR*>(std::malloc((len + 1) * sizeof(ACHAR)));
-  if (!t) throw std::bad_alloc();
-  return t;
-}
+ACHAR* newText(size_t len) { return cadNewTextBlock(len); }
 
 // The value of an item of the kind into a buffer of its own: texts and bytes in blocks of their
 // own (malloc), as a buffer the caller owns holds them.
@@ -287,7 +285,7 @@ resbuf* CadRbChain::copyRun(int marker, RunTest opens, const void* context) cons
           c->resval.rstring = std::exchange(text, small);
         }
       }
-      if (text != small) std::free(text);
+      if (text != small) cadFreeTextBlock(text);
       if (in && !c) throw std::bad_alloc();
       p = at;
       if (!in && out.head) break;
