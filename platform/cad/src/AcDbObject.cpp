@@ -130,6 +130,7 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
+  if (m_xdata.empty()) return nullptr;  // most objects hold none
   // The run read straight out of the kept data: a look-up (a selection filter on extended data,
   // say) must not leave the chain laid out as buffers on every object it asks, and the items of
   // other applications are passed over unread.
