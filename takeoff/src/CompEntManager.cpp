@@ -62,15 +62,13 @@ bool QuantityOf(const resbuf* chain, double& dQuantity) {
   return true;
 }
 
-bool MultiplierOf(const resbuf* chain, int& nMultiplier) {
-  const resbuf* real = FindItem(chain, kMultiplierCode, 0);
-  if (!real) return false;
-  const resbuf* group = FindItem(chain, kGroupCode, 0);
-  const resbuf* copy = FindItem(chain, kGroupCode, kMultiplierCopyIndex);
-  const resbuf* copyGroup = FindItem(chain, kGroupCode, kCopyGroupIndex);
+// The multiplier from the record's 1042 real and its first three 32-bit items (any may be null):
+// the integer copy when it was written with the record's group number, else the real.
+void MultiplierFrom(const resbuf* real, const resbuf* group, const resbuf* copy, const resbuf* copyGroup,
+                    int& nMultiplier) {
   if (group && copy && copyGroup && copyGroup->resval.rlong == group->resval.rlong && copy->resval.rlong >= 1) {
     nMultiplier = copy->resval.rlong;
-    return true;
+    return;
   }
   // A record without the copy: the real, to the nearest integer and at least 1 (a scaled entity
   // may hold 2.9999999 or 0.3 there).
@@ -81,7 +79,51 @@ bool MultiplierOf(const resbuf* chain, int& nMultiplier) {
     nMultiplier = INT_MAX;
   else
     nMultiplier = static_cast<int>(std::lround(v));
+}
+
+bool MultiplierOf(const resbuf* chain, int& nMultiplier) {
+  const resbuf* real = FindItem(chain, kMultiplierCode, 0);
+  if (!real) return false;
+  MultiplierFrom(real, FindItem(chain, kGroupCode, 0), FindItem(chain, kGroupCode, kMultiplierCopyIndex),
+                 FindItem(chain, kGroupCode, kCopyGroupIndex), nMultiplier);
   return true;
+}
+
+// The items a record is read from, found in one pass over its chain: the first of each code and
+// the first three 32-bit items (null where missing).
+struct RecordItems {
+  const resbuf* type = nullptr;
+  const resbuf* name = nullptr;
+  const resbuf* quantity = nullptr;
+  const resbuf* multiplier = nullptr;
+  const resbuf* longs[kCopyGroupIndex + 1] = {};
+  int nLongs = 0;
+};
+
+RecordItems ItemsOf(const resbuf* chain) {
+  RecordItems items;
+  for (const resbuf* r = chain ? chain->rbnext : nullptr; r; r = r->rbnext) {
+    switch (r->restype) {
+      case kTypeCode:
+        if (!items.type) items.type = r;
+        break;
+      case kNameCode:
+        if (!items.name) items.name = r;
+        break;
+      case kQuantityCode:
+        if (!items.quantity) items.quantity = r;
+        break;
+      case kMultiplierCode:
+        if (!items.multiplier) items.multiplier = r;
+        break;
+      case kGroupCode:
+        if (items.nLongs <= kCopyGroupIndex) items.longs[items.nLongs++] = r;
+        break;
+      default:
+        break;
+    }
+  }
+  return items;
 }
 
 bool GroupOf(const resbuf* chain, Adesk::Int32& nGroup) {
@@ -289,11 +331,22 @@ bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
 bool CCompEntManager::HasRecord(const AcDbEntity* pEnt) { return ReadChain(pEnt) != nullptr; }
 
 bool CCompEntManager::ReadRecord(const AcDbObject* pObj, Record& record) {
-  // The record's chain read once for all its items.
+  // The record's chain read once, and walked once for all its items; the items are taken in the
+  // order of the single readers, up to the first missing.
   const Chain chain = ReadChain(pObj);
-  return TypeOf(chain.get(), record.type) && NameOf(chain.get(), record.name) &&
-         QuantityOf(chain.get(), record.quantity) && MultiplierOf(chain.get(), record.multiplier) &&
-         GroupOf(chain.get(), record.group);
+  const RecordItems items = ItemsOf(chain.get());
+  if (!items.type) return false;
+  record.type = items.type->resval.rint;
+  if (!items.name) return false;
+  record.name = items.name->resval.rstring ? items.name->resval.rstring : L"";
+  if (!items.quantity) return false;
+  record.quantity = items.quantity->resval.rreal;
+  if (!items.multiplier) return false;
+  MultiplierFrom(items.multiplier, items.longs[0], items.longs[kMultiplierCopyIndex], items.longs[kCopyGroupIndex],
+                 record.multiplier);
+  if (!items.longs[0]) return false;
+  record.group = items.longs[0]->resval.rlong;
+  return true;
 }
 
 void CCompEntManager::ViewOf(AcDbObjectId id, const Record& record, RecordView& view) {

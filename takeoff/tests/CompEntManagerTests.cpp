@@ -2,6 +2,7 @@
 // the multiplier of a scaled entity, the shown values and the component's layer.
 #include "TakeoffFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "cad/AcGeMatrix3d.h"
@@ -183,6 +184,67 @@ TEST_F(TakeoffTest, RecordWithoutTheIntegerCopyReadsItsRealToTheNearestWholeMult
     int multiplier = 0;
     EXPECT_TRUE(CCompEntManager::GetMultiplier(e, multiplier));
     EXPECT_EQ(multiplier, c.expected) << c.real << " with " << c.extra.size() << " extra items";
+  }
+}
+
+// The whole record read at once gives what each single reader gives, whatever the chain holds:
+// items missing, doubled, out of order or among items the take-off does not know.
+TEST_F(TakeoffTest, RecordReadAtOnceAgreesWithTheSingleReaders) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, double>> items;  // after the application; 1000 items hold "N<value>"
+  } cases[] = {
+      // The real scaled to 1.2; the integer copy, written with the group, keeps 4.
+      {"the layout", {{1070, 1}, {1000, 1}, {1040, -2500}, {1042, 1.2}, {1071, 7}, {1071, 4}, {1071, 7}}},
+      {"no type", {{1000, 1}, {1040, 2}, {1042, 3}, {1071, 7}}},
+      {"no name", {{1070, 1}, {1040, 2}, {1042, 3}, {1071, 7}}},
+      {"no quantity", {{1070, 1}, {1000, 1}, {1042, 3}, {1071, 7}}},
+      {"no multiplier", {{1070, 1}, {1000, 1}, {1040, 2}, {1071, 7}, {1071, 3}, {1071, 7}}},
+      {"no group", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}}},
+      {"nothing but the application", {}},
+      {"every item twice, the first counts",
+       {{1070, 2}, {1070, 3}, {1000, 1}, {1000, 2}, {1040, 5}, {1040, 6}, {1042, 4}, {1042, 9}, {1071, 8}, {1071, 4},
+        {1071, 8}, {1071, 5}}},
+      {"backwards among unknown items",
+       {{1002, 0}, {1071, 9}, {1071, 2}, {1071, 9}, {1041, 1}, {1042, 2}, {1040, 3}, {1070, 5}, {1000, 4}, {1010, 0}}},
+      {"the copy of another group", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 2.6}, {1071, 7}, {1071, 5}, {1071, 6}}},
+      {"a copy without its group", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 0.2}, {1071, 7}, {1071, 3}}},
+  };
+  acdbRegApp(CCompEntManager::AppName(), db);
+  const double origin[3] = {0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbObjectId id = addLine(0, 0, 1, 0);
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+    resbuf* chain = cadRbText(1001, CCompEntManager::AppName());
+    resbuf* tail = chain;
+    for (const auto& [code, value] : c.items) {
+      if (code == 1000 || code == 1002) {
+        tail = tail->rbnext = cadRbText(code, code == 1002 ? L"{" : (L"N" + std::to_wstring(value)).c_str());
+        if (code == 1002) tail = tail->rbnext = cadRbText(1002, L"}");
+        continue;
+      }
+      tail = tail->rbnext = acutNewRb(code);
+      if (code == 1070) tail->resval.rint = static_cast<short>(value);
+      if (code == 1071) tail->resval.rlong = static_cast<int>(value);
+      if (code == 1040 || code == 1041 || code == 1042) tail->resval.rreal = value;
+      if (code == 1010) std::copy(origin, origin + 3, tail->resval.rpoint);
+    }
+    ASSERT_EQ(e->setXData(chain), Acad::eOk);
+    acutRelRb(chain);
+
+    CCompEntManager::Record single, whole;
+    const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
+                      CCompEntManager::GetQuantity(e, single.quantity) &&
+                      CCompEntManager::GetMultiplier(e, single.multiplier) &&
+                      CCompEntManager::GetGroupNumber(e, single.group);
+    ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
+    if (!each) continue;
+    EXPECT_EQ(whole.type, single.type);
+    EXPECT_EQ(whole.name, single.name);
+    EXPECT_EQ(whole.quantity, single.quantity);
+    EXPECT_EQ(whole.multiplier, single.multiplier);
+    EXPECT_EQ(whole.group, single.group);
   }
 }
 

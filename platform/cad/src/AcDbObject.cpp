@@ -116,6 +116,10 @@ namespace {
 bool sameAppName(const ACHAR* a, const ACHAR* b) {
   for (;; ++a, ++b) {
     wchar_t x = *a, y = *b;
+    if (x == y) {  // the usual case: the name spelled as registered
+      if (!x) return true;
+      continue;
+    }
     if (x >= L'a' && x <= L'z') x = x - L'a' + L'A';
     if (y >= L'a' && y <= L'z') y = y - L'a' + L'A';
     if (x != y) return false;
@@ -126,36 +130,13 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
   if (!app || !*app) return m_xdata.copy();
-  // Read item by item up to another application after the run: a look-up (a selection filter on
-  // extended data, say) must not leave the chain laid out as buffers on every object it asks.
-  resbuf *head = nullptr, *tail = nullptr;
-  bool in = false;
-  m_xdata.forEachWhile([&](const resbuf* r) {
-    if (r->restype == 1001) {
-      in = sameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
-      if (!in && head) return false;
-    }
-    if (!in) return true;
-    resbuf* c = acutNewRb(r->restype);
-    c->resval = r->resval;
-    switch (cadValueKind(r->restype)) {
-      case CadValueKind::String:
-        c->resval.rstring = acad_strdup(r->resval.rstring);
-        break;
-      case CadValueKind::Binary: {
-        const short n = r->resval.rbinary.clen;
-        c->resval.rbinary.buf = n > 0 ? static_cast<char*>(std::malloc(n)) : nullptr;
-        if (n > 0) std::memcpy(c->resval.rbinary.buf, r->resval.rbinary.buf, n);
-        break;
-      }
-      default:
-        break;
-    }
-    (tail ? tail->rbnext : head) = c;
-    tail = c;
-    return true;
-  });
-  return head;
+  if (m_xdata.empty()) return nullptr;  // most objects hold none
+  // The run read straight out of the kept data: a look-up (a selection filter on extended data,
+  // say) must not leave the chain laid out as buffers on every object it asks, and the items of
+  // other applications are passed over unread.
+  return m_xdata.copyRun(
+      1001, [](const ACHAR* name, const void* wanted) { return sameAppName(name, static_cast<const ACHAR*>(wanted)); },
+      app);
 }
 
 namespace {

@@ -1,9 +1,14 @@
 #include "cad/AcResbuf.h"
 
+#include <malloc.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
+
+#include "CadTextBlocks.h"
 
 namespace {
 constexpr CadValueKind valueKindOf(int c) {
@@ -81,12 +86,15 @@ struct ValueKindTable {
 };
 // Built by the compiler: the table is whole before any code runs.
 constexpr ValueKindTable kValueKinds;
-}  // namespace
 
-CadValueKind cadValueKind(int c) {
+// The kind of a code, the table read in place (a chain released asks for every item).
+inline CadValueKind kindOf(int c) {
   if (c >= kFirstGroupCode && c <= kLastGroupCode) return kValueKinds.kind[c - kFirstGroupCode];
   return valueKindOf(c);
 }
+}  // namespace
+
+CadValueKind cadValueKind(int c) { return kindOf(c); }
 
 namespace {
 // Buffers released on a thread, kept for its next chains: a chain built and released again and
@@ -139,8 +147,59 @@ class SpareBuffers {
   unsigned m_count = 0;
 };
 
+// Text blocks released on a thread, kept by the room they have (as malloc tells it): a block
+// kept in a class has at least the class's bytes, and a text is given a block of the smallest
+// class that holds it (made with the class's bytes when none is kept, to be of use again).
+class SpareTexts {
+ public:
+  ~SpareTexts() {
+    for (size_t c = 0; c < kClasses; ++c) {
+      void* block = m_first[c];
+      m_first[c] = nullptr;
+      m_count[c] = kMost;  // gone with its thread: what is released after is freed at once
+      while (block) {
+        void* next = *static_cast<void**>(block);
+        std::free(block);
+        block = next;
+      }
+    }
+  }
+  void* take(size_t bytes) {
+    for (size_t c = 0; c < kClasses; ++c) {
+      if (bytes > kClassBytes[c]) continue;
+      if (void* block = m_first[c]) {
+        m_first[c] = *static_cast<void**>(block);
+        --m_count[c];
+        return block;
+      }
+      return std::malloc(kClassBytes[c]);
+    }
+    return std::malloc(bytes);
+  }
+  bool keep(void* block) {
+    const size_t room = malloc_usable_size(block);
+    for (size_t c = kClasses; c-- > 0;) {
+      if (room < kClassBytes[c]) continue;
+      if (m_count[c] >= kMost) return false;
+      *static_cast<void**>(block) = m_first[c];
+      m_first[c] = block;
+      ++m_count[c];
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr size_t kClasses = 4;
+  static constexpr size_t kClassBytes[kClasses] = {32, 64, 128, 256};
+  static constexpr unsigned kMost = 512;
+  void* m_first[kClasses] = {};
+  unsigned m_count[kClasses] = {};
+};
+
 #if KTN_KEEP_SPARE_BUFFERS
 thread_local SpareBuffers t_spares;
+thread_local SpareTexts t_spareTexts;
 #endif
 
 resbuf* newBuffer() {
@@ -152,6 +211,32 @@ resbuf* newBuffer() {
 
 }  // namespace
 
+namespace {
+// Null when there is no memory.
+ACHAR* takeTextBlock(size_t chars) {
+  const size_t bytes = (chars + 1) * sizeof(ACHAR);
+#if KTN_KEEP_SPARE_BUFFERS
+  return static_cast<ACHAR*>(t_spareTexts.take(bytes));
+#else
+  return static_cast<ACHAR*>(std::malloc(bytes));
+#endif
+}
+}  // namespace
+
+ACHAR* cadNewTextBlock(size_t chars) {
+  ACHAR* block = takeTextBlock(chars);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void cadFreeTextBlock(ACHAR* text) {
+  if (!text) return;
+#if KTN_KEEP_SPARE_BUFFERS
+  if (t_spareTexts.keep(text)) return;
+#endif
+  std::free(text);
+}
+
 resbuf* acutNewRb(int type) {
   resbuf* rb = newBuffer();
   if (rb) {
@@ -162,8 +247,8 @@ resbuf* acutNewRb(int type) {
 }
 
 static void freeValue(resbuf* rb) {
-  CadValueKind k = cadValueKind(rb->restype);
-  if (k == CadValueKind::String) std::free(rb->resval.rstring);
+  CadValueKind k = kindOf(rb->restype);
+  if (k == CadValueKind::String) cadFreeTextBlock(rb->resval.rstring);
   if (k == CadValueKind::Binary) std::free(rb->resval.rbinary.buf);
 }
 
@@ -187,14 +272,14 @@ int acutRelRb(resbuf* rb) {
 ACHAR* acad_strdup(const ACHAR* s) {
   if (!s) return nullptr;
   size_t n = std::wcslen(s) + 1;
-  auto* p = static_cast<ACHAR*>(std::malloc(n * sizeof(ACHAR)));
+  ACHAR* p = takeTextBlock(n - 1);
   if (p) std::wmemcpy(p, s, n);
   return p;
 }
 void acad_free(void* p) { std::free(p); }
 
 void cadSetRbString(resbuf* rb, const ACHAR* text) {
-  std::free(rb->resval.rstring);
+  cadFreeTextBlock(rb->resval.rstring);
   rb->resval.rstring = acad_strdup(text ? text : L"");
 }
 

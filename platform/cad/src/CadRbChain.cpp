@@ -1,11 +1,15 @@
 #include "cad/CadRbChain.h"
 
+#include "CadTextBlocks.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <new>
+#include <utility>
 
 // The compact form: a uint32 of its size in bytes and a uint32 of its items; each item its
 // type (int16) and value: a real 8 bytes, a point 24, a short 2, a long 4, an int64 8, an
@@ -103,7 +107,201 @@ uint32_t blockBytes(const unsigned char* block) {
   return bytes;
 }
 
+// Past the value of an item of the kind, without reading it.
+void skipValue(const unsigned char*& p, CadValueKind kind) {
+  switch (kind) {
+    case CadValueKind::None:
+      break;
+    case CadValueKind::Real:
+    case CadValueKind::Int64:
+      p += 8;
+      break;
+    case CadValueKind::Point:
+      p += 24;
+      break;
+    case CadValueKind::Short:
+      p += 2;
+      break;
+    case CadValueKind::Long:
+      p += 4;
+      break;
+    case CadValueKind::Name:
+      p += sizeof(resbuf{}.resval.rlname);
+      break;
+    case CadValueKind::Binary: {
+      const int16_t n = get<int16_t>(p);
+      if (n > 0) p += n;
+      break;
+    }
+    case CadValueKind::String: {
+      const uint32_t h = get<uint32_t>(p);
+      if (h != kNoText) p += (h >> 1) * ((h & 1) ? sizeof(ACHAR) : 1);
+      break;
+    }
+  }
+}
+
+// The characters of a kept text (its header read: len characters, wide or a byte each) into out,
+// closed with a zero.
+void readText(const unsigned char*& p, size_t len, bool wide, ACHAR* out) {
+  if (wide) {
+    std::memcpy(out, p, len * sizeof(ACHAR));
+    p += len * sizeof(ACHAR);
+  } else {
+    for (size_t i = 0; i < len; ++i) out[i] = (ACHAR)p[i];
+    p += len;
+  }
+  out[len] = 0;
+}
+
+ACHAR* newText(size_t len) { return cadNewTextBlock(len); }
+
+// The value of an item of the kind into a buffer of its own: texts and bytes in blocks of their
+// own (malloc), as a buffer the caller owns holds them.
+void readValueInto(const unsigned char*& p, CadValueKind kind, resbuf* into) {
+  auto& v = into->resval;
+  switch (kind) {
+    case CadValueKind::None:
+      break;
+    case CadValueKind::Real:
+      v.rreal = get<double>(p);
+      break;
+    case CadValueKind::Int64:
+      v.mnInt64 = get<int64_t>(p);
+      break;
+    case CadValueKind::Point:
+      std::memcpy(v.rpoint, p, 3 * sizeof(double));
+      p += 3 * sizeof(double);
+      break;
+    case CadValueKind::Short:
+      v.rint = get<int16_t>(p);
+      break;
+    case CadValueKind::Long:
+      v.rlong = get<int32_t>(p);
+      break;
+    case CadValueKind::Name:
+      std::memcpy(v.rlname, p, sizeof v.rlname);
+      p += sizeof v.rlname;
+      break;
+    case CadValueKind::Binary: {
+      const int16_t n = get<int16_t>(p);
+      v.rbinary.clen = n;
+      v.rbinary.buf = nullptr;
+      if (n > 0) {
+        v.rbinary.buf = static_cast<char*>(std::malloc(n));
+        if (!v.rbinary.buf) throw std::bad_alloc();
+        std::memcpy(v.rbinary.buf, p, n);
+        p += n;
+      }
+      break;
+    }
+    case CadValueKind::String: {
+      const uint32_t h = get<uint32_t>(p);
+      v.rstring = nullptr;
+      if (h == kNoText) break;
+      v.rstring = newText(h >> 1);
+      readText(p, h >> 1, h & 1, v.rstring);
+      break;
+    }
+  }
+}
+
+// A copy of one loose item, its text or bytes in a block of its own.
+resbuf* copyItem(const resbuf* r) {
+  resbuf* c = acutNewRb(r->restype);
+  if (!c) throw std::bad_alloc();
+  c->resval = r->resval;
+  switch (cadValueKind(r->restype)) {
+    case CadValueKind::String:
+      if (r->resval.rstring) {
+        const size_t len = std::wcslen(r->resval.rstring);
+        c->resval.rstring = newText(len);
+        std::wmemcpy(c->resval.rstring, r->resval.rstring, len + 1);
+      }
+      break;
+    case CadValueKind::Binary: {
+      const short n = r->resval.rbinary.clen;
+      c->resval.rbinary.buf = nullptr;
+      if (n > 0) {
+        c->resval.rbinary.buf = static_cast<char*>(std::malloc(n));
+        if (!c->resval.rbinary.buf) throw std::bad_alloc();
+        std::memcpy(c->resval.rbinary.buf, r->resval.rbinary.buf, n);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return c;
+}
+
+// Releases the chain being built when a copy fails half way.
+struct ChainBuilt {
+  resbuf* head = nullptr;
+  resbuf** link = &head;
+  ~ChainBuilt() { acutRelRb(head); }
+  void add(resbuf* r) {
+    *link = r;
+    link = &r->rbnext;
+  }
+  resbuf* take() { return std::exchange(head, nullptr); }
+};
+
 }  // namespace
+
+resbuf* CadRbChain::copyRun(int marker, RunTest opens, const void* context) const {
+  ChainBuilt out;
+  bool in = false;
+  if (!m_compact) {
+    for (const resbuf* r = m_head.load(std::memory_order_relaxed); r; r = r->rbnext) {
+      if (r->restype == marker) {
+        in = opens(r->resval.rstring ? r->resval.rstring : L"", context);
+        if (!in && out.head) break;
+      }
+      if (in) out.add(copyItem(r));
+    }
+    return out.take();
+  }
+  const unsigned char* p = m_compact + sizeof(uint32_t);
+  for (uint32_t left = get<uint32_t>(p); left > 0; --left) {
+    const int16_t type = get<int16_t>(p);
+    const CadValueKind kind = cadValueKind(type);
+    if (type == marker && kind == CadValueKind::String) {
+      // The marker's text read where it lies to be tested; copied only when it opens the run.
+      const uint32_t h = get<uint32_t>(p);
+      const size_t len = h == kNoText ? 0 : h >> 1;
+      ACHAR small[64];
+      ACHAR* text = len < std::size(small) ? small : newText(len);
+      const unsigned char* at = p;
+      readText(at, len, h != kNoText && (h & 1), text);
+      in = opens(text, context);
+      resbuf* c = in ? acutNewRb(type) : nullptr;
+      if (c) {
+        out.add(c);
+        if (h != kNoText && text == small) {
+          c->resval.rstring = newText(len);
+          std::wmemcpy(c->resval.rstring, small, len + 1);
+        } else if (h != kNoText) {
+          c->resval.rstring = std::exchange(text, small);
+        }
+      }
+      if (text != small) cadFreeTextBlock(text);
+      if (in && !c) throw std::bad_alloc();
+      p = at;
+      if (!in && out.head) break;
+      continue;
+    }
+    if (!in) {
+      skipValue(p, kind);
+      continue;
+    }
+    resbuf* c = acutNewRb(type);
+    if (!c) throw std::bad_alloc();
+    out.add(c);
+    readValueInto(p, kind, c);
+  }
+  return out.take();
+}
 
 CadRbChain CadRbChain::packedShared(const resbuf* chain) {
   if (!chain) return CadRbChain();

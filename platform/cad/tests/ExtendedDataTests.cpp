@@ -56,7 +56,7 @@ std::wstring Values(const resbuf* chain) {
 
 // The plain reading of one application's data: its run taken out of the whole up to another
 // application (a run of the same name right after it goes with it), the name compared without
-// regard to the case of ASCII letters.
+// regard to the case of ASCII letters (a marker without text named by the empty text).
 std::wstring PlainRun(const resbuf* whole, const std::wstring& app) {
   auto fold = [](std::wstring t) {
     for (wchar_t& c : t) c = (c >= L'a' && c <= L'z') ? c - L'a' + L'A' : c;
@@ -66,7 +66,7 @@ std::wstring PlainRun(const resbuf* whole, const std::wstring& app) {
   bool in = false;
   for (const resbuf* r = whole; r; r = r->rbnext) {
     if (r->restype == 1001) {
-      const bool named = fold(r->resval.rstring) == fold(app);
+      const bool named = fold(r->resval.rstring ? r->resval.rstring : L"") == fold(app);
       if (in && !named) break;
       in = named;
     }
@@ -307,7 +307,9 @@ TEST_F(CadHostTest, TheSameRecordOnManyObjectsIsKeptOnceAndEachChangesAlone) {
 // One application's data read alone is its run of the whole data, whatever the object holds and
 // however the name is spelled.
 TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
-  for (const wchar_t* app : {L"KA", L"KB", L"KC"}) acdbRegApp(app, db);
+  // A name too long to be read in place where it is kept.
+  const std::wstring longApp = L"K" + std::wstring(80, L'Q');
+  for (const wchar_t* app : {L"KA", L"KB", L"KC", longApp.c_str()}) ASSERT_TRUE(acdbRegApp(app, db));
   static const double pt[3] = {1, 2, 3};
   // A long run of KB last: 400 items after KA's.
   resbuf* longRun = acutBuildList(1001, L"KA", 1000, L"a", 1001, L"KB", 0);
@@ -322,16 +324,35 @@ TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
   std::memcpy(bytes->resval.rbinary.buf, "\x00\x7F\xFF", 3);
   resbuf* withBytes = acutBuildList(1001, L"KB", 1040, -0.0, 1010, pt, 0);
   withBytes->rbnext->rbnext->rbnext = bytes;
+  bytes->rbnext = acutBuildList(1001, L"KC", 1070, 9, 0);  // read past the bytes
+  // Texts of every width and length: a byte each, beyond ASCII, wide, outside the BMP.
+  const std::wstring narrowLong(250, L'a'), wideLong(120, L'墙');
+  // Items with no text: a marker and a name (only a chain kept as buffers holds them).
+  resbuf* noTexts = acutBuildList(1001, L"KA", 1000, L"x", 0);
+  noTexts->rbnext->rbnext = acutNewRb(1000);
+  noTexts->rbnext->rbnext->rbnext = acutNewRb(1001);
+  noTexts->rbnext->rbnext->rbnext->rbnext = acutBuildList(1000, L"y", 1001, L"KB", 1070, 1, 0);
   struct Case {
     const char* what;
     resbuf* data;  // null: the object has none
     bool loose;    // kept as buffers rather than packed
   } cases[] = {
+      {"other applications only", acutBuildList(1001, L"KC", 1070, 1, 1001, L"KB", 1000, L"b", 0), false},
+      {"long texts", acutBuildList(1001, L"KB", 1000, L"b", 1001, L"KA", 1000, narrowLong.c_str(), 1000, wideLong.c_str(),
+                                  1000, L"café \U0001F600", 1000, L"", 1001, L"KC", 1000, narrowLong.c_str(), 0), false},
+      {"a long application name", acutBuildList(1001, L"KA", 1070, 1, 1001, longApp.c_str(), 1000, wideLong.c_str(),
+                                                1040, 1.5, 1001, L"KB", 1070, 2, 0), false},
+      {"every kind of value, passed over before another application",
+       acutBuildList(1001, L"KB", 1000, L"t", 1002, L"{", 1003, L"0", 1005, L"1F", 1010, pt, 1011, pt, 1040, 1e300,
+                     1041, -1.0, 1042, 0.5, 1070, -32768, 1071, -2147483647 - 1, 1002, L"}", 1001, L"KA", 1000,
+                     wideLong.c_str(), 1071, 5, 0),
+       false},
+      {"kept as buffers, markers and names without text", noTexts, true},
       {"none", nullptr, false},
       {"one application", acutBuildList(1001, L"KA", 1000, L"框架柱", 1040, 2.5, 1070, 3, 1071, 7, 0), false},
       {"three applications", acutBuildList(1001, L"KC", 1070, 1, 1001, L"KA", 1000, L"", 1001, L"KB", 1002, L"{", 1002, L"}", 0), false},
       {"a long run last", longRun, false},
-      {"bytes, points and a negative zero", withBytes, false},
+      {"bytes, points and a negative zero, then another application", withBytes, false},
       {"kept as buffers, an application without items", acutBuildList(1001, L"KA", 1001, L"KB", 1000, L"b", 0), true},
       {"kept as buffers, the same application twice", acutBuildList(1001, L"KA", 1000, L"1", 1001, L"KC", 1070, 2, 1001, L"ka", 1000, L"2", 0), true},
       {"kept as buffers, the same application twice in a row",
@@ -348,7 +369,7 @@ TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
       ASSERT_EQ(e->setXData(c.data), Acad::eOk);
     }
     resbuf* whole = e->xData(nullptr);
-    for (const wchar_t* app : {L"KA", L"ka", L"kB", L"KC", L"K", L"KAA", L"KD"}) {
+    for (const wchar_t* app : {L"KA", L"ka", L"kB", L"KC", L"K", L"KAA", L"KD", longApp.c_str()}) {
       resbuf* run = e->xData(app);
       EXPECT_EQ(Values(run), PlainRun(whole, app)) << app;
       acutRelRb(run);
@@ -356,4 +377,55 @@ TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {
     acutRelRb(whole);
     if (!c.loose) acutRelRb(c.data);
   }
+}
+
+// A run read is the caller's: changed, cut up and released item by item (its texts and bytes
+// too), it leaves the object's data as it was, and the next read is the same as the first.
+TEST_F(CadHostTest, AnApplicationsRunReadIsTheCallersToChangeAndRelease) {
+  for (const wchar_t* app : {L"KA", L"KB"}) ASSERT_TRUE(acdbRegApp(app, db));
+  const std::wstring longName(100, L'柱');
+  resbuf* data = acutBuildList(1001, L"KB", 1000, L"other", 1001, L"KA", 1000, longName.c_str(), 1000, L"C1518",
+                               1040, 2.5, 1071, 7, 0);
+  resbuf* bytes = acutNewRb(1004);
+  bytes->resval.rbinary.clen = 2;
+  bytes->resval.rbinary.buf = static_cast<char*>(std::malloc(2));
+  std::memcpy(bytes->resval.rbinary.buf, "\x01\x02", 2);
+  resbuf* tail = data;
+  while (tail->rbnext) tail = tail->rbnext;
+  tail->rbnext = bytes;
+  AcDbObjectId id = cadtest::add(*db, new AcDbPoint());
+  AcDbEntityPointer e(id, AcDb::kForWrite);
+  ASSERT_EQ(e.openStatus(), Acad::eOk);
+  ASSERT_EQ(e->setXData(data), Acad::eOk);
+  resbuf* whole = e->xData(nullptr);
+  const std::wstring want = PlainRun(whole, L"KA");
+  acutRelRb(whole);
+
+  resbuf* run = e->xData(L"KA");
+  ASSERT_EQ(Values(run), want);
+  // Every text and byte block is a block of its own: replaced or freed one at a time.
+  cadSetRbString(run, L"KB");
+  cadSetRbString(run->rbnext, L"x");
+  std::free(run->rbnext->rbnext->resval.rstring);
+  run->rbnext->rbnext->resval.rstring = nullptr;
+  run->rbnext->rbnext->restype = 1070;
+  run->rbnext->rbnext->rbnext->resval.rreal = -1;
+  resbuf* last = run;
+  while (last->rbnext->rbnext) last = last->rbnext;
+  std::free(last->rbnext->resval.rbinary.buf);
+  last->rbnext->resval.rbinary.buf = nullptr;
+  last->rbnext->resval.rbinary.clen = 0;
+  // Cut in two: each part released on its own.
+  resbuf* second = run->rbnext->rbnext;
+  run->rbnext->rbnext = nullptr;
+  acutRelRb(second);
+  acutRelRb(run);
+
+  resbuf* again = e->xData(L"KA");
+  EXPECT_EQ(Values(again), want);
+  resbuf* other = e->xData(L"KB");
+  EXPECT_EQ(Values(other), L"1001=KB\n1000=other\n");
+  acutRelRb(other);
+  acutRelRb(again);
+  acutRelRb(data);
 }

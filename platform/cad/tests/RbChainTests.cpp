@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -347,5 +350,43 @@ TEST(RbChain, ABufferMadeAfterOthersWereReleasedIsClearAndItsChainsAlone) {
     EXPECT_TRUE(holds(c, 40, 300));
     EXPECT_EQ(std::wstring(text->resval.rstring), L"框架柱");
     for (resbuf* r : {b, c, text}) acutRelRb(r);
+  }
+}
+
+// Texts are made and released as often: a text made after others of every length were released
+// has a block with room for all of it, its own (freed by free() as well as by releasing its
+// buffer), whatever the lengths before.
+TEST(RbChain, ATextMadeAfterOthersWereReleasedHasRoomForItAndIsItsBuffersAlone) {
+  const size_t lengths[] = {0, 1, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 300};
+  auto textOf = [](size_t n, wchar_t c) { return std::wstring(n, c); };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Released longest first, then shortest first: every size is kept before it is asked for.
+    resbuf *released = nullptr, **tail = &released;
+    for (size_t n : lengths) tail = &(*tail = cadRbText(1000, textOf(n, L'x').c_str()))->rbnext;
+    for (auto it = std::rbegin(lengths); it != std::rend(lengths); ++it)
+      tail = &(*tail = cadRbText(1000, textOf(*it, L'y').c_str()))->rbnext;
+    acutRelRb(released);
+
+    std::vector<resbuf*> made;
+    for (size_t n : lengths) {
+      made.push_back(cadRbText(1000, textOf(n, L'墙').c_str()));
+      made.push_back(acutBuildList(1000, textOf(n, L'a').c_str(), 0));
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+      const size_t n = lengths[i / 2];
+      const ACHAR* s = made[i]->resval.rstring;
+      EXPECT_GE(malloc_usable_size(made[i]->resval.rstring), (n + 1) * sizeof(ACHAR)) << n;
+      EXPECT_EQ(std::wstring(s), textOf(n, i % 2 ? L'a' : L'墙')) << n;
+      for (size_t j = 0; j < i; ++j) EXPECT_NE(made[j]->resval.rstring, s);
+    }
+    // Half freed by hand, the texts first.
+    for (size_t i = 0; i < made.size(); ++i) {
+      if (i % 2) {
+        std::free(made[i]->resval.rstring);
+        made[i]->resval.rstring = nullptr;
+      }
+      acutRelRb(made[i]);
+    }
   }
 }

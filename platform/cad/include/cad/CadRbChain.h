@@ -49,6 +49,13 @@ class KTN_CAD_API CadRbChain {
   }
   // A chain the caller owns (release with acutRelRb).
   resbuf* copy() const;
+  // Tells whether the text of a marking item opens a run to copy (context: the caller's).
+  using RunTest = bool (*)(const ACHAR* text, const void* context);
+  // A chain the caller owns of one run of items: from the first item of type `marker` whose text
+  // `opens` accepts (a marker without text reads as the empty text) up to the next marker it does
+  // not accept; null when no marker opens one. The items outside the run are passed over without
+  // being read, and each item of the run is copied once, straight into its own buffer.
+  resbuf* copyRun(int marker, RunTest opens, const void* context) const;
   resbuf* release();
   void reset(resbuf* adopt = nullptr);
   bool empty() const { return !m_compact && !m_head.load(std::memory_order_relaxed); }
