@@ -25,6 +25,7 @@ declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
   [top-toolbar]="toptoolbar-crafted"
   [comp-catalog]="catalog"
+  [takeoff-record]="takeoff-record-fuzzed"
   [profile]="profile profile-crafted"
   [xlsx]="xlsx-crafted"
   [expression]="expr-crafted"

@@ -351,7 +351,10 @@ bool CCompEntManager::ReadRecord(const AcDbObject* pObj, Record& record) {
 
 void CCompEntManager::ViewOf(AcDbObjectId id, const Record& record, RecordView& view) {
   const CCompInfoData& catalog = CCompInfoData::GetSingleton();
-  const KTN::CompType eType = static_cast<KTN::CompType>(record.type);
+  // The type number comes from the drawing: one that names no type is shown as none.
+  const KTN::CompType eType = record.type >= KTN::CompTypePoint && record.type <= KTN::CompTypeAll
+                                  ? static_cast<KTN::CompType>(record.type)
+                                  : KTN::CompTypeNone;
   const double shown = ToShownQuantity(eType, record.quantity);
   view.id = id;
   view.typeName = CCompInfoData::GetTypeName(eType);
