@@ -4,13 +4,14 @@
 #include <fstream>
 #include <map>
 
-#include <sqlite3.h>
+#include "SqliteLibrary.h"
 
 #include <office/OfficeFiles.h>
 
 #include "AdoErrors.h"
 
 namespace ADODB {
+namespace sqlite = ktn::office::sqlite;
 namespace {
 using AdoErrors::Fail;
 
@@ -63,7 +64,7 @@ const wchar_t* const _Connection::kProgId = L"ADODB.Connection";
 _Connection::_Connection() = default;
 
 _Connection::~_Connection() {
-  if (m_db) sqlite3_close_v2(m_db);
+  if (m_db) sqlite::close_v2(m_db);
 }
 
 void _Connection::PutCursorLocation(long location) {
@@ -94,11 +95,13 @@ void _Connection::Open(const _bstr_t& connectionString, const _bstr_t&, const _b
     message.Format(L"无法识别的数据库格式“%s”。", source.c_str());
     Fail(message);
   }
+  // The database library is loaded with the first connection; without it no provider is there.
+  if (!sqlite::Load(nullptr)) Fail(L"未找到提供程序。该程序可能未正确安装。");
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    CString message(sqlite3_errmsg(db));
-    sqlite3_close_v2(db);
+  if (sqlite::open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    CString message(sqlite::errmsg(db));
+    sqlite::close_v2(db);
     Fail(message);
   }
   m_db = db;
@@ -112,28 +115,28 @@ void _Connection::Execute(const _bstr_t& commandText, long* recordsAffected, lon
   long affected = 0;
   while (tail && *tail) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) Fail(CString(sqlite3_errmsg(db)));
+    if (sqlite::prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) Fail(CString(sqlite::errmsg(db)));
     if (!stmt) break;  // only white space or a comment was left
-    const int changedBefore = sqlite3_total_changes(db);
+    const int changedBefore = sqlite::total_changes(db);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite::step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-      CString message(sqlite3_errmsg(db));
-      sqlite3_finalize(stmt);
+      CString message(sqlite::errmsg(db));
+      sqlite::finalize(stmt);
       Fail(message);
     }
     // The count of the last change stays until the next one: a statement
     // that changed no row (a query, a definition) adds nothing.
-    if (sqlite3_total_changes(db) != changedBefore) affected += sqlite3_changes(db);
-    sqlite3_finalize(stmt);
+    if (sqlite::total_changes(db) != changedBefore) affected += sqlite::changes(db);
+    sqlite::finalize(stmt);
   }
   if (recordsAffected) *recordsAffected = affected;
 }
 
 void _Connection::Close() {
   if (!m_db) Fail(AdoErrors::kObjectClosed);
-  sqlite3_close_v2(m_db);
+  sqlite::close_v2(m_db);
   m_db = nullptr;
 }
 

@@ -1,10 +1,11 @@
 #include <office/AdoRecordset.h>
 
-#include <sqlite3.h>
+#include "SqliteLibrary.h"
 
 #include "AdoErrors.h"
 
 namespace ADODB {
+namespace sqlite = ktn::office::sqlite;
 namespace {
 using AdoErrors::Fail;
 
@@ -33,16 +34,16 @@ long TypeOfValue(const _variant_t& v) {
 }
 
 _variant_t ReadValue(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
+  switch (sqlite::column_type(stmt, column)) {
     case SQLITE_INTEGER: {
-      sqlite3_int64 n = sqlite3_column_int64(stmt, column);
+      sqlite3_int64 n = sqlite::column_int64(stmt, column);
       if (n >= -2147483648LL && n <= 2147483647LL) return _variant_t(long(n));
       return _variant_t((long long)n);
     }
     case SQLITE_FLOAT:
-      return _variant_t(sqlite3_column_double(stmt, column));
+      return _variant_t(sqlite::column_double(stmt, column));
     case SQLITE_TEXT:
-      return _variant_t(CString(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))));
+      return _variant_t(CString(reinterpret_cast<const char*>(sqlite::column_text(stmt, column))));
     default: {
       // Null, and bytes, which no caller reads as text.
       _variant_t null;
@@ -61,29 +62,29 @@ void _Recordset::Open(const _bstr_t& source, const _ConnectionPtr& connection, l
   const std::string sql = CString(source).ToUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, &tail) != SQLITE_OK || !stmt) {
-    CString message = sqlite3_errcode(db) != SQLITE_OK ? CString(sqlite3_errmsg(db)) : CString(L"命令文本为空。");
-    sqlite3_finalize(stmt);
+  if (sqlite::prepare_v2(db, sql.c_str(), -1, &stmt, &tail) != SQLITE_OK || !stmt) {
+    CString message = sqlite::errcode(db) != SQLITE_OK ? CString(sqlite::errmsg(db)) : CString(L"命令文本为空。");
+    sqlite::finalize(stmt);
     Fail(message);
   }
-  std::vector<FieldInfo> fields(size_t(sqlite3_column_count(stmt)));
+  std::vector<FieldInfo> fields(size_t(sqlite::column_count(stmt)));
   for (size_t i = 0; i < fields.size(); ++i) {
-    fields[i].name = CString(sqlite3_column_name(stmt, int(i)));
-    fields[i].type = TypeOfDeclaration(sqlite3_column_decltype(stmt, int(i)));
+    fields[i].name = CString(sqlite::column_name(stmt, int(i)));
+    fields[i].type = TypeOfDeclaration(sqlite::column_decltype(stmt, int(i)));
   }
   std::vector<Row> rows;
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  while ((rc = sqlite::step(stmt)) == SQLITE_ROW) {
     Row row(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) row[i] = ReadValue(stmt, int(i));
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
-    CString message(sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
+    CString message(sqlite::errmsg(db));
+    sqlite::finalize(stmt);
     Fail(message);
   }
-  sqlite3_finalize(stmt);
+  sqlite::finalize(stmt);
   // A computed field has no declared type: it takes the type of its first value.
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].type == adEmpty) fields[i].type = rows.empty() ? long(adVarWChar) : TypeOfValue(rows.front()[i]);

@@ -6,7 +6,11 @@
 #include <office/AdoRecordset.h>
 #include <office/Application.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include "TestCommands.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,6 +30,38 @@ class AdoConnectionTest : public ::testing::Test {
 
   fs::path m_dir;
 };
+
+// The database library comes with the first connection, not with the program: checked in a
+// process of this program of its own, where no other test has opened one yet.
+TEST_F(AdoConnectionTest, DatabaseLibraryIsLoadedWithTheFirstConnection) {
+  auto loaded = [] {
+    void* h = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+  };
+  if (getenv("KTN_ADO_FRESH_PROCESS")) {
+    ADODB::_ConnectionPtr cn;
+    ASSERT_EQ(S_OK, cn.CreateInstance(L"ADODB.Connection"));
+    EXPECT_FALSE(loaded()) << "loaded before any connection";
+    EXPECT_THROW(cn->Open(L"Provider=Oracle;Data Source=x", L"", L"", -1), _com_error);
+    EXPECT_FALSE(loaded()) << "loaded for a provider that is not there";
+    cn->Open((L"Provider=SQLite;Data Source=" + File("first.db")).c_str(), L"", L"", -1);
+    EXPECT_TRUE(loaded());
+    long affected = -1;
+    cn->Execute(L"create table t (n); insert into t values (1), (2)", &affected, 0);
+    EXPECT_EQ(2, affected);
+    return;
+  }
+  char self[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  int status = 0;
+  std::string out = ktntest::RunCommand("KTN_ADO_FRESH_PROCESS=1 '" + std::string(self, size_t(n)) +
+                                            "' --gtest_filter=AdoConnectionTest.DatabaseLibraryIsLoadedWithTheFirstConnection 2>&1",
+                                        &status);
+  EXPECT_EQ(0, status) << out;
+  EXPECT_NE(std::string::npos, out.find("[  PASSED  ] 1 test")) << out;
+}
 
 TEST_F(AdoConnectionTest, ProvidersAndFiles) {
   ADODB::_ConnectionPtr cn;
