@@ -152,7 +152,16 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     }
   } else {
     m_unsettled.clear();
+    // Each member's slot and curve lie anywhere in memory: they are asked for some members ahead,
+    // so that a large set's waits for them overlap.
+    constexpr size_t kSlotsAhead = 16, kCurvesAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+      if (i + kSlotsAhead < n) __builtin_prefetch(m_stubs[i + kSlotsAhead]);
+      if (i + kCurvesAhead < n)
+        if (const AcDbStub* ahead = m_stubs[i + kCurvesAhead]; ahead && ahead->object) {
+          __builtin_prefetch(ahead->object);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead->object) + 128);
+        }
       lookAt(i);
       if (!m_states[i].object) m_unsettled.push_back((std::uint32_t)i);
     }
