@@ -105,11 +105,16 @@ void CadDrawnExtents::addPlainTextBox(const AcDbText& text, AcDbExtents& box) {
   addTextBox(p, text.textStringConst(), box);
 }
 
-bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box) {
+bool CadDrawnExtents::measuresByReading(const AcDbEntity* entity) {
+  return AcDbCurve::cast(entity) || entity->isA() == AcDbText::desc() || !mayDrawText(entity);
+}
+
+bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box, size_t at) {
   box = AcDbExtents();
   if (!entity) return false;
   AcDbExtents own;
-  const bool hasOwn = CadEntityBoxes::shared().extents(m_boxes, entity->stub(), entity, own);
+  const bool hasOwn = m_batch ? m_batch->extents(at, entity->stub(), entity, own, *m_ledger)
+                              : CadEntityBoxes::shared().extents(m_boxes, entity->stub(), entity, own);
   // a curve draws no text
   if (AcDbCurve::cast(entity)) {
     if (hasOwn) box = own;

@@ -22,8 +22,22 @@ struct AcDbStub;
 
 class KTN_CAD_API CadDrawnExtents {
  public:
+  CadDrawnExtents() = default;
+  // One of the threads measuring a batch: the entities' own extents through the batch, what is
+  // left to settle noted in the ledger given by leaveTo.
+  explicit CadDrawnExtents(CadEntityBoxes::Batch& batch) : m_batch(&batch) {}
+  void leaveTo(CadEntityBoxes::Batch::Ledger& ledger) { m_ledger = &ledger; }
+  CadDrawnExtents(const CadDrawnExtents&) = delete;
+  CadDrawnExtents& operator=(const CadDrawnExtents&) = delete;
+
   // The entity's box in world coordinates; false when it draws nothing that has one.
-  bool measure(AcDbEntity* entity, AcDbExtents& box);
+  bool measure(AcDbEntity* entity, AcDbExtents& box) { return measure(entity, box, 0); }
+  // The same for the entity at place `at` of a batch.
+  bool measure(AcDbEntity* entity, AcDbExtents& box, size_t at);
+  // Whether measuring the entity reads no more than it and what it draws from (a curve, a plain
+  // text, a reference whose block draws no text): what a thread of a batch measures; others are
+  // drawn to be measured.
+  bool measuresByReading(const AcDbEntity* entity);
   // The same for one entity.
   static bool of(AcDbEntity* entity, AcDbExtents& box) { return CadDrawnExtents().measure(entity, box); }
 
@@ -64,4 +78,6 @@ class KTN_CAD_API CadDrawnExtents {
   std::unordered_map<const AcDbStub*, bool> m_blockTexts;
   // The entities' own extents, from the boxes kept between selections (and kept for them).
   CadEntityBoxes::Pass m_boxes;
+  CadEntityBoxes::Batch* m_batch = nullptr;
+  CadEntityBoxes::Batch::Ledger* m_ledger = nullptr;
 };

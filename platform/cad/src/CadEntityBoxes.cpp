@@ -14,6 +14,14 @@ namespace {
 // Blocks nested deeper than this (a block that holds itself, through others) are not kept.
 constexpr int kMaxDepth = 32;
 
+// The batch this thread measures for, within a Reading.
+thread_local const CadEntityBoxes::Batch* t_reading = nullptr;
+
+// Block entities whose transformed extents a reference takes from their own box.
+bool followsBoxes(const AcDbObject* o) {
+  return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o);
+}
+
 // Entities whose extents come from their own data alone.
 bool drawsFromItselfOnly(const AcDbObject* o) {
   // (the common kinds by their class first, before the look through each kind's descendants)
@@ -225,6 +233,7 @@ bool CadEntityBoxes::ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExte
   if (!drawsFromItselfOnly(e)) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
   // (asked for each entity of a block for each reference to it: straight to what is kept)
   if (!s || s->added == 0 || s->object != e) return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+  if (t_reading) return t_reading->readOwn(s, e, out);
   return keptOrMeasured(s, e, false, 0, out);
 }
 
@@ -239,7 +248,8 @@ bool CadEntityBoxes::extents(Pass& pass, const AcDbStub* s, const AcDbEntity* e,
 }
 
 bool CadEntityBoxes::keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference,
-                                    unsigned long long drawsFrom, AcDbExtents& out) {
+                                    unsigned long long drawsFrom, AcDbExtents& out, Batch::Ledger* ledger,
+                                    size_t at) {
   auto keepAbout = [&](Entry& en) {
     en.version = s->version;
     en.kept.type = e->isA();
@@ -264,14 +274,114 @@ bool CadEntityBoxes::keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool
   }
   const bool has = e->getGeomExtents(out) == Acad::eOk && out.isValid();
   if (s->writer) return has;
-  Entry& en = entryFor(s->added);
+  Entry* made = ledger ? find(s->added) : &entryFor(s->added);
+  if (!made) return has;
+  Entry& en = *made;
   keepAbout(en);
   en.drawsFrom = drawsFrom;
   en.kept.box = out;
   en.kept.has = has;
-  if (reference)
-    keepPlacement(en, e);
-  else
+  if (!reference) {
     en.placement = 0;
+  } else if (!ledger) {
+    keepPlacement(en, e);
+  } else if (e->isA() != AcDbBlockReference::desc() ||
+             !static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) {
+    en.placement = 0;
+  } else {
+    // (placements are numbered as kept: the command thread numbers them in the entities' order)
+    ledger->m_left.push_back({at, &en, placementOf(e)});
+  }
   return has;
+}
+
+unsigned long long CadEntityBoxes::preparedStamp(const Pass& pass, const AcDbEntity* e) const {
+  auto* ref = AcDbBlockReference::cast(e);
+  if (!ref) return 0;
+  auto found = pass.m_blocks.find(ref->blockTableRecord().stub());
+  unsigned long long stamp = found == pass.m_blocks.end() ? 0 : found->second;
+  if (stamp == 0) return 0;
+  for (const AcDbObjectId& id : ref->attributeIds()) {
+    const AcDbStub* s = id.stub();
+    if (!s) continue;
+    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
+    stamp = std::max(stamp, s->version);
+  }
+  return stamp;
+}
+
+size_t CadEntityBoxes::Batch::pageOf(const AcDbStub* s) { return s->added / kPageSize; }
+
+CadEntityBoxes::Batch::Reading::Reading(const Batch& batch) { t_reading = &batch; }
+CadEntityBoxes::Batch::Reading::~Reading() { t_reading = nullptr; }
+
+void CadEntityBoxes::Batch::prepare(const std::vector<const AcDbStub*>& blocks, const std::vector<size_t>& pages,
+                                    const AcDbStub* owner) {
+  m_owner = owner;
+  for (size_t page : pages) {
+    if (page >= m_boxes.m_pages.size()) m_boxes.m_pages.resize(page + 1);
+    if (!m_boxes.m_pages[page]) m_boxes.m_pages[page].reset(new Entry[kPageSize]);
+  }
+  std::vector<const AcDbStub*> seen;
+  for (const AcDbStub* block : blocks) {
+    m_boxes.blockStamp(m_pass, block, 0);
+    warm(block, 0, seen);
+  }
+}
+
+// A block's curves kept, as the first reference to it placed along the axes would keep them, and
+// those of the blocks it holds.
+void CadEntityBoxes::Batch::warm(const AcDbStub* block, int depth, std::vector<const AcDbStub*>& seen) {
+  if (!block || depth > kMaxDepth || std::find(seen.begin(), seen.end(), block) != seen.end()) return;
+  seen.push_back(block);
+  auto* btr = block->object ? AcDbBlockTableRecord::cast(block->object) : nullptr;
+  if (!btr) return;
+  for (const AcDbObjectId& id : btr->entityIds()) {
+    const AcDbStub* s = id.stub();
+    if (!s || !s->object || s->erased) continue;
+    auto* ent = AcDbEntity::cast(s->object);
+    if (!ent) continue;
+    if (auto* ref = AcDbBlockReference::cast(ent)) {
+      warm(ref->blockTableRecord().stub(), depth + 1, seen);
+    } else if (followsBoxes(ent)) {
+      AcDbExtents box;
+      m_boxes.ownExtents(s, ent, box);
+    }
+  }
+}
+
+bool CadEntityBoxes::Batch::readOwn(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) const {
+  // (an entity of the batch's own list may be being kept by another thread)
+  if (m_owner && !s->writer && e->ownerId().stub() != m_owner) {
+    const Entry* en = m_boxes.find(s->added);
+    if (en && en->version != 0 && en->drawsFrom == 0 && en->version == s->version) {
+      out = en->kept.box;
+      return en->kept.has;
+    }
+  }
+  return e->getGeomExtents(out) == Acad::eOk && out.isValid();
+}
+
+bool CadEntityBoxes::Batch::extents(size_t at, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out,
+                                    Ledger& ledger) {
+  auto measure = [&] { return e->getGeomExtents(out) == Acad::eOk && out.isValid(); };
+  if (!s || s->added == 0 || s->object != e) return measure();
+  const bool reference = AcDbBlockReference::cast(e) != nullptr;
+  if (!reference && !drawsFromItselfOnly(e)) return measure();
+  const unsigned long long drawsFrom = reference ? m_boxes.preparedStamp(m_pass, e) : 0;
+  if (reference && drawsFrom == 0) return measure();
+  return m_boxes.keptOrMeasured(s, e, reference, drawsFrom, out, &ledger, at);
+}
+
+void CadEntityBoxes::Batch::settle(Ledger& ledger, size_t before) {
+  for (; ledger.m_settled < ledger.m_left.size() && ledger.m_left[ledger.m_settled].at < before; ++ledger.m_settled) {
+    const Ledger::Left& left = ledger.m_left[ledger.m_settled];
+    Entry& en = *left.entry;
+    if (en.placement == 0) {
+      m_boxes.m_placements.push_back(left.placement);
+      en.placement = static_cast<unsigned>(m_boxes.m_placements.size());
+    } else {
+      m_boxes.m_placements[en.placement - 1] = left.placement;
+    }
+  }
 }

@@ -20,7 +20,8 @@
 // them erased or given back, or their geometry; a block whose curves are opened for change and
 // given another colour (a take-off marks what it counted so) keeps its references' boxes.
 //
-// Used from the thread that runs commands.
+// Used from the thread that runs commands; a Batch measures many entities' boxes on several
+// threads at once while that thread waits for them.
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -94,6 +95,69 @@ class KTN_CAD_API CadEntityBoxes {
     double values[10];
     bool operator==(const Placement& o) const;
   };
+
+ public:
+  // Many entities of one block's list measured on several threads at once, each by one thread
+  // alone, with the same boxes, kept alike, as extents gives them one by one. The command thread
+  // prepares what the entities draw from, the threads measure (extents, each within a Reading),
+  // then the command thread settles what they left, thread by thread in the entities' order.
+  // Meanwhile nothing changes the drawing and nothing else uses the table.
+  class KTN_CAD_API Batch {
+   public:
+    // What one thread leaves to settle: the placements of the references it kept.
+    class Ledger {
+     public:
+      // Room for the placements of this many references.
+      void reserve(size_t references) { m_left.reserve(references); }
+
+     private:
+      friend class Batch;
+      friend class CadEntityBoxes;
+      struct Left {
+        size_t at;  // the entity's place in the batch
+        Entry* entry;
+        Placement placement;
+      };
+      std::vector<Left> m_left;
+      size_t m_settled = 0;
+    };
+    // While one lives, its thread reads the boxes kept for a block's entities and keeps none.
+    class Reading {
+     public:
+      explicit Reading(const Batch& batch);
+      ~Reading();
+      Reading(const Reading&) = delete;
+      Reading& operator=(const Reading&) = delete;
+    };
+
+    explicit Batch(CadEntityBoxes& boxes) : m_boxes(boxes) {}
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // The page of the table an entity's entry is in.
+    static size_t pageOf(const AcDbStub* s);
+    // Command thread, first: the blocks the batch's references draw from, the pages of the
+    // batch's entries, and the block whose list the entities are of (null: entities of several).
+    void prepare(const std::vector<const AcDbStub*>& blocks, const std::vector<size_t>& pages, const AcDbStub* owner);
+    // Any thread: the entity's extents, as CadEntityBoxes::extents gives and keeps them; the
+    // entity at place `at` of the batch.
+    bool extents(size_t at, const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out, Ledger& ledger);
+    // Command thread, last, in the entities' order: what was left of the entities before place
+    // `before`.
+    void settle(Ledger& ledger, size_t before);
+
+   private:
+    friend class CadEntityBoxes;
+    // The box kept for a block's entity while it holds, else measured; nothing kept.
+    bool readOwn(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) const;
+    void warm(const AcDbStub* block, int depth, std::vector<const AcDbStub*>& seen);
+
+    CadEntityBoxes& m_boxes;
+    Pass m_pass;
+    const AcDbStub* m_owner = nullptr;
+  };
+
+ private:
   static Placement placementOf(const AcDbEntity* e);
   // Whether the entry kept for a reference whose slot has a newer version holds its box still.
   bool samePlacement(const Entry& en, const AcDbEntity* e) const;
@@ -102,12 +166,15 @@ class KTN_CAD_API CadEntityBoxes {
   // The newest version among what a block reference draws from; 0 when it is not to be kept.
   unsigned long long referenceStamp(Pass& pass, const AcDbEntity* e);
   unsigned long long blockStamp(Pass& pass, const AcDbStub* block, int depth);
+  // The same from a pass that has every block the reference draws from worked out already.
+  unsigned long long preparedStamp(const Pass& pass, const AcDbEntity* e) const;
   // The slot's version when what it draws last changed (a block's record: its origin and list of
   // entities; a line, arc, circle or polyline: its geometry); any other's own version.
   unsigned long long shapeVersion(const AcDbStub* s, bool record);
   // The box kept for the slot while it holds, else measured and kept (unless open for change).
+  // In a batch (ledger given): only the entry already made is written, the placement left.
   bool keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool reference, unsigned long long drawsFrom,
-                      AcDbExtents& out);
+                      AcDbExtents& out, Batch::Ledger* ledger = nullptr, size_t at = 0);
 
   const Entry* find(unsigned added) const;
   Entry* find(unsigned added) { return const_cast<Entry*>(static_cast<const CadEntityBoxes*>(this)->find(added)); }

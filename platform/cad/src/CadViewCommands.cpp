@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "CadBoxCorners.h"
-#include "CadDrawnExtents.h"
+#include "CadDrawnExtentsBatch.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbBlockTableRecordIterator.h"
 #include "cad/AcDbEntity.h"
@@ -130,17 +130,8 @@ void CadViewCommands::addDisplayBox(const AcDbExtents& x, AcDbExtents& box) cons
 }
 
 void CadViewCommands::addEntityBoxes(const std::vector<AcDbObjectId>& ids, AcDbExtents& box) const {
-  const AcGeMatrix3d toDisplay = m_view.worldToDisplay();
-  CadDrawnExtents drawn;
-  for (const auto& id : ids) {
-    if (!id.isValid() || id.isErased()) continue;
-    AcDbEntity* e = nullptr;
-    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk || !e) continue;
-    // what the view draws of it: a text as far as its glyphs reach
-    AcDbExtents x;
-    if (drawn.measure(e, x)) addCorners(x, toDisplay, box);
-    e->close();
-  }
+  // what the view draws of each: a text as far as its glyphs reach
+  CadDrawnExtentsBatch::addAll(ids, m_view.worldToDisplay(), box);
 }
 
 void CadViewCommands::addDrawingBox(AcDbExtents& box) const {
