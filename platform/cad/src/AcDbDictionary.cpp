@@ -1,6 +1,7 @@
 #include "cad/AcDbDictionary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 
 #include "cad/AcDbDatabase.h"
@@ -40,6 +41,7 @@ AcDbDictionary::AcDbDictionary(const AcDbDictionary& o, bool withEntries) : AcDb
   m_sorted = o.m_sorted;
   m_hard = o.m_hard;
   m_anonCount = o.m_anonCount;
+  m_anonymousTop = o.m_anonymousTop;
 }
 
 AcDbDictionary* AcDbDictionary::duplicateWithoutEntries() const { return new AcDbDictionary(*this, false); }
@@ -47,6 +49,8 @@ AcDbDictionary* AcDbDictionary::duplicateWithoutEntries() const { return new AcD
 void AcDbDictionary::takeEntriesOf(const AcDbDictionary& from, const std::function<bool(AcDbObjectId)>& leaveOut) {
   from.settle();
   m_waiting.clear();
+  m_newAnonymous.clear();
+  m_anonymousTop = std::max(m_anonymousTop, from.m_anonymousTop);
   m_entries.clear();
   m_upperKeys.clear();
   for (size_t i = 0; i < from.m_entries.size(); ++i) {
@@ -78,7 +82,31 @@ int AcDbDictionary::find(const ACHAR* key) const {
 
 AcDbObjectId* AcDbDictionary::findId(const std::wstring& k) {
   if (AcDbObjectId* at = findWaiting(m_waiting.lower_bound(k), k)) return at;
+  if (!m_newAnonymous.empty())
+    if (AcDbObjectId* at = findNewAnonymous(anonymousNumber(k))) return at;
   return findPlaced(k);
+}
+
+AcDbObjectId* AcDbDictionary::findNewAnonymous(int number) {
+  if (number < 0) return nullptr;
+  auto at = std::lower_bound(m_newAnonymous.begin(), m_newAnonymous.end(), number,
+                             [](const std::pair<int, AcDbObjectId>& e, int n) { return e.first < n; });
+  return at != m_newAnonymous.end() && at->first == number && !at->second.isErased() ? &at->second : nullptr;
+}
+
+int AcDbDictionary::anonymousNumber(const std::wstring& k) {
+  // Only the form the names are given in (no sign, no leading zero): "*A01" is another key.
+  if (k.size() < 3 || k[0] != L'*' || k[1] != L'A' || (k[2] == L'0' && k.size() > 3)) return -1;
+  long long n = 0;
+  for (size_t i = 2; i < k.size(); ++i) {
+    if (k[i] < L'0' || k[i] > L'9') return -1;
+    n = std::min<long long>(n * 10 + (k[i] - L'0'), INT_MAX);
+  }
+  return static_cast<int>(n);
+}
+
+void AcDbDictionary::noteKey(const std::wstring& upperKey) {
+  m_anonymousTop = std::max(m_anonymousTop, anonymousNumber(upperKey));
 }
 
 AcDbObjectId* AcDbDictionary::findWaiting(std::multimap<std::wstring, Entry>::iterator from, const std::wstring& k) {
@@ -101,6 +129,12 @@ AcDbObjectId* AcDbDictionary::findPlaced(const std::wstring& k) {
 }
 
 void AcDbDictionary::settle() const {
+  // The anonymous entries waiting as numbers join the others after those of an equal key.
+  for (const auto& [number, id] : m_newAnonymous) {
+    std::wstring key = anonymousGroupName(number);
+    m_waiting.emplace(key, Entry{key, id});
+  }
+  m_newAnonymous.clear();
   if (m_waiting.empty()) return;
   std::vector<Entry> entries;
   std::vector<std::wstring> upper;
@@ -129,6 +163,7 @@ void AcDbDictionary::settle() const {
 void AcDbDictionary::insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id) {
   m_entries.insert(m_entries.begin() + pos, Entry{key, id});
   m_upperKeys.insert(m_upperKeys.begin() + pos, upperKey);
+  noteKey(upperKey);
 }
 
 void AcDbDictionary::eraseAt(size_t pos) {
@@ -176,10 +211,23 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   bool freeKey = false;
   auto waitingAt = m_waiting.end();
   if (auto* g = AcDbGroup::cast(obj); g && (key == L"*" || cadNameEqual(key, L"*A"))) {
-    do {
-      key = anonymousGroupName(db->nextAnonGroupNumber());
+    int number = db->nextAnonGroupNumber();
+    // A number above all the dictionary has held names a new object's entry without a look
+    // (kept in order only at the next look at the whole order).
+    if (number > m_anonymousTop && m_sorted && obj->isNewObject()) {
+      g->setAnonymousFlag(true);
+      Acad::ErrorStatus es = db->addAcDbObject(id, obj);
+      if (es != Acad::eOk) return es;
+      obj->setOwnerId(objectId());
+      m_newAnonymous.emplace_back(number, id);
+      m_anonymousTop = number;
+      return Acad::eOk;
+    }
+    for (;; number = db->nextAnonGroupNumber()) {
+      key = anonymousGroupName(number);
       waitingAt = m_waiting.lower_bound(key);
-    } while (findWaiting(waitingAt, key) || findPlaced(key));
+      if (!findWaiting(waitingAt, key) && !findNewAnonymous(number) && !findPlaced(key)) break;
+    }
     freeKey = true;
     g->setAnonymousFlag(true);
   }
@@ -212,11 +260,13 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* keyIn, AcDbObject* obj, AcD
   // Keep the entries ordered by key without regard to case; one that belongs in the middle
   // waits to be put in its place with the others at the next look at the whole order.
   if (m_sorted) {
-    if (m_waiting.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back())))
+    if (m_waiting.empty() && m_newAnonymous.empty() && (m_upperKeys.empty() || !(ukey < m_upperKeys.back()))) {
       insertAt(m_entries.size(), key, ukey, id);
-    else
+    } else {
+      noteKey(ukey);
       m_waiting.emplace_hint(freeKey ? waitingAt : m_waiting.lower_bound(ukey), std::move(ukey),
                              Entry{std::move(key), id});
+    }
     return Acad::eOk;
   }
   size_t pos = 0;

@@ -248,6 +248,15 @@ bool isRegisteredApp(AcDbDatabase* db, const ACHAR* name) {
     last = RegisteredApp();
   return true;
 }
+// The chain of one application's data this thread checked and kept last, with the bytes it takes
+// against the limit: the same record written on object after object (the take-off's on every
+// counted block) is not checked again, only its application's registration, and shares that
+// chain's block.
+struct CheckedChain {
+  CadRbChain chain;
+  long size = 0;
+};
+thread_local CheckedChain t_checked;
 }  // namespace
 
 long AcDbObject::xDataSize(const resbuf* xdata) {
@@ -267,16 +276,25 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   // application registered. A refused chain changes nothing.
   AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
   long size = 0;  // of the chain given
-  for (const resbuf* r = xdata; r; r = r->rbnext) {
-    long itemBytes = 0;
-    if (Acad::ErrorStatus es = checkXDataItem(r, itemBytes); es != Acad::eOk) return es;
-    size += itemBytes;
-    if (r->restype == 1001 && db && !isRegisteredApp(db, r->resval.rstring)) return Acad::eRegappIdNotFound;
+  // The chain checked last holds one application's items only (its first item the name).
+  CheckedChain& checked = t_checked;
+  const bool known = checked.chain.holdsItemsOf(xdata);
+  if (known) {
+    if (db && !isRegisteredApp(db, xdata->resval.rstring)) return Acad::eRegappIdNotFound;
+    size = checked.size;
+  } else {
+    for (const resbuf* r = xdata; r; r = r->rbnext) {
+      long itemBytes = 0;
+      if (Acad::ErrorStatus es = checkXDataItem(r, itemBytes); es != Acad::eOk) return es;
+      size += itemBytes;
+      if (r->restype == 1001 && db && !isRegisteredApp(db, r->resval.rstring)) return Acad::eRegappIdNotFound;
+    }
   }
   // The usual write, one application's data onto an object holding none or one run of that
   // application's: the chain given is the whole of the result (without items, none).
   bool oneApp = true;
-  for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
+  if (!known)
+    for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
   int runs = 0;
   if (oneApp && m_xdata.forEachWhile([&](const resbuf* r) {
         return r->restype != 1001 ||
@@ -284,7 +302,12 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       })) {
     const resbuf* result = xdata->rbnext ? xdata : nullptr;
     if (result && size > kMaxXDataSize) return Acad::eXdataSizeExceeded;
+    if (known) {
+      m_xdata = checked.chain;
+      return Acad::eOk;
+    }
     m_xdata = CadRbChain::packedShared(result);
+    if (result) checked = CheckedChain{m_xdata, size};
     return Acad::eOk;
   }
   // Split the current data into applications, replace those named, keep the order. The

@@ -227,3 +227,60 @@ TEST(Dictionary, AnonymousGroupNamesAndTheirOrderMatchAPlainSortedList) {
     groups->close();
   }
 }
+
+TEST(Dictionary, AnonymousGroupsNotYetInOrderAreFoundReplacedAndSkippedLikeOthers) {
+  // Anonymous groups added one after another without the order being looked at, then named
+  // entries over them: a live key replaced in its place, an erased one's key taken by a newer
+  // entry listed first, a named key above them passed over by the next anonymous name.
+  AcDbDatabase db;
+  AcDbDictionary* groups = nullptr;
+  ASSERT_EQ(db.getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+  auto group = [&](const wchar_t* key) {
+    AcDbObjectId id;
+    auto* g = new AcDbGroup();
+    EXPECT_EQ(groups->setAt(key, g, id), Acad::eOk) << key;
+    g->close();
+    return id;
+  };
+  std::vector<AcDbObjectId> anonymous{AcDbObjectId()};
+  for (int i = 1; i <= 30; ++i) anonymous.push_back(group(L"*"));
+  EXPECT_EQ(groups->numEntries(), 30u);
+  AcDbObjectId got;
+  for (int i : {1, 9, 10, 30}) {
+    EXPECT_EQ(groups->getAt((L"*a" + std::to_wstring(i)).c_str(), got), Acad::eOk) << i;
+    EXPECT_EQ(got, anonymous[i]) << i;
+  }
+  EXPECT_EQ(groups->getAt(L"*A31", got), Acad::eKeyNotFound);
+  EXPECT_FALSE(groups->has(L"*A01"));
+
+  const AcDbObjectId replacing = group(L"*a12");
+  EXPECT_TRUE(anonymous[12].isErased());
+  AcDbObjectPointer<AcDbGroup>(anonymous[20], AcDb::kForWrite)->erase();
+  const AcDbObjectId over20 = group(L"*A20");
+  const AcDbObjectId at40 = group(L"*A40");
+  EXPECT_EQ(groups->getAt(L"*A20", got), Acad::eOk);
+  EXPECT_EQ(got, over20);
+  std::vector<AcDbObjectId> later;
+  for (int i = 0; i < 10; ++i) later.push_back(group(L"*A"));
+  EXPECT_EQ(groups->numEntries(), 42u);
+
+  // The plain list: keys in capitals in order, the newer of equal keys first.
+  std::vector<std::pair<std::wstring, AcDbObjectId>> expected;
+  for (int i = 1; i <= 30; ++i) {
+    if (i == 20) expected.emplace_back(L"*A20", over20);
+    expected.emplace_back(L"*A" + std::to_wstring(i), i == 12 ? replacing : anonymous[i]);
+  }
+  for (int i = 31; i <= 41; ++i)
+    if (i != 40) expected.emplace_back(L"*A" + std::to_wstring(i), later[i < 40 ? i - 31 : 9]);
+  expected.emplace_back(L"*A40", at40);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return cadUpper(a.first) < cadUpper(b.first); });
+  std::vector<std::pair<std::wstring, AcDbObjectId>> entries;
+  for (const auto& e : groups->entries()) entries.emplace_back(e.key, e.id);
+  EXPECT_EQ(entries, expected);
+  AcDbGroup* last = nullptr;
+  ASSERT_EQ(acdbOpenObject(last, later.back(), AcDb::kForRead), Acad::eOk);
+  EXPECT_STREQ(last->name(), L"*A41");
+  last->close();
+  groups->close();
+}

@@ -304,6 +304,52 @@ TEST_F(CadHostTest, TheSameRecordOnManyObjectsIsKeptOnceAndEachChangesAlone) {
   acutRelRb(record);
 }
 
+// A record written again, the same items as the one before, is still refused where its
+// application is not registered, and still joins the data of other applications an object holds.
+TEST_F(CadHostTest, TheSameRecordWrittenAgainIsCheckedWhereItGoes) {
+  acdbRegApp(L"KTN");
+  acdbRegApp(L"MORE");
+  resbuf* record = acutBuildList(1001, L"KTN", 1000, L"框架柱", 1040, 2.0, 1071, 7L, 0);
+  AcDbObjectId plain = cadtest::add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  AcDbObjectId holding = cadtest::add(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  {
+    AcDbEntityPointer e(holding, AcDb::kForWrite);
+    resbuf* more = acutBuildList(1001, L"MORE", 1070, 3, 0);
+    ASSERT_EQ(e->setXData(more), Acad::eOk);
+    acutRelRb(more);
+  }
+  AcDbDatabase other;
+  AcDbObjectId elsewhere = cadtest::add(other, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      AcDbEntityPointer e(plain, AcDb::kForWrite);
+      ASSERT_EQ(e->setXData(record), Acad::eOk);
+      EXPECT_EQ(Codes(e->xDataChain().head()), L"1001:KTN 1000:框架柱 1040 1071");
+    }
+    {
+      AcDbEntityPointer e(elsewhere, AcDb::kForWrite);
+      EXPECT_EQ(e->setXData(record), Acad::eRegappIdNotFound);
+      EXPECT_TRUE(e->xDataChain().empty());
+    }
+    {
+      AcDbEntityPointer e(holding, AcDb::kForWrite);
+      ASSERT_EQ(e->setXData(record), Acad::eOk);
+      EXPECT_EQ(Codes(e->xDataChain().head()), L"1001:MORE 1070 1001:KTN 1000:框架柱 1040 1071");
+    }
+  }
+  // One value changed is a record of its own.
+  record->rbnext->rbnext->resval.rreal = 4.0;
+  {
+    AcDbEntityPointer e(plain, AcDb::kForWrite);
+    ASSERT_EQ(e->setXData(record), Acad::eOk);
+    EXPECT_EQ(e->xDataChain().head()->rbnext->rbnext->resval.rreal, 4.0);
+  }
+  AcDbEntityPointer e(holding, AcDb::kForRead);
+  EXPECT_EQ(PlainRun(e->xDataChain().head(), L"KTN"), L"1001=KTN\n1000=框架柱\n1040=2.000000\n1071=7\n");
+  acutRelRb(record);
+}
+
 // One application's data read alone is its run of the whole data, whatever the object holds and
 // however the name is spelled.
 TEST_F(CadHostTest, OneApplicationsDataIsItsRunOfTheWhole) {

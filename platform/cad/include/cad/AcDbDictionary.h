@@ -42,7 +42,9 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& id);
   Acad::ErrorStatus remove(AcDbObjectId id);
   Acad::ErrorStatus nameAt(AcDbObjectId id, std::wstring& key) const;
-  Adesk::UInt32 numEntries() const { return (Adesk::UInt32)(m_entries.size() + m_waiting.size()); }
+  Adesk::UInt32 numEntries() const {
+    return (Adesk::UInt32)(m_entries.size() + m_waiting.size() + m_newAnonymous.size());
+  }
   AcDbDictionaryIterator* newIterator() const;
   struct Entry {
     std::wstring key;
@@ -71,6 +73,13 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   // among the placed ones.
   AcDbObjectId* findWaiting(std::multimap<std::wstring, Entry>::iterator from, const std::wstring& upperKey);
   AcDbObjectId* findPlaced(const std::wstring& upperKey);
+  // The same among the anonymous entries waiting as numbers (the key's number, -1 for a key of
+  // another form).
+  AcDbObjectId* findNewAnonymous(int number);
+  // The number of a key "*A<digits>" in capitals (INT_MAX when it does not fit), -1 for another key.
+  static int anonymousNumber(const std::wstring& upperKey);
+  // Keeps m_anonymousTop above the key's number.
+  void noteKey(const std::wstring& upperKey);
   void insertAt(size_t pos, const std::wstring& key, const std::wstring& upperKey, AcDbObjectId id);
   void eraseAt(size_t pos);
   // Puts the waiting entries into m_entries in one pass.
@@ -81,6 +90,12 @@ class KTN_CAD_API AcDbDictionary : public AcDbObject {
   // Entries added to a sorted dictionary in the middle of its order (the anonymous groups'
   // "*A10" before "*A9"), by key in capitals; the newest of equal keys first, as in m_entries.
   mutable std::multimap<std::wstring, Entry> m_waiting;
+  // Groups named "*A<n>" with n above every such number the dictionary has held: free without
+  // a look, they wait apart as numbers (ascending) until the next look at the whole order, after
+  // every entry waiting above of an equal key (those are newer).
+  mutable std::vector<std::pair<int, AcDbObjectId>> m_newAnonymous;
+  // The highest number of a key "*A<digits>" the dictionary has held (0: none).
+  int m_anonymousTop = 0;
   bool m_sorted = true;
   bool m_hard = false;
   int m_anonCount = 0;

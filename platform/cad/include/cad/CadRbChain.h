@@ -72,6 +72,9 @@ class KTN_CAD_API CadRbChain {
   // that one's block (the same record written on many objects is kept once), found without
   // packing the chain given.
   static CadRbChain packedShared(const resbuf* chain);
+  // Whether this chain is packed and holds the same items as the chain of buffers given (types
+  // and values, what packing that chain would give).
+  bool holdsItemsOf(const resbuf* chain) const { return m_compact && holdsItemsOf(m_compact, chain); }
   // Whether the two hold one compact block.
   bool sharesWith(const CadRbChain& o) const;
   // Whether the two hold the same items (types and values), both packed or both empty.
