@@ -31,6 +31,18 @@ bool drawsFromItselfOnly(const AcDbObject* o) {
          AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
 }
 
+// A reference's stamp from its block's stamp and its attributes: 0 (not to be kept) while one of
+// them is open for change or draws from more than itself.
+unsigned long long withAttributes(const AcDbBlockReference* ref, unsigned long long stamp) {
+  if (stamp == 0) return 0;
+  for (const AcDbObjectId& id : ref->attributeIds()) {
+    const AcDbStub* s = id.stub();
+    if (!s) continue;
+    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
+    stamp = std::max(stamp, s->version);
+  }
+  return stamp;
+}
 
 // What a block's curve draws, as numbers: what its extents and its transformed copies' extents
 // are worked out from, without its layer, colour, line type or extended data. Only the kinds
@@ -219,14 +231,7 @@ unsigned long long CadEntityBoxes::referenceStamp(Pass& pass, const AcDbEntity* 
   // (a block's stamp is final once worked out from the top: nested ones may still be open)
   pass.m_lastBlock = block;
   pass.m_lastStamp = stamp;
-  if (stamp == 0) return 0;
-  for (const AcDbObjectId& id : ref->attributeIds()) {
-    const AcDbStub* s = id.stub();
-    if (!s) continue;
-    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
-    stamp = std::max(stamp, s->version);
-  }
-  return stamp;
+  return withAttributes(ref, stamp);
 }
 
 bool CadEntityBoxes::ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out) {
@@ -300,14 +305,7 @@ unsigned long long CadEntityBoxes::preparedStamp(const Pass& pass, const AcDbEnt
   if (!ref) return 0;
   auto found = pass.m_blocks.find(ref->blockTableRecord().stub());
   unsigned long long stamp = found == pass.m_blocks.end() ? 0 : found->second;
-  if (stamp == 0) return 0;
-  for (const AcDbObjectId& id : ref->attributeIds()) {
-    const AcDbStub* s = id.stub();
-    if (!s) continue;
-    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
-    stamp = std::max(stamp, s->version);
-  }
-  return stamp;
+  return withAttributes(ref, stamp);
 }
 
 size_t CadEntityBoxes::Batch::pageOf(const AcDbStub* s) { return s->added / kPageSize; }
