@@ -28,7 +28,9 @@ bool sameFolded(const wchar_t* a, const wchar_t* b, size_t n) {
 }  // namespace
 
 bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && sameFolded(a.data(), b.data(), a.size());
+  // Names are mostly asked for as they were spelt when made: the same characters first.
+  return a.size() == b.size() &&
+         (std::wmemcmp(a.data(), b.data(), a.size()) == 0 || sameFolded(a.data(), b.data(), a.size()));
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
