@@ -12,6 +12,7 @@
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbEntity.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 
@@ -91,15 +92,31 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
     size_t nItem = 0;
   };
   std::unordered_map<std::uint64_t, Met> met;
-  CCompEntManager::Record record;
+  CCompEntManager::Record read;
+  // The entities of one take-off share the block their extended data is kept in: the record of
+  // the block read last is not read again. Only packed data is kept (a block shares with itself).
+  CadRbChain lastData;
+  CCompEntManager::Record lastRecord;
+  bool lastRecorded = false;
   for (; !it->done(); it->step()) {
     // Model space holds entities only: opened as objects, without asking each for its class.
     AcDbObjectId id;
     AcDbObject* pObj = nullptr;
     if (it->getEntityId(id) != Acad::eOk || acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
-    const bool bRecord = CCompEntManager::ReadRecord(pObj, record);
+    const CadRbChain& data = pObj->xDataChain();
+    const bool shared = data.sharesWith(lastData);
+    bool bRecord = lastRecorded;
+    if (!shared) {
+      bRecord = CCompEntManager::ReadRecord(pObj, read);
+      if (data.sharesWith(data)) {
+        lastData = data;
+        lastRecorded = bRecord;
+        if (bRecord) lastRecord = read;
+      }
+    }
     pObj->close();
     if (!bRecord) continue;
+    const CCompEntManager::Record& record = shared ? lastRecord : read;
     const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(record.type)) << 32) |
                               static_cast<std::uint32_t>(record.group);
     auto found = met.find(key);

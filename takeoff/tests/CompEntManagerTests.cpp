@@ -248,6 +248,70 @@ TEST_F(TakeoffTest, RecordReadAtOnceAgreesWithTheSingleReaders) {
   }
 }
 
+// The same agreement where the object holds other applications' data too, its chain kept as
+// loose buffers or packed: the record is the run its application's data gives, from the first item
+// naming the application (in any case) up to the next naming another, nothing before or after.
+TEST_F(TakeoffTest, RecordReadAmongOtherApplicationsAgreesWithTheSingleReaders) {
+  using Run = std::pair<const wchar_t*, std::vector<std::pair<int, double>>>;  // application, items
+  const std::vector<std::pair<int, double>> full = {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}, {1071, 7}};
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+  } cases[] = {
+      {"another application's record first", {{L"OTHER", {{1070, 9}, {1000, 9}, {1040, 9}, {1042, 9}, {1071, 9}}},
+                                                {L"KTN_NUMBER", full}}},
+      {"another application's group after an incomplete record",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}}}, {L"OTHER", {{1071, 5}}}}},
+      {"the application named in small letters", {{L"ktn_number", full}}},
+      {"the application's run named twice in a row",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}}}, {L"Ktn_Number", {{1040, 2}, {1042, 3}, {1071, 7}, {1071, 2}}}}},
+      {"the application again after another",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}}}, {L"OTHER", {}}, {L"KTN_NUMBER", {{1071, 7}}}}},
+      {"a nameless marker before the record", {{nullptr, {{1071, 5}, {1070, 4}}}, {L"KTN_NUMBER", full}}},
+      {"only another application's record", {{L"OTHER", full}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool packed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (packed ? ", packed" : ", loose"));
+      resbuf head{};
+      resbuf* tail = &head;
+      for (const auto& [app, items] : c.runs) {
+        tail = tail->rbnext = app ? cadRbText(1001, app) : acutNewRb(1001);
+        for (const auto& [code, value] : items) {
+          if (code == 1000) {
+            tail = tail->rbnext = cadRbText(code, (L"N" + std::to_wstring(value)).c_str());
+            continue;
+          }
+          tail = tail->rbnext = acutNewRb(code);
+          if (code == 1070) tail->resval.rint = static_cast<short>(value);
+          if (code == 1071) tail->resval.rlong = static_cast<int>(value);
+          if (code == 1040 || code == 1042) tail->resval.rreal = value;
+        }
+      }
+      AcDbObjectId id = addLine(0, 0, 1, 0);
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+      if (packed) {
+        e->setXDataChain(CadRbChain::packedCopy(head.rbnext));
+        acutRelRb(head.rbnext);
+      } else {
+        e->setXDataChain(CadRbChain(head.rbnext));
+      }
+      CCompEntManager::Record single, whole;
+      const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
+                        CCompEntManager::GetQuantity(e, single.quantity) &&
+                        CCompEntManager::GetMultiplier(e, single.multiplier) &&
+                        CCompEntManager::GetGroupNumber(e, single.group);
+      ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
+      if (!each) continue;
+      EXPECT_EQ(whole.type, single.type);
+      EXPECT_EQ(whole.name, single.name);
+      EXPECT_EQ(whole.quantity, single.quantity);
+      EXPECT_EQ(whole.multiplier, single.multiplier);
+      EXPECT_EQ(whole.group, single.group);
+    }
+  }
+}
+
 TEST_F(TakeoffTest, ReadersOfAnEntityWithoutRecord) {
   AcDbObjectId id = addLine(0, 0, 1, 0);
   AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
