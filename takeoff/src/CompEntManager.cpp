@@ -13,6 +13,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcResbuf.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 
@@ -189,6 +190,11 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, const Placement& pla
 struct CCompEntManager::WriteBatch {
   AcDbDatabase* registered = nullptr;
   Chain fresh;
+  // The extended data the fresh record gave an entity of `written` that held none: what it
+  // gives every other such entity of that database in the batch, taken over without checking the
+  // same record again.
+  AcDbDatabase* written = nullptr;
+  CadRbChain writtenData;
 };
 
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
@@ -225,7 +231,17 @@ bool CCompEntManager::WriteRecord(double dQuantity, int nMultiplier, AcDbEntity*
       batch.fresh.reset(cadRbText(1001, AppName()));
       FillRecord(batch.fresh.get(), dQuantity, nMultiplier);
     }
-    return pEnt->setXData(batch.fresh.get()) == Acad::eOk;
+    const bool none = pEnt->xDataChain().empty();
+    if (none && batch.written == pDb) {
+      pEnt->setXDataChain(batch.writtenData);
+      return true;
+    }
+    if (pEnt->setXData(batch.fresh.get()) != Acad::eOk) return false;
+    if (none) {
+      batch.written = pDb;
+      batch.writtenData = pEnt->xDataChain();
+    }
+    return true;
   }
   // The record as it stands (items of other codes stay), its five values replaced in place.
   FillRecord(chain.get(), dQuantity, nMultiplier);

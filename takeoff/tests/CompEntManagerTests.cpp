@@ -128,6 +128,61 @@ TEST_F(TakeoffTest, RefusedWritesLeaveTheEntityAsItWas) {
   EXPECT_FALSE(CCompEntManager::HasRecord(e.object()));
 }
 
+// Every entity written in one batch holds what writing it alone gives: the entities without data
+// of their own, written after the first, as much as those holding another application's data or
+// a record already. Rewriting one afterwards leaves the others as they were.
+TEST_F(TakeoffTest, BatchWriteGivesEachEntityWhatWritingItAloneGives) {
+  acdbRegApp(L"OTHER", db);
+  auto allItems = [](AcDbObjectId id) {
+    std::vector<std::pair<int, std::wstring>> items;
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+    resbuf* chain = e->xData();
+    for (const resbuf* r = chain; r; r = r->rbnext) {
+      std::wstring v;
+      if (r->restype == 1000 || r->restype == 1001) v = r->resval.rstring ? r->resval.rstring : L"";
+      if (r->restype == 1070) v = std::to_wstring(r->resval.rint);
+      if (r->restype == 1071) v = std::to_wstring(r->resval.rlong);
+      if (r->restype == 1040 || r->restype == 1042) v = std::to_wstring(r->resval.rreal);
+      items.emplace_back(r->restype, v);
+    }
+    acutRelRb(chain);
+    return items;
+  };
+  enum Held { kNothing, kOther, kRecord };
+  auto make = [&](Held held) {
+    AcDbObjectId id = addLine(0, 0, 1, 0);
+    if (held == kRecord) {
+      EXPECT_TRUE(write(id, KTN::CompTypeArea, L"旧", 9, 3, 4));
+    }
+    if (held == kOther) {
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+      resbuf* chain = cadRbText(1001, L"OTHER");
+      chain->rbnext = cadRbText(1000, L"x");
+      EXPECT_EQ(e->setXData(chain), Acad::eOk);
+      acutRelRb(chain);
+    }
+    return id;
+  };
+  const Held helds[] = {kNothing, kOther, kNothing, kRecord, kNothing, kNothing};
+  AcDbObjectIdArray batch;
+  std::vector<AcDbObjectId> alone;
+  for (Held held : helds) {
+    batch.append(make(held));
+    alone.push_back(make(held));
+  }
+  TakeoffState::SetGroupCounter(11);
+  const CCompEntManager manager(KTN::CompTypePoint, L"M1021");
+  EXPECT_EQ(manager.WriteXData(-1, 2, batch), 0);
+  for (AcDbObjectId id : alone) EXPECT_TRUE(manager.WriteXData(-1, 2, id));
+  for (size_t i = 0; i < alone.size(); ++i)
+    EXPECT_EQ(allItems(batch[static_cast<int>(i)]), allItems(alone[i])) << "entity " << i;
+
+  EXPECT_TRUE(write(batch[0], KTN::CompTypeLine, L"改", 5, 1, 12));
+  EXPECT_EQ(takeofftest::RecordItems(batch[0]).at(2), (std::pair<int, std::wstring>{1000, L"改"}));
+  for (size_t i = 1; i < alone.size(); ++i)
+    EXPECT_EQ(allItems(batch[static_cast<int>(i)]), allItems(alone[i])) << "entity " << i;
+}
+
 TEST_F(TakeoffTest, ScaledEntityKeepsItsMultiplier) {
   // The host scales 1042 items with their entity; the record must still give the multiplier.
   struct Case {
