@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <vector>
 #include <set>
 #include <unordered_map>
 
@@ -11,6 +11,7 @@
 #include "StringUtils.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbEntity.h"
+#include "cad/AcDbStub.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadRbChain.h"
 
@@ -81,9 +82,6 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
   if (!pDb) return false;
   AcDbBlockTableRecordPointer space(ACDB_MODEL_SPACE, pDb, AcDb::kForRead);
   if (space.openStatus() != Acad::eOk) return false;
-  AcDbBlockTableRecordIterator* raw = nullptr;
-  if (space->newIterator(raw) != Acad::eOk) return false;
-  std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
   // The item of each type and group with its component name, as met last: an entity with the
   // same three joins it without making its line's key or formatting its record.
   struct Met {
@@ -98,11 +96,24 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
   CadRbChain lastData;
   CCompEntManager::Record lastRecord;
   bool lastRecorded = false;
-  for (; !it->done(); it->step()) {
+  // The entities in the order of the space, erased ones passed over (as its iterator does,
+  // without copying the list). They live apart from each other in memory: the slots and the
+  // objects with their extended data are asked for a few entities ahead, so that the walk does
+  // not wait on memory for each entity in turn.
+  const std::vector<AcDbObjectId>& ids = space->entityIds();
+  const size_t n = ids.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    if (i + 8 < n)
+      if (const AcDbStub* ahead = ids[i + 8].stub(); ahead && ahead->object) {
+        __builtin_prefetch(ahead->object);
+        __builtin_prefetch(&ahead->object->xDataChain());
+      }
+    const AcDbObjectId id = ids[i];
+    if (id.isErased() || !id.isValid()) continue;
     // Model space holds entities only: opened as objects, without asking each for its class.
-    AcDbObjectId id;
     AcDbObject* pObj = nullptr;
-    if (it->getEntityId(id) != Acad::eOk || acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
     const CadRbChain& data = pObj->xDataChain();
     const bool shared = data.sharesWith(lastData);
     bool bRecord = lastRecorded;
