@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <vector>
 #include <set>
 #include <unordered_map>
 
@@ -11,7 +11,9 @@
 #include "StringUtils.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbEntity.h"
+#include "cad/AcDbStub.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 
@@ -80,9 +82,6 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
   if (!pDb) return false;
   AcDbBlockTableRecordPointer space(ACDB_MODEL_SPACE, pDb, AcDb::kForRead);
   if (space.openStatus() != Acad::eOk) return false;
-  AcDbBlockTableRecordIterator* raw = nullptr;
-  if (space->newIterator(raw) != Acad::eOk) return false;
-  std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
   // The item of each type and group with its component name, as met last: an entity with the
   // same three joins it without making its line's key or formatting its record.
   struct Met {
@@ -91,15 +90,44 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
     size_t nItem = 0;
   };
   std::unordered_map<std::uint64_t, Met> met;
-  CCompEntManager::Record record;
-  for (; !it->done(); it->step()) {
+  CCompEntManager::Record read;
+  // The entities of one take-off share the block their extended data is kept in: the record of
+  // the block read last is not read again. Only packed data is kept (a block shares with itself).
+  CadRbChain lastData;
+  CCompEntManager::Record lastRecord;
+  bool lastRecorded = false;
+  // The entities in the order of the space, erased ones passed over (as its iterator does,
+  // without copying the list). They live apart from each other in memory: the slots and the
+  // objects with their extended data are asked for a few entities ahead, so that the walk does
+  // not wait on memory for each entity in turn.
+  const std::vector<AcDbObjectId>& ids = space->entityIds();
+  const size_t n = ids.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    if (i + 8 < n)
+      if (const AcDbStub* ahead = ids[i + 8].stub(); ahead && ahead->object) {
+        __builtin_prefetch(ahead->object);
+        __builtin_prefetch(&ahead->object->xDataChain());
+      }
+    const AcDbObjectId id = ids[i];
+    if (id.isErased() || !id.isValid()) continue;
     // Model space holds entities only: opened as objects, without asking each for its class.
-    AcDbObjectId id;
     AcDbObject* pObj = nullptr;
-    if (it->getEntityId(id) != Acad::eOk || acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
-    const bool bRecord = CCompEntManager::ReadRecord(pObj, record);
+    if (acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
+    const CadRbChain& data = pObj->xDataChain();
+    const bool shared = data.sharesWith(lastData);
+    bool bRecord = lastRecorded;
+    if (!shared) {
+      bRecord = CCompEntManager::ReadRecord(pObj, read);
+      if (data.sharesWith(data)) {
+        lastData = data;
+        lastRecorded = bRecord;
+        if (bRecord) lastRecord = read;
+      }
+    }
     pObj->close();
     if (!bRecord) continue;
+    const CCompEntManager::Record& record = shared ? lastRecord : read;
     const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(record.type)) << 32) |
                               static_cast<std::uint32_t>(record.group);
     auto found = met.find(key);

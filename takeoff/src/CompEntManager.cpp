@@ -13,6 +13,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcResbuf.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 
@@ -87,43 +88,6 @@ bool MultiplierOf(const resbuf* chain, int& nMultiplier) {
   MultiplierFrom(real, FindItem(chain, kGroupCode, 0), FindItem(chain, kGroupCode, kMultiplierCopyIndex),
                  FindItem(chain, kGroupCode, kCopyGroupIndex), nMultiplier);
   return true;
-}
-
-// The items a record is read from, found in one pass over its chain: the first of each code and
-// the first three 32-bit items (null where missing).
-struct RecordItems {
-  const resbuf* type = nullptr;
-  const resbuf* name = nullptr;
-  const resbuf* quantity = nullptr;
-  const resbuf* multiplier = nullptr;
-  const resbuf* longs[kCopyGroupIndex + 1] = {};
-  int nLongs = 0;
-};
-
-RecordItems ItemsOf(const resbuf* chain) {
-  RecordItems items;
-  for (const resbuf* r = chain ? chain->rbnext : nullptr; r; r = r->rbnext) {
-    switch (r->restype) {
-      case kTypeCode:
-        if (!items.type) items.type = r;
-        break;
-      case kNameCode:
-        if (!items.name) items.name = r;
-        break;
-      case kQuantityCode:
-        if (!items.quantity) items.quantity = r;
-        break;
-      case kMultiplierCode:
-        if (!items.multiplier) items.multiplier = r;
-        break;
-      case kGroupCode:
-        if (items.nLongs <= kCopyGroupIndex) items.longs[items.nLongs++] = r;
-        break;
-      default:
-        break;
-    }
-  }
-  return items;
 }
 
 bool GroupOf(const resbuf* chain, Adesk::Int32& nGroup) {
@@ -226,6 +190,11 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, const Placement& pla
 struct CCompEntManager::WriteBatch {
   AcDbDatabase* registered = nullptr;
   Chain fresh;
+  // The extended data the fresh record gave an entity of `written` that held none: what it
+  // gives every other such entity of that database in the batch, taken over without checking the
+  // same record again.
+  AcDbDatabase* written = nullptr;
+  CadRbChain writtenData;
 };
 
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
@@ -262,7 +231,17 @@ bool CCompEntManager::WriteRecord(double dQuantity, int nMultiplier, AcDbEntity*
       batch.fresh.reset(cadRbText(1001, AppName()));
       FillRecord(batch.fresh.get(), dQuantity, nMultiplier);
     }
-    return pEnt->setXData(batch.fresh.get()) == Acad::eOk;
+    const bool none = pEnt->xDataChain().empty();
+    if (none && batch.written == pDb) {
+      pEnt->setXDataChain(batch.writtenData);
+      return true;
+    }
+    if (pEnt->setXData(batch.fresh.get()) != Acad::eOk) return false;
+    if (none) {
+      batch.written = pDb;
+      batch.writtenData = pEnt->xDataChain();
+    }
+    return true;
   }
   // The record as it stands (items of other codes stay), its five values replaced in place.
   FillRecord(chain.get(), dQuantity, nMultiplier);
@@ -330,22 +309,87 @@ bool CCompEntManager::GetGroupNumber(AcDbObjectId id, Adesk::Int32& nGroup) {
 
 bool CCompEntManager::HasRecord(const AcDbEntity* pEnt) { return ReadChain(pEnt) != nullptr; }
 
+namespace {
+
+// Application names compare as the host compares them: the letters a to z folded to capitals.
+bool SameAppName(const ACHAR* a, const ACHAR* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    if (x >= L'a' && x <= L'z') x = x - L'a' + L'A';
+    if (y >= L'a' && y <= L'z') y = y - L'a' + L'A';
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+}  // namespace
+
 bool CCompEntManager::ReadRecord(const AcDbObject* pObj, Record& record) {
-  // The record's chain read once, and walked once for all its items; the items are taken in the
-  // order of the single readers, up to the first missing.
-  const Chain chain = ReadChain(pObj);
-  const RecordItems items = ItemsOf(chain.get());
-  if (!items.type) return false;
-  record.type = items.type->resval.rint;
-  if (!items.name) return false;
-  record.name = items.name->resval.rstring ? items.name->resval.rstring : L"";
-  if (!items.quantity) return false;
-  record.quantity = items.quantity->resval.rreal;
-  if (!items.multiplier) return false;
-  MultiplierFrom(items.multiplier, items.longs[0], items.longs[kMultiplierCopyIndex], items.longs[kCopyGroupIndex],
-                 record.multiplier);
-  if (!items.longs[0]) return false;
-  record.group = items.longs[0]->resval.rlong;
+  if (!pObj) return false;
+  // The record's items read where the object keeps them, in one walk and without a copy of its
+  // chain: the run of the application's items is the one its extended data would give (from the
+  // first item naming the application up to the next naming another), and its items are taken as
+  // the single readers take them, the first of each code and the first three 32-bit items. The
+  // name is copied while its item is read; on false the record's fields are left unspecified.
+  const ACHAR* app = AppName();
+  bool in = false, met = false;
+  bool type = false, name = false, quantity = false, multiplier = false;
+  int nLongs = 0;
+  double real = 0;
+  Adesk::Int32 longs[kCopyGroupIndex + 1] = {};
+  pObj->xDataChain().forEachWhile([&](const resbuf* r) {
+    if (r->restype == 1001) {
+      in = SameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
+      if (!in) return !met;
+      if (!met) {
+        met = true;  // the run's first item names it and is no item of the record
+        return true;
+      }
+    }
+    if (!in) return true;
+    switch (r->restype) {
+      case kTypeCode:
+        if (!type) {
+          type = true;
+          record.type = r->resval.rint;
+        }
+        break;
+      case kNameCode:
+        if (!name) {
+          name = true;
+          record.name = r->resval.rstring ? r->resval.rstring : L"";
+        }
+        break;
+      case kQuantityCode:
+        if (!quantity) {
+          quantity = true;
+          record.quantity = r->resval.rreal;
+        }
+        break;
+      case kMultiplierCode:
+        if (!multiplier) {
+          multiplier = true;
+          real = r->resval.rreal;
+        }
+        break;
+      case kGroupCode:
+        if (nLongs <= kCopyGroupIndex) longs[nLongs++] = r->resval.rlong;
+        break;
+      default:
+        break;
+    }
+    return true;
+  });
+  if (!type || !name || !quantity || !multiplier || nLongs == 0) return false;
+  // The multiplier as MultiplierFrom makes it from the items found.
+  resbuf realItem{}, groupItem{}, copyItem{}, copyGroupItem{};
+  realItem.resval.rreal = real;
+  groupItem.resval.rlong = longs[0];
+  copyItem.resval.rlong = longs[kMultiplierCopyIndex];
+  copyGroupItem.resval.rlong = longs[kCopyGroupIndex];
+  MultiplierFrom(&realItem, &groupItem, nLongs > kMultiplierCopyIndex ? &copyItem : nullptr,
+                 nLongs > kCopyGroupIndex ? &copyGroupItem : nullptr, record.multiplier);
+  record.group = longs[0];
   return true;
 }
 

@@ -128,6 +128,61 @@ TEST_F(TakeoffTest, RefusedWritesLeaveTheEntityAsItWas) {
   EXPECT_FALSE(CCompEntManager::HasRecord(e.object()));
 }
 
+// Every entity written in one batch holds what writing it alone gives: the entities without data
+// of their own, written after the first, as much as those holding another application's data or
+// a record already. Rewriting one afterwards leaves the others as they were.
+TEST_F(TakeoffTest, BatchWriteGivesEachEntityWhatWritingItAloneGives) {
+  acdbRegApp(L"OTHER", db);
+  auto allItems = [](AcDbObjectId id) {
+    std::vector<std::pair<int, std::wstring>> items;
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+    resbuf* chain = e->xData();
+    for (const resbuf* r = chain; r; r = r->rbnext) {
+      std::wstring v;
+      if (r->restype == 1000 || r->restype == 1001) v = r->resval.rstring ? r->resval.rstring : L"";
+      if (r->restype == 1070) v = std::to_wstring(r->resval.rint);
+      if (r->restype == 1071) v = std::to_wstring(r->resval.rlong);
+      if (r->restype == 1040 || r->restype == 1042) v = std::to_wstring(r->resval.rreal);
+      items.emplace_back(r->restype, v);
+    }
+    acutRelRb(chain);
+    return items;
+  };
+  enum Held { kNothing, kOther, kRecord };
+  auto make = [&](Held held) {
+    AcDbObjectId id = addLine(0, 0, 1, 0);
+    if (held == kRecord) {
+      EXPECT_TRUE(write(id, KTN::CompTypeArea, L"旧", 9, 3, 4));
+    }
+    if (held == kOther) {
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+      resbuf* chain = cadRbText(1001, L"OTHER");
+      chain->rbnext = cadRbText(1000, L"x");
+      EXPECT_EQ(e->setXData(chain), Acad::eOk);
+      acutRelRb(chain);
+    }
+    return id;
+  };
+  const Held helds[] = {kNothing, kOther, kNothing, kRecord, kNothing, kNothing};
+  AcDbObjectIdArray batch;
+  std::vector<AcDbObjectId> alone;
+  for (Held held : helds) {
+    batch.append(make(held));
+    alone.push_back(make(held));
+  }
+  TakeoffState::SetGroupCounter(11);
+  const CCompEntManager manager(KTN::CompTypePoint, L"M1021");
+  EXPECT_EQ(manager.WriteXData(-1, 2, batch), 0);
+  for (AcDbObjectId id : alone) EXPECT_TRUE(manager.WriteXData(-1, 2, id));
+  for (size_t i = 0; i < alone.size(); ++i)
+    EXPECT_EQ(allItems(batch[static_cast<int>(i)]), allItems(alone[i])) << "entity " << i;
+
+  EXPECT_TRUE(write(batch[0], KTN::CompTypeLine, L"改", 5, 1, 12));
+  EXPECT_EQ(takeofftest::RecordItems(batch[0]).at(2), (std::pair<int, std::wstring>{1000, L"改"}));
+  for (size_t i = 1; i < alone.size(); ++i)
+    EXPECT_EQ(allItems(batch[static_cast<int>(i)]), allItems(alone[i])) << "entity " << i;
+}
+
 TEST_F(TakeoffTest, ScaledEntityKeepsItsMultiplier) {
   // The host scales 1042 items with their entity; the record must still give the multiplier.
   struct Case {
@@ -245,6 +300,70 @@ TEST_F(TakeoffTest, RecordReadAtOnceAgreesWithTheSingleReaders) {
     EXPECT_EQ(whole.quantity, single.quantity);
     EXPECT_EQ(whole.multiplier, single.multiplier);
     EXPECT_EQ(whole.group, single.group);
+  }
+}
+
+// The same agreement where the object holds other applications' data too, its chain kept as
+// loose buffers or packed: the record is the run its application's data gives, from the first item
+// naming the application (in any case) up to the next naming another, nothing before or after.
+TEST_F(TakeoffTest, RecordReadAmongOtherApplicationsAgreesWithTheSingleReaders) {
+  using Run = std::pair<const wchar_t*, std::vector<std::pair<int, double>>>;  // application, items
+  const std::vector<std::pair<int, double>> full = {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}, {1071, 7}};
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+  } cases[] = {
+      {"another application's record first", {{L"OTHER", {{1070, 9}, {1000, 9}, {1040, 9}, {1042, 9}, {1071, 9}}},
+                                                {L"KTN_NUMBER", full}}},
+      {"another application's group after an incomplete record",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}}}, {L"OTHER", {{1071, 5}}}}},
+      {"the application named in small letters", {{L"ktn_number", full}}},
+      {"the application's run named twice in a row",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}}}, {L"Ktn_Number", {{1040, 2}, {1042, 3}, {1071, 7}, {1071, 2}}}}},
+      {"the application again after another",
+       {{L"KTN_NUMBER", {{1070, 1}, {1000, 1}, {1040, 2}, {1042, 3}}}, {L"OTHER", {}}, {L"KTN_NUMBER", {{1071, 7}}}}},
+      {"a nameless marker before the record", {{nullptr, {{1071, 5}, {1070, 4}}}, {L"KTN_NUMBER", full}}},
+      {"only another application's record", {{L"OTHER", full}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool packed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (packed ? ", packed" : ", loose"));
+      resbuf head{};
+      resbuf* tail = &head;
+      for (const auto& [app, items] : c.runs) {
+        tail = tail->rbnext = app ? cadRbText(1001, app) : acutNewRb(1001);
+        for (const auto& [code, value] : items) {
+          if (code == 1000) {
+            tail = tail->rbnext = cadRbText(code, (L"N" + std::to_wstring(value)).c_str());
+            continue;
+          }
+          tail = tail->rbnext = acutNewRb(code);
+          if (code == 1070) tail->resval.rint = static_cast<short>(value);
+          if (code == 1071) tail->resval.rlong = static_cast<int>(value);
+          if (code == 1040 || code == 1042) tail->resval.rreal = value;
+        }
+      }
+      AcDbObjectId id = addLine(0, 0, 1, 0);
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+      if (packed) {
+        e->setXDataChain(CadRbChain::packedCopy(head.rbnext));
+        acutRelRb(head.rbnext);
+      } else {
+        e->setXDataChain(CadRbChain(head.rbnext));
+      }
+      CCompEntManager::Record single, whole;
+      const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
+                        CCompEntManager::GetQuantity(e, single.quantity) &&
+                        CCompEntManager::GetMultiplier(e, single.multiplier) &&
+                        CCompEntManager::GetGroupNumber(e, single.group);
+      ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
+      if (!each) continue;
+      EXPECT_EQ(whole.type, single.type);
+      EXPECT_EQ(whole.name, single.name);
+      EXPECT_EQ(whole.quantity, single.quantity);
+      EXPECT_EQ(whole.multiplier, single.multiplier);
+      EXPECT_EQ(whole.group, single.group);
+    }
   }
 }
 
