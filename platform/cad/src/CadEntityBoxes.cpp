@@ -185,6 +185,28 @@ const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
   return &en.kept;
 }
 
+const CadEntityBoxes::Kept* CadEntityBoxes::known(Pass& pass, const AcDbStub* s) {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept) return nullptr;
+  const Entry& en = *kept;
+  if (en.version == 0 || en.version != s->version) return nullptr;
+  if (en.drawsFrom == 0) return &en.kept;
+  // A reference kept with a placement: one of the plain kind with no attributes, and as its slot
+  // is unchanged it still is, on the same block. Its box holds while the block's stamp does.
+  if (en.placement == 0 || s->writer) return nullptr;
+  const AcDbStub* block = m_placements[en.placement - 1].block;
+  const unsigned long long stamp = blockStamp(pass, block, 0);
+  pass.m_lastBlock = block;
+  pass.m_lastStamp = stamp;
+  return stamp != 0 && stamp == en.drawsFrom ? &en.kept : nullptr;
+}
+
+const CadEntityBoxes::Kept* CadEntityBoxes::knownKind(const AcDbStub* s) const {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept || kept->version == 0 || kept->version != s->version || s->writer) return nullptr;
+  return &kept->kept;
+}
+
 unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block, int depth) {
   if (!block) return 0;
   if (block == pass.m_lastBlock) return pass.m_lastStamp;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cad/AcDbExtents.h"
+#include "cad/AcDbStub.h"
 #include "cad/CadApi.h"
 
 class AcDbDatabase;
@@ -68,6 +69,22 @@ class KTN_CAD_API CadEntityBoxes {
   // What is kept for an entity that draws from nothing else, found without looking at the entity
   // itself: null when nothing is.
   const Kept* known(const AcDbStub* s) const;
+  // The same, and for a block reference without attributes also what was kept of it while its
+  // block draws what it drew then (as extents would find it), without looking at the reference.
+  const Kept* known(Pass& pass, const AcDbStub* s);
+  // What is kept of the entity's type, layer and visibility (its box may no longer hold): null
+  // when nothing is, or the entity changed since.
+  const Kept* knownKind(const AcDbStub* s) const;
+  // Asks for what is kept of the slot's entity ahead of its use: a walk over many entities
+  // waits on memory for each one's entry otherwise.
+  void askAhead(const AcDbStub* s) const {
+    const size_t page = s->added / kPageSize;
+    if (page < m_pages.size() && m_pages[page]) {
+      const char* at = reinterpret_cast<const char*>(&m_pages[page][s->added % kPageSize]);
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + sizeof(Entry) - 1);
+    }
+  }
   // The box alone, as known gives it. has: whether the entity has extents at all.
   const AcDbExtents* known(const AcDbStub* s, bool& has) const {
     const Kept* k = known(s);

@@ -25,8 +25,10 @@ std::wstring upper(std::wstring s) { return cadUpper(s); }
 
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }
 
+// Entities' objects are asked for ahead of f; with boxes given, what is kept of them instead (f
+// then looks at what is kept, and at the entity only when nothing is).
 template <typename F>
-void forEachEntity(bool allSpaces, F&& f) {
+void forEachEntity(bool allSpaces, F&& f, const CadEntityBoxes* boxes = nullptr) {
   AcDbDatabase* d = db();
   if (!d) return;
   std::vector<AcDbObjectId> spaces;
@@ -41,7 +43,9 @@ void forEachEntity(bool allSpaces, F&& f) {
     const size_t n = ids.size();
     for (size_t i = 0; i < n; ++i) {
       if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
-      if (i + 8 < n)
+      if (i + 8 < n && boxes) {
+        if (AcDbStub* ahead = ids[i + 8].stub()) boxes->askAhead(ahead);
+      } else if (i + 8 < n)
         if (AcDbStub* ahead = ids[i + 8].stub()) {
           // Its first 64 bytes (type, layer, colour) may straddle two cache lines.
           __builtin_prefetch(ahead->object);
@@ -210,13 +214,18 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    if (i + 8 < n)
+      if (const AcDbStub* ahead = ids[i + 8].stub()) boxes.askAhead(ahead);
     AcDbStub* s = ids[i].stub();
     if (!s || !s->object || s->erased) continue;
-    const CadEntityBoxes::Kept* k = boxes.known(s);
+    // The entity's type, layer and visibility as kept (a block reference's too, whether or not its
+    // box still holds) answer the filter first: what it rules out is not looked at again.
+    const CadEntityBoxes::Kept* kind = keptAnswersFilter ? boxes.knownKind(s) : nullptr;
+    if (kind && (!keptShown(*kind) || !f.matches(kind->type, kind->layer))) continue;
+    const CadEntityBoxes::Kept* k = boxes.known(pass, s);
     if (k && k->has && !mayTouch(k->box)) continue;
     bool chosen = false;
-    if (k && keptAnswersFilter) {
-      if (!keptShown(*k) || !f.matches(k->type, k->layer)) continue;
+    if (k && kind) {
       if (rectangle && k->has && k->curve) {
         AcGePoint2d sLo, sHi;
         screenBox(k->box.minPoint(), k->box.maxPoint(), sLo, sHi);
@@ -300,9 +309,13 @@ std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
     const AcRxClass* lastType = nullptr;
     const AcDbStub* lastLayer = nullptr;
     bool asked = false, lastHit = false;
+    // An entity's type and layer kept with its box (while it is unchanged) are found without a
+    // look at the entity itself.
+    const CadEntityBoxes& boxes = CadEntityBoxes::shared();
     forEachEntity(allSpaces, [&](AcDbObjectId id, AcDbEntity* e) {
-      const AcRxClass* type = e->isA();
-      const AcDbStub* layer = e->layerId().stub();
+      const CadEntityBoxes::Kept* kind = boxes.knownKind(id.stub());
+      const AcRxClass* type = kind ? kind->type : e->isA();
+      const AcDbStub* layer = kind ? kind->layer : e->layerId().stub();
       if (!asked || type != lastType || layer != lastLayer) {
         lastHit = f.matches(type, layer);
         lastType = type;
@@ -310,7 +323,7 @@ std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
         asked = true;
       }
       if (lastHit) out.push_back(id);
-    });
+    }, &boxes);
     return out;
   }
   forEachEntity(allSpaces, [&](AcDbObjectId id, AcDbEntity* e) {

@@ -152,8 +152,11 @@ std::vector<AcDbObjectId> CadSelectionSets::pickAt(const AcGePoint3d& p) const {
     if (k >= 16) __builtin_prefetch(ids[k - 16].stub());
     const AcDbObjectId* i = &ids[k];
     if (!i->isValid() || i->isErased()) continue;
-    bool has = false;
-    const AcDbExtents* kept = boxes.known(i->stub(), has);
+    // (a block reference's box kept too, while its block is unchanged: references are picked by
+    // their boxes, and most lie far from the pick)
+    const CadEntityBoxes::Kept* keptOf = boxes.known(pass, i->stub());
+    const bool has = keptOf && keptOf->has;
+    const AcDbExtents* kept = keptOf ? &keptOf->box : nullptr;
     if (kept && has && outside(*kept)) continue;
     AcDbEntity* e = AcDbEntity::cast(i->stub()->object);
     // Only what is drawn: visible, on a layer that is on and thawed.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../src/CadAreaSelectionMemo.h"
 #include "../src/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
@@ -459,4 +460,145 @@ TEST_F(EntityBoxesTest, AReferenceAlongTheAxesFollowsItsBlocksCurvesAsTheyAreNow
   expectFollowing("both taken back");
   script(L"REDO\n");
   expectFollowing("done again");
+}
+
+// Block references answered from what was kept of them (their boxes while their blocks draw the
+// same, their types and layers while they are unchanged) are picked and chosen as with nothing
+// kept: picks at and beside references, all by type or layer, windows and crossings that rule
+// references out or take them. Each with the boxes kept before a change, and again with those kept
+// before it was taken back: a reference moved, given another layer, given extended data, given an
+// attribute, its block's curve moved or erased, a layer frozen.
+TEST_F(EntityBoxesTest, ReferencesAnsweredFromWhatWasKeptAreChosenAsWithNothingKept) {
+  ScatterNumbers numbers(20261215);
+  addLayer(*db, L"墙");
+  const AcDbObjectId beams = addLayer(*db, L"梁");
+  const AcDbObjectId columns = addLayer(*db, L"柱层");
+  acdbRegApp(L"KTN", db);
+  const std::vector<AcDbObjectId> curves = addScattered(*db, 60, numbers, true);
+  ASSERT_EQ(curves.size(), 60u);
+  std::vector<AcDbObjectId> refs;
+  for (int i = 0; i < 40; ++i) {
+    auto* r = new AcDbBlockReference(AcGePoint3d(numbers.next(-90, 90), numbers.next(-90, 90), 0),
+                                     i % 4 == 3 ? nested : block);
+    r->setRotation(i % 5 == 0 ? 0.7 : 0);
+    refs.push_back(add(*db, r));
+    change<AcDbEntity>(refs.back(), [i](AcDbEntity* e) { e->setLayer(i % 2 ? L"柱层" : L"墙"); });
+  }
+  CadSelectionSets& sets = CadHost::instance().selectionSets();
+  const double reach = std::max(1, CadHost::instance().variables().hostInt(L"PICKBOX", 3));
+  struct Filter {
+    const char* what;
+    resbuf* list;
+  } filters[] = {
+      {"none", nullptr},
+      {"curves", acutBuildList(RTDXF0, L"LINE,ARC,CIRCLE,*POLYLINE", 0)},
+      {"references", acutBuildList(RTDXF0, L"INSERT", 0)},
+      {"a layer", acutBuildList(8, L"柱层", 0)},
+      {"references on a layer", acutBuildList(RTDXF0, L"INSERT", 8, L"墙", 0)},
+  };
+  auto select = [&](const wchar_t* mode, const AcGePoint3d& a, const AcGePoint3d& b, const resbuf* filter) {
+    ads_point p = {a.x, a.y, a.z}, q = {b.x, b.y, b.z};
+    ads_name ss;
+    const bool all = mode[1] == L'X';
+    if (acedSSGet(mode, all ? nullptr : p, all ? nullptr : q, filter, ss) != RTNORM)
+      return std::vector<AcDbObjectId>();
+    std::vector<AcDbObjectId> out = selectionMembers(ss);
+    acedSSFree(ss);
+    return out;  // in the order chosen
+  };
+  // Boxes kept for every entity shown.
+  auto fillAll = [&] { select(L"_C", AcGePoint3d(-1000, -1000, 0), AcGePoint3d(1000, 1000, 0), nullptr); };
+  // The questions asked after each change: each gives its answer.
+  std::vector<std::function<std::vector<AcDbObjectId>()>> questions;
+  for (size_t r = 0; r < refs.size(); r += 3) {
+    const AcDbObjectId ref = refs[r];
+    for (int side = 0; side < 4; ++side)
+      questions.push_back([&, ref, side] {
+        // On the reference's corner, just within and past the reach beside its box, as it is now.
+        AcDbExtents box;
+        AcDbObjectPointer<AcDbBlockReference> now(ref, AcDb::kForRead);
+        if (now.openStatus() != Acad::eOk || now->getGeomExtents(box) != Acad::eOk) return std::vector<AcDbObjectId>();
+        const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+        const AcGePoint3d at[] = {lo, AcGePoint3d(hi.x + reach - 0.01, lo.y, 0), AcGePoint3d(hi.x + reach + 0.01, hi.y, 0),
+                                  AcGePoint3d(lo.x, lo.y - reach - 0.01, 0)};
+        now.close();
+        return sets.pickAt(at[side]);
+      });
+  }
+  for (const Filter& f : filters) {
+    const resbuf* list = f.list;
+    questions.push_back([&, list] { return select(L"_X", AcGePoint3d(), AcGePoint3d(), list); });
+    for (int w = 0; w < 6; ++w) {
+      const double cx = numbers.next(-60, 60), cy = numbers.next(-60, 60), hw = w == 0 ? 500 : numbers.next(5, 60),
+                   hh = w == 0 ? 500 : numbers.next(5, 60);
+      const AcGePoint3d lo(cx - hw, cy - hh, 0), hi(cx + hw, cy + hh, 0);
+      for (const wchar_t* mode : {L"_W", L"_C"})
+        questions.push_back([&, list, lo, hi, mode] { return select(mode, lo, hi, list); });
+    }
+  }
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"a reference moved",
+       [&] {
+         change<AcDbBlockReference>(refs[0], [](AcDbBlockReference* r) { r->setPosition(AcGePoint3d(20, -70, 0)); });
+       }},
+      {"references on other layers",
+       [&] {
+         change<AcDbEntity>(refs[1], [](AcDbEntity* e) { e->setLayer(L"墙"); });
+         change<AcDbEntity>(refs[2], [](AcDbEntity* e) { e->setLayer(L"柱层"); });
+       }},
+      {"extended data",
+       [&] {
+         change<AcDbEntity>(refs[3], [](AcDbEntity* e) {
+           resbuf* x = acutBuildList(1001, L"KTN", 1000, L"柱", 0);
+           e->setXData(x);
+           acutRelRb(x);
+         });
+       }},
+      {"the block's circle moved",
+       [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->setCenter(AcGePoint3d(14, -9, 0)); }); }},
+      {"the block's circle erased", [&] { change<AcDbCircle>(blockCircle, [](AcDbCircle* c) { c->erase(); }); }},
+      {"an attribute given",
+       [&] {
+         AcDbObjectPointer<AcDbBlockReference> r(refs[6], AcDb::kForWrite);
+         auto* att = new AcDbAttribute();
+         att->setPosition(AcGePoint3d(95, 95, 0));
+         att->setTextString(L"KZ2");
+         att->setHeight(2.0);
+         att->setTag(L"编号");
+         AcDbObjectId id;
+         ASSERT_EQ(r->appendAttribute(id, att), Acad::eOk);
+         att->close();
+       }},
+      {"layers of references and of curves frozen",
+       [&] {
+         for (AcDbObjectId layer : {columns, beams}) {
+           AcDbLayerTableRecordPointer r(layer, AcDb::kForWrite);
+           r->setIsFrozen(true);
+         }
+       }},
+  };
+  CadAreaSelectionMemo::setEnabled(false);
+  script(L"ZOOM E\n");
+  size_t chosen = 0;
+  for (const Change& c : changes)
+    for (size_t q = 0; q < questions.size(); ++q)
+      for (const char* when : {"made", "taken back"}) {
+        fillAll();
+        if (when[0] == 'm') {
+          script(L"UNDO M\n");
+          c.make();
+        } else {
+          script(L"UNDO B\n");
+        }
+        const auto kept = questions[q]();
+        CadEntityBoxes::shared().clear();
+        EXPECT_EQ(kept, questions[q]()) << c.what << " " << when << ", question " << q;
+        chosen += kept.size();
+      }
+  CadAreaSelectionMemo::setEnabled(true);
+  EXPECT_GT(chosen, 4000u) << "the questions choose a good share of the drawing";
+  for (Filter& f : filters) acutRelRb(f.list);
 }
