@@ -1,7 +1,6 @@
 #include "cad/CadDxfReader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <win/Paths.h>
 
 #include "dxf/DxfDrawingReader.h"
+#include "dxf/DxfFileText.h"
 
 namespace {
 
@@ -36,27 +36,6 @@ bool startsLikeDxf(std::string_view head) {
   }
   return digit;
 }
-
-// A read-only view of a whole regular file, mapped rather than copied.
-class MappedFile {
- public:
-  MappedFile(int fd, size_t size) : m_size(size) {
-    if (size == 0) return;
-    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p != MAP_FAILED) m_data = static_cast<const char*>(p);
-  }
-  ~MappedFile() {
-    if (m_data) munmap(const_cast<char*>(m_data), m_size);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  bool ok() const { return m_size == 0 || m_data; }
-  std::string_view text() const { return m_data ? std::string_view(m_data, m_size) : std::string_view(); }
-
- private:
-  const char* m_data = nullptr;
-  size_t m_size;
-};
 
 }  // namespace
 
@@ -140,12 +119,12 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
   };
   if (S_ISREG(st.st_mode)) {
     if ((unsigned long long)st.st_size > limit) return tooLarge(sizeText((unsigned long long)st.st_size));
-    MappedFile map(fd, (size_t)st.st_size);
-    if (!map.ok()) {
+    DxfFileText file;
+    if (!file.open(fd, (size_t)st.st_size, m_mostCopied)) {
       m_error = L"无法读取图形文件: " + name;
       return Acad::eCannotOpenFile;
     }
-    return readText(map.text(), true);
+    return readText(file.text(), file.mapped());
   }
   // A pipe or a device: read as it comes, up to the limit; what does not start as a drawing
   // is refused at once.

@@ -87,4 +87,12 @@ TEST(DxfLargeDrawing, ReadPieceByPieceItComesBackWhole) {
   // Written again, it is the same text, block and all.
   ASSERT_EQ(back.saveAs(wide(dir + "/again.dxf").c_str()), Acad::eOk);
   EXPECT_TRUE(slurp(dir + "/again.dxf") == written);
+
+  // Read from the file mapped, its pages given back as the reading goes on: the same again.
+  AcDbDatabase mapped(false);
+  CadDxfReader reader(&mapped);
+  reader.setMostCopiedBytes(written.size() - 1);
+  ASSERT_EQ(reader.readFile(wide(dir + "/large.dxf").c_str()), Acad::eOk);
+  ASSERT_EQ(mapped.saveAs(wide(dir + "/mapped.dxf").c_str()), Acad::eOk);
+  EXPECT_TRUE(slurp(dir + "/mapped.dxf") == written);
 }

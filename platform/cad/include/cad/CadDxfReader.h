@@ -25,6 +25,12 @@ class KTN_CAD_API CadDxfReader {
   // The largest drawing read, in bytes: the environment setting KTN_DXF_MAX_BYTES, else 2 GiB.
   static unsigned long long maxBytes();
 
+  // A drawing file up to kMostCopiedBytes is read into memory of its own; a larger one is
+  // mapped, and the pages of it read are given back as the reading goes on (tests take either
+  // way by setting the limit).
+  static constexpr size_t kMostCopiedBytes = size_t(256) << 20;
+  void setMostCopiedBytes(size_t bytes) { m_mostCopied = bytes; }
+
  private:
   // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
   Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
@@ -33,4 +39,5 @@ class KTN_CAD_API CadDxfReader {
   std::wstring m_error;
   std::vector<std::wstring> m_notes;
   bool m_recover = false;
+  size_t m_mostCopied = kMostCopiedBytes;
 };

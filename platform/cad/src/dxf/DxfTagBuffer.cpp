@@ -1,6 +1,7 @@
 #include "DxfTagBuffer.h"
 
 #include <sys/mman.h>
+#include <cstdint>
 #include <unistd.h>
 
 namespace {
@@ -26,12 +27,22 @@ bool DxfTagBuffer::reserve(size_t n) {
   if (m_data) munmap(m_data, m_mapped);
   m_data = nullptr;
   m_mapped = m_capacity = 0;
-  // Pages of the reserve never written are never touched: they cost address space only.
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return false;
   // A large drawing's groups fill megabytes in order: in large pages where the system offers
-  // them, a fault per 2 MB rather than per page.
-  if (bytes >= (size_t(2) << 20)) madvise(p, bytes, MADV_HUGEPAGE);
+  // them, a fault per 2 MB rather than per page, from the first group on (the reserve starts on
+  // a large page's boundary; the room before it is given back).
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  const bool large = bytes >= kLarge;
+  // Pages of the reserve never written are never touched: they cost address space only.
+  const size_t asked = large ? bytes + kLarge : bytes;
+  void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  if (large) {
+    uintptr_t at = (uintptr_t)p, from = (at + kLarge - 1) & ~(kLarge - 1);
+    if (from > at) munmap(p, from - at);
+    if (from + bytes < at + asked) munmap(reinterpret_cast<void*>(from + bytes), at + asked - (from + bytes));
+    p = reinterpret_cast<void*>(from);
+    madvise(p, bytes, MADV_HUGEPAGE);
+  }
   m_data = static_cast<DxfTag*>(p);
   m_mapped = bytes;
   m_capacity = bytes / sizeof(DxfTag);

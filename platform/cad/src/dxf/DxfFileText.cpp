@@ -1,0 +1,63 @@
+#include "DxfFileText.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+}  // namespace
+
+DxfFileText::~DxfFileText() { drop(); }
+
+void DxfFileText::drop() {
+  if (m_region) munmap(m_region, m_regionBytes);
+  m_text = nullptr;
+  m_size = 0;
+  m_region = nullptr;
+  m_regionBytes = 0;
+  m_mapped = false;
+}
+
+bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
+  drop();
+  if (size == 0) return true;
+  if (size > mostCopied) {
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    m_region = p;
+    m_regionBytes = size;
+    m_text = static_cast<const char*>(p);
+    m_size = size;
+    m_mapped = true;
+    return true;
+  }
+  // A text of a large page or more gets room from a large page's start on, so that it fills
+  // whole large pages from its first byte; a smaller one takes small pages (a large page would
+  // be cleared whole for it).
+  const bool large = size >= kLargePage;
+  const size_t align = large ? kLargePage : 1;
+  const size_t regionBytes = large ? ((size + kLargePage - 1) & ~(kLargePage - 1)) + kLargePage : size;
+  void* p = mmap(nullptr, regionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  m_region = p;
+  m_regionBytes = regionBytes;
+  char* text = reinterpret_cast<char*>(((uintptr_t)p + align - 1) & ~(align - 1));
+  if (large) madvise(text, regionBytes - kLargePage, MADV_HUGEPAGE);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, text + got, size - got, (off_t)got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      drop();
+      return false;
+    }
+    if (n == 0) break;  // the file ends sooner than it did
+    got += (size_t)n;
+  }
+  m_text = text;
+  m_size = got;
+  return true;
+}

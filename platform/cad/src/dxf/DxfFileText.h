@@ -1,0 +1,36 @@
+#pragma once
+// The text of a drawing file, held while the drawing is read. A file up to a limit is read into
+// memory of its own, in large pages where the system offers them: the reader's threads then
+// reach each part of it without a fault per small page, which costs more than the copy (most of
+// all on a virtual machine, where each such fault leaves the guest). A larger file is mapped
+// read-only instead, and its pages may be given back as they are read.
+#include <cstddef>
+#include <string_view>
+
+#include "cad/CadApi.h"
+
+class KTN_CAD_API DxfFileText {
+ public:
+  DxfFileText() = default;
+  ~DxfFileText();
+  DxfFileText(const DxfFileText&) = delete;
+  DxfFileText& operator=(const DxfFileText&) = delete;
+
+  // The first `size` bytes of the regular file open as fd (fewer when it ends before): read into
+  // memory of its own up to mostCopied bytes, mapped when larger. False when they cannot be
+  // had; what was held before is dropped either way.
+  bool open(int fd, size_t size, size_t mostCopied);
+  std::string_view text() const { return std::string_view(m_text, m_size); }
+  // The text is the file mapped: pages of it read may be given back, and are read from the file
+  // again should they be needed. A text read into memory of its own is held whole.
+  bool mapped() const { return m_mapped; }
+
+ private:
+  void drop();
+
+  const char* m_text = nullptr;
+  size_t m_size = 0;
+  void* m_region = nullptr;  // what was mapped, to be unmapped
+  size_t m_regionBytes = 0;
+  bool m_mapped = false;
+};
