@@ -244,6 +244,25 @@ TEST_F(TakeoffTest, RecordWithoutTheIntegerCopyReadsItsRealToTheNearestWholeMult
 
 // The whole record read at once gives what each single reader gives, whatever the chain holds:
 // items missing, doubled, out of order or among items the take-off does not know.
+namespace {
+// The record read at once holds what the single readers each give (read at once only when they
+// all find their item).
+void ExpectRecordAsSingleReadersGiveIt(AcDbObjectPointer<AcDbEntity>& e) {
+  CCompEntManager::Record single, whole;
+  const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
+                    CCompEntManager::GetQuantity(e, single.quantity) &&
+                    CCompEntManager::GetMultiplier(e, single.multiplier) &&
+                    CCompEntManager::GetGroupNumber(e, single.group);
+  ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
+  if (!each) return;
+  EXPECT_EQ(whole.type, single.type);
+  EXPECT_EQ(whole.name, single.name);
+  EXPECT_EQ(whole.quantity, single.quantity);
+  EXPECT_EQ(whole.multiplier, single.multiplier);
+  EXPECT_EQ(whole.group, single.group);
+}
+}  // namespace
+
 TEST_F(TakeoffTest, RecordReadAtOnceAgreesWithTheSingleReaders) {
   struct Case {
     const char* what;
@@ -288,18 +307,7 @@ TEST_F(TakeoffTest, RecordReadAtOnceAgreesWithTheSingleReaders) {
     ASSERT_EQ(e->setXData(chain), Acad::eOk);
     acutRelRb(chain);
 
-    CCompEntManager::Record single, whole;
-    const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
-                      CCompEntManager::GetQuantity(e, single.quantity) &&
-                      CCompEntManager::GetMultiplier(e, single.multiplier) &&
-                      CCompEntManager::GetGroupNumber(e, single.group);
-    ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
-    if (!each) continue;
-    EXPECT_EQ(whole.type, single.type);
-    EXPECT_EQ(whole.name, single.name);
-    EXPECT_EQ(whole.quantity, single.quantity);
-    EXPECT_EQ(whole.multiplier, single.multiplier);
-    EXPECT_EQ(whole.group, single.group);
+    ExpectRecordAsSingleReadersGiveIt(e);
   }
 }
 
@@ -351,18 +359,7 @@ TEST_F(TakeoffTest, RecordReadAmongOtherApplicationsAgreesWithTheSingleReaders) 
       } else {
         e->setXDataChain(CadRbChain(head.rbnext));
       }
-      CCompEntManager::Record single, whole;
-      const bool each = CCompEntManager::GetCompType(e, single.type) && CCompEntManager::GetCompName(e, single.name) &&
-                        CCompEntManager::GetQuantity(e, single.quantity) &&
-                        CCompEntManager::GetMultiplier(e, single.multiplier) &&
-                        CCompEntManager::GetGroupNumber(e, single.group);
-      ASSERT_EQ(CCompEntManager::ReadRecord(e.object(), whole), each);
-      if (!each) continue;
-      EXPECT_EQ(whole.type, single.type);
-      EXPECT_EQ(whole.name, single.name);
-      EXPECT_EQ(whole.quantity, single.quantity);
-      EXPECT_EQ(whole.multiplier, single.multiplier);
-      EXPECT_EQ(whole.group, single.group);
+      ExpectRecordAsSingleReadersGiveIt(e);
     }
   }
 }
