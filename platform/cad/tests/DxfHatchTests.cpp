@@ -480,3 +480,31 @@ TEST(DxfHatch, EdgeLoopsMadeInTheHostAreRefusedWhenTheyCannotBeFollowed) {
   h.getArea(area);
   EXPECT_NEAR(area, M_PI / 8, 1e-9);
 }
+
+TEST(DxfHatch, AnEdgeOfATypeThatNamesNoEdgeLeavesItsLoopOutAndKeepsTheOthers) {
+  // Edge types 0, 5, 73 and a negative one, each in a loop of its own that is otherwise a line
+  // and an arc, between two loops that are whole.
+  auto loop = [](const std::string& firstEdge) {
+    return Groups{{92, "1"},  {93, "2"},  {72, firstEdge}, {10, "0"}, {20, "0"},  {11, "10"}, {21, "0"},
+                  {72, "2"},  {10, "5"},  {20, "0"},       {40, "5"}, {50, "0"},  {51, "180"}, {73, "1"},
+                  {97, "0"}};
+  };
+  Groups boundary = {{91, "6"}};
+  for (const char* type : {"1", "0", "5", "73", "-2", "1"}) {
+    Groups l = loop(type);
+    boundary.insert(boundary.end(), l.begin(), l.end());
+  }
+  AcDbDatabase db(false);
+  ASSERT_EQ(CadDxfReader(&db).readString(hatchDrawing(boundary)), Acad::eOk);
+  AcDbHatch* h = onlyHatch(db);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->numLoops(), 2);
+  for (int i = 0; i < 2; ++i) {
+    int type = 0;
+    std::vector<AcDbHatch::Edge> edges;
+    ASSERT_EQ(h->getLoopAt(i, type, edges), Acad::eOk);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[0].type, AcDbHatch::kLine);
+    EXPECT_EQ(edges[1].type, AcDbHatch::kCirArc);
+  }
+}

@@ -73,7 +73,11 @@ AcGePoint2d point(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
 // One edge from its type group on, up to (not with) end.
 AcDbHatch::Edge readEdge(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
   AcDbHatch::Edge e;
-  e.type = (AcDbHatch::HatchEdgeType)r.integerOf(*t);
+  // A type that names no edge is held as none (0): the loop is then refused whole, as before,
+  // without a number the edge types cannot hold put in one.
+  const long long type = r.integerOf(*t);
+  e.type = type >= AcDbHatch::kLine && type <= AcDbHatch::kSpline ? static_cast<AcDbHatch::HatchEdgeType>(type)
+                                                                   : static_cast<AcDbHatch::HatchEdgeType>(0);
   double start = 0, stop = 0;
   for (++t; t < end; ++t) {
     switch (t->code) {
