@@ -1,5 +1,7 @@
 #include "TestFolder.h"
 
+#include <win/SystemLibrary.h>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -255,6 +257,28 @@ TEST(Modules, LoadByBareNameFindSymbolsAndFiles) {
   EXPECT_STREQ(L"七", text);
   EXPECT_EQ(0, LoadStringW(core, 8, text, 8));
   EXPECT_TRUE(FreeLibrary(core));
+}
+
+TEST(Modules, SystemLibrariesOpenByTheirNameAndKeepTheReasonTheyCannot) {
+  std::string reason;
+  void* c = ktn::systemlib::Open("libc.so.6", reason);
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ("", reason);
+  size_t (*length)(const char*) = nullptr;
+  EXPECT_TRUE(ktn::systemlib::Find(c, "strlen", length));
+  ASSERT_NE(nullptr, length);
+  EXPECT_EQ(3u, length("abc"));
+  EXPECT_FALSE(ktn::systemlib::Find(c, "ktn_no_such_function", length));
+  EXPECT_EQ(nullptr, length);
+
+  EXPECT_EQ(nullptr, ktn::systemlib::Open("libktn-no-such.so.1", reason));
+  EXPECT_NE(std::string::npos, reason.find("libktn-no-such.so.1")) << reason;
+  // The reason is the library's own: a later failure on the same thread leaves it as it was.
+  const std::string first = reason;
+  std::string second;
+  EXPECT_EQ(nullptr, ktn::systemlib::Open("libktn-other.so.2", second));
+  EXPECT_EQ(first, reason);
+  dlclose(c);
 }
 
 TEST(Palette, StandardRowsAndHueRule) {

@@ -1,15 +1,16 @@
 #include "CurlLibrary.h"
 
-#include <dlfcn.h>
+#include <win/SystemLibrary.h>
 
 #include <mutex>
+#include <string>
 
 namespace ktn::net::curl {
 namespace {
 
 struct Functions {
   bool loaded = false;
-  const char* reason = "";
+  std::string reason;
   CURLcode (*global_init)(long) = nullptr;
   CURL* (*easy_init)() = nullptr;
   void (*easy_cleanup)(CURL*) = nullptr;
@@ -28,21 +29,12 @@ struct Functions {
   CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
 };
 
-template <class F>
-bool Find(void* library, const char* name, F& f) {
-  f = reinterpret_cast<F>(dlsym(library, name));
-  return f != nullptr;
-}
+using ktn::systemlib::Find;
 
 Functions LoadFunctions() {
   Functions f;
-  // The library's own name, stable across its releases; kept to this process's use alone.
-  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    f.reason = why ? why : "libcurl.so.4 cannot be loaded";
-    return f;
-  }
+  void* library = ktn::systemlib::Open("libcurl.so.4", f.reason);
+  if (!library) return f;
   bool all =
       Find(library, "curl_global_init", f.global_init) && Find(library, "curl_easy_init", f.easy_init) &&
       Find(library, "curl_easy_cleanup", f.easy_cleanup) && Find(library, "curl_easy_perform", f.easy_perform) &&
@@ -77,7 +69,7 @@ void easy_cleanup(CURL* c) {
   if (Get().loaded) Get().easy_cleanup(c);
 }
 CURLcode easy_perform(CURL* c) { return Get().loaded ? Get().easy_perform(c) : CURLE_FAILED_INIT; }
-const char* easy_strerror(CURLcode code) { return Get().loaded ? Get().easy_strerror(code) : Get().reason; }
+const char* easy_strerror(CURLcode code) { return Get().loaded ? Get().easy_strerror(code) : Get().reason.c_str(); }
 SetOption easy_setopt_function() { return Get().easy_setopt; }
 curl_slist* slist_append(curl_slist* list, const char* text) {
   return Get().loaded ? Get().slist_append(list, text) : nullptr;

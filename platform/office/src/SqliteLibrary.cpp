@@ -1,15 +1,16 @@
 #include "SqliteLibrary.h"
 
-#include <dlfcn.h>
+#include <win/SystemLibrary.h>
 
 #include <mutex>
+#include <string>
 
 namespace ktn::office::sqlite {
 namespace {
 
 struct Functions {
   bool loaded = false;
-  const char* reason = "";
+  std::string reason;
   int (*open_v2)(const char*, sqlite3**, int, const char*) = nullptr;
   int (*close_v2)(sqlite3*) = nullptr;
   const char* (*errmsg)(sqlite3*) = nullptr;
@@ -28,21 +29,12 @@ struct Functions {
   const char* (*column_decltype)(sqlite3_stmt*, int) = nullptr;
 };
 
-template <class F>
-bool Find(void* library, const char* name, F& f) {
-  f = reinterpret_cast<F>(dlsym(library, name));
-  return f != nullptr;
-}
+using ktn::systemlib::Find;
 
 Functions LoadFunctions() {
   Functions f;
-  // The library's own name, stable across its releases; kept to this process's use alone.
-  void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    f.reason = why ? why : "libsqlite3.so.0 cannot be loaded";
-    return f;
-  }
+  void* library = ktn::systemlib::Open("libsqlite3.so.0", f.reason);
+  if (!library) return f;
   bool all = Find(library, "sqlite3_open_v2", f.open_v2) && Find(library, "sqlite3_close_v2", f.close_v2) &&
              Find(library, "sqlite3_errmsg", f.errmsg) && Find(library, "sqlite3_errcode", f.errcode) &&
              Find(library, "sqlite3_prepare_v2", f.prepare_v2) && Find(library, "sqlite3_step", f.step) &&
@@ -74,7 +66,7 @@ const Functions& Get() {
 }  // namespace
 
 bool Load(const char** reason) {
-  if (reason) *reason = Get().reason;
+  if (reason) *reason = Get().reason.c_str();
   return Get().loaded;
 }
 
