@@ -40,7 +40,14 @@ function(ktn_tests name)
   # Our own main (it fails a test for every message box and stand-in fixme the
   # test did not declare) and the helpers every folder's tests share.
   target_link_libraries(${name} PRIVATE ${A_LIBS} PlatformCoreTesting)
-  target_compile_definitions(${name} PRIVATE
-    KTN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KTN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  ktn_test_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# ktn_test_options(TARGET)
+# How a test program's own files are compiled: optimised for debugging (-Og),
+# which costs a third less to compile than the libraries' -O2; the libraries
+# under test are built as they ship.
+function(ktn_test_options target)
+  target_compile_options(${target} PRIVATE -Og)
 endfunction()

@@ -7,6 +7,7 @@
 #include <win/MessageBox.h>
 
 #include "AdoForVc.h"
+#include "TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 
 #include "ExcelBase.h"
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Expression.h"
+#include "TestPaths.h"
 
 namespace {
 const double kPi = 3.141592653589793;
@@ -154,7 +155,7 @@ std::wstring Repeat(const std::wstring& piece, int times) {
 }
 
 std::wstring ReadCorpus(const char* name) {
-  std::ifstream in(std::string(KTN_SOURCE_DIR "/fuzz/regression/expr-crafted/") + name, std::ios::binary);
+  std::ifstream in(std::string(KTN_SOURCE_DIR) + "/fuzz/regression/expr-crafted/" + name, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_FALSE(bytes.empty()) << name;
   return std::wstring(bytes.begin(), bytes.end());

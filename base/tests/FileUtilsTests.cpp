@@ -2,6 +2,7 @@
 
 #include "TestFolder.h"
 #include "MessageBoxExpectations.h"
+#include "TestPaths.h"
 
 #include <vector>
 
@@ -227,5 +228,5 @@ TEST_F(Folders, RenamingReadOnlyAndFileNames) {
 
 TEST(ModulePath, FolderOfTheLoadedLibrary) {
   CString folder = FileUtils::GetModuleFilePath(GetModuleHandle(_T("Basekit.dll")));
-  EXPECT_EQ(CString(KTN_BINARY_DIR "/bin/"), folder);
+  EXPECT_EQ(CString((std::string(KTN_BINARY_DIR) + "/bin/").c_str()), folder);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MfcUtilsControls.h"
+#include "TestPaths.h"
 
 #include <ui/Afxwin.h>
 

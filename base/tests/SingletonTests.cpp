@@ -2,6 +2,7 @@
 
 #include "InternetStateQuery.h"
 #include "SharedProbe.h"
+#include "TestPaths.h"
 
 #include <win/Module.h>
 

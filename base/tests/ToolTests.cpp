@@ -2,6 +2,7 @@
 // with GBK ini and text files, on its own drive C:.
 #include "TestCommands.h"
 #include "TestFolder.h"
+#include "TestPaths.h"
 
 #include <cstdio>
 
@@ -19,7 +20,7 @@ class Tool : public TestFolder {
  protected:
   // Runs ktnbase with the arguments; its exit code, and its output in out.
   int Run(std::initializer_list<std::string> args, std::string& out) {
-    std::string cmd = Quote(KTN_BINARY_DIR "/bin/ktnbase");
+    std::string cmd = Quote(std::string(KTN_BINARY_DIR) + "/bin/ktnbase");
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>" + Quote(root + "/stderr.txt");
     int status = 0;
@@ -31,7 +32,7 @@ class Tool : public TestFolder {
 TEST_F(Tool, InstallFolderRoundTrip) {
   std::string out;
   MakeDir(OnC("Program Files"));
-  ASSERT_EQ(0, Run({"copy", KTN_SOURCE_DIR "/base/tests/data/install", "C:\\Program Files"}, out));
+  ASSERT_EQ(0, Run({"copy", std::string(KTN_SOURCE_DIR) + "/base/tests/data/install", "C:\\Program Files"}, out));
   const std::string ini = "C:\\Program Files\\install\\sys\\ProductReg.ini";
   ASSERT_EQ(0, Run({"ini", ini, "update", "version"}, out));
   EXPECT_EQ("2.1.0\n", out);

@@ -12,6 +12,8 @@
 
 #include <win/Platform.h>
 
+#include "TestPaths.h"
+
 namespace CatalogTest {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include "CatalogTestFolder.h"
 #include "CompInfoData.h"
+#include "TestPaths.h"
 
 using namespace CatalogTest;
 

@@ -8,6 +8,7 @@
 
 #include "CatalogTestFolder.h"
 #include "RegistryManager.h"
+#include "TestPaths.h"
 
 namespace KitPackTest {
 

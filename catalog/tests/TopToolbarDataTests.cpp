@@ -2,6 +2,7 @@
 
 #include "CatalogTestFolder.h"
 #include "SideToolbarData.h"
+#include "TestPaths.h"
 #include "TopToolbarData.h"
 
 using namespace CatalogTest;

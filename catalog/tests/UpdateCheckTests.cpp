@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogTestFolder.h"
+#include "TestPaths.h"
 #include "WebService.h"
 #include "UpdateXMLReader.h"
 

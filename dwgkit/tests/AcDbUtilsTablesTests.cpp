@@ -1,5 +1,6 @@
 #include "AcDbUtils.h"
 #include "DwgkitFixture.h"
+#include "TestPaths.h"
 
 namespace {
 // An entity with the given handle (the drawing's next handle raised to it).

@@ -8,6 +8,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "TestPaths.h"
 
 class DwgkitTest : public CadHostTest {
  protected:

@@ -15,6 +15,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "CadTestUtil.h"
+#include "TestPaths.h"
 
 TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
   std::string bin = std::string(KTN_BINARY_DIR) + "/bin";

@@ -19,6 +19,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadSlideFile.h"
+#include "TestPaths.h"
 
 namespace {
 // The model-space entity kinds of a drawing file the host reads, and whether it has that block.

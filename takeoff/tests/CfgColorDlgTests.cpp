@@ -17,6 +17,7 @@
 #include "CfgColorDlg.h"
 #include "DialogSteps.h"
 #include "MessageBoxExpectations.h"
+#include "TestPaths.h"
 
 namespace {
 

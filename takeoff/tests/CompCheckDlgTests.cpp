@@ -15,6 +15,7 @@
 #include "FileUtils.h"
 #include "MessageBoxExpectations.h"
 #include "TakeoffCommands.h"
+#include "TestPaths.h"
 
 class CompCheckDlgTest : public TakeoffTest {
  protected:

@@ -14,6 +14,7 @@
 #include "MessageBoxExpectations.h"
 #include "TakeoffCommands.h"
 #include "cad/AcEdCommandStack.h"
+#include "TestPaths.h"
 
 namespace {
 

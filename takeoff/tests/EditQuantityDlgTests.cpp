@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "EditQuantityDlg.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "HostRun.h"
+#include "TestPaths.h"
 
 TEST(FloorPlanTakeoff, ThePlanIsTakenOffByScriptAndEveryQuantityIsAsLaidOut) {
   const int nx = 24, ny = 16;

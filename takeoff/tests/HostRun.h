@@ -7,6 +7,7 @@
 
 #include "TakeoffFixture.h"
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace takeofftest {
 

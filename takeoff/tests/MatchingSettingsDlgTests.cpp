@@ -17,6 +17,7 @@
 #include "PointCombineInfoDlg.h"
 #include "QuantitySettingManager.h"
 #include "SharedkitUtils.h"
+#include "TestPaths.h"
 
 namespace {
 

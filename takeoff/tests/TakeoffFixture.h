@@ -24,6 +24,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcResbuf.h"
+#include "TestPaths.h"
 
 namespace takeofftest {
 

@@ -7,6 +7,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "TestPaths.h"
 
 namespace cadtest {
 // The members of a selection set, in its order.

@@ -9,6 +9,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadDxfReader.h"
+#include "TestPaths.h"
 #include <win/CodePage.h>
 
 namespace cadtest {

@@ -13,6 +13,7 @@
 
 #include "MessageBoxExpectations.h"
 #include "cad/AcEd.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "FixmeExpectations.h"
 #include "TestCommands.h"
 #include "cad/CadDxfWriter.h"
+#include "TestPaths.h"
 #include <win/Diagnostics.h>
 
 using namespace cadtest;

@@ -10,6 +10,7 @@
 #include "FixmeExpectations.h"
 #include "TestCommands.h"
 #include "cad/CadLinetypeFile.h"
+#include "TestPaths.h"
 
 using namespace cadtest;
 

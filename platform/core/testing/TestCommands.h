@@ -1,6 +1,8 @@
 // Runs a command line or a Python script for a test and gives what it printed.
 #pragma once
 
+#include "TestPaths.h"
+
 #include <unistd.h>
 
 #include <cstdio>

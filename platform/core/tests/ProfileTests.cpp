@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "TestPaths.h"
 
 #include <vector>
 
@@ -59,7 +60,7 @@ TEST_F(Profile, LongNumbersWrapAroundIn32Bits) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, GetPrivateProfileIntW(L"N", c.key, 7, L"C:\\n.ini")) << c.key;
   // the inputs that once overflowed: every key of every section is read
-  const std::string corpus = KTN_SOURCE_DIR "/fuzz/regression/";
+  const std::string corpus = std::string(KTN_SOURCE_DIR) + "/fuzz/regression/";
   for (const char* file : {"profile/crash-19c239d2d7f88bc69d80fa0b37fddfb3285ebb0b", "profile-crafted/int-overflow.ini",
                            "profile-crafted/hex-neg.ini"}) {
     Write(OnC("f.ini"), Read(corpus + file));

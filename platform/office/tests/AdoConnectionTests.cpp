@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include <office/XlsxReader.h>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,4 +1,6 @@
 // Check list boxes toggled by clicks on their boxes and by the space bar.
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <ui/Afxwin.h>

@@ -10,6 +10,7 @@
 #include <ui/WinUser.h>
 #include <win/CodePage.h>
 
+#include "TestPaths.h"
 #include "XDisplayServer.h"
 #include "XInputMethodServer.h"
 

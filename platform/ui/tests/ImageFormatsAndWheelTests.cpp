@@ -1,5 +1,7 @@
 // Pictures the window system reads: JPEG through libjpeg, BMP and ICO by
 // itself; and the mouse wheel reaching the window with the focus.
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <ui/Afxwin.h>
@@ -129,7 +131,7 @@ bool ReadsQuickly(const std::vector<unsigned char>& bytes, const std::string& na
 }
 
 TEST(ImageFormats, PicturesThatOnceBrokeTheDecodersAreRefusedOrReadQuickly) {
-  const std::filesystem::path corpus = KTN_SOURCE_DIR "/fuzz/regression";
+  const std::filesystem::path corpus = std::filesystem::path(KTN_SOURCE_DIR) / "fuzz/regression";
   for (const char* folder : {"image", "image-crafted"})
     for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
       bool read = ReadsQuickly(ReadBytes(entry.path()), entry.path().filename().string());

@@ -4,6 +4,7 @@
 #include <ui/Afxwin.h>
 
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <string>

@@ -7,6 +7,7 @@
 #include <ui/Snapshot.h>
 
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include <xml/XTPPropExchangeXMLNode.h>
 
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include "ProductData.h"
 #include "RegistryManager.h"
 #include "TestFolder.h"
+#include "TestPaths.h"
 #include "WebService.h"
 
 #include <MessageBoxExpectations.h>

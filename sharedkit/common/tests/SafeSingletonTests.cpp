@@ -1,4 +1,5 @@
 #include "SafeSingleton.h"
+#include "TestPaths.h"
 
 #include <win/Module.h>
 

@@ -7,6 +7,7 @@
 #include "NetTestSupport.h"
 #include "ProductData.h"
 #include "RegistryManager.h"
+#include "TestPaths.h"
 #include "UpdateDlg.h"
 #include "UpdateXMLReader.h"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 

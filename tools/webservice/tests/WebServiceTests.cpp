@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "WebService.h"
 #include "WebServiceProcess.h"
 
@@ -103,7 +104,7 @@ TEST_F(WebServiceTest, StalledReplyEndsAtRelease) {
 
 TEST_F(WebServiceTest, RunsAsAChildProcess) {
   ktn::WebServiceProcess child;
-  ASSERT_TRUE(child.Start(KTN_BINARY_DIR "/bin/ktn-webservice", (m_root / "sub").string(), {"/gone=404"}));
+  ASSERT_TRUE(child.Start(std::string(KTN_BINARY_DIR) + "/bin/ktn-webservice", (m_root / "sub").string(), {"/gone=404"}));
   httplib::Client client("127.0.0.1", child.Port());
   EXPECT_EQ(client.Get("/file.bin")->body, m_content);
   EXPECT_EQ(client.Get("/gone")->status, 404);

@@ -12,6 +12,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "TestPaths.h"
 #include <win/CodePage.h>
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "CadHostProgram.h"
 #include "TestCommands.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "XDisplayServer.h"
 #include "cad/CadDrawingView.h"
 #include "cad/CadView.h"

@@ -9,6 +9,7 @@
 #include "CadHostProgram.h"
 #include "TestCommands.h"
 #include "cad/CadHostRegistry.h"
+#include "TestPaths.h"
 #include <win/CodePage.h>
 #include <win/Registry.h>
 

@@ -9,6 +9,7 @@
 
 #include "CadHostProgram.h"
 #include "TestCommands.h"
+#include "TestPaths.h"
 #include <win/CodePage.h>
 
 namespace {

@@ -11,6 +11,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadRbChain.h"
+#include "TestPaths.h"
 #include <win/CodePage.h>
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 TEST(DxfExtendedDataRoundTrip, EzdxfReadsWhatAnApplicationWrote) {
   std::string work = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/round-trip-xdata";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TestCommands.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "GridTestParent.h"
 #include "GridTestSteps.h"
+#include "TestPaths.h"
 
 #include <ui/Input.h>
 #include <ui/Snapshot.h>

@@ -5,6 +5,7 @@
 #include "kits/UGEllipsisType.h"
 
 #include "GridTestSteps.h"
+#include "TestPaths.h"
 
 #include <ui/Input.h>
 #include <ui/Snapshot.h>

@@ -1,0 +1,63 @@
+# What the build is made with, chosen so a two-core machine builds the tree
+# in reasonable time without changing what is built or tested:
+#   - the compiler cache (ccache) when installed, set up so a clone of the
+#     tree in another folder hits what this one compiled;
+#   - the mold linker when installed (else lld, else the default);
+#   - line tables as debug information (function names, files and lines in
+#     backtraces, sanitizer reports and debuggers); -DKTN_FULL_DEBUG_INFO=ON
+#     gives full debug information (variables and types) for a debugging session.
+# -DKTN_COMPILER_CACHE=OFF and -DKTN_FAST_LINKER=OFF turn the first two off.
+
+option(KTN_COMPILER_CACHE "Compile through ccache when it is installed" ON)
+option(KTN_FAST_LINKER "Link with mold (or lld) when installed" ON)
+option(KTN_FULL_DEBUG_INFO "Full debug information rather than line tables" OFF)
+
+# Compiler cache. The launcher sets ccache's options for this tree: paths
+# under the tree are hashed relative to it and the build folder's own name is
+# left out, so every clone shares the cache; the precompiled headers are
+# cached too (their time stamps are always new, their contents are hashed).
+if(KTN_COMPILER_CACHE)
+  find_program(KTN_CCACHE ccache)
+  if(KTN_CCACHE)
+    set(_launcher ${CMAKE_BINARY_DIR}/ccache-launcher.sh)
+    file(WRITE ${_launcher}
+      "#!/bin/sh\n"
+      "# Written by CMake: compiles through ccache with this tree's settings.\n"
+      "CCACHE_BASEDIR='${PROJECT_SOURCE_DIR}' CCACHE_NOHASHDIR=true \\\n"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime \\\n"
+      "  exec '${KTN_CCACHE}' \"$@\"\n")
+    file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                        WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+  endif()
+endif()
+
+# Linker.
+if(KTN_FAST_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=mold KTN_HAS_MOLD)
+  if(KTN_HAS_MOLD)
+    add_link_options(-fuse-ld=mold)
+  else()
+    check_linker_flag(CXX -fuse-ld=lld KTN_HAS_LLD)
+    if(KTN_HAS_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
+  endif()
+endif()
+
+# Debug information: line tables unless full information is asked for.
+if(NOT KTN_FULL_DEBUG_INFO)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_lines_only -gline-tables-only)
+  else()
+    set(_lines_only -g1)
+  endif()
+  foreach(_lang C CXX)
+    foreach(_config RELWITHDEBINFO DEBUG)
+      string(REGEX REPLACE "(^| )-g( |$)" "\\1${_lines_only}\\2" CMAKE_${_lang}_FLAGS_${_config}
+                           "${CMAKE_${_lang}_FLAGS_${_config}}")
+    endforeach()
+  endforeach()
+endif()
