@@ -1,5 +1,36 @@
 # Helpers shared by every folder of the tree.
 
+# Precompiled headers: the standard headers most files include (and
+# GoogleTest in test programs), compiled once per library or test program
+# rather than once per file. They pay with clang, which reads only what a file
+# uses of them (the sanitized builds compile a third less); GCC maps the whole
+# header into every compile, which costs more than it saves on a busy machine,
+# so they are off by default there. A file still includes what it uses:
+# -DKTN_PRECOMPILED_HEADERS=OFF (or ON) decides either way.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_pch_default ON)
+else()
+  set(_pch_default OFF)
+endif()
+option(KTN_PRECOMPILED_HEADERS "Precompile the most used headers" ${_pch_default})
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(KTN_STD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <cwchar>
+      <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+      <string_view> <thread> <unordered_map> <utility> <vector>)
+  set(KTN_LIBRARY_HEADERS ${KTN_STD_HEADERS})
+  set(KTN_TEST_HEADERS <gtest/gtest.h> ${KTN_STD_HEADERS})
+else()
+  set(KTN_LIBRARY_HEADERS <functional> <map> <memory> <string> <vector>)
+  set(KTN_TEST_HEADERS <gtest/gtest.h>)
+endif()
+
+# ktn_precompiled_headers(TARGET HEADERS...)
+function(ktn_precompiled_headers target)
+  if(KTN_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # ktn_library(NAME [SOURCES...] [INCLUDE dir...] [LIBS lib...])
 # A shared library from the folder's src/*.cpp (plus extra sources), with the
 # folder's include/ as its public include path.
@@ -17,6 +48,7 @@ function(ktn_library name)
   endif()
   add_library(${name} SHARED ${_srcs} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
+  ktn_precompiled_headers(${name} ${KTN_LIBRARY_HEADERS})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
@@ -50,4 +82,5 @@ endfunction()
 # under test are built as they ship.
 function(ktn_test_options target)
   target_compile_options(${target} PRIVATE -Og)
+  ktn_precompiled_headers(${target} ${KTN_TEST_HEADERS})
 endfunction()
