@@ -32,11 +32,11 @@ function(ktn_precompiled_headers target)
 endfunction()
 
 # ktn_library(NAME [SOURCES...] [INCLUDE dir...] [LIBS lib...])
-# A shared library from the folder's src/*.cpp (plus extra sources), with the
+# A shared library from the folder's src/**/*.cpp (plus extra sources), with the
 # folder's include/ as its public include path.
 function(ktn_library name)
   cmake_parse_arguments(A "" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(NOT _srcs AND NOT A_SOURCES)
     # Headers only, so far.
     add_library(${name} INTERFACE)
@@ -49,6 +49,8 @@ function(ktn_library name)
   add_library(${name} SHARED ${_srcs} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
   ktn_precompiled_headers(${name} ${KTN_LIBRARY_HEADERS})
+  # A library's own headers are included by their path under src/ (its rooms).
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()

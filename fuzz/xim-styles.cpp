@@ -1,6 +1,6 @@
 // The input styles an input method server lists in its answer, and the one
 // the display presenter takes among them.
-#include "X11InputMethod.h"
+#include "x11/X11InputMethod.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,129 @@
+#include "cad/CadCommandLoop.h"
+
+#include "commands/CadBuiltinCommands.h"
+#include "cad/AcDbDatabase.h"
+#include "cad/AcEd.h"
+#include "cad/AcRxDynamicLinker.h"
+#include "cad/CadCommandLine.h"
+#include "cad/CadEditorReactors.h"
+#include "cad/CadLispLoader.h"
+
+namespace {
+AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
+}  // namespace
+
+CadCommandLoop::CadCommandLoop(CadCommandLine& commandLine, CadSelectionSets& selection, CadLispLoader& lisp,
+                               const CadEditorReactors& reactors)
+    : m_commandLine(commandLine), m_selection(selection), m_lisp(lisp), m_reactors(reactors) {}
+
+void CadCommandLoop::reset() {
+  m_cmdActive = 0;
+  m_cmdNames.clear();
+}
+
+std::wstring CadCommandLoop::cmdNames() const {
+  std::wstring s;
+  for (const auto& n : m_cmdNames) s += (s.empty() ? L"" : L"'") + n;
+  return s;
+}
+
+void CadCommandLoop::reportCommandLine() {
+  m_reactors.commandWillStart(L"COMMANDLINE");
+  m_reactors.commandEnded(L"COMMANDLINE");
+}
+
+void CadCommandLoop::run() {
+  while (runOne()) {
+  }
+}
+
+bool CadCommandLoop::runOne() {
+  m_commandLine.print(L"\n命令: ");
+  CadAnswer a = m_commandLine.nextAnswer(true);
+  if (a.kind == CadAnswer::End) {
+    m_commandLine.print(L"\n");
+    return false;
+  }
+  if (a.kind == CadAnswer::Cancel) {
+    m_commandLine.print(L"*取消*\n");
+    return true;
+  }
+  m_commandLine.print(a.text + L"\n");
+  if (a.text.empty()) return true;
+  runCommand(a.text);
+  return true;
+}
+
+int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer> answers) {
+  std::wstring token = tokenIn;
+  if (token.empty()) return RTNORM;
+  if (token[0] == L'(') {
+    // The host's LISP.
+    m_lisp.evaluate(token);
+    m_reactors.lispWillStart(token);
+    m_reactors.lispEnded();
+    return RTNORM;
+  }
+  bool global = false, transparent = false;
+  size_t k = 0;
+  while (k < token.size() && (token[k] == L'_' || token[k] == L'.' || token[k] == L'\'' || token[k] == L'-')) {
+    if (token[k] == L'_') global = true;
+    if (token[k] == L'\'') transparent = true;
+    ++k;
+  }
+  std::wstring name = cadUpper(token.substr(k));
+  if (name.empty()) return RTNORM;
+  const CadCommand* cmd = acedRegCmds()->lookupCmd(name.c_str(), global);
+  if (!cmd && !global) cmd = acedRegCmds()->lookupGlobalCmd(name.c_str());
+  if (!cmd && m_lisp.definesCommand(name)) {
+    m_cmdNames.push_back(name);
+    m_reactors.commandWillStart(name);
+    m_reactors.commandEnded(name);
+    m_cmdNames.pop_back();
+    return RTNORM;
+  }
+  if (!cmd && !CadBuiltinCommands::knows(name)) {
+    // Nothing starts: no undo group, no command reactors; those who watch for unknown names hear of it.
+    m_commandLine.printError(L"未知命令“" + tokenIn + L"”。按 F1 查看帮助。\n");
+    m_reactors.unknownCommand(name);
+    return RTERROR;
+  }
+  bool mayBeTransparent = cmd ? (cmd->flags & ACRX_CMD::kTRANSPARENT) != 0 : CadBuiltinCommands::isTransparent(name);
+  if (transparent && m_cmdActive && !mayBeTransparent) {
+    m_commandLine.printError(L"** 该命令不能透明使用 **\n");
+    return RTERROR;
+  }
+  int bit = m_cmdActive ? 2 : 1;
+  int savedActive = m_cmdActive, savedCode = m_funCode;
+  m_commandLine.pushArguments(std::move(answers));
+  m_cmdNames.push_back(cmd ? cmd->globalName : name);
+  AcDbDatabase* db = workingDb();
+  bool undoable = name != L"UNDO" && name != L"U" && name != L"REDO";
+  if (db && undoable) db->undoLog().beginGroup(m_cmdNames.back());
+  m_reactors.commandWillStart(m_cmdNames.back());
+  m_cmdActive |= bit;
+  int result = RTNORM;
+  if (cmd) {
+    m_funCode = cmd->funcCode;
+    acrxDynamicLinker->pushModule(cmd->module);
+    void* res = acedGetCurrentResourceHandle();
+    cmd->func();
+    acedSetCurrentResourceHandle(res);
+    acrxDynamicLinker->popModule();
+  } else {
+    result = CadBuiltinCommands(m_commandLine, m_selection).run(name);
+  }
+  m_cmdActive = savedActive;
+  m_funCode = savedCode;
+  std::wstring ended = m_cmdNames.back();
+  m_cmdNames.pop_back();
+  m_commandLine.popArguments();
+  if (db && undoable && workingDb() == db) db->undoLog().endGroup();
+  if (result == RTCAN)
+    m_reactors.commandCancelled(ended);
+  else if (result == RTERROR)
+    m_reactors.commandFailed(ended);
+  else
+    m_reactors.commandEnded(ended);
+  return result;
+}

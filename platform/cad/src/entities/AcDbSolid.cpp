@@ -1,0 +1,35 @@
+#include "cad/AcDbSolid.h"
+
+#include "entities/AcDbEntityHelpers.h"
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, L"SOLID")
+
+AcDbSolid::AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3) {
+  m_p[0] = p0;
+  m_p[1] = p1;
+  m_p[2] = p2;
+  m_p[3] = p3;
+}
+AcDbSolid::AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2) : AcDbSolid(p0, p1, p2, p2) {}
+Acad::ErrorStatus AcDbSolid::getPointAt(Adesk::UInt16 i, AcGePoint3d& p) const {
+  if (i > 3) return Acad::eInvalidIndex;
+  p = m_p[i];
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSolid::setPointAt(Adesk::UInt16 i, const AcGePoint3d& p) {
+  WRITE_CHECK
+  if (i > 3) return Acad::eInvalidIndex;
+  m_p[i] = p;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSolid::subTransformBy(const AcGeMatrix3d& m) {
+  WRITE_CHECK
+  for (auto& p : m_p) p = m * p;
+  m_normal = (m * m_normal).normal();
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSolid::getGeomExtents(AcDbExtents& e) const {
+  e = AcDbExtents();
+  for (const auto& p : m_p) e.addPoint(p);
+  return Acad::eOk;
+}

@@ -1,0 +1,106 @@
+// The presenter chosen at start: none (headless) or a display.
+#include <ui/Presenter.h>
+
+#include <ui/PixelRatio.h>
+
+#include "windows/WindowHooks.h"
+#include "windows/WindowTable.h"
+#include "x11/X11Presenter.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+using namespace ktn::ui::detail;
+
+namespace {
+std::atomic<bool> g_running{false};
+std::mutex g_lock;
+int g_ratioBefore = 0;  // the pixel ratio the window system had before a display set its own
+std::shared_ptr<X11Presenter>& Current() {
+  static auto* p = new std::shared_ptr<X11Presenter>;
+  return *p;
+}
+std::shared_ptr<X11Presenter> Get() {
+  if (!g_running.load(std::memory_order_acquire)) return nullptr;
+  std::lock_guard g(g_lock);
+  return Current();
+}
+}  // namespace
+
+namespace ktn::ui::detail {
+bool PresenterShows() { return g_running.load(std::memory_order_acquire); }
+void PresenterPoll() {
+  if (auto p = Get()) p->Poll();
+}
+void PresenterIdle() {
+  if (auto p = Get()) p->Idle();
+}
+void PresenterOfferClipboard(const std::wstring& text) {
+  if (auto p = Get()) p->OfferClipboard(text);
+}
+bool PresenterReadClipboard(std::wstring& text) {
+  auto p = Get();
+  return p && p->ReadClipboard(text);
+}
+bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files) {
+  auto p = Get();
+  return p && p->DragFiles(source, files);
+}
+}  // namespace ktn::ui::detail
+
+namespace ktn::ui {
+
+bool StartDisplayPresenter(const char* display, std::string* error) {
+  StopDisplayPresenter();
+  std::unique_ptr<X11Presenter> p = X11Presenter::Open(display, error);
+  if (!p) return false;
+  // the windows are painted at the display's pixel ratio
+  int before = PixelRatio();
+  SetPixelRatio(p->Scale());
+  std::lock_guard g(g_lock);
+  g_ratioBefore = before;
+  Current() = std::move(p);
+  g_running.store(true, std::memory_order_release);
+  return true;
+}
+
+void StopDisplayPresenter() {
+  std::shared_ptr<X11Presenter> old;
+  int ratio = 0;
+  {
+    std::lock_guard g(g_lock);
+    g_running.store(false, std::memory_order_release);
+    old = std::move(Current());
+    Current().reset();
+    ratio = std::exchange(g_ratioBefore, 0);
+  }
+  if (old && ratio) SetPixelRatio(ratio);
+  // the last thread that still uses it lets it go
+}
+
+bool DisplayPresenterRunning() { return PresenterShows(); }
+
+void SyncDisplay() {
+  if (auto p = Get()) p->Sync();
+}
+
+unsigned long DisplayWindowOf(HWND top) {
+  auto p = Get();
+  return p ? p->WindowOf(top) : 0;
+}
+
+HWND WindowOfDisplayWindow(unsigned long xwindow) {
+  auto p = Get();
+  return p ? p->WindowOfX(static_cast<xcb_window_t>(xwindow)) : nullptr;
+}
+
+RECT DisplayedArea(HWND top) {
+  RECT r{};
+  if (!GetWindowRect(top, &r)) return r;
+  RECT in = X11Presenter::OwnFrame(static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongW(top, GWL_EXSTYLE)));
+  return RECT{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
+}
+
+}  // namespace ktn::ui
