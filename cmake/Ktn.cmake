@@ -74,6 +74,10 @@ function(ktn_tests name)
   # Our own main (it fails a test for every message box and stand-in fixme the
   # test did not declare) and the helpers every folder's tests share.
   target_link_libraries(${name} PRIVATE ${A_LIBS} PlatformCoreTesting)
+  # Tests of a library's inner parts include its own headers as it does.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   ktn_test_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/CadAreaSelectionMemo.h"
+#include "../src/selection/CadAreaSelectionMemo.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <random>
 
-#include "../src/CadCurveSegmentCache.h"
+#include "../src/geometry/CadCurveSegmentCache.h"
 #include "CadHostFixture.h"
-#include "../src/CadPlanarLoops.h"
+#include "../src/geometry/CadPlanarLoops.h"
 #include "cad/AcDbArc.h"
-#include "../src/CadStubVersions.h"
+#include "../src/database/CadStubVersions.h"
 
 using namespace cadtest;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../src/CadBoxCorners.h"
-#include "../src/CadDrawnExtents.h"
-#include "../src/CadDrawnExtentsBatch.h"
-#include "../src/CadEntityBoxes.h"
+#include "../src/entities/CadBoxCorners.h"
+#include "../src/entities/CadDrawnExtents.h"
+#include "../src/entities/CadDrawnExtentsBatch.h"
+#include "../src/entities/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbMText.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/CadAreaSelectionMemo.h"
-#include "../src/CadEntityBoxes.h"
+#include "../src/selection/CadAreaSelectionMemo.h"
+#include "../src/entities/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../src/CadBoxCorners.h"
+#include "../src/entities/CadBoxCorners.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbExtents.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-#include "../src/CadPlanarLoops.h"
+#include "../src/geometry/CadPlanarLoops.h"
 #include "cad/AcDbArc.h"
 #include "cad/AcDbLine.h"
 #include "cad/AcDbPolyline.h"

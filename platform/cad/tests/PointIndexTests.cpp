@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "../src/CadPointIndex.h"
+#include "../src/geometry/CadPointIndex.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the host keeps of how each member of a selection set was chosen (acedSSNameX).
 #include <cmath>
 
-#include "../src/CadEntityBoxes.h"
+#include "../src/entities/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "../src/CadStubIndex.h"
+#include "../src/database/CadStubIndex.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "../src/CadDrawnExtents.h"
+#include "../src/entities/CadDrawnExtents.h"
 #include "CadHostFixture.h"
 #include "ViewPicture.h"
 #include "cad/AcDbEntities.h"
