@@ -1,7 +1,7 @@
 // The X resource database a display's screen holds (RESOURCE_MANAGER), read
 // for the dots an inch its windows are shown at. The input is the database's
 // text as the server gives it.
-#include <X11Scale.h>
+#include "x11/X11Scale.h"
 
 #include <cstdint>
 #include <cstdlib>
