@@ -15,21 +15,17 @@ option(KTN_FULL_DEBUG_INFO "Full debug information rather than line tables" OFF)
 # Compiler cache. The launcher sets ccache's options for this tree: paths
 # under the tree are hashed relative to it and the build folder's own name is
 # left out, so every clone shares the cache; the precompiled headers are
-# cached too (their time stamps are always new, their contents are hashed);
-# a file the cache misses is compiled once, its headers taken from the
-# compiler's own dependency list rather than from a second, preprocessing run.
+# cached too, and shared between clones through a checksum of what they were
+# made from (see ccache-launcher.sh.in); a file the cache misses is compiled
+# once, its headers taken from the compiler's own dependency list rather than
+# from a second, preprocessing run.
 if(KTN_COMPILER_CACHE)
   find_program(KTN_CCACHE ccache)
   if(KTN_CCACHE)
     set(_launcher ${CMAKE_BINARY_DIR}/ccache-launcher.sh)
-    file(WRITE ${_launcher}
-      "#!/bin/sh\n"
-      "# Written by CMake: compiles through ccache with this tree's settings.\n"
-      "CCACHE_BASEDIR='${PROJECT_SOURCE_DIR}' CCACHE_NOHASHDIR=true CCACHE_DEPEND=true \\\n"
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime \\\n"
-      "  exec '${KTN_CCACHE}' \"$@\"\n")
-    file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                        WORLD_READ WORLD_EXECUTE)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/ccache-launcher.sh.in ${_launcher} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                    WORLD_EXECUTE)
     set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
   endif()
