@@ -14,15 +14,14 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "CadHostRun.h"
 #include "CadTestUtil.h"
 #include "TestPaths.h"
 
 TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-host";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
+  const cadtest::CadHostRun host("host", "dwgkit");
+  const std::string d = host.dir();
+  const std::string script = "ARX L dwgkit.arx\n"
                                    "ARX L DwgkitProbe.arx\n"
                                    "Dwgkit\n"
                                    "ADSTest\n"
@@ -36,19 +35,18 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
                                    "KTN_PICKWALLS\n\n"
                                    "ALL\n\n"
                                    "KTN_PICKMODE 50,100 m\n";
-  std::string cmd =
-      bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
-  int status = 0;
-  std::string out = ktntest::RunCommand(cmd, &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript(script, "", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("\nDwgkit loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("\nADS=16"), std::string::npos) << out;
   EXPECT_NE(out.find("没有选中对象,请重选!"), std::string::npos) << out;
   EXPECT_NE(out.find("墙线 2 条"), std::string::npos) << "the filter kept the lines on 墙体\n" << out;
   EXPECT_NE(out.find("关键字 Match，已选 1 个"), std::string::npos) << out;
 
-  AcDbDatabase db(false);
-  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  auto saved = host.readDrawing("out.dxf");
+  ASSERT_TRUE(saved);
+  AcDbDatabase& db = *saved;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   ASSERT_EQ(ms.openStatus(), Acad::eOk);
   int red = 0, other = 0;
@@ -73,10 +71,8 @@ TEST(DwgkitHostRun, ScriptLoadsDwgkitRunsItsCommandsAndSelects) {
 // A drawing ezdxf wrote, its references exploded and the pieces grouped by cadhost (through
 // Dwgkit), opens in ezdxf with the entities the explode made and both groups.
 TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-explode";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  const cadtest::CadHostRun host("explode", "dwgkit");
+  const std::string d = host.dir();
   int status = 0;
   std::string out = ktntest::RunPython(
       "import ezdxf\n"
@@ -95,11 +91,10 @@ TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
           d + "/in.dxf')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\nKTN_EXPLODEGROUP\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
-  ASSERT_EQ(status, 0) << out;
+  const std::string script = "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\nKTN_EXPLODEGROUP\n";
+  auto r = host.runScript(script, "in.dxf", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("图纸空间 1 个，模型空间 5 个，编组 0 0"), std::string::npos) << out;
   out = ktntest::RunPython(
       "import ezdxf, collections\n"
@@ -135,11 +130,9 @@ TEST(DwgkitHostRun, EzdxfOpensExplodedBlocksAndGroupsCadhostSaved) {
 // A script breaks a line at two points and counts the entities near it; the saved drawing holds
 // the pieces in place of the line.
 TEST(DwgkitHostRun, ScriptBreaksALineAndFindsItsNeighbours) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-break";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
+  const cadtest::CadHostRun host("break", "dwgkit");
+  const std::string d = host.dir();
+  const std::string script = "ARX L dwgkit.arx\n"
                                    "ARX L DwgkitProbe.arx\n"
                                    "LINE 0,0 30,0\n\n"
                                    "LINE 0,5 30,5\n\n"
@@ -147,17 +140,17 @@ TEST(DwgkitHostRun, ScriptBreaksALineAndFindsItsNeighbours) {
                                    "KTN_NEAR 15,0 6\n"
                                    "KTN_BREAK 15,0 20,0 10,0\n\n"
                                    "KTN_BREAK 15,5\n\n";
-  int status = 0;
-  std::string out = ktntest::RunCommand(
-      bin + "/cadhost -p " + bin + "/dwgkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1", &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript(script, "", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("附近 1 个"), std::string::npos) << out;
   EXPECT_NE(out.find("附近 2 个"), std::string::npos) << out;
   EXPECT_NE(out.find("打断为 3 段"), std::string::npos) << out;
   EXPECT_NE(out.find("未打断"), std::string::npos) << "no points, no break\n" << out;
 
-  AcDbDatabase db(false);
-  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  auto saved = host.readDrawing("out.dxf");
+  ASSERT_TRUE(saved);
+  AcDbDatabase& db = *saved;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   ASSERT_EQ(ms.openStatus(), Acad::eOk);
   std::vector<std::pair<double, double>> spans;
@@ -174,10 +167,8 @@ TEST(DwgkitHostRun, ScriptBreaksALineAndFindsItsNeighbours) {
 // by cadhost through Dwgkit: ezdxf reads the references and sees through them the very lines
 // and circles that were drawn.
 TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-combine";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  const cadtest::CadHostRun host("combine", "dwgkit");
+  const std::string d = host.dir();
   const std::string shapes =
       "def shapes(doc, entities):\n"
       "    out = []\n"
@@ -211,12 +202,11 @@ TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf
       &status);
   ASSERT_EQ(status, 0) << out;
   // The whole drawing is brought into view first: a window selects only what the view shows.
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
+  const std::string script = "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
                                    "ZOOM\nE\nKTN_COMBINE\nW -300,-300 300,300\n\nALL\n\n";
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript(script, "in.dxf", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("成功匹配到 4 个图块！ 共 4 个"), std::string::npos) << out;
   out = ktntest::RunPython(
       "import ezdxf, collections\n" + shapes + "before = ezdxf.readfile('" + d +
@@ -244,10 +234,8 @@ TEST(DwgkitHostRun, ExplodedCopiesBecomeReferencesThatShowTheSameGeometryToEzdxf
 // A block placed by dragging in cadhost: moves, a take-back, zoom and pan keys, picks and Esc
 // from the script; the saved drawing holds the placed copies and no unplaced one.
 TEST(DwgkitHostRun, ScriptedDragPlacesCopiesOfABlock) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/dwgkit-drag";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  const cadtest::CadHostRun host("drag", "dwgkit");
+  const std::string d = host.dir();
   {
     AcDbDatabase drawing;
     AcDbObjectId cabinet;
@@ -263,7 +251,7 @@ TEST(DwgkitHostRun, ScriptedDragPlacesCopiesOfABlock) {
     cadtest::add(drawing, new AcDbBlockReference(AcGePoint3d(100, 100, 0), cabinet));
     ASSERT_EQ(drawing.saveAs(CodePage::FromUtf8(d + "/in.dxf").c_str()), Acad::eOk);
   }
-  std::ofstream(d + "/run.scr") << "ARX L dwgkit.arx\n"
+  const std::string script = "ARX L dwgkit.arx\n"
                                    "ARX L DwgkitProbe.arx\n"
                                    "KTN_PLACEBLOCK 柜\n"
                                    "move 5,5\n"
@@ -281,18 +269,17 @@ TEST(DwgkitHostRun, ScriptedDragPlacesCopiesOfABlock) {
                                    "pick 60,0\n"
                                    "move 70,70\n"
                                    "\x1b\n";
-  int status = 0;
-  std::string out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d +
-                                            "/run.scr -o " + d + "/out.dxf </dev/null 2>&1",
-                                        &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript(script, "in.dxf", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("拖动结束 4 次"), std::string::npos) << out;
   EXPECT_NE(out.find("UNDO成功！"), std::string::npos) << out;
   EXPECT_NE(out.find("当前按的键是： 8"), std::string::npos) << out;
   EXPECT_EQ(out.find("!BlockManager"), std::string::npos) << out;
 
-  AcDbDatabase db(false);
-  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  auto saved = host.readDrawing("out.dxf");
+  ASSERT_TRUE(saved);
+  AcDbDatabase& db = *saved;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   ASSERT_EQ(ms.openStatus(), Acad::eOk);
   std::vector<std::pair<double, double>> at;

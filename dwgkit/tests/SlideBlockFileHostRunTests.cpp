@@ -13,7 +13,7 @@
 #include <set>
 #include <win/CodePage.h>
 
-#include "CadTestUtil.h"
+#include "CadHostRun.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTablePointer.h"
@@ -28,9 +28,10 @@ struct Drawing {
   bool hasBlock = false;
 };
 
-bool readDrawing(const std::string& file, const wchar_t* block, Drawing& out) {
-  AcDbDatabase db(false);
-  if (db.readDwgFile(CodePage::FromUtf8(file).c_str()) != Acad::eOk) return false;
+bool readDrawing(const cadtest::CadHostRun& host, const std::string& file, const wchar_t* block, Drawing& out) {
+  auto saved = host.readDrawing(file);
+  if (!saved) return false;
+  AcDbDatabase& db = *saved;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   if (ms.openStatus() != Acad::eOk) return false;
   for (const auto& id : ms->entityIds())
@@ -43,10 +44,8 @@ bool readDrawing(const std::string& file, const wchar_t* block, Drawing& out) {
 }  // namespace
 
 TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsItWas) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = cadtest::tempDir("slide-block-files");
-  std::filesystem::create_directories(d + "/registry");
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
+  const cadtest::CadHostRun host("slide-block-files", "cad");
+  const std::string d = host.dir();
   int status = 0;
   std::string out = ktntest::RunPython(
       "import ezdxf\n"
@@ -64,7 +63,7 @@ TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsIt
       &status);
   ASSERT_EQ(status, 0) << out;
   // A file of the name the plain block form writes is there already: it is replaced.
-  std::ofstream(d + "/blk1.dwg") << "old";
+  host.write("blk1.dwg", "old");
   // Each file below the test's folder ("@").
   std::string script =
       "ARX L dwgkit.arx\nARX L DwgkitProbe.arx\n"
@@ -78,12 +77,10 @@ TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsIt
       // The input ends at the insertion point: cancelled.
       "KTN_SLIDEBLOCK @/cancel\n";
   for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, d);
-  std::ofstream(d + "/run.scr") << script;
-  out = ktntest::RunCommand(bin + "/cadhost -p " + bin + "/dwgkittest " + d + "/in.dxf -s " + d + "/run.scr -o " + d +
-                                "/out.dxf </dev/null 2>&1",
-                            &status);
+  auto r = host.runScript(script, "in.dxf", {"-p", cadtest::CadHostRun::bin() + "/dwgkittest"});
+  out = r.transcript;
   // The slide that cannot be written is the one error the host reports (exit status 4).
-  ASSERT_EQ(WEXITSTATUS(status), 4) << out;
+  ASSERT_EQ(r.status, 4) << out;
   EXPECT_NE(out.find("无法写入幻灯片文件"), std::string::npos) << out;
   // The slide of the window, then the one that could not be written.
   size_t win = out.find("\n幻灯片 1");
@@ -121,7 +118,7 @@ TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsIt
 
   // The item's drawing: the reference exploded into its line and circle, its block purged.
   Drawing itemDwg;
-  ASSERT_TRUE(readDrawing(d + "/item.dwg", L"柱", itemDwg));
+  ASSERT_TRUE(readDrawing(host, "item.dwg", L"柱", itemDwg));
   EXPECT_EQ(itemDwg.kinds,
             (std::multiset<std::string>{"AcDbCircle", "AcDbCircle", "AcDbLine", "AcDbLine", "AcDbText"}));
   EXPECT_FALSE(itemDwg.hasBlock);
@@ -129,13 +126,13 @@ TEST(SlideBlockFileHostRun, SlidesAndBlockDrawingsReadBackAndTheDrawingStaysAsIt
   for (const char* name : {"/blk.dwg", "/blk1.dwg"}) {
     SCOPED_TRACE(name);
     Drawing blkDwg;
-    ASSERT_TRUE(readDrawing(d + name, L"柱", blkDwg));
+    ASSERT_TRUE(readDrawing(host, d + name, L"柱", blkDwg));
     EXPECT_EQ(blkDwg.kinds, (std::multiset<std::string>{"AcDbBlockReference", "AcDbCircle", "AcDbLine", "AcDbText"}));
     EXPECT_TRUE(blkDwg.hasBlock);
   }
   // The drawing itself is as it was.
   Drawing after;
-  ASSERT_TRUE(readDrawing(d + "/out.dxf", L"柱", after));
+  ASSERT_TRUE(readDrawing(host, "out.dxf", L"柱", after));
   EXPECT_EQ(after.kinds, (std::multiset<std::string>{"AcDbBlockReference", "AcDbCircle", "AcDbLine", "AcDbText"}));
 
   // ezdxf opens the gallery item's drawing: the exploded pieces, no block left.

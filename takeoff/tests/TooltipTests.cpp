@@ -151,8 +151,8 @@ TEST(TooltipHostRun, HoverOnAMarkerShowsInThePictureOfTheView) {
                                               "KTN_LC\n"
                                            << (hover ? "move 100,0\n" : "move 1500,1500\n");
     int status = 0;
-    const std::string out = takeofftest::HostRun::RunHost(
-        "-s " + d + "/" + name + ".scr --png " + d + "/" + name + ".png --size 640x360", &status);
+    const std::string out =
+        host.RunHost({"-s", d + "/" + name + ".scr", "--png", d + "/" + name + ".png", "--size", "640x360"}, &status);
     EXPECT_EQ(status, 0) << out;
     Counts counts;
     Gdiplus::Bitmap pic(CodePage::FromUtf8(d + "/" + name + ".png").c_str());

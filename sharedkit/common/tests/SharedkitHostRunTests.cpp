@@ -2,6 +2,7 @@
 // first corner, the cursor moving (the preview follows it), the second corner.
 #include <gtest/gtest.h>
 
+#include "CadHostRun.h"
 #include "TestCommands.h"
 #include "TestFiles.h"
 #include "WebService.h"
@@ -20,26 +21,25 @@
 #include "TestPaths.h"
 
 TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/sharedkit-table";
-  ASSERT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "/registry'").c_str()), 0);
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  std::ofstream(d + "/run.scr") << "ARX L SharedkitProbe.arx\n"
-                                   "KTN_TABLEPROBE\n"
-                                   "0,0\n"
-                                   "move 35,25\n"
-                                   "move 70,50\n"
-                                   "70,50\n";
-  std::string cmd =
-      bin + "/cadhost -p " + bin + "/sharedkittest -s " + d + "/run.scr -o " + d + "/out.dxf </dev/null 2>&1";
+  const cadtest::CadHostRun host("table", "sharedkit");
+  const std::string d = host.dir();
+  auto r = host.runScript(
+      "ARX L SharedkitProbe.arx\n"
+      "KTN_TABLEPROBE\n"
+      "0,0\n"
+      "move 35,25\n"
+      "move 70,50\n"
+      "70,50\n",
+      "", {"-p", cadtest::CadHostRun::bin() + "/sharedkittest"});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   int status = 0;
-  std::string out = ktntest::RunCommand(cmd, &status);
-  ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("预览 70 条线"), std::string::npos) << out;
   EXPECT_NE(out.find("表格 71 个实体"), std::string::npos) << out;
 
-  AcDbDatabase db(false);
-  ASSERT_EQ(db.readDwgFile(CodePage::FromUtf8(d + "/out.dxf").c_str()), Acad::eOk);
+  auto saved = host.readDrawing("out.dxf");
+  ASSERT_TRUE(saved);
+  AcDbDatabase& db = *saved;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   ASSERT_EQ(ms.openStatus(), Acad::eOk);
   int lines = 0, texts = 0;
@@ -88,13 +88,11 @@ TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {
 // download; unloading it mid-download stops the thread and leaves no thread behind.
 TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
   namespace fs = std::filesystem;
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  fs::path d = fs::path(KTN_BINARY_DIR) / "test-tmp" / "sharedkit-update";
-  fs::remove_all(d);
-  fs::create_directories(d / "registry");
+  const std::string bin = cadtest::CadHostRun::bin();
+  const cadtest::CadHostRun host("update", "sharedkit");
+  fs::path d = host.dir();
   fs::create_directories(d / "tmp");
   fs::create_directories(d / "content" / "update");
-  setenv("KTN_REGISTRY_DIR", (d / "registry").c_str(), 1);
   const std::string installer(10240, 'x');
   ktntest::WriteAll(d / "content" / "update" / "setup.exe", installer);
   ktn::WebService web((d / "content").string());
@@ -104,7 +102,7 @@ TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<UpdateInfo><Product Code=\"Benchset\" "
                     "Name=\"Kestran Benchset 2.2\" Version=\"2.2.0\" URL=\"" +
                         web.Url("/update/setup.exe") + "\" MD5=\"00000000000000000000000000000000\"/></UpdateInfo>");
-  fs::copy(fs::path(KTN_SOURCE_DIR) / "samples" / "install", d / "install", fs::copy_options::recursive);
+  host.copyIn(std::string(KTN_SOURCE_DIR) + "/samples/install");
   ktntest::WriteAll(
       d / "install" / "sys" / "ProductReg.ini",
       "[Update]\r\nUpdateURL=" + web.Url("/update/UpdateInfo.xml") + "\r\nLocalFileName=UpdateInfo.xml\r\n");
@@ -117,10 +115,8 @@ TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
     ASSERT_TRUE(reg.WriteString(L"DisplayVersion", L"2.1"));
     ASSERT_TRUE(reg.WriteString(L"BuildVersion", L"0"));
   }
-  std::ofstream((d / "run.scr").string()) << "ARX L SharedkitProbe.arx\n"
-                                             "KTN_UPDATEWAIT\n"
-                                             "ARX U SharedkitProbe.arx\n";
-  std::string preload;
+  cadtest::CadHostRun::Launch launch;
+  launch.environment["TMPDIR"] = (d / "tmp").string();
 #if defined(__SANITIZE_ADDRESS__)
 #define KTN_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -132,13 +128,15 @@ TEST(SharedkitHostRun, UpdateThreadStartsAtLoadAndStopsAtUnload) {
   // The libraries' objects that live as long as the process are reached only
   // from the libraries' own data; once unloaded, the leak checker would count
   // them as lost. Under it the shared library stays mapped after the unload.
-  preload = "LD_PRELOAD=" + bin + "/libSharedkit.so ";
+  launch.environment["LD_PRELOAD"] = bin + "/libSharedkit.so";
 #endif
-  std::string cmd = preload + "TMPDIR='" + (d / "tmp").string() + "' " + bin + "/cadhost -p " + bin +
-                    "/sharedkittest -s " + (d / "run.scr").string() + " </dev/null 2>&1";
-  int status = 0;
-  std::string out = ktntest::RunCommand(cmd, &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.run({"-p", bin + "/sharedkittest", "-s",
+                     host.write("run.scr", "ARX L SharedkitProbe.arx\n"
+                                           "KTN_UPDATEWAIT\n"
+                                           "ARX U SharedkitProbe.arx\n")},
+                    launch);
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("升级线程 1"), std::string::npos) << out;
   EXPECT_NE(out.find("已卸载"), std::string::npos) << out;
   EXPECT_EQ(web.CountRequests("/update/setup.exe"), 1) << out;

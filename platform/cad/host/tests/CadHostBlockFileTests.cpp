@@ -5,7 +5,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "TestCommands.h"
+#include "CadHostRun.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
@@ -15,23 +15,8 @@
 #include <win/CodePage.h>
 
 namespace {
-std::string run(const std::string& args, int* status) {
-  return ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1", status);
-}
-std::string dir(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
+using cadtest::CadHostRun;
 std::wstring wide(const std::string& s) { return CodePage::FromUtf8(s); }
-std::string contents(const std::string& file) {
-  std::ifstream f(file);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 AcDbObjectId blockNamed(AcDbDatabase& db, const wchar_t* name) {
   AcDbBlockTablePointer bt(&db, AcDb::kForRead);
@@ -84,17 +69,18 @@ void writeDoorDrawing(const std::string& file) {
 }  // namespace
 
 TEST(CadHostBlockFiles, WblockThenInsertOfTheFileRoundTripsABlockWithAttributesAndExtendedData) {
-  std::string d = dir("wblock-insert");
+  const CadHostRun host("wblock-insert");
+  const std::string d = host.dir();
   writeDoorDrawing(d + "/plan.dxf");
-  std::ofstream(d + "/blocks.scr") << "-WBLOCK " << d << "/门块\n\n10,5\nALL\n\n"
-                                   << "-INSERT " << d << "/门块.dwg\n100,0\n\n\n\n";
-  int status = 0;
-  std::string out = run(d + "/plan.dxf -s " + d + "/blocks.scr -o " + d + "/out.dxf", &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript("-WBLOCK " + d + "/门块\n\n10,5\nALL\n\n" + "-INSERT " + d + "/门块.dwg\n100,0\n\n\n\n",
+                          "plan.dxf");
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_EQ(out.find("已存在"), std::string::npos) << "no question for a new file\n" << out;
 
-  AcDbDatabase db(false, true);
-  ASSERT_EQ(db.readDwgFile(wide(d + "/out.dxf").c_str()), Acad::eOk);
+  auto saved = host.readDrawing("out.dxf");
+  ASSERT_TRUE(saved);
+  AcDbDatabase& db = *saved;
   AcDbObjectId block = blockNamed(db, L"门块");
   ASSERT_FALSE(block.isNull());
   AcDbBlockTableRecordPointer def(block, AcDb::kForRead);
@@ -124,48 +110,47 @@ TEST(CadHostBlockFiles, WblockThenInsertOfTheFileRoundTripsABlockWithAttributesA
 }
 
 TEST(CadHostBlockFiles, WblockAsksBeforeReplacingAFileAndKeepsItOnNo) {
-  std::string d = dir("wblock-replace");
+  const CadHostRun host("wblock-replace");
+  const std::string d = host.dir();
   writeDoorDrawing(d + "/plan.dxf");
-  std::ofstream(d + "/old.dwg") << "旧内容";
+  host.write("old.dwg", "旧内容");
   // After the "N" the command is over: the block name that follows is no answer of it.
-  std::ofstream(d + "/no.scr") << "-WBLOCK " << d << "/old.dwg\nN\n门\n";
-  int status = 0;
-  std::string out = run(d + "/plan.dxf -s " + d + "/no.scr", &status);
-  EXPECT_NE(out.find("已存在"), std::string::npos) << out;
-  EXPECT_EQ(contents(d + "/old.dwg"), "旧内容");
+  auto r = host.run({host.path("plan.dxf"), "-s", host.write("no.scr", "-WBLOCK " + d + "/old.dwg\nN\n门\n")});
+  EXPECT_NE(r.transcript.find("已存在"), std::string::npos) << r.transcript;
+  EXPECT_EQ(host.read("old.dwg"), "旧内容");
 
-  std::ofstream(d + "/yes.scr") << "-WBLOCK " << d << "/old.dwg\nY\n门\n";
-  out = run(d + "/plan.dxf -s " + d + "/yes.scr", &status);
-  EXPECT_EQ(status, 0) << out;
-  AcDbDatabase db(false, true);
-  ASSERT_EQ(db.readDwgFile(wide(d + "/old.dwg").c_str()), Acad::eOk) << out;
+  r = host.run({host.path("plan.dxf"), "-s", host.write("yes.scr", "-WBLOCK " + d + "/old.dwg\nY\n门\n")});
+  const std::string& out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
+  auto written = host.readDrawing("old.dwg");
+  ASSERT_TRUE(written) << out;
+  AcDbDatabase& db = *written;
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
   EXPECT_EQ(ms->entityIds().size(), 2u) << "the line and the attribute definition of 门";
 }
 
 TEST(CadHostBlockFiles, InsertOfAFileThatIsNotADrawingFailsAndChangesNothing) {
-  std::string d = dir("insert-bad");
+  const CadHostRun host("insert-bad");
+  const std::string d = host.dir();
   writeDoorDrawing(d + "/plan.dxf");
-  std::ofstream(d + "/notes.dwg") << "这不是图形\n";
-  std::ofstream(d + "/bad.scr") << "-INSERT " << d << "/notes.dwg\n";
-  int status = 0;
-  std::string out = run(d + "/plan.dxf -s " + d + "/bad.scr -o " + d + "/out.dxf", &status);
-  EXPECT_NE(WEXITSTATUS(status), 0) << out;
+  host.write("notes.dwg", "这不是图形\n");
+  auto r = host.runScript("-INSERT " + d + "/notes.dwg\n", "plan.dxf");
+  const std::string& out = r.transcript;
+  EXPECT_GT(r.status, 0) << out;
   EXPECT_NE(out.find("无法读取图形"), std::string::npos) << out;
-  AcDbDatabase db(false, true);
-  ASSERT_EQ(db.readDwgFile(wide(d + "/out.dxf").c_str()), Acad::eOk) << out;
-  EXPECT_TRUE(blockNamed(db, L"notes").isNull());
+  auto db = host.readDrawing("out.dxf");
+  ASSERT_TRUE(db) << out;
+  EXPECT_TRUE(blockNamed(*db, L"notes").isNull());
 }
 
 TEST(CadHostBlockFiles, PurgeErasesUnusedBlocksOnly) {
-  std::string d = dir("purge");
-  writeDoorDrawing(d + "/plan.dxf");
-  std::ofstream(d + "/purge.scr") << "-PURGE B\n\nN\n";
-  int status = 0;
-  std::string out = run(d + "/plan.dxf -s " + d + "/purge.scr -o " + d + "/out.dxf", &status);
-  ASSERT_EQ(status, 0) << out;
-  AcDbDatabase db(false, true);
-  ASSERT_EQ(db.readDwgFile(wide(d + "/out.dxf").c_str()), Acad::eOk);
-  EXPECT_TRUE(blockNamed(db, L"闲").isNull()) << out;
-  EXPECT_FALSE(blockNamed(db, L"门").isNull());
+  const CadHostRun host("purge");
+  writeDoorDrawing(host.path("plan.dxf"));
+  auto r = host.runScript("-PURGE B\n\nN\n", "plan.dxf");
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
+  auto db = host.readDrawing("out.dxf");
+  ASSERT_TRUE(db);
+  EXPECT_TRUE(blockNamed(*db, L"闲").isNull()) << out;
+  EXPECT_FALSE(blockNamed(*db, L"门").isNull());
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CadHostRun.h"
 #include "TestCommands.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
@@ -16,13 +17,6 @@
 #include <win/CodePage.h>
 
 namespace {
-std::string work(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
 
 void add(AcDbDatabase& db, AcDbEntity* e) {
   AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForWrite);
@@ -55,20 +49,21 @@ void writeRoom(const std::string& file) {
 }  // namespace
 
 TEST(CadHostBoundary, ScriptedBoundaryAndRegionAreReadByEzdxf) {
-  std::string d = work("boundary");
+  const cadtest::CadHostRun host("boundary");
+  const std::string d = host.dir();
   writeRoom(d + "/room.dxf");
   // REGION keeps its sources (DELOBJ 0): the column and the rectangle become regions. BOUNDARY
   // then picks in the room beside the column, and outside everything (refused).
-  std::ofstream(d + "/session.scr") << "SETVAR DELOBJ 0\n"
-                                    << "REGION ALL\n\n"
-                                    << "SETVAR CLAYER 面积\n"
-                                    << "-BOUNDARY 1000,1000\n20000,20000\n\n"
-                                    << "SAVEAS " << d << "/out.dxf\n";
+  std::ostringstream session;
+  session << "SETVAR DELOBJ 0\n"
+          << "REGION ALL\n\n"
+          << "SETVAR CLAYER 面积\n"
+          << "-BOUNDARY 1000,1000\n20000,20000\n\n"
+          << "SAVEAS " << d << "/out.dxf\n";
+  auto r = host.run({host.path("room.dxf"), "-s", host.write("session.scr", session.str())});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   int status = 0;
-  std::string out = ktntest::RunCommand(
-      std::string(KTN_BINARY_DIR) + "/bin/cadhost " + d + "/room.dxf -s " + d + "/session.scr </dev/null 2>&1",
-      &status);
-  ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("已创建 2 个面域。"), std::string::npos) << out;
   EXPECT_NE(out.find("未找到有效的图案填充边界。"), std::string::npos) << out;
   EXPECT_NE(out.find("BOUNDARY 已创建 2 个多段线"), std::string::npos) << out;

@@ -8,30 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "TestCommands.h"
-#include "TestPaths.h"
+#include "CadHostRun.h"
 
 namespace {
 
-std::string runHost(const std::string& args, int* status) {
-  return ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1", status);
-}
-
-// A folder of the test's own, with the registry store inside it (never the user's).
-std::string folder(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost-damaged/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
-
-std::string slurp(const std::string& file) {
-  std::ifstream f(file, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using cadtest::CadHostRun;
 
 size_t count(const std::string& text, const std::string& piece) {
   size_t n = 0;
@@ -40,21 +21,20 @@ size_t count(const std::string& text, const std::string& piece) {
 }
 
 // A drawing of ten lines written by the host itself.
-std::string wholeDrawing(const std::string& d) {
+std::string wholeDrawing(const CadHostRun& host) {
   std::string script;
   for (int i = 0; i < 10; ++i) script += "LINE " + std::to_string(i) + ",0 " + std::to_string(i) + ",10\n\n";
-  std::ofstream(d + "/draw.scr") << script;
-  int status = 0;
-  std::string out = runHost("-s " + d + "/draw.scr -o " + d + "/whole.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
-  return slurp(d + "/whole.dxf");
+  auto r = host.run({"-s", host.write("draw.scr", script), "-o", host.path("whole.dxf")});
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  return host.read("whole.dxf");
 }
 
 }  // namespace
 
 TEST(CadHostDamagedDrawing, IsRefusedWithAMessageAndTheTargetIsUntouched) {
-  std::string d = folder("refused");
-  std::string whole = wholeDrawing(d);
+  const CadHostRun host("refused", "cadhost-damaged");
+  const std::string d = host.dir();
+  std::string whole = wholeDrawing(host);
   ASSERT_GT(count(whole, "\nLINE\n"), 9u);
   std::string entities = "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n";
   std::string tables = "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n";
@@ -76,41 +56,40 @@ TEST(CadHostDamagedDrawing, IsRefusedWithAMessageAndTheTargetIsUntouched) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.file.rfind(d + "/", 0) == 0) std::ofstream(c.file, std::ios::binary) << c.content;
-    std::ofstream(d + "/target.dxf", std::ios::binary) << whole;
-    std::ofstream(d + "/erase.scr") << "ERASE ALL\n\n";
-    int status = 0;
-    std::string out = runHost(c.file + " -s " + d + "/erase.scr -o " + d + "/target.dxf", &status);
-    EXPECT_NE(status, 0) << out;
+    if (c.file.rfind(d + "/", 0) == 0) host.write(c.file, c.content);
+    host.write("target.dxf", whole);
+    auto r = host.run({c.file, "-s", host.write("erase.scr", "ERASE ALL\n\n"), "-o", host.path("target.dxf")});
+    const std::string& out = r.transcript;
+    EXPECT_NE(r.status, 0) << out;
     EXPECT_NE(out.find(c.why), std::string::npos) << out;
     EXPECT_EQ(out.find("bad_alloc"), std::string::npos) << out;
-    EXPECT_EQ(slurp(d + "/target.dxf"), whole) << "a failed open never touches the save target";
+    EXPECT_EQ(host.read("target.dxf"), whole) << "a failed open never touches the save target";
   }
 }
 
 TEST(CadHostDamagedDrawing, RecoverOpensWhatCanBeReadAndListsWhatWasSkipped) {
-  std::string d = folder("recover");
-  std::string whole = wholeDrawing(d);
+  const CadHostRun host("recover", "cadhost-damaged");
+  std::string whole = wholeDrawing(host);
   // Cut in the middle of the sixth line of the entities.
   size_t at = whole.find("\nLINE\n");
   for (int i = 0; i < 5; ++i) at = whole.find("\nLINE\n", at + 1);
-  std::ofstream(d + "/cut.dxf", std::ios::binary) << whole.substr(0, at + 30);
-  std::ofstream(d + "/none.scr") << "\n";
-  int status = 0;
-  std::string out = runHost("--recover " + d + "/cut.dxf -s " + d + "/none.scr -o " + d + "/saved.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
+  const std::string cut = host.write("cut.dxf", whole.substr(0, at + 30));
+  const std::string none = host.write("none.scr", "\n");
+  auto r = host.run({"--recover", cut, "-s", none, "-o", host.path("saved.dxf")});
+  std::string out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("已修复打开"), std::string::npos) << out;
   EXPECT_NE(out.find("记录 LINE 在文件结尾处中断，已跳过"), std::string::npos) << out;
-  std::string saved = slurp(d + "/saved.dxf");
+  std::string saved = host.read("saved.dxf");
   EXPECT_EQ(count(saved, "\nLINE\n"), 5u);
   // Saved, it opens again without recovering.
-  out = runHost(d + "/saved.dxf -s " + d + "/none.scr", &status);
-  EXPECT_EQ(status, 0) << out;
+  r = host.run({host.path("saved.dxf"), "-s", none});
+  EXPECT_EQ(r.status, 0) << r.transcript;
 
   // The RECOVER command does the same from a script, into the current document.
-  std::ofstream(d + "/recover.scr") << "RECOVER\n" << d << "/cut.dxf\nLINE 0,0 5,5\n\n";
-  out = runHost("-s " + d + "/recover.scr -o " + d + "/again.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
+  r = host.run({"-s", host.write("recover.scr", "RECOVER\n" + cut + "\nLINE 0,0 5,5\n\n"), "-o", host.path("again.dxf")});
+  out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("记录 LINE 在文件结尾处中断，已跳过"), std::string::npos) << out;
-  EXPECT_EQ(count(slurp(d + "/again.dxf"), "\nLINE\n"), 6u);
+  EXPECT_EQ(count(host.read("again.dxf"), "\nLINE\n"), 6u);
 }

@@ -11,7 +11,7 @@
 
 #include "CadDesktop.h"
 #include "CadHostProgram.h"
-#include "TestCommands.h"
+#include "CadHostRun.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 #include "XDisplayServer.h"
@@ -22,13 +22,7 @@ namespace {
 
 using ktn::testing::XDisplayServer;
 
-std::string desktopDir(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost-desktop/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
+using cadtest::CadHostRun;
 
 // The LINE entities of a DXF file: start and end (x, y).
 std::vector<std::array<double, 4>> linesOf(const std::string& file) {
@@ -66,14 +60,13 @@ TEST(CadHostDesktopOptions, DisplayOptionsAndADisplayThatCannotBeOpened) {
   EXPECT_EQ(L":5", named.display);
   EXPECT_FALSE(CadHostProgram::ParseArguments({L"--display"}, named, error));
   // no display to open: a clear message and its own exit code, nothing saved
-  std::string d = desktopDir("nodisplay");
-  int status = -1;
-  std::string out = ktntest::RunCommand(
-      "env -u DISPLAY " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --gui -o '" + d + "/never.dxf' </dev/null 2>&1",
-      &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << out;
-  EXPECT_NE(std::string::npos, out.find("无法打开显示")) << out;
-  EXPECT_FALSE(std::ifstream(d + "/never.dxf").good());
+  const CadHostRun nodisplay("nodisplay", "cadhost-desktop");
+  CadHostRun::Launch launch;
+  launch.unset = {"DISPLAY"};
+  auto r = nodisplay.run({"--gui", "-o", nodisplay.path("never.dxf")}, launch);
+  EXPECT_EQ(r.status, 6) << r.transcript;
+  EXPECT_NE(std::string::npos, r.transcript.find("无法打开显示")) << r.transcript;
+  EXPECT_FALSE(std::ifstream(nodisplay.path("never.dxf")).good());
 }
 
 // cadhost on a display of the test's own, saving its drawing (and a picture of its view) when the
@@ -85,17 +78,22 @@ class CadHostDesktop : public ::testing::Test {
 
   void SetUp() override {
     if (!x.Start()) GTEST_SKIP() << x.Why();
-    d = desktopDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    run = std::make_unique<CadHostRun>(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                       "cadhost-desktop");
+    d = run->dir();
   }
   // Starts the host on the display with more options; its frame has the keyboard.
-  void launch(const std::string& options = "") {
+  void launch(const std::vector<std::string>& options = {}) {
     std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
     host = std::thread([this, size, options] {
-      ktntest::RunCommand("timeout 60 " + std::string(KTN_BINARY_DIR) + "/bin/cadhost --display " + x.Name() + " " +
-                              options + " -o '" + d + "/drawn.dxf' --png '" + d + "/view.png' --size " + size +
-                              " </dev/null >'" + d + "/out.txt' 2>&1",
-                          &status);
-      out = ktntest::ReadAll(d + "/out.txt");
+      std::vector<std::string> arguments{"--display", x.Name()};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      arguments.insert(arguments.end(), {"-o", d + "/drawn.dxf", "--png", d + "/view.png", "--size", size});
+      CadHostRun::Launch launch;
+      launch.seconds = 60;
+      const CadHostRun::Result r = run->run(arguments, launch);
+      status = r.status;
+      out = r.transcript;
     });
     std::string found;
     EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
@@ -115,7 +113,7 @@ class CadHostDesktop : public ::testing::Test {
   void close() {
     EXPECT_EQ(0, x.Xdotool("key alt+F4")) << "the window manager closes the frame";
     host.join();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_EQ(status, 0) << out;
   }
   void at(POINT p, const std::string& then) {
     EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(p.x) + " " +
@@ -145,6 +143,7 @@ class CadHostDesktop : public ::testing::Test {
   }
 
   XDisplayServer x;
+  std::unique_ptr<CadHostRun> run;
   std::string d, out;
   int status = -1;
   std::thread host;
@@ -214,7 +213,7 @@ TEST_F(CadHostDesktop, WheelZoomsAboutTheCursorAndTheMiddleButtonDragsTheView) {
 // An application's drag loop on the display: it reads the mouse's moves over the view, its left
 // and right buttons and the keys one by one, each point the one under the cursor.
 TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
-  launch("-p '" + std::string(KTN_BINARY_DIR) + "/bin/cadtest' -l CadTestAppA.arx");
+  launch({"-p", CadHostRun::bin() + "/cadtest", "-l", "CadTestAppA.arx"});
   EXPECT_EQ(0, x.Xdotool("type --delay 10 TRACKA"));
   EXPECT_EQ(0, x.Xdotool("key Return"));
   const POINT moved{250, 200}, picked{600, 120}, right{90, 420};
@@ -285,7 +284,7 @@ long tooltipPixels(cairo_surface_t* s) {
 // tip show on the display at once, and go when the cursor leaves it; what shows is the host's own
 // picture of the view.
 TEST_F(CadHostDesktop, HoveringAnEntityShowsTheMonitorsToolTipAndHighlight) {
-  launch("-p '" + std::string(KTN_BINARY_DIR) + "/bin/cadtest' -l CadTestAppA.arx");
+  launch({"-p", CadHostRun::bin() + "/cadtest", "-l", "CadTestAppA.arx"});
   EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
   EXPECT_EQ(0, x.Xdotool("key Return"));
   at({200, 400}, "click 1");

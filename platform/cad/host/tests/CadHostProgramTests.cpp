@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "CadHostProgram.h"
+#include "CadHostRun.h"
 #include "TestCommands.h"
 #include "cad/CadHostRegistry.h"
 #include "TestPaths.h"
@@ -14,17 +15,7 @@
 #include <win/Registry.h>
 
 namespace {
-std::string run(const std::string& args, int* status) {
-  return ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1", status);
-}
-// A folder of the test's own, with the registry store inside it (never the user's).
-std::string dir(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
+using cadtest::CadHostRun;
 std::wstring text(HKEY root, const std::wstring& path, const wchar_t* name) {
   HKEY k = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return L"<missing>";
@@ -57,34 +48,27 @@ TEST(CadHostProgram, Arguments) {
 }
 
 TEST(CadHostProgram, ScriptDrawsAndSavesAndTheTerminalEndsCleanly) {
-  std::string d = dir("draw");
-  std::ofstream(d + "/draw.scr") << "LINE 0,0 100,0 100,50\n\n-LAYER M 墙体\n\nLINE 0,0 0,10\n\n";
-  int status = 0;
-  std::string out = run("-s " + d + "/draw.scr -o " + d + "/out.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("命令: LINE"), std::string::npos) << out;
-  std::ifstream f(d + "/out.dxf");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string dxf = ss.str();
+  const CadHostRun host("draw");
+  auto r = host.runScript("LINE 0,0 100,0 100,50\n\n-LAYER M 墙体\n\nLINE 0,0 0,10\n\n");
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.transcript.find("命令: LINE"), std::string::npos) << r.transcript;
+  std::string dxf = host.read("out.dxf");
   EXPECT_NE(dxf.find("AC1015"), std::string::npos);
   size_t lines = 0;
   for (size_t p = 0; (p = dxf.find("\nLINE\n", p)) != std::string::npos; ++p) ++lines;
   EXPECT_EQ(lines, 3u);
   // Reopened, the drawing is there; without a script the terminal (here empty) ends the run.
-  out = run(d + "/out.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
-  out = run(d + "/missing.dxf", &status);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(out.find("找不到图形文件"), std::string::npos) << out;
+  r = host.run({host.path("out.dxf")});
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  r = host.run({host.path("missing.dxf")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.transcript.find("找不到图形文件"), std::string::npos) << r.transcript;
 }
 
 TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) {
-  std::string d = dir("registry-run");
-  std::ofstream(d + "/none.scr") << "\n";
-  int status = 0;
-  std::string out = run("-s " + d + "/none.scr", &status);
-  ASSERT_EQ(status, 0) << out;
+  const CadHostRun host("registry-run");
+  auto r = host.run({"-s", host.write("none.scr", "\n")});
+  ASSERT_EQ(r.status, 0) << r.transcript;
   std::wstring product = CadHostRegistry::ProductPath();
   std::wstring bin = CodePage::FromUtf8(std::string(KTN_BINARY_DIR) + "/bin");
   EXPECT_EQ(text(HKEY_LOCAL_MACHINE, product, L"ProductName"), L"AutoCAD 2009");
@@ -103,21 +87,21 @@ TEST(CadHostProgram, PresentsItselfInTheRegistryAndLoadsRegisteredApplications) 
   DWORD two = 2;
   RegSetValueExW(k, L"LOADCTRLS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
   RegCloseKey(k);
-  std::ofstream(d + "/hello.scr") << "HELLOA\n";
-  out = run("-s " + d + "/hello.scr", &status);
-  ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("INIT A"), std::string::npos) << out;
-  EXPECT_NE(out.find("HELLO A"), std::string::npos) << out;
+  r = host.run({"-s", host.write("hello.scr", "HELLOA\n")});
+  ASSERT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.transcript.find("INIT A"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find("HELLO A"), std::string::npos) << r.transcript;
   EXPECT_EQ(text(HKEY_CURRENT_USER, general, L"ACAD"), bin + L"/cadtest;" + bin + L";");
 }
 
 TEST(CadHostProgram, ApplicationsHearOfSavesAndOfTheCloseBeforeTheyUnload) {
-  std::string d = dir("save-close");
-  std::ofstream(d + "/save.scr") << "SAVEAS " << d << "/first.dxf\nSAVEAS /nonexistent-folder/x.dxf\n";
-  int status = 0;
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin/cadtest";
-  std::string out = run("-p " + bin + " -l CadTestAppA.arx -s " + d + "/save.scr -o " + d + "/last.dxf", &status);
-  EXPECT_EQ(WEXITSTATUS(status), 4) << "the failed save is an error of the script\n" << out;
+  const CadHostRun host("save-close");
+  const std::string d = host.dir();
+  host.write("save.scr", "SAVEAS " + d + "/first.dxf\nSAVEAS /nonexistent-folder/x.dxf\n");
+  auto r = host.run({"-p", CadHostRun::bin() + "/cadtest", "-l", "CadTestAppA.arx", "-s", host.path("save.scr"), "-o",
+                     host.path("last.dxf")});
+  const std::string& out = r.transcript;
+  EXPECT_EQ(r.status, 4) << "the failed save is an error of the script\n" << out;
   size_t first = out.find("SAVED A " + d + "/first.dxf"), last = out.find("SAVED A " + d + "/last.dxf"),
          closing = out.find("CLOSING A"), unload = out.find("UNLOAD A");
   ASSERT_NE(first, std::string::npos) << out;
@@ -133,7 +117,8 @@ TEST(CadHostProgram, ApplicationsHearOfSavesAndOfTheCloseBeforeTheyUnload) {
 // Both directions through the host program: ezdxf writes, cadhost opens, edits and saves,
 // ezdxf reads back what it wrote and what was added.
 TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
-  std::string d = dir("ezdxf");
+  const CadHostRun host("ezdxf");
+  const std::string d = host.dir();
   int status = 0;
   std::string out = ktntest::RunPython(
       "import ezdxf\n"
@@ -153,9 +138,8 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
           d + "/in.dxf')\n",
       &status);
   ASSERT_EQ(status, 0) << out;
-  std::ofstream(d + "/edit.scr") << "-LAYER M 新层\n\nLINE 0,20 30,20\n\n";
-  out = run(d + "/in.dxf -s " + d + "/edit.scr -o " + d + "/out.dxf", &status);
-  ASSERT_EQ(status, 0) << out;
+  auto r = host.runScript("-LAYER M 新层\n\nLINE 0,20 30,20\n\n", "in.dxf");
+  ASSERT_EQ(r.status, 0) << r.transcript;
   out = ktntest::RunPython(
       "import ezdxf, collections\n"
       "doc = ezdxf.readfile('" +
@@ -180,27 +164,11 @@ TEST(CadHostProgram, EzdxfDrawingOpensEditsAndSavesForEzdxf) {
   EXPECT_NE(out.find("GROUP [('G1', 1)]"), std::string::npos) << out;
 }
 
-namespace {
-// Runs cadhost with standard output and standard error kept apart; status is its exit status.
-std::string runApart(const std::string& args, const std::string& errorFile, int* status) {
-  int raw = 0;
-  std::string out = ktntest::RunCommand(
-      std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>'" + errorFile + "'", &raw);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
-std::string fileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-}  // namespace
-
 // The exit status says whether the script ran cleanly; its errors go to standard error, the rest
 // of the command line to standard output; the drawing is saved either way.
 TEST(CadHostProgram, ExitStatusSaysWhetherTheScriptRanCleanly) {
-  std::string d = dir("status");
+  const CadHostRun host("status");
+  const std::string d = host.dir();
   struct Case {
     const char* name;
     std::string script;
@@ -214,12 +182,10 @@ TEST(CadHostProgram, ExitStatusSaysWhetherTheScriptRanCleanly) {
       {"unclosed", "(princ \"a\"\nLINE 0,0 10,0\n\n", 4, "脚本第 1 行"},
   };
   for (const auto& c : cases) {
-    std::string base = d + "/" + c.name;
-    std::ofstream(base + ".scr") << c.script;
-    int status = -1;
-    std::string out = runApart("-s " + base + ".scr -o " + base + ".dxf", base + ".err", &status);
-    std::string err = fileText(base + ".err");
-    EXPECT_EQ(status, c.status) << c.name << "\n" << out << err;
+    const std::string base = c.name;
+    auto r = host.run({"-s", host.write(base + ".scr", c.script), "-o", host.path(base + ".dxf")});
+    const std::string &out = r.out, &err = r.err;
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << out << err;
     EXPECT_NE(out.find("命令: LINE"), std::string::npos) << c.name << "\n" << out;
     if (c.error) {
       EXPECT_NE(err.find(c.error), std::string::npos) << c.name << "\n" << err;
@@ -227,47 +193,43 @@ TEST(CadHostProgram, ExitStatusSaysWhetherTheScriptRanCleanly) {
     } else {
       EXPECT_EQ(err, "") << c.name;
     }
-    EXPECT_NE(fileText(base + ".dxf").find("\nLINE\n"), std::string::npos) << c.name << ": saved with its line";
+    EXPECT_NE(host.read(base + ".dxf").find("\nLINE\n"), std::string::npos) << c.name << ": saved with its line";
   }
 }
 
 // A script that is not a file runs nothing and saves nothing: the target keeps what it held.
 TEST(CadHostProgram, ScriptThatIsAFolderIsRefused) {
-  std::string d = dir("script-folder");
-  std::string target = d + "/keep.dxf";
-  std::ofstream(target) << "what was there";
-  std::system(("mkdir -p '" + d + "/scripts.scr'").c_str());
+  const CadHostRun host("script-folder");
+  const std::string d = host.dir();
+  const std::string target = host.write("keep.dxf", "what was there");
+  std::filesystem::create_directories(d + "/scripts.scr");
   struct Case {
     std::string script;
     const char* error;
   } cases[] = {{d + "/scripts.scr", "脚本不是文件"}, {d + "/missing.scr", "找不到脚本文件"}};
   for (const auto& c : cases) {
-    int status = -1;
-    std::string out = runApart("-s " + c.script + " -o " + target, d + "/err.txt", &status);
-    std::string err = fileText(d + "/err.txt");
-    EXPECT_EQ(status, 2) << out << err;
-    EXPECT_NE(err.find(c.error), std::string::npos) << err;
-    EXPECT_EQ(out.find("命令:"), std::string::npos) << "nothing ran\n" << out;
-    EXPECT_EQ(fileText(target), "what was there");
+    auto r = host.run({"-s", c.script, "-o", target});
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("命令:"), std::string::npos) << "nothing ran\n" << r.out;
+    EXPECT_EQ(host.read(target), "what was there");
   }
   // An empty script is a script without answers: it runs, and the drawing is saved.
-  std::ofstream(d + "/empty.scr") << "";
-  int status = -1;
-  std::string out = runApart("-s " + d + "/empty.scr -o " + target, d + "/err.txt", &status);
-  EXPECT_EQ(status, 0) << out << fileText(d + "/err.txt");
-  EXPECT_NE(fileText(target).find("AC1015"), std::string::npos);
+  auto r = host.run({"-s", host.write("empty.scr", ""), "-o", target});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(host.read(target).find("AC1015"), std::string::npos);
 }
 
 // A drag loop of an application reads its mouse and key events from the script, or from the
 // terminal after it; Esc and the end of the input both end it, and the command line goes on.
 TEST(CadHostProgram, DragEventsComeFromTheScriptAndTheTerminal) {
-  std::string d = dir("grread");
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string load = "-p " + bin + "/cadtest -l CadTestAppA.arx ";
-  std::ofstream(d + "/drag.scr") << "TRACKA\nmove 1,2\nkey W\npick @2,2\nright\nP\n\n\x1b\nHELLOA\nTRACKA\nmove 9,9\n";
-  int status = -1;
-  std::string out = run(load + "-s " + d + "/drag.scr", &status);
-  EXPECT_EQ(status, 0) << out;
+  const CadHostRun host("grread");
+  const std::vector<std::string> load{"-p", CadHostRun::bin() + "/cadtest", "-l", "CadTestAppA.arx"};
+  const std::string drag =
+      host.write("drag.scr", "TRACKA\nmove 1,2\nkey W\npick @2,2\nright\nP\n\n\x1b\nHELLOA\nTRACKA\nmove 9,9\n");
+  auto r = host.run({load[0], load[1], load[2], load[3], "-s", drag});
+  std::string out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
   const char* expected[] = {"EVENT 5 1,2,0", "EVENT 2 87", "EVENT 3 3,4,0", "EVENT 25 3,4,0", "EVENT 2 80",
                             "EVENT 2 13",    "END -5002",  "HELLO A",       "EVENT 5 9,9,0",  "END -5002"};
   size_t at = 0;
@@ -278,37 +240,36 @@ TEST(CadHostProgram, DragEventsComeFromTheScriptAndTheTerminal) {
   }
 
   // At the terminal the same lines are typed; a mistyped one is refused and the loop reads on.
-  std::string cmd = "printf 'TRACKA\\nmove 5,5\\npick x\\npick 6,6\\n' | " + bin + "/cadhost " + load + "2>&1";
-  out = ktntest::RunCommand(cmd, &status);
-  EXPECT_EQ(WEXITSTATUS(status), 4) << out;
+  CadHostRun::Launch typed;
+  typed.input = "TRACKA\nmove 5,5\npick x\npick 6,6\n";
+  r = host.run(load, typed);
+  out = r.transcript;
+  EXPECT_EQ(r.status, 4) << out;
   EXPECT_NE(out.find("EVENT 5 5,5,0"), std::string::npos) << out;
   EXPECT_NE(out.find("无效的输入: pick x"), std::string::npos) << out;
   EXPECT_NE(out.find("EVENT 3 6,6,0\nEND -5002"), std::string::npos) << out;
 }
 
 TEST(CadHostProgram, ScriptSelectsByWindowsAsTheViewShowsTheDrawing) {
-  std::string d = dir("windows");
+  const CadHostRun host("windows");
   // A crossing window inside the circle's box but off its curve erases nothing; one across the
   // curve erases it. After the ZOOM the long line runs out of view: a window around its visible
   // part selects it, and MOVE takes that previous selection.
-  std::ofstream(d + "/windows.scr") << "CIRCLE 50,50 20\nLINE 0,0 30,0\n\nLINE 100,0 400,0\n\n"
-                                       "ZOOM W -10,-10 200,100\n"
-                                       "ERASE C 66,66 80,80\n\n"
-                                       "ERASE C 62,62 75,75\n\n"
-                                       "SELECT W -5,-5 250,5\n\n"
-                                       "MOVE P\n\n0,0 0,500\n";
-  int status = 0;
-  std::string out = run("-s " + d + "/windows.scr -o " + d + "/out.dxf", &status);
-  EXPECT_EQ(status, 0) << out;
+  auto r = host.runScript(
+      "CIRCLE 50,50 20\nLINE 0,0 30,0\n\nLINE 100,0 400,0\n\n"
+      "ZOOM W -10,-10 200,100\n"
+      "ERASE C 66,66 80,80\n\n"
+      "ERASE C 62,62 75,75\n\n"
+      "SELECT W -5,-5 250,5\n\n"
+      "MOVE P\n\n0,0 0,500\n");
+  const std::string& out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
   size_t found0 = out.find("找到 0 个"), found1 = out.find("找到 1 个"), found2 = out.find("找到 2 个");
   EXPECT_NE(found0, std::string::npos) << out;
   EXPECT_NE(found1, std::string::npos) << out;
   EXPECT_NE(found2, std::string::npos) << out;
   EXPECT_TRUE(found0 < found1 && found1 < found2) << out;
-  std::ifstream f(d + "/out.dxf");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string dxf = ss.str();
+  std::string dxf = host.read("out.dxf");
   EXPECT_EQ(dxf.find("\nCIRCLE\n"), std::string::npos) << "the crossed circle is erased";
   size_t lines = 0;
   for (size_t p = 0; (p = dxf.find("\nLINE\n", p)) != std::string::npos; ++p) ++lines;
@@ -319,14 +280,13 @@ TEST(CadHostProgram, ScriptSelectsByWindowsAsTheViewShowsTheDrawing) {
 // A module's monitor follows the "move" lines of a script and of the terminal while a point is
 // asked; the point then answers the prompt.
 TEST(CadHostProgram, MonitorsFollowMoveLinesAtAPointPrompt) {
-  std::string d = dir("monitor");
-  std::string bin = std::string(KTN_BINARY_DIR) + "/bin";
-  std::string load = "-p " + bin + "/cadtest -l CadTestAppA.arx ";
+  const CadHostRun host("monitor");
+  const std::vector<std::string> load{"-p", CadHostRun::bin() + "/cadtest", "-l", "CadTestAppA.arx"};
   // A transparent command between the moves runs and the prompt goes on following the mouse.
-  std::ofstream(d + "/watch.scr") << "WATCHA\nmove 1,2\nmove @3,0\n'HELLOA\nmove 2,2\n9,9\nWATCHA\n10,10\n";
-  int status = -1;
-  std::string out = run(load + "-s " + d + "/watch.scr", &status);
-  EXPECT_EQ(status, 0) << out;
+  const std::string watch = host.write("watch.scr", "WATCHA\nmove 1,2\nmove @3,0\n'HELLOA\nmove 2,2\n9,9\nWATCHA\n10,10\n");
+  auto r = host.run({load[0], load[1], load[2], load[3], "-s", watch});
+  std::string out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
   const char* expected[] = {
       "MOVED 1,2", "MOVED 4,2", "HELLO A", "MOVED 2,2", "POINT 9,9,0 PREVIEW 1", "POINT 10,10,0 PREVIEW 1"};
   size_t at = 0;
@@ -337,8 +297,9 @@ TEST(CadHostProgram, MonitorsFollowMoveLinesAtAPointPrompt) {
   }
   EXPECT_EQ(out.find("MOVED", out.find("POINT 9,9")), std::string::npos) << "no move at the second prompt\n" << out;
 
-  std::string cmd = "printf 'WATCHA\\nmove 5,5\\n6,6\\n' | " + bin + "/cadhost " + load + "2>&1";
-  out = ktntest::RunCommand(cmd, &status);
+  CadHostRun::Launch typed;
+  typed.input = "WATCHA\nmove 5,5\n6,6\n";
+  out = host.run(load, typed).transcript;
   EXPECT_NE(out.find("MOVED 5,5"), std::string::npos) << out;
   EXPECT_NE(out.find("POINT 6,6"), std::string::npos) << out;
 }

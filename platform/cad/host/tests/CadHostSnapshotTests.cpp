@@ -8,22 +8,10 @@
 #include <sys/wait.h>
 
 #include "CadHostProgram.h"
-#include "TestCommands.h"
+#include "CadHostRun.h"
 #include "TestPaths.h"
 #include <win/CodePage.h>
 
-namespace {
-std::string folder(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost-png/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
-std::string run(const std::string& args, int* status) {
-  return ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + args + " </dev/null 2>&1", status);
-}
-}  // namespace
 
 TEST(CadHostSnapshot, SizeOptionIsCheckedAndGiven) {
   CadHostProgram::Options o;
@@ -40,13 +28,11 @@ TEST(CadHostSnapshot, SizeOptionIsCheckedAndGiven) {
 }
 
 TEST(CadHostSnapshot, SampleDrawingGivesAPictureOfWhatItHolds) {
-  std::string d = folder("sample");
-  std::ofstream(d + "/zoom.scr") << "ZOOM\nE\n";
-  int status = 0;
-  std::string out = run(std::string(KTN_SOURCE_DIR) + "/samples/drawings/plan.dxf -s " + d + "/zoom.scr --png " + d +
-                            "/plan.png --size 320x200",
-                        &status);
-  ASSERT_EQ(status, 0) << out;
+  const cadtest::CadHostRun host("sample", "cadhost-png");
+  const std::string d = host.dir();
+  auto r = host.run({std::string(KTN_SOURCE_DIR) + "/samples/drawings/plan.dxf", "-s", host.write("zoom.scr", "ZOOM\nE\n"),
+                     "--png", host.path("plan.png"), "--size", "320x200"});
+  ASSERT_EQ(r.status, 0) << r.transcript;
   Gdiplus::Bitmap pic(CodePage::FromUtf8(d + "/plan.png").c_str());
   ASSERT_EQ(pic.GetWidth(), 320u);
   ASSERT_EQ(pic.GetHeight(), 200u);
@@ -69,10 +55,10 @@ TEST(CadHostSnapshot, SampleDrawingGivesAPictureOfWhatItHolds) {
   EXPECT_GT(red, 100);
   EXPECT_GT(green, 50);
   // Without a drawing, a picture of the empty view; a picture that cannot be written is exit 5.
-  out = run("--png " + d + "/empty.png", &status);
-  EXPECT_EQ(status, 0) << out;
+  r = host.run({"--png", host.path("empty.png")});
+  EXPECT_EQ(r.status, 0) << r.transcript;
   EXPECT_TRUE(std::ifstream(d + "/empty.png").good());
-  out = run("--png " + d + "/missing/x.png", &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << out;
-  EXPECT_NE(out.find("无法写入文件"), std::string::npos) << out;
+  r = host.run({"--png", host.path("missing/x.png")});
+  EXPECT_EQ(r.status, 5) << r.transcript;
+  EXPECT_NE(r.transcript.find("无法写入文件"), std::string::npos) << r.transcript;
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TestCommands.h"
+#include "CadHostRun.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
@@ -15,19 +15,6 @@
 #include <win/CodePage.h>
 
 namespace {
-std::string work(const std::string& name) {
-  std::string d = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/" + name;
-  std::string c = "rm -rf '" + d + "' && mkdir -p '" + d + "/registry'";
-  if (std::system(c.c_str()) != 0) return "/tmp";
-  setenv("KTN_REGISTRY_DIR", (d + "/registry").c_str(), 1);
-  return d;
-}
-std::string bytes(const std::string& file) {
-  std::ifstream f(file, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // A plan: walls on a layer of their own, a door block with an attribute definition and a
 // reference of it with its attribute and extended data, a text style.
@@ -91,39 +78,39 @@ void writePlan(const std::string& file) {
 }  // namespace
 
 TEST(CadHostUndo, BackToAMarkWritesTheDrawingOutByteForByteAndRedoBringsTheChangesBack) {
-  std::string d = work("undo-back");
+  const cadtest::CadHostRun host("undo-back");
+  const std::string d = host.dir();
   writePlan(d + "/plan.dxf");
   // Drawing, erasing, layers made, renamed and coloured, a block inserted, extended data and
   // extension records put on every entity, the view zoomed and panned, variables set; saved before the mark,
   // after the changes, after going back, and after REDO.
-  std::ofstream(d + "/session.scr") << "SAVEAS " << d << "/a.dxf\n"
-                                    << "UNDO M\n"
-                                    << "LINE 0,0 100,100 100,0\n\n"
-                                    << "CIRCLE 50,50 10\n"
-                                    << "ERASE L\n\n"
-                                    << "-LAYER M 新层\n\n"
-                                    << "-LAYER R 墙\n墙体\n\n"
-                                    << "-LAYER C 1\n墙体\n\n"
-                                    << "-INSERT 门\n20,20\n2\n\n30\n"
-                                    << "XDATAPUT\n"
-                                    << "ZOOM 2X\n"
-                                    << "PAN 0,0 10,10\n"
-                                    << "SETVAR FILLETRAD 5\n"
-                                    << "SETVAR TEXTSTYLE 仿宋\n"
-                                    << "SAVEAS " << d << "/changed.dxf\n"
-                                    << "UNDO B\n"
-                                    << "REDO\n"
-                                    << "SAVEAS " << d << "/redone.dxf\n"
-                                    << "UNDO B\n"
-                                    << "SAVEAS " << d << "/back.dxf\n";
-  int status = 0;
-  std::string out =
-      ktntest::RunCommand(std::string(KTN_BINARY_DIR) + "/bin/cadhost " + d + "/plan.dxf -l " + KTN_BINARY_DIR +
-                              "/bin/cadtest/CadTestXData.arx -s " + d + "/session.scr </dev/null 2>&1",
-                          &status);
-  ASSERT_EQ(status, 0) << out;
+  std::ostringstream session;
+  session << "SAVEAS " << d << "/a.dxf\n"
+          << "UNDO M\n"
+          << "LINE 0,0 100,100 100,0\n\n"
+          << "CIRCLE 50,50 10\n"
+          << "ERASE L\n\n"
+          << "-LAYER M 新层\n\n"
+          << "-LAYER R 墙\n墙体\n\n"
+          << "-LAYER C 1\n墙体\n\n"
+          << "-INSERT 门\n20,20\n2\n\n30\n"
+          << "XDATAPUT\n"
+          << "ZOOM 2X\n"
+          << "PAN 0,0 10,10\n"
+          << "SETVAR FILLETRAD 5\n"
+          << "SETVAR TEXTSTYLE 仿宋\n"
+          << "SAVEAS " << d << "/changed.dxf\n"
+          << "UNDO B\n"
+          << "REDO\n"
+          << "SAVEAS " << d << "/redone.dxf\n"
+          << "UNDO B\n"
+          << "SAVEAS " << d << "/back.dxf\n";
+  auto r = host.run({host.path("plan.dxf"), "-l", cadtest::CadHostRun::bin() + "/cadtest/CadTestXData.arx", "-s",
+                     host.write("session.scr", session.str())});
+  const std::string& out = r.transcript;
+  ASSERT_EQ(r.status, 0) << out;
   EXPECT_NE(out.find("XDATAPUT 6 0"), std::string::npos) << out;
-  std::string before = bytes(d + "/a.dxf"), changed = bytes(d + "/changed.dxf");
+  std::string before = host.read("a.dxf"), changed = host.read("changed.dxf");
   ASSERT_FALSE(before.empty()) << out;
   EXPECT_NE(changed, before);
   {
@@ -132,6 +119,6 @@ TEST(CadHostUndo, BackToAMarkWritesTheDrawingOutByteForByteAndRedoBringsTheChang
     AcDbLayerTablePointer t(&db, AcDb::kForRead);
     EXPECT_TRUE(t->has(L"墙体") && t->has(L"新层") && !t->has(L"墙")) << "the changes were saved";
   }
-  EXPECT_TRUE(bytes(d + "/back.dxf") == before) << "going back to the mark leaves the drawing as it was\n" << out;
-  EXPECT_TRUE(bytes(d + "/redone.dxf") == changed) << "REDO brings every change back\n" << out;
+  EXPECT_TRUE(host.read("back.dxf") == before) << "going back to the mark leaves the drawing as it was\n" << out;
+  EXPECT_TRUE(host.read("redone.dxf") == changed) << "REDO brings every change back\n" << out;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CadHostRun.h"
 #include "TestCommands.h"
 #include "TestPaths.h"
 
@@ -15,14 +16,12 @@ namespace {
 class DxfRoundTrip : public testing::TestWithParam<const char*> {};
 
 TEST_P(DxfRoundTrip, EzdxfSeesTheDrawingItWrote) {
-  std::string work = std::string(KTN_BINARY_DIR) + "/test-tmp/cadhost/round-trip-" + GetParam();
-  ASSERT_EQ(std::system(("rm -rf '" + work + "' && mkdir -p '" + work + "/registry'").c_str()), 0);
   // The host registers itself in a registry store of the test's own.
-  setenv("KTN_REGISTRY_DIR", (work + "/registry").c_str(), 1);
+  const cadtest::CadHostRun host(std::string("round-trip-") + GetParam());
   int status = 0;
   std::string out = ktntest::RunCommand(
       "/usr/bin/python3 '" + std::string(KTN_SOURCE_DIR) + "/platform/cad/host/tests/ezdxf_round_trip.py' '" +
-          std::string(KTN_BINARY_DIR) + "/bin/cadhost' '" + work + "' " + GetParam() + " 2>&1",
+          cadtest::CadHostRun::program() + "' '" + host.dir() + "' " + GetParam() + " 2>&1",
       &status);
   EXPECT_EQ(status, 0) << out;
 }

@@ -103,6 +103,7 @@ class KTN_CAD_API AcEditorReactor {
   virtual void unknownCommand(const ACHAR* cmdStr, AcDbVoidPtrArray* al) {}
   virtual void lispWillStart(const ACHAR* firstLine) {}
   virtual void lispEnded() {}
+  virtual void lispCancelled() {}
   virtual void beginClose(AcDbDatabase*) {}
   virtual void saveComplete(AcDbDatabase*, const ACHAR*) {}
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The editor's reactors and the notifications the host sends them: a command starting and
 // ending (or failing, or cancelled), a command name the host does not know, a LISP expression
-// running, a drawing about to close and a drawing saved. A reactor may add or remove reactors
-// while notified; the notification goes to the reactors registered when it was sent.
+// starting and ending (or ended by an error), a drawing about to close and a drawing saved. A
+// reactor may add or remove reactors while notified; the notification goes to the reactors
+// registered when it was sent.
 #include "CadApi.h"
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class KTN_CAD_API CadEditorReactors {
   void saveComplete(AcDbDatabase* db, const std::wstring& fileName) const;
   void lispWillStart(const std::wstring& firstLine) const;
   void lispEnded() const;
+  void lispCancelled() const;
 
  private:
   std::vector<AcEditorReactor*> m_reactors;

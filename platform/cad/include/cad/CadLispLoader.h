@@ -15,8 +15,9 @@ class KTN_CAD_API CadLispLoader {
   // Failures to load are printed on the command line; files are found along the support path.
   CadLispLoader(CadCommandLine& commandLine, const CadSupportPath& supportPath);
 
-  // Records an expression and runs what the loader understands of it.
-  void evaluate(const std::wstring& expression);
+  // Records an expression and runs what the loader understands of it; false when an error
+  // ended it (a file that cannot be loaded).
+  bool evaluate(const std::wstring& expression);
   // The expressions received, in order.
   const std::vector<std::wstring>& log() const { return m_log; }
   // Whether a loaded file defines the command (without regard to case).
@@ -25,7 +26,7 @@ class KTN_CAD_API CadLispLoader {
   void reset();
 
  private:
-  void load(const std::wstring& expression);
+  bool load(const std::wstring& expression);
 
   CadCommandLine& m_commandLine;
   const CadSupportPath& m_supportPath;

@@ -1,16 +1,12 @@
 #include "cad/CadCommandLoop.h"
 
 #include "commands/CadBuiltinCommands.h"
+#include "commands/CadCommandFrame.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcEd.h"
-#include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadEditorReactors.h"
 #include "cad/CadLispLoader.h"
-
-namespace {
-AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
-}  // namespace
 
 CadCommandLoop::CadCommandLoop(CadCommandLine& commandLine, CadSelectionSets& selection, CadLispLoader& lisp,
                                const CadEditorReactors& reactors)
@@ -58,10 +54,13 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   std::wstring token = tokenIn;
   if (token.empty()) return RTNORM;
   if (token[0] == L'(') {
-    // The host's LISP.
-    m_lisp.evaluate(token);
+    // The host's LISP: the reactors hear of the expression before it runs, and after it of how
+    // it ended.
     m_reactors.lispWillStart(token);
-    m_reactors.lispEnded();
+    if (m_lisp.evaluate(token))
+      m_reactors.lispEnded();
+    else
+      m_reactors.lispCancelled();
     return RTNORM;
   }
   bool global = false, transparent = false;
@@ -93,37 +92,15 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
     m_commandLine.printError(L"** 该命令不能透明使用 **\n");
     return RTERROR;
   }
-  int bit = m_cmdActive ? 2 : 1;
-  int savedActive = m_cmdActive, savedCode = m_funCode;
-  m_commandLine.pushArguments(std::move(answers));
-  m_cmdNames.push_back(cmd ? cmd->globalName : name);
-  AcDbDatabase* db = workingDb();
-  bool undoable = name != L"UNDO" && name != L"U" && name != L"REDO";
-  if (db && undoable) db->undoLog().beginGroup(m_cmdNames.back());
-  m_reactors.commandWillStart(m_cmdNames.back());
-  m_cmdActive |= bit;
-  int result = RTNORM;
+  const bool undoable = name != L"UNDO" && name != L"U" && name != L"REDO";
+  CadCommandFrame frame({m_commandLine, m_reactors, m_cmdNames, m_cmdActive, m_funCode}, cmd ? cmd->globalName : name,
+                        cmd, undoable, std::move(answers));
   if (cmd) {
-    m_funCode = cmd->funcCode;
-    acrxDynamicLinker->pushModule(cmd->module);
-    void* res = acedGetCurrentResourceHandle();
-    cmd->func();
-    acedSetCurrentResourceHandle(res);
-    acrxDynamicLinker->popModule();
-  } else {
-    result = CadBuiltinCommands(m_commandLine, m_selection).run(name);
+    const AcRxFunctionPtr func = cmd->func;
+    return frame.run([&func] {
+      func();
+      return RTNORM;
+    });
   }
-  m_cmdActive = savedActive;
-  m_funCode = savedCode;
-  std::wstring ended = m_cmdNames.back();
-  m_cmdNames.pop_back();
-  m_commandLine.popArguments();
-  if (db && undoable && workingDb() == db) db->undoLog().endGroup();
-  if (result == RTCAN)
-    m_reactors.commandCancelled(ended);
-  else if (result == RTERROR)
-    m_reactors.commandFailed(ended);
-  else
-    m_reactors.commandEnded(ended);
-  return result;
+  return frame.run([&] { return CadBuiltinCommands(m_commandLine, m_selection).run(name); });
 }

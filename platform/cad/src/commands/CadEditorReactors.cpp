@@ -45,3 +45,7 @@ void CadEditorReactors::lispWillStart(const std::wstring& firstLine) const {
 void CadEditorReactors::lispEnded() const {
   for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->lispEnded();
 }
+
+void CadEditorReactors::lispCancelled() const {
+  for (auto* r : std::vector<AcEditorReactor*>(m_reactors)) r->lispCancelled();
+}

@@ -14,21 +14,21 @@ void CadLispLoader::reset() {
   m_commands.clear();
 }
 
-void CadLispLoader::evaluate(const std::wstring& expression) {
+bool CadLispLoader::evaluate(const std::wstring& expression) {
   // The suite only sends (load "...") expressions.
   m_log.push_back(expression);
-  load(expression);
+  return load(expression);
 }
 
 bool CadLispLoader::definesCommand(const std::wstring& name) const { return m_commands.count(cadUpper(name)) > 0; }
 
-void CadLispLoader::load(const std::wstring& expr) {
+bool CadLispLoader::load(const std::wstring& expr) {
   // (load "file") with the file's name as one string; escapes \" and \\ are undone.
   size_t open = expr.find(L'(');
   size_t word = expr.find_first_not_of(L" \t", open + 1);
-  if (word == std::wstring::npos || cadUpper(expr.substr(word, 4)) != L"LOAD") return;
+  if (word == std::wstring::npos || cadUpper(expr.substr(word, 4)) != L"LOAD") return true;
   size_t q = expr.find(L'"', word);
-  if (q == std::wstring::npos) return;
+  if (q == std::wstring::npos) return true;
   std::wstring file;
   size_t i = q + 1;
   for (; i < expr.size() && expr[i] != L'"'; ++i) {
@@ -38,10 +38,10 @@ void CadLispLoader::load(const std::wstring& expr) {
   std::wstring path = m_supportPath.findFile(file);
   if (path.empty()) {
     m_commandLine.printError(L"; 错误: LOAD 失败: \"" + file + L"\"\n");
-    return;
+    return false;
   }
   std::string bytes;
-  if (!CadSupportPath::readFile(path, bytes)) return;
+  if (!CadSupportPath::readFile(path, bytes)) return false;
   std::wstring text = cadUpper(CodePage::DecodeText(bytes));
   for (size_t at = text.find(L"(DEFUN"); at != std::wstring::npos; at = text.find(L"(DEFUN", at + 6)) {
     size_t b = text.find_first_not_of(L" \t\r\n", at + 6);
@@ -50,4 +50,5 @@ void CadLispLoader::load(const std::wstring& expr) {
     std::wstring name = text.substr(b + 2, e == std::wstring::npos ? std::wstring::npos : e - b - 2);
     if (!name.empty()) m_commands[name] = path;
   }
+  return true;
 }

@@ -1,10 +1,15 @@
 // A small host application for the stand-in's tests: registers its commands in the shared
 // group "OV" at initialisation and removes that group at unload.
 #include "cad/AcApDocManager.h"
+#include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbSymbolTablePointer.h"
+#include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
 #include "cad/AcRxDynamicLinker.h"
+
+#include <stdexcept>
 
 #ifndef APP_TAG
 #define APP_TAG L"A"
@@ -105,6 +110,33 @@ void tip() {
     acutPrintf(L"\nTIP ON");
   }
 }
+// Draws a line on a layer of its own making, then fails: with "1" for an answer it throws a
+// standard exception, with anything else something that is not one.
+void drawThenThrow() {
+  AcDbDatabase* db = curDoc()->database();
+  {
+    AcDbLayerTablePointer layers(db, AcDb::kForWrite);
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(L"半途层");
+    if (layers.openStatus() != Acad::eOk || layers->add(layer) != Acad::eOk)
+      delete layer;
+    else
+      layer->close();
+  }
+  AcDbBlockTableRecordPointer ms(db->modelSpaceId(), AcDb::kForWrite);
+  auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(50, 50, 0));
+  line->setLayer(L"半途层");
+  if (ms.openStatus() == Acad::eOk && ms->appendAcDbEntity(line) == Acad::eOk)
+    line->close();
+  else
+    delete line;
+  ms.close();
+  acutPrintf(L"\nDREW %s", APP_TAG);
+  int kind = 0;
+  acedGetInt(L"\n种类: ", &kind);
+  if (kind == 1) throw std::runtime_error("图层表已锁定");
+  throw kind;
+}
 // Tells on the command line when a drawing it was loaded for is saved or about to close.
 struct Watcher : AcEditorReactor {
   void saveComplete(AcDbDatabase*, const ACHAR* file) override { acutPrintf(L"\nSAVED %s %s", APP_TAG, file); }
@@ -121,6 +153,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     acedRegCmds()->addCommand(L"OV", L"TRACK" APP_TAG, L"TRACK" APP_TAG, ACRX_CMD::kMODAL, track);
     acedRegCmds()->addCommand(L"OV", L"WATCH" APP_TAG, L"WATCH" APP_TAG, ACRX_CMD::kMODAL, watch);
     acedRegCmds()->addCommand(L"OV", L"TIP" APP_TAG, L"TIP" APP_TAG, ACRX_CMD::kMODAL, tip);
+    acedRegCmds()->addCommand(L"OV", L"THROW" APP_TAG, L"THROW" APP_TAG, ACRX_CMD::kMODAL, drawThenThrow);
     acedEditor->addReactor(&g_watcher);
     acutPrintf(L"\nINIT %s", APP_TAG);
   } else if (msg == AcRx::kUnloadAppMsg) {
