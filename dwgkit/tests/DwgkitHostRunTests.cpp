@@ -14,6 +14,7 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/AcDbStub.h"
 #include "CadTestUtil.h"
 #include "TestPaths.h"
 

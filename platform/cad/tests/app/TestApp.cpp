@@ -5,6 +5,7 @@
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/CadTransientGraphics.h"
 
 #ifndef APP_TAG
 #define APP_TAG L"A"
