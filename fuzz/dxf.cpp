@@ -13,6 +13,7 @@
 #include <cad/AcDbEntity.h>
 #include <cad/CadDxfReader.h>
 #include <cad/CadDxfWriter.h>
+#include "cad/AcDbStub.h"
 
 #include "dxf/DxfTags.h"
 

@@ -6,6 +6,7 @@
 #include <cad/AcDbEntity.h>
 #include <cad/AcDbObjectPointer.h>
 #include <cad/CadDxfReader.h>
+#include "cad/AcDbStub.h"
 
 #include <vector>
 

@@ -81,12 +81,13 @@ struct ContentsChange {
     for (size_t i = 0; nested && i < order.size(); ++i) {
       AcDbBlockTableRecordPointer rec(order[i], AcDb::kForRead);
       if (rec.openStatus() != Acad::eOk) continue;
-      for (const AcDbObjectId& id : rec->entityIds()) {
-        AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
-        if (ref.openStatus() != Acad::eOk) continue;
-        AcDbObjectId blk = ref->blockTableRecord();
-        if (!blk.isNull() && visited.insert(blk).second) order.push_back(blk);
-      }
+      rec->forEachEntity([&](AcDbObjectId, const AcDbEntity* ent) {
+        if (const AcDbBlockReference* ref = AcDbBlockReference::cast(ent)) {
+          AcDbObjectId blk = ref->blockTableRecord();
+          if (!blk.isNull() && visited.insert(blk).second) order.push_back(blk);
+        }
+        return true;
+      });
     }
     return order;
   }
@@ -269,9 +270,14 @@ Acad::ErrorStatus CreateBlockRecord(const AcDbObjectIdArray& entityIds, const Ac
   std::vector<AcDbObjectId> erasedBefore;
   if (existed) {
     AcDbBlockTableRecordPointer r(old, AcDb::kForRead);
-    if (r.openStatus() == Acad::eOk)
-      for (const AcDbObjectId& e : r->entityIds())
-        if (!e.isErased()) erasedBefore.push_back(e);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (r.openStatus() == Acad::eOk && r->newIterator(it) == Acad::eOk) {
+      for (; !it->done(); it->step()) {
+        AcDbObjectId e;
+        if (it->getEntityId(e) == Acad::eOk) erasedBefore.push_back(e);
+      }
+      delete it;
+    }
   }
   Acad::ErrorStatus es = DefineNewBlockRecord(blockName, rec, recId, db);
   if (es != Acad::eOk) {

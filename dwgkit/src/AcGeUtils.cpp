@@ -5,7 +5,7 @@
 #include "MathUtils.h"
 #include "cad/AcEd.h"
 #include "cad/AcGeLine3d.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 namespace {
 // Taken from the host when the library is loaded (the host's tolerance is constant-initialised,

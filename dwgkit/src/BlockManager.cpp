@@ -14,10 +14,16 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcGePlane.h"
-#include "cad/CadInputReader.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 namespace {
+
+// The kinds of input acedGrRead answers: a key, a point picked, the mouse moved, the right button.
+constexpr int kGrReadKey = 2;
+constexpr int kGrReadPick = 3;
+constexpr int kGrReadDrag = 5;
+constexpr int kGrReadRightButton = 25;
+
 // The sharing mode a drawing is read with: others may read it, not write it.
 constexpr int kDenyWrite = 0x20;
 
@@ -351,16 +357,16 @@ bool CBlockManager::InsertDrag(bool flag) {
     AcGePoint3d point(input.resval.rpoint[0], input.resval.rpoint[1], input.resval.rpoint[2]);
     bool done = false;
     switch (type) {
-      case CadInputReader::kDrag:
+      case kGrReadDrag:
         done = OnMouseMove(point, flag);
         break;
-      case CadInputReader::kPick:
+      case kGrReadPick:
         done = OnMouseLButtonDown(point, flag);
         break;
-      case CadInputReader::kRightButton:
+      case kGrReadRightButton:
         done = OnMouseRButtonDown(point, flag);
         break;
-      case CadInputReader::kKey:
+      case kGrReadKey:
         done = OnKeyPress(input.resval.rint, flag);
         break;
       default:

@@ -18,7 +18,6 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcEd.h"
 #include "cad/AcGs.h"
-#include "cad/CadDatabaseCloner.h"
 
 namespace {
 // The host's default sharing mode for a drawing read on the side: others may read, not write.
@@ -27,13 +26,18 @@ constexpr int kDenyWrite = 0x20;
 AcGsManager* Gs() { return acgsGetGsManager(); }
 
 // The entities of a record that are not erased.
-std::vector<AcDbObjectId> EntitiesOf(AcDbObjectId blockId) {
-  AcDbObjectIdArray ids;
-  std::vector<AcDbObjectId> out;
+AcDbObjectIdArray EntitiesOf(AcDbObjectId blockId) {
+  AcDbObjectIdArray out;
   AcDbBlockTableRecord* rec = nullptr;
   if (acdbOpenObject(rec, blockId, AcDb::kForRead) != Acad::eOk) return out;
-  for (const AcDbObjectId& id : rec->entityIds())
-    if (!id.isErased()) out.push_back(id);
+  AcDbBlockTableRecordIterator* it = nullptr;
+  if (rec->newIterator(it) == Acad::eOk) {
+    for (; !it->done(); it->step()) {
+      AcDbObjectId id;
+      if (it->getEntityId(id) == Acad::eOk) out.append(id);
+    }
+    delete it;
+  }
   rec->close();
   return out;
 }
@@ -64,14 +68,14 @@ int CPreviewBlockCtrl::Init(const AcDbObjectIdArray& ids, bool orbitAllowed) {
   ms->close();
   // The copies bring along the blocks, layers and styles they use, so that nothing of them
   // refers back into the drawing they came from.
-  std::map<AcDbDatabase*, std::vector<AcDbObjectId>> bySource;
+  std::map<AcDbDatabase*, AcDbObjectIdArray> bySource;
   for (int i = 0; i < ids.length(); ++i) {
     AcDbEntity* ent = nullptr;
     if (acdbOpenObject(ent, ids[i], AcDb::kForRead) != Acad::eOk) continue;
     ent->close();
-    bySource[ids[i].database()].push_back(ids[i]);
+    bySource[ids[i].database()].append(ids[i]);
   }
-  for (auto& [source, list] : bySource) CadDatabaseCloner(source, m_pDb).copyEntities(list, space);
+  for (auto& [source, list] : bySource) source->wblockCloneObjects(list, space);
   AcDbObjectIdArray copies;
   GetAllEnt(space, copies);
   GetEntExtents(copies, m_extents);
@@ -117,7 +121,7 @@ int CPreviewBlockCtrl::Init(AcDbDatabase* db, bool orbitAllowed) {
   // A document's drawing (or the one being worked on) belongs to the host: show a copy.
   if (db && (acDocManager->document(db) || db == acdbHostApplicationServices()->workingDatabase())) {
     auto* copy = new AcDbDatabase(true, true);
-    CadDatabaseCloner(db, copy).copyEntities(EntitiesOf(db->modelSpaceId()), copy->modelSpaceId());
+    db->wblockCloneObjects(EntitiesOf(db->modelSpaceId()), copy->modelSpaceId());
     db = copy;
   }
   return InitInner(db);

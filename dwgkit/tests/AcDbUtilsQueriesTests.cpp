@@ -11,6 +11,7 @@
 
 #include "AcDbUtils.h"
 #include "DwgkitFixture.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 class QueriesTest : public DwgkitTest {

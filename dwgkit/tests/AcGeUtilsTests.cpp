@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "DwgkitFixture.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 using namespace AcGeUtils;
 

@@ -12,6 +12,7 @@
 #include "DwgkitFixture.h"
 #include "MessageBoxExpectations.h"
 #include "cad/CadViewFunctions.h"
+#include "cad/AcDbStub.h"
 
 #include <win/CodePage.h>
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include "DwgkitFixture.h"
 #include "cad/AcDbXrecord.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "CadHostRun.h"
+#include "cad/AcDbStub.h"
 #include "CadTestUtil.h"
 #include "TestPaths.h"
 

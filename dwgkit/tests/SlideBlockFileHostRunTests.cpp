@@ -19,6 +19,7 @@
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/CadSlideFile.h"
+#include "cad/AcDbStub.h"
 #include "TestPaths.h"
 
 namespace {

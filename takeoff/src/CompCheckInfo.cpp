@@ -11,9 +11,8 @@
 #include "StringUtils.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbEntity.h"
-#include "cad/AcDbStub.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
-#include "cad/CadRbChain.h"
+#include "cad/AcDbXDataView.h"
 
 namespace {
 
@@ -92,48 +91,32 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
   std::unordered_map<std::uint64_t, Met> met;
   CCompEntManager::Record read;
   // The entities of one take-off share the block their extended data is kept in: the record of
-  // the block read last is not read again. Only packed data is kept (a block shares with itself).
-  CadRbChain lastData;
+  // the block read last is not read again. Only data kept in such a block is remembered (it
+  // shares with itself).
+  AcDbXDataView lastData;
   CCompEntManager::Record lastRecord;
   bool lastRecorded = false;
-  // The entities in the order of the space, erased ones passed over (as its iterator does,
-  // without copying the list). They live apart from each other in memory: the slots and the
-  // objects with their extended data are asked for a few entities ahead, so that the walk does
-  // not wait on memory for each entity in turn.
-  const std::vector<AcDbObjectId>& ids = space->entityIds();
-  const size_t n = ids.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
-    if (i + 8 < n)
-      if (const AcDbStub* ahead = ids[i + 8].stub(); ahead && ahead->object) {
-        __builtin_prefetch(ahead->object);
-        __builtin_prefetch(&ahead->object->xDataChain());
-      }
-    const AcDbObjectId id = ids[i];
-    if (id.isErased() || !id.isValid()) continue;
-    // Model space holds entities only: opened as objects, without asking each for its class.
-    AcDbObject* pObj = nullptr;
-    if (acdbOpenObject(pObj, id, AcDb::kForRead) != Acad::eOk) continue;
-    const CadRbChain& data = pObj->xDataChain();
+  // The entities in the order of the space, erased ones passed over, each read where it stands.
+  space->forEachEntity([&](AcDbObjectId id, const AcDbEntity* pEnt) {
+    const AcDbXDataView data = pEnt->xDataView();
     const bool shared = data.sharesWith(lastData);
     bool bRecord = lastRecorded;
     if (!shared) {
-      bRecord = CCompEntManager::ReadRecord(pObj, read);
+      bRecord = CCompEntManager::ReadRecord(pEnt, read);
       if (data.sharesWith(data)) {
         lastData = data;
         lastRecorded = bRecord;
         if (bRecord) lastRecord = read;
       }
     }
-    pObj->close();
-    if (!bRecord) continue;
+    if (!bRecord) return true;
     const CCompEntManager::Record& record = shared ? lastRecord : read;
     const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(record.type)) << 32) |
                               static_cast<std::uint32_t>(record.group);
     auto found = met.find(key);
     if (found != met.end() && found->second.name == record.name) {
       m_scanned[found->second.nLine].items[found->second.nItem].entities.append(id);
-      continue;
+      return true;
     }
     CCompEntManager::RecordView view;
     CCompEntManager::ViewOf(id, record, view);
@@ -142,7 +125,8 @@ bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {
     entry.name = record.name;
     entry.nLine = nLine;
     entry.nItem = nItem;
-  }
+    return true;
+  });
   return true;
 }
 

@@ -13,7 +13,6 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/AcResbuf.h"
-#include "cad/CadRbChain.h"
 
 namespace {
 
@@ -190,11 +189,11 @@ Acad::ErrorStatus CCompEntManager::Append(AcDbEntity* pEnt, const Placement& pla
 struct CCompEntManager::WriteBatch {
   AcDbDatabase* registered = nullptr;
   Chain fresh;
-  // The extended data the fresh record gave an entity of `written` that held none: what it
-  // gives every other such entity of that database in the batch, taken over without checking the
-  // same record again.
+  // The entity of `written` that held no extended data and was given the fresh record: every
+  // other such entity of that database in the batch takes over its data as it is, without the
+  // same record being checked again.
   AcDbDatabase* written = nullptr;
-  CadRbChain writtenData;
+  AcDbObjectId writtenFrom;
 };
 
 bool CCompEntManager::WriteXData(double dQuantity, int nMultiplier, AcDbEntity* pEnt) const {
@@ -231,15 +230,15 @@ bool CCompEntManager::WriteRecord(double dQuantity, int nMultiplier, AcDbEntity*
       batch.fresh.reset(cadRbText(1001, AppName()));
       FillRecord(batch.fresh.get(), dQuantity, nMultiplier);
     }
-    const bool none = pEnt->xDataChain().empty();
+    const bool none = pEnt->xDataView().isEmpty();
     if (none && batch.written == pDb) {
-      pEnt->setXDataChain(batch.writtenData);
-      return true;
+      AcDbObjectPointer<AcDbObject> from(batch.writtenFrom, AcDb::kForRead);
+      if (from.openStatus() == Acad::eOk && pEnt->setXDataAsIn(from->xDataView()) == Acad::eOk) return true;
     }
     if (pEnt->setXData(batch.fresh.get()) != Acad::eOk) return false;
     if (none) {
       batch.written = pDb;
-      batch.writtenData = pEnt->xDataChain();
+      batch.writtenFrom = pEnt->objectId();
     }
     return true;
   }
@@ -337,7 +336,7 @@ bool CCompEntManager::ReadRecord(const AcDbObject* pObj, Record& record) {
   int nLongs = 0;
   double real = 0;
   Adesk::Int32 longs[kCopyGroupIndex + 1] = {};
-  pObj->xDataChain().forEachWhile([&](const resbuf* r) {
+  pObj->xDataView().forEachWhile([&](const resbuf* r) {
     if (r->restype == 1001) {
       in = SameAppName(r->resval.rstring ? r->resval.rstring : L"", app);
       if (!in) return !met;

@@ -28,7 +28,7 @@
 #include "cad/AcEd.h"
 #include "cad/AcEdInputPointManager.h"
 #include "cad/AcGeMatrix3d.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 namespace TakeoffCommands {
 namespace {

@@ -7,7 +7,7 @@
 #include "cad/AcDbExtents.h"
 #include "cad/AcEdInputPoint.h"
 #include "cad/AcGiViewportDraw.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 AcDbPolyline* CSurveyRectMonitor::CreateRectangle(const AcGePoint3d& first, const AcGePoint3d& second) {
   const AcGePoint3d a = AcGeUtils::WcsToUcs(first), b = AcGeUtils::WcsToUcs(second);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "cad/AcGeMatrix3d.h"
+#include "cad/CadRbChain.h"
 
 using Items = std::vector<std::pair<int, std::wstring>>;
 

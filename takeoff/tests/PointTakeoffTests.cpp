@@ -10,7 +10,8 @@
 #include "cad/AcEd.h"
 #include "cad/AcEdInputPointManager.h"
 #include "cad/AcRxDynamicLinker.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 

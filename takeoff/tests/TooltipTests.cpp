@@ -15,6 +15,7 @@
 #include "cad/AcEd.h"
 #include "cad/AcEdInputPointManager.h"
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "MoxSSGet.h"
 #include "OEntity.h"
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 void pickWalls() {

@@ -36,6 +36,7 @@
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include "cad/CadHost.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 

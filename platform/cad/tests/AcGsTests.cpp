@@ -13,6 +13,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcGs.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,7 @@
 #include "../src/selection/CadAreaSelectionMemo.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadChangeLog.h"
 
 using namespace cadtest;
 

@@ -8,6 +8,8 @@
 
 #include "CadTestUtil.h"
 #include "cad/CadRbChain.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "CadHostFixture.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

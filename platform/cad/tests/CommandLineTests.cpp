@@ -6,6 +6,7 @@
 
 #include "CadHostFixture.h"
 #include "cad/CadInputValue.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

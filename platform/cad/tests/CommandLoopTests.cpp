@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "CadHostFixture.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

@@ -8,6 +8,7 @@
 #include "CadHostFixture.h"
 #include "../src/geometry/CadPlanarLoops.h"
 #include "cad/AcDbArc.h"
+#include "cad/AcDbStub.h"
 #include "../src/database/CadStubVersions.h"
 
 using namespace cadtest;

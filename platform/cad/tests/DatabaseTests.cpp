@@ -6,6 +6,7 @@
 #include <win/CodePage.h>
 
 #include "CadTestUtil.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

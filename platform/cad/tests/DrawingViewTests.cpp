@@ -15,6 +15,7 @@
 #include "cad/CadPrimitivePainter.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadViewFunctions.h"
+#include "cad/CadTransientGraphics.h"
 #include <win/AciPalette.h>
 
 using namespace cadtest;

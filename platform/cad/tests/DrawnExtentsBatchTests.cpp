@@ -16,6 +16,7 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbMText.h"
 #include "cad/CadView.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

@@ -12,6 +12,7 @@
 #include "cad/AcGePlane.h"
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include "cad/CadHost.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "FixmeExpectations.h"
 #include "TestCommands.h"
 #include "cad/CadDxfWriter.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadRbChain.h"
 #include "TestPaths.h"
 #include <win/Diagnostics.h>
 

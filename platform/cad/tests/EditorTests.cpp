@@ -1,5 +1,6 @@
 #include "CadHostFixture.h"
 #include "FixmeExpectations.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

@@ -12,6 +12,7 @@
 #include "../src/entities/CadEntityBoxes.h"
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

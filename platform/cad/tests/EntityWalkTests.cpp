@@ -9,6 +9,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 #include "cad/CadSelection.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

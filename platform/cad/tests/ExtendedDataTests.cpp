@@ -9,6 +9,7 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbXrecord.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "cad/AcGeLineSeg3d.h"
 #include "cad/AcGeNurbCurve3d.h"
 #include "cad/AcGePolyline3d.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 // The default tolerance is a constant: other libraries may read it in their own static
 // initialisation, before this library's dynamic initialisation would have run.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/CadHandleMap.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 AcDbStub* slot(std::deque<AcDbStub>& slots, uint64_t handle) {

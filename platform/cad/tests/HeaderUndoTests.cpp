@@ -1,5 +1,6 @@
 // Undo takes the drawing's header variables back with its objects.
 #include "CadHostFixture.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

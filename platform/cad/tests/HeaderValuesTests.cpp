@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "CadHostFixture.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

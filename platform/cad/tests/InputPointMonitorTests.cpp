@@ -7,6 +7,7 @@
 #include "cad/AcApDocManager.h"
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
+#include "cad/CadTransientGraphics.h"
 
 using namespace cadtest;
 using Primitive = CadTransientGraphics::Primitive;

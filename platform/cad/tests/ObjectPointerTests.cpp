@@ -7,6 +7,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

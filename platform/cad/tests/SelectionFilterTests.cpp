@@ -2,6 +2,7 @@
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadSelection.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

@@ -7,7 +7,7 @@
 
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 using namespace cadtest;
 

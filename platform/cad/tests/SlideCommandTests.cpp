@@ -13,6 +13,7 @@
 #include "cad/AcGi.h"
 #include "cad/CadShownSlide.h"
 #include "cad/CadSlideFile.h"
+#include "cad/CadTransientGraphics.h"
 
 using namespace cadtest;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/CadStubSet.h"
+#include "cad/AcDbStub.h"
 
 TEST(StubSet, AgreesWithTheStandardSet) {
   std::deque<AcDbStub> slots(20000);

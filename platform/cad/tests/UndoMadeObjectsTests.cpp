@@ -6,6 +6,7 @@
 #include "CadTestUtil.h"
 #include "TestFiles.h"
 #include "UndoStepsAlike.h"
+#include "cad/CadUndoLog.h"
 
 using namespace cadtest;
 

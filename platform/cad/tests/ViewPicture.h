@@ -8,6 +8,7 @@
 
 #include "cad/CadDrawingView.h"
 #include "cad/CadPrimitivePainter.h"
+#include "cad/CadTransientGraphics.h"
 #include "CadViewPixels.h"
 
 namespace viewtest {

@@ -9,6 +9,7 @@
 #include "cad/AcDbLine.h"
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
+#include "cad/AcDbStub.h"
 
 using namespace cadtest;
 

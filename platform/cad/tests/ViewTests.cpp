@@ -5,7 +5,7 @@
 #include "cad/AcDbViewport.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 using namespace cadtest;
 

@@ -12,6 +12,7 @@
 #include "cad/AcDbViewTableRecord.h"
 #include "cad/AcGiWorldDraw.h"
 #include "cad/CadView.h"
+#include "cad/CadTransientGraphics.h"
 
 using namespace cadtest;
 

@@ -8,6 +8,7 @@
 #include "InputPointMonitorGuard.h"
 #include "SharedkitFixture.h"
 #include "cad/AcApDocManager.h"
+#include "cad/CadTransientGraphics.h"
 
 using Primitive = CadTransientGraphics::Primitive;
 

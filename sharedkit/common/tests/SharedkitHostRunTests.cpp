@@ -18,6 +18,7 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
+#include "cad/AcDbStub.h"
 #include "TestPaths.h"
 
 TEST(SharedkitHostRun, ScriptDrawsATableWithItsPreview) {

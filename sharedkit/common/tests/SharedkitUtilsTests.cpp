@@ -13,6 +13,7 @@
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcDbLine.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbStub.h"
 
 #include <cstdlib>
 #include <filesystem>

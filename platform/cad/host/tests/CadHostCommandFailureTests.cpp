@@ -6,6 +6,7 @@
 #include "CadHostRun.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbStub.h"
 #include "cad/AcDbSymbolTablePointer.h"
 #include "cad/AcDbSymbolTableRecordPointer.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // A block: its entities in order, its origin and the layout it may stand for.
 #include "CadApi.h"
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include "AcDbBlockTableRecordIterator.h"
 #include "AcGiDrawable.h"
@@ -18,6 +20,22 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
   Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* ent);
   Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning = true,
                                 bool skipDeleted = true) const;
+  // Reads the block's entities that are not erased, in order, each where it stands: f(AcDbObjectId,
+  // const AcDbEntity*) is called with the entity open for read during the call (an entity open
+  // for write is passed over) and answers true to go on, false to stop. No list of ids is copied
+  // and no entity is opened one by one: the way to scan a large space. The block and its
+  // entities are not changed during the walk. eNotOpenForRead for a block not open.
+  template <class F>
+  Acad::ErrorStatus forEachEntity(F&& f) const {
+    using Fn = std::remove_reference_t<F>;
+    return forEachEntity(
+        [](AcDbObjectId id, const AcDbEntity* entity, void* context) -> bool {
+          return (*static_cast<Fn*>(context))(id, entity);
+        },
+        const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+  }
+  Acad::ErrorStatus forEachEntity(bool (*f)(AcDbObjectId id, const AcDbEntity* entity, void* context),
+                                  void* context) const;
   // References of this block in the database (direct ones).
   Acad::ErrorStatus getBlockReferenceIds(AcDbObjectIdArray& ids, bool directOnly = true,
                                          bool forceValidity = false) const;

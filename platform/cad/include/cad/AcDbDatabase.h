@@ -17,9 +17,16 @@
 #include "AcDbHostApplicationServices.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbXrecord.h"
-#include "CadChangeLog.h"
-#include "CadHandleMap.h"
-#include "CadUndoLog.h"
+
+// The host's own parts of a database: its objects' slots, the slots by handle, the undo record,
+// the log of changes, header values as result-buffer chains and what a drawing file held
+// outside any object.
+struct AcDbStub;
+class CadHandleMap;
+class CadUndoLog;
+class CadChangeLog;
+class CadRbChain;
+struct CadKeptDrawingGroups;
 
 class KTN_CAD_API AcDbDatabase {
  public:
@@ -94,7 +101,7 @@ class KTN_CAD_API AcDbDatabase {
   // Header variables by name without the "$", upper case; each a chain of DXF group values.
   const resbuf* headerVar(std::wstring_view name) const;
   void setHeaderVar(const std::wstring& name, resbuf* adoptValue);
-  const std::map<std::wstring, CadRbChain, std::less<>>& headerVars() const { return m_header; }
+  const std::map<std::wstring, CadRbChain, std::less<>>& headerVars() const;
   double headerReal(std::wstring_view name, double dflt = 0) const;
   int headerInt(std::wstring_view name, int dflt = 0) const;
   std::wstring headerText(std::wstring_view name, const std::wstring& dflt = L"") const;
@@ -110,14 +117,14 @@ class KTN_CAD_API AcDbDatabase {
   void setHandseed(AcDbHandle h) {
     if (m_nextHandle < h) m_nextHandle = h;
   }
-  size_t numSlots() const { return m_stubs.size(); }
+  size_t numSlots() const;
   // Room for that many objects by handle (mostly at most the largest handle given, 0: not
   // known), made once before a drawing is read.
-  void reserveObjects(size_t n, uint64_t largestHandle = 0) { m_byHandle.reserve(n, largestHandle); }
+  void reserveObjects(size_t n, uint64_t largestHandle = 0);
+  // Calls f(AcDbStub*) for every slot, in the order they were made (the host's side: defined
+  // with AcDbStub).
   template <class F>
-  void forEachSlot(F f) const {
-    for (const auto& s : m_stubs) f(const_cast<AcDbStub*>(&s));
-  }
+  void forEachSlot(F f) const;
 
   // Files. A drawing is read from DXF; a binary DWG file is refused with lastError().
   Acad::ErrorStatus readDwgFile(const ACHAR* fileName);
@@ -157,15 +164,24 @@ class KTN_CAD_API AcDbDatabase {
   // block of it (eInvalidInput).
   Acad::ErrorStatus wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids, const AcGePoint3d& basePoint);
   Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
+  // Copies entities of this drawing to the end of the block `owner` of another drawing (or of
+  // this one), where they stand; erased entities and ids of other drawings are left out. The
+  // blocks they reference come along (nested ones too), and so do the layers, line types, text
+  // styles, dimension styles and application names they use: a definition the target has by
+  // that name already is kept and the copies refer to it (kDrcIgnore, the only cloning offered),
+  // an anonymous block always becomes a new one. Refused: a null owner (eNullObjectId), another
+  // cloning (eInvalidInput).
+  Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                       AcDb::DuplicateRecordCloning drc = AcDb::kDrcIgnore);
   // Leaves in ids only the blocks, layers, line types and text styles nothing refers to (so
   // they may be erased); the others are taken out. A block used only inside an unused block is
   // still in use until that block is gone.
   Acad::ErrorStatus purge(AcDbObjectIdArray& ids) const;
 
-  CadUndoLog& undoLog() { return m_undo; }
+  CadUndoLog& undoLog() { return *m_undo; }
   // The slots of the objects as they changed.
-  CadChangeLog& changeLog() { return m_changes; }
-  const CadChangeLog& changeLog() const { return m_changes; }
+  CadChangeLog& changeLog() { return *m_changes; }
+  const CadChangeLog& changeLog() const { return *m_changes; }
   // A number no other database of the program has had: what is kept of a drawing by its address
   // is not taken for another's made later at the same address.
   uint64_t serial() const { return m_serial; }
@@ -184,13 +200,9 @@ class KTN_CAD_API AcDbDatabase {
   void clearAll();
   // What the drawing file held outside any object: its class records, and the tables the
   // database has none of (each with its TABLE record first); written back as they came.
-  std::vector<CadKeptGroups::Record>& keptClasses() { return m_keptClasses; }
-  const std::vector<CadKeptGroups::Record>& keptClasses() const { return m_keptClasses; }
-  std::vector<CadKeptGroups>& keptTables() { return m_keptTables; }
-  const std::vector<CadKeptGroups>& keptTables() const { return m_keptTables; }
   // Sections the host has no reader for, each from its SECTION record to its ENDSEC.
-  std::vector<CadKeptGroups>& keptSections() { return m_keptSections; }
-  const std::vector<CadKeptGroups>& keptSections() const { return m_keptSections; }
+  CadKeptDrawingGroups& keptGroups() { return *m_kept; }
+  const CadKeptDrawingGroups& keptGroups() const { return *m_kept; }
 
  private:
   // Going back and forth puts the header, the handle seed and slots by handle as they were.
@@ -200,14 +212,14 @@ class KTN_CAD_API AcDbDatabase {
   // Brings the typed copies of the header up to date after the variable of that (upper-case)
   // name was set, put back or dropped.
   void headerChanged(const std::wstring& name);
-  std::deque<AcDbStub> m_stubs;
-  CadHandleMap m_byHandle;
+  std::unique_ptr<std::deque<AcDbStub>> m_stubs;
+  std::unique_ptr<CadHandleMap> m_byHandle;
   AcDbHandle m_nextHandle{1};
   unsigned m_lastAdded = 0;  // the `added` number of the newest object
   AcDbObjectId m_blockTable, m_layerTable, m_ltypeTable, m_styleTable, m_dimstyleTable, m_appidTable, m_viewTable,
       m_vportTable, m_nod;
   // By name in capitals; looked up by a name in capitals as it is given.
-  std::map<std::wstring, CadRbChain, std::less<>> m_header;
+  std::unique_ptr<std::map<std::wstring, CadRbChain, std::less<>>> m_header;
   // The header values every new entity or space look-up asks for, kept typed (see headerChanged).
   Adesk::UInt16 m_cecolor = 256;
   bool m_tileMode = true;
@@ -222,12 +234,11 @@ class KTN_CAD_API AcDbDatabase {
   // The group dictionary as found last in the named objects dictionary (`table`), with that
   // dictionary's version and number of entries then.
   mutable FoundRecord m_groupDictionary;
-  std::vector<CadKeptGroups::Record> m_keptClasses;
-  std::vector<CadKeptGroups> m_keptTables, m_keptSections;
+  std::unique_ptr<CadKeptDrawingGroups> m_kept;
   std::wstring m_file, m_error;
   std::vector<std::wstring> m_readNotes;
-  CadUndoLog m_undo;
-  CadChangeLog m_changes;
+  std::unique_ptr<CadUndoLog> m_undo;
+  std::unique_ptr<CadChangeLog> m_changes;
   uint64_t m_serial;
   int m_anonGroups = 0;
 };

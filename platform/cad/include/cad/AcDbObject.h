@@ -4,14 +4,21 @@
 #include "CadApi.h"
 #include "AcDbObjectId.h"
 #include "AcRxObject.h"
-#include "CadKeptGroups.h"
-#include "CadRbChain.h"
+#include "AcDbXDataView.h"
+
+// The host's own forms of what an object keeps beside its state: its extended data as a chain of
+// result buffers and what a drawing file held for it beyond what the class models.
+class CadRbChain;
+class CadKeptGroups;
+class CadKeptGroupsPtr;
 
 class KTN_CAD_API AcDbObject : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbObject)
-  AcDbObject() = default;
-  ~AcDbObject() override = default;
+  AcDbObject();
+  AcDbObject(const AcDbObject& o);
+  AcDbObject& operator=(const AcDbObject& o);
+  ~AcDbObject() override;
 
   AcDbObjectId objectId() const { return AcDbObjectId(m_stub); }
   AcDbObjectId ownerId() const { return m_owner; }
@@ -19,14 +26,14 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
     m_owner = id;
     return Acad::eOk;
   }
-  AcDbDatabase* database() const { return m_stub ? m_stub->db : nullptr; }
-  AcDbHandle getDbHandle() const { return m_stub ? m_stub->handle : AcDbHandle(); }
+  AcDbDatabase* database() const;
+  AcDbHandle getDbHandle() const;
   void getAcDbHandle(AcDbHandle& h) const { h = getDbHandle(); }
 
-  bool isReadEnabled() const { return !m_stub || m_stub->readers > 0 || m_stub->writer; }
-  bool isWriteEnabled() const { return !m_stub || m_stub->writer; }
+  bool isReadEnabled() const;
+  bool isWriteEnabled() const;
   bool isNotifyEnabled() const { return false; }
-  bool isErased() const { return m_stub && m_stub->erased; }
+  bool isErased() const;
   bool isNewObject() const { return m_stub == nullptr; }
   Acad::ErrorStatus close();
   Acad::ErrorStatus upgradeOpen();
@@ -49,9 +56,17 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   // The bytes extended data takes against the limit: each item two for its code and its value's
   // size (texts two and their bytes in the drawing's multi-byte code page).
   static long xDataSize(const resbuf* xdata);
-  const CadRbChain& xDataChain() const { return m_xdata; }
-  void setXDataChain(const CadRbChain& c) { m_xdata = c; }
-  void setXDataChain(CadRbChain&& c) { m_xdata = std::move(c); }
+  // The extended data where the object keeps it, read without a copy (see AcDbXDataView).
+  AcDbXDataView xDataView() const { return AcDbXDataView(this); }
+  // Gives this object the extended data another object of its database holds, as it stands:
+  // what was checked when that object was given it holds here too, so nothing is checked again
+  // and a block the host keeps once for several objects is shared. eWrongDatabase (nothing
+  // changed) for data of an object of another database or of none.
+  Acad::ErrorStatus setXDataAsIn(const AcDbXDataView& data);
+  // The host's side: the chain itself.
+  const CadRbChain& xDataChain() const { return *reinterpret_cast<const CadRbChain*>(m_xdata); }
+  void setXDataChain(const CadRbChain& c);
+  void setXDataChain(CadRbChain&& c);
 
   AcDbObjectId extensionDictionary() const { return m_xdict; }
   Acad::ErrorStatus createExtensionDictionary();
@@ -60,8 +75,8 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
 
   // What the drawing this object was read from held for it beyond what the class models (null
   // for none); written back with the object.
-  const CadKeptGroups* keptGroups() const { return m_kept.get(); }
-  void setKeptGroups(CadKeptGroupsPtr kept) { m_kept = std::move(kept); }
+  const CadKeptGroups* keptGroups() const;
+  void setKeptGroups(CadKeptGroupsPtr kept);
 
   // A copy that is not in any database.
   AcRxObject* clone() const override;
@@ -75,11 +90,16 @@ class KTN_CAD_API AcDbObject : public AcRxObject {
   void attachStub(AcDbStub* s) { m_stub = s; }
 
  private:
+  CadRbChain& ownXData() { return *reinterpret_cast<CadRbChain*>(m_xdata); }
+  CadKeptGroupsPtr& kept() { return *reinterpret_cast<CadKeptGroupsPtr*>(m_kept); }
+  const CadKeptGroupsPtr& kept() const { return *reinterpret_cast<const CadKeptGroupsPtr*>(m_kept); }
+
   AcDbStub* m_stub = nullptr;
   AcDbObjectId m_owner;
   AcDbObjectId m_xdict;
-  CadRbChain m_xdata;
-  CadKeptGroupsPtr m_kept;
+  // A CadRbChain and a CadKeptGroupsPtr, held in place (the host's types; see AcDbObject.cpp).
+  alignas(void*) unsigned char m_xdata[2 * sizeof(void*)];
+  alignas(void*) unsigned char m_kept[sizeof(void*)];
 };
 
 #define ACDB_DUPLICATE(Cls) \

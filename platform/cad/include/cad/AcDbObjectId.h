@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 #include "AcDbHandle.h"
-#include "AcDbStub.h"
 #include "AcGePoint3d.h"
 #include "AcadErrors.h"
+
+// The slot itself is the host's own; an application holds ids only.
+struct AcDbStub;
+class AcDbDatabase;
 
 class KTN_CAD_API AcDbObjectId {
  public:
@@ -17,10 +20,10 @@ class KTN_CAD_API AcDbObjectId {
   static const AcDbObjectId kNull;
 
   bool isNull() const { return m_stub == nullptr; }
-  bool isValid() const { return m_stub != nullptr && m_stub->object != nullptr; }
-  bool isErased() const { return m_stub && m_stub->erased; }
-  AcDbDatabase* database() const { return m_stub ? m_stub->db : nullptr; }
-  AcDbHandle handle() const { return m_stub ? m_stub->handle : AcDbHandle(); }
+  bool isValid() const;
+  bool isErased() const;
+  AcDbDatabase* database() const;
+  AcDbHandle handle() const;
   AcDbObjectId& setNull() {
     m_stub = nullptr;
     return *this;

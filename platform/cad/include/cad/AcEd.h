@@ -31,8 +31,9 @@ KTN_CAD_API int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real*
 KTN_CAD_API int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result);
 KTN_CAD_API int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point pickedPoint);
 KTN_CAD_API int acedPrompt(const ACHAR* text);
-// One event of the keyboard or the mouse (see CadInputReader): track holds the CadInputReader
-// flags; with its cursor flag, *type names the cursor on the way in. On the way out *type is the
+// One event of the keyboard or the mouse: track holds the flags 1 (report mouse moves), 2 (every
+// key), 4 (*type names the cursor on the way in: 0 crosshair, 1 none, 2 pick box) and 8 (no
+// message when the cursor leaves the drawing area). On the way out *type is the
 // kind of input (2 key, 3 pick, 5 mouse moved, 25 right button). RTCAN on Esc and at the end of
 // the input.
 KTN_CAD_API int acedGrRead(int track, int* type, resbuf* result);

@@ -6,13 +6,17 @@
 #include <vector>
 #include "AcEdInputPointMonitor.h"
 #include "AcGePoint3d.h"
-#include "CadTransientGraphics.h"
+#include <memory>
+
+// The host's record of what the monitors drew.
+class CadTransientGraphics;
 
 class AcApDocument;
 
 class KTN_CAD_API AcEdInputPointManager {
  public:
-  explicit AcEdInputPointManager(AcApDocument* doc) : m_doc(doc) {}
+  explicit AcEdInputPointManager(AcApDocument* doc);
+  ~AcEdInputPointManager();
   AcEdInputPointManager(const AcEdInputPointManager&) = delete;
   AcEdInputPointManager& operator=(const AcEdInputPointManager&) = delete;
 
@@ -26,14 +30,14 @@ class KTN_CAD_API AcEdInputPointManager {
   // graphics are cleared, then every monitor is called with a draw context recording into them.
   void cursorMoved(const AcGePoint3d& point, const AcGePoint3d& lastPoint);
   // The temporary graphics the monitors drew at the last cursor move.
-  const CadTransientGraphics& transientGraphics() const { return m_graphics; }
+  const CadTransientGraphics& transientGraphics() const { return *m_graphics; }
   // The statuses the monitors answered at the last cursor move, in the order they were called.
   const std::vector<Acad::ErrorStatus>& lastAnswers() const { return m_answers; }
 
  private:
   AcApDocument* m_doc;
   std::vector<AcEdInputPointMonitor*> m_monitors;
-  CadTransientGraphics m_graphics;
+  std::unique_ptr<CadTransientGraphics> m_graphics;
   std::vector<Acad::ErrorStatus> m_answers;
   int m_history = 0;
 };

@@ -3,7 +3,9 @@
 // and the colour and layer "by block" stands for while a block reference's contents are drawn.
 #include "CadApi.h"
 #include "AcGiSubEntityTraits.h"
-#include "CadTransientGraphics.h"
+
+// What the host records drawn primitives into.
+class CadTransientGraphics;
 
 class AcGiGeometry;
 

@@ -8,7 +8,11 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
-#include "CadTransientGraphics.h"
+#include "AdsCodes.h"
+
+// The host's record of what is drawn, and one primitive of it.
+class CadTransientGraphics;
+struct CadPrimitive;
 
 class AcGiDrawable;
 class AcGiCommonDraw;
@@ -45,7 +49,7 @@ class KTN_CAD_API AcGiGeometry {
   // set). False when it records none (a normal or direction of no length).
   static bool placeText(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
                         const AcGeVector3d& direction, double height, double width, double oblique,
-                        CadTransientGraphics::Primitive& p);
+                        CadPrimitive& p);
 
   // Model transforms: what follows is drawn through the product of those pushed.
   Adesk::Boolean pushModelTransform(const AcGeMatrix3d& xform);
@@ -57,7 +61,8 @@ class KTN_CAD_API AcGiGeometry {
       : m_sink(sink), m_owner(owner), m_base(base) {}
 
  private:
-  CadTransientGraphics::Primitive start(CadTransientGraphics::Primitive::Kind kind) const;
+  // A primitive of that kind (a CadPrimitive::Kind) with the traits of what is drawn next.
+  CadPrimitive start(int kind) const;
   AcGeMatrix3d current() const { return m_stack.empty() ? m_base : m_stack.back(); }
 
   CadTransientGraphics& m_sink;

@@ -16,7 +16,9 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
-#include "CadTransientGraphics.h"
+
+// One primitive of the host's record of what is drawn.
+struct CadPrimitive;
 
 class AcDbDatabase;
 class AcGiDrawable;
@@ -88,7 +90,7 @@ class KTN_CAD_API AcGsView {
   AcGeMatrix3d worldToDeviceMatrix() const;
 
   // What the drawables show now, in world coordinates.
-  std::vector<CadTransientGraphics::Primitive> primitives() const;
+  std::vector<CadPrimitive> primitives() const;
 
   // Graphics-system side.
   void attachDevice(AcGsDevice* device) { m_device = device; }

@@ -14,6 +14,7 @@
 #include "cad/CadHostWindows.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 CadCommandLine& commandLine() { return CadHost::instance().commandLine(); }

@@ -5,6 +5,7 @@
 #include "cad/AcGiViewportDraw.h"
 #include "cad/CadHost.h"
 #include "cad/CadSelectionSets.h"
+#include "cad/CadTransientGraphics.h"
 #include "cad/CadViewRepaint.h"
 
 Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
@@ -21,6 +22,11 @@ Acad::ErrorStatus AcEdInputPointManager::removePointMonitor(AcEdInputPointMonito
   return Acad::eOk;
 }
 
+AcEdInputPointManager::AcEdInputPointManager(AcApDocument* doc)
+    : m_doc(doc), m_graphics(std::make_unique<CadTransientGraphics>()) {}
+
+AcEdInputPointManager::~AcEdInputPointManager() = default;
+
 void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoint3d& lastPoint) {
   // What the view shows over the drawing changes when there was some or there is some now.
   struct Repaint {
@@ -31,8 +37,8 @@ void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoin
     ~Repaint() {
       if (before || shown()) CadViewRepaint::request(doc);
     }
-  } repaint{m_doc, m_graphics};
-  m_graphics.clear();
+  } repaint{m_doc, *m_graphics};
+  m_graphics->clear();
   m_answers.clear();
   ++m_history;
   // A monitor may remove itself (or another) while it is called: the ones still added are called.
@@ -45,7 +51,7 @@ void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoin
   std::wstring tooltip;
   for (AcEdInputPointMonitor* m : monitors) {
     if (std::find(m_monitors.begin(), m_monitors.end(), m) == m_monitors.end()) continue;
-    AcGiViewportDraw draw(m_graphics);
+    AcGiViewportDraw draw(*m_graphics);
     AcEdInputPoint input(m_doc, &draw, point, point, lastPoint, m_history, picked);
     AcEdInputPointMonitorResult result;
     m_answers.push_back(m->monitorInputPoint(input, result));
@@ -56,5 +62,5 @@ void AcEdInputPointManager::cursorMoved(const AcGePoint3d& point, const AcGePoin
     else
       tooltip = text;
   }
-  m_graphics.setTooltip(tooltip, point);
+  m_graphics->setTooltip(tooltip, point);
 }

@@ -13,6 +13,7 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
+#include "cad/AcDbStub.h"
 #include <win/CodePage.h>
 
 namespace {

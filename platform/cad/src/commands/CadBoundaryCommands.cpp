@@ -17,6 +17,7 @@
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }

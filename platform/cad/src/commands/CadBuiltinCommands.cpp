@@ -19,6 +19,7 @@
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
 #include "cad/CadShownSlide.h"
+#include "cad/AcDbStub.h"
 #include <win/String.h>
 
 #include <cmath>

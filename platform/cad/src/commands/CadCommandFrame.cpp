@@ -9,6 +9,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadEditorReactors.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }

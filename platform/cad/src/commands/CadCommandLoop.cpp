@@ -7,6 +7,7 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadEditorReactors.h"
 #include "cad/CadLispLoader.h"
+#include "cad/CadUndoLog.h"
 
 CadCommandLoop::CadCommandLoop(CadCommandLine& commandLine, CadSelectionSets& selection, CadLispLoader& lisp,
                                const CadEditorReactors& reactors)

@@ -12,7 +12,8 @@
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
 #include "cad/CadSelectionSets.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }

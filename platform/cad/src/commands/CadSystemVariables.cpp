@@ -9,7 +9,10 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadCommandLoop.h"
 #include "cad/CadInputValue.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadRbChain.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }

@@ -14,7 +14,7 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 #include "cad/CadView.h"
 
 namespace {

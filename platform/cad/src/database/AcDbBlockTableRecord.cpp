@@ -4,6 +4,9 @@
 #include "cad/AcDbBlockReference.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGiWorldDraw.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadUndoLog.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD")
 
@@ -25,6 +28,34 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   adoptEntityId(id);
   // A copied reference brings its attributes along.
   if (auto* ref = AcDbBlockReference::cast(ent)) return ref->appendCarriedAttributes();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::forEachEntity(bool (*f)(AcDbObjectId id, const AcDbEntity* entity,
+                                                                 void* context),
+                                                       void* context) const {
+  if (!isReadEnabled()) return Acad::eNotOpenForRead;
+  // The entities live apart from each other in memory: the slots and the objects with their
+  // extended data are asked for a few entities ahead, so that the walk does not wait on memory
+  // for each entity in turn.
+  const size_t n = m_entities.size();
+  const AcDbObjectId* ids = m_entities.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
+    if (i + 8 < n)
+      if (const AcDbStub* ahead = ids[i + 8].stub(); ahead && ahead->object) {
+        __builtin_prefetch(ahead->object);
+        __builtin_prefetch(&ahead->object->xDataChain());
+      }
+    AcDbStub* s = ids[i].stub();
+    // As an open for read: erased, gone, open for write or at the most readers, passed over.
+    if (!s || !s->object || s->erased || s->writer || s->readers >= 256) continue;
+    ++s->readers;
+    // A block holds entities only.
+    const bool more = f(ids[i], static_cast<const AcDbEntity*>(s->object), context);
+    --s->readers;
+    if (!more) break;
+  }
   return Acad::eOk;
 }
 

@@ -15,6 +15,12 @@
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include "cad/CadLinetypeFile.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadChangeLog.h"
+#include "cad/CadHandleMap.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadRbChain.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 template <class Rec>
@@ -46,21 +52,33 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }
 }  // namespace
 
-AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
+    : m_stubs(std::make_unique<std::deque<AcDbStub>>()),
+      m_byHandle(std::make_unique<CadHandleMap>()),
+      m_header(std::make_unique<std::map<std::wstring, CadRbChain, std::less<>>>()),
+      m_kept(std::make_unique<CadKeptDrawingGroups>()),
+      m_undo(std::make_unique<CadUndoLog>()),
+      m_changes(std::make_unique<CadChangeLog>()) {
   static std::atomic<uint64_t> made{0};
   m_serial = ++made;
-  m_undo.attachDatabase(this);
+  m_undo->attachDatabase(this);
   if (buildDefaultDrawing) ensureDefaults();
 }
 
 AcDbDatabase::~AcDbDatabase() {
   abandon();
-  m_undo.clear();
-  for (auto& s : m_stubs) {
+  m_undo->clear();
+  for (auto& s : *m_stubs) {
     delete s.object;
     s.object = nullptr;
   }
 }
+
+const std::map<std::wstring, CadRbChain, std::less<>>& AcDbDatabase::headerVars() const { return *m_header; }
+
+size_t AcDbDatabase::numSlots() const { return m_stubs->size(); }
+
+void AcDbDatabase::reserveObjects(size_t n, uint64_t largestHandle) { m_byHandle->reserve(n, largestHandle); }
 
 void AcDbDatabase::abandon() {
   acdbHostApplicationServices()->databaseEnding(this);
@@ -71,22 +89,20 @@ void AcDbDatabase::abandon() {
 void AcDbDatabase::clearAll() {
   AcGsManager::databaseEnding(this);
   cadhighlights::databaseEnding(this);
-  m_undo.clear();
-  for (auto& s : m_stubs) delete s.object;
-  m_stubs.clear();
+  m_undo->clear();
+  for (auto& s : *m_stubs) delete s.object;
+  m_stubs->clear();
   // The slots noted are gone: nothing from before can be brought up to date.
-  m_changes.restart();
-  m_byHandle.clear();
+  m_changes->restart();
+  m_byHandle->clear();
   m_nextHandle = AcDbHandle(1);
   m_blockTable = m_layerTable = m_ltypeTable = m_styleTable = m_dimstyleTable = m_appidTable = m_viewTable =
       m_vportTable = m_nod = AcDbObjectId();
-  m_header.clear();
+  m_header->clear();
   headerChanged(L"CECOLOR");
   headerChanged(L"TILEMODE");
   m_modelSpace = m_groupDictionary = FoundRecord();
-  m_keptClasses.clear();
-  m_keptTables.clear();
-  m_keptSections.clear();
+  *m_kept = CadKeptDrawingGroups();
 }
 
 void AcDbDatabase::setTableIds(AcDbObjectId block, AcDbObjectId layer, AcDbObjectId ltype, AcDbObjectId style,
@@ -102,7 +118,7 @@ void AcDbDatabase::setTableIds(AcDbObjectId block, AcDbObjectId layer, AcDbObjec
 }
 
 void AcDbDatabase::ensureDefaults() {
-  bool undoWas = m_undo.enabled();
+  bool undoWas = m_undo->enabled();
   if (m_blockTable.isNull()) m_blockTable = addTable<AcDbBlockTable>(this, m_nod);
   if (m_layerTable.isNull()) m_layerTable = addTable<AcDbLayerTable>(this, m_nod);
   if (m_ltypeTable.isNull()) m_ltypeTable = addTable<AcDbLinetypeTable>(this, m_nod);
@@ -143,10 +159,10 @@ void AcDbDatabase::ensureDefaults() {
   addRecord(this, m_blockTable, ACDB_PAPER_SPACE, new AcDbBlockTableRecord());
 
   auto dflt = [&](const wchar_t* name, resbuf* v) {
-    if (m_header.count(name)) {
+    if (m_header->count(name)) {
       acutRelRb(v);
     } else {
-      m_header[name] = CadRbChain(v);
+      (*m_header)[name] = CadRbChain(v);
       headerChanged(name);
     }
   };
@@ -174,7 +190,7 @@ void AcDbDatabase::ensureDefaults() {
   dflt(L"PDMODE", cadRbShort(70, 0));
   dflt(L"INSUNITS", cadRbShort(70, 4));
   dflt(L"MEASUREMENT", cadRbShort(70, 1));
-  m_undo.setEnabled(undoWas);
+  m_undo->setEnabled(undoWas);
 }
 
 Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltName, const ACHAR* fileName) {
@@ -182,11 +198,11 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltName, const ACHA
 }
 
 AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
-  m_stubs.emplace_back();
-  AcDbStub* s = &m_stubs.back();
+  m_stubs->emplace_back();
+  AcDbStub* s = &m_stubs->back();
   s->db = this;
   s->handle = h;
-  m_byHandle.insert(s);
+  m_byHandle->insert(s);
   if (!(h < m_nextHandle)) m_nextHandle = AcDbHandle(h.value() + 1);
   return s;
 }
@@ -194,7 +210,7 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool create, const AcDbHandle& h, Adesk::UInt32) {
   id.setNull();
   if (h.isNull()) return Acad::eNullHandle;
-  if (AcDbStub* s = m_byHandle.find(h.value())) {
+  if (AcDbStub* s = m_byHandle->find(h.value())) {
     id = AcDbObjectId(s);
     return Acad::eOk;
   }
@@ -216,7 +232,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   if (h.isNull()) {
     s = newStub(m_nextHandle);
   } else {
-    if (AcDbStub* known = m_byHandle.find(h.value())) {
+    if (AcDbStub* known = m_byHandle->find(h.value())) {
       if (known->object) return Acad::eHandleExists;
       s = known;
     } else {
@@ -228,7 +244,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   obj->attachStub(s);
   s->touch();
   s->writer = leaveOpen;
-  m_undo.recordCreated(s);
+  m_undo->recordCreated(s);
   id = AcDbObjectId(s);
   return Acad::eOk;
 }
@@ -359,14 +375,14 @@ AcDbObjectId AcDbDatabase::continuousLinetype() const { return lookup(m_ltypeTab
 const resbuf* AcDbDatabase::headerVar(std::wstring_view name) const {
   // The names asked for are mostly in capitals already: found as given, without a string made.
   const bool capitals = std::none_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; });
-  auto it = capitals ? m_header.find(name) : m_header.find(cadUpper(std::wstring(name)));
-  return it == m_header.end() ? nullptr : it->second.head();
+  auto it = capitals ? m_header->find(name) : m_header->find(cadUpper(std::wstring(name)));
+  return it == m_header->end() ? nullptr : it->second.head();
 }
 void AcDbDatabase::setHeaderVar(const std::wstring& name, resbuf* v) {
   std::wstring key = cadUpper(name);
-  auto it = m_header.find(key);
-  m_undo.recordHeader(key, it == m_header.end() ? nullptr : it->second.head());
-  m_header[key] = CadRbChain(v);
+  auto it = m_header->find(key);
+  m_undo->recordHeader(key, it == m_header->end() ? nullptr : it->second.head());
+  (*m_header)[key] = CadRbChain(v);
   headerChanged(key);
 }
 void AcDbDatabase::headerChanged(const std::wstring& name) {
@@ -439,7 +455,7 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
     if (t->has(blockName)) return Acad::eDuplicateRecordName;
   }
   // Whatever was added before a failure part-way (records, blocks, entities) is taken back.
-  m_undo.beginRollback();
+  m_undo->beginRollback();
   CadDatabaseCloner cloner(source, this);
   AcDbObjectId id;
   Acad::ErrorStatus es = cloner.copyRegApps();
@@ -447,7 +463,7 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
   auto* ms =
       AcDbBlockTableRecord::cast(source->modelSpaceId().isValid() ? source->modelSpaceId().stub()->object : nullptr);
   if (es == Acad::eOk && ms) es = cloner.copyEntities(ms->entityIds(), id);
-  m_undo.endRollback(es != Acad::eOk);
+  m_undo->endRollback(es != Acad::eOk);
   if (es != Acad::eOk) return es;
   blockId = id;
   return Acad::eOk;
@@ -478,6 +494,14 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, const AcDbObjectId
   if (es != Acad::eOk) return es;
   output = out.release();
   return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                                   AcDb::DuplicateRecordCloning drc) {
+  if (drc != AcDb::kDrcIgnore) return Acad::eInvalidInput;
+  if (!owner.database()) return Acad::eNullObjectId;
+  return CadDatabaseCloner(this, owner.database())
+      .copyEntities(std::vector<AcDbObjectId>(ids.begin(), ids.end()), owner);
 }
 
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, AcDbObjectId blockId) {

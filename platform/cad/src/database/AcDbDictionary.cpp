@@ -7,6 +7,8 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbDictionaryIterator.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadUndoLog.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, L"DICTIONARY")
 

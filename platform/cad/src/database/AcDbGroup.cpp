@@ -2,6 +2,7 @@
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbGroup, AcDbObject, L"GROUP")
 

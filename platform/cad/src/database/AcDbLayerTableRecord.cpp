@@ -3,6 +3,7 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntity.h"
 #include "cad/AcDbSymbolTable.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER")
 

@@ -4,6 +4,7 @@
 #include "cad/AcDbEntity.h"
 #include "cad/AcDbLayerTableRecord.h"
 #include "cad/AcDbSymbolTable.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord, L"LTYPE")
 

@@ -6,14 +6,78 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <string>
 #include <string_view>
 #include <win/CodePage.h>
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadRbChain.h"
+#include "cad/CadUndoLog.h"
+#include "cad/CadChangeLog.h"
 
 ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject)
+
+// The extended data and the kept groups live in place in every object, in room the class
+// declares for them without their types.
+static_assert(sizeof(CadRbChain) <= 2 * sizeof(void*) && alignof(CadRbChain) <= alignof(void*));
+static_assert(sizeof(CadKeptGroupsPtr) <= sizeof(void*) && alignof(CadKeptGroupsPtr) <= alignof(void*));
+
+AcDbObject::AcDbObject() {
+  new (m_xdata) CadRbChain();
+  new (m_kept) CadKeptGroupsPtr();
+}
+
+AcDbObject::AcDbObject(const AcDbObject& o)
+    : AcRxObject(o), m_stub(o.m_stub), m_owner(o.m_owner), m_xdict(o.m_xdict) {
+  new (m_xdata) CadRbChain(o.xDataChain());
+  new (m_kept) CadKeptGroupsPtr(o.kept());
+}
+
+AcDbObject& AcDbObject::operator=(const AcDbObject& o) {
+  if (this == &o) return *this;
+  AcRxObject::operator=(o);
+  m_stub = o.m_stub;
+  m_owner = o.m_owner;
+  m_xdict = o.m_xdict;
+  ownXData() = o.xDataChain();
+  kept() = o.kept();
+  return *this;
+}
+
+AcDbObject::~AcDbObject() {
+  kept().~CadKeptGroupsPtr();
+  ownXData().~CadRbChain();
+}
+
+AcDbDatabase* AcDbObject::database() const { return m_stub ? m_stub->db : nullptr; }
+
+AcDbHandle AcDbObject::getDbHandle() const { return m_stub ? m_stub->handle : AcDbHandle(); }
+
+bool AcDbObject::isReadEnabled() const { return !m_stub || m_stub->readers > 0 || m_stub->writer; }
+
+bool AcDbObject::isWriteEnabled() const { return !m_stub || m_stub->writer; }
+
+bool AcDbObject::isErased() const { return m_stub && m_stub->erased; }
+
+void AcDbObject::setXDataChain(const CadRbChain& c) { ownXData() = c; }
+
+void AcDbObject::setXDataChain(CadRbChain&& c) { ownXData() = std::move(c); }
+
+Acad::ErrorStatus AcDbObject::setXDataAsIn(const AcDbXDataView& data) {
+  const AcDbObject* from = data.object();
+  AcDbDatabase* db = database();
+  if (!from || !db || from->database() != db) return Acad::eWrongDatabase;
+  if (from != this) ownXData() = from->xDataChain();
+  return Acad::eOk;
+}
+
+const CadKeptGroups* AcDbObject::keptGroups() const { return kept().get(); }
+
+void AcDbObject::setKeptGroups(CadKeptGroupsPtr k) { kept() = std::move(k); }
 
 void AcDbStub::touch() {
   version = CadStubVersions::give(this);
@@ -129,12 +193,12 @@ bool sameAppName(const ACHAR* a, const ACHAR* b) {
 }  // namespace
 
 resbuf* AcDbObject::xData(const ACHAR* app) const {
-  if (!app || !*app) return m_xdata.copy();
-  if (m_xdata.empty()) return nullptr;  // most objects hold none
+  if (!app || !*app) return xDataChain().copy();
+  if (xDataChain().empty()) return nullptr;  // most objects hold none
   // The run read straight out of the kept data: a look-up (a selection filter on extended data,
   // say) must not leave the chain laid out as buffers on every object it asks, and the items of
   // other applications are passed over unread.
-  return m_xdata.copyRun(
+  return xDataChain().copyRun(
       1001, [](const ACHAR* name, const void* wanted) { return sameAppName(name, static_cast<const ACHAR*>(wanted)); },
       app);
 }
@@ -296,18 +360,18 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   if (!known)
     for (const resbuf* r = xdata->rbnext; r && oneApp; r = r->rbnext) oneApp = r->restype != 1001;
   int runs = 0;
-  if (oneApp && m_xdata.forEachWhile([&](const resbuf* r) {
+  if (oneApp && ownXData().forEachWhile([&](const resbuf* r) {
         return r->restype != 1001 ||
                (++runs == 1 && sameAppName(r->resval.rstring ? r->resval.rstring : L"", xdata->resval.rstring));
       })) {
     const resbuf* result = xdata->rbnext ? xdata : nullptr;
     if (result && size > kMaxXDataSize) return Acad::eXdataSizeExceeded;
     if (known) {
-      m_xdata = checked.chain;
+      ownXData() = checked.chain;
       return Acad::eOk;
     }
-    m_xdata = CadRbChain::packedShared(result);
-    if (result) checked = CheckedChain{m_xdata, size};
+    ownXData() = CadRbChain::packedShared(result);
+    if (result) checked = CheckedChain{ownXData(), size};
     return Acad::eOk;
   }
   // Split the current data into applications, replace those named, keep the order. The
@@ -326,7 +390,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       }
   };
   std::vector<App> apps, incoming;
-  split(m_xdata.head(), apps);
+  split(ownXData().head(), apps);
   split(xdata, incoming);
   for (const App& in : incoming) {
     bool placed = false;
@@ -352,7 +416,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   // The whole of an object's extended data has a limit; beyond it nothing changes.
   if (xDataSize(result) > kMaxXDataSize) return Acad::eXdataSizeExceeded;
   // Kept in one block; the same record written on object after object shares one.
-  m_xdata = CadRbChain::packedShared(result);
+  ownXData() = CadRbChain::packedShared(result);
   return Acad::eOk;
 }
 

@@ -1,4 +1,5 @@
 #include "cad/AcDbProxyObject.h"
+#include "cad/CadKeptGroups.h"
 
 #include <win/CodePage.h>
 

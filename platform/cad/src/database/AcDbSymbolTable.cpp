@@ -4,6 +4,7 @@
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbLayerTableRecord.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 

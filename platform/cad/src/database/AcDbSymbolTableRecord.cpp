@@ -5,6 +5,7 @@
 #include "cad/AcDbLinetypeTable.h"
 #include "cad/AcDbLinetypeTableRecord.h"
 #include "cad/AcDbSymbolTable.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 

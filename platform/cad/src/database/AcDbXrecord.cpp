@@ -1,10 +1,18 @@
 #include "cad/AcDbXrecord.h"
 
+#include "cad/CadRbChain.h"
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbXrecord, AcDbObject, L"XRECORD")
+
+AcDbXrecord::AcDbXrecord() : m_data(std::make_unique<CadRbChain>()) {}
+
+AcDbXrecord::AcDbXrecord(const AcDbXrecord& o) : AcDbObject(o), m_data(std::make_unique<CadRbChain>(*o.m_data)) {}
+
+AcDbXrecord::~AcDbXrecord() = default;
 
 Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** pp, AcDbDatabase*) const {
   if (!pp) return Acad::eInvalidInput;
-  *pp = m_data.copy();
+  *pp = m_data->copy();
   return Acad::eOk;
 }
 
@@ -21,6 +29,6 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf* rb) {
         (r->resval.rbinary.clen < 0 || (r->resval.rbinary.clen > 0 && !r->resval.rbinary.buf)))
       return Acad::eInvalidInput;
   }
-  m_data.reset(cadCopyRbChain(rb));
+  m_data->reset(cadCopyRbChain(rb));
   return Acad::eOk;
 }

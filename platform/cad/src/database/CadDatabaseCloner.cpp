@@ -4,6 +4,8 @@
 
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTables.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
 
 namespace {
 // What a copy keeps of the groups its original was read with: the groups themselves, not the

@@ -1,4 +1,5 @@
 #include "cad/CadHandleMap.h"
+#include "cad/AcDbStub.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "cad/CadStubSet.h"
+#include "cad/AcDbStub.h"
 
 #include <cstdint>
 

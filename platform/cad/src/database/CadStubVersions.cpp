@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include "cad/AcDbStub.h"
 
 namespace {
 using Ring = std::atomic<const AcDbStub*>;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/CadApi.h"
+#include "cad/AcDbStub.h"
 
 struct AcDbStub;
 

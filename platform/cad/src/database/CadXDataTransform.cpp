@@ -3,6 +3,7 @@
 #include "cad/AcResbuf.h"
 #include "cad/AcGePoint3d.h"
 #include "cad/AcGeVector3d.h"
+#include "cad/CadRbChain.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "cad/AcDbProxyEntity.h"
 #include "cad/AcDbProxyObject.h"
 #include "cad/AcEd.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadRbChain.h"
 
 #include <algorithm>
 #include <memory>
@@ -418,7 +421,7 @@ int DxfDrawingReader::indexColor(const DxfRecord& r, const wchar_t* what) {
 
 size_t DxfDrawingReader::classes(size_t i) {
   m_pos = i;
-  auto& kept = m_db->keptClasses();
+  auto& kept = m_db->keptGroups().classes;
   while (m_pos < m_tags.size() && !sectionEnds(m_pos)) {
     if (m_tags.code(m_pos) != kStart) {
       ++m_pos;
@@ -442,7 +445,7 @@ size_t DxfDrawingReader::keptSection(size_t i) {
     section.following.push_back(rawRecord());
   }
   if (m_pos < m_tags.size() && at("ENDSEC")) section.following.push_back(rawRecord());
-  m_db->keptSections().push_back(std::move(section));
+  m_db->keptGroups().sections.push_back(std::move(section));
   return m_pos;
 }
 
@@ -503,7 +506,7 @@ size_t DxfDrawingReader::tables(size_t i) {
           }
           t.following.push_back(rawRecord());
         }
-        m_db->keptTables().push_back(std::move(t));
+        m_db->keptGroups().tables.push_back(std::move(t));
         i = at("ENDTAB") ? m_pos + 1 : m_pos;
         continue;
       }

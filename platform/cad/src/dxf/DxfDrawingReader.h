@@ -17,6 +17,7 @@
 #include "DxfTextDecoder.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadKeptGroups.h"
 
 class DxfDrawingReader {
  public:

@@ -10,6 +10,9 @@
 #include "DxfObjectKind.h"
 #include "DxfTableKind.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadRbChain.h"
 
 using namespace DxfCode;
 
@@ -34,7 +37,7 @@ bool DxfDrawingWriter::run() {
   blocks();
   entities();
   objects();
-  for (const auto& s : m_db->keptSections())
+  for (const auto& s : m_db->keptGroups().sections)
     for (const auto& r : s.following) rawRecord(r);
   m_out.str(kStart, "EOF");
   // The handle seed is known only now: it takes the place kept for it.
@@ -119,7 +122,7 @@ void DxfDrawingWriter::value(const resbuf* r) {
 void DxfDrawingWriter::classes() {
   m_out.str(kStart, "SECTION");
   m_out.str(kName, "CLASSES");
-  for (const auto& r : m_db->keptClasses()) rawRecord(r);
+  for (const auto& r : m_db->keptGroups().classes) rawRecord(r);
   m_out.str(kStart, "ENDSEC");
 }
 
@@ -163,14 +166,14 @@ void DxfDrawingWriter::tables() {
   // A table the database has none of (UCS) is written as the drawing read held it, else empty.
   for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"}) {
     const CadKeptGroups* kept = nullptr;
-    for (const auto& t : m_db->keptTables())
+    for (const auto& t : m_db->keptGroups().tables)
       if (t.type == name) kept = &t;
     if (kept)
       keptTable(*kept);
     else
       table(name);
   }
-  for (const auto& t : m_db->keptTables()) {
+  for (const auto& t : m_db->keptGroups().tables) {
     bool known = false;
     for (const char* name : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
       known |= t.type == name;

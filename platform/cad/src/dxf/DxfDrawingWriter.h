@@ -7,6 +7,7 @@
 
 #include "DxfTagWriter.h"
 #include "cad/AcDbDatabase.h"
+#include "cad/CadKeptGroups.h"
 
 class DxfDrawingWriter {
  public:

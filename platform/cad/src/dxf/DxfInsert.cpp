@@ -9,6 +9,7 @@
 #include "DxfGeometry.h"
 #include "DxfKindRegistry.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadKeptGroups.h"
 
 using namespace DxfCode;
 using DxfGeometry::deg;

@@ -5,6 +5,7 @@
 
 #include "DxfCode.h"
 #include "DxfTagWriter.h"
+#include "cad/CadKeptGroups.h"
 
 using namespace DxfCode;
 

@@ -5,6 +5,7 @@
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadKeptGroups.h"
 
 using namespace DxfCode;
 

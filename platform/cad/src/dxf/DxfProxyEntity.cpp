@@ -1,6 +1,7 @@
 #include "DxfProxyEntity.h"
 
 #include "DxfDrawingWriter.h"
+#include "cad/CadKeptGroups.h"
 
 void DxfProxyEntity::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id, bool paper) const {
   const CadKeptGroups* k = e->keptGroups();

@@ -2,6 +2,7 @@
 
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbProxyObject.h"
+#include "cad/CadKeptGroups.h"
 
 AcDbObject* DxfProxyObject::read(DxfDrawingReader&, const DxfRecord&) const { return new AcDbProxyObject(); }
 

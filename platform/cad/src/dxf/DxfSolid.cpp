@@ -4,6 +4,7 @@
 #include "DxfCodeSet.h"
 #include "DxfDrawingWriter.h"
 #include "cad/AcDbEntities.h"
+#include "cad/CadKeptGroups.h"
 
 using namespace DxfCode;
 

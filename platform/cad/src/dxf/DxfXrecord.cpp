@@ -3,6 +3,7 @@
 #include "DxfCode.h"
 #include "DxfDrawingReader.h"
 #include "DxfDrawingWriter.h"
+#include "cad/CadRbChain.h"
 
 using namespace DxfCode;
 

@@ -16,6 +16,10 @@
 #include "cad/AcDbPolyline.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/CadGeometry.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadKeptGroups.h"
+#include "cad/CadRbChain.h"
+#include "cad/CadUndoLog.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
 

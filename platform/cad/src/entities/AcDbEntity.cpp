@@ -9,6 +9,7 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcGePlane.h"
 #include "cad/CadViewRepaint.h"
+#include "cad/AcDbStub.h"
 
 ACRX_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 

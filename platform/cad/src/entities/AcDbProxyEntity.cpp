@@ -1,4 +1,5 @@
 #include "cad/AcDbProxyEntity.h"
+#include "cad/CadKeptGroups.h"
 
 #include <cmath>
 #include <cstdint>

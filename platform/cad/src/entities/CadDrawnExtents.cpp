@@ -14,6 +14,7 @@
 #include "cad/AcGiWorldDraw.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 // Blocks nested deeper than this are taken as drawing texts (a block that holds itself too).

@@ -15,6 +15,7 @@
 #include "cad/CadApi.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadTransientGraphics.h"
+#include "cad/AcDbStub.h"
 
 class AcDbEntity;
 class AcDbExtents;

@@ -16,6 +16,7 @@
 #include "database/CadStubIndex.h"
 #include "cad/AcDbObjectId.h"
 #include "cad/CadApi.h"
+#include "cad/AcDbStub.h"
 
 struct AcDbStub;
 

@@ -1,4 +1,4 @@
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }

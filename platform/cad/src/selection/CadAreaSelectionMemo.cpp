@@ -5,6 +5,8 @@
 
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbSymbolTables.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadChangeLog.h"
 
 namespace {
 bool g_enabled = true;

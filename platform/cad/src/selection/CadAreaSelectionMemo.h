@@ -20,6 +20,7 @@
 #include "cad/AcGePoint2d.h"
 #include "cad/CadApi.h"
 #include "cad/CadRbChain.h"
+#include "cad/AcDbStub.h"
 
 class AcDbDatabase;
 struct AcDbStub;

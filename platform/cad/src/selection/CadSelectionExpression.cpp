@@ -8,6 +8,7 @@
 #include "cad/CadHost.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 

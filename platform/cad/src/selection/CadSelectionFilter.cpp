@@ -4,6 +4,7 @@
 
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbSymbolTable.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 bool isTextGroup(int code) { return code == 0 || code == 8 || code == 6 || code == 2 || code == 1 || code == 7; }

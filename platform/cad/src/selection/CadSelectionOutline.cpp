@@ -9,6 +9,7 @@
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbLayerTableRecord.h"
 #include "cad/CadGeometry.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 // Blocks nested deeper than this are not followed (a block that holds itself, through others).

@@ -9,6 +9,7 @@
 
 #include "cad/AcDbEntities.h"
 #include "cad/CadSystemVariables.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }

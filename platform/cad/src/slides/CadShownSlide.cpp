@@ -1,4 +1,5 @@
 #include "cad/CadShownSlide.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 // The host has one view, drawn on its main thread.

@@ -11,6 +11,7 @@
 #include "cad/AcDbSymbolTableRecordPointer.h"
 #include "cad/AcGi.h"
 #include "cad/CadTextOutline.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 using Primitive = CadTransientGraphics::Primitive;

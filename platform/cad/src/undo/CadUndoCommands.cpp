@@ -8,6 +8,7 @@
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
+#include "cad/CadUndoLog.h"
 
 namespace {
 AcDbDatabase* db() { return acdbHostApplicationServices()->workingDatabase(); }

@@ -6,6 +6,9 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbDictionary.h"
 #include "cad/AcDbObject.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadHandleMap.h"
+#include "cad/CadRbChain.h"
 
 void CadUndoLog::setEnabled(bool on) {
   m_enabled = on;
@@ -290,14 +293,14 @@ CadUndoLog::Group CadUndoLog::swap(Group& g, Group* open) {
   g.leftOutLists.clear();
   g.leftOutEntries.clear();
   for (auto it = g.header.rbegin(); m_db && it != g.header.rend(); ++it) {
-    auto now = m_db->m_header.find(it->name);
+    auto now = m_db->m_header->find(it->name);
     back.header.push_back(HeaderChange{
-        it->name, now == m_db->m_header.end() ? std::nullopt : std::optional<CadRbChain>(std::move(now->second))});
+        it->name, now == m_db->m_header->end() ? std::nullopt : std::optional<CadRbChain>(std::move(now->second))});
     back.seenHeader.insert(it->name);
     if (it->before)
-      m_db->m_header[it->name] = std::move(*it->before);
+      (*m_db->m_header)[it->name] = std::move(*it->before);
     else
-      m_db->m_header.erase(it->name);
+      m_db->m_header->erase(it->name);
     m_db->headerChanged(it->name);
   }
   g.header.clear();
@@ -358,7 +361,7 @@ CadUndoLog::Change CadUndoLog::swapObject(Change& c, LeftOutList* list, LeftOutE
   s->erased = c.wasErased;
   s->touch();
   // An object coming back is found by its handle again, even where a newer slot took it.
-  if (!s->erased && m_db && m_db->m_byHandle.find(s->handle.value()) != s) m_db->m_byHandle.insert(s);
+  if (!s->erased && m_db && m_db->m_byHandle->find(s->handle.value()) != s) m_db->m_byHandle->insert(s);
   return back;
 }
 

@@ -12,6 +12,7 @@
 #include "cad/AcDbLayerTableRecord.h"
 #include "cad/AcGeKnotVector.h"
 #include "cad/AcGeNurbCurve3d.h"
+#include "cad/AcDbStub.h"
 
 namespace {
 // The block definitions being drawn, innermost last: a definition that holds a reference to

@@ -6,6 +6,7 @@
 #include "cad/AcGiCommonDraw.h"
 #include "cad/AcGiDrawable.h"
 #include "cad/AcGiWorldDraw.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 using Primitive = CadTransientGraphics::Primitive;
@@ -43,9 +44,9 @@ std::vector<AcGePoint3d> arcPoints(const AcGePoint3d& c, double r, const AcGeVec
 }
 }  // namespace
 
-Primitive AcGiGeometry::start(Primitive::Kind kind) const {
+Primitive AcGiGeometry::start(int kind) const {
   Primitive p;
-  p.kind = kind;
+  p.kind = static_cast<Primitive::Kind>(kind);
   AcGiSubEntityTraits& t = m_owner.subEntityTraits();
   p.layer = t.layerId();
   // Inside a block reference, layer 0 stands for the reference's layer.

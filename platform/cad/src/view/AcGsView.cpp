@@ -11,6 +11,7 @@
 #include "cad/AcGsDevice.h"
 #include "cad/AcGsManager.h"
 #include "cad/CadPrimitivePainter.h"
+#include "cad/CadTransientGraphics.h"
 
 namespace {
 bool finite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -17,6 +17,8 @@
 #include "cad/CadHost.h"
 #include "cad/CadPrimitivePainter.h"
 #include "cad/CadShownSlide.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadTransientGraphics.h"
 
 bool CadDrawingView::worldToDevice(const CadView& view, int width, int height, AcGeMatrix3d& out) {
   const double h = view.height(), w = view.width();

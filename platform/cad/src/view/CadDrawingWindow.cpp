@@ -6,6 +6,7 @@
 #include "cad/AcEdInputPointManager.h"
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
+#include "cad/CadTransientGraphics.h"
 
 void CadDrawingWindow::OnPaint() {
   CPaintDC dc(this);

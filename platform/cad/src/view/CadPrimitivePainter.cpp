@@ -15,6 +15,8 @@
 #include <unordered_map>
 
 #include "cad/AcDbLayerTableRecord.h"
+#include "cad/AcDbStub.h"
+#include "cad/CadTransientGraphics.h"
 
 #include "view/CadTextFont.h"
 

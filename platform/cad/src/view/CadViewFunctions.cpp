@@ -5,7 +5,7 @@
 #include "cad/AcDbViewTableRecord.h"
 #include "cad/AcDbViewport.h"
 #include "cad/CadHost.h"
-#include "cad/CadUcs.h"
+#include "cad/AcDbUcs.h"
 
 namespace {
 CadView& currentView() { return CadHost::instance().variables().view(); }

@@ -8,6 +8,7 @@
 #include "cad/AcEd.h"
 #include "cad/AcGi.h"
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/CadTransientGraphics.h"
 
 #include <stdexcept>
 

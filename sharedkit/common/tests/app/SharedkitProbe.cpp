@@ -10,6 +10,7 @@
 #include "cad/AcApDocManager.h"
 #include "cad/AcEd.h"
 #include "cad/AcRxDynamicLinker.h"
+#include "cad/CadTransientGraphics.h"
 
 #include <ui/WinUser.h>
 

@@ -1,0 +1,43 @@
+#pragma once
+// Reads DXF drawings (R12 to R2018, ASCII) into a database, in the file's own code page.
+// Binary DWG and binary DXF are refused with a message, so is a drawing that is not whole
+// (cut short, a value that is not a number, sections out of order...), with its line and
+// reason, unless read recovering; a refused drawing leaves the database as it was.
+#include "cad/CadApi.h"
+#include <string>
+#include <string_view>
+#include <vector>
+#include "cad/AcDbDatabase.h"
+
+class KTN_CAD_API CadDxfReader {
+ public:
+  explicit CadDxfReader(AcDbDatabase* db) : m_db(db) {}
+  Acad::ErrorStatus readFile(const ACHAR* fileName);
+  Acad::ErrorStatus readString(const std::string& bytes);
+  const std::wstring& error() const { return m_error; }
+
+  // Recovering, a damaged drawing is read as far as it can be: what cannot be read is left
+  // out and listed in notes().
+  void setRecover(bool recover) { m_recover = recover; }
+  // What the last reading left out or changed (a name a table cannot hold), one line each.
+  const std::vector<std::wstring>& notes() const { return m_notes; }
+
+  // The largest drawing read, in bytes: the environment setting KTN_DXF_MAX_BYTES, else 2 GiB.
+  static unsigned long long maxBytes();
+
+  // A drawing file up to kMostCopiedBytes is read into memory of its own; a larger one is
+  // mapped, and the pages of it read are given back as the reading goes on (tests take either
+  // way by setting the limit).
+  static constexpr size_t kMostCopiedBytes = size_t(256) << 20;
+  void setMostCopiedBytes(size_t bytes) { m_mostCopied = bytes; }
+
+ private:
+  // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
+  Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
+
+  AcDbDatabase* m_db;
+  std::wstring m_error;
+  std::vector<std::wstring> m_notes;
+  bool m_recover = false;
+  size_t m_mostCopied = kMostCopiedBytes;
+};

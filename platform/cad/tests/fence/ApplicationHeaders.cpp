@@ -1,0 +1,2 @@
+// What an application includes of the host: it compiles with an application's include path.
+#include "cad/AcDbObject.h"
