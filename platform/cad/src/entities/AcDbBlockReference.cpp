@@ -1,8 +1,8 @@
 #include "cad/AcDbBlockReference.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +16,8 @@
 #include "cad/AcDbPolyline.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
 
@@ -446,4 +448,15 @@ Acad::ErrorStatus AcDbBlockReference::intersectWith(const AcDbEntity* other, AcD
                                                     const AcGePlane& projPlane, AcGePoint3dArray& points,
                                                     Adesk::GsMarker, Adesk::GsMarker) const {
   return meetContents(other, type, &projPlane, points);
+}
+
+Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawReference(this, wd);
+  return true;
+}
+
+// (the table of boxes keeps a reference's box by what its block draws from, not as kOwnData)
+void AcDbBlockReference::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m,
+                                             AcDbObjectId inherited, int depth, CadSelectionShape& out) const {
+  outline.addReference(this, m, inherited, depth, out);
 }
