@@ -54,7 +54,8 @@ struct Kind {
   // The entity, placed within the square from (x, y) to (x + 10, y + 10).
   std::function<AcDbEntity*(AcDbDatabase& db, double x, double y)> make;
   Drawn drawn;
-  bool selected;  // by a crossing window over its square
+  bool selected;      // by a crossing window over its square
+  bool boxed = true;  // has a box of what it draws (a line running on without end has none)
 };
 
 AcGePoint3d at(double x, double y) { return AcGePoint3d(x, y, 0); }
@@ -139,7 +140,7 @@ std::vector<Kind> everyKind() {
          r->setUnitDir(AcGeVector3d(0, 1, 0));
          return r;
        },
-       first(P::kPolyline, 2), true},
+       first(P::kPolyline, 2), true, false},
       {"construction line",
        [](AcDbDatabase&, double x, double y) {
          auto* r = new AcDbXline();
@@ -147,7 +148,7 @@ std::vector<Kind> everyKind() {
          r->setUnitDir(AcGeVector3d(0, 1, 0));
          return r;
        },
-       first(P::kPolyline, 2), true},
+       first(P::kPolyline, 2), true, false},
       {"point", [](AcDbDatabase&, double x, double y) { return new AcDbPoint(at(x + 5, y + 5)); },
        first(P::kPolyline, 2), true},
       {"text", [](AcDbDatabase&, double x, double y) { return new AcDbText(at(x + 1, y + 4), L"W-12", {}, 2); },
@@ -259,10 +260,12 @@ TEST_F(EntityKinds, EveryKindDrawsItselfShowsAnOutlineAndGivesItsBox) {
     } else {
       ASSERT_FALSE(prims.empty());
       EXPECT_EQ(prims[0].kind, want.kind);
-      if (want.points) EXPECT_EQ(prims[0].points.size(), want.points);
+      if (want.points) {
+        EXPECT_EQ(prims[0].points.size(), want.points);
+      }
     }
-    // A kind that draws anything has a box of what it draws, about its square.
-    if (!want.nothing) {
+    // A kind that draws anything bounded has a box of what it draws, about its square.
+    if (p.kind->boxed && !want.nothing) {
       AcDbExtents box;
       ASSERT_TRUE(CadDrawnExtents::of(e, box));
       EXPECT_GE(box.maxPoint().x, p.x);
