@@ -47,6 +47,15 @@ class KTN_CAD_API AcDb2dPolyline : public AcDbCurve {
   // The same outline as a lightweight polyline.
   AcDbPolyline* toPolyline() const;
 
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  using AcDbCurve::getSplitCurves;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnData; }
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
+
  private:
   AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
   std::vector<AcDbPolyline::Vertex> m_v;

@@ -31,6 +31,7 @@ class KTN_CAD_API AcDb3dPolyline : public AcDbCurve {
   void pieces(std::vector<Piece>& out) const override;
 
  protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
   void forEachSubent(const std::function<void(AcDbEntity&)>& change) override {
     for (auto& v : m_v) change(v);
   }

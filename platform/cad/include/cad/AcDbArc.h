@@ -48,6 +48,16 @@ class KTN_CAD_API AcDbArc : public AcDbCurve {
   }
   Acad::ErrorStatus reverseCurve() override { return Acad::eNotApplicable; }
 
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  using AcDbCurve::getSplitCurves;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnShape; }
+  bool boxShape(std::vector<double>& out) const override;
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
+
  private:
   void normalize();
   AcGePoint3d m_center;

@@ -67,5 +67,10 @@ class KTN_CAD_API AcDbBlockReference : public AcDbEntity {
                                  AcGePoint3dArray& points) const;
 
  protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
   void forEachSubent(const std::function<void(AcDbEntity&)>& change) override;
 };

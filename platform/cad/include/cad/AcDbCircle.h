@@ -30,6 +30,16 @@ class KTN_CAD_API AcDbCircle : public AcDbCurve {
   double pieceToParam(int i, double t) const override { return t * 2 * M_PI; }
   void paramToPiece(double param, int& i, double& t) const override;
 
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  using AcDbCurve::getSplitCurves;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnShape; }
+  bool boxShape(std::vector<double>& out) const override;
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
+
  private:
   AcGePoint3d m_center;
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;

@@ -30,7 +30,9 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
   // points) given, appended to `curveSegments`: an open curve gives one more than the cuts
   // inside it, a closed one as many as the cuts, the last running over its start. Lines, arcs,
   // circles, ellipses, lightweight and 2D polylines; a parameter off the curve is eInvalidInput
-  // and a point off it what getParamAtPoint says, with nothing appended.
+  // and a point off it what getParamAtPoint says, with nothing appended. A kind that cannot be cut
+  // into curves of its own kind (rays, construction lines, splines, 3D polylines, leaders, the
+  // curves of applications) keeps this default: eNotApplicable.
   virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const;
   virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const;
   virtual Acad::ErrorStatus getOffsetCurves(double, AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
@@ -54,6 +56,23 @@ class KTN_CAD_API AcDbCurve : public AcDbEntity {
   virtual double pieceToParam(int i, double t) const { return i + t; }
   virtual void paramToPiece(double param, int& i, double& t) const;
   Acad::ErrorStatus getPieceAt(double param, Piece& piece, double& t) const;
+
+ protected:
+  // Deliberate defaults for curves, each right for the kinds that keep it:
+  //   subWorldDraw          the box of its extents: what the host shows of a curve of an
+  //                         application's own kind that does not draw itself (every host kind draws
+  //                         its own graphics);
+  //   addSelectionOutline   its line and arc pieces, else its extents box: right for every curve
+  //                         made of pieces (lines, arcs, circles, polylines, leaders); ellipses,
+  //                         splines, rays and construction lines give their own;
+  //   drawnBox              kDrawn: a curve draws no text (the drawn extents take its own extents),
+  //                         but inside a block it is looked at as drawn unless its kind says so;
+  //   keptBox               kOther: its extents are measured each time unless its kind says so.
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
 
  private:
   // The pieces, and the index of the one the parameter falls on with the fraction along it.

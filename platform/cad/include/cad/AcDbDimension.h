@@ -27,6 +27,11 @@ class KTN_CAD_API AcDbDimension : public AcDbEntity {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
 
  protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
   virtual void transformPoints(const AcGeMatrix3d& m) {}
   virtual void addPoints(AcDbExtents& e) const {}
 

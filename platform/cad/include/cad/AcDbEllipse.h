@@ -4,6 +4,7 @@
 // Parameters run from 0 to 2pi round the whole ellipse: the point at parameter t is
 // centre + major cos t + minor sin t.
 #include "CadApi.h"
+#include <vector>
 #include "AcDbCurve.h"
 
 class KTN_CAD_API AcDbEllipse : public AcDbCurve {
@@ -44,6 +45,17 @@ class KTN_CAD_API AcDbEllipse : public AcDbCurve {
   Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  using AcDbCurve::getSplitCurves;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnData; }
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
 
  private:
   AcGePoint3d m_center;

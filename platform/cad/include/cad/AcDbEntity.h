@@ -3,6 +3,7 @@
 // and the protocol every kind answers (transform, extents, explode).
 #include "CadApi.h"
 #include <functional>
+#include <vector>
 #include "AcCmColor.h"
 #include "AcDbExtents.h"
 #include "AcDbFullSubentPath.h"
@@ -11,6 +12,14 @@
 #include "AcGeMatrix3d.h"
 
 class AcGePlane;
+// The host's own parts that ask each kind of entity what it draws (forward: their headers are the
+// host's internals).
+class CadSelectionOutline;
+struct CadSelectionShape;
+struct CadCurveShape;
+class CadEntityBoxes;
+class CadDrawnExtents;
+class CadCurveIntersector;
 
 class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
  public:
@@ -71,13 +80,47 @@ class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
   Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = AcDbFullSubentPath(), bool highlightAll = false) const;
   bool isHighlighted() const;
   Acad::ErrorStatus draw();
-  // Draws the entity into a draw context with its own colour and layer: lines, arcs, circles,
-  // polylines, texts and block references (their definitions' entities through the reference's
-  // transform); other kinds draw the box of their extents.
+  // Draws the entity into a draw context with its own colour and layer, as its kind's
+  // subWorldDraw says (an invisible entity draws nothing).
   Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
   void recordGraphicsModified(bool setModified = true) {}
 
+  // What the box of the entity's drawing is found from (the drawing view's extents):
+  //   kOwnExtents  its own extents: it draws lines, arcs and areas, never a text;
+  //   kTexts       the glyphs of the texts it draws, and nothing else;
+  //   kDrawn       its own extents and the glyphs of any text its drawing holds, found by drawing it.
+  enum class DrawnBox : unsigned char { kOwnExtents, kTexts, kDrawn };
+  // What the table of boxes kept between selections may keep of the entity's extents:
+  //   kOwnData   they come from the entity's own data alone, kept while its slot is unchanged;
+  //   kOwnShape  the same, and a block's entity of this kind is compared by its shape (boxShape),
+  //              and measured ahead for the references to the block;
+  //   kOther     they depend on more (a block, a style): measured each time.
+  enum class KeptBox : unsigned char { kOther, kOwnData, kOwnShape };
+
  protected:
+  // The entity's own graphics, once worldDraw has set its colour and layer. Every kind answers.
+  virtual Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) = 0;
+  // The entity's strokes as window and crossing selection see them, through `toDisplay`, drawn by
+  // the outline's own means into `out`; `inherited` is the layer an entity on layer "0" stands on
+  // inside a block (null outside blocks), `depth` how deep in blocks it is. Every kind answers.
+  virtual void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay,
+                                   AcDbObjectId inherited, int depth, CadSelectionShape& out) const = 0;
+  virtual DrawnBox drawnBox() const = 0;
+  virtual KeptBox keptBox() const = 0;
+  // What a kOwnShape entity draws, as numbers: what its extents and its transformed copies'
+  // extents are worked out from, without its layer, colour, line type or extended data. False (the
+  // default) for a kind that gives none; such a kind in a block is compared by its version alone.
+  virtual bool boxShape(std::vector<double>& out) const { return false; }
+  // The straight and conic shapes intersectWith and the closest point of a curve work on; false
+  // for a kind without them. Not answered (false) is the right default: only the kinds that are
+  // lines, circles, ellipses or made of them have shapes, and the others get eNotApplicable.
+  virtual bool curveShapes(std::vector<CadCurveShape>& out) const { return false; }
+
+  friend class CadSelectionOutline;
+  friend class CadEntityBoxes;
+  friend class CadDrawnExtents;
+  friend class CadCurveIntersector;
+
   // What transformBy does to the entity's own geometry; eNotApplicable for a kind that cannot be moved.
   virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m);
   // Calls `change` on each part the entity keeps with it that has a layer and colour of its own

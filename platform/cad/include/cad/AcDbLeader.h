@@ -35,6 +35,9 @@ class KTN_CAD_API AcDbLeader : public AcDbCurve {
   // Straight pieces between the vertices.
   void pieces(std::vector<Piece>& out) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+
  private:
   std::vector<AcGePoint3d> m_v;
   bool m_arrow = true, m_splined = false;

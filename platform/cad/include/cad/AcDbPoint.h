@@ -14,6 +14,13 @@ class KTN_CAD_API AcDbPoint : public AcDbEntity {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnData; }
+
  private:
   AcGePoint3d m_pos;
 };

@@ -65,6 +65,16 @@ class KTN_CAD_API AcDbPolyline : public AcDbCurve {
   // The polyline's own plane to world.
   AcGeMatrix3d ecsToWorld() const;
 
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  using AcDbCurve::getSplitCurves;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOwnShape; }
+  bool boxShape(std::vector<double>& out) const override;
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
+
  private:
   std::vector<Vertex> m_v;
   bool m_closed = false, m_plinegen = false;

@@ -13,4 +13,11 @@ class KTN_CAD_API AcDbProxyEntity : public AcDbEntity {
   // The box of the graphics the drawing kept for the entity (its extents as given there, else
   // what its circles, arcs and polylines cover); eInvalidExtents without graphics to read.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
 };

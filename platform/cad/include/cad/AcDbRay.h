@@ -1,6 +1,7 @@
 #pragma once
 // A half-infinite line from a base point along a unit direction.
 #include "CadApi.h"
+#include <vector>
 #include "AcDbCurve.h"
 
 class KTN_CAD_API AcDbRay : public AcDbCurve {
@@ -21,6 +22,12 @@ class KTN_CAD_API AcDbRay : public AcDbCurve {
   // ePointNotOnEntity for a point off it.
   Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
 
  private:
   AcGePoint3d m_base;

@@ -28,6 +28,13 @@ class KTN_CAD_API AcDbRegion : public AcDbEntity {
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& out) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
+
  private:
   std::vector<AcDbHatch::Loop> m_loops;
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;

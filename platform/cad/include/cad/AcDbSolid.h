@@ -19,6 +19,13 @@ class KTN_CAD_API AcDbSolid : public AcDbEntity {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kOwnExtents; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
+
  private:
   AcGePoint3d m_p[4];
   AcGeVector3d m_normal = AcGeVector3d::kZAxis;

@@ -2,6 +2,7 @@
 // A NURBS curve: degree, control points, knots and (rational) weights; a spline made through
 // fit points keeps them with its end tangents and fit tolerance.
 #include "CadApi.h"
+#include <vector>
 #include "AcDbCurve.h"
 
 class KTN_CAD_API AcDbSpline : public AcDbCurve {
@@ -61,6 +62,12 @@ class KTN_CAD_API AcDbSpline : public AcDbCurve {
   double controlPointTolerance() const { return m_ctrlTol; }
   AcGeVector3d startFitTangent() const { return m_startTan; }
   AcGeVector3d endFitTangent() const { return m_endTan; }
+
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  bool curveShapes(std::vector<CadCurveShape>& out) const override;
 
  private:
   int m_degree = 3;

@@ -43,6 +43,13 @@ class KTN_CAD_API AcDbText : public AcDbEntity {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kTexts; }
+  KeptBox keptBox() const override { return KeptBox::kOwnData; }
+
  private:
   AcGePoint3d m_pos, m_align;
   std::wstring m_text;

@@ -22,6 +22,13 @@ class KTN_CAD_API AcDbViewport : public AcDbEntity {
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
+ protected:
+  Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
+  void addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& toDisplay, AcDbObjectId inherited,
+                           int depth, CadSelectionShape& out) const override;
+  DrawnBox drawnBox() const override { return DrawnBox::kDrawn; }
+  KeptBox keptBox() const override { return KeptBox::kOther; }
+
  private:
   AcGePoint3d m_center;
   double m_width = 0, m_height = 0, m_viewHeight = 0;

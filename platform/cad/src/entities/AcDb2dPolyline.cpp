@@ -2,6 +2,9 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "geometry/CadCurveIntersector.h"
+#include "geometry/CadCurveSplitter.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDb2dPolyline, AcDbCurve, L"POLYLINE")
 
@@ -82,3 +85,27 @@ void AcDb2dPolyline::pieces(std::vector<Piece>& out) const {
   CadGeometry::bulgePieces(m_v, m_closed, m_elevation, m_normal, out);
 }
 int AcDb2dPolyline::pieceCount() const { return CadGeometry::bulgePieceCount(m_v.size(), m_closed); }
+
+Adesk::Boolean AcDb2dPolyline::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::draw2dPolyline(this, wd);
+  return true;
+}
+
+bool AcDb2dPolyline::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveIntersector::addPieceShapes(this, out);
+  return true;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getSplitCurves(const AcGeDoubleArray& params,
+                                                 AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments, [this](double a, double b) {
+    auto* r = new AcDb2dPolyline();
+    r->vertices() = CadCurveSplitter::chainPart(vertices(), a, b);
+    r->setPolyType(polyType());
+    r->setElevation(elevation());
+    r->setNormal(normal());
+    r->setDefaultWidths(defaultStartWidth(), defaultEndWidth());
+    if (isLinetypeGenerationOn()) r->setLinetypeGenerationOn();
+    return r;
+  });
+}

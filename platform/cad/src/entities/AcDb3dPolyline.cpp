@@ -1,9 +1,11 @@
 #include "cad/AcDb3dPolyline.h"
 
 #include <cmath>
+#include <vector>
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/AcDbExtents.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDb3dPolyline, AcDbCurve, L"POLYLINE")
 
@@ -101,4 +103,12 @@ void AcDb3dPolyline::pieces(std::vector<Piece>& out) const {
     p.end = pts[(i + 1) % n];
     out.push_back(p);
   }
+}
+
+Adesk::Boolean AcDb3dPolyline::subWorldDraw(AcGiWorldDraw* wd) {
+  std::vector<AcGePoint3d> pts;
+  for (const auto& v : vertices()) pts.push_back(v.position());
+  if (isClosed() && pts.size() > 2) pts.push_back(pts.front());
+  if (pts.size() >= 2) wd->geometry().polyline((Adesk::UInt32)pts.size(), pts.data());
+  return true;
 }

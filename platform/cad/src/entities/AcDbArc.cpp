@@ -5,6 +5,9 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "geometry/CadCurveIntersector.h"
+#include "geometry/CadCurveSplitter.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbArc, AcDbCurve, L"ARC")
 
@@ -90,4 +93,32 @@ void AcDbArc::paramToPiece(double param, int& i, double& t) const {
   double rel = param - m_start;
   if (rel < -1e-12) rel += 2 * M_PI;
   t = rel / totalAngle();
+}
+
+Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* wd) {
+  double sweep = std::fmod(endAngle() - startAngle(), 2 * M_PI);
+  if (!std::isfinite(sweep)) return true;
+  if (sweep <= 0) sweep += 2 * M_PI;
+  wd->geometry().circularArc(center(), radius(), normal(), EntityDraw::atAngle(normal(), startAngle()), sweep);
+  return true;
+}
+
+bool AcDbArc::boxShape(std::vector<double>& out) const {
+  const AcGePoint3d c = center();
+  const AcGeVector3d n = normal();
+  out.insert(out.end(), {c.x, c.y, c.z, n.x, n.y, n.z, radius(), startAngle(), endAngle(), thickness()});
+  return true;
+}
+
+bool AcDbArc::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveIntersector::addPieceShapes(this, out);
+  return true;
+}
+
+Acad::ErrorStatus AcDbArc::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments, [this](double a, double b) {
+    auto* r = new AcDbArc(center(), normal(), radius(), a, b);
+    r->setThickness(thickness());
+    return r;
+  });
 }

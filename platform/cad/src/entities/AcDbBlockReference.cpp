@@ -1,8 +1,8 @@
 #include "cad/AcDbBlockReference.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +20,8 @@
 #include "cad/CadKeptGroups.h"
 #include "cad/CadRbChain.h"
 #include "cad/CadUndoLog.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
 
@@ -450,4 +452,15 @@ Acad::ErrorStatus AcDbBlockReference::intersectWith(const AcDbEntity* other, AcD
                                                     const AcGePlane& projPlane, AcGePoint3dArray& points,
                                                     Adesk::GsMarker, Adesk::GsMarker) const {
   return meetContents(other, type, &projPlane, points);
+}
+
+Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawReference(this, wd);
+  return true;
+}
+
+// (the table of boxes keeps a reference's box by what its block draws from, not as kOwnData)
+void AcDbBlockReference::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m,
+                                             AcDbObjectId inherited, int depth, CadSelectionShape& out) const {
+  outline.addReference(this, m, inherited, depth, out);
 }

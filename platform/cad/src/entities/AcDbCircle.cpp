@@ -4,6 +4,10 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "geometry/CadCurveIntersector.h"
+#include "geometry/CadCurveSplitter.h"
+#include "cad/AcDbArc.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbCircle, AcDbCurve, L"CIRCLE")
 
@@ -60,4 +64,33 @@ void AcDbCircle::pieces(std::vector<Piece>& out) const {
 void AcDbCircle::paramToPiece(double param, int& i, double& t) const {
   i = 0;
   t = param / (2 * M_PI);
+}
+
+Adesk::Boolean AcDbCircle::subWorldDraw(AcGiWorldDraw* wd) {
+  wd->geometry().circle(center(), radius(), normal());
+  return true;
+}
+
+bool AcDbCircle::boxShape(std::vector<double>& out) const {
+  const AcGePoint3d c = center();
+  const AcGeVector3d n = normal();
+  out.insert(out.end(), {c.x, c.y, c.z, n.x, n.y, n.z, radius(), thickness()});
+  return true;
+}
+
+bool AcDbCircle::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveIntersector::addPieceShapes(this, out);
+  return true;
+}
+
+Acad::ErrorStatus AcDbCircle::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  // Pieces are arcs; cut once, a circle stays whole (an arc cannot go all the way round).
+  return CadCurveSplitter::split(
+      this, params, curveSegments,
+      [this](double a, double b) {
+        auto* r = new AcDbArc(center(), normal(), radius(), a, b);
+        r->setThickness(thickness());
+        return r;
+      },
+      true);
 }

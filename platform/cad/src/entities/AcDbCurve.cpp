@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "geometry/CadCurveIntersector.h"
-#include "geometry/CadCurveSplitter.h"
+#include "selection/CadSelectionOutline.h"
+#include "view/AcDbEntityDraw.h"
 
 ACRX_DEFINE_MEMBERS(AcDbCurve, AcDbEntity)
 
@@ -244,8 +245,8 @@ Acad::ErrorStatus AcDbCurve::getClosestPointTo(const AcGePoint3d& given, AcGePoi
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
-  return CadCurveSplitter::split(this, params, curveSegments);
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray&, AcDbVoidPtrArray&) const {
+  return Acad::eNotApplicable;
 }
 
 Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const {
@@ -257,4 +258,17 @@ Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points, AcDb
     params.append(param);
   }
   return getSplitCurves(params, curveSegments);
+}
+
+Adesk::Boolean AcDbCurve::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawExtentsBox(this, wd);
+  return true;
+}
+
+void AcDbCurve::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                    CadSelectionShape& out) const {
+  std::vector<Piece> ps;
+  pieces(ps);
+  if (ps.empty()) return outline.addExtents(this, m, out);
+  outline.addPieces(m, ps, out);
 }

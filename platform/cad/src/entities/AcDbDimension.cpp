@@ -1,6 +1,8 @@
 #include "cad/AcDbDimension.h"
 
 #include "entities/AcDbEntityHelpers.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DEFINE_MEMBERS(AcDbDimension, AcDbEntity)
 
@@ -30,4 +32,14 @@ Acad::ErrorStatus AcDbDimension::subTransformBy(const AcGeMatrix3d& m) {
   m_normal = (m * m_normal).normal();
   transformPoints(m);
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbDimension::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawDimension(this, wd);
+  return true;
+}
+
+void AcDbDimension::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m,
+                                        AcDbObjectId inherited, int depth, CadSelectionShape& out) const {
+  outline.addDimension(this, m, inherited, depth, out);
 }

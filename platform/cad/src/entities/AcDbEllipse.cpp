@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/AcDbExtents.h"
+#include "geometry/CadCurveShape.h"
+#include "selection/CadSelectionOutline.h"
+#include "geometry/CadCurveIntersector.h"
+#include "geometry/CadCurveSplitter.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, L"ELLIPSE")
 
@@ -134,4 +140,58 @@ Acad::ErrorStatus AcDbEllipse::getParamAtPoint(const AcGePoint3d& p, double& par
   }
   param = m_startParam + std::min(rel, span);
   return Acad::eOk;
+}
+
+// By its points, from the start parameter to the end one.
+Adesk::Boolean AcDbEllipse::subWorldDraw(AcGiWorldDraw* wd) {
+  double t0 = 0, t1 = 2 * M_PI;
+  getStartParam(t0);
+  getEndParam(t1);
+  if (!std::isfinite(t0) || !std::isfinite(t1)) return true;
+  double sweep = std::fmod(t1 - t0, 2 * M_PI);
+  if (sweep <= 1e-12) sweep += 2 * M_PI;
+  const AcGeVector3d major = majorAxis(), minor = minorAxis();
+  if (major.isZeroLength()) return true;
+  const AcGePoint3d c = center();
+  const int steps = std::max(8, (int)std::ceil(sweep / (2 * M_PI) * 96));
+  std::vector<AcGePoint3d> pts;
+  pts.reserve(steps + 1);
+  for (int i = 0; i <= steps; ++i) {
+    const double t = t0 + sweep * i / steps;
+    pts.push_back(c + major * std::cos(t) + minor * std::sin(t));
+  }
+  wd->geometry().polyline((Adesk::UInt32)pts.size(), pts.data());
+  return true;
+}
+
+void AcDbEllipse::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId,
+                                      int, CadSelectionShape& out) const {
+  double p0 = 0, p1 = 0;
+  getStartParam(p0);
+  getEndParam(p1);
+  double sweep = isClosed() ? 2 * M_PI : CadSelectionOutline::anticlockwiseSweep(p0, p1);
+  outline.addEllipse(m, center(), majorAxis(), minorAxis(), p0, sweep, out);
+}
+
+bool AcDbEllipse::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveShape s;
+  s.conic = true;
+  s.base = center();
+  s.u = majorAxis();
+  s.v = minorAxis();
+  getStartParam(s.lo);
+  getEndParam(s.hi);
+  while (s.hi <= s.lo) s.hi += 2 * M_PI;
+  s.extendLo = s.extendHi = !isClosed();
+  out.push_back(s);
+  return true;
+}
+
+Acad::ErrorStatus AcDbEllipse::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments, [this](double a, double b) {
+    auto* r = new AcDbEllipse(center(), normal(), majorAxis(), radiusRatio());
+    r->setStartParam(a);
+    r->setEndParam(b);
+    return r;
+  });
 }

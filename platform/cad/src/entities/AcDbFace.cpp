@@ -2,6 +2,8 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/AcDbExtents.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbFace, AcDbEntity, L"3DFACE")
 
@@ -46,4 +48,16 @@ Acad::ErrorStatus AcDbFace::getGeomExtents(AcDbExtents& e) const {
   e = AcDbExtents();
   for (const auto& p : m_p) e.addPoint(p);
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbFace::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawFace(this, wd);
+  return true;
+}
+
+void AcDbFace::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                   CadSelectionShape& out) const {
+  AcGePoint3d p[4];
+  for (int i = 0; i < 4; ++i) getVertexAt((Adesk::UInt16)i, p[i]);
+  for (int i = 0; i < 4; ++i) outline.addSegment(m, p[i], p[(i + 1) % 4], out);
 }

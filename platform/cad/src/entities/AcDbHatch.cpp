@@ -5,6 +5,8 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, L"HATCH")
 
@@ -317,4 +319,14 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& e) const {
   e = AcDbExtents();
   AcDbEntityHelpers::loopsExtents(m_loops, m_elevation, m_normal, e);
   return e.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawHatch(this, wd);
+  return true;
+}
+
+void AcDbHatch::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                    CadSelectionShape& out) const {
+  outline.addLoops(m, loops(), elevation(), normal(), out);
 }

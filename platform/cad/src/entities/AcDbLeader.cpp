@@ -1,7 +1,10 @@
 #include "cad/AcDbLeader.h"
 
+#include <vector>
+
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/AcDbExtents.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, L"LEADER")
 
@@ -38,4 +41,11 @@ void AcDbLeader::pieces(std::vector<Piece>& out) const {
     p.normal = m_normal;
     out.push_back(p);
   }
+}
+
+Adesk::Boolean AcDbLeader::subWorldDraw(AcGiWorldDraw* wd) {
+  std::vector<AcGePoint3d> pts;
+  for (int i = 0; i < numVertices(); ++i) pts.push_back(vertexAt(i));
+  if (pts.size() >= 2) wd->geometry().polyline((Adesk::UInt32)pts.size(), pts.data());
+  return true;
 }

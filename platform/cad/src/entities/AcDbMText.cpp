@@ -5,6 +5,8 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbMText, AcDbEntity, L"MTEXT")
 
@@ -98,4 +100,14 @@ Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& e) const {
     e.addPoint(toW * AcGePoint3d(b.x + x * c - y * s, b.y + x * s + y * c, b.z));
   }
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawMText(this, wd);
+  return true;
+}
+
+void AcDbMText::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                    CadSelectionShape& out) const {
+  outline.addBox(this, location(), normal(), rotation(), m, out);
 }

@@ -1,6 +1,8 @@
 #include "cad/AcDbPoint.h"
 
 #include "entities/AcDbEntityHelpers.h"
+#include "selection/CadSelectionOutline.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, L"POINT")
 
@@ -14,4 +16,16 @@ Acad::ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& e) const {
   e = AcDbExtents();
   e.addPoint(m_pos);
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbPoint::subWorldDraw(AcGiWorldDraw* wd) {
+  // A line of no length: a dot on the screen.
+  AcGePoint3d pts[2] = {position(), position()};
+  wd->geometry().polyline(2, pts);
+  return true;
+}
+
+void AcDbPoint::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                    CadSelectionShape& out) const {
+  outline.addSegment(m, position(), position(), out);
 }

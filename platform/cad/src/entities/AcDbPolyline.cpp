@@ -4,6 +4,9 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "geometry/CadCurveIntersector.h"
+#include "geometry/CadCurveSplitter.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE")
 
@@ -204,4 +207,43 @@ Acad::ErrorStatus AcDbPolyline::reverseCurve() {
   }
   m_v = r;
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawPolyline(this, wd);
+  return true;
+}
+
+bool AcDbPolyline::boxShape(std::vector<double>& out) const {
+  double width = 0;
+  getConstantWidth(width);
+  const AcGeVector3d n = normal();
+  out.insert(out.end(), {n.x, n.y, n.z});
+  out.insert(out.end(), {elevation(), thickness(), width, double(isClosed()), double(isPlinegen()), double(numVerts())});
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    AcGePoint2d pt;
+    double bulge = 0, start = 0, end = 0;
+    getPointAt(i, pt);
+    getBulgeAt(i, bulge);
+    getWidthsAt(i, start, end);
+    out.insert(out.end(), {pt.x, pt.y, bulge, start, end});
+  }
+  return true;
+}
+
+bool AcDbPolyline::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveIntersector::addPieceShapes(this, out);
+  return true;
+}
+
+Acad::ErrorStatus AcDbPolyline::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+  return CadCurveSplitter::split(this, params, curveSegments, [this](double a, double b) {
+    auto* r = new AcDbPolyline();
+    r->vertices() = CadCurveSplitter::chainPart(vertices(), a, b);
+    r->setElevation(elevation());
+    r->setNormal(normal());
+    r->setThickness(thickness());
+    r->setPlinegen(isPlinegen());
+    return r;
+  });
 }

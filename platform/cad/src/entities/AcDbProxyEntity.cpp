@@ -7,6 +7,9 @@
 #include <string>
 #include <win/CodePage.h>
 
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, L"ACAD_PROXY_ENTITY")
 
 std::wstring AcDbProxyEntity::originalDxfName() const {
@@ -120,4 +123,15 @@ Acad::ErrorStatus AcDbProxyEntity::getGeomExtents(AcDbExtents& e) const {
   }
   e = drawn;
   return e.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+// The host has no graphics of its own for it: the box of its extents.
+Adesk::Boolean AcDbProxyEntity::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawExtentsBox(this, wd);
+  return true;
+}
+
+void AcDbProxyEntity::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                  CadSelectionShape& out) const {
+  outline.addExtents(this, m, out);
 }

@@ -1,8 +1,12 @@
 #include "cad/AcDbRay.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "entities/AcDbEntityHelpers.h"
+#include "view/AcDbEntityDraw.h"
+#include "geometry/CadCurveShape.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbRay, AcDbCurve, L"RAY")
 
@@ -41,4 +45,27 @@ Acad::ErrorStatus AcDbRay::getParamAtPoint(const AcGePoint3d& p, double& param) 
   if (s < -tol) return Acad::ePointNotOnEntity;
   param = s < 0 ? 0 : s;
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbRay::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawInfinite(basePoint(), unitDir(), false, wd);
+  return true;
+}
+
+void AcDbRay::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                  CadSelectionShape& out) const {
+  // Far enough past any screen in its direction.
+  AcGeVector3d d = secondPoint() - basePoint();
+  if (d.length() == 0) return outline.addSegment(m, basePoint(), basePoint(), out);
+  outline.addSegment(m, basePoint(), basePoint() + d.normal() * 1e12, out);
+}
+
+bool AcDbRay::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveShape s;
+  s.base = basePoint();
+  s.dir = unitDir();
+  s.hi = std::numeric_limits<double>::infinity();
+  s.extendLo = true;
+  out.push_back(s);
+  return true;
 }

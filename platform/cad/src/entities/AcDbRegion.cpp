@@ -7,6 +7,8 @@
 #include "cad/AcDbCircle.h"
 #include "cad/AcDbPolyline.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbRegion, AcDbEntity, L"REGION")
 
@@ -123,4 +125,15 @@ Acad::ErrorStatus AcDbRegion::explode(AcDbVoidPtrArray& out) const {
     }
   }
   return Acad::eOk;
+}
+
+// Drawn by the box of its extents; selected by its outline.
+Adesk::Boolean AcDbRegion::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawExtentsBox(this, wd);
+  return true;
+}
+
+void AcDbRegion::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                     CadSelectionShape& out) const {
+  outline.addLoops(m, loops(), elevation(), normal(), out);
 }

@@ -1,6 +1,8 @@
 #include "cad/AcDbSolid.h"
 
 #include "entities/AcDbEntityHelpers.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, L"SOLID")
 
@@ -32,4 +34,18 @@ Acad::ErrorStatus AcDbSolid::getGeomExtents(AcDbExtents& e) const {
   e = AcDbExtents();
   for (const auto& p : m_p) e.addPoint(p);
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbSolid::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawSolid(this, wd);
+  return true;
+}
+
+void AcDbSolid::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                    CadSelectionShape& out) const {
+  // Its corners are kept in the order 1, 2, 4, 3 around it.
+  AcGePoint3d p[4];
+  for (int i = 0; i < 4; ++i) getPointAt((Adesk::UInt16)i, p[i]);
+  const int order[4] = {0, 1, 3, 2};
+  for (int i = 0; i < 4; ++i) outline.addSegment(m, p[order[i]], p[order[(i + 1) % 4]], out);
 }

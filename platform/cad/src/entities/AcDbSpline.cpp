@@ -1,9 +1,14 @@
 #include "cad/AcDbSpline.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/AcDbExtents.h"
+#include "geometry/CadCurveShape.h"
+#include "selection/CadSelectionOutline.h"
+#include "cad/AcGi.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, L"SPLINE")
 
@@ -183,4 +188,76 @@ Acad::ErrorStatus AcDbSpline::getGeomExtents(AcDbExtents& e) const {
   for (int i = 0; i < m_ctrl.length(); ++i) e.addPoint(m_ctrl[i]);
   for (int i = 0; i < m_fit.length(); ++i) e.addPoint(m_fit[i]);
   return Acad::eOk;
+}
+
+namespace {
+// Straight pieces per knot span when a spline is followed by its chord polyline for intersections;
+// the chords of a smooth span stay within about a thousandth of its size, the display's own
+// resolution.
+constexpr int kSplineChordsPerSpan = 32;
+}  // namespace
+
+// By points along it. A parameter the curve cannot give a point at is passed over; a curve that
+// gives too few is drawn by its control (or fit) points. The number of samples is bounded, so a
+// degenerate curve never holds the drawing up.
+Adesk::Boolean AcDbSpline::subWorldDraw(AcGiWorldDraw* wd) {
+  std::vector<AcGePoint3d> pts;
+  double t0 = 0, t1 = 0;
+  if (getStartParam(t0) == Acad::eOk && getEndParam(t1) == Acad::eOk && std::isfinite(t0) && std::isfinite(t1) &&
+      t1 > t0) {
+    const int n = std::clamp(std::max(numControlPoints(), numFitPoints()) * 16, 32, 2048);
+    for (int i = 0; i <= n; ++i) {
+      AcGePoint3d p;
+      const double t = i == n ? t1 : t0 + (t1 - t0) * i / n;
+      if (getPointAtParam(t, p) == Acad::eOk && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+        pts.push_back(p);
+    }
+  }
+  if (pts.size() < 2) {
+    pts.clear();
+    const bool fit = numControlPoints() < 2;
+    const int n = fit ? numFitPoints() : numControlPoints();
+    for (int i = 0; i < n; ++i) {
+      AcGePoint3d p;
+      if ((fit ? getFitPointAt(i, p) : getControlPointAt(i, p)) == Acad::eOk) pts.push_back(p);
+    }
+  }
+  if (pts.size() >= 2) wd->geometry().polyline((Adesk::UInt32)pts.size(), pts.data());
+  return true;
+}
+
+void AcDbSpline::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId,
+                                     int, CadSelectionShape& out) const {
+  double t0 = 0, t1 = 0;
+  AcGePoint3d probe;
+  if (getStartParam(t0) != Acad::eOk || getEndParam(t1) != Acad::eOk || getPointAtParam(t0, probe) != Acad::eOk)
+    return outline.addExtents(this, m, out);
+  outline.addChords(
+      [&](double t) {
+        AcGePoint3d p;
+        if (getPointAtParam(t, p) != Acad::eOk) getPointAtParam(std::clamp(t, t0, t1), p);
+        p = m * p;
+        return AcGePoint2d(p.x, p.y);
+      },
+      t0, t1, out);
+}
+
+bool AcDbSpline::curveShapes(std::vector<CadCurveShape>& out) const {
+  // Followed by its chords (see kSplineChordsPerSpan); a spline does not extend.
+  double lo, hi;
+  if (getStartParam(lo) != Acad::eOk || getEndParam(hi) != Acad::eOk || !(hi > lo)) return true;
+  int spans = std::max(1, numControlPoints() - degree());
+  int n = spans * kSplineChordsPerSpan;
+  AcGePoint3d prev;
+  getPointAtParam(lo, prev);
+  for (int i = 1; i <= n; ++i) {
+    AcGePoint3d p;
+    getPointAtParam(i == n ? hi : lo + (hi - lo) * i / n, p);
+    CadCurveShape s;
+    s.base = prev;
+    s.dir = p - prev;
+    if (!s.dir.isZeroLength()) out.push_back(s);
+    prev = p;
+  }
+  return true;
 }

@@ -4,6 +4,8 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "view/AcDbEntityDraw.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 
@@ -79,4 +81,14 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& e) const {
     e.addPoint(toW * AcGePoint3d(b.x + x * c - y * s, b.y + x * s + y * c, b.z));
   }
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawText(this, wd);
+  return true;
+}
+
+void AcDbText::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                   CadSelectionShape& out) const {
+  outline.addBox(this, position(), normal(), rotation(), m, out);
 }

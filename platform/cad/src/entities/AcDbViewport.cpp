@@ -19,3 +19,10 @@ Acad::ErrorStatus AcDbViewport::getGeomExtents(AcDbExtents& e) const {
   e.addPoint(m_center + AcGeVector3d(m_width / 2, m_height / 2, 0));
   return Acad::eOk;
 }
+
+// A viewport shows model space on a layout sheet; the view draws model space itself, so the
+// viewport draws nothing, and nothing of it is selected by its outline.
+Adesk::Boolean AcDbViewport::subWorldDraw(AcGiWorldDraw*) { return true; }
+
+void AcDbViewport::addSelectionOutline(const CadSelectionOutline&, const AcGeMatrix3d&, AcDbObjectId, int,
+                                       CadSelectionShape&) const {}

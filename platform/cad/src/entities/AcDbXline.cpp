@@ -1,8 +1,12 @@
 #include "cad/AcDbXline.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "entities/AcDbEntityHelpers.h"
+#include "view/AcDbEntityDraw.h"
+#include "geometry/CadCurveShape.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbXline, AcDbCurve, L"XLINE")
 
@@ -31,4 +35,27 @@ Acad::ErrorStatus AcDbXline::getParamAtPoint(const AcGePoint3d& p, double& param
   if ((m_base + m_dir * s).distanceTo(p) > tol) return Acad::ePointNotOnEntity;
   param = s;
   return Acad::eOk;
+}
+
+Adesk::Boolean AcDbXline::subWorldDraw(AcGiWorldDraw* wd) {
+  EntityDraw::drawInfinite(basePoint(), unitDir(), true, wd);
+  return true;
+}
+
+void AcDbXline::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                  CadSelectionShape& out) const {
+  // Far enough past any screen both ways.
+  AcGeVector3d d = secondPoint() - basePoint();
+  if (d.length() == 0) return outline.addSegment(m, basePoint(), basePoint(), out);
+  outline.addSegment(m, basePoint() - d.normal() * 1e12, basePoint() + d.normal() * 1e12, out);
+}
+
+bool AcDbXline::curveShapes(std::vector<CadCurveShape>& out) const {
+  CadCurveShape s;
+  s.base = basePoint();
+  s.dir = unitDir();
+  s.lo = -std::numeric_limits<double>::infinity();
+  s.hi = std::numeric_limits<double>::infinity();
+  out.push_back(s);
+  return true;
 }

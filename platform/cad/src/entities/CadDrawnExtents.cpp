@@ -19,14 +19,6 @@
 namespace {
 // Blocks nested deeper than this are taken as drawing texts (a block that holds itself too).
 constexpr int kMaxDepth = 32;
-
-// Kinds whose own drawing is lines, arcs and areas, never a text. The class itself, not one
-// derived from it, which may draw itself otherwise.
-bool drawsNoText(const AcDbEntity* e) {
-  const AcRxClass* c = e->isA();
-  return c == AcDbLine::desc() || c == AcDbPolyline::desc() || c == AcDbArc::desc() || c == AcDbCircle::desc() ||
-         c == AcDbEllipse::desc() || c == AcDbPoint::desc() || c == AcDb2dPolyline::desc() || c == AcDbSolid::desc();
-}
 }  // namespace
 
 bool CadDrawnExtents::blockMayDrawText(const AcDbStub* block, int depth) {
@@ -42,7 +34,7 @@ bool CadDrawnExtents::blockMayDrawText(const AcDbStub* block, int depth) {
       const AcDbStub* s = id.stub();
       if (!s || s->erased || !s->object) continue;
       auto* ent = AcDbEntity::cast(s->object);
-      if (!ent || AcDbAttributeDefinition::cast(ent) || drawsNoText(ent)) continue;
+      if (!ent || AcDbAttributeDefinition::cast(ent) || ent->drawnBox() == AcDbEntity::DrawnBox::kOwnExtents) continue;
       auto* ref = ent->isA() == AcDbBlockReference::desc() ? static_cast<const AcDbBlockReference*>(ent) : nullptr;
       if (!ref || !ref->attributeIds().empty() || blockMayDrawText(ref->blockTableRecord().stub(), depth + 1)) {
         texts = true;
@@ -138,7 +130,7 @@ bool CadDrawnExtents::measure(AcDbEntity* entity, AcDbExtents& box, size_t at) {
   }
   // A text is what its glyphs cover; an entity that draws texts among other things (a block
   // reference, a dimension) covers both.
-  const bool onlyText = AcDbText::cast(entity) || AcDbMText::cast(entity);
+  const bool onlyText = entity->drawnBox() == AcDbEntity::DrawnBox::kTexts;
   if (texts.isValid() && onlyText) {
     box = texts;
   } else {

@@ -17,20 +17,6 @@ constexpr int kMaxDepth = 32;
 // The batch this thread measures for, within a Reading.
 thread_local const CadEntityBoxes::Batch* t_reading = nullptr;
 
-// Block entities whose transformed extents a reference takes from their own box.
-bool followsBoxes(const AcDbObject* o) {
-  return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o);
-}
-
-// Entities whose extents come from their own data alone.
-bool drawsFromItselfOnly(const AcDbObject* o) {
-  // (the common kinds by their class first, before the look through each kind's descendants)
-  const AcRxClass* c = o->isA();
-  if (c == AcDbLine::desc() || c == AcDbPolyline::desc() || c == AcDbText::desc()) return true;
-  return AcDbLine::cast(o) || AcDbPolyline::cast(o) || AcDbArc::cast(o) || AcDbCircle::cast(o) || AcDbText::cast(o) ||
-         AcDbEllipse::cast(o) || AcDbPoint::cast(o) || AcDb2dPolyline::cast(o);
-}
-
 // A reference's stamp from its block's stamp and its attributes: 0 (not to be kept) while one of
 // them is open for change or draws from more than itself.
 unsigned long long withAttributes(const AcDbBlockReference* ref, unsigned long long stamp) {
@@ -38,60 +24,27 @@ unsigned long long withAttributes(const AcDbBlockReference* ref, unsigned long l
   for (const AcDbObjectId& id : ref->attributeIds()) {
     const AcDbStub* s = id.stub();
     if (!s) continue;
-    if (s->writer || (s->object && !s->erased && !drawsFromItselfOnly(s->object))) return 0;
+    if (s->writer || (s->object && !s->erased && !CadEntityBoxes::drawsFromItselfOnly(s->object))) return 0;
     stamp = std::max(stamp, s->version);
   }
   return stamp;
-}
-
-// What a block's curve draws, as numbers: what its extents and its transformed copies' extents
-// are worked out from, without its layer, colour, line type or extended data. Only the kinds
-// themselves; false for any other.
-bool shapeOf(const AcDbObject* o, std::vector<double>& out) {
-  const AcRxClass* c = o->isA();
-  auto point = [&out](const AcGePoint3d& p) { out.insert(out.end(), {p.x, p.y, p.z}); };
-  auto vector = [&out](const AcGeVector3d& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
-  if (c == AcDbLine::desc()) {
-    auto* l = static_cast<const AcDbLine*>(o);
-    point(l->startPoint());
-    point(l->endPoint());
-    vector(l->normal());
-    out.push_back(l->thickness());
-  } else if (c == AcDbArc::desc()) {
-    auto* a = static_cast<const AcDbArc*>(o);
-    point(a->center());
-    vector(a->normal());
-    out.insert(out.end(), {a->radius(), a->startAngle(), a->endAngle(), a->thickness()});
-  } else if (c == AcDbCircle::desc()) {
-    auto* a = static_cast<const AcDbCircle*>(o);
-    point(a->center());
-    vector(a->normal());
-    out.insert(out.end(), {a->radius(), a->thickness()});
-  } else if (c == AcDbPolyline::desc()) {
-    auto* p = static_cast<const AcDbPolyline*>(o);
-    double width = 0;
-    p->getConstantWidth(width);
-    vector(p->normal());
-    out.insert(out.end(), {p->elevation(), p->thickness(), width, double(p->isClosed()), double(p->isPlinegen()),
-                           double(p->numVerts())});
-    for (unsigned i = 0; i < p->numVerts(); ++i) {
-      AcGePoint2d pt;
-      double bulge = 0, start = 0, end = 0;
-      p->getPointAt(i, pt);
-      p->getBulgeAt(i, bulge);
-      p->getWidthsAt(i, start, end);
-      out.insert(out.end(), {pt.x, pt.y, bulge, start, end});
-    }
-  } else {
-    return false;
-  }
-  return true;
 }
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 }  // namespace
+
+bool CadEntityBoxes::drawsFromItselfOnly(const AcDbObject* o) {
+  // (an entity's own answer; other objects, block records among them, draw from more)
+  const AcDbEntity* e = AcDbEntity::cast(o);
+  return e && drawsFromItselfOnly(e);
+}
+
+bool CadEntityBoxes::shapeOf(const AcDbObject* o, std::vector<double>& out) {
+  const AcDbEntity* e = AcDbEntity::cast(o);
+  return e && e->keptBox() == AcDbEntity::KeptBox::kOwnShape && e->boxShape(out);
+}
 
 unsigned long long CadEntityBoxes::shapeVersion(const AcDbStub* s, bool record) {
   if (s->erased || !s->object || s->writer) return s->version;
@@ -363,7 +316,7 @@ void CadEntityBoxes::Batch::warm(const AcDbStub* block, int depth, std::vector<c
     if (!ent) continue;
     if (auto* ref = AcDbBlockReference::cast(ent)) {
       warm(ref->blockTableRecord().stub(), depth + 1, seen);
-    } else if (followsBoxes(ent)) {
+    } else if (ent->keptBox() == AcDbEntity::KeptBox::kOwnShape) {
       AcDbExtents box;
       m_boxes.ownExtents(s, ent, box);
     }

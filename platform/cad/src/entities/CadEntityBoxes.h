@@ -27,11 +27,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad/AcDbEntity.h"
 #include "cad/AcDbExtents.h"
 #include "cad/AcDbStub.h"
 #include "cad/CadApi.h"
 
 class AcDbDatabase;
+class AcDbObject;
 struct AcDbStub;
 class AcDbEntity;
 class AcRxClass;
@@ -98,6 +100,12 @@ class KTN_CAD_API CadEntityBoxes {
   bool ownExtents(const AcDbStub* s, const AcDbEntity* e, AcDbExtents& out);
   // Forgets every box.
   void clear();
+  // Whether the object is an entity whose extents come from its own data alone (its kind's keptBox).
+  static bool drawsFromItselfOnly(const AcDbObject* o);
+  static bool drawsFromItselfOnly(const AcDbEntity* e) { return e->keptBox() != AcDbEntity::KeptBox::kOther; }
+  // What a block's entity draws, as numbers (its kind's boxShape, for a kOwnShape kind): what its
+  // extents and its transformed copies' extents come from. False for any other.
+  static bool shapeOf(const AcDbObject* o, std::vector<double>& out);
 
  private:
   struct Entry {

@@ -4,18 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "cad/AcDbCurves.h"
-#include "cad/AcDbEllipse.h"
-#include "cad/AcDbRay.h"
-#include "cad/AcDbSpline.h"
-#include "cad/AcDbXline.h"
+#include "cad/AcDbCurve.h"
 
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwoPi = 2 * M_PI;
-// Straight pieces per knot span when a spline is followed by its chord polyline; the chords of
-// a smooth span stay within about a thousandth of its size, the display's own resolution.
-constexpr int kSplineChordsPerSpan = 32;
 
 using Shape = CadCurveIntersector::Shape;
 
@@ -324,65 +317,7 @@ Shape fromPiece(const AcDbCurve::Piece& p) {
 }
 }  // namespace
 
-AcGePoint3d CadCurveIntersector::Shape::at(double s) const {
-  return conic ? base + u * std::cos(s) + v * std::sin(s) : base + dir * s;
-}
-
-bool CadCurveIntersector::shapesOf(const AcDbEntity* ent, std::vector<Shape>& out) {
-  if (auto* r = AcDbRay::cast(ent)) {
-    Shape s;
-    s.base = r->basePoint();
-    s.dir = r->unitDir();
-    s.hi = kInf;
-    s.extendLo = true;
-    out.push_back(s);
-    return true;
-  }
-  if (auto* x = AcDbXline::cast(ent)) {
-    Shape s;
-    s.base = x->basePoint();
-    s.dir = x->unitDir();
-    s.lo = -kInf;
-    s.hi = kInf;
-    out.push_back(s);
-    return true;
-  }
-  if (auto* e = AcDbEllipse::cast(ent)) {
-    Shape s;
-    s.conic = true;
-    s.base = e->center();
-    s.u = e->majorAxis();
-    s.v = e->minorAxis();
-    e->getStartParam(s.lo);
-    e->getEndParam(s.hi);
-    while (s.hi <= s.lo) s.hi += kTwoPi;
-    s.extendLo = s.extendHi = !e->isClosed();
-    out.push_back(s);
-    return true;
-  }
-  if (auto* sp = AcDbSpline::cast(ent)) {
-    // Followed by its chords (see kSplineChordsPerSpan); a spline does not extend.
-    double lo, hi;
-    if (sp->getStartParam(lo) != Acad::eOk || sp->getEndParam(hi) != Acad::eOk || !(hi > lo)) return true;
-    int spans = std::max(1, sp->numControlPoints() - sp->degree());
-    int n = spans * kSplineChordsPerSpan;
-    AcGePoint3d prev;
-    sp->getPointAtParam(lo, prev);
-    for (int i = 1; i <= n; ++i) {
-      AcGePoint3d p;
-      sp->getPointAtParam(i == n ? hi : lo + (hi - lo) * i / n, p);
-      Shape s;
-      s.base = prev;
-      s.dir = p - prev;
-      if (!s.dir.isZeroLength()) out.push_back(s);
-      prev = p;
-    }
-    return true;
-  }
-  auto* c = AcDbCurve::cast(ent);
-  if (!c || !(AcDbLine::cast(ent) || AcDbArc::cast(ent) || AcDbCircle::cast(ent) || AcDbPolyline::cast(ent) ||
-              AcDb2dPolyline::cast(ent)))
-    return false;
+void CadCurveIntersector::addPieceShapes(const AcDbCurve* c, std::vector<Shape>& out) {
   std::vector<AcDbCurve::Piece> ps;
   c->pieces(ps);
   size_t first = out.size();
@@ -395,7 +330,6 @@ bool CadCurveIntersector::shapesOf(const AcDbEntity* ent, std::vector<Shape>& ou
     out[first].extendLo = true;
     out.back().extendHi = true;
   }
-  return true;
 }
 
 void CadCurveIntersector::intersect(const std::vector<Shape>& a, bool extendA, const std::vector<Shape>& b,

@@ -7,23 +7,17 @@
 
 #include "cad/AcDbEntity.h"
 #include "cad/AcGePlane.h"
+#include "geometry/CadCurveShape.h"
+
+class AcDbCurve;
 
 class CadCurveIntersector {
  public:
-  // A straight shape runs base + dir * s for s from lo to hi (either may be infinite); a conic
-  // one runs base + u cos s + v sin s (base the centre, u and v its conjugate half-axes).
-  struct Shape {
-    bool conic = false;
-    AcGePoint3d base;
-    AcGeVector3d dir, u, v;
-    double lo = 0, hi = 1;
-    // Which ends run on when the curve is extended: a straight end to infinity, a conic to
-    // its whole circle or ellipse.
-    bool extendLo = false, extendHi = false;
-    AcGePoint3d at(double s) const;
-  };
-  // The shapes of an entity; false for a kind without them.
-  static bool shapesOf(const AcDbEntity* ent, std::vector<Shape>& out);
+  using Shape = CadCurveShape;
+  // The shapes of an entity (its kind's curveShapes); false for a kind without them.
+  static bool shapesOf(const AcDbEntity* ent, std::vector<Shape>& out) { return ent->curveShapes(out); }
+  // The shapes of a curve's line and arc pieces, appended to `out`; the ends of an open curve run on.
+  static void addPieceShapes(const AcDbCurve* curve, std::vector<Shape>& out);
   // The points where `a` meets `b`, on `a`, appended to `points` (a point where pieces of
   // either curve join counts once).
   static void intersect(const std::vector<Shape>& a, bool extendA, const std::vector<Shape>& b, bool extendB,

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "cad/AcDbCurves.h"
-#include "cad/AcDbEllipse.h"
-
 namespace {
 // The point at fraction t of a polyline segment from p to q with bulge b.
 AcGePoint2d bulgePoint(const AcGePoint2d& p, const AcGePoint2d& q, double b, double t) {
@@ -23,9 +20,10 @@ double widthAt(const AcDbPolyline::Vertex& v, double t) {
   if (v.startWidth < 0 || v.endWidth < 0) return t < 1 ? v.startWidth : v.endWidth;
   return v.startWidth + (v.endWidth - v.startWidth) * t;
 }
+}  // namespace
 
-// The part of a bulged vertex chain from parameter a to b (b may pass the end of a closed chain).
-std::vector<AcDbPolyline::Vertex> chainPart(const std::vector<AcDbPolyline::Vertex>& v, double a, double b) {
+std::vector<AcDbPolyline::Vertex> CadCurveSplitter::chainPart(const std::vector<AcDbPolyline::Vertex>& v, double a,
+                                                              double b) {
   const int n = (int)v.size();
   const double eps = 1e-9;
   std::vector<AcDbPolyline::Vertex> out;
@@ -51,60 +49,9 @@ std::vector<AcDbPolyline::Vertex> chainPart(const std::vector<AcDbPolyline::Vert
   return out;
 }
 
-AcDbCurve* piece(const AcDbCurve* c, double a, double b) {
-  if (auto* l = AcDbLine::cast(c)) {
-    AcGePoint3d p, q;
-    l->getPointAtParam(a, p);
-    l->getPointAtParam(b, q);
-    auto* r = new AcDbLine(p, q);
-    r->setNormal(l->normal());
-    r->setThickness(l->thickness());
-    return r;
-  }
-  if (auto* arc = AcDbArc::cast(c)) {
-    auto* r = new AcDbArc(arc->center(), arc->normal(), arc->radius(), a, b);
-    r->setThickness(arc->thickness());
-    return r;
-  }
-  if (auto* ci = AcDbCircle::cast(c)) {
-    auto* r = new AcDbArc(ci->center(), ci->normal(), ci->radius(), a, b);
-    r->setThickness(ci->thickness());
-    return r;
-  }
-  if (auto* e = AcDbEllipse::cast(c)) {
-    auto* r = new AcDbEllipse(e->center(), e->normal(), e->majorAxis(), e->radiusRatio());
-    r->setStartParam(a);
-    r->setEndParam(b);
-    return r;
-  }
-  if (auto* pl = AcDbPolyline::cast(c)) {
-    auto* r = new AcDbPolyline();
-    r->vertices() = chainPart(pl->vertices(), a, b);
-    r->setElevation(pl->elevation());
-    r->setNormal(pl->normal());
-    r->setThickness(pl->thickness());
-    r->setPlinegen(pl->isPlinegen());
-    return r;
-  }
-  if (auto* p2 = AcDb2dPolyline::cast(c)) {
-    auto* r = new AcDb2dPolyline();
-    r->vertices() = chainPart(p2->vertices(), a, b);
-    r->setPolyType(p2->polyType());
-    r->setElevation(p2->elevation());
-    r->setNormal(p2->normal());
-    r->setDefaultWidths(p2->defaultStartWidth(), p2->defaultEndWidth());
-    if (p2->isLinetypeGenerationOn()) r->setLinetypeGenerationOn();
-    return r;
-  }
-  return nullptr;
-}
-}  // namespace
-
 Acad::ErrorStatus CadCurveSplitter::split(const AcDbCurve* curve, const AcGeDoubleArray& params,
-                                          AcDbVoidPtrArray& pieces) {
-  if (!(AcDbLine::cast(curve) || AcDbArc::cast(curve) || AcDbCircle::cast(curve) || AcDbEllipse::cast(curve) ||
-        AcDbPolyline::cast(curve) || AcDb2dPolyline::cast(curve)))
-    return Acad::eNotApplicable;
+                                          AcDbVoidPtrArray& pieces, const PieceMaker& pieceBetween,
+                                          bool wholeWhenCutOnce) {
   double sp, ep;
   if (curve->getStartParam(sp) != Acad::eOk || curve->getEndParam(ep) != Acad::eOk || !(ep > sp))
     return Acad::eDegenerateGeometry;
@@ -127,7 +74,7 @@ Acad::ErrorStatus CadCurveSplitter::split(const AcDbCurve* curve, const AcGeDoub
       if (p > sp + tol && p < ep - tol) at.push_back(p);
     at.push_back(ep);
     for (size_t i = 0; i + 1 < at.size(); ++i) ranges.push_back({at[i], at[i + 1]});
-  } else if (cuts.size() == 1 && AcDbCircle::cast(curve)) {
+  } else if (cuts.size() == 1 && wholeWhenCutOnce) {
     ranges.clear();  // stays whole: a copy
   } else if (!cuts.empty()) {
     const double period = ep - sp;
@@ -141,7 +88,7 @@ Acad::ErrorStatus CadCurveSplitter::split(const AcDbCurve* curve, const AcGeDoub
     return Acad::eOk;
   }
   for (auto& [a, b] : ranges) {
-    AcDbCurve* c = piece(curve, a, b);
+    AcDbCurve* c = pieceBetween(a, b);
     c->setPropertiesFrom(curve);
     pieces.append(c);
   }

@@ -14,8 +14,6 @@
 namespace {
 // Blocks nested deeper than this are not followed (a block that holds itself, through others).
 constexpr int kMaxDepth = 32;
-// The most chords one curve gives.
-constexpr int kMaxChords = 4096;
 
 AcGePoint2d flat(const AcGePoint3d& p) { return AcGePoint2d(p.x, p.y); }
 
@@ -36,13 +34,14 @@ void planeAxes(const AcGeVector3d& normal, AcGeVector3d& ax, AcGeVector3d& ay) {
   AcGeMatrix3d::planeToWorld(normal).getCoordSystem(o, ax, ay, z);
 }
 
-double anticlockwiseSweep(double from, double to) {
+}  // namespace
+
+double CadSelectionOutline::anticlockwiseSweep(double from, double to) {
   double s = to - from;
   while (s < 0) s += 2 * M_PI;
   while (s > 2 * M_PI + 1e-12) s -= 2 * M_PI;
   return s;
 }
-}  // namespace
 
 AcGePoint2d CadSelectionStroke::pointAt(double t) const {
   if (!arc) return AcGePoint2d(start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t);
@@ -71,40 +70,6 @@ void CadSelectionOutline::addSegment(const AcGeMatrix3d& m, const AcGePoint3d& a
   s.start = flat(m * a);
   s.end = flat(m * b);
   out.strokes.push_back(s);
-}
-
-template <typename F>
-void CadSelectionOutline::addChords(F&& at, double t0, double t1, CadSelectionShape& out) const {
-  // Sixteen chords to begin with, each halved while its middle strays too far from it.
-  struct Span {
-    double t0, t1;
-    AcGePoint2d a, b;
-    int depth;
-  };
-  std::vector<Span> todo;
-  const int first = 16;
-  for (int i = first - 1; i >= 0; --i) {
-    double a = t0 + (t1 - t0) * i / first, b = t0 + (t1 - t0) * (i + 1) / first;
-    todo.push_back({a, b, at(a), at(b), 0});
-  }
-  int made = 0;
-  while (!todo.empty()) {
-    Span s = todo.back();
-    todo.pop_back();
-    double tm = (s.t0 + s.t1) / 2;
-    AcGePoint2d m = at(tm);
-    AcGePoint2d mid((s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2);
-    if (m.distanceTo(mid) > m_tolerance && s.depth < 12 && made + (int)todo.size() < kMaxChords) {
-      todo.push_back({tm, s.t1, m, s.b, s.depth + 1});
-      todo.push_back({s.t0, tm, s.a, m, s.depth + 1});
-      continue;
-    }
-    CadSelectionStroke c;
-    c.start = s.a;
-    c.end = s.b;
-    out.strokes.push_back(c);
-    ++made;
-  }
 }
 
 void CadSelectionOutline::addEllipse(const AcGeMatrix3d& m, const AcGePoint3d& center, const AcGeVector3d& u,
@@ -150,21 +115,10 @@ void CadSelectionOutline::addPieces(const AcGeMatrix3d& m, const std::vector<AcD
   }
 }
 
-void CadSelectionOutline::addBox(const AcDbEntity* e, const AcGeMatrix3d& m, CadSelectionShape& out) const {
+void CadSelectionOutline::addBox(const AcDbEntity* e, const AcGePoint3d& origin, const AcGeVector3d& normal,
+                                 double rotation, const AcGeMatrix3d& m, CadSelectionShape& out) const {
   // The box in the text's own frame (its base point, its direction, its plane), where its extents
   // are the box itself; then its corners back where the text is.
-  AcGePoint3d origin;
-  AcGeVector3d normal;
-  double rotation = 0;
-  if (auto* t = AcDbText::cast(e)) {
-    origin = t->position();
-    normal = t->normal();
-    rotation = t->rotation();
-  } else if (auto* t = AcDbMText::cast(e)) {
-    origin = t->location();
-    normal = t->normal();
-    rotation = t->rotation();
-  }
   AcGeVector3d ax, ay;
   planeAxes(normal, ax, ay);
   AcGeVector3d x = ax * std::cos(rotation) + ay * std::sin(rotation);
@@ -201,185 +155,118 @@ void CadSelectionOutline::addExtents(const AcDbEntity* e, const AcGeMatrix3d& m,
 void CadSelectionOutline::add(const AcDbEntity* e, const AcGeMatrix3d& m, AcDbObjectId inherited, int depth,
                               CadSelectionShape& out) const {
   if (depth > kMaxDepth) return;
-  if (auto* ref = AcDbBlockReference::cast(e)) {
-    // The block's entities through the reference; those on layer "0" take the reference's layer.
-    AcDbObjectId layer = inherited.isValid() ? inherited : ref->layerId();
-    AcDbDatabase* db = ref->database();
+  e->addSelectionOutline(*this, m, inherited, depth, out);
+}
+
+void CadSelectionOutline::addReference(const AcDbBlockReference* ref, const AcGeMatrix3d& m, AcDbObjectId inherited,
+                                       int depth, CadSelectionShape& out) const {
+  // The block's entities through the reference; those on layer "0" take the reference's layer.
+  AcDbObjectId layer = inherited.isValid() ? inherited : ref->layerId();
+  AcDbDatabase* db = ref->database();
+  AcDbObjectId zero = db ? db->layerZero() : AcDbObjectId();
+  auto* btr = ref->blockTableRecord().isValid() && !ref->blockTableRecord().isErased()
+                  ? AcDbBlockTableRecord::cast(ref->blockTableRecord().stub()->object)
+                  : nullptr;
+  // A block that holds itself, directly or through others, is drawn once.
+  AcDbObjectId blockId = ref->blockTableRecord();
+  bool inProgress = std::find(m_blocks.begin(), m_blocks.end(), blockId) != m_blocks.end();
+  if (btr && !inProgress) {
+    m_blocks.push_back(blockId);
+    struct Leave {
+      std::vector<AcDbObjectId>& blocks;
+      ~Leave() { blocks.pop_back(); }
+    } leave{m_blocks};
+    AcGeMatrix3d inner = m * ref->blockTransform();
+    for (const auto& id : btr->entityIds()) {
+      AcDbEntity* sub = entityOf(id);
+      if (!sub || AcDbAttributeDefinition::cast(sub) || sub->visibility() != AcDb::kVisible) continue;
+      bool onZero = sub->layerId() == zero || !sub->layerId().isValid();
+      if (!layerShown(onZero ? layer : sub->layerId())) continue;
+      add(sub, inner, onZero ? layer : AcDbObjectId(), depth + 1, out);
+    }
+  }
+  for (const auto& id : ref->attributeIds()) {
+    auto* att = AcDbAttribute::cast(entityOf(id));
+    if (att && !att->isInvisible() && isShown(att)) addBox(att, att->position(), att->normal(), att->rotation(), m, out);
+  }
+}
+
+void CadSelectionOutline::addDimension(const AcDbDimension* dim, const AcGeMatrix3d& m, AcDbObjectId inherited,
+                                       int depth, CadSelectionShape& out) const {
+  AcDbObjectId bid = dim->dimBlockId();
+  auto* btr = bid.isValid() && !bid.isErased() ? AcDbBlockTableRecord::cast(bid.stub()->object) : nullptr;
+  size_t before = out.strokes.size();
+  if (btr) {
+    AcDbObjectId layer = inherited.isValid() ? inherited : dim->layerId();
+    AcDbDatabase* db = dim->database();
     AcDbObjectId zero = db ? db->layerZero() : AcDbObjectId();
-    auto* btr = ref->blockTableRecord().isValid() && !ref->blockTableRecord().isErased()
-                    ? AcDbBlockTableRecord::cast(ref->blockTableRecord().stub()->object)
-                    : nullptr;
-    // A block that holds itself, directly or through others, is drawn once.
-    AcDbObjectId blockId = ref->blockTableRecord();
-    bool inProgress = std::find(m_blocks.begin(), m_blocks.end(), blockId) != m_blocks.end();
-    if (btr && !inProgress) {
-      m_blocks.push_back(blockId);
-      struct Leave {
-        std::vector<AcDbObjectId>& blocks;
-        ~Leave() { blocks.pop_back(); }
-      } leave{m_blocks};
-      AcGeMatrix3d inner = m * ref->blockTransform();
-      for (const auto& id : btr->entityIds()) {
-        AcDbEntity* sub = entityOf(id);
-        if (!sub || AcDbAttributeDefinition::cast(sub) || sub->visibility() != AcDb::kVisible) continue;
-        bool onZero = sub->layerId() == zero || !sub->layerId().isValid();
-        if (!layerShown(onZero ? layer : sub->layerId())) continue;
-        add(sub, inner, onZero ? layer : AcDbObjectId(), depth + 1, out);
-      }
+    for (const auto& id : btr->entityIds()) {
+      AcDbEntity* sub = entityOf(id);
+      if (!sub || sub->visibility() != AcDb::kVisible) continue;
+      bool onZero = sub->layerId() == zero || !sub->layerId().isValid();
+      if (!layerShown(onZero ? layer : sub->layerId())) continue;
+      add(sub, m, onZero ? layer : AcDbObjectId(), depth + 1, out);
     }
-    for (const auto& id : ref->attributeIds()) {
-      auto* att = AcDbAttribute::cast(entityOf(id));
-      if (att && !att->isInvisible() && isShown(att)) addBox(att, m, out);
+  }
+  if (out.strokes.size() == before) addExtents(dim, m, out);
+}
+
+void CadSelectionOutline::addLoops(const AcGeMatrix3d& m, const std::vector<AcDbHatch::Loop>& loops, double elevation,
+                                   const AcGeVector3d& normal, CadSelectionShape& out) const {
+  AcGeMatrix3d plane = m * AcGeMatrix3d::planeToWorld(normal);
+  auto at = [&](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, elevation); };
+  for (const auto& l : loops) {
+    if (l.edges.empty()) {
+      std::vector<AcDbCurve::Piece> pieces;
+      CadGeometry::bulgePieces(AcDbEntityHelpers::loopVertices(l), !l.open, elevation, normal, pieces);
+      addPieces(m, pieces, out);
     }
-    return;
-  }
-  if (auto* dim = AcDbDimension::cast(e)) {
-    // The block that draws it, in world coordinates; without one, its extents box.
-    AcDbObjectId bid = dim->dimBlockId();
-    auto* btr = bid.isValid() && !bid.isErased() ? AcDbBlockTableRecord::cast(bid.stub()->object) : nullptr;
-    size_t before = out.strokes.size();
-    if (btr) {
-      AcDbObjectId layer = inherited.isValid() ? inherited : dim->layerId();
-      AcDbDatabase* db = dim->database();
-      AcDbObjectId zero = db ? db->layerZero() : AcDbObjectId();
-      for (const auto& id : btr->entityIds()) {
-        AcDbEntity* sub = entityOf(id);
-        if (!sub || sub->visibility() != AcDb::kVisible) continue;
-        bool onZero = sub->layerId() == zero || !sub->layerId().isValid();
-        if (!layerShown(onZero ? layer : sub->layerId())) continue;
-        add(sub, m, onZero ? layer : AcDbObjectId(), depth + 1, out);
-      }
-    }
-    if (out.strokes.size() == before) addExtents(e, m, out);
-    return;
-  }
-  if (AcDbText::cast(e) || AcDbMText::cast(e)) return addBox(e, m, out);
-  if (auto* p = AcDbPoint::cast(e)) return addSegment(m, p->position(), p->position(), out);
-  if (auto* el = AcDbEllipse::cast(e)) {
-    double p0 = 0, p1 = 0;
-    el->getStartParam(p0);
-    el->getEndParam(p1);
-    double sweep = el->isClosed() ? 2 * M_PI : anticlockwiseSweep(p0, p1);
-    return addEllipse(m, el->center(), el->majorAxis(), el->minorAxis(), p0, sweep, out);
-  }
-  if (auto* sp = AcDbSpline::cast(e)) {
-    double t0 = 0, t1 = 0;
-    AcGePoint3d probe;
-    if (sp->getStartParam(t0) != Acad::eOk || sp->getEndParam(t1) != Acad::eOk ||
-        sp->getPointAtParam(t0, probe) != Acad::eOk)
-      return addExtents(e, m, out);
-    addChords(
-        [&](double t) {
-          AcGePoint3d p;
-          if (sp->getPointAtParam(t, p) != Acad::eOk) sp->getPointAtParam(std::clamp(t, t0, t1), p);
-          return flat(m * p);
-        },
-        t0, t1, out);
-    return;
-  }
-  if (auto* ray = AcDbRay::cast(e)) {
-    // Far enough past any screen in one direction (construction lines: in both).
-    AcGeVector3d d = ray->secondPoint() - ray->basePoint();
-    if (d.length() == 0) return addSegment(m, ray->basePoint(), ray->basePoint(), out);
-    return addSegment(m, ray->basePoint(), ray->basePoint() + d.normal() * 1e12, out);
-  }
-  if (auto* xl = AcDbXline::cast(e)) {
-    AcGeVector3d d = xl->secondPoint() - xl->basePoint();
-    if (d.length() == 0) return addSegment(m, xl->basePoint(), xl->basePoint(), out);
-    return addSegment(m, xl->basePoint() - d.normal() * 1e12, xl->basePoint() + d.normal() * 1e12, out);
-  }
-  if (auto* c = AcDbCurve::cast(e)) {
-    std::vector<AcDbCurve::Piece> pieces;
-    c->pieces(pieces);
-    if (pieces.empty()) return addExtents(e, m, out);
-    return addPieces(m, pieces, out);
-  }
-  const std::vector<AcDbHatch::Loop>* loops = nullptr;
-  double elevation = 0;
-  AcGeVector3d normal = AcGeVector3d::kZAxis;
-  if (auto* h = AcDbHatch::cast(e)) {
-    loops = &h->loops();
-    elevation = h->elevation();
-    normal = h->normal();
-  } else if (auto* r = AcDbRegion::cast(e)) {
-    loops = &r->loops();
-    elevation = r->elevation();
-    normal = r->normal();
-  }
-  if (loops) {
-    // The boundary loops in the plane (x, y, elevation) of the normal.
-    AcGeMatrix3d plane = m * AcGeMatrix3d::planeToWorld(normal);
-    auto at = [&](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, elevation); };
-    for (const auto& l : *loops) {
-      if (l.edges.empty()) {
-        std::vector<AcDbCurve::Piece> pieces;
-        CadGeometry::bulgePieces(AcDbEntityHelpers::loopVertices(l), !l.open, elevation, normal, pieces);
-        addPieces(m, pieces, out);
-      }
-      // A loop of edges also keeps a polyline form of them; the edges themselves are what is drawn.
-      for (const auto& edge : l.edges) {
-        switch (edge.type) {
-          case AcDbHatch::kLine:
-            addSegment(plane, at(edge.start), at(edge.end), out);
-            break;
-          case AcDbHatch::kCirArc:
-          case AcDbHatch::kEllArc: {
-            AcGeVector3d u(edge.radius, 0, 0), v(0, edge.radius, 0);
-            if (edge.type == AcDbHatch::kEllArc) {
-              u = AcGeVector3d(edge.majorAxis.x, edge.majorAxis.y, 0);
-              v = AcGeVector3d(-edge.majorAxis.y, edge.majorAxis.x, 0) * edge.minorRatio;
-            }
-            // A clockwise edge keeps its angles as measured the other way round.
-            if (!edge.ccw) v = -v;
-            double sweep = anticlockwiseSweep(edge.startAngle, edge.endAngle);
-            if (sweep == 0) sweep = 2 * M_PI;
-            addEllipse(plane, at(edge.center), u, v, edge.startAngle, sweep, out);
-            break;
+    // A loop of edges also keeps a polyline form of them; the edges themselves are what is drawn.
+    for (const auto& edge : l.edges) {
+      switch (edge.type) {
+        case AcDbHatch::kLine:
+          addSegment(plane, at(edge.start), at(edge.end), out);
+          break;
+        case AcDbHatch::kCirArc:
+        case AcDbHatch::kEllArc: {
+          AcGeVector3d u(edge.radius, 0, 0), v(0, edge.radius, 0);
+          if (edge.type == AcDbHatch::kEllArc) {
+            u = AcGeVector3d(edge.majorAxis.x, edge.majorAxis.y, 0);
+            v = AcGeVector3d(-edge.majorAxis.y, edge.majorAxis.x, 0) * edge.minorRatio;
           }
-          case AcDbHatch::kSpline: {
-            // The curve of its control points, else the line through its fit points.
-            AcGePoint3dArray ctrl;
-            for (int i = 0; i < edge.controlPoints.length(); ++i) ctrl.append(at(edge.controlPoints[i]));
-            AcDbSpline sp;
-            bool made = ctrl.length() > edge.degree && edge.knots.length() == ctrl.length() + edge.degree + 1 &&
-                        sp.setNurbsData(edge.degree, edge.rational, false, edge.periodic, ctrl, edge.knots,
-                                        edge.weights) == Acad::eOk;
-            double t0 = 0, t1 = 0;
-            AcGePoint3d probe;
-            if (made && sp.getStartParam(t0) == Acad::eOk && sp.getEndParam(t1) == Acad::eOk &&
-                sp.getPointAtParam(t0, probe) == Acad::eOk) {
-              addChords(
-                  [&](double t) {
-                    AcGePoint3d p;
-                    if (sp.getPointAtParam(t, p) != Acad::eOk) sp.getPointAtParam(std::clamp(t, t0, t1), p);
-                    return flat(plane * p);
-                  },
-                  t0, t1, out);
-            } else {
-              const AcGePoint2dArray& pts = edge.fitPoints.length() > 1 ? edge.fitPoints : edge.controlPoints;
-              for (int i = 0; i + 1 < pts.length(); ++i) addSegment(plane, at(pts[i]), at(pts[i + 1]), out);
-            }
-            break;
+          // A clockwise edge keeps its angles as measured the other way round.
+          if (!edge.ccw) v = -v;
+          double sweep = anticlockwiseSweep(edge.startAngle, edge.endAngle);
+          if (sweep == 0) sweep = 2 * M_PI;
+          addEllipse(plane, at(edge.center), u, v, edge.startAngle, sweep, out);
+          break;
+        }
+        case AcDbHatch::kSpline: {
+          // The curve of its control points, else the line through its fit points.
+          AcGePoint3dArray ctrl;
+          for (int i = 0; i < edge.controlPoints.length(); ++i) ctrl.append(at(edge.controlPoints[i]));
+          AcDbSpline sp;
+          bool made = ctrl.length() > edge.degree && edge.knots.length() == ctrl.length() + edge.degree + 1 &&
+                      sp.setNurbsData(edge.degree, edge.rational, false, edge.periodic, ctrl, edge.knots,
+                                      edge.weights) == Acad::eOk;
+          double t0 = 0, t1 = 0;
+          AcGePoint3d probe;
+          if (made && sp.getStartParam(t0) == Acad::eOk && sp.getEndParam(t1) == Acad::eOk &&
+              sp.getPointAtParam(t0, probe) == Acad::eOk) {
+            addChords(
+                [&](double t) {
+                  AcGePoint3d p;
+                  if (sp.getPointAtParam(t, p) != Acad::eOk) sp.getPointAtParam(std::clamp(t, t0, t1), p);
+                  return flat(plane * p);
+                },
+                t0, t1, out);
+          } else {
+            const AcGePoint2dArray& pts = edge.fitPoints.length() > 1 ? edge.fitPoints : edge.controlPoints;
+            for (int i = 0; i + 1 < pts.length(); ++i) addSegment(plane, at(pts[i]), at(pts[i + 1]), out);
           }
+          break;
         }
       }
     }
-    return;
   }
-  if (auto* s = AcDbSolid::cast(e)) {
-    // Its corners are kept in the order 1, 2, 4, 3 around it.
-    AcGePoint3d p[4];
-    for (int i = 0; i < 4; ++i) s->getPointAt((Adesk::UInt16)i, p[i]);
-    const int order[4] = {0, 1, 3, 2};
-    for (int i = 0; i < 4; ++i) addSegment(m, p[order[i]], p[order[(i + 1) % 4]], out);
-    return;
-  }
-  if (auto* f = AcDbFace::cast(e)) {
-    AcGePoint3d p[4];
-    for (int i = 0; i < 4; ++i) f->getVertexAt((Adesk::UInt16)i, p[i]);
-    for (int i = 0; i < 4; ++i) addSegment(m, p[i], p[(i + 1) % 4], out);
-    return;
-  }
-  if (AcDbViewport::cast(e)) return;
-  addExtents(e, m, out);
 }

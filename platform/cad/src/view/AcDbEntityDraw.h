@@ -1,7 +1,7 @@
 #pragma once
-// How each kind of entity draws itself into a draw context: the functions worldDraw calls, one per
-// kind, grouped by the files that hold them (curves in AcDbEntityDraw.cpp, polylines, hatches and
-// solids in AcDbEntityDrawAreas.cpp, texts in AcDbEntityDrawText.cpp).
+// What the kinds of entity draw themselves with (their subWorldDraw), grouped by the files that hold
+// them (blocks, boxes and far lines in AcDbEntityDraw.cpp, polylines, hatches and solids in
+// AcDbEntityDrawAreas.cpp, texts in AcDbEntityDrawText.cpp).
 #include <vector>
 
 #include "cad/AcDbEntities.h"
@@ -18,6 +18,16 @@ AcGeVector3d atAngle(const AcGeVector3d& normal, double angle);
 // (negative: clockwise); the end point included. Steps enough to look round at any zoom a drawing
 // is read at.
 void addArcPoints(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double radius, double start, double sweep);
+
+// The box of the entity's extents, what a kind without graphics of its own draws.
+void drawExtentsBox(const AcDbEntity* ent, AcGiWorldDraw* wd);
+// A block reference: its block's entities through its transform ("by block" colours and layer "0"
+// standing for the reference's), then its visible attributes; nothing on a frozen layer.
+void drawReference(const AcDbBlockReference* ref, AcGiWorldDraw* wd);
+// A dimension: the entities of its block in world coordinates; without one, its extents box.
+void drawDimension(const AcDbDimension* dim, AcGiWorldDraw* wd);
+// A line through `base` along `dir` drawn far off one way (both ways when `bothWays`).
+void drawInfinite(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, AcGiWorldDraw* wd);
 
 void drawPolyline(const AcDbPolyline* pl, AcGiWorldDraw* wd);
 void draw2dPolyline(const AcDb2dPolyline* pl, AcGiWorldDraw* wd);
