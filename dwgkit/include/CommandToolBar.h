@@ -11,7 +11,7 @@ class AFX_EXT_CLASS CCommandToolBar : public CCommandBindings {
  public:
   struct Button {
     UINT id;
-    UINT icon;        // resource id in the command table's module; 0: none
+    UINT icon;  // resource id in the command table's module; 0: none
     CString tip;
     CString command;  // the name sent to the host
   };

@@ -56,7 +56,8 @@ class CommandModelTest : public CadHostTest {
   void SetUp() override {
     CadHostTest::SetUp();
     if (HasFatalFailure()) return;
-    static const std::vector<unsigned char> blue = ktn::ui::BitmapFileBytes(16, 16, [](int, int) { return RGB(0, 0, 255); });
+    static const std::vector<unsigned char> blue =
+        ktn::ui::BitmapFileBytes(16, 16, [](int, int) { return RGB(0, 0, 255); });
     static ktn::ui::ModuleResources resources, otherResources;
     resources.icons = {{kIcon, blue.data(), blue.size()}};
     otherResources.icons = {{kOtherModulesIcon, blue.data(), blue.size()}};
@@ -104,10 +105,10 @@ TEST_F(CommandModelTest, OneDescriptorIsAHostCommandAPanelButtonAMenuItemAndAToo
   // A panel: a dialog's button control bound to the command.
   Owner owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, L"面板", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
-  ASSERT_NE(::CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 40, 30,
-                              owner.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)),
-                              nullptr, nullptr),
-            nullptr);
+  ASSERT_NE(
+      ::CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 40, 30, owner.GetSafeHwnd(),
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)), nullptr, nullptr),
+      nullptr);
   CCommandPanel panel;
   ASSERT_TRUE(panel.Bind(kButtonId, table, L"KTN_CSML", error)) << error;
   std::map<UINT, CButtonST*> buttons;
@@ -288,7 +289,8 @@ TEST_F(CommandModelTest, ACommandThatSelectsFirstLeavesTheFocusOnTheDrawingView)
     ASSERT_TRUE(toolBar.Bind(kToolBarButtonId, table, L"KTN_CSML"));
     EXPECT_TRUE(toolBar.Run(kToolBarButtonId));
     EXPECT_EQ(runTyped(), L"KTN_CL ");
-    EXPECT_EQ(::GetFocus(), (selectsFirst ? acedGetAcadDwgView() : static_cast<CWnd*>(acedGetAcadFrame()))->GetSafeHwnd())
+    EXPECT_EQ(::GetFocus(),
+              (selectsFirst ? acedGetAcadDwgView() : static_cast<CWnd*>(acedGetAcadFrame()))->GetSafeHwnd())
         << selectsFirst;
   }
 }
