@@ -14,6 +14,7 @@
 #include <ui/Font.h>
 
 #include "ButtonST.h"
+#include "CommandPanel.h"
 #include "MoxResizeDialog.h"
 #include "SuperEdit.h"
 #include "TakeoffPanel.h"
@@ -96,8 +97,8 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   };
 
   void SetupButtons();
-  // Sends a command of a button to the command line.
-  void SendCommand(LPCTSTR lpszCommand);
+  // Sends the command of a button to the command line.
+  void SendCommand(const CCommandDescriptor& command);
   void OnUnknownCommand(const CString& strCommand);
   void OnUnitOrPrecisionChanged();
   void OnFormulaKey(UINT nKey);
@@ -114,12 +115,15 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   CComboBox m_cbMultiplier;
   CComboBox m_cbPrecision;
   CComboBox m_cbCompName;
+  // The command buttons, from the take-off's command table.
+  CCommandPanel m_commandButtons;
   std::map<UINT, CButtonST*> m_buttons;
   CFont m_fontBold;
   CXTTipWindow m_tipHost;
   CHostCommandWatcher m_watcher{this};
   bool m_bWatching = false;
-  std::set<std::wstring> m_sentLayerCommands;
+  // Commands of other modules sent and not yet answered by the host.
+  std::set<std::wstring> m_sentOtherModuleCommands;
   CString m_strHostMessage;
   bool m_bCatalogPinned = false;
   int m_nHelpRequests = 0;

@@ -7,6 +7,7 @@
 
 #include "cad/AcRxArxApp.h"
 
+class CCommandTable;
 class CQuantityDocManagerReactor;
 
 class AFX_EXT_CLASS CTakeoffApp : public AcRxArxApp {
@@ -17,15 +18,9 @@ class AFX_EXT_CLASS CTakeoffApp : public AcRxArxApp {
 
   static CTakeoffApp& Instance();
 
-  // The command table: registered in this order under the group "OV", global name equal to
-  // local name, no UI context, no local-name resource.
-  struct CommandEntry {
-    const ACHAR* name;
-    int flags;
-    AcRxFunctionPtr func;
-  };
-  static const CommandEntry* Commands(int& count);
-  static const ACHAR* CommandGroup() { return L"OV"; }
+  // The command table (TakeoffCommandTable): what the application registers at load, in table
+  // order under the group "OV", and removes at unload.
+  static const CCommandTable& Commands();
 
   // The module's document reactor; null while the application is not loaded.
   static CQuantityDocManagerReactor* DocReactor();

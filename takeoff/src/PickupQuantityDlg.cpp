@@ -11,10 +11,10 @@
 #include <win/CodePage.h>
 #include <win/MessageBox.h>
 
-#include "AcUiUtils.h"
 #include "AskBarHtmlView.h"
 #include "SharedkitUtils.h"
 #include "CompInfoData.h"
+#include "TakeoffCommandTable.h"
 #include "TakeoffFormula.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
@@ -37,38 +37,41 @@ const int kDefaultDecimals = 3;
 
 CPickupQuantityDlg* g_panel = nullptr;
 
-struct ButtonDef {
+// The panel's command buttons: the control and the command of the take-off's command table that
+// gives its icon and tip and that a click sends to the host.
+const struct {
+  UINT id;
+  const wchar_t* command;
+} kCommandButtons[] = {
+    {IDC_BTN_LG, L"KTN_LG"},
+    {IDC_BTN_XG, L"KTN_XG"},
+    {IDC_BTN_SG, L"KTN_SG"},
+    {IDC_BTN_ST, L"KTN_ST"},
+    {IDC_BTN_LC, L"KTN_LC"},
+    {IDC_BTN_LS, L"KTN_LS"},
+    {IDC_BTN_XC, L"KTN_XC"},
+    {IDC_BTN_SC, L"KTN_SC"},
+    {IDC_BTN_LM, L"KTN_LM"},
+    {IDC_BTN_LR, L"KTN_LR"},
+    {IDC_BTN_XM, L"KTN_XM"},
+    {IDC_BTN_SM, L"KTN_SM"},
+    {IDC_BTN_LAYER_ON_ALL, L"KTN_QKTC"},
+    {IDC_BTN_LAYER_ISOLATE, L"KTN_GLTC"},
+    {IDC_BTN_LAYER_OFF, L"KTN_GBTC"},
+    {IDC_BTN_LAYER_SELECT, L"KTN_TCTY"},
+    {IDC_BTN_DEFINE, L"KTN_GJDY"},
+    {IDC_BTN_CHECK, L"KTN_GJHC"},
+};
+
+// The buttons the panel answers itself.
+const struct {
   UINT id;
   int icon;
   const wchar_t* tip;
-  const wchar_t* command;  // null: the panel acts itself
-  bool selectsFirst;       // the command starts by selecting in the drawing
+} kPanelButtons[] = {
+    {IDC_BTN_CLEAR, IDI_CLEAR, L"清空当前数据。"},
+    {IDC_BTN_ADD_TO_TABLE, IDI_ADD_TO_TABLE, L"将当前数据添加到工程量表格。"},
 };
-
-const ButtonDef kButtons[] = {
-    {IDC_BTN_LG, IDI_POINT_COUNT, L"量取个数。", L"KTN_LG", false},
-    {IDC_BTN_XG, IDI_SELECT_BLOCKS, L"选择图块，拾取个数。", L"KTN_XG", false},
-    {IDC_BTN_SG, IDI_SAMPLE_BLOCKS, L"筛选图块，统计个数。", L"KTN_SG", false},
-    {IDC_BTN_ST, IDI_SAMPLE_TEXTS, L"筛选内容相同的文字，统计个数。", L"KTN_ST", false},
-    {IDC_BTN_LC, IDI_HORIZONTAL_LINE, L"量取水平线长度。", L"KTN_LC", false},
-    {IDC_BTN_LS, IDI_VERTICAL_LINE, L"量取竖线长度。", L"KTN_LS", false},
-    {IDC_BTN_XC, IDI_SELECT_CURVES, L"选择直线、圆弧、多段线等，拾取长度。", L"KTN_XC", false},
-    {IDC_BTN_SC, IDI_SAMPLE_CURVES, L"筛选直线、圆弧、多段线等，统计长度。", L"KTN_SC", false},
-    {IDC_BTN_LM, IDI_POLYGON_AREA, L"量取任意多边形面积。", L"KTN_LM", false},
-    {IDC_BTN_LR, IDI_RECTANGLE_AREA, L"量取矩形面积。", L"KTN_LR", false},
-    {IDC_BTN_XM, IDI_INNER_POINT_AREA, L"拾取封闭区域内部点，计算面积。", L"KTN_XM", false},
-    {IDC_BTN_SM, IDI_SELECT_AREA, L"选择图案填充或组成封闭区域的对象，计算面积。", L"KTN_SM", false},
-    {IDC_BTN_LAYER_ON_ALL, IDI_LAYER_ON_ALL, L"打开所有图层。", L"KTN_QKTC", false},
-    {IDC_BTN_LAYER_ISOLATE, IDI_LAYER_ISOLATE, L"选择对象，关闭所有未选择对象所在图层。", L"KTN_GLTC", true},
-    {IDC_BTN_LAYER_OFF, IDI_LAYER_OFF, L"选择对象，关闭所在图层。", L"KTN_GBTC", true},
-    {IDC_BTN_LAYER_SELECT, IDI_LAYER_SELECT, L"选择对象，选中所在图层上的所有对象。", L"KTN_TCTY", true},
-    {IDC_BTN_CLEAR, IDI_CLEAR, L"清空当前数据。", nullptr, false},
-    {IDC_BTN_DEFINE, IDI_DEFINE, L"定义构件属性。", L"KTN_GJDY", false},
-    {IDC_BTN_CHECK, IDI_CHECK, L"核查图面上的所有构件，并可将构件工程量导出到Excel。", L"KTN_GJHC", false},
-    {IDC_BTN_ADD_TO_TABLE, IDI_ADD_TO_TABLE, L"将当前数据添加到工程量表格。", nullptr, false},
-};
-
-const wchar_t* const kLayerCommands[] = {L"KTN_QKTC", L"KTN_GLTC", L"KTN_GBTC", L"KTN_TCTY"};
 
 const wchar_t* const kCatalogPinnedTip = L"固定目录选择窗口。";
 const wchar_t* const kCatalogHiddenTip = L"隐藏目录选择窗口。";
@@ -155,7 +158,9 @@ BOOL CPickupQuantityDlg::OnInitDialog() {
 }
 
 void CPickupQuantityDlg::SetupButtons() {
-  for (const ButtonDef& def : kButtons) {
+  for (const auto& def : kCommandButtons) m_commandButtons.Bind(def.id, TakeoffCommandTable::Get(), def.command);
+  m_commandButtons.CreateButtons(this, m_buttons);
+  for (const auto& def : kPanelButtons) {
     auto* button = new CButtonST;
     button->SubclassDlgItem(def.id, this);
     button->SetIcon(def.icon);
@@ -324,21 +329,23 @@ BOOL CPickupQuantityDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       pin->SetTooltipText(m_bCatalogPinned ? kCatalogHiddenTip : kCatalogPinnedTip);
       return TRUE;
     }
-    for (const ButtonDef& def : kButtons) {
-      if (def.id != id || !def.command) continue;
-      SendCommand(def.command);
-      if (def.selectsFirst)
-        if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
+    if (const CCommandDescriptor* command = m_commandButtons.CommandOf(id)) {
+      SendCommand(*command);
       return TRUE;
     }
   }
   return CMoxResizeDialog::OnCommand(wParam, lParam);
 }
 
-void CPickupQuantityDlg::SendCommand(LPCTSTR lpszCommand) {
-  for (const wchar_t* layer : kLayerCommands)
-    if (wcscmp(layer, lpszCommand) == 0) m_sentLayerCommands.insert(layer);
-  AcUiUtils::RunCommand(lpszCommand);
+void CPickupQuantityDlg::SendCommand(const CCommandDescriptor& command) {
+  // The host's answer to a command of another module (the layer tools) shows in the panel: that
+  // module may not be loaded.
+  if (!command.IsRegisteredHere()) {
+    CString name = command.GetLocalName();
+    name.MakeUpper();
+    m_sentOtherModuleCommands.insert(std::wstring(name.GetString()));
+  }
+  command.SendToHost();
 }
 
 void CPickupQuantityDlg::CHostCommandWatcher::unknownCommand(const ACHAR* cmdStr, AcDbVoidPtrArray*) {
@@ -348,9 +355,9 @@ void CPickupQuantityDlg::CHostCommandWatcher::unknownCommand(const ACHAR* cmdStr
 void CPickupQuantityDlg::OnUnknownCommand(const CString& strCommand) {
   CString upper = strCommand;
   upper.MakeUpper();
-  auto it = m_sentLayerCommands.find(std::wstring(upper.GetString()));
-  if (it == m_sentLayerCommands.end()) return;
-  m_sentLayerCommands.erase(it);
+  auto it = m_sentOtherModuleCommands.find(std::wstring(upper.GetString()));
+  if (it == m_sentOtherModuleCommands.end()) return;
+  m_sentOtherModuleCommands.erase(it);
   // In the host's own words.
   m_strHostMessage.Format(L"未知命令“%s”。按 F1 查看帮助。", strCommand.GetString());
   CRect anchor;

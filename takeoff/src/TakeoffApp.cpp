@@ -6,43 +6,17 @@
 #include "DefineElevDlg.h"
 #include "PickupQuantityDlg.h"
 #include "QuantityDocManagerReactor.h"
+#include "TakeoffCommandTable.h"
 #include "TakeoffCommands.h"
 #include "TakeoffState.h"
 #include "TooltipDocData.h"
+#include "HostCommandRegistration.h"
 #include "cad/AcEd.h"
-#include "cad/AcEdCommandStack.h"
 
 namespace {
 
-// Transparent; pick-first set used and redraw (the selection commands change the drawing, so they
-// never run inside another command).
-const int kCmd = ACRX_CMD::kTRANSPARENT;
-const int kPickCmd = ACRX_CMD::kUSEPICKSET | ACRX_CMD::kREDRAW;
-// Commands that draw what they measure: never run inside another command.
-const int kDrawingCmd = ACRX_CMD::kMODAL;
-
-const CTakeoffApp::CommandEntry kCommands[] = {
-    {L"Takeoff", kCmd, &TakeoffCommands::Takeoff},
-    {L"KTN_SL", kCmd, &TakeoffCommands::ShowPanel},
-    {L"KTN_LG", kDrawingCmd, &TakeoffCommands::CountByPoints},
-    {L"KTN_LC", kDrawingCmd, &TakeoffCommands::LengthByPoints},
-    {L"KTN_LS", kDrawingCmd, &TakeoffCommands::VerticalLinesByPoints},
-    {L"KTN_LM", kDrawingCmd, &TakeoffCommands::AreaByPolygon},
-    {L"KTN_LR", kDrawingCmd, &TakeoffCommands::AreaByRectangle},
-    {L"KTN_XG", kPickCmd, &TakeoffCommands::CountSelectedBlocks},
-    {L"KTN_XC", kPickCmd, &TakeoffCommands::LengthOfSelection},
-    {L"KTN_XM", kPickCmd, &TakeoffCommands::AreaByInnerPoints},
-    {L"KTN_SG", kPickCmd, &TakeoffCommands::CountBlocksLikeSample},
-    {L"KTN_ST", kPickCmd, &TakeoffCommands::CountTextsLikeSample},
-    {L"KTN_SC", kPickCmd, &TakeoffCommands::LengthLikeSample},
-    {L"KTN_SM", kPickCmd, &TakeoffCommands::AreaOfSelection},
-    {L"KTN_GJYS", kCmd, &TakeoffCommands::ColourCompLayers},
-    {L"KTN_SYZ", kCmd, &TakeoffCommands::PreviousGroup},
-    {L"KTN_XYZ", kCmd, &TakeoffCommands::NextGroup},
-    {L"KTN_GJDY", kCmd, &TakeoffCommands::DefineComponents},
-    {L"KTN_SXFS", kCmd, &TakeoffCommands::SwitchTooltip},
-    {L"KTN_GJHC", kCmd, &TakeoffCommands::CheckComponents},
-};
+// The take-off's commands in the host while the application is loaded.
+CHostCommandRegistration g_commands;
 
 CQuantityDocManagerReactor* g_docReactor = nullptr;
 
@@ -64,28 +38,17 @@ CTakeoffApp& CTakeoffApp::Instance() {
   return app;
 }
 
-const CTakeoffApp::CommandEntry* CTakeoffApp::Commands(int& count) {
-  count = static_cast<int>(sizeof(kCommands) / sizeof(kCommands[0]));
-  return kCommands;
-}
+const CCommandTable& CTakeoffApp::Commands() { return TakeoffCommandTable::Get(); }
 
 CQuantityDocManagerReactor* CTakeoffApp::DocReactor() { return g_docReactor; }
 
 void CTakeoffApp::RegisterCommands() {
-  AcEdCommandStack* stack = acedRegCmds();
-  int n = 0;
-  const CommandEntry* cmds = Commands(n);
-  for (int i = 0; stack && i < n; ++i)
-    stack->addCommand(CommandGroup(), cmds[i].name, cmds[i].name, cmds[i].flags, cmds[i].func, nullptr, -1,
-                      m_hdllInstance);
+  // A command the host already has stays the other module's; the take-off's own go on working.
+  TCHAR error[260] = L"";
+  if (!g_commands.Register(Commands(), error)) acutPrintf(L"\n%s", error);
 }
 
-void CTakeoffApp::RemoveCommands() {
-  AcEdCommandStack* stack = acedRegCmds();
-  int n = 0;
-  const CommandEntry* cmds = Commands(n);
-  for (int i = 0; stack && i < n; ++i) stack->removeCmd(CommandGroup(), cmds[i].name);
-}
+void CTakeoffApp::RemoveCommands() { g_commands.Unregister(); }
 
 AcRx::AppRetCode CTakeoffApp::On_kInitAppMsg(void* pkt) {
   auto* linker = AcRxDynamicLinker::cast(acrxSysRegistry()->at(L"DynamicLinker"));
