@@ -104,12 +104,23 @@ std::vector<Token> Tokens(std::string_view line) {
           if (i + 1 >= line.size()) Fail("unterminated string");
           const char e = line[i + 1];
           switch (e) {
-            case 'n': text += '\n'; break;
-            case 't': text += '\t'; break;
-            case 'r': text += '\r'; break;
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            default: Fail(std::string("unknown escape \\") + e + " in a string");
+            case 'n':
+              text += '\n';
+              break;
+            case 't':
+              text += '\t';
+              break;
+            case 'r':
+              text += '\r';
+              break;
+            case '\\':
+              text += '\\';
+              break;
+            case '"':
+              text += '"';
+              break;
+            default:
+              Fail(std::string("unknown escape \\") + e + " in a string");
           }
           i += 2;
           continue;
@@ -151,7 +162,10 @@ std::optional<int64_t> NumberValue(std::string_view text) {
   if (text.empty() || text.size() > 10) return std::nullopt;
   int64_t v = 0;
   for (char c : text) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
     if (d >= base) return std::nullopt;
     v = v * base + d;
   }
@@ -180,11 +194,21 @@ class Parser {
     at_ = 0;
     if (tokens_.empty()) return;
     switch (state_) {
-      case State::Top: Top(); break;
-      case State::DialogHead: DialogHead(); break;
-      case State::DialogBody: DialogBody(); break;
-      case State::StringHead: StringHead(); break;
-      case State::StringBody: StringBody(); break;
+      case State::Top:
+        Top();
+        break;
+      case State::DialogHead:
+        DialogHead();
+        break;
+      case State::DialogBody:
+        DialogBody();
+        break;
+      case State::StringHead:
+        StringHead();
+        break;
+      case State::StringBody:
+        StringBody();
+        break;
     }
   }
 
@@ -192,7 +216,7 @@ class Parser {
     if (state_ == State::Top) return;
     line_ = blockLine_;
     Fail(state_ == State::DialogHead || state_ == State::DialogBody ? "DIALOGEX without END"
-                                                                     : "STRINGTABLE without END");
+                                                                    : "STRINGTABLE without END");
   }
 
   int line() const { return line_; }
@@ -255,8 +279,7 @@ class Parser {
       blockLine_ = line_;
       return;
     }
-    if (tokens_[0].kind == Tok::Word && IsResourceType(tokens_[0].text))
-      Fail("missing id before " + tokens_[0].text);
+    if (tokens_[0].kind == Tok::Word && IsResourceType(tokens_[0].text)) Fail("missing id before " + tokens_[0].text);
     if (tokens_.size() < 2 || tokens_[1].kind != Tok::Word) Fail("unknown statement '" + tokens_[0].text + "'");
     const std::string& type = tokens_[1].text;
     if (!IsResourceType(type)) Fail("unknown resource type '" + type + "'");
@@ -264,7 +287,8 @@ class Parser {
     ++at_;  // the type
     if (type == "DIALOGEX") {
       for (const ScriptDialog& d : out_.dialogs)
-        if (d.id == id) Fail("dialog " + std::to_string(id) + " defined twice (first on line " + std::to_string(d.line) + ")");
+        if (d.id == id)
+          Fail("dialog " + std::to_string(id) + " defined twice (first on line " + std::to_string(d.line) + ")");
       dialog_ = ScriptDialog{};
       dialog_.id = id;
       dialog_.line = line_;

@@ -40,8 +40,7 @@ void FileList(std::ostringstream& s, const ResourceScript& script, ScriptFileKin
   bool first = true;
   for (size_t i = 0; i < script.files.size(); ++i) {
     if (script.files[i].kind != kind) continue;
-    s << (first ? "" : ",\n       ") << "{" << script.files[i].id << ", kFile" << i << ", sizeof kFile" << i
-      << "}";
+    s << (first ? "" : ",\n       ") << "{" << script.files[i].id << ", kFile" << i << ", sizeof kFile" << i << "}";
     first = false;
   }
   s << "},  // " << what << "\n";
@@ -75,9 +74,8 @@ std::string WriteResourceSource(const std::string& functionName, const ResourceS
       << d.cx << ", " << d.cy << ", " << Literal(d.caption) << ", "
       << (d.hasFont ? Literal(d.fontFace) : std::string("nullptr")) << ", " << d.pointSize << ",\n           {\n";
     for (const ScriptControl& c : d.controls)
-      s << "               {" << Literal(c.className) << ", " << Literal(c.text) << ", " << c.id << ", "
-        << Hex(c.style) << ", " << Hex(c.exStyle) << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy
-        << "},\n";
+      s << "               {" << Literal(c.className) << ", " << Literal(c.text) << ", " << c.id << ", " << Hex(c.style)
+        << ", " << Hex(c.exStyle) << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << "},\n";
     s << "           }},\n";
   }
   s << "      },  // dialogs\n      {\n";

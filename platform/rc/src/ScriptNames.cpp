@@ -18,7 +18,8 @@ struct Named {
   uint32_t value;
 };
 
-#define KTN_NAMED(x) {#x, static_cast<uint32_t>(x)}
+#define KTN_NAMED(x) \
+  { #x, static_cast < uint32_t>(x) }
 const Named kStyles[] = {
     KTN_NAMED(BS_3STATE),
     KTN_NAMED(BS_AUTO3STATE),
@@ -143,15 +144,14 @@ const Named kStyles[] = {
 };
 
 const Named kIds[] = {
-    KTN_NAMED(IDOK),  KTN_NAMED(IDCANCEL), KTN_NAMED(IDABORT), KTN_NAMED(IDRETRY),
-    KTN_NAMED(IDIGNORE), KTN_NAMED(IDYES), KTN_NAMED(IDNO),
-    {"IDC_STATIC", static_cast<uint32_t>(-1)},
+    KTN_NAMED(IDOK),     KTN_NAMED(IDCANCEL), KTN_NAMED(IDABORT), KTN_NAMED(IDRETRY),
+    KTN_NAMED(IDIGNORE), KTN_NAMED(IDYES),    KTN_NAMED(IDNO),    {"IDC_STATIC", static_cast<uint32_t>(-1)},
 };
 #undef KTN_NAMED
 
 // The controls the window system makes from a dialog template.
-const wchar_t* const kClasses[] = {WC_STATIC,   WC_BUTTON,   WC_EDIT,   WC_LISTBOX, WC_COMBOBOX,
-                                   WC_SCROLLBAR, WC_LISTVIEW, WC_TREEVIEW, WC_HEADER, PROGRESS_CLASS};
+const wchar_t* const kClasses[] = {WC_STATIC,    WC_BUTTON,   WC_EDIT,     WC_LISTBOX, WC_COMBOBOX,
+                                   WC_SCROLLBAR, WC_LISTVIEW, WC_TREEVIEW, WC_HEADER,  PROGRESS_CLASS};
 
 bool Find(const Named* begin, const Named* end, std::string_view name, uint32_t& value) {
   for (const Named* n = begin; n != end; ++n)
@@ -164,9 +164,7 @@ bool Find(const Named* begin, const Named* end, std::string_view name, uint32_t&
 
 }  // namespace
 
-bool Style(std::string_view name, uint32_t& value) {
-  return Find(std::begin(kStyles), std::end(kStyles), name, value);
-}
+bool Style(std::string_view name, uint32_t& value) { return Find(std::begin(kStyles), std::end(kStyles), name, value); }
 
 bool PredefinedId(std::string_view name, uint32_t& value) {
   return Find(std::begin(kIds), std::end(kIds), name, value);

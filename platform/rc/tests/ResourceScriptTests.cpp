@@ -15,8 +15,9 @@ namespace {
 
 // Headers the scripts of these tests may include.
 const std::map<std::string, std::string> kHeaders = {
-    {"ids.h", "// ids\n#pragma once\n#define IDD_PANEL 104\n#define IDC_NAME 0x79L  // the name\n"
-              "#define NOT_A_NUMBER (IDC_NAME + 1)\nint f();\n"},
+    {"ids.h",
+     "// ids\n#pragma once\n#define IDD_PANEL 104\n#define IDC_NAME 0x79L  // the name\n"
+     "#define NOT_A_NUMBER (IDC_NAME + 1)\nint f();\n"},
 };
 
 bool Parse(const std::string& text, ResourceScript& out, ScriptError& error) {
@@ -134,8 +135,7 @@ TEST(ResourceScriptTest, RefusesMalformedScriptsWithTheLineAndTheFault) {
       {"unknown dialog option", "100 DIALOGEX 0, 0, 10, 10\nMENU 5\nBEGIN\nEND\n", 2, "expected STYLE, EXSTYLE"},
       {"unknown resource type", "100 DIALOG 0, 0, 10, 10\n", 1, "unknown resource type 'DIALOG'"},
       {"unknown statement", "LANGUAGE 4, 2\n", 1, "unknown statement 'LANGUAGE'"},
-      {"dialog without END", "\n" + dialog + "CONTROL \"\", 1, \"Button\", 0, 0, 0, 1, 1\n", 2,
-       "DIALOGEX without END"},
+      {"dialog without END", "\n" + dialog + "CONTROL \"\", 1, \"Button\", 0, 0, 0, 1, 1\n", 2, "DIALOGEX without END"},
       {"string table without END", "STRINGTABLE\nBEGIN\n1, \"a\"\n", 1, "STRINGTABLE without END"},
       {"string table without BEGIN", "STRINGTABLE\n1, \"a\"\n", 2, "expected BEGIN after STRINGTABLE"},
       {"dialog defined twice", "100 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n100 DIALOGEX 0, 0, 1, 1\n", 4,
