@@ -90,3 +90,33 @@ function(ktn_test_options target)
   target_compile_options(${target} PRIVATE -Og)
   ktn_precompiled_headers(${target} ${KTN_TEST_HEADERS})
 endfunction()
+
+# ktn_resources(TARGET FUNCTION name [DIR folder] [INCLUDE dir...])
+# The module's resources folder (resources/ unless DIR says otherwise) built
+# into the module: its *.rc scripts, with the images they name, become the
+# source of `const ktn::ui::ModuleResources& name()`, the module's resource
+# table. The step runs again when a file of the folder or a header a script
+# includes (found beside the script, then in the INCLUDE folders) changes; a
+# fault in a script stops the build with its file and line.
+function(ktn_resources target)
+  cmake_parse_arguments(A "" "DIR;FUNCTION" "INCLUDE" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR resources)
+  endif()
+  get_filename_component(_dir ${A_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB _scripts CONFIGURE_DEPENDS ${_dir}/*.rc)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_dir}/*)
+  set(_includes)
+  foreach(_inc ${A_INCLUDE})
+    get_filename_component(_abs ${_inc} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND _includes -I ${_abs})
+  endforeach()
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}ResourceTable.cpp)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ktn-rc -o ${_out} -f ${A_FUNCTION} -d ${_out}.d ${_includes} ${_scripts}
+    DEPENDS ktn-rc ${_files}
+    DEPFILE ${_out}.d
+    COMMENT "Compiling the resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${_out})
+endfunction()

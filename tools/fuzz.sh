@@ -19,7 +19,7 @@ jobs="${KTN_JOBS:-$(nproc)}"
 targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info profile zip xlsx expression image
          http-reply engine-reply script linetype-file takeoff-record slide-file question-site panel-formula
          uri-list
-         display-resources xim-styles)
+         display-resources xim-styles resource-script)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"

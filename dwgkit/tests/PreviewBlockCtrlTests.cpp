@@ -1,5 +1,7 @@
 // The block preview control in a dialog: what it shows (entities, a block, a drawing file, a
 // whole drawing), the mouse (wheel, middle and left drags, right click) and what it owns.
+#include <ResourceListing.h>
+
 #include <gtest/gtest.h>
 #include <ui/Afxwin.h>
 #include <ui/Snapshot.h>
@@ -322,4 +324,29 @@ TEST_F(PreviewBlockCtrlTest, TheCursorsAreResourcesOfTheLibrary) {
   EXPECT_EQ(GetClassLongPtrW(ctl().m_hWnd, GCLP_HCURSOR),
             reinterpret_cast<ULONG_PTR>(
                 LoadCursorW(DwgkitDLL.hModule, MAKEINTRESOURCEW(CPreviewBlockCtrl::kNormalCursorId))));
+}
+
+// The cursor files' bytes (their hot spots with them) and the pictures the cursors load as, against
+// those recorded from their first, drawn versions.
+TEST_F(PreviewBlockCtrlTest, TheCursorsAreTheOnesRecordedFromTheirDrawing) {
+  AcDbObjectIdArray ids;
+  ids.append(line({0, 0, 0}, {10, 10, 0}, 1));
+  ASSERT_EQ(ctl().Init(ids), 1);
+  struct Case {
+    int id;
+    uint64_t bytes;
+    ktntest::PictureSum picture;
+  } cases[] = {
+      {CPreviewBlockCtrl::kNormalCursorId, 0x44807BCA9FB37C8Bull, {32, 32, 0xA1CE7C10CB8E5965ull}},
+      {CPreviewBlockCtrl::kOrbitCursorId, 0xC5FE0DED00DE50D5ull, {32, 32, 0x6F9EAA455030129Cull}},
+      {CPreviewBlockCtrl::kPanCursorId, 0xE811783D0C64D97Eull, {32, 32, 0x593550A8E6A6DF2Cull}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const ktn::ui::DataResource* file = ktn::ui::FindCursor(DwgkitDLL.hModule, c.id);
+    ASSERT_NE(file, nullptr);
+    const auto p = ktntest::IconPicture(LoadCursorW(DwgkitDLL.hModule, MAKEINTRESOURCEW(c.id)));
+    EXPECT_EQ(ktntest::BytesChecksum(file->data, file->size), c.bytes);
+    EXPECT_EQ(p, c.picture);
+  }
 }

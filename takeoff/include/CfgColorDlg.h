@@ -17,9 +17,6 @@ class AFX_EXT_CLASS CCfgColorDlg : public CMoxResizeDialog {
   explicit CCfgColorDlg(CWnd* pParent = nullptr);
   ~CCfgColorDlg() override;
 
-  // The dialog's template, for the module's resource table.
-  static const ktn::ui::DialogTemplate& Template();
-
   CCfgColorGrid& GetGrid() { return m_grid; }
 
  protected:

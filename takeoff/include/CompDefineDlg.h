@@ -28,8 +28,6 @@ class AFX_EXT_CLASS CCompDefineDlg : public CMoxResizeDialog {
   explicit CCompDefineDlg(CWnd* pParent = nullptr);
   ~CCompDefineDlg() override;
 
-  // The dialog's template, for the module's resource table.
-  static const ktn::ui::DialogTemplate& Template();
   // The type the dialog opens on: the one chosen when it last closed (process-wide).
   static int GetLastType() { return s_nLastType; }
   static void SetLastType(int nType) { s_nLastType = nType; }

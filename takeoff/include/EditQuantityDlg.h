@@ -14,9 +14,6 @@ class AFX_EXT_CLASS CEditQuantityDlg : public CMoxResizeDialog {
   explicit CEditQuantityDlg(CWnd* pParent = nullptr);
   ~CEditQuantityDlg() override;
 
-  // The dialog's template, for the module's resource table.
-  static const ktn::ui::DialogTemplate& Template();
-
   CTreeCtrl& GetTree() { return m_tree; }
 
  protected:

@@ -1,6 +1,6 @@
-// The take-off's resources (dialog templates), registered with the window system under the
-// module's instance handle while the library is loaded. Each area of the take-off adds its own
-// templates to the table.
+// The take-off's resources (dialog templates, icons), registered with the window system under the
+// module's instance handle while the library is loaded. They come from the module's resources
+// folder, built into the library.
 #pragma once
 
 #include <win/Platform.h>
@@ -17,8 +17,5 @@ AFX_EXT_CLASS HINSTANCE Module();
 
 // Kept for the panels' callers: the table is registered when the library is loaded.
 void Register();
-
-// The templates of the matching settings dialogs and of the component check window.
-void AddCheckWindowDialogs(std::vector<ktn::ui::DialogTemplate>& dialogs);
 
 }  // namespace TakeoffResources

@@ -6,24 +6,6 @@ namespace {
 const wchar_t kPlacementSection[] = L"CCfgColorDlg";
 }
 
-const ktn::ui::DialogTemplate& CCfgColorDlg::Template() {
-  static const ktn::ui::DialogTemplate tpl{
-      IDD,
-      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-      0,
-      0,
-      0,
-      170,
-      100,
-      L"定制构件颜色",
-      L"宋体",
-      9,
-      {{L"Static", L"", IDC_GRID, WS_VISIBLE | WS_GROUP, 0, 7, 7, 156, 64},
-       {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 58, 79, 50, 14},
-       {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 113, 79, 50, 14}}};
-  return tpl;
-}
-
 CCfgColorDlg::CCfgColorDlg(CWnd* pParent) : CMoxResizeDialog(IDD, pParent, 0) {
   m_manager.Init(SharedkitUtils::GetProductRegFileName());
   for (int i = 0; i < CCfgColorGrid::kTypeCount; ++i)

@@ -10,31 +10,6 @@ const wchar_t kPlacementSection[] = L"CCompDefineDlg_KTN";
 
 int CCompDefineDlg::s_nLastType = 0;
 
-const ktn::ui::DialogTemplate& CCompDefineDlg::Template() {
-  static const ktn::ui::DialogTemplate tpl{
-      IDD,
-      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-      0,
-      0,
-      0,
-      260,
-      230,
-      L"构件定义",
-      L"宋体",
-      9,
-      {{L"Button", L"构件类型", IDC_GROUP_TYPE, WS_VISIBLE | BS_GROUPBOX, 0, 7, 4, 246, 28},
-       {L"Button", L"点构件", IDC_RADIO_POINT, WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0, 20, 16, 50,
-        10},
-       {L"Button", L"线构件", IDC_RADIO_LINE, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 95, 16, 50, 10},
-       {L"Button", L"面构件", IDC_RADIO_AREA, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 170, 16, 50, 10},
-       {L"Static", L"", IDC_GRID, WS_VISIBLE | WS_GROUP, 0, 7, 38, 246, 162},
-       {L"Button", L"增加", IDC_BTN_ADD, WS_VISIBLE | WS_TABSTOP, 0, 7, 208, 50, 14},
-       {L"Button", L"删除", IDC_BTN_DELETE, WS_VISIBLE | WS_TABSTOP, 0, 62, 208, 50, 14},
-       {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 148, 208, 50, 14},
-       {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 203, 208, 50, 14}}};
-  return tpl;
-}
-
 CCompDefineDlg::CCompDefineDlg(CWnd* pParent) : CMoxResizeDialog(IDD, pParent, 0) {}
 
 CCompDefineDlg::~CCompDefineDlg() {}

@@ -25,8 +25,6 @@ class AFX_EXT_CLASS CAskBarDlg : public CMoxResizeDialog {
   static bool IsAskBarDlgCreated();
   // Destroys the single window when it exists (the unload of the shared application).
   static void DestroyAskBarDlg();
-  // The template of the window, for this module's resources.
-  static ktn::ui::DialogTemplate Template();
 
   // Lets the view navigate to the address unless it is the current one.
   void Navigate(const CString& strURL);

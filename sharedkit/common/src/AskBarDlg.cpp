@@ -23,20 +23,6 @@ CAskBarDlg::~CAskBarDlg() {
   if (g_pAskBarDlg == this) g_pAskBarDlg = nullptr;
 }
 
-ktn::ui::DialogTemplate CAskBarDlg::Template() {
-  return {IDD,
-          DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-          0,
-          0,
-          0,
-          400,
-          375,
-          L"Kestran问吧",
-          L"宋体",
-          9,
-          {{L"Static", L"", IDC_HTMLVIEW, WS_VISIBLE, 0, 0, 0, 400, 375}}};
-}
-
 CAskBarDlg* CAskBarDlg::GetAskBarDlg() {
   if (g_pAskBarDlg) return g_pAskBarDlg;
   acDocManager->pushResourceHandle(SharedkitModule::Handle());
