@@ -39,6 +39,10 @@ function(ktn_program_help_tests)
     endif()
     add_test(NAME ProgramHelp.${p} COMMAND ${check} $<TARGET_FILE:${p}> ${flags})
     set_tests_properties(ProgramHelp.${p} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    # The sanitizers' options, which the build gives the programs it runs itself.
+    if(KTN_TEST_ENVIRONMENT)
+      set_tests_properties(ProgramHelp.${p} PROPERTIES ENVIRONMENT "${KTN_TEST_ENVIRONMENT}")
+    endif()
   endforeach()
   set(scripts
       tools/run-demo tools/run-tests tools/setup.sh tools/demo.sh tools/fuzz.sh tools/check-help
