@@ -11,6 +11,10 @@
 #   tools/bench-base.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+case "${1:-}" in
+  -h | --help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+esac
 build="${1:-${KTN_BUILD_DIR:-$top/build}}"
 bin="$build/bin"
 for tool in md5sum unzip zip curl; do

@@ -30,6 +30,7 @@ while [ $# -gt 0 ]; do
     --keep) keep="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --peer-runs) peer_runs="$2"; shift 2 ;;
+    -h | --help) sed -n '2,20s/^# \{0,1\}//p' "$0"; exit 0 ;;
     -*) echo "bench-takeoff: unknown option $1" >&2; exit 2 ;;
     *) build="$1"; shift ;;
   esac

@@ -18,6 +18,11 @@
 #                  desktop's program
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+usage() { sed -n '4,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  "" | -*) usage >&2; exit 1 ;;
+esac
 build="$1"
 shift
 interactive=0
@@ -27,7 +32,7 @@ for arg in "$@"; do
     -i | --interactive) interactive=1 ;;
     --gui) gui=1 ;;
     -h | --help)
-      sed -n '4,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+      usage
       exit 0
       ;;
     *)

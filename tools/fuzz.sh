@@ -35,7 +35,7 @@ declare -A regression=(
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=10 -rss_limit_mb=2048)
 
-usage() { sed -n '2,14s/^# \?//p' "$0"; exit 2; }
+usage() { sed -n '2,14s/^# \?//p' "$0"; }
 
 known() {
   local t
@@ -117,6 +117,7 @@ session() {
 case "${1:-}" in
   --list) printf '%s\n' "${targets[@]}" ;;
   --regression) shift; regression "$@" ;;
-  ""|-h|--help) usage ;;
+  -h|--help) usage ;;
+  "") usage >&2; exit 2 ;;
   *) session "$@" ;;
 esac

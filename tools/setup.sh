@@ -2,8 +2,23 @@
 # Installs what the build needs (Debian packages) and builds the tree.
 # Used by the two commands of the README and by CI. With --no-build it only
 # installs (the sanitizer builds configure their own folders).
+#
+#   tools/setup.sh [--no-build]
+#
+# KTN_BUILD_DIR sets the build folder (build/), KTN_JOBS the build parallelism.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+case "${1:-}" in
+  "" | --no-build) ;;
+  -h | --help)
+    sed -n '2,8s/^# \{0,1\}//p' "$0"
+    exit 0
+    ;;
+  *)
+    sed -n '2,8s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -21,14 +21,25 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+const char kUsage[] =
+    "usage: ktn-bench-base md5 FILE           MD5 of a file (the stream form)\n"
+    "       ktn-bench-base unzip ZIP FOLDER   ZipUtils::ExtractZipToDir\n"
+    "       ktn-bench-base download URL FILE  the download engine through XLEngine\n"
+    "Prints the result and the seconds the operation took (tools/bench-base.sh sets them against\n"
+    "md5sum, unzip and curl).\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: ktn-bench-base md5 FILE | unzip ZIP FOLDER | download URL FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 3) return Usage();
   std::string what = argv[1];
   auto start = std::chrono::steady_clock::now();

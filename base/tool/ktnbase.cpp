@@ -23,8 +23,23 @@ namespace {
 
 void Print(const CString& text) { std::printf("%s\n", text.ToUtf8().c_str()); }
 
+const char kUsage[] =
+    "用法: ktnbase 命令 参数...\n"
+    "  ini 文件 节 [键]            列出一节的值 (键=值) 或一个键的值\n"
+    "  ini-set 文件 节 键 值       写一个键的值\n"
+    "  lines 文件                  文本文件的行 (跳过注释)\n"
+    "  write 文件 行...            写文本文件 (GBK, CR LF)\n"
+    "  files 目录 [扩展名]         目录中的文件\n"
+    "  dirs 目录                   子目录\n"
+    "  copy 目录 目标              把目录复制到目标下\n"
+    "  delete 路径 [--trash]       删除文件或目录 (或移到回收站)\n"
+    "  trace 文本                  把文本发给调试信息查看器\n"
+    "  trace-view [条数]           显示调试信息 (到条数为止)\n"
+    "路径是套件的路径 (\"C:\\...\" 是 KTN_DRIVE_C 的目录)。输出为 UTF-8。\n"
+    "退出状态: 0 成功; 1 失败; 2 用法有误。\n";
+
 int Usage() {
-  std::fprintf(stderr, "用法: ktnbase ini|ini-set|lines|write|files|dirs|copy|delete|trace|trace-view ...\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -53,6 +68,10 @@ int TraceView(int count) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string cmd = argv[1];
+  if (cmd == "-h" || cmd == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::vector<CString> a;
   for (int i = 2; i < argc; ++i) a.emplace_back(argv[i]);
   if (cmd == "ini" && (a.size() == 2 || a.size() == 3)) {

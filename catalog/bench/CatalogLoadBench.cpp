@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,9 +80,24 @@ double Best(F f, int runs) {
   return best;
 }
 
+const char kUsage[] =
+    "usage: CatalogLoadBench\n"
+    "Writes a component catalogue of 200 types x 500 components and a top tool bar of 50 buttons x\n"
+    "200 menu items into a temporary folder, loads them 30 times and sets the best time against a\n"
+    "bare pugixml parse of the same files. Prints the ratio (the goal: at most 3); exit status 1\n"
+    "when a load fails.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   fs::path dir = fs::temp_directory_path() / ("ktn-catalog-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path compInfo = dir / "CompInfo.xml";

@@ -4,6 +4,7 @@
 //
 //   ktn-register-install [install folder] [display version] [build version]
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,8 +13,31 @@
 #include "ProductData.h"
 #include "RegistryManager.h"
 
+namespace {
+const char kUsage[] =
+    "用法: ktn-register-install [安装目录] [显示版本] [内部版本]\n"
+    "在注册表 (KTN_REGISTRY_DIR) 中写入产品的卸载项，指向安装目录\n"
+    "(默认是源代码树中的示例安装目录 samples/install)，如同套件的安装程序。\n"
+    "退出状态: 0 已写入; 1 安装目录不存在或无法写入注册表; 2 用法有误。\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    // An option is never a folder or a version.
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "未知选项: %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  if (argc > 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(KTN_SAMPLE_INSTALL_DIR);
   std::error_code ec;
   fs::path absolute = fs::canonical(folder, ec);

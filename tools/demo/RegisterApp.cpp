@@ -4,6 +4,7 @@
 //
 //   ktn-register-app APPLICATION.arx
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <win/CodePage.h>
@@ -14,11 +15,23 @@
 namespace {
 // The suite's key under the host's Applications key.
 const wchar_t kSuiteKey[] = L"330AFCD2-EEAF-4D84-88D6-72678C237B56";
+
+const char kUsage[] =
+    "用法: ktn-register-app 应用程序.arx\n"
+    "在注册表 (KTN_REGISTRY_DIR) 中 CAD 主程序的 Applications 键下写入套件的应用程序项，\n"
+    "主程序 cadhost 启动时加载该应用程序。\n"
+    "退出状态: 0 已写入; 1 用法有误或无法写入注册表。\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !*argv[1]) {
-    std::fprintf(stderr, "用法: ktn-register-app 应用程序.arx\n");
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // An option is never an application's name: "-x" would be loaded at every start of the host.
+  if (argc != 2 || !*argv[1] || argv[1][0] == '-') {
+    if (argc == 2 && argv[1][0] == '-') std::fprintf(stderr, "未知选项: %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 1;
   }
   const std::wstring loader = CodePage::FromUtf8(argv[1]);

@@ -17,6 +17,7 @@ again gives the same files. Run it from anywhere:
 import hashlib
 import io
 import os
+import sys
 import struct
 import zipfile
 import zlib
@@ -215,6 +216,12 @@ def write(path, data):
 
 
 def main():
+    if sys.argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
+    if sys.argv[1:]:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
     for name, data in PACKAGES.items():
         write(os.path.join(WEB, "packs", name), data)
     for name, rgb in ICONS.items():
@@ -227,4 +234,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -415,13 +415,39 @@ int mtextBench(int mb) {
   return 0;
 }
 
+namespace {
+
+// --help: this program's own modes, then the benchmark library's options.
+void PrintUsage() {
+  std::fputs(
+      "usage: CadBench --dxf [N]          reads and writes a drawing of N mixed entities (default 100000)\n"
+      "                                   beside python3-ezdxf and libdime; times and peak memories\n"
+      "       CadBench --read-write IN OUT  reads a drawing and writes it again (what --dxf measures)\n"
+      "       CadBench --ssget-scaling    acedSSGet \"X\" at 10k, 100k, 1M entities: time, instructions\n"
+      "                                   and memory per entity\n"
+      "       CadBench --ssget-once N     one selection over N entities\n"
+      "       CadBench --mtext [MB]       writes one MTEXT of MB megabytes (default 50) and of a tenth\n"
+      "       CadBench [benchmark options]  the selection benchmarks (\"X\" with filters, \"W\", \"C\")\n"
+      "benchmark options:\n",
+      stdout);
+  benchmark::PrintDefaultHelp();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage();
+      return 0;
+    }
   if (argc == 4 && std::strcmp(argv[1], "--read-write") == 0) return readWrite(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--dxf") == 0) return dxfBench(argc >= 3 ? std::atoi(argv[2]) : 100000);
   if (argc == 3 && std::strcmp(argv[1], "--ssget-once") == 0) return ssgetOnce(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
   if (argc >= 2 && std::strcmp(argv[1], "--mtext") == 0) return mtextBench(argc >= 3 ? std::atoi(argv[2]) : 50);
-  benchmark::Initialize(&argc, argv);
+  benchmark::Initialize(&argc, argv, PrintUsage);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   std::printf("(time and instructions per entity side by side: CadBench --ssget-scaling)\n");
   return 0;

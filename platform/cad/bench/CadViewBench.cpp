@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +96,28 @@ BENCHMARK(BM_ViewToPng)
     ->MinTime(0.5)
     ->UseRealTime();
 
+// --help: what is measured, then the benchmark library's options.
+void PrintUsage() {
+  std::fputs(
+      "usage: CadViewBench [benchmark options]\n"
+      "The drawing view of 10k, 100k and 1M lines, arcs and texts on four layers, zoomed to their\n"
+      "extents and written as a 1920 x 1080 PNG picture; per_entity is the time per entity.\n"
+      "benchmark options:\n",
+      stdout);
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage();
+      return 0;
+    }
+  benchmark::Initialize(&argc, argv, PrintUsage);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,10 +5,17 @@
 #include <dime/Output.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+  const char usage[] = "usage: DimeReadWrite in.dxf out.dxf\n"
+                       "Reads a drawing with libdime and writes it again (the peer of CadBench --dxf).\n";
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: DimeReadWrite in.dxf out.dxf\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   dimeInput in;

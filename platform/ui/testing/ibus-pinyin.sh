@@ -4,6 +4,11 @@
 #   ibus-pinyin.sh start FOLDER   (DISPLAY set)
 #   ibus-pinyin.sh stop FOLDER
 set -e
+case "${1:-}" in
+  -h | --help) sed -n '2,5s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  start | stop) [ -n "${2:-}" ] || { sed -n '2,5s/^# \{0,1\}//p' "$0" >&2; exit 2; } ;;
+  *) sed -n '2,5s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+esac
 what=$1
 dir=$2
 export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" NO_AT_BRIDGE=1

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 using namespace ktn::web;
@@ -89,4 +90,31 @@ void StartToModulePage(benchmark::State& state) {
 BENCHMARK(StartToReady)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(PrestartedToReady)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(StartToModulePage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_MAIN();
+
+namespace {
+
+// --help: what is measured, then the benchmark library's options.
+void PrintUsage() {
+  std::fputs(
+      "usage: WebBench [benchmark options]\n"
+      "A headless chromium started until it is ready to navigate, started until a module page has\n"
+      "completed, and made ready on an engine started ahead of it; wall-clock milliseconds.\n"
+      "benchmark options:\n",
+      stdout);
+  benchmark::PrintDefaultHelp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage();
+      return 0;
+    }
+  benchmark::Initialize(&argc, argv, PrintUsage);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -19,6 +19,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+namespace {
+const char kUsage[] =
+    "usage: ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]\n"
+    "Serves DIR over HTTP on 127.0.0.1 (port N, or one the system chooses) and prints \"PORT <n>\".\n"
+    "FAULT is 404, 500, empty, drop:OFFSET, stall:OFFSET or redirect:PATH, optionally followed by\n"
+    "*TIMES. Runs until interrupted, or with --until-stdin-closes until its standard input closes.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string root = ".";
   int port = 0;
@@ -26,7 +34,10 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, ktn::Fault>> faults;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--root" && i + 1 < argc) {
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--root" && i + 1 < argc) {
       root = argv[++i];
     } else if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
@@ -42,8 +53,7 @@ int main(int argc, char** argv) {
       }
       faults.emplace_back(form.substr(0, eq), fault);
     } else {
-      std::fprintf(stderr,
-                   "usage: ktn-webservice --root DIR [--port N] [--fault PATH=FAULT]... [--until-stdin-closes]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
