@@ -13,6 +13,8 @@
 //                        flat while the time per entity rises point at the memory hierarchy:
 //                        a large drawing no longer fits in the caches.
 //   CadBench --ssget-once N   one selection over N entities (what callgrind counts).
+//   CadBench --write-mixed N OUT   writes the drawing --dxf reads (N mixed entities) to OUT, for
+//                        tools/bench-dxf.sh.
 //   CadBench --mtext [MB]     writes a drawing holding one MTEXT of MB megabytes of text (default
 //                        50) and of a tenth of that: the times grow with the size, not its square.
 #include <benchmark/benchmark.h>
@@ -122,6 +124,17 @@ int readWrite(const std::string& in, const std::string& out) {
   AcDbDatabase db(false);
   std::wstring r(in.begin(), in.end()), w(out.begin(), out.end());
   return db.readDwgFile(r.c_str()) == Acad::eOk && db.dxfOut(w.c_str()) == Acad::eOk ? 0 : 1;
+}
+
+// The drawing --dxf reads, written to a file of its own.
+int writeMixed(int n, const std::string& out) {
+  AcDbDatabase db;
+  generate(db, n);
+  std::wstring w(out.begin(), out.end());
+  const bool ok = db.saveAs(w.c_str()) == Acad::eOk;
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", out.c_str());
+  return ok ? 0 : 1;
 }
 
 int dxfBench(int n) {
@@ -423,6 +436,7 @@ void PrintUsage() {
       "usage: CadBench --dxf [N]          reads and writes a drawing of N mixed entities (default 100000)\n"
       "                                   beside python3-ezdxf and libdime; times and peak memories\n"
       "       CadBench --read-write IN OUT  reads a drawing and writes it again (what --dxf measures)\n"
+      "       CadBench --write-mixed N OUT  writes the drawing --dxf reads, of N entities, to OUT\n"
       "       CadBench --ssget-scaling    acedSSGet \"X\" at 10k, 100k, 1M entities: time, instructions\n"
       "                                   and memory per entity\n"
       "       CadBench --ssget-once N     one selection over N entities\n"
@@ -442,6 +456,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   if (argc == 4 && std::strcmp(argv[1], "--read-write") == 0) return readWrite(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--write-mixed") == 0) return writeMixed(std::atoi(argv[2]), argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--dxf") == 0) return dxfBench(argc >= 3 ? std::atoi(argv[2]) : 100000);
   if (argc == 3 && std::strcmp(argv[1], "--ssget-once") == 0) return ssgetOnce(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--ssget-scaling") == 0) return ssgetScaling();
