@@ -1,111 +1,121 @@
 #!/usr/bin/env bash
-# Speed of the base utilities against the system's tools, on the same data in
-# one run: MD5 of a 256 MiB file (md5sum), unpacking a 100 MiB archive of 2,000
-# files and an archive of 2,000 tiny files, where the cost of each entry
-# counts (unzip), a 200 MiB download over loopback (curl). Prints each ratio
-# (peer time / our time; 1.0 is as fast as the peer, the goal is at least 0.8).
-# The peer's time is its process's; ours is the operation's own, as the suite
-# runs it inside its process. Removing the previous output is timed for
-# neither.
+# Speed of the base utilities against the system's tools, on the same data in one run, each side
+# a whole process (ktn-bench-base: the suite's libraries loaded as the suite loads them), taken in
+# turns (tools/bench/alternate: 5 rounds, medians and ranges of wall time, CPU time and peak
+# memory, the machine's load, all pinned to the same CPUs):
+#   md5         MD5 of a 512 MiB file against md5sum and openssl md5 (the sums must agree)
+#   unzip tiny  an archive of 2,000 tiny files, where the cost of each entry counts
+#   unzip small an archive of 2,000 files of 40 to 50 KB
+#   unzip large an archive of one 300 MiB file of text
+#               (all three against Info-ZIP unzip; the unpacked trees must be the same)
+#   download    a 200 MiB file over loopback from the local web service, against curl
+# Ratios are the peer's time over ours: above 1 we are faster. Removing the previous round's
+# output is timed for neither side.
 #
-#   tools/bench-base.sh [BUILD_DIR]
+#   tools/bench-base.sh [BUILD_DIR] [--cpus LIST] [--rounds N] [--md5-mb N] [--large-mb N]
+#                       [--files N] [--download-mb N] [--keep DIR]
+#
+# --cpus as taskset takes it (default: the last two CPUs this shell may run on); the sizes make
+# a smaller run (--files is the number of files of each of the two many-file archives).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-case "${1:-}" in
-  -h | --help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
-  -*) sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
-esac
-build="${1:-${KTN_BUILD_DIR:-$top/build}}"
+help() { sed -n '2,19s/^# \{0,1\}//p' "$0"; }
+build="${KTN_BUILD_DIR:-$top/build}"
+cpus= rounds=5 md5_mb=512 large_mb=300 files=2000 download_mb=200 keep=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h | --help) help; exit 0 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --md5-mb) md5_mb="$2"; shift 2 ;;
+    --large-mb) large_mb="$2"; shift 2 ;;
+    --files) files="$2"; shift 2 ;;
+    --download-mb) download_mb="$2"; shift 2 ;;
+    --keep) keep="$2"; shift 2 ;;
+    -*) echo "bench-base: unknown option $1" >&2; help >&2; exit 2 ;;
+    *) build="$1"; shift ;;
+  esac
+done
 bin="$build/bin"
-for tool in md5sum unzip zip curl; do
+py=/usr/bin/python3
+for tool in md5sum openssl unzip zip curl base64; do
   command -v "$tool" >/dev/null || { echo "bench-base: $tool is needed" >&2; exit 1; }
 done
-[ -x "$bin/ktn-bench-base" ] || { echo "bench-base: build first ($bin/ktn-bench-base)" >&2; exit 1; }
+for f in "$bin/ktn-bench-base" "$bin/ktn-webservice"; do
+  [ -x "$f" ] || { echo "bench-base: build first ($f; ninja ktn-bench-base ktn-webservice)" >&2; exit 1; }
+done
 
-work=$(mktemp -d)
+if [ -n "$keep" ]; then
+  work="$keep"
+  rm -rf "$work" && mkdir -p "$work"
+else
+  work=$(mktemp -d)
+fi
+work=$(cd "$work" && pwd)
 web_pid=
 cleanup() {
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "$keep" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-
-now() { date +%s.%N; }
-# Seconds a command takes.
-timed() {
-  local t0 t1
-  t0=$(now)
-  "$@" >/dev/null
-  t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
-}
-# The seconds ktn-bench-base reports for the operation itself: the start of
-# the program (loading the suite's libraries) is no part of the operation and
-# takes longer than the whole start of the tools.
-own() { "$bin/ktn-bench-base" "$@" | awk '{ print $NF }'; }
-# Best of three runs of a command that prints its seconds last.
-best() {
-  local best_time=
-  for _ in 1 2 3; do
-    best_time=$("$@" | awk -v m="$best_time" '{ d = $NF } END { if (m == "" || d < m) m = d; print m }')
-  done
-  echo "$best_time"
-}
-report() {  # name, peer seconds, our seconds
-  awk -v n="$1" -v p="$2" -v o="$3" 'BEGIN { r = p / o; printf "%-11s peer %7.3f s  ours %7.3f s  ratio %.2f %s\n", n, p, o, r, (r >= 0.8 ? "ok" : "SLOW") }'
-}
+cpu_option=()
+[ -n "$cpus" ] && cpu_option=(--cpus "$cpus")
+alternate() { "$py" "$top/tools/bench/alternate" --rounds "$rounds" "${cpu_option[@]}" --summary "$work/summary.tsv" "$@"; }
+: > "$work/summary.tsv"
+q() { printf '%q ' "$@"; }
 
 echo "preparing data in $work ..."
-head -c $((256 * 1024 * 1024)) /dev/urandom > "$work/big.bin"
+head -c $((md5_mb * 1024 * 1024)) /dev/urandom > "$work/big.bin"
 
-mkdir -p "$work/tree"
-for i in $(seq 1 2000); do
-  d="$work/tree/d$((i % 40))"
+mkdir -p "$work/small" "$work/tiny" "$work/large"
+for ((i = 1; i <= files; ++i)); do
+  d="$work/small/d$((i % 40))"
   mkdir -p "$d"
-  if (( i % 2 )); then
+  if ((i % 2)); then
     head -c 52000 /dev/urandom > "$d/f$i.bin"
   else
-    head -c 39000 /dev/urandom | base64 > "$d/f$i.txt"
+    head -c 30000 /dev/urandom | base64 > "$d/f$i.txt"
   fi
-done
-(cd "$work/tree" && zip -qr "$work/tree.zip" .)
-
-mkdir -p "$work/tiny"
-for i in $(seq 1 2000); do
   d="$work/tiny/d$((i % 40))"
   mkdir -p "$d"
   head -c $((20 + i % 300)) /dev/urandom | base64 > "$d/t$i.txt"
 done
-(cd "$work/tiny" && zip -qr "$work/tiny.zip" .)
+head -c $((large_mb * 1024 * 1024 * 3 / 4)) /dev/urandom | base64 > "$work/large/large.txt"
+for set in small tiny large; do
+  (cd "$work/$set" && zip -qr "$work/$set.zip" .)
+done
 
-head -c $((200 * 1024 * 1024)) /dev/urandom > "$work/serve.bin"
-mkdir -p "$work/www" && mv "$work/serve.bin" "$work/www/"
+mkdir -p "$work/www"
+head -c $((download_mb * 1024 * 1024)) /dev/urandom > "$work/www/serve.bin"
 coproc WEB { exec "$bin/ktn-webservice" --root "$work/www"; }
 web_pid=$WEB_PID
 read -r _ port <&"${WEB[0]}"
 url="http://127.0.0.1:$port/serve.bin"
 
-peer=$(best timed md5sum "$work/big.bin")
-ours=$(best own md5 "$work/big.bin")
-report md5 "$peer" "$ours"
+echo
+alternate --label "md5 of $md5_mb MiB" --same-stdout '[0-9a-f]{32}' \
+  ::: ours "$bin/ktn-bench-base" md5 "$work/big.bin" \
+  ::: md5sum md5sum "$work/big.bin" \
+  ::: openssl openssl md5 "$work/big.bin"
 
-unzip_peer() { rm -rf "$work/u1"; timed unzip -q -o "$work/tree.zip" -d "$work/u1"; }
-unzip_ours() { rm -rf "$work/u2"; own unzip "$work/tree.zip" "$work/u2"; }
-peer=$(best unzip_peer)
-ours=$(best unzip_ours)
-diff -r "$work/u1" "$work/u2" >/dev/null || echo "unzip: the unpacked trees differ!" >&2
-report unzip "$peer" "$ours"
+for set in tiny small large; do
+  echo
+  alternate --label "unzip $set" --clean "$work/u-ours" --clean "$work/u-unzip" \
+    --check "$(q diff -r "$work/u-ours" "$work/u-unzip")" \
+    ::: ours "$bin/ktn-bench-base" unzip "$work/$set.zip" "$work/u-ours" \
+    ::: unzip unzip -q -o "$work/$set.zip" -d "$work/u-unzip"
+done
 
-tiny_peer() { rm -rf "$work/t1"; timed unzip -q -o "$work/tiny.zip" -d "$work/t1"; }
-tiny_ours() { rm -rf "$work/t2"; own unzip "$work/tiny.zip" "$work/t2"; }
-peer=$(best tiny_peer)
-ours=$(best tiny_ours)
-diff -r "$work/t1" "$work/t2" >/dev/null || echo "unzip tiny: the unpacked trees differ!" >&2
-report "unzip tiny" "$peer" "$ours"
+echo
+alternate --label "download of $download_mb MiB" \
+  --clean "$work/d-ours" --clean "$work/d-ours.td" --clean "$work/d-ours.td.cfg" --clean "$work/d-curl" \
+  --check "$(q cmp "$work/d-ours" "$work/d-curl") && $(q cmp "$work/d-ours" "$work/www/serve.bin")" \
+  ::: ours "$bin/ktn-bench-base" download "$url" "$work/d-ours" \
+  ::: curl curl -s -o "$work/d-curl" "$url"
 
-curl_peer() { rm -f "$work/c1"; timed curl -s -o "$work/c1" "$url"; }
-curl_ours() { rm -f "$work/c2" "$work/c2.td" "$work/c2.td.cfg"; own download "$url" "$work/c2"; }
-peer=$(best curl_peer)
-ours=$(best curl_ours)
-cmp -s "$work/c1" "$work/c2" || echo "download: the files differ!" >&2
-report download "$peer" "$ours"
+echo
+echo "== summary (medians; time ratios: peer / ours, above 1 we are faster; memory: ours / peer)"
+awk -F '\t' '
+  $2 == "ours" { w[$1] = $4; c[$1] = $7; m[$1] = $10; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }; next }
+  { peers[$1] = peers[$1] sprintf("   %-8s wall %5.2fx  CPU %5.2fx  memory %5.2f", $2, $4 / w[$1], $7 / c[$1], m[$1] / $10) }
+  END { for (i = 1; i <= n; ++i) { d = order[i]; printf "%-22s ours %7.3f s%s\n", d, w[d], peers[d] } }' "$work/summary.tsv"
