@@ -1,7 +1,12 @@
 // Loads a component catalogue of 200 types x 500 components and a top tool
 // bar of 50 buttons x 200 menu items, and compares the time with a bare
-// pugixml parse of the same files. Prints the ratio; the target is at most 3.
+// pugixml parse of the same files: the first load into empty catalogues, each
+// in a fresh process of its own taken in turns with a fresh process's bare
+// parse, and then reloads into full catalogues in one process.
 #include <pugixml.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +18,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 #include "CompInfoData.h"
 #include "TopToolbarData.h"
@@ -81,11 +88,94 @@ double Best(F f, int runs) {
 }
 
 const char kUsage[] =
-    "usage: CatalogLoadBench\n"
+    "usage: CatalogLoadBench [--rounds N]\n"
     "Writes a component catalogue of 200 types x 500 components and a top tool bar of 50 buttons x\n"
-    "200 menu items into a temporary folder, loads them 30 times and sets the best time against a\n"
-    "bare pugixml parse of the same files. Prints the ratio (the goal: at most 3); exit status 1\n"
-    "when a load fails.\n";
+    "200 menu items into a temporary folder, then:\n"
+    "  the first load: N rounds (default 7, at least 5), each a fresh process loading both into\n"
+    "  empty catalogues, taken in turns with a fresh process parsing the same files with bare\n"
+    "  pugixml; the medians and ranges of the operations' wall and CPU time (the processes' start\n"
+    "  is no part of either) and their ratio (the goal: at most 2);\n"
+    "  reloads: 30 loads into full catalogues in this process, in turns with bare parses, the best\n"
+    "  of each and their ratio.\n"
+    "Exit status 1 when a load fails, 2 for bad usage.\n"
+    "       CatalogLoadBench --first load|parse FOLDER   one first load or bare parse of the files\n"
+    "                                                     in FOLDER (what a round runs)\n";
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+fs::path CompInfoIn(const fs::path& dir) { return dir / "CompInfo.xml"; }
+
+std::vector<fs::path> ToolbarFilesIn(const fs::path& dir) {
+  std::vector<fs::path> files{dir / "TopToolbar.xml"};
+  for (int b = 0; b < 50; ++b) files.push_back(dir / ("Menu" + std::to_string(b) + ".xml"));
+  return files;
+}
+
+// One first load (or bare parse) in this fresh process: prints its wall and CPU milliseconds.
+int FirstOnce(const std::string& what, const fs::path& dir) {
+  const fs::path compInfo = CompInfoIn(dir);
+  const std::vector<fs::path> toolbarFiles = ToolbarFilesIn(dir);
+  const unsigned options = CXTPPropExchangeXMLNode::GetParseOptions();
+  bool ok = true;
+  const double cpu0 = CpuMs();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (what == "load") {
+    TCHAR error[260] = {0};
+    ok = CCompInfoData::GetSingleton().LoadFromFile(CString(compInfo.c_str()), error);
+    ok = CTopToolbarData::GetSingleton().LoadFromFile(CString(toolbarFiles.front().c_str()), error) && ok;
+  } else {
+    std::vector<fs::path> all = toolbarFiles;
+    all.push_back(compInfo);
+    for (const fs::path& f : all) {
+      pugi::xml_document doc;
+      ok = doc.load_file(f.c_str(), options) && ok;
+    }
+  }
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = CpuMs() - cpu0;
+  std::printf("%.3f %.3f\n", wall, cpu);
+  return ok ? 0 : 1;
+}
+
+// Runs this program with --first WHAT DIR; its wall and CPU milliseconds.
+bool FirstInChild(const std::string& self, const char* what, const fs::path& dir, double& wall, double& cpu) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::string dirText = dir.string();
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--first"), const_cast<char*>(what),
+                  const_cast<char*>(dirText.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  if (rc != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(out.c_str(), "%lf %lf", &wall, &cpu) == 2;
+}
+
+struct Spread {
+  double median, lo, hi;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
 
 }  // namespace
 
@@ -94,17 +184,43 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc > 1) {
+  if (argc == 4 && std::strcmp(argv[1], "--first") == 0 &&
+      (std::strcmp(argv[2], "load") == 0 || std::strcmp(argv[2], "parse") == 0))
+    return FirstOnce(argv[2], argv[3]);
+  int firstRounds = 7;
+  if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0) firstRounds = std::atoi(argv[2]);
+  if ((argc != 1 && argc != 3) || (argc == 3 && std::strcmp(argv[1], "--rounds") != 0) || firstRounds < 5) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   fs::path dir = fs::temp_directory_path() / ("ktn-catalog-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const fs::path compInfo = dir / "CompInfo.xml";
+  const fs::path compInfo = CompInfoIn(dir);
   MakeCompInfo(compInfo);
   std::vector<fs::path> toolbarFiles = MakeToolbar(dir);
   std::vector<fs::path> all = toolbarFiles;
   all.push_back(compInfo);
+
+  // The first load into empty catalogues, as a user's session meets it: a fresh process each
+  // time, in turns with a fresh process's bare parse.
+  std::string self(4096, '\0');
+  self.resize(std::max<ssize_t>(0, ::readlink("/proc/self/exe", self.data(), self.size() - 1)));
+  std::vector<double> loadWall, loadCpu, parseWall, parseCpu;
+  bool ok = true;
+  for (int round = 0; round < firstRounds && ok; ++round) {
+    double wall = 0, cpu = 0;
+    ok = FirstInChild(self, "load", dir, wall, cpu);
+    loadWall.push_back(wall);
+    loadCpu.push_back(cpu);
+    ok = ok && FirstInChild(self, "parse", dir, wall, cpu);
+    parseWall.push_back(wall);
+    parseCpu.push_back(cpu);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "CatalogLoadBench: a first load or parse failed\n");
+    fs::remove_all(dir);
+    return 1;
+  }
 
   const int runs = 30;
   // The bare parse reads each file with the parse options the catalogue
@@ -116,7 +232,6 @@ int main(int argc, char** argv) {
       doc.load_file(f.c_str(), options);
     }
   };
-  bool ok = true;
   auto loadComp = [&] {
     TCHAR error[260] = {0};
     ok = CCompInfoData::GetSingleton().LoadFromFile(CString(compInfo.c_str()), error) && ok;
@@ -150,10 +265,21 @@ int main(int argc, char** argv) {
   const double ours = ourComp + ourBar;
   uintmax_t compBytes = fs::file_size(compInfo), barBytes = 0;
   for (const fs::path& f : toolbarFiles) barBytes += fs::file_size(f);
+  const Spread lw = SpreadOf(loadWall), lc = SpreadOf(loadCpu), pw = SpreadOf(parseWall), pc = SpreadOf(parseCpu);
   std::printf(
-      "Catalogue load against a bare pugixml parse of the same files (parse options 0x%x),\n"
+      "First load into empty catalogues against a bare pugixml parse of the same files (parse options\n"
+      "0x%x), each in a fresh process, %d rounds taken in turns; medians [least-greatest]:\n",
+      options, firstRounds);
+  std::printf("  %-11s wall %7.1f ms [%.1f-%.1f]  CPU %7.1f ms [%.1f-%.1f]\n", "first load", lw.median, lw.lo, lw.hi,
+              lc.median, lc.lo, lc.hi);
+  std::printf("  %-11s wall %7.1f ms [%.1f-%.1f]  CPU %7.1f ms [%.1f-%.1f]\n", "bare parse", pw.median, pw.lo, pw.hi,
+              pc.median, pc.lo, pc.hi);
+  std::printf("ratio first load / bare parse: wall %.2f, CPU %.2f (goal: at most 2)\n\n", lw.median / pw.median,
+              lc.median / pc.median);
+  std::printf(
+      "Reload into full catalogues against a bare pugixml parse of the same files, in this process,\n"
       "each the best of %d warm runs, the two taken in turns:\n",
-      options, runs);
+      runs);
   char label[3][64];
   std::snprintf(label[0], sizeof label[0], "component catalogue, 1 file, %.1f MB", compBytes / 1e6);
   std::snprintf(label[1], sizeof label[1], "top tool bar, %zu files, %.1f MB", toolbarFiles.size(), barBytes / 1e6);
@@ -161,9 +287,10 @@ int main(int argc, char** argv) {
   std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms (%.2fx)\n", label[0], bareComp, ourComp, ourComp / bareComp);
   std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms (%.2fx)\n", label[1], bareBar, ourBar, ourBar / bareBar);
   std::printf("  %-36s bare parse %5.1f ms, load %5.1f ms\n", label[2], bare, ours);
-  std::printf("ratio load / bare parse: %.2f (target: at most 3)\n", ours / bare);
+  std::printf("ratio reload / bare parse: %.2f\n", ours / bare);
   std::printf("for reference, a bare parse of all files in a row, on fresh memory pages: %.1f ms\n", bareFresh);
-  std::printf("for reference, a load into emptied catalogues: %.1f ms (%.2fx the bare parse)\n", firstComp + firstBar,
+  std::printf("for reference, a load into catalogues emptied in this process: %.1f ms (%.2fx the bare parse)\n",
+              firstComp + firstBar,
               (firstComp + firstBar) / bare);
   std::vector<CCompTypeNode> types;
   CCompInfoData::GetSingleton().GetAllCompTypeNodes(types);
