@@ -5,8 +5,8 @@
 # memory, the machine's load, all pinned to the same CPUs):
 #   md5         MD5 of a 512 MiB file against md5sum and openssl md5 (the sums must agree)
 #   unzip tiny  an archive of 2,000 tiny files, where the cost of each entry counts
-#   unzip small an archive of 2,000 files of 40 to 50 KB
-#   unzip large an archive of one 300 MiB file of text
+#   unzip small an archive of 2,000 files of 40 to 52 KB
+#   unzip large an archive of one file of text of about 300 MiB
 #               (all three against Info-ZIP unzip; the unpacked trees must be the same)
 #   download    a 200 MiB file over loopback from the local web service, against curl
 # Ratios are the peer's time over ours: above 1 we are faster. Removing the previous round's

@@ -2,7 +2,8 @@
 //   CadBench --dxf [N]   reads and writes a generated drawing of N mixed entities with extended
 //                        data (default 100000), then lets python3-ezdxf and libdime (DimeReadWrite,
 //                        built beside this program when libdime-dev is installed) read and save
-//                        the same file in the same run, and prints the times and peak memories.
+//                        the same file in the same run, once each, and prints the times and peak
+//                        memories (tools/bench-dxf.sh takes the three in turns over several rounds).
 //   CadBench [benchmark options]   acedSSGet "X" with a layer and type filter over 10k, 100k, 1M;
 //                        "W" and "C" with a window over the middle of 10k and 100k;
 //                        "per_entity" is the time per entity of the drawing.
@@ -434,7 +435,8 @@ namespace {
 void PrintUsage() {
   std::fputs(
       "usage: CadBench --dxf [N]          reads and writes a drawing of N mixed entities (default 100000)\n"
-      "                                   beside python3-ezdxf and libdime; times and peak memories\n"
+      "                                   beside python3-ezdxf and libdime, once each; times and peak\n"
+      "                                   memories (tools/bench-dxf.sh takes them in turns)\n"
       "       CadBench --read-write IN OUT  reads a drawing and writes it again (what --dxf measures)\n"
       "       CadBench --write-mixed N OUT  writes the drawing --dxf reads, of N entities, to OUT\n"
       "       CadBench --ssget-scaling    acedSSGet \"X\" at 10k, 100k, 1M entities: time, instructions\n"
