@@ -277,6 +277,11 @@ if code != 0:
 else:
     found, original = compare(src, once, True)
     problems += found
+    # A drawing of version R12 names its spaces $MODEL_SPACE and $PAPER_SPACE: they are the
+    # spaces, not blocks beside them.
+    spaces = [b.name for b in ezdxf.readfile(once).blocks if b.name.upper() in ('$MODEL_SPACE', '$PAPER_SPACE')]
+    if spaces:
+        problems.append(f'the spaces kept as blocks: {spaces}')
     # Every conversion is listed with the record's handle.
     for e in original.entitydb.values():
         if e.dxf.hasattr('true_color') and f'句柄 {e.dxf.handle}): 真彩色' not in log:

@@ -1051,20 +1051,18 @@ void DxfDrawingReader::finish() {
 void DxfDrawingReader::renumberKeptRecords() {
   // The records kept with objects (a block's begin and end, a polyline's vertices) and in the
   // tables the database has none of are written with the handles they came with: one that an
-  // object or another such record has already, or none, is given a new handle.
+  // object or another such record has already is given a new handle.
   std::unordered_set<uint64_t> seen;
   uint64_t next = m_db->handseed().value();
   auto renumber = [&](CadKeptGroups::Record& rec) {
     uint64_t h = rec.handle.value();
-    if (h != 0) {
-      AcDbObjectId id;
-      bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
-      if (!object && seen.insert(h).second) return false;
-    }
+    if (h == 0) return false;
+    AcDbObjectId id;
+    bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
+    if (!object && seen.insert(h).second) return false;
     rec.handle = AcDbHandle(next++);
-    if (h != 0)
-      m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
-                        L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
+    m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
+                      L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
     // The record's own handle group, when it was kept with it, says the same.
     for (auto& g : rec.groups)
       if (g.code == kHandle && g.subclass.empty()) {
