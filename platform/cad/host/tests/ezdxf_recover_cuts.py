@@ -5,6 +5,7 @@ errors, its audit finding none.
 
     ezdxf_recover_cuts.py CADHOST WORKDIR
 Prints the faults found and exits 1 when there are any."""
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -52,8 +53,10 @@ src = os.path.join(work, 'whole.dxf')
 make(src)
 with open(src, 'rb') as f:
     whole = f.read()
-problems = []
-for percent in range(1, 100):
+
+
+def recover(percent):
+    """The faults found in the cut at that hundredth of the drawing's length."""
     cut = os.path.join(work, f'cut-{percent:02d}.dxf')
     out = os.path.join(work, f'recovered-{percent:02d}.dxf')
     with open(cut, 'wb') as f:
@@ -65,12 +68,15 @@ for percent in range(1, 100):
     if r.returncode != 0:
         # Refused only when nothing of it can be read, saying so, and nothing written.
         if '没有能读的内容' not in log or os.path.exists(out):
-            problems.append(f'{percent}%: exit {r.returncode}\n{log}')
-        continue
-    if '已修复打开' not in log:
-        problems.append(f'{percent}%: what was left out is not listed\n{log}')
-    for p in audit(out):
-        problems.append(f'{percent}%: {p}')
+            return [f'{percent}%: exit {r.returncode}\n{log}']
+        return []
+    found = [] if '已修复打开' in log else [f'{percent}%: what was left out is not listed\n{log}']
+    return found + [f'{percent}%: {p}' for p in audit(out)]
+
+
+# The host runs of a few cuts at a time.
+with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+    problems = [p for found in pool.map(recover, range(1, 100)) for p in found]
 for p in problems:
     print(p)
 print(f'{len(problems)} faults in 99 cuts')
