@@ -277,6 +277,9 @@ if code != 0:
 else:
     found, original = compare(src, once, True)
     problems += found
+    # A drawing ezdxf wrote holds nothing to repair.
+    if '读入时修复' in log:
+        problems.append(f'repairs listed for a whole drawing:\n{log}')
     # A drawing of version R12 names its spaces $MODEL_SPACE and $PAPER_SPACE: they are the
     # spaces, not blocks beside them.
     spaces = [b.name for b in ezdxf.readfile(once).blocks if b.name.upper() in ('$MODEL_SPACE', '$PAPER_SPACE')]
