@@ -49,14 +49,10 @@ def audit(path):
     return [f'audit: {e.message}' for e in auditor.errors]
 
 
-src = os.path.join(work, 'whole.dxf')
-make(src)
-with open(src, 'rb') as f:
-    whole = f.read()
-
-
 def recover(percent):
     """The faults found in the cut at that hundredth of the drawing's length."""
+    with open(os.path.join(work, 'whole.dxf'), 'rb') as f:
+        whole = f.read()
     cut = os.path.join(work, f'cut-{percent:02d}.dxf')
     out = os.path.join(work, f'recovered-{percent:02d}.dxf')
     with open(cut, 'wb') as f:
@@ -74,10 +70,12 @@ def recover(percent):
     return found + [f'{percent}%: {p}' for p in audit(out)]
 
 
-# The host runs of a few cuts at a time.
-with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
-    problems = [p for found in pool.map(recover, range(1, 100)) for p in found]
-for p in problems:
-    print(p)
-print(f'{len(problems)} faults in 99 cuts')
-sys.exit(1 if problems else 0)
+if __name__ == '__main__':
+    make(os.path.join(work, 'whole.dxf'))
+    # A few cuts at a time, each in a process of its own (ezdxf's reading included).
+    with concurrent.futures.ProcessPoolExecutor(max_workers=3) as pool:
+        problems = [p for found in pool.map(recover, range(1, 100)) for p in found]
+    for p in problems:
+        print(p)
+    print(f'{len(problems)} faults in 99 cuts')
+    sys.exit(1 if problems else 0)
