@@ -1,7 +1,7 @@
 """Drawings of every kind of entity and object ezdxf writes, for one DXF version, through cadhost
 twice: what ezdxf reads back from the first save equals the drawing ezdxf wrote (but for the
-true colours and transparencies the host lists as converted), and the second save equals the
-first, handles and all.
+true colours and transparencies the host lists as converted), the second save equals the
+first, handles and all, and a third save is the second byte for byte.
 
     ezdxf_round_trip.py CADHOST WORKDIR VERSION
 Prints the differences found and exits 1 when there are any."""
@@ -59,6 +59,15 @@ def make(path):
     x(dim.dimension)
     doc.dimstyles.new('标注样式' if not R12 else 'DIMS2',
                       dxfattribs={'dimtxt': 3.5, 'dimexo': 0.7, 'dimgap': 1.1, 'dimdec': 3, 'dimtad': 1, 'dimtm': 0.2})
+    # A record of every table: a dimension style whose text fill colour (from R2007 a second
+    # group 70 beside its flags) is set, a frozen layer that says it is referenced, a view, a
+    # user coordinate system, a viewport configuration and an application.
+    doc.dimstyles.new('FILL', dxfattribs={'dimtfill': 2, 'dimtfillclr': 5, 'dimtxt': 2})
+    doc.layers.add('REFERENCED', color=5, dxfattribs={'flags': 64 | 1})
+    doc.views.new('VIEW2', dxfattribs={'height': 5, 'width': 7, 'center': (3, 4)})
+    doc.ucs.new('UCS2', dxfattribs={'origin': (1, 2, 3)})
+    doc.viewports.new('VPORT2', dxfattribs={'center': (5, 5), 'height': 20})
+    doc.appids.add('APP2')
     if not R12:
         layer.rgb = (10, 200, 30)
         coloured.rgb = (200, 20, 20)
@@ -115,6 +124,7 @@ def make(path):
         doc.objects.add_placeholder(doc.rootdict.dxf.handle)
         doc.objects.add_xrecord(doc.rootdict.dxf.handle).extend([(1, '记录'), (40, 2.5)])
         doc.objects.add_dictionary_var(doc.rootdict.dxf.handle, '值')
+        doc.groups.new('组一').extend([coloured])
     doc.header['$INSUNITS'] = 4
     doc.saveas(path)
 
@@ -258,6 +268,7 @@ def cadhost(src, dst):
 
 src = os.path.join(work, version + '.dxf')
 once, twice = os.path.join(work, version + '-1.dxf'), os.path.join(work, version + '-2.dxf')
+thrice = os.path.join(work, version + '-3.dxf')
 make(src)
 problems = []
 code, log = cadhost(src, once)
@@ -266,6 +277,14 @@ if code != 0:
 else:
     found, original = compare(src, once, True)
     problems += found
+    # A drawing ezdxf wrote holds nothing to repair.
+    if '读入时修复' in log:
+        problems.append(f'repairs listed for a whole drawing:\n{log}')
+    # A drawing of version R12 names its spaces $MODEL_SPACE and $PAPER_SPACE: they are the
+    # spaces, not blocks beside them.
+    spaces = [b.name for b in ezdxf.readfile(once).blocks if b.name.upper() in ('$MODEL_SPACE', '$PAPER_SPACE')]
+    if spaces:
+        problems.append(f'the spaces kept as blocks: {spaces}')
     # Every conversion is listed with the record's handle.
     for e in original.entitydb.values():
         if e.dxf.hasattr('true_color') and f'句柄 {e.dxf.handle}): 真彩色' not in log:
@@ -277,6 +296,18 @@ else:
         problems.append(f'cadhost {once}: exit {code}\n{log}')
     else:
         problems += compare(once, twice, False)[0]
+        # From the second save on, a save gives the drawing it read byte for byte.
+        code, log = cadhost(twice, thrice)
+        if code != 0:
+            problems.append(f'cadhost {twice}: exit {code}\n{log}')
+        else:
+            with open(twice, 'rb') as f2, open(thrice, 'rb') as f3:
+                b2, b3 = f2.read(), f3.read()
+            if b2 != b3:
+                l2, l3 = b2.split(b'\n'), b3.split(b'\n')
+                at = next((i for i, (x, y) in enumerate(zip(l2, l3)) if x != y), min(len(l2), len(l3)))
+                problems.append(f'third save differs from the second ({len(b2)} -> {len(b3)} bytes) at line {at + 1}: '
+                                f'{l2[max(0, at - 4):at + 2]} -> {l3[max(0, at - 4):at + 2]}')
 for p in problems:
     print(p)
 print(f'{version}: {len(problems)} differences')

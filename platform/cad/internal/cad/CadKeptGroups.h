@@ -16,6 +16,10 @@ struct CadKeptGroups {
     int code = 0;
     std::wstring value;
     int after = -1;  // the code of the group it followed in its subclass; -1 for the first
+    // The record also held groups of this code that the host models and writes itself (a
+    // dimension style's flags and its text fill colour are both 70): this one goes in beside
+    // them, never over the host's value.
+    bool beside = false;
   };
   struct Record {
     std::string type;

@@ -10,5 +10,7 @@ class DxfBlockRecordTable : public DxfTableKind {
   AcDbSymbolTableRecord* readRecord(DxfDrawingReader& in, const DxfRecord& r) const override;
   AcDbObjectId tableId(const AcDbDatabase& db) const override;
   const char* recordClass() const override;
+  // A block record's 70 is its insertion units, kept as it came.
+  bool hasFlags() const override { return false; }
   void writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const override;
 };

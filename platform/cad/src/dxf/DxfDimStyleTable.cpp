@@ -28,13 +28,13 @@ AcDbSymbolTableRecord* DxfDimStyleTable::readRecord(DxfDrawingReader&, const Dxf
 void DxfDimStyleTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* d = static_cast<const AcDbDimStyleTableRecord*>(r);
   DxfTagWriter& w = out.tags();
-  w.integer(kFlags, 0);
+  w.integer(kFlags, r->flags());
   w.real(kDimScale, d->dimscale());
   w.real(kArrowSize, d->dimasz());
   w.real(kTextHeight, d->dimtxt());
 }
 
-bool DxfDimStyleTable::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfDimStyleTable::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kName, 40, 41, 140}, {});
-  return kModelled.has(t.code);
+  return isFlags(r, t) || kModelled.has(t.code);
 }

@@ -11,6 +11,9 @@
 #include "cad/CadRbChain.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <unordered_set>
 #include <memory>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +29,34 @@ using namespace DxfCode;
 
 namespace {
 enum : int { kTrueColor = 420, kColorName = 430, kTransparency = 440 };
+// Group codes run from -5 to 1071.
+constexpr int kCodeBits = 1072;
 
 std::wstring hex(AcDbHandle h) {
   wchar_t buf[24];
   std::swprintf(buf, 24, L"%llX", (unsigned long long)h.value());
   return buf;
+}
+
+// A handle's text with more hexadecimal digits than 64 bits hold (zeros before them aside).
+bool tooLong(std::string_view v) {
+  size_t digits = 0;
+  bool leading = true;
+  for (char ch : v) {
+    if (!std::isxdigit((unsigned char)ch)) break;
+    if (leading && ch == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits > 16;
+}
+
+// A value of the drawing as a message shows it: short, and readable whatever its code page.
+std::wstring shownText(std::string_view v) {
+  std::wstring w;
+  for (char ch : v.substr(0, 40)) w += (unsigned char)ch < 0x80 ? (wchar_t)ch : L'?';
+  if (v.size() > 40) w += L"...";
+  return w;
 }
 }  // namespace
 
@@ -122,6 +148,7 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
   DxfRecord r(m_tags, m_decoder, type);
   r.tags().reserve(end - begin);
   DxfRecord::Common& c = r.common;
+  c.type = type;
   bool inReactors = false, inXdict = false;
   // The properties every entity and table record has sit before any subclass marker, under
   // AcDbEntity or in a table record's own subclass; elsewhere the same codes are the kind's own
@@ -188,8 +215,9 @@ DxfRecord DxfDrawingReader::split(std::string_view type, size_t begin, size_t en
     switch (t.code) {
       case kHandle:
       case kDimStyleHandle:
-        if (c.handle.isNull()) {
-          c.handle = DxfValue::handle(m_tags.valueOf(t));
+        if (c.handleText.empty()) {
+          c.handleText = DxfValue::trim(m_tags.valueOf(t));
+          c.handle = DxfValue::handle(c.handleText);
           m_maxHandle = std::max<uint64_t>(m_maxHandle, c.handle.value());
           continue;
         }
@@ -334,8 +362,15 @@ bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, re
 AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c) {
   AcDbObjectId id;
   AcDbHandle h = c.handle;
-  if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk)
+  if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk) {
     m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false);
+    // A handle the drawing gave that cannot be the record's: the record is renumbered, and told.
+    if (!c.handleText.empty()) {
+      const wchar_t* why = !h.isNull() ? L"与另一记录的句柄重复" : tooLong(c.handleText) ? L"超过 64 位" : L"无效";
+      m_notes.push_back(L"记录 " + CodePage::FromUtf8(c.type) + L" 的句柄 " + shownText(c.handleText) + L" " + why +
+                        L"，已改为 " + hex(id.handle()));
+    }
+  }
   obj->setXDataChain(std::move(c.xdata));
   if (!c.xdict.isNull()) obj->setExtensionDictionaryId(c.xdict);
   return id;
@@ -347,6 +382,17 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
   CadKeptGroups k;
   k.reactors = r.common.reactors;
   const auto& tags = r.tags();
+  // The codes of the groups the kind models: a kept group of one of them goes in beside the
+  // host's, never over it.
+  std::bitset<kCodeBits> modelled;
+  if (kind)
+    for (size_t i = 0; i < tags.size(); ++i) {
+      size_t run = kind->modelledRun(r, i);
+      for (size_t j = i; j < i + std::max<size_t>(run, 1); ++j)
+        if ((run || kind->models(r, tags[j])) && tags[j].code >= 0 && tags[j].code < kCodeBits)
+          modelled.set(tags[j].code);
+      if (run) i += run - 1;
+    }
   std::string_view subclass;
   int after = -1;
   DxfRecord::SubclassCursor subclassAt(r);
@@ -363,7 +409,8 @@ CadKeptGroupsPtr DxfDrawingReader::kept(const DxfRecord& r, const DxfModels* kin
     }
     const DxfTag& t = tags[i];
     if (!kind || !kind->models(r, t))
-      k.groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after});
+      k.groups.push_back({std::string(subclass), t.code, m_decoder.decode(r.valueOf(t)), after,
+                          t.code >= 0 && t.code < kCodeBits && modelled[t.code]});
     after = t.code;
   }
   if (!kind) k.type = std::string(r.type());
@@ -444,7 +491,14 @@ size_t DxfDrawingReader::keptSection(size_t i) {
     }
     section.following.push_back(rawRecord());
   }
-  if (m_pos < m_tags.size() && at("ENDSEC")) section.following.push_back(rawRecord());
+  if (m_pos < m_tags.size() && at("ENDSEC")) {
+    section.following.push_back(rawRecord());
+  } else {
+    // Cut short (read recovering): written back closed.
+    CadKeptGroups::Record end;
+    end.type = "ENDSEC";
+    section.following.push_back(std::move(end));
+  }
   m_db->keptGroups().sections.push_back(std::move(section));
   return m_pos;
 }
@@ -457,13 +511,19 @@ size_t DxfDrawingReader::header(size_t i) {
       ++i;
       continue;
     }
-    std::wstring name = text(m_tags.value(i));
+    std::wstring given = text(m_tags.value(i));
+    std::wstring name = given;
     if (!name.empty() && name[0] == L'$') name.erase(0, 1);
     ++i;
     CadRbChain value;
     while (i < m_tags.size() && m_tags.code(i) != kVariable && m_tags.code(i) != kStart) {
       resbuf* r = readValue(m_tags.data(), m_tags.size(), i);
       if (r) value.append(r);
+    }
+    if (!value.head() || name.empty()) {
+      // A variable is written only with its value: one without (a damaged drawing's) is left out.
+      m_notes.push_back(L"标题变量 \"" + given + L"\" 没有值，已跳过");
+      continue;
     }
     if (name == L"HANDSEED") {
       // Only a text value holds a handle; a damaged file may give a number here.
@@ -523,8 +583,8 @@ size_t DxfDrawingReader::tables(size_t i) {
         if (DxfKindRegistry::table(r.type()) == kind)
           record(r, table, tid);
         else
-          ktn::diag::Warn("cad", L"DXF table %s holds a %s record, which is left out", CodePage::FromUtf8(name).c_str(),
-                          CodePage::FromUtf8(r.type()).c_str());
+          m_notes.push_back(L"表 " + CodePage::FromUtf8(name) + L" 中有 " + CodePage::FromUtf8(r.type()) +
+                            L" 记录 (句柄 " + shownText(r.common.handleText) + L")，已跳过");
       }
       i = at("ENDTAB") ? m_pos + 1 : m_pos;
       continue;
@@ -536,16 +596,22 @@ size_t DxfDrawingReader::tables(size_t i) {
 
 void DxfDrawingReader::record(const DxfRecord& r, AcDbSymbolTable* table, AcDbObjectId tid) {
   std::wstring name;
-  int flags = 0;
-  for (const auto& t : r.tags()) {
+  for (const auto& t : r.tags())
     if (t.code == kName) name = r.textOf(t);
-    if (t.code == kFlags) flags = (int)r.integerOf(t);
-  }
-  if (name.empty()) return;
   const DxfTableKind* kind = DxfKindRegistry::table(r.type());
   if (!kind) return;
+  std::wstring who = L"表记录 " + CodePage::FromUtf8(r.type()) + L" (句柄 " + shownText(r.common.handleText) + L")";
+  if (name.empty()) {
+    m_notes.push_back(who + L" 没有名称，已跳过");
+    return;
+  }
+  // The first 70 is the flags (a dimension style's later one its text fill colour).
+  int flags = kind->hasFlags() ? (int)r.integer(kFlags) : 0;
   name = usableName(kind->slot(), name, r.type());
-  if (table->has(name.c_str())) return;
+  if (table->has(name.c_str())) {
+    m_notes.push_back(who + L" \"" + name + L"\" 与同表中先前的记录重名，已跳过");
+    return;
+  }
   AcDbSymbolTableRecord* rec = kind->readRecord(*this, r);
   rec->setName(name.c_str());
   rec->setFlags((Adesk::Int16)flags);
@@ -672,6 +738,9 @@ size_t DxfDrawingReader::blocks(size_t i) {
       std::wstring name;
       for (const auto& t : r.tags())
         if (t.code == kName) name = r.textOf(t);
+      // A drawing of version R12 names its model and paper space so.
+      if (cadNameEqual(name, L"$MODEL_SPACE")) name = ACDB_MODEL_SPACE;
+      if (cadNameEqual(name, L"$PAPER_SPACE")) name = ACDB_PAPER_SPACE;
       AcDbObjectId bid = blockNamed(name);
       auto* b = AcDbBlockTableRecord::cast(bid.stub()->object);
       if (b) b->setOrigin(r.point(kPoint));
@@ -704,6 +773,15 @@ size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
     }
     // A block cut short ends where the next begins (read recovering).
     if (inBlock && at("BLOCK")) return m_pos;
+    // Vertices and the end of their sequence are read with the polyline or insert before them:
+    // one met here follows none, and is left out.
+    if (at("VERTEX") || at("SEQEND")) {
+      DxfRecord r = nextRecord();
+      m_notes.push_back(L"记录 " + CodePage::FromUtf8(r.type()) + L" (句柄 " + shownText(r.common.handleText) +
+                        L") 不属于任何多段线或块参照，已跳过");
+      m_tags.releaseBefore(m_pos);
+      continue;
+    }
     entity(block);
     m_tags.releaseBefore(m_pos);
   }
@@ -818,6 +896,15 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
     AcDbObjectId& space = m_spaces[r.common.paper ? 1 : 0];
     if (space.isNull()) space = blockNamed(r.common.paper ? ACDB_PAPER_SPACE : ACDB_MODEL_SPACE);
     owner = space;
+  }
+  if (!r.common.owner.isNull() && r.common.owner != owner) {
+    // The owner the record names is not the block it stands in: it is that block's now.
+    const AcDbStub* named = r.common.owner.stub();
+    auto* space = AcDbBlockTableRecord::cast(owner.stub()->object);
+    m_notes.push_back(L"图元 " + CodePage::FromUtf8(r.type()) + L" (句柄 " + shownText(r.common.handleText) +
+                      L") 的所有者 (句柄 " + hex(r.common.owner.handle()) +
+                      (named && named->object ? L") 不是它所在的块" : L") 不存在") + L"，已归入块 " +
+                      (space ? space->name() : std::wstring()));
   }
   AcDbObjectId id = store(e, r.common);
   CadKeptGroupsPtr k = kept(r, kind);
@@ -958,4 +1045,41 @@ void DxfDrawingReader::finish() {
   if (!m_seed.isNull()) m_db->setHandseed(m_seed);
   // Handles kept for records the database holds no object for are never given out again.
   if (m_maxHandle) m_db->setHandseed(AcDbHandle(m_maxHandle + 1));
+  renumberKeptRecords();
+}
+
+void DxfDrawingReader::renumberKeptRecords() {
+  // The records kept with objects (a block's begin and end, a polyline's vertices) and in the
+  // tables the database has none of are written with the handles they came with: one that an
+  // object or another such record has already is given a new handle.
+  std::unordered_set<uint64_t> seen;
+  uint64_t next = m_db->handseed().value();
+  auto renumber = [&](CadKeptGroups::Record& rec) {
+    uint64_t h = rec.handle.value();
+    if (h == 0) return false;
+    AcDbObjectId id;
+    bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
+    if (!object && seen.insert(h).second) return false;
+    rec.handle = AcDbHandle(next++);
+    m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
+                      L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
+    // The record's own handle group, when it was kept with it, says the same.
+    for (auto& g : rec.groups)
+      if (g.code == kHandle && g.subclass.empty()) {
+        g.value = hex(rec.handle);
+        break;
+      }
+    return true;
+  };
+  m_db->forEachSlot([&](AcDbStub* s) {
+    const CadKeptGroups* k = s->object ? s->object->keptGroups() : nullptr;
+    if (!k || k->following.empty()) return;
+    CadKeptGroups copy = *k;
+    bool changed = false;
+    for (auto& rec : copy.following) changed |= renumber(rec);
+    if (changed) s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
+  });
+  for (auto& table : m_db->keptGroups().tables)
+    for (auto& rec : table.following) renumber(rec);
+  if (next > m_db->handseed().value()) m_db->setHandseed(AcDbHandle(next));
 }

@@ -122,6 +122,8 @@ class DxfDrawingReader {
   // A section the host has no reader for, kept whole (from its SECTION record to ENDSEC).
   size_t keptSection(size_t i);
   void finish();
+  // Gives the records kept beside the objects handles of their own (see the definition).
+  void renumberKeptRecords();
   // Lists what the drawing held that the version the host writes cannot.
   void noteDropped(const DxfRecord& r, const wchar_t* what);
 

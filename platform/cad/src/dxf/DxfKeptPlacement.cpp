@@ -123,7 +123,7 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
       }
     } else {
       size_t at = 0;
-      if (countHost(-1, g.code, &at) == 1 && countKept("", g.code) == 1) {
+      if (!g.beside && countHost(-1, g.code, &at) == 1 && countKept("", g.code) == 1) {
         seg = lines[at].segment;
       } else if (entityCode(g.code) && segmentNamed("AcDbEntity") > 0) {
         seg = segmentNamed("AcDbEntity");
@@ -133,7 +133,7 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
     }
     std::string value = encode(g.value);
     size_t at = 0;
-    if (countHost(seg, g.code, &at) == 1 && countKept(g.subclass, g.code) == 1) {
+    if (!g.beside && countHost(seg, g.code, &at) == 1 && countKept(g.subclass, g.code) == 1) {
       lines[at].value = std::move(value);
       lines[at].host = false;
       last = at;

@@ -29,9 +29,7 @@ AcDbSymbolTableRecord* DxfLayerTable::readRecord(DxfDrawingReader& in, const Dxf
   l->setLineWeight((AcDb::LineWeight)(c.lineweight == -1 ? -3 : c.lineweight));
   for (const auto& t : r.tags())
     if (t.code == kPlottable) l->setIsPlottable(r.integerOf(t) != 0);
-  int flags = 0;
-  for (const auto& t : r.tags())
-    if (t.code == kFlags) flags = (int)r.integerOf(t);
+  int flags = (int)r.integer(kFlags);
   l->setIsFrozen(flags & kFrozen);
   l->setIsLocked(flags & kLocked);
   in.laterLayerLinetype(l, c.linetype);
@@ -41,7 +39,8 @@ AcDbSymbolTableRecord* DxfLayerTable::readRecord(DxfDrawingReader& in, const Dxf
 void DxfLayerTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* l = static_cast<const AcDbLayerTableRecord*>(r);
   DxfTagWriter& w = out.tags();
-  w.integer(kFlags, (l->isFrozen() ? kFrozen : 0) | (l->isLocked() ? kLocked : 0));
+  // The flags the drawing gave (referenced, dependent on a reference...) with the host's own.
+  w.integer(kFlags, (r->flags() & ~(kFrozen | kLocked)) | (l->isFrozen() ? kFrozen : 0) | (l->isLocked() ? kLocked : 0));
   w.integer(kColor, l->isOff() ? -l->colorIndex() : l->colorIndex());
   w.str(kLinetype, DxfDrawingWriter::nameOf(l->linetypeObjectId(), L"Continuous"));
   if (!l->isPlottable()) w.integer(kPlottable, 0);
@@ -49,7 +48,7 @@ void DxfLayerTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableReco
   w.str(kPlotStyle, "0");
 }
 
-bool DxfLayerTable::models(const DxfRecord&, const DxfTag& t) const {
-  static const DxfCodeSet kModelled({kName, kFlags, 290}, {});
-  return kModelled.has(t.code);
+bool DxfLayerTable::models(const DxfRecord& r, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 290}, {});
+  return isFlags(r, t) || kModelled.has(t.code);
 }

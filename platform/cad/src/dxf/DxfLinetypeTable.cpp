@@ -83,7 +83,7 @@ AcDbSymbolTableRecord* DxfLinetypeTable::readRecord(DxfDrawingReader& in, const 
 void DxfLinetypeTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* l = static_cast<const AcDbLinetypeTableRecord*>(r);
   DxfTagWriter& w = out.tags();
-  w.integer(kFlags, 0);
+  w.integer(kFlags, r->flags());
   w.str(kDescription, l->comments());
   w.integer(kAlignment, kAlignedToEnds);
   w.integer(kDashCount, l->numDashes());
@@ -105,8 +105,8 @@ void DxfLinetypeTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
   }
 }
 
-bool DxfLinetypeTable::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfLinetypeTable::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kName, kDescription, kDashCount, kPatternLength, kDash, kElement, kShapeNumber,
                                      kStyle, kScale, kRotation, kOffsetX, kOffsetY, kDashText});
-  return kModelled.has(t.code);
+  return isFlags(r, t) || kModelled.has(t.code);
 }

@@ -21,6 +21,8 @@ class DxfRecord {
 
   // The tags every record may carry.
   struct Common {
+    // The record's type, and its handle as the drawing gave it (empty when none).
+    std::string_view type, handleText;
     AcDbHandle handle;
     AcDbObjectId owner, xdict;
     // The layer's name decoded, held by the reader (records name few layers); null when none.

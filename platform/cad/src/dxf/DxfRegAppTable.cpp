@@ -15,11 +15,11 @@ AcDbSymbolTableRecord* DxfRegAppTable::readRecord(DxfDrawingReader&, const DxfRe
   return new AcDbRegAppTableRecord();
 }
 
-void DxfRegAppTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord*) const {
-  out.tags().integer(kFlags, 0);
+void DxfRegAppTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
+  out.tags().integer(kFlags, r->flags());
 }
 
-bool DxfRegAppTable::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfRegAppTable::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kName}, {});
-  return kModelled.has(t.code);
+  return isFlags(r, t) || kModelled.has(t.code);
 }

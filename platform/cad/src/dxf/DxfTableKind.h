@@ -33,6 +33,11 @@ class DxfTableKind : public DxfModels {
   virtual const char* recordClass() const = 0;
   // Dimension styles carry their handle under a code of their own and one more table marker.
   virtual bool isDimStyle() const { return false; }
+  // The record's first group 70 holds its flags (set by the drawing reader from the record and
+  // written by the kind from it); a dimension style's later 70 is its text fill colour. False for
+  // a kind whose 70 means something else (a block record's insertion units).
+  virtual bool hasFlags() const { return true; }
+  static bool isFlags(const DxfRecord& r, const DxfTag& t) { return t.code == DxfCode::kFlags && r.find(t.code) == &t; }
   // A record after its type, handle, owner and name.
   virtual void writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const = 0;
 };

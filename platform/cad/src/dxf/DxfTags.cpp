@@ -224,6 +224,8 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   DxfLineEnds lineEnds(begin, end);
   size_t line = 1;  // of the group code at p
   size_t lastRecord = 0, lastRecordLine = 0;
+  // The header variable named last: its group and line.
+  size_t lastVariable = 0, lastVariableLine = 0;
   // The largest handle before the last record: what stands when that record is left out.
   uint64_t maxBeforeLastRecord = 0;
   bool eof = false;
@@ -283,6 +285,10 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     }
     if (structure.watchesEveryGroup()) structure.group(code, value, codeLine, fault);
     if (m_tags.size() == room) break;
+    if (code == DxfCode::kVariable) {
+      lastVariable = m_tags.size();
+      lastVariableLine = codeLine;
+    }
     if ((code == DxfCode::kHandle || code == DxfCode::kDimStyleHandle) &&
         (m_tags.empty() || m_tags[m_tags.size() - 1].code != DxfCode::kVariable))
       m_maxHandle = std::max<uint64_t>(m_maxHandle, DxfValue::handle(value).value());
@@ -297,10 +303,17 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
                              : std::wstring(L"文件不完整，缺少结尾的 EOF");
     fault(lineText(line > 1 ? line - 1 : 1) + where);
     if (failed) return false;
+    // Only what was read whole is kept: the record at the end (a table's or block's head, a
+    // section whose name may be cut, its end with a handle cut) is left out, or, in the header,
+    // the variable at the end, whose name or value may be cut.
     if (lastRecord < m_tags.size()) {
       std::string_view type = trim(value(lastRecord));
-      if (type != "SECTION" && type != "ENDSEC" && type != "TABLE" && type != "ENDTAB" && type != "BLOCK" &&
-          type != "ENDBLK") {
+      bool inHeader = type == "SECTION" && structure.section() == "HEADER";
+      if (inHeader && lastVariable > lastRecord) {
+        fault(lineText(lastVariableLine) + L"标题变量 " + shown(trim(value(lastVariable))) +
+              L" 在文件结尾处中断，已跳过");
+        m_tags.shrink(lastVariable);
+      } else if (type != "ENDSEC" && type != "ENDTAB") {
         fault(lineText(lastRecordLine) + L"记录 " + shown(type) + L" 在文件结尾处中断，已跳过");
         m_tags.shrink(lastRecord);
         m_maxHandle = maxBeforeLastRecord;

@@ -56,7 +56,7 @@ void DxfTextStyleTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTable
   w.str(kBigFont, b);
 }
 
-bool DxfTextStyleTable::models(const DxfRecord&, const DxfTag& t) const {
-  static const DxfCodeSet kModelled({kName, kFlags, 3, 4, 40, 41, 42, 50, 71}, {});
-  return kModelled.has(t.code);
+bool DxfTextStyleTable::models(const DxfRecord& r, const DxfTag& t) const {
+  static const DxfCodeSet kModelled({kName, 3, 4, 40, 41, 42, 50, 71}, {});
+  return isFlags(r, t) || kModelled.has(t.code);
 }

@@ -24,7 +24,7 @@ AcDbSymbolTableRecord* DxfViewTable::readRecord(DxfDrawingReader&, const DxfReco
 void DxfViewTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* v = static_cast<const AcDbViewTableRecord*>(r);
   DxfTagWriter& w = out.tags();
-  w.integer(kFlags, 0);
+  w.integer(kFlags, r->flags());
   w.real(kHeight, v->height());
   w.real(kCenter, v->centerPoint().x);
   w.real(kCenter + kY, v->centerPoint().y);
@@ -33,7 +33,7 @@ void DxfViewTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecor
   w.point(kTarget, v->target());
 }
 
-bool DxfViewTable::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfViewTable::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kName, 40, 41, 10, 20}, {11});
-  return kModelled.has(t.code);
+  return isFlags(r, t) || kModelled.has(t.code);
 }

@@ -25,7 +25,7 @@ AcDbSymbolTableRecord* DxfViewportTable::readRecord(DxfDrawingReader&, const Dxf
 void DxfViewportTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableRecord* r) const {
   auto* v = static_cast<const AcDbViewportTableRecord*>(r);
   DxfTagWriter& w = out.tags();
-  w.integer(kFlags, 0);
+  w.integer(kFlags, r->flags());
   w.real(kLowerLeft, 0);
   w.real(kLowerLeft + kY, 0);
   w.real(kUpperRight, 1);
@@ -38,7 +38,7 @@ void DxfViewportTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableR
   w.real(kAspect, v->height() > 0 ? v->width() / v->height() : 1);
 }
 
-bool DxfViewportTable::models(const DxfRecord&, const DxfTag& t) const {
+bool DxfViewportTable::models(const DxfRecord& r, const DxfTag& t) const {
   static const DxfCodeSet kModelled({kName, 40, 41, 12, 22}, {16});
-  return kModelled.has(t.code);
+  return isFlags(r, t) || kModelled.has(t.code);
 }

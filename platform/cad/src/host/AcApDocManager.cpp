@@ -101,6 +101,8 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
       line.print(notes.empty()
                      ? L"\n图形 " + fileName + L" 完好，没有跳过任何内容\n"
                      : L"\n图形 " + fileName + L" 已修复打开，跳过了 " + std::to_wstring(notes.size()) + L" 处：\n");
+    else if (!notes.empty())
+      line.print(L"\n图形 " + fileName + L" 读入时修复或改动了 " + std::to_wstring(notes.size()) + L" 处：\n");
     for (const auto& n : notes) line.print(L"  " + n + L"\n");
   }
   AcApDocument* doc = newDocument(std::move(db), fileName.empty() ? L"Drawing1.dwg" : fileName);
