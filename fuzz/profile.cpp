@@ -1,6 +1,7 @@
 // The profile (ini) reader and the detection of a text file's code page: the
-// input is an ini file; every section and key it lists is read as text, as a
-// number and as a whole section.
+// input is an ini file; the sections and keys it lists (the first eight of
+// each: every call reads the file again) are read as text, as a number and
+// as a whole section.
 #include "FuzzSupport.h"
 
 #include <win/Profile.h>
@@ -27,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<wchar_t> buffer(4096);
   GetPrivateProfileStringW(nullptr, nullptr, L"", buffer.data(), DWORD(buffer.size()), file.c_str());
   std::vector<std::wstring> sections = Names(buffer);
-  if (sections.size() > 32) sections.resize(32);
+  if (sections.size() > 8) sections.resize(8);
   for (const std::wstring& section : sections) {
     std::vector<wchar_t> keys(4096);
     GetPrivateProfileStringW(section.c_str(), nullptr, L"", keys.data(), DWORD(keys.size()), file.c_str());
     std::vector<std::wstring> names = Names(keys);
-    if (names.size() > 32) names.resize(32);
+    if (names.size() > 8) names.resize(8);
     for (const std::wstring& key : names) {
       wchar_t value[64];
       GetPrivateProfileStringW(section.c_str(), key.c_str(), L"-", value, 64, file.c_str());
