@@ -135,10 +135,10 @@ all_sessions() {
     echo "== $target ($seconds s)"
     ( session "$target" "$seconds" ) >"$log" 2>&1 || true
     after=$(find "$top/out/fuzz/crashes/$target" -type f | wc -l)
-    # The fork mode's last progress line: "#N: cov: C ft: F corp: ... exec/s: E ..."
+    # The fork mode's last progress line: "#N: cov: C ft: F corp: K exec/s E oom/timeout/crash: ..."
     stats=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1)
     execs=$(sed -nE 's/^#([0-9]+): .*/\1/p' <<<"$stats")
-    rate=$(sed -nE 's/.* exec\/s: ([0-9]+).*/\1/p' <<<"$stats")
+    rate=$(sed -nE 's/.* exec\/s:? ([0-9]+).*/\1/p' <<<"$stats")
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$stats")
     summary+=("$(printf '%-22s %12s %9s %8s %9s' "$target" "${execs:-?}" "${rate:-?}" "${cov:-?}" $((after - before)))")
   done
