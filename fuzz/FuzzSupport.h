@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -67,19 +69,47 @@ constexpr size_t kThreadStack = size_t(4) << 20;
 
 // Runs work on a thread with a stack of that size and waits for it: a reader
 // that recurses once per level of its input must stop at a depth that fits
-// the stack a thread of the suite's own platform has.
-inline void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, stackBytes);
-  pthread_t thread;
-  auto call = [](void* w) -> void* {
-    (*static_cast<const std::function<void()>*>(w))();
+// the stack a thread of the suite's own platform has. The thread is started
+// with the first input and serves every later one (starting a thread of that
+// stack costs more than most inputs take to read); one size per process.
+class StackThread {
+ public:
+  explicit StackThread(size_t stackBytes) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stackBytes);
+    if (pthread_create(&m_thread, &attr, &StackThread::Serve, this) != 0) std::abort();
+    pthread_attr_destroy(&attr);
+  }
+  void Run(const std::function<void()>& work) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_work = &work;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_work == nullptr; });
+  }
+
+ private:
+  static void* Serve(void* self) {
+    auto& t = *static_cast<StackThread*>(self);
+    std::unique_lock<std::mutex> lock(t.m_mutex);
+    for (;;) {
+      t.m_changed.wait(lock, [&] { return t.m_work != nullptr; });
+      (*t.m_work)();
+      t.m_work = nullptr;
+      t.m_changed.notify_all();
+    }
     return nullptr;
-  };
-  if (pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&work)) != 0) std::abort();
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  }
+
+  pthread_t m_thread{};
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  const std::function<void()>* m_work = nullptr;
+};
+
+inline void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
+  static StackThread* thread = new StackThread(stackBytes);  // serves until the process ends
+  thread->Run(work);
 }
 
 }  // namespace fuzz

@@ -1,8 +1,9 @@
 // The DXF drawing reader: any bytes are read into a fresh database or refused
 // with a message; refused, they are read again recovering; what was read is written back as
 // R2000, and every entity read is asked its extents (hatch boundaries, proxies' graphics).
-// The bytes are also cut into groups in pieces, on threads, as a large drawing is, however small
-// they are: what comes out must be what one pass gives, strict and recovering.
+// The bytes are also cut into groups in pieces, as a large drawing is, however small they are
+// (the pieces in turn on this thread: a thread per input would cost more than the reading):
+// what comes out must be what one pass gives, strict and recovering.
 #include "FuzzSupport.h"
 
 #include <cstdlib>
@@ -30,8 +31,11 @@ struct Cut {
 };
 
 Cut CutIn(std::string_view text, bool recover, unsigned pieces) {
-  DxfTags tags;
-  tags.setPieces(pieces);
+  // One cutter per piece count, kept from input to input: its group buffer is
+  // mapped once, not at every cut.
+  static DxfTags cutters[5];
+  DxfTags& tags = cutters[pieces];
+  tags.setPieces(pieces, true);
   Cut c;
   c.ok = tags.read(text, recover, c.error, &c.skipped);
   if (c.ok) {

@@ -1,6 +1,7 @@
 // The profile (ini) reader and the detection of a text file's code page: the
-// input is an ini file; every section and key it lists is read as text, as a
-// number and as a whole section.
+// input is an ini file; the sections and keys it lists (the first four of
+// each: every call reads the file again) are read as text, as a number and
+// as a whole section.
 #include "FuzzSupport.h"
 
 #include <win/Profile.h>
@@ -24,21 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CodePage::DecodeText(bytes, &found);
 
   const std::wstring file = fuzz::ScratchFile("fuzz.ini", bytes);
-  std::vector<wchar_t> buffer(4096);
+  // The callers' buffers, made once; each starts as an empty list.
+  static std::vector<wchar_t> buffer(4096), keys(4096), lines(512);
+  buffer[0] = buffer[1] = 0;
   GetPrivateProfileStringW(nullptr, nullptr, L"", buffer.data(), DWORD(buffer.size()), file.c_str());
   std::vector<std::wstring> sections = Names(buffer);
-  if (sections.size() > 32) sections.resize(32);
+  if (sections.size() > 4) sections.resize(4);
   for (const std::wstring& section : sections) {
-    std::vector<wchar_t> keys(4096);
+    keys[0] = keys[1] = 0;
     GetPrivateProfileStringW(section.c_str(), nullptr, L"", keys.data(), DWORD(keys.size()), file.c_str());
     std::vector<std::wstring> names = Names(keys);
-    if (names.size() > 32) names.resize(32);
+    if (names.size() > 4) names.resize(4);
     for (const std::wstring& key : names) {
       wchar_t value[64];
       GetPrivateProfileStringW(section.c_str(), key.c_str(), L"-", value, 64, file.c_str());
       GetPrivateProfileIntW(section.c_str(), key.c_str(), -7, file.c_str());
     }
-    std::vector<wchar_t> lines(512);
     GetPrivateProfileSectionW(section.c_str(), lines.data(), DWORD(lines.size()), file.c_str());
   }
   return 0;

@@ -2,9 +2,13 @@
 # The fuzz targets of fuzz/ (built by the AddressSanitizer build, build-asan/).
 #
 #   tools/fuzz.sh TARGET [SECONDS]    a fuzzing session of one target (300 s by default)
-#                                     over its seed corpus, going on past crashes; new inputs
-#                                     are kept in out/fuzz/TARGET/, crash inputs in
+#                                     over its seed corpus with its dictionary
+#                                     (fuzz/dict/TARGET.dict), going on past crashes; new
+#                                     inputs are kept in out/fuzz/TARGET/, crash inputs in
 #                                     out/fuzz/crashes/TARGET/
+#   tools/fuzz.sh --all [SECONDS]     a session of every target in turn (300 s each by
+#                                     default), then a line per target: executions, rate,
+#                                     coverage and new findings
 #   tools/fuzz.sh --regression [TARGET...]
 #                                     every seed and regression input, once each, through its
 #                                     target; fails when any input fails and lists them
@@ -19,7 +23,9 @@ jobs="${KTN_JOBS:-$(nproc)}"
 targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info profile zip xlsx expression image
          http-reply engine-reply script linetype-file takeoff-record slide-file question-site panel-formula
          uri-list
-         display-resources xim-styles resource-script)
+         display-resources xim-styles resource-script
+         url-policy browser-events download-reply http-request-engine lisp-file registry-store
+         module-resources specialty-catalog side-toolbar extension-records ado-connection-string x11-clipboard)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
@@ -35,7 +41,7 @@ declare -A regression=(
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=10 -rss_limit_mb=2048)
 
-usage() { sed -n '2,14s/^# \?//p' "$0"; }
+usage() { sed -n '2,18s/^# \?//p' "$0"; }
 
 known() {
   local t
@@ -104,19 +110,46 @@ session() {
   known "$target"
   build_targets "$target"
   local corpus="$top/out/fuzz/$target" crashes="$top/out/fuzz/crashes/$target"
+  local dict=()
   mkdir -p "$corpus" "$crashes"
+  [ -f "$top/fuzz/dict/$target.dict" ] && dict=(-dict="$top/fuzz/dict/$target.dict")
   cd "$crashes"
   # New inputs go to the first folder; the seeds are read, never written. A
   # child process fuzzes, so that the session goes on past a crash, hang or
   # blow-up (each kept in the crash folder).
-  "$build/bin/fuzz-$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/bin/fuzz-$target" "${limits[@]}" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$crashes/" "$corpus" "$top/fuzz/corpus/$target"
+}
+
+# Every target for SECONDS each, one after another; the session's output goes
+# to out/fuzz/logs/TARGET.log and a line per target sums it up.
+all_sessions() {
+  local seconds=${1:-300} target log before after stats execs rate cov summary=()
+  build_targets "${targets[@]}"
+  mkdir -p "$top/out/fuzz/logs"
+  for target in "${targets[@]}"; do
+    log="$top/out/fuzz/logs/$target.log"
+    mkdir -p "$top/out/fuzz/crashes/$target"
+    before=$(find "$top/out/fuzz/crashes/$target" -type f | wc -l)
+    echo "== $target ($seconds s)"
+    ( session "$target" "$seconds" ) >"$log" 2>&1 || true
+    after=$(find "$top/out/fuzz/crashes/$target" -type f | wc -l)
+    # The fork mode's last progress line: "#N: cov: C ft: F corp: K exec/s E oom/timeout/crash: ..."
+    stats=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1)
+    execs=$(sed -nE 's/^#([0-9]+): .*/\1/p' <<<"$stats")
+    rate=$(sed -nE 's/.* exec\/s:? ([0-9]+).*/\1/p' <<<"$stats")
+    cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$stats")
+    summary+=("$(printf '%-22s %12s %9s %8s %9s' "$target" "${execs:-?}" "${rate:-?}" "${cov:-?}" $((after - before)))")
+  done
+  printf '%-22s %12s %9s %8s %9s\n' target executions exec/s coverage findings
+  printf '%s\n' "${summary[@]}"
 }
 
 case "${1:-}" in
   --list) printf '%s\n' "${targets[@]}" ;;
   --regression) shift; regression "$@" ;;
+  --all) shift; all_sessions "$@" ;;
   -h|--help) usage ;;
   "") usage >&2; exit 2 ;;
   *) session "$@" ;;

@@ -22,9 +22,9 @@ struct Cut {
   unsigned pieces = 0;
 };
 
-Cut cut(const std::string& text, bool recover, unsigned pieces) {
+Cut cut(const std::string& text, bool recover, unsigned pieces, bool inTurn = false) {
   DxfTags tags;
-  tags.setPieces(pieces);
+  tags.setPieces(pieces, inTurn);
   Cut c;
   c.ok = tags.read(text, recover, c.error, &c.skipped);
   c.pieces = tags.piecesCut();
@@ -35,31 +35,35 @@ Cut cut(const std::string& text, bool recover, unsigned pieces) {
   return c;
 }
 
-// The same text cut in one pass and in pieces comes out the same, read strictly and recovering.
-// The number of pieces the last cut took.
+// The same text cut in one pass and in pieces (on threads, and in turn on one thread) comes out the
+// same, read strictly and recovering. The number of pieces the last cut took.
 unsigned expectSameCut(const std::string& text, unsigned pieces) {
   unsigned took = 0;
   for (bool recover : {false, true}) {
     SCOPED_TRACE(recover ? "recovering" : "strict");
     Cut one = cut(text, recover, 1);
-    Cut many = cut(text, recover, pieces);
     EXPECT_EQ(one.pieces, 1u);
-    EXPECT_EQ(many.ok, one.ok);
-    EXPECT_EQ(CodePage::ToUtf8(many.error), CodePage::ToUtf8(one.error));
-    EXPECT_EQ(many.skipped.size(), one.skipped.size());
-    for (size_t k = 0; k < std::min(many.skipped.size(), one.skipped.size()); ++k)
-      EXPECT_EQ(CodePage::ToUtf8(many.skipped[k]), CodePage::ToUtf8(one.skipped[k])) << "fault " << k;
-    EXPECT_EQ(many.records, one.records);
-    EXPECT_EQ(many.maxHandle, one.maxHandle);
-    EXPECT_EQ(many.tags.size(), one.tags.size());
-    size_t differ = 0;
-    for (size_t k = 0; k < std::min(many.tags.size(), one.tags.size()); ++k) {
-      const DxfTag &a = one.tags[k], &b = many.tags[k];
-      if (a.code != b.code || a.length != b.length || a.offset != b.offset) {
-        if (differ++ == 0) ADD_FAILURE() << "group " << k << " differs: code " << b.code << " at " << b.offset;
+    for (bool inTurn : {false, true}) {
+      SCOPED_TRACE(inTurn ? "pieces in turn" : "pieces on threads");
+      Cut many = cut(text, recover, pieces, inTurn);
+      EXPECT_EQ(many.ok, one.ok);
+      EXPECT_EQ(CodePage::ToUtf8(many.error), CodePage::ToUtf8(one.error));
+      EXPECT_EQ(many.skipped.size(), one.skipped.size());
+      for (size_t k = 0; k < std::min(many.skipped.size(), one.skipped.size()); ++k)
+        EXPECT_EQ(CodePage::ToUtf8(many.skipped[k]), CodePage::ToUtf8(one.skipped[k])) << "fault " << k;
+      EXPECT_EQ(many.records, one.records);
+      EXPECT_EQ(many.maxHandle, one.maxHandle);
+      EXPECT_EQ(many.tags.size(), one.tags.size());
+      size_t differ = 0;
+      for (size_t k = 0; k < std::min(many.tags.size(), one.tags.size()); ++k) {
+        const DxfTag &a = one.tags[k], &b = many.tags[k];
+        if (a.code != b.code || a.length != b.length || a.offset != b.offset) {
+          if (differ++ == 0) ADD_FAILURE() << "group " << k << " differs: code " << b.code << " at " << b.offset;
+        }
       }
+      if (took && many.pieces != took) ADD_FAILURE() << "in turn and on threads the text went in different pieces";
+      took = many.pieces;
     }
-    took = many.pieces;
   }
   return took;
 }

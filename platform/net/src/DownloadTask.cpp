@@ -1,6 +1,7 @@
 #include "DownloadTask.h"
 
-#include "ReplyLine.h"
+#include "DownloadReply.h"
+#include "DownloadState.h"
 
 #include <net/DownloadEngine.h>
 #include <net/NetSettings.h>
@@ -33,43 +34,14 @@ struct DownloadTaskTransfer {
   DownloadTask* task;
   FILE* file;
   uint64_t offset;
-  long status = 0;
-  int64_t contentLength = -1;
-  int64_t rangeStart = -1;
-  int64_t rangeTotal = -1;
-  std::string etag;
-  std::string lastModified;
+  net::DownloadReply reply;
   bool checked = false;  // the reply's headers were judged at its first bytes
   bool restart = false;  // the reply belongs to another version: start over
   bool writeFailed = false;
   bool stalled = false;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<DownloadTaskTransfer*>(user);
-    net::ReplyLine line = net::ReplyLine::Parse(data, size * count);
-    if (line.kind == net::ReplyLine::Status) {
-      t->status = line.status;
-      t->contentLength = t->rangeStart = t->rangeTotal = -1;
-      t->etag.clear();
-      t->lastModified.clear();
-      return size * count;
-    }
-    if (line.kind != net::ReplyLine::Field) return size * count;
-    const std::string& name = line.name;
-    const std::string& value = line.value;
-    if (name == "content-length") {
-      t->contentLength = std::atoll(value.c_str());
-    } else if (name == "content-range") {  // bytes START-END/TOTAL
-      long long start = -1, end = -1, total = -1;
-      if (std::sscanf(value.c_str(), "bytes %lld-%lld/%lld", &start, &end, &total) >= 2) {
-        t->rangeStart = start;
-        t->rangeTotal = total;
-      }
-    } else if (name == "etag") {
-      t->etag = value;
-    } else if (name == "last-modified") {
-      t->lastModified = value;
-    }
+    static_cast<DownloadTaskTransfer*>(user)->reply.TakeLine(data, size * count);
     return size * count;
   }
 
@@ -77,32 +49,30 @@ struct DownloadTaskTransfer {
   // task file; a whole file replaces it; anything else ends the attempt.
   bool Check() {
     DownloadTask& task = *this->task;
-    std::string validator = !etag.empty() ? etag : lastModified;
-    int64_t total = -1;
-    if (status == 206) {
-      if (rangeStart != static_cast<int64_t>(offset) ||
-          (task.m_knownTotal >= 0 && rangeTotal >= 0 && rangeTotal != task.m_knownTotal) ||
-          (!task.m_validator.empty() && !validator.empty() && validator != task.m_validator)) {
+    const net::DownloadReply::Decision decision = reply.Judge(offset, task.m_knownTotal, task.m_validator);
+    switch (decision.resume) {
+      case net::DownloadReply::Resume::Restart:
         restart = true;
         return false;
-      }
-      total = rangeTotal;
-    } else if (status == 200) {
-      if (offset > 0) {
-        // The server sent the whole file (another version, or no ranges).
-        std::fflush(file);
-        if (::ftruncate(::fileno(file), 0) != 0) {
-          writeFailed = true;
-          return false;
+      case net::DownloadReply::Resume::Refuse:
+        return false;
+      case net::DownloadReply::Resume::Whole:
+        if (offset > 0) {
+          std::fflush(file);
+          if (::ftruncate(::fileno(file), 0) != 0) {
+            writeFailed = true;
+            return false;
+          }
+          std::fseek(file, 0, SEEK_SET);
+          offset = 0;
+          task.m_done = 0;
         }
-        std::fseek(file, 0, SEEK_SET);
-        offset = 0;
-        task.m_done = 0;
-      }
-      total = contentLength;
-    } else {
-      return false;
+        break;
+      case net::DownloadReply::Resume::Continue:
+        break;
     }
+    const int64_t total = decision.total;
+    const std::string validator = reply.Validator();
     if (total != task.m_knownTotal || validator != task.m_validator) {
       task.m_knownTotal = total;
       task.m_validator = validator;
@@ -148,32 +118,20 @@ DownloadTask::DownloadTask(std::string target, std::string url)
 DownloadTask::~DownloadTask() { Stop(); }
 
 bool DownloadTask::ReadState(const std::string& target, std::string& url, int64_t& total, std::string& validator) {
-  std::ifstream in(target + ".td.cfg");
-  if (!in) return false;
-  std::string line;
-  if (!std::getline(in, line) || line != "KTN-TASK 1") return false;
-  url.clear();
-  total = -1;
-  validator.clear();
-  while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "url") url = value;
-    if (key == "total") total = std::atoll(value.c_str());
-    if (key == "validator") validator = value;
-  }
-  return !url.empty();
+  net::DownloadState state;
+  if (!net::DownloadState::Read(target + ".td.cfg", state)) return false;
+  url = state.url;
+  total = state.total;
+  validator = state.validator;
+  return true;
 }
 
 bool DownloadTask::WriteState() {
-  std::string temp = m_stateFile + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << "KTN-TASK 1\nurl=" << m_url << "\ntotal=" << m_knownTotal << "\nvalidator=" << m_validator << "\n";
-    if (!out.flush()) return false;
-  }
-  return std::rename(temp.c_str(), m_stateFile.c_str()) == 0;
+  net::DownloadState state;
+  state.url = m_url;
+  state.total = m_knownTotal;
+  state.validator = m_validator;
+  return state.Write(m_stateFile);
 }
 
 void DownloadTask::Start() {
@@ -317,21 +275,21 @@ DownloadTask::Attempt DownloadTask::Once() {
     m_fresh = true;
     return Attempt::Restart;
   }
-  if (t.status == 416 && offset > 0) {
+  if (t.reply.status == 416 && offset > 0) {
     if (static_cast<int64_t>(offset) != m_knownTotal) {
       m_fresh = true;
       return Attempt::Restart;
     }
-  } else if (t.status >= 400) {
+  } else if (t.reply.status >= 400) {
     m_error = XL_ERROR_REFUSED;
-    return t.status >= 500 ? Attempt::Retry : Attempt::Failed;
+    return t.reply.status >= 500 ? Attempt::Retry : Attempt::Failed;
   } else if (rc != CURLE_OK) {
     m_error = t.stalled || rc == CURLE_OPERATION_TIMEDOUT ? XL_ERROR_STALLED : XL_ERROR_CANNOT_CONNECT;
     return Attempt::Retry;
-  } else if (t.status == 200 && !t.checked && offset > 0) {
+  } else if (t.reply.status == 200 && !t.checked && offset > 0) {
     m_fresh = true;  // a whole, empty file in the place of our part
     return Attempt::Restart;
-  } else if (t.status != 200 && t.status != 206) {
+  } else if (t.reply.status != 200 && t.reply.status != 206) {
     m_error = XL_ERROR_REFUSED;
     return Attempt::Failed;
   } else if (!t.checked && !t.Check()) {

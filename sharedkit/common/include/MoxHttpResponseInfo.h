@@ -7,6 +7,10 @@
 
 class AFX_EXT_CLASS CMoxHttpResponseInfo {
  public:
+  // Takes the status code, length, Last-Modified and Server of the request's
+  // reply, once its headers are in; what the reply does not give stays.
+  void ReadHeaders(HINTERNET request);
+
   int m_nStatusCode = 0;     // 0 when not given (no reply)
   LONGLONG m_nContentLength = 0;  // 0 when not given; 64 bits for replies past 4 GiB
   CString m_strLastModified;

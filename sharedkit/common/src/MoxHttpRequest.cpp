@@ -13,20 +13,6 @@ void CloseInternet(HINTERNET& handle) {
   handle = nullptr;
 }
 
-// A header of the reply as text: the length is asked first, then the text is
-// read into a buffer of that length and 2 more bytes. False when the reply
-// does not have it.
-bool QueryHeader(HINTERNET request, DWORD level, CString& text) {
-  DWORD length = 0;
-  if (HttpQueryInfo(request, level, nullptr, &length, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-    return false;
-  std::vector<BYTE> buffer(length + 2, 0);
-  DWORD size = length + 2;
-  if (!HttpQueryInfo(request, level, buffer.data(), &size, nullptr)) return false;
-  text = CString(reinterpret_cast<const wchar_t*>(buffer.data()), static_cast<int>(size / sizeof(wchar_t)));
-  return true;
-}
-
 }  // namespace
 
 CMoxHttpRequest::CMoxHttpRequest(int nRequestId, HWND hOwnerWnd, const CMoxHttpRequestParams& params)
@@ -141,14 +127,7 @@ void CMoxHttpRequest::OnConnected() {
   m_hSendReadThread = StartWorker(&SendReadWorker);
 }
 
-void CMoxHttpRequest::OnSent() {
-  CString text;
-  if (QueryHeader(m_hRequest, HTTP_QUERY_STATUS_CODE, text) && !text.IsEmpty()) m_response.m_nStatusCode = _wtoi(text);
-  if (QueryHeader(m_hRequest, HTTP_QUERY_CONTENT_LENGTH, text) && !text.IsEmpty())
-    m_response.m_nContentLength = _wtoi64(text);
-  if (QueryHeader(m_hRequest, HTTP_QUERY_LAST_MODIFIED, text)) m_response.m_strLastModified = text;
-  if (QueryHeader(m_hRequest, HTTP_QUERY_SERVER, text)) m_response.m_strServer = text;
-}
+void CMoxHttpRequest::OnSent() { m_response.ReadHeaders(m_hRequest); }
 
 void CMoxHttpRequest::OnReadDone() { m_response.m_bLastReadOk = m_nLastRead.load(); }
 

@@ -141,7 +141,8 @@ std::vector<size_t> DxfChunkedCut::pieceStarts(std::string_view text, unsigned p
   return starts;
 }
 
-bool DxfChunkedCut::cut(std::string_view text, DxfTag* out, size_t room, unsigned pieces, Outcome& outcome) {
+bool DxfChunkedCut::cut(std::string_view text, DxfTag* out, size_t room, unsigned pieces, Outcome& outcome,
+                        bool inTurn) {
   outcome = Outcome();
   if (pieces < 2) return false;
   std::vector<size_t> starts = pieceStarts(text, pieces);
@@ -152,28 +153,40 @@ bool DxfChunkedCut::cut(std::string_view text, DxfTag* out, size_t room, unsigne
     all[k].from = k == 0 ? 0 : starts[k - 1];
     all[k].to = k + 1 < n ? starts[k] : text.size();
   }
-  // Each thread counts the lines of its piece; once all have, each knows where its groups go.
-  std::barrier<> counted((ptrdiff_t)n);
-  auto work = [&](size_t k) {
+  auto count = [&](size_t k) {
     Piece& piece = all[k];
     piece.lines = countLines(text.data() + piece.from, text.data() + piece.to);
-    counted.arrive_and_wait();
+  };
+  // Once every piece's lines are counted, each knows where its groups go.
+  auto cutCounted = [&](size_t k) {
+    Piece& piece = all[k];
     for (size_t j = 0; j < k; ++j) piece.base += all[j].lines / 2;
     // A piece begun on a value line would run into the next one's places: it stops short.
     cutPiece(text, out, k + 1 < n ? std::min(room, piece.base + piece.lines / 2) : room, piece);
   };
-  std::vector<std::thread> threads;
-  threads.reserve(n - 1);
-  for (size_t k = 1; k < n; ++k) {
-    try {
-      threads.emplace_back(work, k);
-    } catch (...) {
-      // A thread not had: its piece stays uncut (not whole), and the others do not wait for it.
-      counted.arrive_and_drop();
+  if (inTurn) {
+    for (size_t k = 0; k < n; ++k) count(k);
+    for (size_t k = 0; k < n; ++k) cutCounted(k);
+  } else {
+    std::barrier<> counted((ptrdiff_t)n);
+    auto work = [&](size_t k) {
+      count(k);
+      counted.arrive_and_wait();
+      cutCounted(k);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(n - 1);
+    for (size_t k = 1; k < n; ++k) {
+      try {
+        threads.emplace_back(work, k);
+      } catch (...) {
+        // A thread not had: its piece stays uncut (not whole), and the others do not wait for it.
+        counted.arrive_and_drop();
+      }
     }
+    work(0);
+    for (auto& t : threads) t.join();
   }
-  work(0);
-  for (auto& t : threads) t.join();
 
   for (size_t k = 0; k < n; ++k) {
     const Piece& piece = all[k];

@@ -39,8 +39,10 @@ class DxfChunkedCut {
   static unsigned piecesFor(size_t bytes);
 
   // Cuts the text in up to `pieces` pieces into out (room for `room` groups). False when the
-  // text cannot be taken this way; out then holds nothing to go by.
-  static bool cut(std::string_view text, DxfTag* out, size_t room, unsigned pieces, Outcome& outcome);
+  // text cannot be taken this way; out then holds nothing to go by. inTurn cuts the pieces one
+  // after another on this thread, as the threads would (what a check of the pieces wants).
+  static bool cut(std::string_view text, DxfTag* out, size_t room, unsigned pieces, Outcome& outcome,
+                  bool inTurn = false);
 
   // Where the pieces of a text would start, after the text's own start: each a line "0" (blanks
   // around it allowed) followed by a line starting with a letter, found from an even share of

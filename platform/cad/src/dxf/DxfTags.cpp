@@ -196,7 +196,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   Structure structure;
   DxfChunkedCut::Outcome cut;
   const unsigned pieces = m_pieces ? m_pieces : DxfChunkedCut::piecesFor(text.size());
-  if (pieces > 1 && DxfChunkedCut::cut(text, m_tags.writable(), room, pieces, cut)) {
+  if (pieces > 1 && DxfChunkedCut::cut(text, m_tags.writable(), room, pieces, cut, m_piecesInTurn)) {
     m_tags.setSize(cut.tags);
     m_piecesCut = (unsigned)cut.pieces;
     m_records = cut.records;

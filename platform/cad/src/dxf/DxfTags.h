@@ -47,8 +47,12 @@ class KTN_CAD_API DxfTags {
     return std::string_view(b, e - b);
   }
   // Cuts texts in up to n pieces, on as many threads: 0 (as made) as suits the text's size and
-  // the machine, 1 in one pass. What comes out is the same either way.
-  void setPieces(unsigned n) { m_pieces = n; }
+  // the machine, 1 in one pass. What comes out is the same either way. inTurn cuts the pieces
+  // one after another on the reading thread instead (for checks of the pieces).
+  void setPieces(unsigned n, bool inTurn = false) {
+    m_pieces = n;
+    m_piecesInTurn = inTurn;
+  }
   // The pieces the last text read was cut in (1: one pass).
   unsigned piecesCut() const { return m_piecesCut; }
   // The text is a file mapped read-only: pages of it read already may be given back, and are
@@ -68,6 +72,7 @@ class KTN_CAD_API DxfTags {
   size_t m_records = 0;
   uint64_t m_maxHandle = 0;
   unsigned m_pieces = 0, m_piecesCut = 1;
+  bool m_piecesInTurn = false;
   bool m_releasable = false;
   size_t m_released = 0;  // bytes of the text given back
 };

@@ -1,0 +1,3 @@
+(defun c:KtnWall (/ p) (command "LINE" p))
+(DEFUN C:算量 () (princ))
+(defun helper (x) x)

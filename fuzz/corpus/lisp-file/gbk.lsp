@@ -1,0 +1,1 @@
+(defun c:CN () (princ "жпнд"))

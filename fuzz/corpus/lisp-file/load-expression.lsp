@@ -1,0 +1,4 @@
+(load "other.lsp")
+(defun	c:Tab
+()
+)
