@@ -10,6 +10,8 @@
 #include <ui/CommCtrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -310,6 +312,36 @@ TEST(UpdateDlgSource, OnlyHttpsAndLoopbackDescriptionsAreTrusted) {
       {L"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CUpdateDlg::IsTrustedSource(c.url), c.trusted) << Utf8(c.url);
+}
+
+// The resident memory of this process, in bytes (0 when unknown).
+size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  return 0;
+}
+
+// A large installer passes through a few pieces of memory on its way to disk:
+// the process does not grow with it.
+TEST_F(UpdateDlgTest, ALargeInstallerDoesNotGrowTheProcess) {
+  const size_t size = 64u << 20;
+  const std::string bytes = ServeInstaller(size, 7);
+  Describe(Md5Of(bytes));
+  auto responder = Answer(IDNO);
+  const size_t before = ResidentBytes();
+  if (before == 0) GTEST_SKIP() << "no resident size to read";
+  size_t peak = before;
+  ASSERT_TRUE(Begin(Read()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        peak = std::max(peak, ResidentBytes());
+        return !m_boxes.empty();
+      },
+      60));
+  EXPECT_EQ(fs::file_size(InstallerFile()), size);
+  EXPECT_LT(peak - before, size / 2) << "grew by " << (peak - before) / 1024 << " KiB";
 }
 
 // A name or version from the description that holds separators, drive colons
