@@ -314,6 +314,21 @@ TEST(UpdateDlgSource, OnlyHttpsAndLoopbackDescriptionsAreTrusted) {
   for (const auto& c : cases) EXPECT_EQ(CUpdateDlg::IsTrustedSource(c.url), c.trusted) << Utf8(c.url);
 }
 
+// Whether a sanitizer keeps freed memory (its quarantine) and shadows what is
+// used: the resident size then says nothing about what the code holds.
+constexpr bool kSanitizedMemory =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 // The resident memory of this process, in bytes (0 when unknown).
 size_t ResidentBytes() {
   std::ifstream status("/proc/self/status");
@@ -324,8 +339,9 @@ size_t ResidentBytes() {
 }
 
 // A large installer passes through a few pieces of memory on its way to disk:
-// the process does not grow with it.
+// the process does not grow with it (measured in the plain build only).
 TEST_F(UpdateDlgTest, ALargeInstallerDoesNotGrowTheProcess) {
+  if (kSanitizedMemory) GTEST_SKIP() << "the sanitizer's quarantine grows the resident size";
   const size_t size = 64u << 20;
   const std::string bytes = ServeInstaller(size, 7);
   Describe(Md5Of(bytes));
