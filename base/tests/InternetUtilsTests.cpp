@@ -3,6 +3,7 @@
 #include "XLEngine.h"
 
 #include "NetTestSupport.h"
+#include "ScriptedHttpServer.h"
 #include "TestFiles.h"
 
 #include <net/WinInet.h>
@@ -101,6 +102,88 @@ TEST_F(InternetUtilsTest, RepeatDownloadTriesAndReportsEachFailure) {
   EXPECT_EQ(InternetUtils::RepeatDownload(Url("/flaky.xml"), Wide(Local("flaky.xml")), 3, error), 1);
   EXPECT_EQ(std::wstring(error).rfind(L"第 1 次下载文件失败。", 0), 0u);
   EXPECT_EQ(ReadAll(Local("flaky.xml")), "data");
+}
+
+// Redirects are followed, relative ones included, but one from a trusted
+// address (HTTPS, loopback) to one that is not is refused before the new
+// address is asked anything; the address the bytes came from is reported.
+// "127.1" reaches this machine too, but is no loopback host by its name: it
+// stands for a foreign host here.
+TEST_F(InternetUtilsTest, RedirectsNeverLeaveTrustedGround) {
+  WriteAll(m_content / "list.xml", "list");
+  WriteAll(m_content / "sub" / "list.xml", "sub list");
+  ktn::WebService other(m_content.string());
+  ASSERT_TRUE(other.Start());
+  const std::string foreign = "http://127.1:" + std::to_string(other.Port());
+  struct Case {
+    const char* what;
+    std::string target;  // the Location of /moved.xml
+    const char* body;    // null: refused
+    std::string final;
+  } cases[] = {
+      {"relative", "sub/list.xml", "sub list", m_web->Url("/sub/list.xml")},
+      {"from the root", "/list.xml", "list", m_web->Url("/list.xml")},
+      {"another loopback server", other.Url("/list.xml"), "list", other.Url("/list.xml")},
+      {"a foreign host over plain HTTP", foreign + "/far.xml", nullptr, ""},
+      {"another scheme", "ftp://127.0.0.1/list.xml", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    fs::path target = Local("list.xml");
+    WriteAll(target, "good local copy");
+    m_web->SetFault("/moved.xml", {ktn::Fault::Redirect, 0, -1, c.target});
+    wchar_t error[260] = L"";
+    CString final;
+    const int got = InternetUtils::Download(Url("/moved.xml"), Wide(target), error, 0, &final);
+    if (c.body) {
+      EXPECT_EQ(got, 1) << c.what << ": " << CodePage::ToUtf8(error);
+      EXPECT_EQ(ReadAll(target), c.body) << c.what;
+      EXPECT_EQ(final, CString(c.final)) << c.what;
+    } else {
+      EXPECT_EQ(got, 0) << c.what;
+      EXPECT_EQ(ReadAll(target), "good local copy") << c.what;
+      EXPECT_TRUE(final.IsEmpty()) << c.what;
+    }
+  }
+  EXPECT_EQ(other.CountRequests("/far.xml"), 0) << "the foreign host was never asked";
+  wchar_t error[260] = L"";
+  m_web->SetFault("/moved.xml", {ktn::Fault::Redirect, 0, -1, foreign + "/far.xml"});
+  EXPECT_EQ(InternetUtils::Download(Url("/moved.xml"), Wide(Local("x.xml")), error), 0);
+  EXPECT_EQ(std::wstring(error), L"URL地址 " + std::wstring(Url("/moved.xml")) + L" 转向了不可信的地址 " +
+                                     std::wstring(CString(foreign + "/far.xml")) + L"，已拒绝。");
+  // What starts on untrusted ground may move on it.
+  other.SetFault("/moved.xml", {ktn::Fault::Redirect, 0, -1, foreign + "/list.xml"});
+  CString final;
+  EXPECT_EQ(InternetUtils::Download(CString(foreign + "/moved.xml"), Wide(Local("y.xml")), error, 0, &final), 1)
+      << CodePage::ToUtf8(error);
+  EXPECT_EQ(final, CString(foreign + "/list.xml"));
+  // A redirect that never ends stops.
+  m_web->SetFault("/loop.xml", {ktn::Fault::Redirect, 0, -1, "/loop.xml"});
+  EXPECT_EQ(InternetUtils::Download(Url("/loop.xml"), Wide(Local("z.xml")), error), 0);
+  EXPECT_NE(std::wstring(error).find(L"转向次数过多"), std::wstring::npos) << CodePage::ToUtf8(error);
+  EXPECT_EQ(m_web->CountRequests("/loop.xml"), 6);
+}
+
+// A body may not pass the download's limit: one announced past it is not
+// read at all, one without a length stops at the limit; neither leaves a file.
+TEST_F(InternetUtilsTest, ABodyPastTheLimitIsRefused) {
+  WriteAll(m_content / "big.bin", std::string(5000, 'b'));
+  fs::path target = Local("big.bin");
+  wchar_t error[260] = L"";
+  EXPECT_EQ(InternetUtils::Download(Url("/big.bin"), Wide(target), error, 4999, nullptr), 0);
+  EXPECT_EQ(std::wstring(error), L"URL地址 " + std::wstring(Url("/big.bin")) +
+                                     L" 的文件大小 5000 字节超过上限 4999 字节。");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+  EXPECT_EQ(InternetUtils::Download(Url("/big.bin"), Wide(target), error, 5000, nullptr), 1);
+  EXPECT_EQ(ReadAll(target).size(), 5000u);
+
+  nettest::ScriptedHttpServer unsized;
+  unsized.Reply("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(300000, 'u'));
+  fs::remove(target);
+  EXPECT_EQ(InternetUtils::Download(CString(unsized.Url("/big.bin").c_str()), Wide(target), error, 100000, nullptr), 0);
+  EXPECT_NE(std::wstring(error).find(L"超过上限 100000 字节，已停止下载"), std::wstring::npos) << CodePage::ToUtf8(error);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
 // The catalogue's icon workers download from several threads at once; the

@@ -1,6 +1,12 @@
 // The product's update description: fetched from the address in the Update
 // section of ProductReg.ini, the entry of this product family picked out of
 // it, and the test whether it is newer than the installed version.
+//
+// The description's source is the address its bytes came from, after the
+// redirects (a redirect from a trusted address to one that is not is refused
+// by the transfer). The entry may give the installer's size in bytes
+// (attribute Size); without it the installer may be as large as the Update
+// section's MaxInstallerSize (bytes), or kDefaultMaxInstallerBytes.
 #pragma once
 #include "CatalogApi.h"
 #include "CatalogResult.h"
@@ -27,8 +33,18 @@ class CATALOG_API CUpdateXMLReader {
   CString GetUpdateVersion() const { return m_strVersion; }
   CString GetUpdateURL() const { return m_strURL; }
   CString GetFileMD5() const { return m_strMD5; }
-  // The address Init fetched the description from; empty after ReadFile.
+  // The address Init fetched the description from (the last one, after the
+  // redirects); empty after ReadFile.
   CString GetDescriptionURL() const { return m_strDescriptionURL; }
+  // The installer's size the entry gives; 0 when it gives none.
+  ULONGLONG GetInstallerSize() const { return m_nInstallerSize; }
+  // The most bytes the installer's download may take: the entry's size, else
+  // the configured ceiling.
+  ULONGLONG GetInstallerLimit() const;
+
+  static constexpr ULONGLONG kDefaultMaxInstallerBytes = 1ull << 30;
+  // A description is a few hundred bytes; this much is refused.
+  static constexpr ULONGLONG kMaxDescriptionBytes = 1ull << 20;
 
   // Whether the entry's version is newer than the installed full version.
   bool IsNeedUpdate() const;
@@ -52,4 +68,5 @@ class CATALOG_API CUpdateXMLReader {
   CString m_strURL;
   CString m_strMD5;
   CString m_strDescriptionURL;
+  ULONGLONG m_nInstallerSize = 0;
 };

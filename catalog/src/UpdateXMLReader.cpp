@@ -33,6 +33,32 @@ void CUpdateXMLReader::ClearText() {
   m_strURL.Empty();
   m_strMD5.Empty();
   m_strDescriptionURL.Empty();
+  m_nInstallerSize = 0;
+}
+
+namespace {
+
+// A whole number of bytes, written in decimal digits only; 0 when it is not one.
+ULONGLONG ReadByteCount(const CString& text) {
+  if (text.IsEmpty() || text.GetLength() > 19) return 0;
+  ULONGLONG value = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return 0;
+    value = value * 10 + static_cast<ULONGLONG>(text[i] - L'0');
+  }
+  return value;
+}
+
+}  // namespace
+
+ULONGLONG CUpdateXMLReader::GetInstallerLimit() const {
+  if (m_nInstallerSize) return m_nInstallerSize;
+  CString ceiling;
+  if (ReadUpdateKey(L"MaxInstallerSize", ceiling)) {
+    ceiling.Trim();
+    if (const ULONGLONG configured = ReadByteCount(ceiling)) return configured;
+  }
+  return kDefaultMaxInstallerBytes;
 }
 
 bool CUpdateXMLReader::IsWebAddress(const CString& url) {
@@ -63,9 +89,11 @@ bool CUpdateXMLReader::Init(LPTSTR pszError) {
     return false;
   }
   const CString localFile = CatalogUtils::GetSysDir() + localName;
-  if (!InternetUtils::RepeatDownload(url, localFile, 3, pszError)) return false;
+  CString source;
+  if (!InternetUtils::RepeatDownload(url, localFile, 3, pszError, kMaxDescriptionBytes, &source)) return false;
   if (!ReadFile(localFile, pszError)) return false;
-  m_strDescriptionURL = url;
+  // Where the bytes came from, not where the asking began.
+  m_strDescriptionURL = source;
   return true;
 }
 
@@ -78,6 +106,7 @@ CCatalogResult CUpdateXMLReader::ReadDescription(const CString& fileName) {
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"UpdateInfo");
   const CCatalogResult opened = OpenCatalog(px, fileName, L"加载升级版本信息Xml文件出错！");
   if (!opened) return opened;
+  CString size;
   CXTPPropExchangeEnumeratorPtr pEnum(px.GetEnumerator(L"Product"));
   for (POSITION pos = pEnum->GetPosition(); pos;) {
     CXTPPropExchangeSection sec(pEnum->GetNext(pos));
@@ -88,6 +117,7 @@ CCatalogResult CUpdateXMLReader::ReadDescription(const CString& fileName) {
     ExchangeText(sec, L"Version", m_strVersion);
     ExchangeText(sec, L"URL", m_strURL);
     ExchangeText(sec, L"MD5", m_strMD5);
+    ExchangeText(sec, L"Size", size);
     break;
   }
   if (m_strVersion.IsEmpty() || m_strURL.IsEmpty()) {
@@ -97,6 +127,11 @@ CCatalogResult CUpdateXMLReader::ReadDescription(const CString& fileName) {
   if (!IsWebAddress(m_strURL)) {
     ClearText();
     return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"读取URL地址信息出错！");
+  }
+  size.Trim();
+  if (!size.IsEmpty() && !(m_nInstallerSize = ReadByteCount(size))) {
+    ClearText();
+    return CCatalogResult::Error(CCatalogResult::Kind::Failed, L"读取安装包大小信息出错！");
   }
   return CCatalogResult();
 }

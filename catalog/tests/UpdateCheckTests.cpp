@@ -81,6 +81,71 @@ TEST_F(UpdateCheckTest, AMissingDescriptionFailsWithTheDownloadsText) {
   EXPECT_EQ(reader.GetUpdateVersion(), L"");
 }
 
+// The description's source is where its bytes came from: a redirect on
+// loopback is followed and the last address kept; one to a host that is not
+// trusted over plain HTTP ("127.1" stands for one: no loopback host by its
+// name) is refused before that host is asked anything.
+TEST_F(UpdateCheckTest, TheSourceIsTheAddressTheBytesCameFrom) {
+  ktn::WebService web((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
+  ktn::WebService other((fs::path(KTN_SOURCE_DIR) / "samples" / "web").string());
+  ASSERT_TRUE(web.Start());
+  ASSERT_TRUE(other.Start());
+  Install(web.Url("/update/Moved.xml"));
+  web.SetFault("/update/Moved.xml", {ktn::Fault::Redirect, 0, -1, other.Url("/update/UpdateInfo.xml")});
+  CUpdateXMLReader reader;
+  ASSERT_TRUE(reader.Init(error)) << error;
+  EXPECT_EQ(reader.GetDescriptionURL(), CString(other.Url("/update/UpdateInfo.xml").c_str()));
+
+  const std::string foreign = "http://127.1:" + std::to_string(other.Port()) + "/update/UpdateInfo.xml";
+  web.SetFault("/update/Moved.xml", {ktn::Fault::Redirect, 0, -1, foreign});
+  EXPECT_FALSE(reader.Init(error));
+  EXPECT_NE(std::wstring(error).find(L"转向了不可信的地址 " + std::wstring(CString(foreign.c_str()))),
+            std::wstring::npos)
+      << CString(error).ToUtf8();
+  EXPECT_EQ(reader.GetDescriptionURL(), L"");
+  EXPECT_EQ(reader.GetUpdateURL(), L"");
+  EXPECT_EQ(other.CountRequests("/update/UpdateInfo.xml"), 1) << "only the loopback redirect reached it";
+}
+
+// The entry may give the installer's size; without it the limit is the
+// ceiling of the Update section, or the default one. A size that is not a
+// whole number of bytes refuses the description.
+TEST_F(UpdateCheckTest, TheInstallersLimitComesFromTheEntryOrTheCeiling) {
+  fs::path root = Install("http://127.0.0.1/none.xml");
+  const std::string entry = "<UpdateInfo><Product Code=\"Benchset\" Version=\"2.2.0\" URL=\"http://127.0.0.1/s.exe\"";
+  struct {
+    const char* size;     // the Size attribute, null: none
+    const char* ceiling;  // MaxInstallerSize, null: none
+    bool read;
+    ULONGLONG limit;
+  } cases[] = {
+      {"123456", nullptr, true, 123456},
+      {"123456", "1000", true, 123456},
+      {nullptr, "5000000", true, 5000000},
+      {nullptr, "junk", true, CUpdateXMLReader::kDefaultMaxInstallerBytes},
+      {nullptr, nullptr, true, CUpdateXMLReader::kDefaultMaxInstallerBytes},
+      {"0", nullptr, false, 0},
+      {"-5", nullptr, false, 0},
+      {"1e9", nullptr, false, 0},
+      {"99999999999999999999", nullptr, false, 0},
+  };
+  for (auto& c : cases) {
+    std::string ini = "[Update]\r\nUpdateURL=http://127.0.0.1/none.xml\r\n";
+    if (c.ceiling) ini += std::string("MaxInstallerSize=") + c.ceiling + "\r\n";
+    WriteBytes(root / "sys/ProductReg.ini", ini);
+    folder.Write("u.xml", Xml(entry + (c.size ? std::string(" Size=\"") + c.size + "\"" : "") + "/></UpdateInfo>"));
+    CUpdateXMLReader reader;
+    const std::string what = std::string(c.size ? c.size : "-") + " " + (c.ceiling ? c.ceiling : "-");
+    ASSERT_EQ(reader.ReadFile(folder.Path("u.xml"), error), c.read) << what;
+    if (!c.read) {
+      EXPECT_STREQ(error, L"读取安装包大小信息出错！") << what;
+      EXPECT_EQ(reader.GetUpdateVersion(), L"") << what;
+      continue;
+    }
+    EXPECT_EQ(reader.GetInstallerLimit(), c.limit) << what;
+  }
+}
+
 TEST_F(UpdateCheckTest, ComparesThreeNumbersWithTheInstalledVersion) {
   struct {
     const char* entry;

@@ -201,6 +201,9 @@ DWORD XLGetErrorMsg(DWORD code, LPWSTR text, DWORD& length) {
     case XL_ERROR_STALLED:
       message = L"下载长时间没有进展，已停止。";
       break;
+    case XL_ERROR_TOO_LARGE:
+      message = L"文件超过下载大小的上限。";
+      break;
     case XL_ERROR_BUFFER_TOO_SMALL:
       message = L"缓冲区太小。";
       break;

@@ -39,6 +39,8 @@ struct DownloadTaskTransfer {
   bool restart = false;  // the reply belongs to another version: start over
   bool writeFailed = false;
   bool stalled = false;
+  bool tooLarge = false;  // the file would pass the engine's ceiling
+  uint64_t maxBytes = 0;
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     static_cast<DownloadTaskTransfer*>(user)->reply.TakeLine(data, size * count);
@@ -78,6 +80,10 @@ struct DownloadTaskTransfer {
       task.m_validator = validator;
       task.WriteState();
     }
+    if (total > 0 && static_cast<uint64_t>(total) > maxBytes) {
+      tooLarge = true;
+      return false;
+    }
     task.m_total = total > 0 ? static_cast<uint64_t>(total) : 0;
     checked = true;
     return true;
@@ -87,6 +93,10 @@ struct DownloadTaskTransfer {
     auto* t = static_cast<DownloadTaskTransfer*>(user);
     if (!t->checked && !t->Check()) return 0;
     size_t n = size * count;
+    if (t->task->m_done + n > t->maxBytes) {
+      t->tooLarge = true;
+      return 0;
+    }
     if (std::fwrite(data, 1, n, t->file) != n) {
       t->writeFailed = true;
       return 0;
@@ -237,6 +247,7 @@ DownloadTask::Attempt DownloadTask::Once() {
   std::setvbuf(file, fileBuffer.data(), _IOFBF, fileBuffer.size());
 
   DownloadTaskTransfer t{this, file, offset};
+  t.maxBytes = static_cast<uint64_t>(net::DownloadMaxBytes());
   net::StartTransport();
   CURL* c = ktn::net::curl::easy_init();
   char errorText[CURL_ERROR_SIZE] = {};
@@ -269,6 +280,13 @@ DownloadTask::Attempt DownloadTask::Once() {
   }
   if (t.writeFailed || !closed) {
     m_error = XL_ERROR_CANNOT_WRITE;
+    return Attempt::Failed;
+  }
+  if (t.tooLarge) {
+    // What came of it is no part of a file worth resuming.
+    std::remove(m_taskFile.c_str());
+    std::remove(m_stateFile.c_str());
+    m_error = XL_ERROR_TOO_LARGE;
     return Attempt::Failed;
   }
   if (t.restart) {

@@ -19,12 +19,12 @@ CHttpFile* CHttpConnection::OpenRequest(int verb, LPCTSTR objectName, LPCTSTR re
 }
 
 CHttpFile* CHttpConnection::OpenRequest(LPCTSTR verb, LPCTSTR objectName, LPCTSTR, DWORD_PTR context, LPCTSTR*, LPCTSTR,
-                                        DWORD) {
+                                        DWORD flags) {
   CString object = objectName && *objectName ? CString(objectName) : CString(L"/");
   if (object[0] != L'/') object = L"/" + object;
   std::string url = ktn::HttpRequest::AddressOf(m_bSecure, CodePage::ToUtf8(m_strServer.str()), m_nPort,
                                                 CodePage::ToUtf8(object.str()));
   DWORD timeout = m_pSession ? m_pSession->m_dwConnectTimeout : 0;
   DWORD retries = m_pSession ? m_pSession->m_dwConnectRetries : 0;
-  return new CHttpFile(CodePage::ToUtf8(verb ? verb : L"GET"), url, context, timeout, retries);
+  return new CHttpFile(CodePage::ToUtf8(verb ? verb : L"GET"), url, context, timeout, retries, flags);
 }

@@ -4,12 +4,13 @@
 #include <win/CodePage.h>
 
 CHttpFile::CHttpFile(const std::string& method, const std::string& url, DWORD_PTR context, DWORD connectTimeoutMs,
-                     DWORD connectRetries)
+                     DWORD connectRetries, DWORD flags)
     : m_method(method),
       m_url(url),
       m_dwContext(context),
       m_dwConnectTimeout(connectTimeoutMs),
-      m_dwConnectRetries(connectRetries) {}
+      m_dwConnectRetries(connectRetries),
+      m_dwFlags(flags) {}
 
 CHttpFile::~CHttpFile() { Close(); }
 
@@ -29,6 +30,7 @@ BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD headersLength, LPVOID optiona
   ktn::HttpRequest::Options options;
   options.connectTimeoutMs = static_cast<long>(m_dwConnectTimeout);
   options.connectRetries = static_cast<int>(m_dwConnectRetries);
+  options.followRedirects = (m_dwFlags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;
   m_request = std::make_unique<ktn::HttpRequest>(m_method, m_url, options);
   std::string all = m_extraHeaders;
   if (headers && headersLength) all += CodePage::ToUtf8(std::wstring(headers, headersLength));
@@ -66,6 +68,9 @@ BOOL CHttpFile::QueryInfo(DWORD infoLevel, CString& text) const {
       break;
     case HTTP_QUERY_LAST_MODIFIED:
       text = CString(m_request->Header("Last-Modified"));
+      break;
+    case HTTP_QUERY_LOCATION:
+      text = CString(m_request->Header("Location"));
       break;
     default:
       return FALSE;

@@ -47,7 +47,8 @@ struct HttpRequestCallbacks {
     } else if (line.kind == net::ReplyLine::End) {
       bool interim = self->m_status >= 100 && self->m_status < 200;
       // A redirect goes on (or fails at the limit), so its reply is not the final one.
-      bool followed = self->m_status >= 300 && self->m_status < 400 && self->m_replyHeaders.count("location");
+      bool followed = self->m_options.followRedirects && self->m_status >= 300 && self->m_status < 400 &&
+                      self->m_replyHeaders.count("location");
       if (followed) ++self->m_redirects;
       if (!interim && !followed) self->m_headersDone = true;
     } else if (line.kind == net::ReplyLine::Field) {
@@ -143,6 +144,7 @@ bool HttpRequest::Start() {
   }
   ktn::net::curl::easy_setopt(c, CURLOPT_URL, m_url.c_str());
   net::SetUpTransfer(c);
+  if (!m_options.followRedirects) ktn::net::curl::easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   if (m_options.connectTimeoutMs > 0)
     ktn::net::curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
   long stall = m_options.stallSeconds > 0 ? m_options.stallSeconds : net::StallSeconds();

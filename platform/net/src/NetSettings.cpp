@@ -28,6 +28,7 @@ long StallSeconds() { return Number("KTN_HTTP_STALL_SECONDS", 30, 1); }
 long MaxRedirects() { return Number("KTN_HTTP_MAX_REDIRECTS", 5, 0); }
 std::string CaFile() { return Text("KTN_HTTP_CA_FILE"); }
 long DownloadStallSeconds() { return Number("KTN_DOWNLOAD_STALL_SECONDS", 60, 1); }
+long long DownloadMaxBytes() { return Number("KTN_DOWNLOAD_MAX_BYTES", 1L << 30, 1); }
 
 void StartTransport() {
   static std::once_flag once;

@@ -1,6 +1,7 @@
 #include <net/DownloadEngine.h>
 
 #include "NetTestSupport.h"
+#include "ScriptedHttpServer.h"
 
 #include <thread>
 
@@ -18,6 +19,7 @@ class DownloadEngineTest : public ServedFolder {
     m_web->ReleaseStalls();
     XLUninitDownloadEngine();
     ::unsetenv("KTN_DOWNLOAD_STALL_SECONDS");
+    ::unsetenv("KTN_DOWNLOAD_MAX_BYTES");
     ServedFolder::TearDown();
   }
   // Polls the task as the suite does until it finishes or fails; its status.
@@ -85,6 +87,35 @@ TEST_F(DownloadEngineTest, ResumesAfterADroppedConnection) {
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests.front().range, "");
   EXPECT_EQ(requests.back().range, "bytes=300000-");
+}
+
+// A file past the engine's ceiling is refused: announced larger, at its
+// headers; without a length, where it passes the ceiling. Neither leaves a
+// task file to resume, and the target stays as it was.
+TEST_F(DownloadEngineTest, AFilePastTheCeilingIsRefused) {
+  Serve("big.bin", 300000);
+  ScriptedHttpServer unsized;
+  unsized.Reply("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(300000, 'u'));
+  ::setenv("KTN_DOWNLOAD_MAX_BYTES", "200000", 1);
+  for (const std::wstring& url : {Url("/big.bin"), unsized.Url("/big.bin")}) {
+    fs::path target = m_local / "big.bin";
+    WriteAll(target, "good");
+    long id = 0;
+    ASSERT_EQ(XLURLDownloadToFile(Wide(target).c_str(), url.c_str(), L"", id), 0u);
+    EXPECT_EQ(Wait(id), XL_STATUS_FAILED);
+    EXPECT_EQ(XLGetTaskError(id), static_cast<DWORD>(XL_ERROR_TOO_LARGE));
+    XLStopTask(id);
+    EXPECT_EQ(ReadAll(target), "good");
+    EXPECT_FALSE(fs::exists(target.string() + ".td"));
+  }
+  // At the ceiling itself the file comes.
+  ::setenv("KTN_DOWNLOAD_MAX_BYTES", "300000", 1);
+  fs::path target = m_local / "big.bin";
+  long id = Download("/big.bin", target);
+  EXPECT_EQ(Wait(id), XL_STATUS_FINISHED);
+  XLStopTask(id);
+  EXPECT_EQ(fs::file_size(target), 300000u);
+  ::unsetenv("KTN_DOWNLOAD_MAX_BYTES");
 }
 
 // No byte for the stall time fails the task; the partial data stay in the task

@@ -177,6 +177,32 @@ TEST_F(HttpTest, RedirectsAreFollowedUpToTheLimit) {
   EXPECT_FALSE(away.Send());
 }
 
+// A request opened with INTERNET_FLAG_NO_AUTO_REDIRECT gets the redirect as
+// its reply, with the address it names, and nothing is asked of that address.
+TEST_F(HttpTest, ARequestMayTakeTheRedirectAsItsReply) {
+  Serve("moved.bin", 1000);
+  m_web->SetFault("/old.bin", {ktn::Fault::Redirect, 0, -1, "/moved.bin"});
+  CInternetSession session;
+  std::unique_ptr<CHttpConnection> connection(
+      session.GetHttpConnection(L"127.0.0.1", static_cast<INTERNET_PORT>(m_web->Port())));
+  std::unique_ptr<CHttpFile> file(connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, L"/old.bin", nullptr, 1,
+                                                          nullptr, nullptr, INTERNET_FLAG_NO_AUTO_REDIRECT));
+  ASSERT_TRUE(file->SendRequest());
+  DWORD status = 0;
+  file->QueryInfoStatusCode(status);
+  EXPECT_EQ(status, 302u);
+  CString location;
+  EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_LOCATION, location));
+  EXPECT_EQ(location, L"/moved.bin");
+  EXPECT_EQ(m_web->CountRequests("/moved.bin"), 0);
+  // Without the flag the redirect is followed.
+  std::unique_ptr<CHttpFile> followed(connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, L"/old.bin"));
+  ASSERT_TRUE(followed->SendRequest());
+  followed->QueryInfoStatusCode(status);
+  EXPECT_EQ(status, 200u);
+  EXPECT_FALSE(followed->QueryInfo(HTTP_QUERY_LOCATION, location));
+}
+
 // A self-signed certificate for 127.0.0.1; false without openssl.
 bool MakeCertificate(const fs::path& cert, const fs::path& key) {
   std::string cmd =

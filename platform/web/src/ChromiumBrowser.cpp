@@ -2,6 +2,7 @@
 #include <web/ResourcePages.h>
 #include <web/UrlPolicy.h>
 
+#include <win/Diagnostics.h>
 #include <win/String.h>
 
 #include <stdlib.h>
@@ -12,8 +13,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "DevToolsConnection.h"
+#include "PagePayloads.h"
 #include "PageScripts.h"
 #include "PngPicture.h"
 
@@ -238,6 +241,7 @@ class ChromiumBrowser::Impl {
   std::string m_mainFrame;
   std::map<std::string, std::string> m_frameUrls;
   std::map<int, std::string> m_contextFrames;
+  std::set<int> m_hostWorlds;  // the host world of every frame: the only callers of the binding
   std::map<std::string, int> m_scriptContexts;
   int m_mainWorld = 0;
   int m_hostWorld = 0;
@@ -266,7 +270,11 @@ class ChromiumBrowser::Impl {
   // The conversation.
   WebStatus Call(const std::string& method, const json& params, json* result = nullptr, bool inSession = true,
                  int timeoutMs = 0);
+  // Handles one event; whatever it throws (a message the reader did not
+  // expect, a hook's exception) stops here and is reported.
+  void HandleEvent(const json& event);
   void OnEvent(const json& event);
+  void OnBindingCalled(const json& params);
   void HandlePause(const json& params);
   void HandleRequest(const json& params);
   void HandleDialog(const json& params);
@@ -346,7 +354,8 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
        json{{"patterns",
              json::array({json{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}},
                           json{{"urlPattern", kResourceOrigin + "*"}, {"requestStage", "Request"}}})}}},
-      {"Runtime.addBinding", json{{"name", kMenuBinding}}},
+      // The binding lives in the host's world only: no page's script reaches it.
+      {"Runtime.addBinding", json{{"name", kMenuBinding}, {"executionContextName", kHostWorldName}}},
       {"Page.addScriptToEvaluateOnNewDocument", json{{"source", kBridgeScript}}},
       {"Page.addScriptToEvaluateOnNewDocument", json{{"source", kHostWorldScript}, {"worldName", kHostWorldName}}},
       {"Emulation.setDeviceMetricsOverride",
@@ -360,7 +369,7 @@ WebStatus ChromiumBrowser::Impl::StartEngine() {
       return WebStatus::EngineFailed;
     }
     ++m_waitDepth;
-    auto reply = m_connection->Wait(ids[i], m_options.startTimeoutMs, [this](json e) { OnEvent(e); });
+    auto reply = m_connection->Wait(ids[i], m_options.startTimeoutMs, [this](json e) { HandleEvent(e); });
     --m_waitDepth;
     if (!reply) {
       Fail(m_connection->Dead() ? WebStatus::EngineFailed : WebStatus::TimedOut, L"浏览器启动时无响应");
@@ -389,6 +398,7 @@ void ChromiumBrowser::Impl::Shut() {
   m_mainFrame.clear();
   m_frameUrls.clear();
   m_contextFrames.clear();
+  m_hostWorlds.clear();
   m_scriptContexts.clear();
   m_mainWorld = m_hostWorld = 0;
   m_hasDocument = m_loading = m_committed = false;
@@ -422,7 +432,7 @@ WebStatus ChromiumBrowser::Impl::Call(const std::string& method, const json& par
     return WebStatus::TimedOut;
   }
   ++m_waitDepth;
-  auto reply = m_connection->Wait(id, timeoutMs, [this](json e) { OnEvent(e); });
+  auto reply = m_connection->Wait(id, timeoutMs, [this](json e) { HandleEvent(e); });
   --m_waitDepth;
   if (!reply) {
     if (!m_started) return WebStatus::EngineFailed;  // failed while handling an event
@@ -451,6 +461,7 @@ void ChromiumBrowser::Impl::OnEvent(const json& event) {
     const json aux = context.value("auxData", json::object());
     std::string frame = aux.value("frameId", "");
     m_contextFrames[id] = frame;
+    if (!aux.value("isDefault", false) && context.value("name", "") == kHostWorldName) m_hostWorlds.insert(id);
     if (frame == m_mainFrame) {
       if (aux.value("isDefault", false))
         m_mainWorld = id;
@@ -460,10 +471,12 @@ void ChromiumBrowser::Impl::OnEvent(const json& event) {
   } else if (method == "Runtime.executionContextDestroyed") {
     int id = params.value("executionContextId", 0);
     m_contextFrames.erase(id);
+    m_hostWorlds.erase(id);
     if (id == m_mainWorld) m_mainWorld = 0;
     if (id == m_hostWorld) m_hostWorld = 0;
   } else if (method == "Runtime.executionContextsCleared") {
     m_contextFrames.clear();
+    m_hostWorlds.clear();
     m_scriptContexts.clear();
     m_mainWorld = m_hostWorld = 0;
   } else if (method == "Debugger.scriptParsed") {
@@ -508,22 +521,62 @@ void ChromiumBrowser::Impl::OnEvent(const json& event) {
   } else if (method == "Fetch.requestPaused") {
     HandleRequest(params);
   } else if (method == "Runtime.bindingCalled") {
-    if (params.value("name", "") != kMenuBinding) return;
-    json payload = json::parse(params.value("payload", ""), nullptr, false);
-    if (!payload.is_object()) return;
-    POINT point{payload.value("x", 0), payload.value("y", 0)};
-    int kind = payload.value("kind", 0);
-    if (kind < 0 || kind > 6) kind = static_cast<int>(MenuKind::Other);
-    Queue([this, point, kind] {
-      ElementRef element;
-      m_owner.ElementAt(point, &element);
-      Events()->OnContextMenu(static_cast<MenuKind>(kind), point, element);
-    });
+    OnBindingCalled(params);
   } else if (method == "Inspector.targetCrashed" || method == "Target.targetCrashed") {
     Fail(WebStatus::EngineFailed, L"页面进程崩溃");
   } else if (method == "Inspector.detached" || method == "Target.detachedFromTarget") {
     Fail(WebStatus::EngineFailed, L"浏览器断开了连接");
   }
+}
+
+void ChromiumBrowser::Impl::HandleEvent(const json& event) {
+  try {
+    OnEvent(event);
+    return;
+  } catch (const std::exception& e) {
+    const json method = event.is_object() ? event.value("method", json()) : json();
+    ktn::diag::Warn("web", L"the browser could not handle %s: %s",
+                    Wide(method.dump(-1, ' ', false, json::error_handler_t::replace)).c_str(), Wide(e.what()).c_str());
+  }
+  // What the engine holds back for an answer is let go, so that the page does
+  // not wait for the time-out.
+  try {
+    if (!m_started) return;
+    const std::string method = event.value("method", json()).is_string() ? event["method"].get<std::string>() : "";
+    const json params = event.value("params", json::object());
+    if (method == "Debugger.paused") {
+      Call("Debugger.resume", json::object());
+    } else if (method == "Page.javascriptDialogOpening") {
+      Call("Page.handleJavaScriptDialog", json{{"accept", false}});
+    } else if (method == "Fetch.requestPaused" && params.is_object() && params.value("requestId", json()).is_string()) {
+      Call("Fetch.failRequest", json{{"requestId", params["requestId"]}, {"errorReason", "Failed"}});
+    }
+  } catch (const std::exception& e) {
+    ktn::diag::Warn("web", L"the browser could not answer the engine: %s", Wide(e.what()).c_str());
+  }
+}
+
+// The user's context-menu request, from the host's world of a frame; calls
+// from any other world, and reports the host's script would not send, are
+// refused.
+void ChromiumBrowser::Impl::OnBindingCalled(const json& params) {
+  if (params.value("name", json()) != kMenuBinding) return;
+  const json context = params.value("executionContextId", json());
+  if (!context.is_number_integer() || !m_hostWorlds.count(context.get<int>())) {
+    ktn::diag::Warn("web", L"a call of the menu binding from a page's world was refused");
+    return;
+  }
+  const json payload = params.value("payload", json());
+  auto report = payload.is_string() ? ReadMenuReport(payload.get<std::string>()) : std::nullopt;
+  if (!report) {
+    ktn::diag::Warn("web", L"a context-menu report that is not one was refused");
+    return;
+  }
+  Queue([this, point = report->point, kind = report->kind] {
+    ElementRef element;
+    m_owner.ElementAt(point, &element);
+    Events()->OnContextMenu(kind, point, element);
+  });
 }
 
 void ChromiumBrowser::Impl::DocumentCompleted() {
@@ -590,25 +643,14 @@ void ChromiumBrowser::Impl::HandlePause(const json& params) {
     if (m_started) Call("Debugger.resume", json::object());
     return;
   }
-  json parsed = call.is_string() ? json::parse(call.get<std::string>(), nullptr, false) : json();
+  std::optional<ExternalCall> parsed;
+  if (!pageUrl.empty() && MayUseExternal(pageUrl, m_owner.Trust())) parsed = ReadExternalCall(call);
   std::string answer;
-  if (pageUrl.empty() || !MayUseExternal(pageUrl, m_owner.Trust()) || !parsed.is_object()) {
+  if (!parsed) {
     answer = "call.error = 'window.external is not available to this page'";
   } else {
-    std::wstring name = Wide(parsed.value("m", ""));
-    std::vector<PageValue> args;
-    for (const json& a : parsed.value("a", json::array())) {
-      if (a.is_boolean())
-        args.push_back(PageValue::Boolean(a.get<bool>()));
-      else if (a.is_number())
-        args.push_back(PageValue::Number(a.get<double>()));
-      else if (a.is_string())
-        args.push_back(PageValue::Text(Wide(a.get<std::string>())));
-      else if (a.is_null())
-        args.push_back(PageValue::Null());
-      else
-        args.push_back(PageValue{});
-    }
+    const std::wstring& name = parsed->method;
+    const std::vector<PageValue>& args = parsed->args;
     PageValue result;
     HRESULT hr = Events()->OnExternalCall(name, args, &result);
     if (!m_started) return;  // the engine went while the host answered
@@ -752,7 +794,7 @@ void ChromiumBrowser::PumpEvents() {
   Impl& d = *m_impl;
   if (d.m_started) {
     while (auto event = d.m_connection->TakeEvent()) {
-      d.OnEvent(*event);
+      d.HandleEvent(*event);
       if (!d.m_started) break;
     }
     if (d.m_started && d.m_connection->Dead()) d.Fail(WebStatus::EngineFailed, L"浏览器进程已退出");
@@ -762,7 +804,12 @@ void ChromiumBrowser::PumpEvents() {
   while (!d.m_notifications.empty()) {
     auto notification = std::move(d.m_notifications.front());
     d.m_notifications.pop_front();
-    notification();
+    try {
+      notification();
+    } catch (const std::exception& e) {
+      // A hook's exception ends at the engine's edge, as the engine's own would.
+      ktn::diag::Warn("web", L"a hook of the browser failed: %s", Wide(e.what()).c_str());
+    }
     if (alive.expired()) return;
   }
 }

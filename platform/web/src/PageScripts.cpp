@@ -34,19 +34,6 @@ const char* const kBridgeScript = R"JS(
     Object.defineProperty(window, 'external', {value: external, configurable: false, writable: false});
   } catch (e) {
   }
-  window.addEventListener('contextmenu', function (e) {
-    e.preventDefault();
-    const t = e.target instanceof Element ? e.target : null;
-    let kind = 0;
-    const sel = window.getSelection();
-    if (sel && !sel.isCollapsed && t && sel.containsNode(t, true)) kind = 4;
-    else if (t && t.closest('input,select,textarea,button')) kind = 2;
-    else if (t && t.tagName === 'IMG') kind = 1;
-    else if (t && t.closest('a[href]')) kind = 5;
-    else if (t && t.closest('table')) kind = 3;
-    const report = window.__ktnContextMenu;
-    if (typeof report === 'function') report(JSON.stringify({x: e.clientX, y: e.clientY, kind: kind}));
-  }, true);
 })();
 )JS";
 
@@ -71,6 +58,22 @@ const char* const kHostWorldScript = R"JS(
     return {t: 's', v: String(v)};
   }
   function dashed(name) { return name.replace(/[A-Z]/g, function (c) { return '-' + c.toLowerCase(); }); }
+  // The user's context-menu request, reported through the binding that only
+  // this world has; an event a script made up (not trusted) is no request.
+  window.addEventListener('contextmenu', function (e) {
+    if (!e.isTrusted) return;
+    e.preventDefault();
+    const t = e.target instanceof Element ? e.target : null;
+    let kind = 0;
+    const sel = window.getSelection();
+    if (sel && !sel.isCollapsed && t && sel.containsNode(t, true)) kind = 4;
+    else if (t && t.closest('input,select,textarea,button')) kind = 2;
+    else if (t && t.tagName === 'IMG') kind = 1;
+    else if (t && t.closest('a[href]')) kind = 5;
+    else if (t && t.closest('table')) kind = 3;
+    const report = globalThis.__ktnContextMenu;
+    if (typeof report === 'function') report(JSON.stringify({x: e.clientX, y: e.clientY, kind: kind}));
+  }, true);
   globalThis.__ktnHost = {
     byIdOrName(n) {
       const out = [];

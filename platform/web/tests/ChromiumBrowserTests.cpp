@@ -11,6 +11,7 @@
 #include <ui/WinGdi.h>
 #include <ui/WinUser.h>
 
+#include "FixmeExpectations.h"
 #include "TestFiles.h"
 #include "WebService.h"
 
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 using namespace ktn::web;
@@ -66,6 +68,34 @@ function sum(a, b) { return Number(a) + Number(b); }
 </script>
 </body></html>)HTML";
 
+// What a page may try on the browser's own channels: the context-menu
+// binding, a made-up context-menu event, and a pause in a function named like
+// the bridge with a call of the wrong shape.
+const char* kProbePage = R"HTML(<html><body style="margin:0;height:300px">
+<p id=p>probe</p>
+<script>
+function bindingType() { return typeof window.__ktnContextMenu; }
+function callBinding() {
+  try { window.__ktnContextMenu('{"x":"a","y":1,"kind":0}'); return 'called'; } catch (e) { return 'threw'; }
+}
+function forgeMenu() {
+  document.body.dispatchEvent(new MouseEvent('contextmenu', {clientX: 5, clientY: 5, bubbles: true}));
+  return 'sent';
+}
+function forgePause() {
+  const call = {method: 5, args: 'x'};
+  (function __ktnExternalCall(call) { debugger; })(call);
+  return 'went on';
+}
+</script>
+</body></html>)HTML";
+
+bool HasWarning(const wchar_t* fragment) {
+  for (const ktn::diag::Report& r : ktntest::StandInReports())
+    if (r.level == ktn::diag::Level::Warn && r.text.find(fragment) != std::wstring::npos) return true;
+  return false;
+}
+
 class Recorder : public BrowserEvents {
  public:
   Browser* browser = nullptr;
@@ -77,6 +107,7 @@ class Recorder : public BrowserEvents {
   std::vector<std::pair<std::wstring, std::vector<PageValue>>> externalCalls;
   std::vector<std::pair<MenuKind, ElementRef>> menus;
   std::vector<WebStatus> failures;
+  bool throwFromHooks = false;
 
   bool OnBeforeNavigate(const std::wstring& url, bool topLevel) override {
     if (!cancelWhenContains.empty() && url.find(cancelWhenContains) != std::wstring::npos) {
@@ -88,6 +119,7 @@ class Recorder : public BrowserEvents {
   void OnDocumentComplete(const std::wstring& url, bool topLevel) override { completed.emplace_back(url, topLevel); }
   void OnEngineFailure(WebStatus status, const std::wstring&) override { failures.push_back(status); }
   int OnShowMessage(MessageKind kind, const std::wstring& text, const std::wstring& caption) override {
+    if (throwFromHooks) throw std::runtime_error("the message hook failed");
     messages.emplace_back(kind, text, caption);
     return kind == MessageKind::Confirm ? confirmAnswer : 1;
   }
@@ -96,6 +128,7 @@ class Recorder : public BrowserEvents {
     return true;
   }
   HRESULT OnExternalCall(const std::wstring& method, const std::vector<PageValue>& args, PageValue* result) override {
+    if (throwFromHooks) throw std::runtime_error("the external hook failed");
     externalCalls.emplace_back(method, args);
     if (method == L"Echo") {
       std::wstring text = L"host:";
@@ -164,6 +197,8 @@ class ChromiumBrowserTest : public ::testing::Test {
     std::ofstream(*s_dir / "trusted" / "ask.html") << kServicePage;
     std::ofstream(*s_dir / "trusted" / "other.html") << "<html><body><p id=o>other</p></body></html>";
     std::ofstream(*s_dir / "foreign" / "ask.html") << kServicePage;
+    std::ofstream(*s_dir / "trusted" / "probe.html") << kProbePage;
+    std::ofstream(*s_dir / "foreign" / "probe.html") << kProbePage;
     // A frame that calls the host as it loads, served by both hosts.
     const char* frameCall =
         "<html><body><script>try { window.external.Echo(location.port); } catch (e) {}</script></body></html>";
@@ -303,6 +338,58 @@ TEST_F(ChromiumBrowserTest, AForeignFrameInATrustedPageCannotReachTheExternalObj
   trustedPort.pop_back();
   ASSERT_EQ(1u, events.externalCalls.size());
   EXPECT_EQ(PageValue::Text(trustedPort), events.externalCalls[0].second.at(0));
+}
+
+TEST_F(ChromiumBrowserTest, NoPageReachesTheMenuBindingOrFeedsTheBridgeABadCall) {
+  Browser& b = *s_browser;
+  for (ktn::WebService* server : {s_foreign, s_trusted}) {
+    SCOPED_TRACE(server == s_foreign ? "foreign page" : "trusted page");
+    ASSERT_TRUE(Load(b, events, server->Url(L"/probe.html")));
+    PageValue v;
+    ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"bindingType", {}, &v));
+    EXPECT_EQ(L"undefined", v.text);
+    ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"callBinding", {}, &v));
+    EXPECT_EQ(L"threw", v.text);
+    // A context-menu event the page makes up is no request of the user's.
+    ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"forgeMenu", {}, &v));
+    // A pause that looks like the bridge's, with a call of the wrong shape.
+    ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"forgePause", {}, &v));
+    EXPECT_EQ(L"went on", v.text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    b.PumpEvents();
+    EXPECT_TRUE(events.menus.empty());
+    EXPECT_TRUE(events.externalCalls.empty());
+    // Refused as it was read, not by an exception.
+    EXPECT_FALSE(HasWarning(L"could not handle"));
+  }
+  // The user's own right click on the foreign page still asks the view.
+  ASSERT_TRUE(Load(b, events, s_foreign->Url(L"/probe.html")));
+  MouseInput right{MouseInput::Action::Down, MouseInput::Button::Right, 60, 200};
+  ASSERT_EQ(WebStatus::Ok, b.SendMouse(right));
+  right.action = MouseInput::Action::Up;
+  ASSERT_EQ(WebStatus::Ok, b.SendMouse(right));
+  ASSERT_TRUE(WaitFor(b, [&] { return !events.menus.empty(); }));
+  EXPECT_EQ(MenuKind::Default, events.menus[0].first);
+  EXPECT_TRUE(s_browser->Running());
+}
+
+TEST_F(ChromiumBrowserTest, AHookThatThrowsIsStoppedAtTheEnginesEdgeAndReported) {
+  Browser& b = *s_browser;
+  ASSERT_TRUE(Load(b, events, s_trusted->Url(L"/ask.html")));
+  events.throwFromHooks = true;
+  PageValue v;
+  // The alert and the confirmation are dismissed; the page goes on.
+  ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"warn", {}, &v));
+  EXPECT_EQ(PageValue::Boolean(false), v);
+  EXPECT_TRUE(HasWarning(L"the message hook failed"));
+  // The page's external call fails in the page, not in the host.
+  ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"callHost", {PageValue::Text(L"x")}, &v));
+  EXPECT_EQ(0u, v.text.rfind(L"refused: ", 0)) << v.ToText().c_str();
+  EXPECT_TRUE(HasWarning(L"the external hook failed"));
+  events.throwFromHooks = false;
+  ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"callHost", {PageValue::Text(L"y")}, &v));
+  EXPECT_EQ(L"host:y,2,", v.text);
+  EXPECT_TRUE(s_browser->Running());
 }
 
 TEST_F(ChromiumBrowserTest, AlertsAndConfirmationsGoToTheMessageHook) {

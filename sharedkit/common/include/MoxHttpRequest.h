@@ -39,6 +39,10 @@ class AFX_EXT_CLASS CMoxHttpRequest {
   // A copy of the reply's bytes so far.
   std::string GetReceivedData() const { return m_buffer.GetData(); }
   LONGLONG GetReceivedBytes() const { return __atomic_load_n(&m_nReceived, __ATOMIC_SEQ_CST); }
+  // The body grew past the params' limit and was not read on.
+  bool IsTooLarge() const { return m_bTooLarge.load(); }
+  // The params' save file could not be created or written.
+  bool IsSaveFailed() const { return m_bSaveFailed.load(); }
 
   // The owner's side of the stages (the owner's thread only).
   void OnConnected();  // opens the request and starts the send-and-read worker
@@ -83,4 +87,6 @@ class AFX_EXT_CLASS CMoxHttpRequest {
   bool m_bInternetClosed = false;  // closed by an abort (owner's thread)
   std::atomic<int> m_nRefs{1};
   std::atomic<int> m_nLastRead{0};  // written by the worker, copied by the owner at ReadDone
+  std::atomic<bool> m_bTooLarge{false};
+  std::atomic<bool> m_bSaveFailed{false};
 };

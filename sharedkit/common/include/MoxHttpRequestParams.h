@@ -26,4 +26,10 @@ class AFX_EXT_CLASS CMoxHttpRequestParams {
   int m_nProxyPort = 80;
   CString m_strProxyUser;
   CString m_strProxyPassword;
+  // When not empty, the reply's body is written to this file as it arrives
+  // (created or emptied first) instead of being kept in the receive buffer.
+  CString m_strSaveFile;
+  // When not 0, a body past this many bytes is not read on: the request ends
+  // as too large.
+  ULONGLONG m_nMaxBytes = 0;
 };

@@ -6,7 +6,10 @@
 //
 // The installer is run only when its MD5 matches the update description and
 // the description came from a trusted address: HTTPS (the transfer checks
-// the certificate) or a loopback host.
+// the certificate) or a loopback host. A description from any other address
+// gets no download at all: the status line says so and the window closes.
+// The installer is written to "<installer>.part" as it arrives, and may not
+// grow past the description's size (or the configured ceiling).
 //
 // Silent (the automatic check of the update thread), the window never shows:
 // the download runs, the question is asked, and the window closes itself.
@@ -87,6 +90,8 @@ class AFX_EXT_CLASS CUpdateDlg : public CMoxResizeDialog, public CMoxHttpRequest
   bool AskToRunInstaller();
   void RefreshProgress();
   void SetStatusText(const CString& strText);
+  // Where the download is written until it is complete.
+  CString GetPartialPath() const;
 
   CString m_strName;
   CString m_strVersion;
@@ -95,6 +100,5 @@ class AFX_EXT_CLASS CUpdateDlg : public CMoxResizeDialog, public CMoxHttpRequest
   CString m_strDescriptionURL;
   int m_nRequestId = -1;
   CMoxHttpRequestParams m_requestParams;
-  std::string m_downloadBuffer;
   CProgressCtrl m_progress;
 };

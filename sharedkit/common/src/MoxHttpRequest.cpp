@@ -1,5 +1,6 @@
 #include "MoxHttpRequest.h"
 
+#include <win/File.h>
 #include <win/Interlocked.h>
 
 #include <vector>
@@ -104,14 +105,45 @@ DWORD WINAPI CMoxHttpRequest::SendReadWorker(LPVOID self) {
                   static_cast<DWORD>(body.size()));
   request->Notify(Sent);
 
+  // The body goes to the save file as it arrives, when there is one.
+  CFile save;
+  const bool saving = !request->m_params.m_strSaveFile.IsEmpty();
+  if (saving && !save.Open(request->m_params.m_strSaveFile,
+                           CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+    request->m_bSaveFailed = true;
+  const ULONGLONG limit = request->m_params.m_nMaxBytes;
+  ULONGLONG total = 0;
   char piece[8192];
   DWORD got = 0;
-  BOOL ok;
-  while ((ok = InternetReadFile(handle, piece, sizeof piece, &got)) && got != 0) {
+  BOOL ok = TRUE;
+  while (!request->m_bSaveFailed && (ok = InternetReadFile(handle, piece, sizeof piece, &got)) && got != 0) {
+    if (limit && total + got > limit) {
+      request->m_bTooLarge = true;
+      break;
+    }
+    total += got;
+    if (saving) {
+      try {
+        save.Write(piece, got);
+      } catch (CException* e) {
+        e->Delete();
+        request->m_bSaveFailed = true;
+        break;
+      }
+    } else {
+      request->m_buffer.Append(piece, got);
+    }
     InterlockedExchangeAdd64(&request->m_nReceived, static_cast<LONGLONG>(got));
-    request->m_buffer.Append(piece, got);
   }
-  request->m_nLastRead = ok ? 1 : 0;
+  if (save.IsOpen()) {
+    try {
+      save.Close();
+    } catch (CException* e) {
+      e->Delete();
+      request->m_bSaveFailed = true;
+    }
+  }
+  request->m_nLastRead = ok && !request->m_bTooLarge && !request->m_bSaveFailed ? 1 : 0;
   request->Notify(ReadDone);
   request->Release();
   return 0;

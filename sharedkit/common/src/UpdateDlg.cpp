@@ -4,6 +4,7 @@
 #include "CatalogUtils.h"
 #include "DebugUtils.h"
 #include "FileUtils.h"
+#include "InternetUtils.h"
 #include "KitPackUtils.h"
 #include "ProductData.h"
 #include "UpdateVersionThread.h"
@@ -27,28 +28,6 @@ const wchar_t kReferer[] = L"Referer: http://www.kestran.cn/\r\n";
 const UINT kProgressPeriod = 500;
 const UINT kCloseDelay = 1000;
 
-bool IsLoopbackHost(CString host) {
-  host.MakeLower();
-  if (host == L"localhost" || host == L"[::1]") return true;
-  // 127.0.0.0/8 written as four decimal numbers.
-  int parts = 0;
-  int value = -1;
-  for (int i = 0; i <= host.GetLength(); ++i) {
-    const wchar_t c = i < host.GetLength() ? host[i] : L'.';
-    if (c == L'.') {
-      if (value < 0 || value > 255 || (parts == 0 && value != 127)) return false;
-      ++parts;
-      value = -1;
-    } else if (c >= L'0' && c <= L'9') {
-      value = (value < 0 ? 0 : value * 10) + (c - L'0');
-      if (value > 255) return false;
-    } else {
-      return false;
-    }
-  }
-  return parts == 4;
-}
-
 }  // namespace
 
 CUpdateDlg::CUpdateDlg(CWnd* pParent) : CMoxResizeDialog(IDD, pParent, 0) {
@@ -69,6 +48,7 @@ void CUpdateDlg::SetUpdateInfo(const CUpdateXMLReader& reader) {
   m_strVersion = reader.GetUpdateVersion();
   m_strMD5 = reader.GetFileMD5();
   m_strDescriptionURL = reader.GetDescriptionURL();
+  m_requestParams.m_nMaxBytes = reader.GetInstallerLimit();
 }
 
 CString CUpdateDlg::GetDownloadFolder() {
@@ -105,38 +85,7 @@ CString CUpdateDlg::GetInstallerPath() const {
   return GetDownloadFolder() + MakeSafeFileName(name);
 }
 
-bool CUpdateDlg::IsTrustedSource(const CString& strUrl) {
-  CString url = strUrl;
-  bool secure;
-  if (url.Left(8).CompareNoCase(L"https://") == 0) {
-    secure = true;
-    url = url.Mid(8);
-  } else if (url.Left(7).CompareNoCase(L"http://") == 0) {
-    secure = false;
-    url = url.Mid(7);
-  } else {
-    return false;
-  }
-  for (int i = 0; i < strUrl.GetLength(); ++i)
-    if (strUrl[i] <= L' ' || strUrl[i] == 0x7F) return false;
-  // The authority ends at the first of these; a user part ends at its last '@'.
-  int end = url.FindOneOf(L"/\\?#");
-  CString authority = end < 0 ? url : url.Left(end);
-  const int at = authority.ReverseFind(L'@');
-  if (at >= 0) authority = authority.Mid(at + 1);
-  if (authority.IsEmpty()) return false;
-  if (secure) return true;
-  CString host = authority;
-  if (host[0] == L'[') {
-    const int close = host.Find(L']');
-    if (close < 0) return false;
-    host = host.Left(close + 1);
-  } else {
-    const int colon = host.Find(L':');
-    if (colon >= 0) host = host.Left(colon);
-  }
-  return IsLoopbackHost(host);
-}
+bool CUpdateDlg::IsTrustedSource(const CString& strUrl) { return InternetUtils::IsTrustedAddress(strUrl); }
 
 int CUpdateDlg::ProgressPercent(LONGLONG nReceived, LONGLONG nLength) {
   if (nLength <= 0 || nReceived <= 0) return 0;
@@ -192,10 +141,15 @@ bool CUpdateDlg::BeginUpdate() {
   return true;
 }
 
+CString CUpdateDlg::GetPartialPath() const { return GetInstallerPath() + L".part"; }
+
 BOOL CUpdateDlg::OnInitDialog() {
   CMoxResizeDialog::OnInitDialog();
   m_requestParams.m_strUrl = m_strURL;
   m_requestParams.m_nRangeStart = 0;
+  // The body goes to disk as it arrives; the installer's name is given to it
+  // only once it is complete.
+  m_requestParams.m_strSaveFile = GetPartialPath();
   CProductData product;
   product.Init();
   CString version;
@@ -204,9 +158,20 @@ BOOL CUpdateDlg::OnInitDialog() {
   SetStatusText(L"");
   m_progress.SetRange32(0, 100);
   m_progress.SetPos(0);
-  m_nRequestId = SendRequest(m_requestParams);
-  m_downloadBuffer.clear();
   AutoLoadPlacement(L"CUpdateDlg");
+  // A description from an address that is not trusted names nothing worth
+  // fetching: the installer is not asked for.
+  if (!IsTrustedSource(m_strDescriptionURL)) {
+    DebugUtils::DebugPrintf(L"升级信息的来源 %s 不是安全地址, 不下载安装包.\n", m_strDescriptionURL.GetString());
+    CString text;
+    text.Format(L"升级信息的来源 %s 不是可信的地址，不下载更新 %s v%s",
+                m_strDescriptionURL.IsEmpty() ? L"(未知)" : m_strDescriptionURL.GetString(), m_strName.GetString(),
+                m_strVersion.GetString());
+    SetStatusText(text);
+    SetTimer(TIMER_CLOSE, kCloseDelay, nullptr);
+    return TRUE;
+  }
+  m_nRequestId = SendRequest(m_requestParams);
   return TRUE;
 }
 
@@ -226,9 +191,20 @@ void CUpdateDlg::OnResponse(CMoxHttpRequest* pRequest) {
     return;
   }
   // Every answer goes on to the download, 404 included: the MD5 check
-  // refuses a wrong body.
+  // refuses a wrong body. One announced past the limit is not read at all.
   const LONGLONG length = pRequest->m_response.m_nContentLength;
   CString text;
+  const ULONGLONG limit = m_requestParams.m_nMaxBytes;
+  if (limit && length > 0 && static_cast<ULONGLONG>(length) > limit) {
+    text.Format(L"更新 %s v%s 文件 %s 超过上限 %s，不下载", m_strName.GetString(), m_strVersion.GetString(),
+                KBSizeText(length).GetString(), KBSizeText(static_cast<LONGLONG>(limit)).GetString());
+    SetStatusText(text);
+    KillTimer(TIMER_PROGRESS);
+    CloseRequest(pRequest->m_nRequestId);
+    DeleteFile(GetPartialPath());
+    SetTimer(TIMER_CLOSE, kCloseDelay, nullptr);
+    return;
+  }
   text.Format(L"读取更新 %s v%s 文件 %s", m_strName.GetString(), m_strVersion.GetString(),
               length != 0 ? KBSizeText(length).GetString() : L"Unknow");
   SetStatusText(text);
@@ -252,26 +228,24 @@ void CUpdateDlg::RefreshProgress() {
 
 void CUpdateDlg::OnComplete(CMoxHttpRequest* pRequest) {
   RefreshProgress();
-  m_progress.SetPos(100);
-  m_downloadBuffer = pRequest->m_buffer.TakeData();
+  const CString partial = GetPartialPath();
   const CString installer = GetInstallerPath();
-  {
-    CFile file;
-    if (file.Open(installer, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
-      try {
-        // Written in pieces a single call can take.
-        for (size_t done = 0; done < m_downloadBuffer.size();) {
-          const UINT piece = static_cast<UINT>(std::min<size_t>(m_downloadBuffer.size() - done, 1u << 30));
-          file.Write(m_downloadBuffer.data() + done, piece);
-          done += piece;
-        }
-        file.Close();
-      } catch (...) {
-        file.Abort();  // a short file fails the check below
-      }
-    }
-  }
   CString text;
+  if (pRequest->IsTooLarge() || pRequest->IsSaveFailed()) {
+    DeleteFile(partial);
+    if (pRequest->IsTooLarge())
+      text.Format(L"更新 %s v%s 文件超过上限 %s，已停止下载", m_strName.GetString(), m_strVersion.GetString(),
+                  KBSizeText(static_cast<LONGLONG>(m_requestParams.m_nMaxBytes)).GetString());
+    else
+      text.Format(L"保存更新 %s v%s 文件 失败", m_strName.GetString(), m_strVersion.GetString());
+    SetStatusText(text);
+    SetTimer(TIMER_CLOSE, kCloseDelay, nullptr);
+    return;
+  }
+  m_progress.SetPos(100);
+  // The whole body, on disk already, takes the installer's name (a short one
+  // fails the check below).
+  if (!MoveFileEx(partial, installer, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) DeleteFile(partial);
   if (IsInstallerVerified()) {
     text.Format(L"下载更新 %s v%s 文件 %s", m_strName.GetString(), m_strVersion.GetString(),
                 pRequest->GetStatusText().GetString());
@@ -314,6 +288,8 @@ void CUpdateDlg::OnDestroy() {
   KillTimer(TIMER_PROGRESS);
   KillTimer(TIMER_CLOSE);
   if (m_bSilent) CloseRequest(m_nRequestId);
+  // A download that did not complete leaves nothing behind.
+  DeleteFile(GetPartialPath());
   CMoxResizeDialog::OnDestroy();
 }
 

@@ -10,6 +10,8 @@
 #include <ui/CommCtrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -158,11 +160,10 @@ TEST_F(UpdateDlgTest, AnInstallerAlreadyDownloadedIsOfferedAtOnce) {
   EXPECT_EQ(Launched(InstallerFile()), 2u);
 }
 
-// What must never run: a download whose MD5 differs (a 404 page included),
-// and a right installer named by a description that did not come from a
-// trusted address (here one read from a local file). The status line says
-// the check failed, no question comes, the window closes a second later.
-TEST_F(UpdateDlgTest, AWrongOrUntrustedInstallerIsNeverRun) {
+// What must never run: a download whose MD5 differs (a 404 page included).
+// The status line says the check failed, no question comes, the window
+// closes a second later.
+TEST_F(UpdateDlgTest, AWrongInstallerIsNeverRun) {
   const std::string bytes = ServeInstaller();
   struct Case {
     const char* what;
@@ -177,14 +178,6 @@ TEST_F(UpdateDlgTest, AWrongOrUntrustedInstallerIsNeverRun) {
        [&] {
          Describe(Md5Of(bytes), m_web->Url("/update/missing.exe"));
          return Read();
-       }},
-      {"description from a file",
-       [&] {
-         Describe(Md5Of(bytes));
-         CUpdateXMLReader reader;
-         TCHAR error[260] = {0};
-         EXPECT_TRUE(reader.ReadFile(CString((m_content / "update" / "UpdateInfo.xml").c_str()), error));
-         return reader;
        }},
   };
   for (auto& c : cases) {
@@ -201,7 +194,94 @@ TEST_F(UpdateDlgTest, AWrongOrUntrustedInstallerIsNeverRun) {
     EXPECT_TRUE(m_boxes.empty()) << c.what;
     EXPECT_TRUE(Launches().empty()) << c.what;
   }
+}
+
+// A description that did not come from a trusted address (here one read from
+// a local file) names nothing worth fetching: the installer is not asked
+// for, not even when a right one lies in the download folder already, and the
+// status line says why before the window closes.
+TEST_F(UpdateDlgTest, AnUntrustedDescriptionFetchesNothingAndSaysWhy) {
+  const std::string bytes = ServeInstaller();
+  Describe(Md5Of(bytes));
+  CUpdateXMLReader reader;
+  TCHAR error[260] = {0};
+  ASSERT_TRUE(reader.ReadFile(CString((m_content / "update" / "UpdateInfo.xml").c_str()), error));
+  for (bool alreadyThere : {false, true}) {
+    fs::remove_all(DownloadFolder());
+    if (alreadyThere) nettest::WriteAll(InstallerFile(), bytes);
+    auto responder = Answer(IDYES);
+    ASSERT_TRUE(Begin(reader)) << alreadyThere;
+    CString status;
+    ASSERT_TRUE(PumpUntil([&] {
+      status = IsWindow(m_hDlg) ? Text(m_hDlg, CUpdateDlg::IDC_STATUS) : status;
+      return !IsWindow(m_hDlg);
+    }));
+    EXPECT_EQ(status, L"升级信息的来源 (未知) 不是可信的地址，不下载更新 Kestran Benchset 2.2 v2.2.0") << alreadyThere;
+    EXPECT_EQ(m_web->CountRequests("/update/setup.exe"), 0) << alreadyThere;
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(Launches().empty());
+  }
   EXPECT_TRUE(Traced("不是安全地址"));
+}
+
+// The installer may not pass the size its description gives, or without one
+// the ceiling of ProductReg.ini: announced past it, it is not read at all;
+// without a length, the download stops at the limit. Nothing is kept, nothing
+// runs, and the status line says so.
+TEST_F(UpdateDlgTest, AnInstallerPastItsLimitIsNotKept) {
+  const std::string bytes = ServeInstaller(100000);
+  ScriptedHttpServer noLength;
+  noLength.Reply("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + bytes);
+  struct {
+    const char* what;
+    std::string url;
+    std::string attributes;
+    std::string ceiling;  // MaxInstallerSize of ProductReg.ini
+    const wchar_t* status;
+  } cases[] = {
+      {"the description's size", "", " Size=\"60000\"", "",
+       L"更新 Kestran Benchset 2.2 v2.2.0 文件 98 KB 超过上限 59 KB，不下载"},
+      {"the configured ceiling", "", "", "50000", L"更新 Kestran Benchset 2.2 v2.2.0 文件 98 KB 超过上限 49 KB，不下载"},
+      {"no length", CodePage::ToUtf8(noLength.Url("/setup.exe")), "", "50000",
+       L"更新 Kestran Benchset 2.2 v2.2.0 文件超过上限 49 KB，已停止下载"},
+  };
+  for (auto& c : cases) {
+    fs::remove_all(DownloadFolder());
+    Describe(Md5Of(bytes), c.url, "Kestran Benchset 2.2", "2.2.0", c.attributes);
+    if (!c.ceiling.empty()) {
+      const std::string ini = nettest::ReadAll(m_install / "sys" / "ProductReg.ini");
+      nettest::WriteAll(m_install / "sys" / "ProductReg.ini", ini + "MaxInstallerSize=" + c.ceiling + "\r\n");
+    }
+    auto responder = Answer(IDYES);
+    ASSERT_TRUE(Begin(Read())) << c.what;
+    CString status;
+    ASSERT_TRUE(PumpUntil([&] {
+      status = IsWindow(m_hDlg) ? Text(m_hDlg, CUpdateDlg::IDC_STATUS) : status;
+      return !IsWindow(m_hDlg);
+    })) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_FALSE(fs::exists(InstallerFile())) << c.what;
+    EXPECT_FALSE(fs::exists(InstallerFile().string() + ".part")) << c.what;
+    EXPECT_TRUE(m_boxes.empty()) << c.what;
+    EXPECT_TRUE(Launches().empty()) << c.what;
+  }
+}
+
+// The installer goes to disk as it arrives ("<installer>.part"), and takes
+// its name only once it is complete; a download given up leaves nothing.
+TEST_F(UpdateDlgTest, TheInstallerIsWrittenToDiskAsItArrives) {
+  const std::string bytes = ServeInstaller(300000);
+  m_web->SetFault("/update/setup.exe", {ktn::Fault::StallAt, 200000, -1});
+  Describe(Md5Of(bytes));
+  ASSERT_TRUE(Begin(Read()));
+  const fs::path partial = InstallerFile().string() + ".part";
+  std::error_code ec;
+  ASSERT_TRUE(PumpUntil([&] { return fs::file_size(partial, ec) == 200000; })) << fs::file_size(partial, ec);
+  EXPECT_EQ(nettest::ReadAll(partial), bytes.substr(0, 200000));
+  EXPECT_FALSE(fs::exists(InstallerFile()));
+  DestroyWindow(m_hDlg);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_FALSE(fs::exists(InstallerFile()));
 }
 
 // Which description addresses are trusted to name the installer to run:
@@ -232,6 +312,52 @@ TEST(UpdateDlgSource, OnlyHttpsAndLoopbackDescriptionsAreTrusted) {
       {L"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CUpdateDlg::IsTrustedSource(c.url), c.trusted) << Utf8(c.url);
+}
+
+// Whether a sanitizer keeps freed memory (its quarantine) and shadows what is
+// used: the resident size then says nothing about what the code holds.
+constexpr bool kSanitizedMemory =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// The resident memory of this process, in bytes (0 when unknown).
+size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  return 0;
+}
+
+// A large installer passes through a few pieces of memory on its way to disk:
+// the process does not grow with it (measured in the plain build only).
+TEST_F(UpdateDlgTest, ALargeInstallerDoesNotGrowTheProcess) {
+  if (kSanitizedMemory) GTEST_SKIP() << "the sanitizer's quarantine grows the resident size";
+  const size_t size = 64u << 20;
+  const std::string bytes = ServeInstaller(size, 7);
+  Describe(Md5Of(bytes));
+  auto responder = Answer(IDNO);
+  const size_t before = ResidentBytes();
+  if (before == 0) GTEST_SKIP() << "no resident size to read";
+  size_t peak = before;
+  ASSERT_TRUE(Begin(Read()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        peak = std::max(peak, ResidentBytes());
+        return !m_boxes.empty();
+      },
+      60));
+  EXPECT_EQ(fs::file_size(InstallerFile()), size);
+  EXPECT_LT(peak - before, size / 2) << "grew by " << (peak - before) / 1024 << " KiB";
 }
 
 // A name or version from the description that holds separators, drive colons
@@ -377,6 +503,7 @@ TEST_F(UpdateDlgTest, StoppingAsksAndNoLetsTheDownloadGoOn) {
     EXPECT_FALSE(IsWindow(m_hDlg));
   }
   EXPECT_FALSE(fs::exists(InstallerFile()));
+  EXPECT_FALSE(fs::exists(InstallerFile().string() + ".part"));
   EXPECT_TRUE(Launches().empty());
 }
 

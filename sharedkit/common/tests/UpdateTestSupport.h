@@ -114,13 +114,14 @@ class UpdateTest : public CadHostTest {
     return bytes;
   }
   // Publishes the update description and points ProductReg.ini at it.
+  // attributes: more of the entry's attributes (" Size=\"100\"").
   void Describe(const std::string& md5, const std::string& url = "", const std::string& name = "Kestran Benchset 2.2",
-                const std::string& version = "2.2.0") {
+                const std::string& version = "2.2.0", const std::string& attributes = "") {
     std::string address = url.empty() ? m_web->Url("/update/setup.exe") : url;
     nettest::WriteAll(m_content / "update" / "UpdateInfo.xml",
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<UpdateInfo><Product Code=\"Benchset\" Name=\"" +
-                          name + "\" Version=\"" + version + "\" URL=\"" + address + "\" MD5=\"" + md5 +
-                          "\"/></UpdateInfo>");
+                          name + "\" Version=\"" + version + "\" URL=\"" + address + "\" MD5=\"" + md5 + "\"" +
+                          attributes + "/></UpdateInfo>");
     nettest::WriteAll(
         m_install / "sys" / "ProductReg.ini",
         "[Update]\r\nUpdateURL=" + m_web->Url("/update/UpdateInfo.xml") + "\r\nLocalFileName=UpdateInfo.xml\r\n");

@@ -39,6 +39,7 @@
 #define XL_ERROR_CANNOT_CONNECT 0x10000006
 #define XL_ERROR_REFUSED 0x10000007
 #define XL_ERROR_STALLED 0x10000008
+#define XL_ERROR_TOO_LARGE 0x10000009
 #define XL_ERROR_BUFFER_TOO_SMALL 0x10000016
 
 // Non-zero when the engine runs (again: calling it twice is harmless).

@@ -16,8 +16,10 @@ class HttpRequest;
 
 class KTN_NET_API CHttpFile {
  public:
+  // flags: the request's INTERNET_FLAG_... (INTERNET_FLAG_NO_AUTO_REDIRECT is
+  // the one that changes anything: a redirect's reply is then the reply).
   CHttpFile(const std::string& method, const std::string& url, DWORD_PTR context, DWORD connectTimeoutMs,
-            DWORD connectRetries);
+            DWORD connectRetries, DWORD flags = 0);
   virtual ~CHttpFile();
   CHttpFile(const CHttpFile&) = delete;
   CHttpFile& operator=(const CHttpFile&) = delete;
@@ -41,6 +43,7 @@ class KTN_NET_API CHttpFile {
   DWORD_PTR m_dwContext;
   DWORD m_dwConnectTimeout;
   DWORD m_dwConnectRetries;
+  DWORD m_dwFlags;
   std::string m_extraHeaders;
   std::unique_ptr<ktn::HttpRequest> m_request;
 };

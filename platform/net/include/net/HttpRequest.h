@@ -27,6 +27,9 @@ class KTN_NET_API HttpRequest {
     std::string proxyUser;
     std::string proxyPassword;
     std::string userAgent;
+    // false: a redirect is not followed; its reply (status 3xx, Location) is
+    // the request's reply.
+    bool followRedirects = true;
   };
 
   // The address of an object (UTF-8, from its leading '/') on a server; what

@@ -10,6 +10,10 @@
 //                           system's). Certificates are always verified.
 //   KTN_DOWNLOAD_STALL_SECONDS  a task of the download engine that gets no byte
 //                           for this long fails (default 60).
+//   KTN_DOWNLOAD_MAX_BYTES  the largest file a task of the download engine
+//                           takes (default 1 GiB): one announced larger is
+//                           refused at its headers, one that grows past it
+//                           is stopped there.
 #pragma once
 
 #include <string>
@@ -21,6 +25,7 @@ long StallSeconds();
 long MaxRedirects();
 std::string CaFile();
 long DownloadStallSeconds();
+long long DownloadMaxBytes();
 
 // Starts libcurl once per process, whichever thread asks first.
 void StartTransport();
