@@ -188,7 +188,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
   if (!IsWindow(hwnd)) return FALSE;
   RECT box;
   if (rgn && GetRgnBox(rgn, &box) != ERROR) rc = &box;
-  if (flags & RDW_INVALIDATE) MarkInvalid(hwnd, rc, (flags & RDW_ERASE) != 0, !(flags & RDW_NOCHILDREN));
+  // (the frame is painted again with the erased background, before the client area)
+  if (flags & RDW_INVALIDATE)
+    MarkInvalid(hwnd, rc, (flags & (RDW_ERASE | RDW_FRAME)) != 0, !(flags & RDW_NOCHILDREN));
   if (flags & RDW_VALIDATE) ValidateRect(hwnd, rc);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
     std::function<void(HWND)> update = [&](HWND h) {
