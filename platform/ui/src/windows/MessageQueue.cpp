@@ -118,6 +118,10 @@ bool PostRawInputFor(HWND hwnd, const RawInput& in) {
 
 namespace {
 uint64_t NextTimerDue(ThreadQueue& q);
+// What the presenter said when the thread last found nothing to do (TryGet): when it must look
+// again. Unknown once a message was retrieved since.
+thread_local bool t_presenterAsked = false;
+thread_local uint64_t t_presenterAgain = UINT64_MAX;
 }  // namespace
 
 void WaitForQueue(ThreadQueue& q, uint64_t maxMs) {
@@ -125,7 +129,8 @@ void WaitForQueue(ThreadQueue& q, uint64_t maxMs) {
     // The display's events wake the thread (the presenter's watcher reads its
     // connection): no need to look in the meantime, only when the presenter
     // asks to come back, a timer or the hover is due.
-    maxMs = PresenterIdle();
+    maxMs = t_presenterAsked ? t_presenterAgain : PresenterIdle();
+    t_presenterAsked = false;
     uint64_t now = Now(), due = std::min(NextTimerDue(q), HoverDue());
     if (due != UINT64_MAX) maxMs = std::min<uint64_t>(maxMs, due > now ? due - now : 0);
   }
@@ -234,6 +239,7 @@ uint64_t NextTimerDue(ThreadQueue& q) {
 // One attempt at retrieving a message, in the system's order: sent, posted,
 // input, quit, paint, timer.
 bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  t_presenterAsked = false;
   PresenterPoll();
   ProcessSent(q);
   {
@@ -292,7 +298,8 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
   }
   if (InFilter(WM_TIMER, lo, hi) && DueTimer(q, hwnd, out, remove)) return true;
   // nothing left to do: what the windows painted goes to the display
-  PresenterIdle();
+  t_presenterAgain = PresenterIdle();
+  t_presenterAsked = true;
   return false;
 }
 
