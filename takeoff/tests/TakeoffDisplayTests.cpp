@@ -144,4 +144,48 @@ TEST_F(TakeoffDisplayTest, TheAssistantPanelShowsItsControlsAfterClicksAndTyping
   EXPECT_EQ(0, Differs(top, "2-clear")) << shots;
 }
 
+// A double click on a data row shrinks the window to its "返回" button on the display too (its
+// smallest tracking size does not hold the program's own size), and the button brings it back.
+TEST_F(TakeoffDisplayTest, TheCheckWindowShrinksToItsBackButtonOnTheDisplay) {
+  ASSERT_TRUE(write(addLine(0, 1000, 3500, 1000), KTN::CompTypeLine, L"外墙240", 3500, 1, 2));
+  TakeoffCommands::CheckComponents();
+  CCompCheckDlg* dlg = CCompCheckDlg::Instance(false);
+  ASSERT_TRUE(dlg);
+  HWND top = dlg->GetSafeHwnd();
+  unsigned long xid = Shown(top);
+  ASSERT_TRUE(xid);
+  CTreeCtrl& tree = dlg->TypeTree();
+  ASSERT_TRUE(tree.SelectItem(tree.GetNextSiblingItem(tree.GetChildItem(tree.GetRootItem()))));
+  Settle();
+  const RECT full = x.WindowArea(xid);
+  CRect cell;
+  ASSERT_EQ(UG_SUCCESS, dlg->DataGrid().GetCellRect(1, 0, &cell));
+  CPoint at = cell.CenterPoint();
+  dlg->DataGrid().ClientToScreen(&at);
+  POINT p = OnDisplay(top, at);
+  EXPECT_EQ(0, x.Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat 2 1"));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return dlg->IsShrunk(); }, 3000));
+  const RECT small = ktn::ui::DisplayedArea(top);
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil(
+      [&] {
+        RECT shown = x.WindowArea(xid);
+        return shown.right - shown.left == small.right - small.left &&
+               shown.bottom - shown.top == small.bottom - small.top;
+      },
+      3000))
+      << "the display window is as small as the window";
+  EXPECT_EQ(0, Differs(top, "shrunk")) << shots;
+  CRect back;
+  dlg->GetDlgItem(CCompCheckDlg::IDC_BACK)->GetWindowRect(&back);
+  ClickAt(top, back.CenterPoint());
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return !dlg->IsShrunk(); }, 3000));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil(
+      [&] {
+        RECT shown = x.WindowArea(xid);
+        return shown.right - shown.left == full.right - full.left && shown.bottom - shown.top == full.bottom - full.top;
+      },
+      3000));
+  EXPECT_EQ(0, Differs(top, "restored")) << shots;
+}
+
 }  // namespace
