@@ -22,7 +22,8 @@ using ktn::testing::XDisplayServer;
 using Clock = std::chrono::steady_clock;
 
 std::atomic<COLORREF> g_fill{RGB(0, 128, 0)};
-std::atomic<POINT> g_minTrack{POINT{0, 0}};
+// the smallest size the window answers (none while 0)
+std::atomic<int> g_minX{0}, g_minY{0};
 
 LRESULT CALLBACK TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -38,8 +39,7 @@ LRESULT CALLBACK TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_GETMINMAXINFO: {
-      POINT min = g_minTrack.load();
-      if (min.x) reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = min;
+      if (g_minX) reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = POINT{g_minX, g_minY};
       return 0;
     }
   }
@@ -106,7 +106,7 @@ class DisplayConnectionTest : public ::testing::Test {
   }
   void TearDown() override {
     loop->Quit();
-    g_minTrack = POINT{0, 0};
+    g_minX = g_minY = 0;
     g_fill = RGB(0, 128, 0);
     ktn::ui::StopDisplayPresenter();
     server.Stop();
@@ -189,7 +189,8 @@ TEST_F(DisplayConnectionTest, SizeHintsFollowTheTrackingSizesTheWindowAnswersNow
   EXPECT_GE(static_cast<long>(h0[7]), 2560 - dw);
   EXPECT_GE(static_cast<long>(h0[8]), 1440 - dh);
   // a larger minimum, as the window answers it now
-  g_minTrack = POINT{300, 220};
+  g_minX = 300;
+  g_minY = 220;
   PostMessageW(h, WM_NULL, 0, 0);
   EXPECT_TRUE(loop->Wait([&] { return hints().size() == 18 && hints()[5] == static_cast<unsigned long>(300 - dw); },
                         3000));
