@@ -95,7 +95,7 @@ class CadHostDesktop : public ::testing::Test {
       if (save) arguments.insert(arguments.end(), {"-o", d + "/drawn.dxf"});
       arguments.insert(arguments.end(), {"--png", d + "/view.png", "--size", size});
       CadHostRun::Launch launch;
-      launch.seconds = 60;
+      launch.seconds = runSeconds;
       const CadHostRun::Result r = run->run(arguments, launch);
       status = r.status;
       out = r.transcript;
@@ -172,6 +172,7 @@ class CadHostDesktop : public ::testing::Test {
   std::unique_ptr<CadHostRun> run;
   std::string d, out;
   std::atomic<bool> ended{false};
+  int runSeconds = 60;  // the host's limit (a sanitized host is slow)
   int status = -1;
   std::thread host;
   unsigned long frame = 0;
@@ -311,6 +312,7 @@ double cpuSeconds(long pid) {
 // The host waiting for the person uses next to no CPU: nothing looks at the display or the
 // windows until something happens.
 TEST_F(CadHostDesktop, AnIdleHostUsesUnderOnePercentOfACore) {
+  runSeconds = 180;  // ten seconds of it idle
   launch();
   drawLine({200, 400}, {640, 150});
   std::string pid;
