@@ -266,4 +266,57 @@ TEST(Rendering, InvalidatingAParentReachesTheVisibleChildrenUnderTheArea) {
   parent.DestroyWindow();
 }
 
+// A child that paints itself red.
+class RedChild : public CWnd {
+ public:
+  void OnPaint() override {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT c;
+    ::GetClientRect(m_hWnd, &c);
+    FillRect(dc, &c, red);
+    DeleteObject(red);
+    EndPaint(m_hWnd, &ps);
+  }
+};
+
+// A framed window repainted, its frame with it: the frame's painting keeps out of the client
+// area, so what its children painted stays whether they paint again or not.
+TEST(Rendering, RepaintingAFramedWindowAndItsFrameKeepsItsChildrensPictures) {
+  for (DWORD clip : {DWORD{WS_CLIPCHILDREN}, DWORD{0}}) {
+    SCOPED_TRACE(clip ? "clipping its children" : "painting over its children");
+    CWnd dlg;
+    RedChild child;
+    ASSERT_TRUE(dlg.CreateEx(0, nullptr, L"框", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE | clip,
+                             CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, L"", WS_VISIBLE, CRect(10, 10, 60, 60), &dlg, 1));
+    ktn::ui::PumpMessages();
+    ASSERT_EQ(RGB(255, 0, 0), ktn::ui::PixelOf(child, 5, 5));
+    // something drawn over the caption and the client area
+    HDC dc = GetWindowDC(dlg);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all{0, 0, 300, 200};
+    FillRect(dc, &all, blue);
+    DeleteObject(blue);
+    ReleaseDC(dlg, dc);
+    ASSERT_EQ(RGB(0, 0, 255), ktn::ui::PixelOf(child, 5, 5));
+    // the frame and the client area again: everything painted as before
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    ktn::ui::PumpMessages();
+    EXPECT_EQ(RGB(255, 0, 0), ktn::ui::PixelOf(child, 5, 5));
+    RECT w;
+    GetWindowRect(dlg, &w);
+    POINT caption{w.left + 100, w.top + 10};
+    ScreenToClient(dlg, &caption);
+    EXPECT_NE(RGB(0, 0, 255), ktn::ui::PixelOf(dlg, caption.x, caption.y)) << "the caption painted again";
+    // the window alone painted again with its frame: the child keeps its picture
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN | RDW_UPDATENOW);
+    if (clip) EXPECT_EQ(RGB(255, 0, 0), ktn::ui::PixelOf(child, 5, 5));
+    ktn::ui::PumpMessages();
+    EXPECT_EQ(RGB(255, 0, 0), ktn::ui::PixelOf(child, 5, 5));
+    dlg.DestroyWindow();
+  }
+}
+
 }  // namespace

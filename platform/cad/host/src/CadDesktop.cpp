@@ -95,6 +95,8 @@ void CadDesktop::stop() {
   ktn::ui::StopDisplayPresenter();
 }
 
+bool CadDesktop::displayLost() { return ktn::ui::DisplayLost(); }
+
 void CadDesktop::layout() {
   if (!IsWindow(m_frame)) return;
   RECT c{};
@@ -185,7 +187,11 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       WaitMessage();
       continue;
     }
-    if (m.message == WM_QUIT) return false;
+    if (m.message == WM_QUIT) {
+      // the quit stands: a command that the end of input cancels reads no more either
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
     HWND view = viewWindow();
     if (view && m.hwnd == view && m.message == WM_MOUSEMOVE && !m_panning) {
       m_moveWaiting = true;

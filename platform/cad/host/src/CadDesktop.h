@@ -25,8 +25,10 @@ class CadDesktop {
   // Takes the windows off the display.
   void stop();
   // The command line's input: runs the windows until the person gives a line; false when the
-  // frame is closed (the end of input).
+  // frame is closed or the display went away (the end of input).
   bool nextInput(CadCommandLine& line, std::wstring& more);
+  // Whether the input ended because the display went away (its server ended).
+  static bool displayLost();
 
   // The text of a point of the view's window (client pixels) as the command line reads it (UCS).
   static std::wstring pointText(HWND view, POINT client);

@@ -196,6 +196,9 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
     });
   }
   host.commands().run();
+  // A display that went away ends the program as closing its frame does: what -o names is saved.
+  const bool displayLost = o.desktop && CadDesktop::displayLost();
+  if (displayLost) h.print(L"与显示的连接已断开，程序结束。\n");
 
   int code = h.errorCount() > 0 ? 4 : 0;
   if (!o.png.empty()) {
@@ -212,7 +215,10 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
       code = 3;
     } else {
       host.reactors().saveComplete(doc->database(), o.saveAs);
+      if (displayLost) h.print(L"图形已保存: " + o.saveAs + L"\n");
     }
+  } else if (displayLost) {
+    h.print(L"没有指定 -o，图形没有保存。\n");
   }
   if (o.desktop) desktop.stop();
   // The drawings close while the applications are still there to hear of it; their objects

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <iterator>
+#include <unistd.h>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -82,18 +85,21 @@ class CadHostDesktop : public ::testing::Test {
                                        "cadhost-desktop");
     d = run->dir();
   }
-  // Starts the host on the display with more options; its frame has the keyboard.
-  void launch(const std::vector<std::string>& options = {}) {
+  // Starts the host on the display with more options (saving its drawing with -o unless told
+  // not to); its frame has the keyboard.
+  void launch(const std::vector<std::string>& options = {}, bool save = true) {
     std::string size = std::to_string(viewW) + "x" + std::to_string(viewH);
-    host = std::thread([this, size, options] {
+    host = std::thread([this, size, options, save] {
       std::vector<std::string> arguments{"--display", x.Name()};
       arguments.insert(arguments.end(), options.begin(), options.end());
-      arguments.insert(arguments.end(), {"-o", d + "/drawn.dxf", "--png", d + "/view.png", "--size", size});
+      if (save) arguments.insert(arguments.end(), {"-o", d + "/drawn.dxf"});
+      arguments.insert(arguments.end(), {"--png", d + "/view.png", "--size", size});
       CadHostRun::Launch launch;
-      launch.seconds = 60;
+      launch.seconds = runSeconds;
       const CadHostRun::Result r = run->run(arguments, launch);
       status = r.status;
       out = r.transcript;
+      ended = true;
     });
     std::string found;
     EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
@@ -142,9 +148,31 @@ class CadHostDesktop : public ::testing::Test {
     return AcGePoint3d(p.x, p.y, 0).transformBy(toDevice.inverse());
   }
 
+  // The person draws a line from one pick to another with LINE.
+  void drawLine(POINT a, POINT b) {
+    EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+    EXPECT_EQ(0, x.Xdotool("key Return"));
+    at(a, "click 1");
+    at(b, "click 1");
+    EXPECT_EQ(0, x.Xdotool("key Return"));
+  }
+  // The display's server ends; how long the host takes to end after it (the test's limit when
+  // it does not).
+  std::chrono::milliseconds killDisplay() {
+    auto killed = std::chrono::steady_clock::now();
+    x.Stop();
+    while (!ended && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+    host.join();
+    return took;
+  }
+
   XDisplayServer x;
   std::unique_ptr<CadHostRun> run;
   std::string d, out;
+  std::atomic<bool> ended{false};
+  int runSeconds = 60;  // the host's limit (a sanitized host is slow)
   int status = -1;
   std::thread host;
   unsigned long frame = 0;
@@ -263,6 +291,71 @@ TEST_F(CadHostDesktop, ADragLoopReadsTheMouseAndTheKeysAsTheyCome) {
   EXPECT_NE(std::string::npos, out.find("END -5002")) << "Esc ends the loop\n" << out;
   EXPECT_NE(std::string::npos, out.find("HELLO A")) << out;
   EXPECT_EQ(std::string::npos, out.find("错误")) << out;
+}
+
+// The host's CPU time so far (user and system), from the process's statistics.
+double cpuSeconds(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(all.substr(close + 2));
+  std::string f;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stoull(f);
+    if (i == 15) stime = std::stoull(f);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The host waiting for the person uses next to no CPU: nothing looks at the display or the
+// windows until something happens.
+TEST_F(CadHostDesktop, AnIdleHostUsesUnderOnePercentOfACore) {
+  runSeconds = 180;  // ten seconds of it idle
+  launch();
+  drawLine({200, 400}, {640, 150});
+  std::string pid;
+  ASSERT_EQ(0, x.Xdotool("getwindowpid " + std::to_string(frame), pid));
+  const long host = std::strtol(pid.c_str(), nullptr, 10);
+  ASSERT_GT(host, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double before = cpuSeconds(host);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const double used = cpuSeconds(host) - before;
+  EXPECT_GE(used, 0);
+  EXPECT_LT(used, 0.1) << "CPU seconds over 10 s of waiting";
+  // and it still answers at once
+  drawLine({100, 100}, {300, 120});
+  close();
+  EXPECT_EQ(2u, linesOf(d + "/drawn.dxf").size()) << out;
+}
+
+// The display's server ends: the host ends within a second or two as when its frame is closed,
+// saving what -o names (and saying so), or saying that nothing is saved.
+TEST_F(CadHostDesktop, KillingTheDisplayEndsTheHostAsClosingItsFrameDoes) {
+  launch();
+  drawLine({200, 400}, {640, 150});
+  // a command left waiting for its first point
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(killDisplay().count(), 2000);
+  EXPECT_EQ(0, status) << out;
+  EXPECT_NE(std::string::npos, out.find("与显示的连接已断开")) << out;
+  EXPECT_NE(std::string::npos, out.find("图形已保存: " + d + "/drawn.dxf")) << out;
+  EXPECT_EQ(1u, linesOf(d + "/drawn.dxf").size()) << out;
+}
+
+TEST_F(CadHostDesktop, KillingTheDisplayWithoutASaveTargetSavesNothingAndSaysSo) {
+  launch({}, false);
+  drawLine({200, 400}, {640, 150});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(killDisplay().count(), 2000);
+  EXPECT_EQ(0, status) << out;
+  EXPECT_NE(std::string::npos, out.find("与显示的连接已断开")) << out;
+  EXPECT_NE(std::string::npos, out.find("没有指定 -o，图形没有保存")) << out;
+  EXPECT_FALSE(std::ifstream(d + "/drawn.dxf").good());
 }
 
 // The pixels of the host's tool tip box (its pale yellow).

@@ -26,6 +26,12 @@ KTN_UI_API void StopDisplayPresenter();
 // presses wait for the person instead of ending when nothing is queued.
 KTN_UI_API bool DisplayPresenterRunning();
 
+// Whether the display went away while it showed the windows (the X server
+// ended or the connection broke). The window system is headless from then on
+// and every thread that showed windows there got WM_QUIT, as a program gets
+// when its last window closes. Cleared by the next StartDisplayPresenter.
+KTN_UI_API bool DisplayLost();
+
 // Brings the display and the calling thread's windows in step at once: what
 // the display sent so far becomes queued input, changed windows are shown, and
 // the display has handled every request when it returns.

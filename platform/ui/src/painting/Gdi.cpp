@@ -97,6 +97,8 @@ cairo_surface_t* TargetOf(DcObj* dc) {
     auto b = GetBitmapObj(dc->bitmap);
     return b ? b->surface : nullptr;
   }
+  // whatever is drawn through the window's device context may change what it shows
+  if (dc->windowSurface) PictureChanged(dc->windowSurface);
   return dc->windowSurface;
 }
 
@@ -285,14 +287,18 @@ HDC CreateCompatibleDC(HDC) { return static_cast<HDC>(Register(NewDcObj(true)));
 BOOL DeleteDC(HDC h) {
   std::shared_ptr<GdiObj> dc;  // freed, with what it alone held, once the lock is released
   std::vector<std::shared_ptr<GdiObj>> dropped;
-  std::lock_guard g(g_selection);
-  if (!GetDc(h)) return FALSE;
-  dc = Table().Remove(h);
-  if (!dc) return FALSE;
+  {
+    std::lock_guard g(g_selection);
+    if (!GetDc(h)) return FALSE;
+    dc = Table().Remove(h);
+    if (!dc) return FALSE;
+    auto* d = static_cast<DcObj*>(dc.get());
+    if (auto b = GetBitmapObj(d->bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
+    LetGoStateLocked(DcState{d->pen, d->brush, d->font, d->bitmap}, dropped);
+    for (const DcState& saved : d->saved) LetGoStateLocked(saved, dropped);
+  }
   auto* d = static_cast<DcObj*>(dc.get());
-  if (auto b = GetBitmapObj(d->bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
-  LetGoStateLocked(DcState{d->pen, d->brush, d->font, d->bitmap}, dropped);
-  for (const DcState& saved : d->saved) LetGoStateLocked(saved, dropped);
+  if (d->windowSurface) WindowDcReleased(d->hwnd, d->windowSurface);
   return TRUE;
 }
 

@@ -167,6 +167,12 @@ inline void FillWithBrush(const std::shared_ptr<DcObj>& dc, const RECT& logical,
 
 // Window surfaces (one per top-level window).
 cairo_surface_t* WindowSurface(HWND top);
+// The version of a window surface's picture: a number that no earlier picture of any window
+// had, taken anew whenever something may draw on it (0 for a surface that is no window's).
+uint64_t PictureVersion(cairo_surface_t* windowSurface);
+void PictureChanged(cairo_surface_t* windowSurface);
+// A device context of a window let go: what was drawn through it is done.
+void WindowDcReleased(HWND hwnd, cairo_surface_t* windowSurface);
 HDC MakeWindowDc(HWND hwnd, bool client, const RECT* paintArea);
 
 }  // namespace ktn::ui::detail

@@ -4,11 +4,13 @@
 #include <ui/PixelRatio.h>
 
 #include "painting/GdiObjects.h"
+#include "windows/MessageQueue.h"
 #include "windows/ScreenComposition.h"
 #include "windows/WindowEffects.h"
 #include "windows/WindowHooks.h"
 #include "windows/WindowTable.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -18,6 +20,17 @@ using namespace ktn::ui::detail;
 namespace {
 
 std::mutex g_surfLock;
+
+// The versions of the windows' pictures, from one clock: a surface made anew never has the
+// version of one before it.
+std::atomic<uint64_t> g_pictureClock{0};
+struct PictureStamp {
+  std::atomic<uint64_t> version{0};
+};
+const cairo_user_data_key_t kPictureStamp{};
+PictureStamp* StampOf(cairo_surface_t* s) {
+  return s ? static_cast<PictureStamp*>(cairo_surface_get_user_data(s, &kPictureStamp)) : nullptr;
+}
 std::map<HWND, cairo_surface_t*>& Surfaces() {
   static auto* m = new std::map<HWND, cairo_surface_t*>;
   return *m;
@@ -42,8 +55,21 @@ void InvalidateChildren(const std::vector<HWND>& kids, const RECT* area) {
   }
 }
 
+// A window's thread waiting for its queue looks again: what it must paint is in no queue.
+void WakeOwnerOf(HWND hwnd) {
+  std::thread::id owner;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return;
+    owner = w->thread;
+  }
+  if (owner != std::this_thread::get_id()) WakeThread(owner);
+}
+
 void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
   std::vector<HWND> kids;
+  bool elsewhere = false;
   {
     std::lock_guard g(TreeLock());
     Window* w = Find(hwnd);
@@ -59,7 +85,9 @@ void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
     w->needPaint = true;
     if (erase) w->needErase = true;
     if (children) kids = w->children;
+    elsewhere = w->thread != std::this_thread::get_id();
   }
+  if (elsewhere) WakeOwnerOf(hwnd);
   InvalidateChildren(kids, rc);
 }
 
@@ -81,12 +109,30 @@ cairo_surface_t* WindowSurface(HWND top) {
   if (!s) {
     s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_set_device_scale(s, k, k);
+    auto* stamp = new PictureStamp;
+    stamp->version = ++g_pictureClock;
+    cairo_surface_set_user_data(s, &kPictureStamp, stamp, [](void* p) { delete static_cast<PictureStamp*>(p); });
     cairo_t* cr = cairo_create(s);
     SetSourceColor(cr, GetSysColor(COLOR_3DFACE));
     cairo_paint(cr);
     cairo_destroy(cr);
   }
   return s;
+}
+
+uint64_t PictureVersion(cairo_surface_t* windowSurface) {
+  PictureStamp* stamp = StampOf(windowSurface);
+  return stamp ? stamp->version.load(std::memory_order_acquire) : 0;
+}
+
+void PictureChanged(cairo_surface_t* windowSurface) {
+  if (PictureStamp* stamp = StampOf(windowSurface)) stamp->version.store(++g_pictureClock, std::memory_order_release);
+}
+
+void WindowDcReleased(HWND hwnd, cairo_surface_t* windowSurface) {
+  // (drawn from another thread, the window's own shows it)
+  PictureChanged(windowSurface);
+  if (hwnd) WakeOwnerOf(hwnd);
 }
 
 void WindowResized(HWND hwnd) {
@@ -188,7 +234,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
   if (!IsWindow(hwnd)) return FALSE;
   RECT box;
   if (rgn && GetRgnBox(rgn, &box) != ERROR) rc = &box;
-  if (flags & RDW_INVALIDATE) MarkInvalid(hwnd, rc, (flags & RDW_ERASE) != 0, !(flags & RDW_NOCHILDREN));
+  // (the frame is painted again with the erased background, before the client area)
+  if (flags & RDW_INVALIDATE)
+    MarkInvalid(hwnd, rc, (flags & (RDW_ERASE | RDW_FRAME)) != 0, !(flags & RDW_NOCHILDREN));
   if (flags & RDW_VALIDATE) ValidateRect(hwnd, rc);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
     std::function<void(HWND)> update = [&](HWND h) {

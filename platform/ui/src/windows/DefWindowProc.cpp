@@ -162,6 +162,12 @@ void PaintFrame(HWND hwnd) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  // the frame only: the client area and the children in it keep what they painted
+  RECT c;
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  ExcludeClipRect(dc, o.x - wr.left, o.y - wr.top, o.x - wr.left + c.right, o.y - wr.top + c.bottom);
   bool active = GetActiveWindow() == hwnd;
   HBRUSH frame = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
   FillRect(dc, &r, frame);

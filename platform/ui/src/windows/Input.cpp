@@ -198,6 +198,12 @@ void ForgetWindowInput(HWND hwnd) {
 bool AltPressedAlone() { return S().altAlone; }
 void ForgetAltPressed() { S().altAlone = false; }
 
+uint64_t HoverDue() {
+  InputState& s = S();
+  if (!s.hoverTrack || !s.hoverPending) return UINT64_MAX;
+  return s.hoverStart + s.hoverTime;
+}
+
 void CheckHover() {
   InputState& s = S();
   if (!s.hoverTrack || !s.hoverPending) return;

@@ -116,16 +116,51 @@ bool PostRawInputFor(HWND hwnd, const RawInput& in) {
   return true;
 }
 
+namespace {
+uint64_t NextTimerDue(ThreadQueue& q);
+// What the presenter said when the thread last found nothing to do (TryGet): when it must look
+// again. Unknown once a message was retrieved since.
+thread_local bool t_presenterAsked = false;
+thread_local uint64_t t_presenterAgain = UINT64_MAX;
+}  // namespace
+
 void WaitForQueue(ThreadQueue& q, uint64_t maxMs) {
   if (PresenterShows()) {
-    // the display's input arrives on its connection, not through the queue:
-    // look at it often
-    PresenterIdle();
-    maxMs = std::min<uint64_t>(maxMs, 5);
+    // The display's events wake the thread (the presenter's watcher reads its
+    // connection): no need to look in the meantime, only when the presenter
+    // asks to come back, a timer or the hover is due.
+    maxMs = t_presenterAsked ? t_presenterAgain : PresenterIdle();
+    t_presenterAsked = false;
+    uint64_t now = Now(), due = std::min(NextTimerDue(q), HoverDue());
+    if (due != UINT64_MAX) maxMs = std::min<uint64_t>(maxMs, due > now ? due - now : 0);
   }
   std::unique_lock g(q.m);
-  if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit) return;
-  q.cv.wait_for(g, std::chrono::milliseconds(maxMs));
+  if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit || q.woken) {
+    q.woken = false;
+    return;
+  }
+  if (maxMs == UINT64_MAX)
+    q.cv.wait(g);
+  else
+    q.cv.wait_for(g, std::chrono::milliseconds(maxMs));
+  q.woken = false;
+}
+
+void WakeThread(std::thread::id thread) {
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(thread);
+  if (!q) return;
+  std::lock_guard g(q->m);
+  q->woken = true;
+  q->cv.notify_all();
+}
+
+void PostQuitTo(std::thread::id thread, int code) {
+  std::shared_ptr<ThreadQueue> q = QueueOfThread(thread);
+  if (!q) return;
+  std::lock_guard g(q->m);
+  q->quit = true;
+  q->quitCode = code;
+  q->cv.notify_all();
 }
 
 namespace {
@@ -204,6 +239,7 @@ uint64_t NextTimerDue(ThreadQueue& q) {
 // One attempt at retrieving a message, in the system's order: sent, posted,
 // input, quit, paint, timer.
 bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  t_presenterAsked = false;
   PresenterPoll();
   ProcessSent(q);
   {
@@ -262,7 +298,8 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
   }
   if (InFilter(WM_TIMER, lo, hi) && DueTimer(q, hwnd, out, remove)) return true;
   // nothing left to do: what the windows painted goes to the display
-  PresenterIdle();
+  t_presenterAgain = PresenterIdle();
+  t_presenterAsked = true;
   return false;
 }
 
@@ -549,6 +586,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
       t.elapse = elapseMs;
       t.proc = proc;
       t.due = Now() + elapseMs;
+      q->cv.notify_all();
       return hwnd ? 1 : id;
     }
   }

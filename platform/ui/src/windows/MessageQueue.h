@@ -75,6 +75,9 @@ struct ThreadQueue {
   // by whichever thread destroys the window.
   std::atomic<HWND> focus{nullptr};
   std::atomic<HWND> active{nullptr};
+  // Something for the thread to look at that is in no queue: the display's
+  // windows changed, or a window of the thread was invalidated from elsewhere.
+  bool woken = false;
 };
 
 // The calling thread's queue, made on first use; it lives as long as the
@@ -87,15 +90,22 @@ void PostRawInput(const RawInput& in);
 // Queues raw input for the thread that owns a window (the display's input);
 // false when the window or its thread is gone.
 bool PostRawInputFor(HWND hwnd, const RawInput& in);
-// Waits until the queue has something or a short while has passed (the
-// display presenter polls its connection in between).
+// Waits until the queue has something or a short while has passed. While a
+// display shows the windows it waits until the queue has something, the thread
+// is woken, or its next timer or hover is due: the display's events wake it.
 void WaitForQueue(ThreadQueue& q, uint64_t maxMs);
+// Wakes a thread waiting for its queue (WaitForQueue returns), without a message.
+void WakeThread(std::thread::id thread);
+// Posts WM_QUIT to a thread (PostQuitMessage on its behalf).
+void PostQuitTo(std::thread::id thread, int code);
 // A window going away: its timers and the messages posted to it are dropped.
 void KillWindowTimers(HWND hwnd);
 // Turns one raw input into the message to deliver; false when it produced none.
 bool TranslateRawInput(const RawInput& in, MSG& out);
 // Hover tracking check run by the queue; may post WM_MOUSEHOVER.
 void CheckHover();
+// When the hover being tracked is due (the stand-in clock); UINT64_MAX when none is.
+uint64_t HoverDue();
 // Whether Alt went down with no other key pressed since (Alt and F10 let go alone open the menu bar).
 bool AltPressedAlone();
 // Alt went down to close a menu: letting it go must not open the menu bar again.

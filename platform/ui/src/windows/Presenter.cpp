@@ -3,6 +3,7 @@
 
 #include <ui/PixelRatio.h>
 
+#include "windows/MessageQueue.h"
 #include "windows/WindowHooks.h"
 #include "windows/WindowTable.h"
 #include "x11/X11Presenter.h"
@@ -15,6 +16,7 @@ using namespace ktn::ui::detail;
 
 namespace {
 std::atomic<bool> g_running{false};
+std::atomic<bool> g_lost{false};
 std::mutex g_lock;
 int g_ratioBefore = 0;  // the pixel ratio the window system had before a display set its own
 std::shared_ptr<X11Presenter>& Current() {
@@ -33,8 +35,19 @@ bool PresenterShows() { return g_running.load(std::memory_order_acquire); }
 void PresenterPoll() {
   if (auto p = Get()) p->Poll();
 }
-void PresenterIdle() {
-  if (auto p = Get()) p->Idle();
+uint64_t PresenterIdle() {
+  auto p = Get();
+  return p ? p->Idle() : UINT64_MAX;
+}
+void PresenterLost(const std::vector<std::thread::id>& threads) {
+  g_lost.store(true, std::memory_order_release);
+  // nobody is at the display any more: modal loops, menus and presses no longer wait for a person
+  g_running.store(false, std::memory_order_release);
+  for (std::thread::id t : threads) PostQuitTo(t, 0);
+}
+bool PresenterScreenSize(SIZE& size) {
+  auto p = Get();
+  return p && p->ScreenSize(size);
 }
 void PresenterOfferClipboard(const std::wstring& text) {
   if (auto p = Get()) p->OfferClipboard(text);
@@ -59,6 +72,7 @@ bool StartDisplayPresenter(const char* display, std::string* error) {
   int before = PixelRatio();
   SetPixelRatio(p->Scale());
   std::lock_guard g(g_lock);
+  g_lost.store(false, std::memory_order_release);
   g_ratioBefore = before;
   Current() = std::move(p);
   g_running.store(true, std::memory_order_release);
@@ -80,6 +94,8 @@ void StopDisplayPresenter() {
 }
 
 bool DisplayPresenterRunning() { return PresenterShows(); }
+
+bool DisplayLost() { return g_lost.load(std::memory_order_acquire); }
 
 void SyncDisplay() {
   if (auto p = Get()) p->Sync();

@@ -5,6 +5,7 @@
 #include <ui/WinUser.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ktn::ui::detail {
@@ -36,11 +37,17 @@ bool NextCapturedMessage(HWND hwnd, MSG& m);
 
 // The display presenter, when one runs (Presenter.cpp). Poll turns what the
 // display sent into queued input; Idle shows what the calling thread's windows
-// painted and keeps the display's windows in step; both are cheap without a
-// display. WaitForPerson waits a moment for input from the display.
+// painted and keeps the display's windows in step, and tells in how many
+// milliseconds it must run again (UINT64_MAX: only once the thread is woken);
+// both are cheap without a display.
 bool PresenterShows();
 void PresenterPoll();
-void PresenterIdle();
+uint64_t PresenterIdle();
+// The display's screen in units of the window system (false without a display).
+bool PresenterScreenSize(SIZE& size);
+// The display went away (the presenter calls it once, on any thread): the
+// window system goes on headless and the threads that showed windows on it quit.
+void PresenterLost(const std::vector<std::thread::id>& threads);
 // The clipboard as the display shares it with other programs: what the process
 // copies is offered to them; what another program copied is read from it
 // (false: nobody else holds the clipboard, the process's own text stands).

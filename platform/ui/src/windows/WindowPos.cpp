@@ -63,9 +63,13 @@ int GetSystemMetrics(int index) {
     case SM_CYMINTRACK:
       return 27;
     case SM_CXMAXTRACK:
-      return 1920 + 12;
-    case SM_CYMAXTRACK:
-      return 1080 + 12;
+    case SM_CYMAXTRACK: {
+      // a window may be sized as large as the screen with its frame: the display's screen
+      // while one shows the windows
+      SIZE screen{1920, 1080};
+      ktn::ui::detail::PresenterScreenSize(screen);
+      return (index == SM_CXMAXTRACK ? screen.cx : screen.cy) + 12;
+    }
     case SM_CXMAXIMIZED:
       return 1920 + 8;
     case SM_CYMAXIMIZED:

@@ -3,6 +3,7 @@
 #include "windows/Caret.h"
 #include "painting/GdiObjects.h"
 #include "windows/MessageQueue.h"
+#include "windows/WindowHooks.h"
 #include "windows/WindowTable.h"
 #include "x11/X11Cursors.h"
 #include "x11/X11DragDrop.h"
@@ -34,6 +35,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
 #include <unistd.h>
 
 namespace ktn::ui::detail {
@@ -69,6 +73,10 @@ struct X11Presenter::Shown {
   bool grabsPointer = false;  // an open menu or list: takes the pointer while shown
   bool argb = false;          // a layered window with pixels of its own alpha
   BYTE opacity = 255;         // the opacity hint as last set
+  uint64_t version = 0;       // the version of the window's picture last shown
+  std::vector<uint32_t> sizeHints;  // WM_NORMAL_HINTS as last set
+  // destroyed on the display by another program (the window manager), for the window's thread
+  bool destroyedByDisplay = false;
 };
 
 // What the window system holds of a top-level window, copied out at once.
@@ -90,7 +98,12 @@ struct X11Presenter::ModelWindow {
 
 namespace {
 
-uint64_t Ticks() { return Now(); }
+// The pace of the presenter is real time, whatever the platform's clock does.
+uint64_t Ticks() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
 
 std::string Utf8(const std::wstring& w) { return CString(w.c_str()).ToUtf8(); }
 
@@ -109,6 +122,9 @@ int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
 constexpr uint32_t kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPMinSize = 16, kPMaxSize = 32,
                    kPWinGravity = 512;
 constexpr uint32_t kStaticGravity = 10;
+// The least time between two looks at a thread's windows, and the time before a pointer grab
+// refused (another program holds the pointer) is asked again.
+constexpr uint64_t kPaceMs = 4, kGrabAgainMs = 50;
 
 }  // namespace
 
@@ -187,10 +203,19 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
       });
+  if (pipe2(m_stopWatch, O_CLOEXEC) == 0) m_watcher = std::thread([this] { Watch(); });
   return true;
 }
 
 X11Presenter::~X11Presenter() {
+  if (m_watcher.joinable()) {
+    char stop = 1;
+    while (write(m_stopWatch[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    m_watcher.join();
+  }
+  for (int fd : m_stopWatch)
+    if (fd >= 0) close(fd);
   std::lock_guard g(m_lock);
   for (auto& [h, s] : m_shown) Destroy(*s);
   m_shown.clear();
@@ -355,11 +380,52 @@ X11Presenter::Shown* X11Presenter::ByX(xcb_window_t x) {
 
 void X11Presenter::Poll() {
   std::lock_guard g(m_lock);
-  if (!m_conn || xcb_connection_has_error(m_conn)) return;
+  if (!m_conn || m_lost) return;
   while (xcb_generic_event_t* ev = xcb_poll_for_event(m_conn)) {
     HandleEvent(ev);
     free(ev);
   }
+  if (xcb_connection_has_error(m_conn)) Lost();
+}
+
+void X11Presenter::HandleQueued() {
+  if (!m_conn || m_lost) return;
+  while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(m_conn)) {
+    HandleEvent(ev);
+    free(ev);
+  }
+  if (xcb_connection_has_error(m_conn)) Lost();
+}
+
+void X11Presenter::Watch() {
+  const int fd = xcb_get_file_descriptor(m_conn);
+  for (;;) {
+    pollfd wait[2] = {{fd, POLLIN, 0}, {m_stopWatch[0], POLLIN, 0}};
+    if (poll(wait, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (wait[1].revents) return;
+    if (!wait[0].revents) continue;
+    Poll();
+    std::lock_guard g(m_lock);
+    if (m_lost) return;
+  }
+}
+
+void X11Presenter::Lost() {
+  if (m_lost) return;
+  m_lost = true;
+  // every thread that showed windows on it ends its loop, as when its last window closes
+  std::set<std::thread::id> threads;
+  for (auto& [h, s] : m_shown) threads.insert(s->thread);
+  for (auto& [t, when] : m_lastIdle) threads.insert(t);
+  PresenterLost(std::vector<std::thread::id>(threads.begin(), threads.end()));
+}
+
+void X11Presenter::Wake(const Shown& s) {
+  // what the display did to a window waits for its thread's next idle moment: now
+  WakeThread(s.thread);
 }
 
 void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
@@ -379,7 +445,10 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
   switch (type) {
     case XCB_EXPOSE: {
       auto* e = reinterpret_cast<xcb_expose_event_t*>(ev);
-      if (Shown* s = ByX(e->window)) s->exposed = true;
+      if (Shown* s = ByX(e->window)) {
+        s->exposed = true;
+        Wake(*s);
+      }
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -402,6 +471,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
         s->movedByDisplay = true;
         s->displayArea = now;
         s->area = now;
+        Wake(*s);
       }
       break;
     }
@@ -419,6 +489,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
           s->minimizedByDisplay = false;
           s->restoredByDisplay = true;
         }
+        Wake(*s);
       }
       break;
     }
@@ -433,8 +504,26 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
           s->iconic = true;
           s->restoredByDisplay = false;
           s->minimizedByDisplay = true;
+          Wake(*s);
         }
       }
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(ev);
+      Shown* s = e->event == e->window ? ByX(e->window) : nullptr;
+      if (!s) break;
+      // destroyed by another program (the window manager): the window it showed goes too, on
+      // its own thread; nothing more is asked of the display window
+      if (s->xid == m_grab) m_grab = 0;
+      if (m_inputMethod) m_inputMethod->Forget(s->xid);
+      if (s->target) cairo_surface_destroy(s->target);
+      s->target = nullptr;
+      if (m_pointerWindow == s->xid) m_pointerWindow = 0;
+      s->xid = 0;
+      s->mapped = s->viewable = false;
+      s->destroyedByDisplay = true;
+      Wake(*s);
       break;
     }
     case XCB_CLIENT_MESSAGE: {
@@ -455,6 +544,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
       if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail >= XCB_NOTIFY_DETAIL_POINTER_ROOT) break;
       if (Shown* s = ByX(e->event)) {
         s->focusedByDisplay = true;
+        Wake(*s);
         // a modifier let go while the keys went elsewhere is up again
         if (m_xkbEvents)
           for (UINT vk : x11keys::ModifiersLetGo(m_keyState)) {
@@ -553,7 +643,9 @@ bool X11Presenter::ReadClipboard(std::wstring& text) {
   std::lock_guard g(m_lock);
   if (!m_conn || xcb_connection_has_error(m_conn) || m_clipboard->Owned()) return false;
   std::string bytes;
-  if (!m_clipboard->Read(bytes, [this](xcb_generic_event_t* ev) { HandleEvent(ev); })) return false;
+  const bool read = m_clipboard->Read(bytes, [this](xcb_generic_event_t* ev) { HandleEvent(ev); });
+  HandleQueued();
+  if (!read) return false;
   text = CodePage::FromUtf8(bytes);
   return true;
 }
@@ -667,11 +759,17 @@ void X11Presenter::SetHints(Shown& s, const ModelWindow& m) {
   int dw = s.insets.left + s.insets.right, dh = s.insets.top + s.insets.bottom, k = m_scale;
   int minW = std::max<int>((m.minTrack.x - dw) * k, 1), minH = std::max<int>((m.minTrack.y - dh) * k, 1);
   int maxW = std::max<int>((m.maxTrack.x - dw) * k, minW), maxH = std::max<int>((m.maxTrack.y - dh) * k, minH);
+  // the size the window system gave the window stands, whatever its limits say (the program
+  // may size it past them)
+  minW = std::min(minW, Width(s.area));
+  minH = std::min(minH, Height(s.area));
+  maxW = std::max(maxW, Width(s.area));
+  maxH = std::max(maxH, Height(s.area));
   if (!(m.style & WS_THICKFRAME)) {
     minW = maxW = Width(s.area);
     minH = maxH = Height(s.area);
   }
-  uint32_t h[18] = {};
+  std::vector<uint32_t> h(18, 0);
   h[0] = kUSPosition | kUSSize | kPPosition | kPSize | kPMinSize | kPMaxSize | kPWinGravity;
   h[1] = static_cast<uint32_t>(s.area.left);
   h[2] = static_cast<uint32_t>(s.area.top);
@@ -682,8 +780,10 @@ void X11Presenter::SetHints(Shown& s, const ModelWindow& m) {
   h[7] = static_cast<uint32_t>(maxW);
   h[8] = static_cast<uint32_t>(maxH);
   h[17] = kStaticGravity;
+  if (h == s.sizeHints) return;
+  s.sizeHints = h;
   xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, s.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
-                      h);
+                      h.data());
 }
 
 void X11Presenter::SetTitle(Shown& s, const std::wstring& title) {
@@ -726,9 +826,15 @@ void X11Presenter::Focus(Shown& s) {
   xcb_configure_window(m_conn, s.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
 }
 
-void X11Presenter::Present(Shown& s, bool exposedOnly) {
+void X11Presenter::Present(Shown& s, bool layeredLook) {
   if (!s.mapped || !s.target) return;
   cairo_surface_t* src = WindowSurface(s.hwnd);
+  // nothing drawn on the window since it was last shown, the display window as it was: no work
+  const uint64_t version = PictureVersion(src);
+  if (!layeredLook && !s.exposed && version == s.version && s.pixelsW == Width(s.area) &&
+      s.pixelsH == Height(s.area))
+    return;
+  s.version = version;
   // a layered window's own picture, or its colour key cut out, in place of its painting
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> layered(x11layered::PictureToShow(s.hwnd, src, s.argb),
                                                                        cairo_surface_destroy);
@@ -748,7 +854,7 @@ void X11Presenter::Present(Shown& s, bool exposedOnly) {
     s.targetH = h;
   }
   bool changed = s.exposed || s.pixelsW != w || s.pixelsH != h;
-  if (!exposedOnly || changed) {
+  {
     // what the display window would show now, from the window's picture
     std::vector<uint32_t> now(static_cast<size_t>(w) * h, 0);
     const unsigned char* data = cairo_image_surface_get_data(src);
@@ -777,7 +883,7 @@ void X11Presenter::Present(Shown& s, bool exposedOnly) {
 
 // ---- keeping in step --------------------------------------------------------
 
-void X11Presenter::Idle(bool force) {
+uint64_t X11Presenter::Idle(bool force) {
   std::thread::id me = std::this_thread::get_id();
   uint64_t now = Ticks();
   struct Move {
@@ -786,14 +892,22 @@ void X11Presenter::Idle(bool force) {
   };
   std::vector<Move> moves;
   std::vector<HWND> focused, minimized, restored;
-  std::vector<HWND> unknown;
+  std::vector<HWND> unknown, destroyed;
   {
     std::lock_guard g(m_lock);
-    if (!m_conn || xcb_connection_has_error(m_conn)) return;
+    if (!m_conn || m_lost) return UINT64_MAX;
     uint64_t& last = m_lastIdle[me];
-    if (!force && now - last < 4) return;
+    if (!force && now - last < kPaceMs) return kPaceMs - (now - last);
     last = now;
     m_scale = PixelRatio();
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+      if (it->second->thread == me && it->second->destroyedByDisplay) {
+        destroyed.push_back(it->first);
+        it = m_shown.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto& [h, s] : m_shown) {
       if (s->thread != me) continue;
       if (s->movedByDisplay) {
@@ -812,6 +926,8 @@ void X11Presenter::Idle(bool force) {
     }
   }
   // What the person did reaches the windows as the messages they expect.
+  for (HWND h : destroyed)
+    if (IsWindow(h)) DestroyWindow(h);
   for (const Move& mv : moves) {
     RECT cur;
     GetWindowRect(mv.hwnd, &cur);
@@ -859,9 +975,9 @@ void X11Presenter::Idle(bool force) {
     for (auto& m : model)
       if (m.visible && !m_shown.count(m.hwnd)) unknown.push_back(m.hwnd);
   }
-  // the sizes a new window may take, asked outside the presenter's lock
+  // the sizes the windows may take now, asked outside the presenter's lock
   for (auto& m : model) {
-    if (std::find(unknown.begin(), unknown.end(), m.hwnd) == unknown.end()) continue;
+    if (!m.visible) continue;
     MINMAXINFO mmi{};
     mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
@@ -874,7 +990,11 @@ void X11Presenter::Idle(bool force) {
     if (m.visible) m.look = x11layered::LookOfWindow(m.hwnd);
   HWND active = GetActiveWindow();
   std::lock_guard g(m_lock);
-  if (!m_conn || xcb_connection_has_error(m_conn)) return;
+  if (!m_conn || m_lost) return UINT64_MAX;
+  if (xcb_connection_has_error(m_conn)) {
+    Lost();
+    return UINT64_MAX;
+  }
   // windows gone from the window system leave the display
   for (auto it = m_shown.begin(); it != m_shown.end();) {
     Shown& s = *it->second;
@@ -922,15 +1042,13 @@ void X11Presenter::Idle(bool force) {
       if (!s.viewable) ++s.expectMaps;
     }
     RECT want = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
-    if (!SameRect(want, s.area)) {
-      bool resized = Width(want) != Width(s.area) || Height(want) != Height(s.area);
-      s.area = want;
+    const bool moved = !SameRect(want, s.area);
+    if (moved) s.area = want;
+    // the sizes it may take, as the window system has them now (before a new size is asked)
+    SetHints(s, m);
+    if (moved) {
       uint32_t v[] = {static_cast<uint32_t>(want.left), static_cast<uint32_t>(want.top),
                       static_cast<uint32_t>(Width(want)), static_cast<uint32_t>(Height(want))};
-      if (resized && !(m.style & WS_THICKFRAME)) {
-        ModelWindow fixed = m;
-        SetHints(s, fixed);
-      }
       xcb_configure_window(
           m_conn, s.xid, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
           v);
@@ -952,7 +1070,7 @@ void X11Presenter::Idle(bool force) {
       s.mapped = false;
       s.viewable = false;
     }
-    if (s.viewable) Present(s, false);
+    if (s.viewable) Present(s, m.look.layered);
   }
   // the active window is the display's focus and lies on top
   auto last = m_lastActive.find(me);
@@ -965,8 +1083,11 @@ void X11Presenter::Idle(bool force) {
     }
   }
   ShowCursor();
-  UpdatePointerGrab();
+  const bool grabbed = UpdatePointerGrab();
   xcb_flush(m_conn);
+  // what the round trips above read before its time
+  HandleQueued();
+  return grabbed ? UINT64_MAX : kGrabAgainMs;
 }
 
 bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files) {
@@ -997,25 +1118,34 @@ bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files
   return m_dragDrop->Taken();
 }
 
-void X11Presenter::UpdatePointerGrab() {
+bool X11Presenter::UpdatePointerGrab() {
   // the last shown of the open menus and lists holds the pointer
   xcb_window_t want = 0;
   for (auto& [h, s] : m_shown)
     if (s->grabsPointer && s->viewable && s->overrideRedirect) want = s->xid;
-  if (want == m_grab) return;
+  if (want == m_grab) return true;
   if (!want) {
     x11grab::Release(m_conn);
     m_grab = 0;
-    return;
+    return true;
   }
   // (refused while another program holds the pointer: asked again a little later)
   uint64_t now = Ticks();
-  if (m_grabTried && now - m_grabTried < 50) return;
+  if (m_grabTried && now - m_grabTried < kGrabAgainMs) return false;
   m_grabTried = now;
   if (x11grab::Grab(m_conn, want)) {
     m_grab = want;
     m_grabTried = 0;
+    return true;
   }
+  return false;
+}
+
+bool X11Presenter::ScreenSize(SIZE& size) const {
+  if (!m_screen) return false;
+  const int k = std::max(1, PixelRatio());
+  size = SIZE{m_screen->width_in_pixels / k, m_screen->height_in_pixels / k};
+  return true;
 }
 
 void X11Presenter::Sync() {

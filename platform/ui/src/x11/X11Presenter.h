@@ -40,12 +40,16 @@ class X11Presenter {
   X11Presenter& operator=(const X11Presenter&) = delete;
 
   // Any thread: reads what the display sent and queues it as input for the
-  // windows' threads.
+  // windows' threads (a thread of the presenter's own does it as it comes).
   void Poll();
   // The calling thread's windows: applies what the person did to them on the
   // display, makes, moves, titles, shows and hides their display windows and
   // shows what changed in their pictures. `force` ignores the pace limit.
-  void Idle(bool force = false);
+  // In how many milliseconds it must run again; UINT64_MAX when only what the
+  // display sends or the windows do calls for it (the thread is woken).
+  uint64_t Idle(bool force = false);
+  // The display's screen in units of the window system.
+  bool ScreenSize(SIZE& size) const;
   // A round trip: everything asked is done and everything sent is read.
   void Sync();
 
@@ -76,6 +80,14 @@ class X11Presenter {
   void SetUpKeyboard();
   void UpdateKeymap();
   void HandleEvent(xcb_generic_event_t* ev);
+  // The events read already (by a round trip) and not yet handled.
+  void HandleQueued();
+  // The thread of the presenter's own: waits for the display's connection and
+  // handles what comes, at once, whatever the windows' threads do.
+  void Watch();
+  // The display went away: its windows' threads are told to quit.
+  void Lost();
+  void Wake(const Shown& s);
   void HandleKey(xcb_window_t window, uint8_t keycode, bool down);
   void HandleXkbEvent(xcb_generic_event_t* ev);
   void SetUpInputMethod(int screenNumber);
@@ -85,12 +97,12 @@ class X11Presenter {
   void Create(Shown& s, const ModelWindow& m);
   void SetHints(Shown& s, const ModelWindow& m);
   void SetTitle(Shown& s, const std::wstring& title);
-  void Present(Shown& s, bool exposedOnly);
+  void Present(Shown& s, bool layered);
   void Destroy(Shown& s);
   void Focus(Shown& s);
   void ShowExtras(Shown& s, const ModelWindow& m);
   void ShowCursor();
-  void UpdatePointerGrab();
+  bool UpdatePointerGrab();  // false while the pointer is still to be taken
   xcb_atom_t Atom(const char* name);
 
   std::recursive_mutex m_lock;  // everything below; taken before the window tree's lock
@@ -120,6 +132,9 @@ class X11Presenter {
   xcb_colormap_t m_argbColormap = 0;
   xcb_window_t m_grab = 0;  // the open menu or list that holds the pointer
   uint64_t m_grabTried = 0;
+  bool m_lost = false;  // the connection broke: nothing more is asked of it
+  std::thread m_watcher;
+  int m_stopWatch[2] = {-1, -1};  // a pipe: written to end the watcher
 };
 
 }  // namespace ktn::ui::detail
