@@ -37,6 +37,7 @@ declare -A regression=(
   [expression]="expr-crafted"
   [script]="script-crafted"
   [image]="image image-crafted image-fuzzed"
+  [browser-events]="browser-events-crafted"
 )
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=10 -rss_limit_mb=2048)
@@ -58,6 +59,13 @@ build_targets() {
   ninja -C "$build" -j "$jobs" "${@/#/fuzz-}"
   # shellcheck source=/dev/null
   source "$build/sanitizer-env.sh"
+  # The targets' scratch folders go in one folder of this run, removed at its
+  # end: a target that ends by a signal or libFuzzer's own exit leaves its own.
+  if [ -z "${fuzz_scratch:-}" ]; then
+    fuzz_scratch=$(mktemp -d "${TMPDIR:-/tmp}/ktn-fuzz-run-XXXXXX")
+    trap 'rm -rf "$fuzz_scratch"' EXIT
+    export TMPDIR=$fuzz_scratch
+  fi
 }
 
 # Runs the inputs in one process; when that fails, each input alone, so that
