@@ -41,7 +41,7 @@ void DxfDrawingReader::run() {
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing
   // has, whatever its $HANDSEED says.
-  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseed(AcDbHandle(top + 1));
+  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseedAbove(AcDbHandle(top));
   size_t i = 0;
   while (i < m_tags.size()) {
     if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
@@ -331,11 +331,19 @@ bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, re
   return true;
 }
 
+AcDbObjectId DxfDrawingReader::addNew(AcDbObject* obj) {
+  AcDbObjectId id;
+  if (m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false) != Acad::eOk) {
+    delete obj;
+    throw HandlesSpent{};
+  }
+  return id;
+}
+
 AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c) {
   AcDbObjectId id;
   AcDbHandle h = c.handle;
-  if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk)
-    m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false);
+  if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk) id = addNew(obj);
   obj->setXDataChain(std::move(c.xdata));
   if (!c.xdict.isNull()) obj->setExtensionDictionaryId(c.xdict);
   return id;
@@ -561,7 +569,7 @@ AcDbBlockTable* DxfDrawingReader::blockTable() {
   AcDbObjectId& tid = m_tables[DxfTableKind::kBlockSlot];
   if (tid.isNull()) {
     auto* t = new AcDbBlockTable();
-    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+    tid = addNew(t);
   }
   return AcDbBlockTable::cast(tid.stub()->object);
 }
@@ -612,7 +620,7 @@ AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& given) {
   if (t->getAt(name.c_str(), id) == Acad::eOk) return id;
   auto* b = new AcDbBlockTableRecord();
   b->setName(name.c_str());
-  m_db->addAcDbObjectWithHandle(id, b, AcDbHandle(), false);
+  id = addNew(b);
   b->setOwnerId(m_tables[DxfTableKind::kBlockSlot]);
   t->adoptId(id);
   return id;
@@ -728,14 +736,14 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
   AcDbObjectId& tid = m_tables[DxfTableKind::kLayerSlot];
   if (tid.isNull()) {
     auto* t = new AcDbLayerTable();
-    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+    tid = addNew(t);
   }
   auto* t = AcDbLayerTable::cast(tid.stub()->object);
   AcDbObjectId id;
   if (t->getAt(n.c_str(), id) != Acad::eOk) {
     auto* l = new AcDbLayerTableRecord();
     l->setName(n.c_str());
-    m_db->addAcDbObjectWithHandle(id, l, AcDbHandle(), false);
+    id = addNew(l);
     l->setOwnerId(tid);
     t->adoptId(id);
     m_layerLtypes.push_back({l, L"Continuous"});
@@ -894,6 +902,13 @@ void DxfDrawingReader::finish() {
                     m_tables[K::kViewSlot], m_tables[K::kViewportSlot]);
   if (!m_nod.isNull()) m_db->setNamedObjectsDictionaryId(m_nod);
   m_db->ensureDefaults();
+  // What every drawing holds could not all be made: no handle was left for it.
+  if (m_db->handseed().isNull() && (m_db->modelSpaceId().isNull() || m_db->paperSpaceId().isNull() ||
+                                    m_db->layerZero().isNull() || m_db->namedObjectsDictionaryId().isNull() ||
+                                    m_db->textStyleTableId().isNull() || m_db->dimStyleTableId().isNull() ||
+                                    m_db->linetypeTableId().isNull() || m_db->regAppTableId().isNull() ||
+                                    m_db->viewTableId().isNull() || m_db->viewportTableId().isNull()))
+    throw HandlesSpent{};
   auto lookup = [&](AcDbObjectId table, const std::wstring& given) {
     AcDbObjectId id;
     auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
@@ -957,5 +972,5 @@ void DxfDrawingReader::finish() {
   }
   if (!m_seed.isNull()) m_db->setHandseed(m_seed);
   // Handles kept for records the database holds no object for are never given out again.
-  if (m_maxHandle) m_db->setHandseed(AcDbHandle(m_maxHandle + 1));
+  if (m_maxHandle) m_db->setHandseedAbove(AcDbHandle(m_maxHandle));
 }
