@@ -222,10 +222,11 @@ TEST(CadHostDrawingLimits, AFileThatIsNoTextIsRefusedAtOnceWithItsOffset) {
 TEST(CadHostDrawingLimits, CharactersGbkLacksAreWrittenAsTheirCodes) {
   const CadHostRun host("code-page", "cadhost-limits");
   const std::string d = host.dir();
-  // Windows-1252 text: the euro sign (0x80), u with diaeresis (0xFC), sharp s (0xDF).
+  // Windows-1252 text: the euro sign (0x80), u with diaeresis (0xFC), sharp s (0xDF); and the
+  // euro sign among characters GBK holds.
   host.write("in.dxf", plainDrawing("",
                                     "  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n0.0\n 40\n1.0\n  1\nPreis 5\x80 Gr\xFC\xDF"
-                                    "e\n",
+                                    "e\n  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n5.0\n 40\n1.0\n  1\nSumme 7\x80\n",
                                     "ANSI_1252"));
   auto r = host.runScript("\n", "in.dxf");
   ASSERT_EQ(r.status, 0) << r.transcript;
@@ -244,8 +245,8 @@ TEST(CadHostDrawingLimits, CharactersGbkLacksAreWrittenAsTheirCodes) {
           "doc = ezdxf.readfile('" +
           d +
           "/out.dxf')\n"
-          "t = decode_dxf_unicode(doc.modelspace().query('TEXT')[0].dxf.text)\n"
-          "print('TEXT', t == 'Preis 5\\u20ac Gr\\u00fc\\u00dfe')\n",
+          "t = [decode_dxf_unicode(e.dxf.text) for e in doc.modelspace().query('TEXT')]\n"
+          "print('TEXT', t == ['Preis 5\\u20ac Gr\\u00fc\\u00dfe', 'Summe 7\\u20ac'])\n",
       &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("TEXT True"), std::string::npos) << out;
