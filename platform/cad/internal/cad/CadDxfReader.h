@@ -35,9 +35,9 @@ class KTN_CAD_API CadDxfReader {
  private:
   // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
   Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
-  // Refuses a file by its first bytes (kHeadBytes or fewer) before the rest is read: binary DWG,
-  // binary DXF, anything with a NUL byte (not text). eOk for what may be a drawing.
-  Acad::ErrorStatus refuseByHead(std::string_view head, const std::wstring& name);
+  // Refuses a drawing by its first bytes (kHeadBytes or fewer) before the rest is read: binary
+  // DWG, binary DXF, and a file with a NUL byte there (not text). eOk for what may be a drawing.
+  Acad::ErrorStatus refuseByHead(std::string_view head, const std::wstring& name, bool file);
   static constexpr size_t kHeadBytes = 1024;
 
   AcDbDatabase* m_db;

@@ -60,7 +60,7 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
   return readText(bytes);
 }
 
-Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::wstring& name) {
+Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::wstring& name, bool file) {
   if (head.size() >= 6 && head.substr(0, 4) == "AC10" && std::isdigit((unsigned char)head[4])) {
     m_error = L"无法打开二进制 DWG 图形文件（仅支持 DXF 格式）";
     return Acad::eDwgNotRecognized;
@@ -69,8 +69,9 @@ Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::w
     m_error = L"无法打开二进制 DXF 文件（仅支持文本 DXF 格式）";
     return Acad::eDwgNotRecognized;
   }
-  // A drawing is text: a NUL byte is never in one. Only its offset is told, none of the bytes.
-  size_t nul = head.substr(0, kHeadBytes).find('\0');
+  // A drawing file is text: a NUL byte is never in one. Only its offset is told, none of the
+  // bytes. (Bytes handed over in memory go on to the reader, which tells where they fail.)
+  size_t nul = file ? head.substr(0, kHeadBytes).find('\0') : std::string_view::npos;
   if (nul != std::string_view::npos) {
     m_error = L"无法打开图形：" + (name.empty() ? std::wstring() : name + L" ") + L"不是文本文件（偏移 " +
               std::to_wstring(nul) + L" 处是空字节）";
@@ -80,7 +81,7 @@ Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::w
 }
 
 Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
-  if (Acad::ErrorStatus es = refuseByHead(data, L""); es != Acad::eOk) return es;
+  if (Acad::ErrorStatus es = refuseByHead(data, L"", false); es != Acad::eOk) return es;
   if (data.size() >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB &&
       (unsigned char)data[2] == 0xBF)
     data.remove_prefix(3);
@@ -148,7 +149,7 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
       m_error = L"无法读取图形文件: " + name;
       return Acad::eCannotOpenFile;
     }
-    if (Acad::ErrorStatus es = refuseByHead(std::string_view(head, (size_t)got), name); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = refuseByHead(std::string_view(head, (size_t)got), name, true); es != Acad::eOk) return es;
     DxfFileText file;
     if (!file.open(fd, (size_t)st.st_size, m_mostCopied)) {
       m_error = L"无法读取图形文件: " + name;
@@ -177,14 +178,14 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
     data.append(buf, (size_t)n);
     if (!headChecked && data.size() >= kHeadBytes) {
       headChecked = true;
-      if (Acad::ErrorStatus es = refuseByHead(data, name); es != Acad::eOk) return es;
+      if (Acad::ErrorStatus es = refuseByHead(data, name, true); es != Acad::eOk) return es;
     }
     if (!checked && data.size() >= 4096) {
       checked = true;
       if (notDxf()) break;
     }
   }
-  if (Acad::ErrorStatus es = refuseByHead(data, name); es != Acad::eOk) return es;
+  if (Acad::ErrorStatus es = refuseByHead(data, name, true); es != Acad::eOk) return es;
   if (!data.empty() && notDxf()) {
     m_error = L"无法打开图形：" + name + L" 不是 DXF 文本";
     return Acad::eDwgNotRecognized;
