@@ -53,8 +53,8 @@ std::vector<std::string> recordHandles(const std::string& dxf) {
 // A drawing in the plain form of R12, with the header groups and entities given.
 std::string plainDrawing(const std::string& header, const std::string& entities,
                          const std::string& codePage = "ANSI_936") {
-  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\n" + codePage + "\n" +
-         header + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\n" + codePage + "\n" + header +
+         "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
 }
 
 const char kHandlesSpent[] = "句柄已用到最大值 FFFFFFFFFFFFFFFF";
@@ -114,10 +114,10 @@ TEST(CadHostDrawingLimits, HandlesStopAtTheLargestAndNeverRepeat) {
 
   // A drawing that needs handles it cannot have (records without one, the seed at the end) is
   // refused, not read with handles in use.
-  const std::string noRoom = host.write(
-      "no-room.dxf", plainDrawing("  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n",
-                                  "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n"
-                                  "  0\nLINE\n  8\nWALL\n 10\n0.0\n 20\n0.0\n 11\n2.0\n 21\n2.0\n"));
+  const std::string noRoom =
+      host.write("no-room.dxf", plainDrawing("  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n",
+                                             "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n"
+                                             "  0\nLINE\n  8\nWALL\n 10\n0.0\n 20\n0.0\n 11\n2.0\n 21\n2.0\n"));
   r = host.run({noRoom, "-s", host.write("none.scr", "\n")});
   EXPECT_EQ(r.status, 2) << r.transcript;
   EXPECT_NE(r.err.find(kHandlesSpent), std::string::npos) << r.err;

@@ -181,7 +181,8 @@ TEST(CadHostSaveTarget, AFailedWriteSaysWhyAndLeavesTheTargetWhole) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
   // A file system that is full, or read-only: the host runs where one is mounted over a folder.
-  if (!namespacesOffered()) GTEST_SKIP() << "no user and mount namespaces here: full and read-only file systems untried";
+  if (!namespacesOffered())
+    GTEST_SKIP() << "no user and mount namespaces here: full and read-only file systems untried";
   const std::string mount = d + "/mount";
   std::filesystem::create_directories(mount);
   const std::string old = host.write("old.dxf", before);
@@ -190,11 +191,13 @@ TEST(CadHostSaveTarget, AFailedWriteSaysWhyAndLeavesTheTargetWhole) {
     std::string prepare, why;
   };
   const std::vector<Failure> failures = {
-      {"no space", "mount -t tmpfs -o size=64k ktn \"$m\" && cp \"$old\" \"$m/plan.dxf\" || exit 99\n"
-                   "head -c 1000000 /dev/zero > \"$m/fill\" 2>/dev/null\n",
+      {"no space",
+       "mount -t tmpfs -o size=64k ktn \"$m\" && cp \"$old\" \"$m/plan.dxf\" || exit 99\n"
+       "head -c 1000000 /dev/zero > \"$m/fill\" 2>/dev/null\n",
        "（磁盘空间不足）"},
-      {"read-only file system", "mount -t tmpfs -o size=1m ktn \"$m\" && cp \"$old\" \"$m/plan.dxf\" && "
-                                "mount -o remount,ro \"$m\" || exit 99\n",
+      {"read-only file system",
+       "mount -t tmpfs -o size=1m ktn \"$m\" && cp \"$old\" \"$m/plan.dxf\" && "
+       "mount -o remount,ro \"$m\" || exit 99\n",
        "（文件系统是只读的）"},
   };
   for (const auto& c : failures) {

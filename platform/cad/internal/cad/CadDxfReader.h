@@ -2,8 +2,10 @@
 // Reads DXF drawings (R12 to R2018, ASCII) into a database, in the file's own code page.
 // Binary DWG and binary DXF are refused with a message, so is a drawing that is not whole
 // (cut short, a value that is not a number, sections out of order...), with its line and
-// reason, unless read recovering; a refused drawing leaves the database as it was. A file that
-// is not text (a NUL byte in its first kilobyte) is refused before more of it is read.
+// reason, unless read recovering; a refused drawing leaves the database as it was (but one whose
+// objects cannot all be given handles, found out only while it is read: the database then holds
+// an empty drawing). A file that is not text (a NUL byte in its first kilobyte) is refused
+// before more of it is read.
 #include "cad/CadApi.h"
 #include <string>
 #include <string_view>

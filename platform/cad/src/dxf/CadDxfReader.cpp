@@ -149,7 +149,8 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
       m_error = L"无法读取图形文件: " + name;
       return Acad::eCannotOpenFile;
     }
-    if (Acad::ErrorStatus es = refuseByHead(std::string_view(head, (size_t)got), name, true); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = refuseByHead(std::string_view(head, (size_t)got), name, true); es != Acad::eOk)
+      return es;
     DxfFileText file;
     if (!file.open(fd, (size_t)st.st_size, m_mostCopied)) {
       m_error = L"无法读取图形文件: " + name;

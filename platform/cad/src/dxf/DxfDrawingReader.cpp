@@ -903,11 +903,11 @@ void DxfDrawingReader::finish() {
   if (!m_nod.isNull()) m_db->setNamedObjectsDictionaryId(m_nod);
   m_db->ensureDefaults();
   // What every drawing holds could not all be made: no handle was left for it.
-  if (m_db->handseed().isNull() && (m_db->modelSpaceId().isNull() || m_db->paperSpaceId().isNull() ||
-                                    m_db->layerZero().isNull() || m_db->namedObjectsDictionaryId().isNull() ||
-                                    m_db->textStyleTableId().isNull() || m_db->dimStyleTableId().isNull() ||
-                                    m_db->linetypeTableId().isNull() || m_db->regAppTableId().isNull() ||
-                                    m_db->viewTableId().isNull() || m_db->viewportTableId().isNull()))
+  if (m_db->handseed().isNull() &&
+      (m_db->modelSpaceId().isNull() || m_db->paperSpaceId().isNull() || m_db->layerZero().isNull() ||
+       m_db->namedObjectsDictionaryId().isNull() || m_db->textStyleTableId().isNull() ||
+       m_db->dimStyleTableId().isNull() || m_db->linetypeTableId().isNull() || m_db->regAppTableId().isNull() ||
+       m_db->viewTableId().isNull() || m_db->viewportTableId().isNull()))
     throw HandlesSpent{};
   auto lookup = [&](AcDbObjectId table, const std::wstring& given) {
     AcDbObjectId id;
