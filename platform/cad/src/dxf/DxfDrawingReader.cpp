@@ -818,6 +818,8 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
     kind = nullptr;
     e = new AcDbProxyEntity();
   }
+  // Held here until stored: a layer or space made for it may find no handle left (HandlesSpent).
+  std::unique_ptr<AcDbEntity> unstored(e);
   applyCommon(e, r.common);
   noteDropped(r, L"图元");
   AcDbObjectId owner = block;
@@ -827,7 +829,7 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
     if (space.isNull()) space = blockNamed(r.common.paper ? ACDB_PAPER_SPACE : ACDB_MODEL_SPACE);
     owner = space;
   }
-  AcDbObjectId id = store(e, r.common);
+  AcDbObjectId id = store(unstored.release(), r.common);
   CadKeptGroupsPtr k = kept(r, kind);
   if (kind && r.type() == "TRACE") {
     // A trace is held as a solid and written back as a trace.
