@@ -105,7 +105,8 @@ CadHostRun::Result CadHostRun::run(const std::vector<std::string>& arguments, co
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
 
-  std::vector<std::string> argv{program()};
+  std::vector<std::string> argv = launch.through;
+  argv.push_back(program());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = environmentFor(launch);
   auto argp = pointers(argv), envpp = pointers(envp);

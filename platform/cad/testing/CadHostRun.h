@@ -36,6 +36,9 @@ class CadHostRun {
     int seconds = 240;                               // the time limit
     std::map<std::string, std::string> environment;  // variables set for the run
     std::vector<std::string> unset;                  // variables taken away for the run
+    // The host started through this program (an absolute path) and its arguments, its own path
+    // and arguments following them: a namespace of its own, a limit. Empty: started directly.
+    std::vector<std::string> through;
   };
 
   // A new empty folder <build>/test-tmp/<group>/<name> with the registry store in it; the

@@ -200,7 +200,7 @@ TEST(DxfDamaged, FilesThatAreNoDrawingAreRefusedWithAMessage) {
   const std::vector<Case> cases = {
       {dir, L"是文件夹"},
       {"/dev/null", L"图形文件是空的"},
-      {"/dev/zero", L"不是 DXF 文本"},
+      {"/dev/zero", L"不是文本文件（偏移 0 处是空字节）"},
       {dir + "/missing.dxf", L"找不到图形文件"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Numbers of DXF groups: every text reads to the very double the general parse gives (a plain
-// decimal takes a shorter way), to the last bit and the sign of a zero; what does not parse is 0.
+// decimal takes a shorter way, a plus sign before the digits is read as the format allows), to the
+// last bit and the sign of a zero; what does not parse is 0.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,9 +12,10 @@
 #include "../src/dxf/DxfValue.h"
 
 namespace {
-// What the general parse makes of the text, blanks around it aside.
+// What the general parse makes of the text, blanks around it and a plus sign aside.
 double parsed(std::string_view s) {
   s = DxfValue::trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double d = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   return r.ec == std::errc() ? d : 0;

@@ -113,10 +113,15 @@ class KTN_CAD_API AcDbDatabase {
   // Adds a new object with the next handle (or the given one); the object stays open for write.
   Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
   Acad::ErrorStatus addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle h, bool leaveOpen);
+  // The handle the next new object takes; the null handle once the largest handle
+  // (FFFFFFFFFFFFFFFF) is taken, when new objects are refused (eHandleExists). The seed never
+  // goes back below a handle given out, nor wraps.
   AcDbHandle handseed() const { return m_nextHandle; }
   void setHandseed(AcDbHandle h) {
-    if (m_nextHandle < h) m_nextHandle = h;
+    if (!m_nextHandle.isNull() && m_nextHandle < h) m_nextHandle = h;
   }
+  // The seed moved past a handle taken (kept by a record the database holds no object for).
+  void setHandseedAbove(AcDbHandle top);
   size_t numSlots() const;
   // Room for that many objects by handle (mostly at most the largest handle given, 0: not
   // known), made once before a drawing is read.

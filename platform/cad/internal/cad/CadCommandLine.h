@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "cad/AcGePoint3d.h"
+#include "cad/AcadErrors.h"
 #include "CadAnswer.h"
 
 class CadCommandLoop;
@@ -31,6 +32,9 @@ class KTN_CAD_API CadCommandLine {
   // any text but written to the error file (the echo file when there is none), and counted.
   void printError(const std::wstring& text);
   void setErrorFile(FILE* f) { m_errorEcho = f; }
+  // The error of an object the drawing refused to take (es: the database's status), with the
+  // reason when there is one to tell.
+  void printAddRefused(Acad::ErrorStatus es);
   // The errors since the start (or the last reset).
   int errorCount() const { return m_errors; }
 

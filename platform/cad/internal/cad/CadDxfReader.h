@@ -2,7 +2,10 @@
 // Reads DXF drawings (R12 to R2018, ASCII) into a database, in the file's own code page.
 // Binary DWG and binary DXF are refused with a message, so is a drawing that is not whole
 // (cut short, a value that is not a number, sections out of order...), with its line and
-// reason, unless read recovering; a refused drawing leaves the database as it was.
+// reason, unless read recovering; a refused drawing leaves the database as it was (but one whose
+// objects cannot all be given handles, found out only while it is read: the database then holds
+// an empty drawing). A file that is not text (a NUL byte in its first kilobyte) is refused
+// before more of it is read.
 #include "cad/CadApi.h"
 #include <string>
 #include <string_view>
@@ -34,6 +37,10 @@ class KTN_CAD_API CadDxfReader {
  private:
   // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
   Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
+  // Refuses a drawing by its first bytes (kHeadBytes or fewer) before the rest is read: binary
+  // DWG, binary DXF, and a file with a NUL byte there (not text). eOk for what may be a drawing.
+  Acad::ErrorStatus refuseByHead(std::string_view head, const std::wstring& name, bool file);
+  static constexpr size_t kHeadBytes = 1024;
 
   AcDbDatabase* m_db;
   std::wstring m_error;

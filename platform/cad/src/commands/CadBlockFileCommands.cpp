@@ -197,9 +197,10 @@ int CadBlockFileCommands::insert() {
   ref->setRotation(angle * M_PI / 180);
   AcDbBlockTableRecordPointer space(db()->currentSpaceId(), AcDb::kForWrite);
   AcDbObjectId id;
-  if (space.openStatus() != Acad::eOk || space->appendAcDbEntity(id, ref) != Acad::eOk) {
+  Acad::ErrorStatus es = space.openStatus();
+  if (es != Acad::eOk || (es = space->appendAcDbEntity(id, ref)) != Acad::eOk) {
     delete ref;
-    m_commandLine.printError(L"无法把对象加入当前空间。\n");
+    m_commandLine.printAddRefused(es);
     return RTERROR;
   }
   // Each attribute definition that is not constant gives the reference an attribute.

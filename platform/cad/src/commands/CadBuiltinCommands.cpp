@@ -382,12 +382,13 @@ int CadBuiltinCommands::erase() {
 AcDbObjectId CadBuiltinCommands::append(AcDbEntity* e) {
   AcDbObjectId id;
   AcDbBlockTableRecordPointer space(db()->currentSpaceId(), AcDb::kForWrite);
-  if (space.openStatus() == Acad::eOk && space->appendAcDbEntity(id, e) == Acad::eOk) {
+  Acad::ErrorStatus es = space.openStatus();
+  if (es == Acad::eOk && (es = space->appendAcDbEntity(id, e)) == Acad::eOk) {
     e->close();
     return id;
   }
   delete e;
-  m_commandLine.printError(L"无法把对象加入当前空间。\n");
+  m_commandLine.printAddRefused(es);
   return AcDbObjectId();
 }
 

@@ -45,6 +45,12 @@ void CadCommandLine::printError(const std::wstring& text) {
   echo(m_errorEcho ? m_errorEcho : m_echo, text);
 }
 
+void CadCommandLine::printAddRefused(Acad::ErrorStatus es) {
+  printError(es == Acad::eHandleExists
+                 ? L"无法把对象加入当前空间：图形的句柄已用到最大值 FFFFFFFFFFFFFFFF，没有句柄可给新对象。\n"
+                 : L"无法把对象加入当前空间。\n");
+}
+
 // ---- input
 namespace {
 bool isMoveWord(const std::wstring& s) {

@@ -102,11 +102,17 @@ void CadEditCommands::apply(const std::vector<AcDbObjectId>& ids, const AcGeVect
     e.close();
     AcDbObjectPointer<AcDbBlockTableRecord> space(owner.isValid() ? owner : db()->currentSpaceId(), AcDb::kForWrite);
     AcDbObjectId added;
-    if (space.openStatus() == Acad::eOk && space->appendAcDbEntity(added, copy) == Acad::eOk) {
+    Acad::ErrorStatus es = space.openStatus();
+    if (es == Acad::eOk && (es = space->appendAcDbEntity(added, copy)) == Acad::eOk) {
       copy->close();
       if (made) made->push_back(added);
     } else {
       delete copy;
+      // No handle left: every copy after it would be refused the same way; told once.
+      if (es == Acad::eHandleExists) {
+        m_commandLine.printAddRefused(es);
+        return;
+      }
     }
   }
 }

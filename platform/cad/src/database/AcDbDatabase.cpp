@@ -46,7 +46,10 @@ template <class Table>
 AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
   AcDbObjectId id;
   auto* t = new Table();
-  db->addAcDbObject(id, t);
+  if (db->addAcDbObject(id, t) != Acad::eOk) {
+    delete t;
+    return AcDbObjectId();
+  }
   t->close();
   return id;
 }
@@ -129,8 +132,10 @@ void AcDbDatabase::ensureDefaults() {
   if (m_vportTable.isNull()) m_vportTable = addTable<AcDbViewportTable>(this, m_nod);
   if (m_nod.isNull()) {
     auto* d = new AcDbDictionary();
-    addAcDbObject(m_nod, d);
-    d->close();
+    if (addAcDbObject(m_nod, d) == Acad::eOk)
+      d->close();
+    else
+      delete d;
   }
   AcDbObjectPointer<AcDbDictionary> nod(m_nod, AcDb::kForWrite);
   if (nod.openStatus() == Acad::eOk && !nod->has(L"ACAD_GROUP")) {
@@ -203,8 +208,16 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
   s->db = this;
   s->handle = h;
   m_byHandle->insert(s);
-  if (!(h < m_nextHandle)) m_nextHandle = AcDbHandle(h.value() + 1);
+  // Past the largest handle the seed is null, for good: no handle is left above it.
+  if (!m_nextHandle.isNull() && !(h < m_nextHandle)) m_nextHandle = AcDbHandle(h.value() + 1);
   return s;
+}
+
+void AcDbDatabase::setHandseedAbove(AcDbHandle top) {
+  if (top.value() == UINT64_MAX)
+    m_nextHandle = AcDbHandle();
+  else
+    setHandseed(AcDbHandle(top.value() + 1));
 }
 
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool create, const AcDbHandle& h, Adesk::UInt32) {
@@ -230,6 +243,8 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   if (!obj->isNewObject()) return Acad::eAlreadyInDb;
   AcDbStub* s = nullptr;
   if (h.isNull()) {
+    // The largest handle is taken: a new object is refused rather than given one in use.
+    if (m_nextHandle.isNull()) return Acad::eHandleExists;
     s = newStub(m_nextHandle);
   } else {
     if (AcDbStub* known = m_byHandle->find(h.value())) {

@@ -60,15 +60,28 @@ Acad::ErrorStatus CadDxfReader::readString(const std::string& bytes) {
   return readText(bytes);
 }
 
-Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
-  if (data.size() >= 6 && data.substr(0, 4) == "AC10" && std::isdigit((unsigned char)data[4])) {
+Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::wstring& name, bool file) {
+  if (head.size() >= 6 && head.substr(0, 4) == "AC10" && std::isdigit((unsigned char)head[4])) {
     m_error = L"无法打开二进制 DWG 图形文件（仅支持 DXF 格式）";
     return Acad::eDwgNotRecognized;
   }
-  if (data.substr(0, 18) == "AutoCAD Binary DXF") {
+  if (head.substr(0, 18) == "AutoCAD Binary DXF") {
     m_error = L"无法打开二进制 DXF 文件（仅支持文本 DXF 格式）";
     return Acad::eDwgNotRecognized;
   }
+  // A drawing file is text: a NUL byte is never in one. Only its offset is told, none of the
+  // bytes. (Bytes handed over in memory go on to the reader, which tells where they fail.)
+  size_t nul = file ? head.substr(0, kHeadBytes).find('\0') : std::string_view::npos;
+  if (nul != std::string_view::npos) {
+    m_error = L"无法打开图形：" + (name.empty() ? std::wstring() : name + L" ") + L"不是文本文件（偏移 " +
+              std::to_wstring(nul) + L" 处是空字节）";
+    return Acad::eDwgNotRecognized;
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
+  if (Acad::ErrorStatus es = refuseByHead(data, L"", false); es != Acad::eOk) return es;
   if (data.size() >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB &&
       (unsigned char)data[2] == 0xBF)
     data.remove_prefix(3);
@@ -82,7 +95,15 @@ Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
       m_error += L"\n图形不完整或已损坏；RECOVER 命令可打开其中能读的部分";
     return Acad::eBadDxfSequence;
   }
-  reader.run();
+  try {
+    reader.run();
+  } catch (const DxfDrawingReader::HandlesSpent&) {
+    // What was read is dropped: the database holds an empty drawing rather than part of this one.
+    m_db->clearAll();
+    m_db->ensureDefaults();
+    m_error = L"无法打开图形：图形的句柄已用到最大值 FFFFFFFFFFFFFFFF，其中的对象无法都得到句柄";
+    return Acad::eHandleExists;
+  }
   const std::vector<std::wstring>& changed = reader.notes();
   m_notes.insert(m_notes.end(), changed.begin(), changed.end());
   return Acad::eOk;
@@ -119,6 +140,17 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
   };
   if (S_ISREG(st.st_mode)) {
     if ((unsigned long long)st.st_size > limit) return tooLarge(sizeText((unsigned long long)st.st_size));
+    // What is plainly no drawing is refused by its first bytes, before the file is read.
+    char head[kHeadBytes];
+    ssize_t got = 0;
+    do got = ::pread(fd, head, sizeof head, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      m_error = L"无法读取图形文件: " + name;
+      return Acad::eCannotOpenFile;
+    }
+    if (Acad::ErrorStatus es = refuseByHead(std::string_view(head, (size_t)got), name, true); es != Acad::eOk)
+      return es;
     DxfFileText file;
     if (!file.open(fd, (size_t)st.st_size, m_mostCopied)) {
       m_error = L"无法读取图形文件: " + name;
@@ -134,7 +166,7 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
     std::string_view d(data);
     return !startsLikeDxf(d) && d.substr(0, 4) != "AC10" && d.substr(0, 18) != "AutoCAD Binary DXF";
   };
-  bool checked = false;
+  bool checked = false, headChecked = false;
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -145,11 +177,16 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
     if (n == 0) break;
     if (data.size() + (size_t)n > limit) return tooLarge(L"超过 " + sizeText(limit));
     data.append(buf, (size_t)n);
+    if (!headChecked && data.size() >= kHeadBytes) {
+      headChecked = true;
+      if (Acad::ErrorStatus es = refuseByHead(data, name, true); es != Acad::eOk) return es;
+    }
     if (!checked && data.size() >= 4096) {
       checked = true;
       if (notDxf()) break;
     }
   }
+  if (Acad::ErrorStatus es = refuseByHead(data, name, true); es != Acad::eOk) return es;
   if (!data.empty() && notDxf()) {
     m_error = L"无法打开图形：" + name + L" 不是 DXF 文本";
     return Acad::eDwgNotRecognized;

@@ -1,7 +1,8 @@
 #include "cad/CadDxfWriter.h"
 
 #include <cstdio>
-#include <win/Paths.h>
+
+#include "database/CadSaveTarget.h"
 
 #include "dxf/DxfDrawingWriter.h"
 #include "dxf/DxfTagWriter.h"
@@ -14,21 +15,27 @@ Acad::ErrorStatus CadDxfWriter::writeString(std::string& out) {
 }
 
 Acad::ErrorStatus CadDxfWriter::writeFile(const ACHAR* fileName, int) {
-  // Written beside the target and renamed over it: a failed save leaves the old file whole.
-  std::string target = ktn::paths::Native(fileName ? fileName : L""), tmp = target + ".ktn-tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"");
+  // Written beside the target and put in its place: a failed save leaves the old file whole.
+  CadSaveTarget target(fileName ? fileName : L"");
+  if (!target.open()) {
+    m_error = target.error();
     return Acad::eFilerError;
   }
   std::string buffer;
   buffer.reserve(2 * DxfTagWriter::kFlushBytes);
-  DxfTagWriter tags(buffer, f);
-  bool ok = DxfDrawingWriter(m_db, tags).run();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"");
+  DxfTagWriter tags(buffer, target.file());
+  DxfDrawingWriter writer(m_db, tags);
+  if (!writer.run()) {
+    if (writer.handlesSpent())
+      m_error = L"无法写入文件: " + std::wstring(fileName ? fileName : L"") +
+                L"（图形的句柄已用到最大值 FFFFFFFFFFFFFFFF，随对象写出的记录没有句柄可用）";
+    else
+      target.writingFailed(tags.writeError());
+    if (m_error.empty()) m_error = target.error();
+    return Acad::eFilerError;
+  }
+  if (!target.commit()) {
+    m_error = target.error();
     return Acad::eFilerError;
   }
   return Acad::eOk;

@@ -67,7 +67,7 @@ void DxfDrawingReader::run() {
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing
   // has, whatever its $HANDSEED says.
-  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseed(AcDbHandle(top + 1));
+  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseedAbove(AcDbHandle(top));
   size_t i = 0;
   while (i < m_tags.size()) {
     if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
@@ -359,11 +359,20 @@ bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, re
   return true;
 }
 
+AcDbObjectId DxfDrawingReader::addNew(AcDbObject* obj) {
+  AcDbObjectId id;
+  if (m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false) != Acad::eOk) {
+    delete obj;
+    throw HandlesSpent{};
+  }
+  return id;
+}
+
 AcDbObjectId DxfDrawingReader::store(AcDbObject* obj, const DxfRecord::Common& c) {
   AcDbObjectId id;
   AcDbHandle h = c.handle;
   if (h.isNull() || m_db->addAcDbObjectWithHandle(id, obj, h, false) != Acad::eOk) {
-    m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false);
+    id = addNew(obj);
     // A handle the drawing gave that cannot be the record's: the record is renumbered, and told.
     if (!c.handleText.empty()) {
       const wchar_t* why = !h.isNull() ? L"与另一记录的句柄重复" : tooLong(c.handleText) ? L"超过 64 位" : L"无效";
@@ -627,7 +636,7 @@ AcDbBlockTable* DxfDrawingReader::blockTable() {
   AcDbObjectId& tid = m_tables[DxfTableKind::kBlockSlot];
   if (tid.isNull()) {
     auto* t = new AcDbBlockTable();
-    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+    tid = addNew(t);
   }
   return AcDbBlockTable::cast(tid.stub()->object);
 }
@@ -678,7 +687,7 @@ AcDbObjectId DxfDrawingReader::blockNamed(const std::wstring& given) {
   if (t->getAt(name.c_str(), id) == Acad::eOk) return id;
   auto* b = new AcDbBlockTableRecord();
   b->setName(name.c_str());
-  m_db->addAcDbObjectWithHandle(id, b, AcDbHandle(), false);
+  id = addNew(b);
   b->setOwnerId(m_tables[DxfTableKind::kBlockSlot]);
   t->adoptId(id);
   return id;
@@ -806,14 +815,14 @@ AcDbObjectId DxfDrawingReader::layerNamed(const std::wstring& name) {
   AcDbObjectId& tid = m_tables[DxfTableKind::kLayerSlot];
   if (tid.isNull()) {
     auto* t = new AcDbLayerTable();
-    m_db->addAcDbObjectWithHandle(tid, t, AcDbHandle(), false);
+    tid = addNew(t);
   }
   auto* t = AcDbLayerTable::cast(tid.stub()->object);
   AcDbObjectId id;
   if (t->getAt(n.c_str(), id) != Acad::eOk) {
     auto* l = new AcDbLayerTableRecord();
     l->setName(n.c_str());
-    m_db->addAcDbObjectWithHandle(id, l, AcDbHandle(), false);
+    id = addNew(l);
     l->setOwnerId(tid);
     t->adoptId(id);
     m_layerLtypes.push_back({l, L"Continuous"});
@@ -888,6 +897,8 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
     kind = nullptr;
     e = new AcDbProxyEntity();
   }
+  // Held here until stored: a layer or space made for it may find no handle left (HandlesSpent).
+  std::unique_ptr<AcDbEntity> unstored(e);
   applyCommon(e, r.common);
   noteDropped(r, L"图元");
   AcDbObjectId owner = block;
@@ -906,7 +917,7 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
                       (named && named->object ? L") 不是它所在的块" : L") 不存在") + L"，已归入块 " +
                       (space ? space->name() : std::wstring()));
   }
-  AcDbObjectId id = store(e, r.common);
+  AcDbObjectId id = store(unstored.release(), r.common);
   CadKeptGroupsPtr k = kept(r, kind);
   if (kind && r.type() == "TRACE") {
     // A trace is held as a solid and written back as a trace.
@@ -981,6 +992,13 @@ void DxfDrawingReader::finish() {
                     m_tables[K::kViewSlot], m_tables[K::kViewportSlot]);
   if (!m_nod.isNull()) m_db->setNamedObjectsDictionaryId(m_nod);
   m_db->ensureDefaults();
+  // What every drawing holds could not all be made: no handle was left for it.
+  if (m_db->handseed().isNull() &&
+      (m_db->modelSpaceId().isNull() || m_db->paperSpaceId().isNull() || m_db->layerZero().isNull() ||
+       m_db->namedObjectsDictionaryId().isNull() || m_db->textStyleTableId().isNull() ||
+       m_db->dimStyleTableId().isNull() || m_db->linetypeTableId().isNull() || m_db->regAppTableId().isNull() ||
+       m_db->viewTableId().isNull() || m_db->viewportTableId().isNull()))
+    throw HandlesSpent{};
   auto lookup = [&](AcDbObjectId table, const std::wstring& given) {
     AcDbObjectId id;
     auto* t = table.isValid() ? AcDbSymbolTable::cast(table.stub()->object) : nullptr;
@@ -1044,7 +1062,7 @@ void DxfDrawingReader::finish() {
   }
   if (!m_seed.isNull()) m_db->setHandseed(m_seed);
   // Handles kept for records the database holds no object for are never given out again.
-  if (m_maxHandle) m_db->setHandseed(AcDbHandle(m_maxHandle + 1));
+  if (m_maxHandle) m_db->setHandseedAbove(AcDbHandle(m_maxHandle));
   renumberKeptRecords();
 }
 
@@ -1053,14 +1071,18 @@ void DxfDrawingReader::renumberKeptRecords() {
   // tables the database has none of are written with the handles they came with: one that an
   // object or another such record has already is given a new handle.
   std::unordered_set<uint64_t> seen;
-  uint64_t next = m_db->handseed().value();
+  // Handles run from the seed up to the largest one; none left (a null seed) refuses the drawing.
+  uint64_t next = m_db->handseed().value(), top = 0;
   auto renumber = [&](CadKeptGroups::Record& rec) {
     uint64_t h = rec.handle.value();
     if (h == 0) return false;
     AcDbObjectId id;
     bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
     if (!object && seen.insert(h).second) return false;
-    rec.handle = AcDbHandle(next++);
+    if (next == 0) throw HandlesSpent{};
+    top = next;
+    next = next == UINT64_MAX ? 0 : next + 1;
+    rec.handle = AcDbHandle(top);
     m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
                       L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
     // The record's own handle group, when it was kept with it, says the same.
@@ -1081,5 +1103,5 @@ void DxfDrawingReader::renumberKeptRecords() {
   });
   for (auto& table : m_db->keptGroups().tables)
     for (auto& rec : table.following) renumber(rec);
-  if (next > m_db->handseed().value()) m_db->setHandseed(AcDbHandle(next));
+  if (top) m_db->setHandseedAbove(AcDbHandle(top));
 }

@@ -30,8 +30,11 @@ class DxfDrawingReader {
   }
   // The text is a file mapped read-only, whose pages read already may be given back.
   void setTextReleasable(bool releasable) { m_tags.setTextReleasable(releasable); }
-  // Replaces the database's content with the drawing's.
+  // Replaces the database's content with the drawing's. Throws HandlesSpent when an object the
+  // drawing needs has no handle to take: the largest handle is taken (by the drawing's records
+  // or its $HANDSEED), and the database is left holding part of the drawing.
   void run();
+  struct HandlesSpent {};
 
   // Names the drawing gave that a table cannot hold, and what they became, one line each.
   const std::vector<std::wstring>& notes() const { return m_notes; }
@@ -59,6 +62,8 @@ class DxfDrawingReader {
   // An entity's common properties, then the entity stored under the record's handle.
   void applyCommon(AcDbEntity* e, const DxfRecord::Common& c);
   AcDbObjectId store(AcDbObject* obj, const DxfRecord::Common& c);
+  // Adds an object under the next handle (HandlesSpent when there is none).
+  AcDbObjectId addNew(AcDbObject* obj);
   // What of the record the kind does not interpret (all of it without a kind), with the
   // record's reactors; null when nothing is left over.
   CadKeptGroupsPtr kept(const DxfRecord& r, const DxfModels* kind) const;

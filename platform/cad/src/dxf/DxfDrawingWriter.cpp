@@ -40,11 +40,12 @@ bool DxfDrawingWriter::run() {
   for (const auto& s : m_db->keptGroups().sections)
     for (const auto& r : s.following) rawRecord(r);
   m_out.str(kStart, "EOF");
-  // The handle seed is known only now: it takes the place kept for it.
+  // The handle seed is known only now: it takes the place kept for it (the largest handle when
+  // every one is taken: the format has no seed beyond it).
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llX", (unsigned long long)m_next);
+  std::snprintf(buf, sizeof buf, "%016llX", (unsigned long long)(m_next == 0 ? UINT64_MAX : m_next));
   m_out.patch(seedAt, buf);
-  return m_out.maybeFlush(true) && m_out.ok();
+  return m_out.maybeFlush(true) && m_out.ok() && !m_handlesSpent;
 }
 
 std::wstring DxfDrawingWriter::nameOf(AcDbObjectId id, const wchar_t* dflt) {

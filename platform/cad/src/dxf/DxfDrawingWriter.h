@@ -12,14 +12,23 @@
 class DxfDrawingWriter {
  public:
   DxfDrawingWriter(AcDbDatabase* db, DxfTagWriter& out) : m_db(db), m_out(out), m_next(db->handseed().value()) {}
-  // False when the file could not take it all.
+  // False when the file could not take it all, or a record had no handle left to take.
   bool run();
+  // A record written with another needed a handle and the largest one was taken.
+  bool handlesSpent() const { return m_handlesSpent; }
 
   // ---- for the kinds' writers
   DxfTagWriter& tags() { return m_out; }
   AcDbDatabase* database() const { return m_db; }
-  // A handle for a record the database does not hold (block begin and end, vertices).
-  AcDbHandle fresh() { return AcDbHandle(m_next++); }
+  // A handle for a record the database does not hold (block begin and end, vertices): those
+  // above every handle of the database. Past the largest there is none (handlesSpent()).
+  AcDbHandle fresh() {
+    if (m_next == 0) {
+      m_handlesSpent = true;
+      return AcDbHandle();
+    }
+    return AcDbHandle(m_next++);
+  }
   // One resbuf as groups (a point split into its coordinates).
   void value(const resbuf* r);
   void xdata(const AcDbObject* obj);
@@ -57,5 +66,6 @@ class DxfDrawingWriter {
 
   AcDbDatabase* m_db;
   DxfTagWriter& m_out;
-  uint64_t m_next;
+  uint64_t m_next;  // 0: no handle is left
+  bool m_handlesSpent = false;
 };

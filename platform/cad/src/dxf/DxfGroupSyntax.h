@@ -3,6 +3,8 @@
 // of a numeric code a finite number. Shared by every pass that cuts a text into groups, so that
 // each accepts and refuses the very same lines.
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "cad/AcResbuf.h"
@@ -62,39 +64,55 @@ inline bool parseCode(const char*& c, const char*& ce, int& code) {
 inline bool knownCode(int code) { return code >= kFirstCode && code <= kLastCode; }
 
 // A finite decimal number, blanks around it allowed: [+-]digits[.digits][e[+-]digits]. "nan",
-// "inf", hexadecimal and numbers too large for a double are not numbers of a drawing.
+// "inf", hexadecimal and numbers too large for a double are not numbers of a drawing. Every
+// finite double is: a number is placed by the power of ten of its first significant digit, and
+// one whose power is that of the largest double is parsed and refused only when it comes out
+// infinite.
 inline bool isNumber(std::string_view s) {
   const char* p = s.data();
   const char* e = p + s.size();
   while (p < e && isBlank(*p)) ++p;
   while (e > p && isBlank(e[-1])) --e;
   if (p < e && (*p == '-' || *p == '+')) ++p;
+  const char* unsignedStart = p;
   const char* intStart = p;
   while (p < e && *p == '0') ++p;
   const char* significant = p;
   while (p < e && isDigit(*p)) ++p;
   long intDigits = p - significant;
   bool digits = p > intStart;
+  long fractionZeros = 0;
+  bool fractionDigits = false;
   if (p < e && *p == '.') {
     ++p;
     const char* frac = p;
+    while (p < e && *p == '0') ++p;
+    fractionZeros = p - frac;
     while (p < e && isDigit(*p)) ++p;
+    fractionDigits = p > frac + fractionZeros;
     digits = digits || p > frac;
   }
   if (!digits) return false;
-  if (p == e) return intDigits <= 308;
-  if (*p != 'e' && *p != 'E') return false;
-  ++p;
-  bool negative = p < e && *p == '-';
-  if (p < e && (*p == '-' || *p == '+')) ++p;
-  if (p == e) return false;
   long exponent = 0;
-  for (; p < e; ++p) {
-    if (!isDigit(*p)) return false;
-    if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+  if (p < e) {
+    if (*p != 'e' && *p != 'E') return false;
+    ++p;
+    bool negative = p < e && *p == '-';
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    if (p == e) return false;
+    for (; p < e; ++p) {
+      if (!isDigit(*p)) return false;
+      if (exponent < 1000000000000L) exponent = exponent * 10 + (*p - '0');
+    }
+    if (negative) exponent = -exponent;
   }
-  // Only the magnitude can overflow; a tiny number reads as 0.
-  return negative || intDigits + exponent <= 308;
+  // Zero, whatever its exponent, and a number below the smallest double (read as 0) are numbers.
+  if (intDigits == 0 && !fractionDigits) return true;
+  const long power = (intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1)) + exponent;
+  if (power != 308) return power < 308;
+  double v = 0;
+  auto r = std::from_chars(unsignedStart, e, v);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
 }
 
 // The records that open and close sections, tables and blocks, and the end of the drawing: the

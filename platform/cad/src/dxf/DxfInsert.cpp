@@ -1,5 +1,7 @@
 #include "DxfInsert.h"
 
+#include <memory>
+
 #include <vector>
 
 #include "DxfCode.h"
@@ -86,8 +88,10 @@ void DxfInsert::readFollowing(DxfDrawingReader& in, AcDbEntity* e, AcDbObjectId 
   while (in.at("ATTRIB")) {
     DxfRecord ar = in.nextRecord();
     AcDbEntity* a = attribute->read(in, ar);
+    // Held until stored: its layer may find no handle left (HandlesSpent).
+    std::unique_ptr<AcDbEntity> unstored(a);
     in.applyCommon(a, ar.common);
-    AcDbObjectId aid = in.store(a, ar.common);
+    AcDbObjectId aid = in.store(unstored.release(), ar.common);
     a->setKeptGroups(in.kept(ar, attribute));
     a->setOwnerId(id);
     br->adoptAttributeId(aid);

@@ -1,6 +1,7 @@
 #include "DxfTagWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -8,9 +9,28 @@
 
 #include "DxfCode.h"
 
+namespace {
+
+// Bytes every GBK reader takes: ASCII, and pairs of a lead byte 0x81-0xFE with a trail byte
+// 0x40-0xFE but 0x7F. The system's conversion gives some characters GBK lacks a byte of the
+// Windows code page instead (the euro sign as 0x80), which a strict reader refuses.
+bool strictGbk(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = (unsigned char)bytes[i];
+    if (b < 0x80) continue;
+    if (b == 0x80 || b == 0xFF || i + 1 == bytes.size()) return false;
+    const unsigned char t = (unsigned char)bytes[++i];
+    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DxfTagWriter::maybeFlush(bool force) {
   if (!m_f || (!force && m_s.size() < kFlushBytes)) return true;
   bool ok = std::fwrite(m_s.data(), 1, m_s.size(), m_f) == m_s.size();
+  if (!ok && m_ok) m_errno = errno;
   m_flushed += m_s.size();
   m_s.clear();
   m_ok = m_ok && ok;
@@ -24,7 +44,9 @@ void DxfTagWriter::patch(size_t at, const std::string& bytes) {
   }
   long end = std::ftell(m_f);
   std::fseek(m_f, (long)at, SEEK_SET);
-  m_ok = m_ok && std::fwrite(bytes.data(), 1, bytes.size(), m_f) == bytes.size();
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), m_f) == bytes.size();
+  if (!ok && m_ok) m_errno = errno;
+  m_ok = m_ok && ok;
   std::fseek(m_f, end, SEEK_SET);
 }
 
@@ -111,7 +133,7 @@ void DxfTagWriter::text(const std::wstring& v) {
   // Most texts GBK holds whole: one conversion (a character it lacks comes out as '?').
   bool lineBreaks = v.find_first_of(L"\r\n") != std::wstring::npos;
   if (!lineBreaks && CodePage::Encode(CP_GBK, v, enc) &&
-      std::count(enc.begin(), enc.end(), '?') == std::count(v.begin(), v.end(), L'?')) {
+      std::count(enc.begin(), enc.end(), '?') == std::count(v.begin(), v.end(), L'?') && strictGbk(enc)) {
     m_s += enc;
     return;
   }
@@ -129,12 +151,12 @@ void DxfTagWriter::text(const std::wstring& v) {
     size_t run = i + 1;
     while (run < v.size() && v[run] >= 0x80) ++run;
     if (run - i > 1 && CodePage::Encode(CP_GBK, std::wstring_view(v).substr(i, run - i), enc) &&
-        enc.find('?') == std::string::npos) {
+        enc.find('?') == std::string::npos && strictGbk(enc)) {
       m_s += enc;
       i = run - 1;
       continue;
     }
-    if (CodePage::Encode(CP_GBK, std::wstring_view(&ch, 1), enc) && !enc.empty() && enc != "?") {
+    if (CodePage::Encode(CP_GBK, std::wstring_view(&ch, 1), enc) && !enc.empty() && enc != "?" && strictGbk(enc)) {
       m_s += enc;
     } else if ((unsigned)ch > 0xFFFF) {
       // Beyond the BMP: the two halves of its UTF-16 surrogate pair, each escaped.

@@ -29,6 +29,8 @@ class DxfTagWriter {
   // Overwrites bytes written earlier (same length).
   void patch(size_t at, const std::string& bytes);
   bool ok() const { return m_ok; }
+  // The system's error number of the first write the file refused (0: none known).
+  int writeError() const { return m_errno; }
 
   void code(int c);
   void str(int c, const std::wstring& v);
@@ -51,4 +53,5 @@ class DxfTagWriter {
   FILE* m_f;
   size_t m_flushed = 0;
   bool m_ok = true;
+  int m_errno = 0;
 };

@@ -16,11 +16,15 @@ namespace {
 
 using namespace DxfGroupSyntax;
 
-// A value as the message shows it: short, and readable whatever its code page.
+// A value as the message shows it: short, and readable whatever its code page; no control
+// byte of it reaches the terminal.
 std::wstring shown(std::string_view v) {
   if (v.size() > 40) v = v.substr(0, 40);
   std::wstring w;
-  for (char c : v) w += (unsigned char)c < 0x80 ? (wchar_t)c : L'?';
+  for (char c : v) {
+    const unsigned char b = (unsigned char)c;
+    w += b < 0x80 && (b >= 0x20 || b == '\t') && b != 0x7F ? (wchar_t)b : L'?';
+  }
   return w;
 }
 

@@ -52,6 +52,7 @@ inline bool plainDecimal(std::string_view s, double& d) {
 // Any text: the general parse of it, blanks around it left out.
 inline double generalReal(std::string_view s) {
   s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double d = 0;
   if (plainDecimal(s, d)) return d;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -87,6 +88,7 @@ inline double real(std::string_view s) {
 
 inline long long integer(std::string_view s) {
   s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   long long v = 0;
   std::from_chars(s.data(), s.data() + s.size(), v);
   return v;
