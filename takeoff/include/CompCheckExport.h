@@ -2,6 +2,10 @@
 // spreadsheet program, one sheet "工程量数据" with a framed, centred table whose runs of equal
 // type names are merged. The workbook is saved under a dated name in the product's temporary
 // folder and handed to the desktop's spreadsheet program; the command line says where it is.
+// A formula longer than a cell holds goes on over continuation rows below its line, whose name,
+// quantity and unit cells are merged with the line's, so that nothing is lost and the quantity
+// column still adds up; the command line names the line. Every column is as wide as its longest
+// text.
 #pragma once
 
 #include <vector>
@@ -22,6 +26,9 @@ class AFX_EXT_CLASS CCompCheckExport {
     CString formula;
   };
 
+  // The most characters a cell of the sheet holds.
+  enum { kMaxCellChars = 32767 };
+
   enum Result {
     kExported,
     kNothingToExport,  // no line chosen: warned, the spreadsheet program not started
@@ -36,6 +43,11 @@ class AFX_EXT_CLASS CCompCheckExport {
   // Writes the rows; every refusal and failure is told in a message box owned by the window.
   // The workbook's path on success.
   static Result Export(const std::vector<Row>& rows, CString& path, HWND hOwner = nullptr);
+
+  // The formula in pieces of at most maxChars characters, in order; together they are the
+  // formula. A piece ends before an operator joining two terms where there is one, so each
+  // continuation begins with its "+" or "-".
+  static std::vector<CString> SplitFormula(const CString& formula, int maxChars);
 
   // "工程量数据_YYYYMMDD_HHMMSS.xlsx" of the local time, in the folder; a number is added when a
   // file of that name exists.

@@ -179,3 +179,66 @@ TEST_F(CompCheckExportTest, AFailedSaveDropsTheWorkbookAndRestoresAlerts) {
   EXPECT_TRUE(m_launches.empty());
   EXPECT_EQ("not a folder", ktntest::RunCommand("cat '" + root + "/Temp'"));
 }
+
+// A formula longer than a cell holds goes on over continuation rows: the other lines are
+// written, the pieces read back as the whole formula, the line's name, quantity and unit stay
+// one merged cell each (the quantity column still adds up) and the columns fit their texts.
+TEST_F(CompCheckExportTest, AFormulaOverTheCellLimitContinuesOnRowsBelowItsLine) {
+  std::wstring longFormula;
+  for (int i = 0; i < 3000; ++i) longFormula += L"1234.567*1+";
+  longFormula += L"1";
+  std::vector<CCompCheckExport::Row> rows(3);
+  rows[0] = {L"线构件", L"外墙240 加气混凝土砌块墙", L"3703702", 3703702, L"m", longFormula.c_str()};
+  rows[1] = {L"线构件", L"内墙200", L"5", 5, L"m", L"5*1"};
+  rows[2] = {L"点构件", L"框架柱KZ1 500*500", L"6", 6, L"个", L"3*2"};
+  CString path;
+  ASSERT_EQ(CCompCheckExport::kExported, CCompCheckExport::Export(rows, path));
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_TRUE(contains(out(), L"\n构件“外墙240 加气混凝土砌块墙”的计算式有 33001 个字符，超过单元格能容纳的 32767 "
+                              L"个字符，已接续写在 2 行中。"))
+      << out();
+
+  const std::string read = ktntest::RunPython(
+      "import openpyxl\n"
+      "ws = openpyxl.load_workbook('" +
+      Unix(path) +
+      "').active\n"
+      "print(ws.max_row)\n"
+      "for r in range(2, ws.max_row + 1):\n"
+      "    print([ws.cell(r, c).value if c < 5 else len(ws.cell(r, c).value) for c in range(1, 6)])\n"
+      "print((ws['E2'].value + ws['E3'].value) == '" +
+      std::string(CString(longFormula.c_str()).ToUtf8()) +
+      "', ws['E3'].value[0])\n"
+      "print(sorted(str(m) for m in ws.merged_cells.ranges))\n"
+      "print([round(ws.column_dimensions[c].width) for c in 'ABCDE'])\n");
+  EXPECT_EQ(
+      "5\n"
+      "['线构件', '外墙240 加气混凝土砌块墙', 3703702, 'm', 32757]\n"
+      "[None, None, None, None, 244]\n"
+      "[None, '内墙200', 5, 'm', 3]\n"
+      "['点构件', '框架柱KZ1 500*500', 6, '个', 3]\n"
+      "True +\n"
+      "['A2:A4', 'B2:B3', 'C2:C3', 'D2:D3']\n"
+      "[11, 27, 10, 7, 256]\n",
+      read);
+}
+
+TEST(CompCheckExportSplit, PiecesFitAndReadBackAsTheFormula) {
+  const struct {
+    const wchar_t* formula;
+    int max;
+    std::vector<CString> pieces;
+  } cases[] = {
+      {L"1+2", 5, {L"1+2"}},
+      {L"1.5*2+3.25*2-4*1", 8, {L"1.5*2", L"+3.25*2", L"-4*1"}},
+      // A sign after an operator and an operator inside brackets are no places to cut.
+      {L"2*-3+(4+5)", 8, {L"2*-3", L"+(4+5)"}},
+      {L"(1+2+3+4)+5", 6, {L"(1+2+3", L"+4)+5"}},
+      // No operator in reach: cut at the limit.
+      {L"123456789", 4, {L"1234", L"5678", L"9"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<CString> pieces = CCompCheckExport::SplitFormula(c.formula, c.max);
+    EXPECT_EQ(c.pieces, pieces) << CString(c.formula).ToUtf8();
+  }
+}
