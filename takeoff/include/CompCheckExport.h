@@ -44,11 +44,6 @@ class AFX_EXT_CLASS CCompCheckExport {
   // The workbook's path on success.
   static Result Export(const std::vector<Row>& rows, CString& path, HWND hOwner = nullptr);
 
-  // The formula in pieces of at most maxChars characters, in order; together they are the
-  // formula. A piece ends before an operator joining two terms where there is one, so each
-  // continuation begins with its "+" or "-".
-  static std::vector<CString> SplitFormula(const CString& formula, int maxChars);
-
   // "工程量数据_YYYYMMDD_HHMMSS.xlsx" of the local time, in the folder; a number is added when a
   // file of that name exists.
   static CString DatedPath(const CString& folder, const SYSTEMTIME& time);

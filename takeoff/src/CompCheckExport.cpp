@@ -8,6 +8,7 @@
 #include "ExcelBase.h"
 #include "FileUtils.h"
 #include "StringUtils.h"
+#include "TakeoffFormula.h"
 #include "cad/AcEd.h"
 
 #include <win/Clock.h>
@@ -48,7 +49,7 @@ struct SheetRow {
 void WriteSheet(CCheckExcel& excel, const std::vector<CCompCheckExport::Row>& rows) {
   std::vector<SheetRow> sheetRows;
   for (const CCompCheckExport::Row& row : rows) {
-    const std::vector<CString> pieces = CCompCheckExport::SplitFormula(row.formula, CCompCheckExport::kMaxCellChars);
+    const std::vector<CString> pieces = TakeoffFormula::SplitAtTerms(row.formula, CCompCheckExport::kMaxCellChars);
     for (size_t i = 0; i < pieces.size(); ++i) sheetRows.push_back({&row, pieces[i], i > 0});
     if (pieces.size() > 1)
       acutPrintf(L"\n构件“%s”的计算式有 %d 个字符，超过单元格能容纳的 %d 个字符，已接续写在 %d 行中。",
@@ -145,32 +146,6 @@ std::vector<CCompCheckExport::Row> CCompCheckExport::RowsOf(const std::vector<CC
     rows.push_back(row);
   }
   return rows;
-}
-
-std::vector<CString> CCompCheckExport::SplitFormula(const CString& formula, int maxChars) {
-  std::vector<CString> pieces;
-  const int length = formula.GetLength();
-  int start = 0;
-  while (length - start > maxChars) {
-    // The piece ends before an operator that joins two terms (outside brackets, not a sign
-    // after another operator): the next piece begins with it, so the pieces read as the sum.
-    int cut = 0, depth = 0;
-    for (int i = start; i < start + maxChars; ++i) {
-      const wchar_t c = formula[i];
-      if (c == L'(') ++depth;
-      if (c == L')' && depth > 0) --depth;
-      if (i > start && depth == 0 && (c == L'+' || c == L'-')) {
-        const wchar_t before = formula[i - 1];
-        if (before != L'*' && before != L'/' && before != L'+' && before != L'-' && before != L'(') cut = i;
-      }
-    }
-    // No such place: cut at the limit.
-    if (cut == 0) cut = start + maxChars;
-    pieces.push_back(formula.Mid(start, cut - start));
-    start = cut;
-  }
-  pieces.push_back(formula.Mid(start));
-  return pieces;
 }
 
 CString CCompCheckExport::DatedPath(const CString& folder, const SYSTEMTIME& time) {

@@ -265,14 +265,25 @@ void CPickupQuantityDlg::AddTerm(KTN::CompType eType, double dQuantity) {
   const double shown = (eType == KTN::CompTypeLine && m_nUnit == KTN::UnitMeter) ? dQuantity / 1000.0 : dQuantity;
   m_strFormula +=
       TakeoffFormula::MakeTerm(m_strFormula.IsEmpty(), GetOperator(), shown, GetPrecision(), GetMultiplier());
-  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision());
+  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision(), &m_strResultReason);
   UpdateData(FALSE);
+  ShowResultReason();
 }
 
 void CPickupQuantityDlg::Evaluate() {
   UpdateData(TRUE);
-  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision());
+  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision(), &m_strResultReason);
   UpdateData(FALSE);
+  ShowResultReason();
+}
+
+void CPickupQuantityDlg::ShowResultReason() {
+  if (m_strResultReason.IsEmpty() || !m_tipHost.GetSafeHwnd()) return;
+  CRect anchor;
+  m_edResult.GetWindowRect(&anchor);
+  m_tipHost.SetTipText(L"", m_strResultReason);
+  m_tipHost.SetTipColors(::GetSysColor(COLOR_INFOBK), RGB(255, 0, 0));
+  m_tipHost.ShowTipWindow(CPoint(anchor.left, anchor.bottom + 2), TWS_XT_DROPSHADOW, 0, 5000);
 }
 
 void CPickupQuantityDlg::MoveFormulaToClipboard() {
@@ -319,6 +330,7 @@ BOOL CPickupQuantityDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateData(TRUE);
       m_strFormula.Empty();
       m_strResult.Empty();
+      m_strResultReason.Empty();
       UpdateData(FALSE);
       return TRUE;
     }

@@ -222,23 +222,3 @@ TEST_F(CompCheckExportTest, AFormulaOverTheCellLimitContinuesOnRowsBelowItsLine)
       "[11, 27, 10, 7, 256]\n",
       read);
 }
-
-TEST(CompCheckExportSplit, PiecesFitAndReadBackAsTheFormula) {
-  const struct {
-    const wchar_t* formula;
-    int max;
-    std::vector<CString> pieces;
-  } cases[] = {
-      {L"1+2", 5, {L"1+2"}},
-      {L"1.5*2+3.25*2-4*1", 8, {L"1.5*2", L"+3.25*2", L"-4*1"}},
-      // A sign after an operator and an operator inside brackets are no places to cut.
-      {L"2*-3+(4+5)", 8, {L"2*-3", L"+(4+5)"}},
-      {L"(1+2+3+4)+5", 6, {L"(1+2+3", L"+4)+5"}},
-      // No operator in reach: cut at the limit.
-      {L"123456789", 4, {L"1234", L"5678", L"9"}},
-  };
-  for (const auto& c : cases) {
-    const std::vector<CString> pieces = CCompCheckExport::SplitFormula(c.formula, c.max);
-    EXPECT_EQ(c.pieces, pieces) << CString(c.formula).ToUtf8();
-  }
-}
