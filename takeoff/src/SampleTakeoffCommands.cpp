@@ -4,7 +4,6 @@
 #include "TakeoffCommands.h"
 
 #include "AcDbUtils.h"
-#include "AcUiUtils.h"
 #include "AutoResbuf.h"
 #include "CCombineExplodedBlock.h"
 #include "MoxSSGet.h"
@@ -14,6 +13,7 @@
 #include "SharedkitUtils.h"
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
+#include "TakeoffSelection.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
@@ -91,7 +91,7 @@ void CountBlocksLikeSample() {
   CommandFrame frame(KTN::CompTypePoint, true);
   Settings settings;
   AcDbObjectIdArray sample;
-  if (!AcUiUtils::UserSelectEntities(L"\n选择样本:", sample)) return;
+  if (!TakeoffSelection::Entities(L"\n选择样本:", sample)) return;
   const CString layer = CheckedCompLayer(KTN::CompTypePoint);
   if (layer.IsEmpty()) return;
   AcGePoint3d centre;
@@ -127,7 +127,7 @@ void CountTextsLikeSample() {
   Settings settings;
   CString sampleText;
   AcDbObjectId sampleId;
-  if (!AcUiUtils::UserSelectSingleText(L"\n选择样本文字:", sampleText, sampleId)) return;
+  if (!TakeoffSelection::SingleText(L"\n选择样本文字:", sampleText, sampleId)) return;
   const CString layer = CheckedCompLayer(KTN::CompTypePoint);
   if (layer.IsEmpty()) return;
   AcDbObjectIdArray sample;
@@ -158,7 +158,7 @@ void LengthLikeSample() {
   Settings settings;
   AutoResbuf curveFilter(BuildFilter(kCurveTypes));
   AcDbObjectId sampleId;
-  if (!AcUiUtils::UserSelectSingleEntity(L"\n选择样本:", sampleId, curveFilter)) return;
+  if (!TakeoffSelection::SingleEntity(L"\n选择样本:", sampleId, curveFilter)) return;
   if (CheckedCompLayer(KTN::CompTypeLine).IsEmpty()) return;
   Adesk::UInt16 sampleColor = 0;
   {

@@ -13,6 +13,7 @@
 #include "SelectionTakeoffSupport.h"
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
+#include "TakeoffSelection.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
@@ -97,7 +98,7 @@ void CountSelectedBlocks() {
   CString layer;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray refs;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", refs, filter)) break;
+    if (!TakeoffSelection::Entities(L"\n选择对象:", refs, filter)) break;
     if (layer.IsEmpty() && (layer = CheckedCompLayer(KTN::CompTypePoint)).IsEmpty()) break;
     int leftOut = 0;
     AcDbObjectIdArray counted = MoveToLayer(refs, layer, leftOut);
@@ -112,7 +113,7 @@ void LengthOfSelection() {
   bool layerChecked = false;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray curves;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", curves, filter)) break;
+    if (!TakeoffSelection::Entities(L"\n选择对象:", curves, filter)) break;
     if (!layerChecked && CheckedCompLayer(KTN::CompTypeLine).IsEmpty()) break;
     layerChecked = true;
     AcDbObjectIdArray taken;
@@ -149,7 +150,7 @@ void AreaOfSelection() {
   CString layer;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray selected;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择图案填充或组成封闭区域的对象:", selected)) break;
+    if (!TakeoffSelection::Entities(L"\n选择图案填充或组成封闭区域的对象:", selected)) break;
     AcDbObjectIdArray areas;
     for (const AcDbObjectId& id : selected) {
       AcDbObjectPointer<AcDbEntity> ent(id, AcDb::kForRead);

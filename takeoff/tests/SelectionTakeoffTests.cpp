@@ -524,3 +524,57 @@ TEST_F(SelectionTakeoffTest, RetakingRecordedEntitiesWarnsAndMovesTheirShareToTh
   ASSERT_EQ(terms().size(), 2u);
   EXPECT_NEAR(terms()[1].quantity, 1000, 1e-9);
 }
+
+namespace {
+size_t Occurrences(const std::wstring& text, const std::wstring& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+// Enter or Space with nothing chosen leaves a selection prompt as the host's own prompts do: the
+// command ends instead of asking again without end.
+TEST_F(SelectionTakeoffTest, EnterOrSpaceWithNothingChosenEndsTheSelectionPrompts) {
+  panel().SetCompName(L"外墙240");
+  AcDbObjectId line = addLine(0, 0, 1000, 0);
+  const struct {
+    const wchar_t* script;
+    const wchar_t* prompt;
+  } cases[] = {
+      {L"KTN_SG\n\n", L"\n选择样本:"},
+      {L"KTN_SG  ", L"\n选择样本:"},
+      {L"KTN_SC\n\n", L"\n选择样本:"},
+      {L"KTN_ST\n\n", L"\n选择样本文字:"},
+      {L"KTN_XG\n\n", L"\n选择对象:"},
+      {L"KTN_SM\n\n", L"\n选择图案填充或组成封闭区域的对象:"},
+  };
+  for (const auto& c : cases) {
+    // Further Enters would be more answers to a prompt that asks again.
+    const std::wstring t = script(std::wstring(c.script) + L"\n\n(princ \"after\")\n");
+    EXPECT_EQ(Occurrences(t, c.prompt), 1u) << t;
+    EXPECT_FALSE(contains(t, L"没有选中对象")) << t;
+    EXPECT_TRUE(contains(t, L"after")) << t;
+  }
+  // KTN_XC counts each selection (ended by Enter) until an Enter with nothing chosen.
+  const std::wstring t = script(L"KTN_XC\n" + Pick(line) + L"\n\n(princ \"after\")\n");
+  EXPECT_EQ(Occurrences(t, L"\n选择对象:"), 3u) << t;
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_NEAR(terms()[0].quantity, 1000, 1e-9);
+  EXPECT_TRUE(contains(t, L"after")) << t;
+}
+
+// A command name typed at a selection prompt is no bad selection: the prompt is left and the
+// command runs; other text is still an invalid selection and the prompt asks again.
+TEST_F(SelectionTakeoffTest, ACommandNameTypedAtASelectionPromptRunsThatCommand) {
+  panel().SetCompName(L"M1021");
+  std::wstring t = script(L"KTN_XC\nkTN_lg\n0,0\n\n");
+  EXPECT_FALSE(contains(t, L"*无效选择*")) << t;
+  EXPECT_TRUE(contains(t, L"\n指定布置点 <退出>:")) << t;
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_EQ(terms()[0].type, KTN::CompTypePoint);
+
+  t = script(L"KTN_SG\nWALL\n\x1b");
+  EXPECT_TRUE(contains(t, L"*无效选择*")) << t;
+  EXPECT_EQ(Occurrences(t, L"\n选择样本:"), 2u) << t;
+}
