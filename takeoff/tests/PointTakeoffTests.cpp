@@ -256,6 +256,29 @@ TEST_F(PointTakeoffTest, FourPointMarkersAreOneResultInOneGroup) {
   EXPECT_EQ(panel().Terms().size(), 1u);
 }
 
+// A pick closer to an earlier pick of the run than the take-off's point distance is asked about:
+// counted on "Y", left out with a word otherwise.
+TEST_F(PointTakeoffTest, ARepeatedPickIsCountedOnlyWhenTheUserSaysSo) {
+  panel().SetCompName(L"M1021");
+  const struct {
+    const wchar_t* answers;
+    double count;
+  } cases[] = {
+      {L"0,0\n0.001,0\n\n", 1},
+      {L"0,0\n0.001,0\nN\n\n", 1},
+      {L"0,0\n0.001,0\nY\n\n", 2},
+      {L"0,0\n1000,0\n0.009,0\ny\n0.02,0\n\n", 4},
+  };
+  for (const auto& c : cases) {
+    panel().Reset();
+    const std::wstring t = script(std::wstring(L"KTN_LG\n") + c.answers);
+    EXPECT_TRUE(contains(t, L"\n该位置已布置过点构件,是否再计一个? [是(Y)/否(N)] <否>:")) << t;
+    ASSERT_EQ(panel().Terms().size(), 1u) << t;
+    EXPECT_DOUBLE_EQ(panel().Terms()[0].quantity, c.count) << t;
+    EXPECT_EQ(contains(t, L"\n重复的点未计数."), c.count == 1) << t;
+  }
+}
+
 TEST_F(PointTakeoffTest, VerticalLinesTakeTheElevationPerPoint) {
   panel().SetCompName(L"竖管");
   ElevationPanel::Recorder().SetText(L"2800");
