@@ -16,6 +16,7 @@
 #include "CompInfoData.h"
 #include "TakeoffCommandTable.h"
 #include "TakeoffFormula.h"
+#include "TakeoffNames.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
 #include "TakeoffWindows.h"
@@ -277,11 +278,18 @@ void CPickupQuantityDlg::Evaluate() {
   ShowResultReason();
 }
 
-void CPickupQuantityDlg::ShowResultReason() {
-  if (m_strResultReason.IsEmpty() || !m_tipHost.GetSafeHwnd()) return;
+void CPickupQuantityDlg::ShowResultReason() { ShowTip(m_edResult, m_strResultReason); }
+
+void CPickupQuantityDlg::CheckCompName() {
+  TakeoffNames::Check(GetCompName(), m_strCompNameReason);
+  ShowTip(m_cbCompName, m_strCompNameReason);
+}
+
+void CPickupQuantityDlg::ShowTip(const CWnd& under, const CString& text) {
+  if (text.IsEmpty() || !m_tipHost.GetSafeHwnd() || !under.GetSafeHwnd()) return;
   CRect anchor;
-  m_edResult.GetWindowRect(&anchor);
-  m_tipHost.SetTipText(L"", m_strResultReason);
+  under.GetWindowRect(&anchor);
+  m_tipHost.SetTipText(L"", text);
   m_tipHost.SetTipColors(::GetSysColor(COLOR_INFOBK), RGB(255, 0, 0));
   m_tipHost.ShowTipWindow(CPoint(anchor.left, anchor.bottom + 2), TWS_XT_DROPSHADOW, 0, 5000);
 }
@@ -316,6 +324,7 @@ BOOL CPickupQuantityDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     Evaluate();
     return TRUE;
   }
+  if (id == IDC_CB_COMP_NAME && code == CBN_KILLFOCUS) CheckCompName();
   if ((id == IDC_RB_METER || id == IDC_RB_MILLIMETER) && code == BN_CLICKED) {
     CMoxResizeDialog::OnCommand(wParam, lParam);
     OnUnitOrPrecisionChanged();

@@ -226,6 +226,7 @@ PathEnd MeasureOnePath(KTN::CompType eType, const ads_point start) {
 
 void MeasurePaths(KTN::CompType eType, const wchar_t* firstPrompt) {
   CommandFrame frame(eType, eType == KTN::CompTypeArea);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point start;
     if (acedGetPoint(nullptr, firstPrompt, start) != RTNORM) return;
@@ -241,6 +242,7 @@ void AreaByPolygon() { MeasurePaths(KTN::CompTypeArea, L"\n指定起点 <退出>
 
 void AreaByRectangle() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point first;
     if (acedGetPoint(nullptr, L"\n指定第一个角点:", first) != RTNORM) return;
@@ -284,6 +286,7 @@ void AreaByRectangle() {
 
 void CountByPoints() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   AcDbObjectIdArray ids;
   std::vector<AcGePoint3d> placed;
   int count = 0;
@@ -305,6 +308,7 @@ void CountByPoints() {
 void VerticalLinesByPoints() {
   ElevationPanelShown elevationPanel;
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point p;
     if (acedGetPoint(nullptr, L"\n指定竖线布置点 <退出>:", p) != RTNORM) return;

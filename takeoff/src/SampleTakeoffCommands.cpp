@@ -89,6 +89,7 @@ namespace TakeoffCommands {
 
 void CountBlocksLikeSample() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   Settings settings;
   AcDbObjectIdArray sample;
   if (!TakeoffSelection::Entities(L"\n选择样本:", sample)) return;
@@ -124,6 +125,7 @@ void CountBlocksLikeSample() {
 
 void CountTextsLikeSample() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   Settings settings;
   CString sampleText;
   AcDbObjectId sampleId;
@@ -155,6 +157,7 @@ void CountTextsLikeSample() {
 
 void LengthLikeSample() {
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   Settings settings;
   AutoResbuf curveFilter(BuildFilter(kCurveTypes));
   AcDbObjectId sampleId;

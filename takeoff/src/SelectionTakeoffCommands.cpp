@@ -94,6 +94,7 @@ namespace TakeoffCommands {
 
 void CountSelectedBlocks() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   AutoResbuf filter(BuildFilter(L"INSERT"));
   CString layer;
   while (!acedUsrBrk()) {
@@ -109,6 +110,7 @@ void CountSelectedBlocks() {
 
 void LengthOfSelection() {
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   AutoResbuf filter(BuildFilter(kCurveTypes));
   bool layerChecked = false;
   while (!acedUsrBrk()) {
@@ -127,6 +129,7 @@ void LengthOfSelection() {
 
 void AreaByInnerPoints() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   CString layer;
   while (!acedUsrBrk()) {
     ads_point p;
@@ -147,6 +150,7 @@ void AreaByInnerPoints() {
 
 void AreaOfSelection() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   CString layer;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray selected;

@@ -217,6 +217,25 @@ TEST_F(PanelTest, FormulasWithoutAValueShowErrorAndStayForCorrection) {
   EXPECT_EQ(dlg->GetFormula(), L"外墙+(3");
 }
 
+// A component name typed into the panel is checked when the box loses the focus: one a layer
+// cannot hold says why in a tip under the box.
+TEST_F(PanelTest, ATypedNameNoLayerCanHoldSaysWhyWhereItWasTyped) {
+  auto leave = [&](const wchar_t* name) {
+    typeInto(IDC_CB_COMP_NAME, name);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CB_COMP_NAME, CBN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(dlg->GetDlgItem(IDC_CB_COMP_NAME)->GetSafeHwnd()));
+    ktn::ui::PumpMessages();
+  };
+  leave(L"外墙<240>");
+  EXPECT_EQ(dlg->GetCompNameReason(), L"对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！");
+  HWND tip = nullptr;
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == dlg->GetSafeHwnd()) tip = h;
+  EXPECT_NE(tip, nullptr);
+  leave(L"外墙240*2");
+  EXPECT_EQ(dlg->GetCompNameReason(), L"");
+}
+
 TEST_F(PanelTest, F5AndF6BracketTheFormulaAndPlaceTheCaret) {
   CWnd* edit = dlg->GetDlgItem(IDC_ED_FORMULA);
   setFormula(L"1+2");

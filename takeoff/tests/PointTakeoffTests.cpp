@@ -279,6 +279,37 @@ TEST_F(PointTakeoffTest, ARepeatedPickIsCountedOnlyWhenTheUserSaysSo) {
   }
 }
 
+// A component name that no layer (or sheet cell) can hold is refused with the reason when a
+// command starts, before any point or entity is asked for; the longest name a layer holds works.
+TEST_F(PointTakeoffTest, ANameNoLayerCanHoldIsRefusedBeforeAnythingIsPicked) {
+  ElevationPanel::Recorder().SetText(L"2800");
+  const struct {
+    std::wstring name;
+    const wchar_t* reason;
+  } names[] = {
+      {L"墙|1", L"\n对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！"},
+      {L"板/B=120", L"\n对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！"},
+      {L"门\t1", L"\n对不起，构件名称不能含有控制字符！"},
+      {std::wstring(248, L'a'), L"\n对不起，构件名称太长，最多只能有247个字符！"},
+  };
+  for (const auto& n : names) {
+    for (const wchar_t* command : {L"KTN_LG", L"KTN_LC", L"KTN_LS", L"KTN_LM", L"KTN_LR", L"KTN_XG", L"KTN_XC",
+                                   L"KTN_XM", L"KTN_SG", L"KTN_ST", L"KTN_SC", L"KTN_SM"}) {
+      panel().Reset();
+      panel().SetCompName(n.name.c_str());
+      const std::wstring t = script(std::wstring(command) + L"\n0,0\n1000,1000\n\n");
+      EXPECT_TRUE(contains(t, std::wstring(command) + L"\n" + n.reason)) << t;
+      EXPECT_FALSE(contains(t, L"失败")) << t;
+      EXPECT_TRUE(panel().Terms().empty()) << t;
+      EXPECT_TRUE(ModelSpace().empty()) << t;
+    }
+  }
+  panel().Reset();
+  panel().SetCompName(std::wstring(247, L'a').c_str());
+  script(L"KTN_LG\n0,0\n\n");
+  EXPECT_EQ(panel().Terms().size(), 1u);
+}
+
 TEST_F(PointTakeoffTest, VerticalLinesTakeTheElevationPerPoint) {
   panel().SetCompName(L"竖管");
   ElevationPanel::Recorder().SetText(L"2800");
