@@ -166,7 +166,11 @@ TEST_F(CompCheckExportTest, AFailedSaveDropsTheWorkbookAndRestoresAlerts) {
     EXPECT_TRUE(path.IsEmpty());
     ASSERT_EQ(1u, m_boxes.size());
     EXPECT_EQ(0, m_boxes[0].Find(L"警告|导出Excel失败！\n")) << m_boxes[0].GetString();
-    EXPECT_NE(-1, m_boxes[0].Find(L"无法保存文件"));
+    // In the interface's words, with the workbook's path and the system's cause.
+    const std::string text = m_boxes[0].ToUtf8();
+    EXPECT_NE(std::string::npos, text.find("无法保存文件“" + root + "/Temp\\工程量数据_")) << text;
+    EXPECT_NE(std::string::npos, text.find(".xlsx”。无法创建文件。系统找不到指定的路径。")) << text;
+    EXPECT_EQ(std::string::npos, text.find("rror")) << text;
     std::shared_ptr<office::ExcelInstance> running = office::ExcelInstance::Running();
     ASSERT_TRUE(running);
     EXPECT_TRUE(running->DisplayAlerts());
