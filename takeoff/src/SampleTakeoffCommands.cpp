@@ -3,6 +3,11 @@
 // rules come from the quantity settings; the option "设置(S)" edits them before the selection.
 #include "TakeoffCommands.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "AcDbUtils.h"
 #include "AutoResbuf.h"
 #include "CCombineExplodedBlock.h"
@@ -16,6 +21,7 @@
 #include "TakeoffSelection.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcGeMatrix3d.h"
 #include "cad/AcEd.h"
 
 using namespace SelectionTakeoff;
@@ -83,6 +89,38 @@ void NeutraliseBlock(const AcDbObjectIdArray& results) {
   AcDbUtils::SetBlkTblRcdColorIndex(recordId, 0, 1);
 }
 
+// Of references that are exact copies of one before them (the same block at the same place under
+// the same transform), only the first stays; the others go to dropped. References merely near
+// each other all stay: the duplicate search of the count reports and marks them.
+AcDbObjectIdArray DropExactCopies(const AcDbObjectIdArray& refs, AcDbObjectIdArray& dropped) {
+  struct Kept {
+    AcDbObjectId block;
+    AcGeMatrix3d transform;
+  };
+  std::map<std::tuple<double, double, double>, std::vector<Kept>> byPlace;
+  AcDbObjectIdArray kept;
+  for (const AcDbObjectId& id : refs) {
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) {
+      kept.append(id);
+      continue;
+    }
+    const AcGePoint3d at = ref->position();
+    std::vector<Kept>& here = byPlace[{at.x, at.y, at.z}];
+    const Kept mine{ref->blockTableRecord(), ref->blockTransform()};
+    const bool copy = std::any_of(here.begin(), here.end(), [&](const Kept& k) {
+      return k.block == mine.block && k.transform.isEqualTo(mine.transform);
+    });
+    if (copy) {
+      dropped.append(id);
+    } else {
+      here.push_back(mine);
+      kept.append(id);
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 namespace TakeoffCommands {
@@ -111,11 +149,21 @@ void CountBlocksLikeSample() {
   combiner.SetInsertPt(centre);
   combiner.SetBlkTblRcdName(L"*U");
   combiner.SetDestArray(selected);
-  AcDbObjectIdArray results;
-  if (combiner.OriginIdArrayIsBlkRef())
-    combiner.CalcMatchedIdArray(results);
+  // Stacked and near references are all counted, and marked by the count's duplicate search.
+  combiner.SetKeepOverlapping(true);
+  AcDbObjectIdArray found;
+  const bool sampleIsReference = combiner.OriginIdArrayIsBlkRef();
+  if (sampleIsReference)
+    combiner.CalcMatchedIdArray(found);
   else
-    combiner.TransformToBlock(results);
+    combiner.TransformToBlock(found);
+  AcDbObjectIdArray copies;
+  AcDbObjectIdArray results = DropExactCopies(found, copies);
+  if (!copies.isEmpty()) {
+    // A reference made for a group that another group made exactly again stands for nothing.
+    if (!sampleIsReference) AcDbUtils::Erase(copies);
+    acutPrintf(L"\n有 %d 个图块与另一个图块完全重合(同一图块、同一位置、同一变换),未计数.", copies.length());
+  }
   NeutraliseBlock(results);
   int leftOut = 0;
   AcDbObjectIdArray counted = MoveToLayer(results, layer, leftOut);
