@@ -50,6 +50,10 @@ class AFX_EXT_CLASS CCombineExplodedBlock {
 
   const CCombineInfo& GetCombineInfo() const { return m_combineInfo; }
   void SetCombineInfo(const CCombineInfo& info) { m_combineInfo = info; }
+  // When on, like references (found or made) that stand within the overlap distance of one
+  // taken before are kept too (each id still once), for a caller that reports such stacks
+  // itself; off (the default), they count once.
+  void SetKeepOverlapping(bool keep) { m_bKeepOverlapping = keep; }
   const AcDbObjectIdArray& GetOriginArray() const { return m_originIds; }
   void SetOriginArray(const AcDbObjectIdArray& ids) { m_originIds = ids; }
   const AcGePoint3d& GetInsertPt() const { return m_insertPt; }
@@ -123,4 +127,5 @@ class AFX_EXT_CLASS CCombineExplodedBlock {
   Adesk::UInt16 m_nBlkRefColor = 6;
   AcDbObjectIdArray m_destIds;
   CString m_strBlkTblRcdName;
+  bool m_bKeepOverlapping = false;
 };

@@ -183,8 +183,8 @@ int CCombineExplodedBlock::GetMatchedBlkRefArray(AcDbObjectIdArray& ids) const {
     }
   }
 
-  // References drawn on top of one another count once.
-  const double overlap = GetBlkRefOverlapPrec();
+  // References drawn on top of one another count once, unless the caller keeps them.
+  const double overlap = m_bKeepOverlapping ? 0.0 : GetBlkRefOverlapPrec();
   CNearPointIndex kept(overlap);
   kept.Reserve(static_cast<int>(candidates.size()));
   // A reference named twice at a finite place is passed over the second time as near itself;
@@ -630,7 +630,7 @@ int CCombineExplodedBlock::subTransformToBlock(AcDbObjectIdArray& ids, AcDbObjec
   for (size_t i = 0; i < refs.size(); ++i) {
     AcDbBlockReference* ref = refs[i];
     AcGePoint3d position = ref->position();
-    if (kept.FindFirst(position) >= 0) {
+    if (!m_bKeepOverlapping && kept.FindFirst(position) >= 0) {
       delete ref;
       continue;
     }

@@ -34,6 +34,10 @@ class AFX_EXT_CLASS CCompCheckDlg : public CMoxResizeDialog {
     IDC_BACK = 152,
   };
 
+  // Added to the caption while the drawing has changed since the scan (entities erased, edited
+  // or taken off).
+  static const wchar_t* const kChangedCaption;
+
   explicit CCompCheckDlg(CWnd* pParent = nullptr);
   ~CCompCheckDlg() override;
 
@@ -48,7 +52,9 @@ class AFX_EXT_CLASS CCompCheckDlg : public CMoxResizeDialog {
 
   // What KTN_GJHC does: the unit and precision from the catalogue, a rescan, and the window shown.
   void ShowChecked();
-  // Refills the data grid for the selected type; nothing without a selected tree item.
+  // Refills the data grid for the selected type; nothing without a selected tree item. The lines
+  // whose entities were erased or changed in the drawing since the scan are marked, and the
+  // caption asks for "刷新", until a rescan.
   void Refresh(bool bRescan);
   // The export of the chosen rows; the export's result (kNothingToExport also for a grid that has
   // no columns to export).
@@ -79,6 +85,7 @@ class AFX_EXT_CLASS CCompCheckDlg : public CMoxResizeDialog {
 
  private:
   void ReadSettings();
+  void ShowDrawingChanged();
   void SaveSettings();
   void Shrink();
 

@@ -2,6 +2,10 @@
 // spreadsheet program, one sheet "工程量数据" with a framed, centred table whose runs of equal
 // type names are merged. The workbook is saved under a dated name in the product's temporary
 // folder and handed to the desktop's spreadsheet program; the command line says where it is.
+// A formula longer than a cell holds goes on over continuation rows below its line, whose name,
+// quantity and unit cells are merged with the line's, so that nothing is lost and the quantity
+// column still adds up; the command line names the line. Every column is as wide as its longest
+// text.
 #pragma once
 
 #include <vector>
@@ -21,6 +25,9 @@ class AFX_EXT_CLASS CCompCheckExport {
     CString unitName;
     CString formula;
   };
+
+  // The most characters a cell of the sheet holds.
+  enum { kMaxCellChars = 32767 };
 
   enum Result {
     kExported,

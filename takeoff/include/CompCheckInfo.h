@@ -14,6 +14,7 @@
 
 #include "CompCheckChoices.h"
 #include "CompCheckLine.h"
+#include "CompCheckWatcher.h"
 #include "CompEntManager.h"
 #include "KTN.h"
 #include "TooltipDataManager.h"
@@ -44,6 +45,14 @@ class AFX_EXT_CLASS CCompCheckInfo {
   // document is gone.
   AcApDocument* GetScannedDocument() const;
 
+  // Whether an entity of the line was erased, brought back or changed in the drawing since the
+  // scan: its total may no longer hold until a rescan.
+  bool IsLineChanged(const CCompCheckLine& line) const;
+  // Whether any entity of the scanned drawing changed since the scan.
+  bool HasDrawingChanged() const { return m_watcher.HasChanges(); }
+  // Called for the first change after a scan (while a command runs: the callee only takes note).
+  void SetOnDrawingChanged(std::function<void()> onChanged) { m_watcher.SetOnFirstChange(std::move(onChanged)); }
+
  private:
   // Reads every record of the database's model space into the scanned lines; false when model
   // space cannot be listed.
@@ -64,6 +73,7 @@ class AFX_EXT_CLASS CCompCheckInfo {
   std::vector<CCompCheckLine> m_shownLines;
   CTooltipDataManager<CCompCheckChoices> m_docChoices;
   AcApDocument* m_pScannedDoc = nullptr;
+  CCompCheckWatcher m_watcher;
   // While a scan runs: the line of each key and the item of each group in it.
   std::map<CString, size_t> m_lineIndex;
   std::map<std::pair<size_t, int>, size_t> m_itemIndex;

@@ -19,6 +19,10 @@ class AFX_EXT_CLASS CCompDataGrid : public CUGCtrl {
   enum { kMenuEdit = 10000, kMenuSelectAll = 10003, kMenuInvert = 10004 };
   // Rows whose line is left out of the export.
   static constexpr COLORREF kLeftOutColour = RGB(215, 215, 215);
+  // Rows whose entities were erased or changed in the drawing since the scan.
+  static constexpr COLORREF kChangedColour = RGB(255, 220, 150);
+  // The hint of such a row.
+  static const wchar_t* const kChangedHint;
 
   CCompDataGrid();
   ~CCompDataGrid() override;
@@ -34,6 +38,10 @@ class AFX_EXT_CLASS CCompDataGrid : public CUGCtrl {
 
   // Loads the check info for the type and fills the rows; the result of the load.
   bool Refresh(KTN::CompType eType, bool bRescan);
+  // Marks the rows whose entities changed in the drawing since the scan (no rescan).
+  void MarkChangedRows();
+  // Whether the row is marked as changed.
+  bool IsRowChanged(long row) const;
   // Fills the detail grid with the current line (an empty line when the current cell is in the
   // type column or on no row).
   void FillDetail();

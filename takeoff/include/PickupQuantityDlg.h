@@ -45,13 +45,19 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   int GetMultiplier() const override;
   void AddTerm(KTN::CompType eType, double dQuantity) override;
 
-  // The formula's value into the result ("Error" when it has none).
+  // The formula's value into the result ("Error" when it has none, with a tip under the result
+  // that says why).
   void Evaluate();
   // The formula goes to the clipboard as ANSI text and the formula box is emptied.
   void MoveFormulaToClipboard();
 
   CString GetFormula() const;
   CString GetResult() const;
+  // Why the formula has no value, as the tip says it; empty while it has one.
+  CString GetResultReason() const { return m_strResultReason; }
+  // Why the component name typed cannot be used, as the tip under the name says it when the
+  // name box loses the focus; empty for a usable name.
+  CString GetCompNameReason() const { return m_strCompNameReason; }
   KTN::CompType GetCompType() const { return m_eCompType; }
   // 0 "m", 1 "mm" (another value of the catalogue checks neither button).
   int GetUnitChoice() const;
@@ -102,10 +108,15 @@ class AFX_EXT_CLASS CPickupQuantityDlg : public CMoxResizeDialog, public ITakeof
   void OnUnknownCommand(const CString& strCommand);
   void OnUnitOrPrecisionChanged();
   void OnFormulaKey(UINT nKey);
+  void ShowResultReason();
+  void CheckCompName();
+  void ShowTip(const CWnd& under, const CString& text);
   CString ComboText(const CComboBox& box) const;
 
   CString m_strFormula;
   CString m_strResult;
+  CString m_strResultReason;
+  CString m_strCompNameReason;
   int m_nUnit = 0;
   KTN::CompType m_eCompType = KTN::CompTypePoint;
 

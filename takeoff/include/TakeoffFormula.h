@@ -3,6 +3,8 @@
 // text a user may type can be run through it.
 #pragma once
 
+#include <vector>
+
 #include <win/Platform.h>
 
 namespace TakeoffFormula {
@@ -10,12 +12,18 @@ namespace TakeoffFormula {
 // The text shown when the formula has no value.
 AFX_EXT_CLASS extern const wchar_t* const kError;
 
-// The longest formula the evaluator reads whole; a longer one has no value.
+// The longest formula the evaluator reads whole; a longer sum is added up in parts.
 AFX_EXT_CLASS int MaxFormulaChars();
 
-// The value of the formula with the decimals, or kError when the evaluator rejects it (bad
-// syntax, division by zero, a name without a value) or cannot read all of it.
-AFX_EXT_CLASS CString Evaluate(const CString& formula, int nDecimals);
+// The formula in pieces of at most maxChars characters, in order; together they are the
+// formula. A piece ends before an operator joining two terms (outside brackets) where there is
+// one in reach, so each later piece begins with its "+" or "-"; else it is cut at the limit.
+AFX_EXT_CLASS std::vector<CString> SplitAtTerms(const CString& formula, int maxChars);
+
+// The value of the formula with the decimals, or kError when it has none (bad syntax, division
+// by zero, a value out of range, a formula longer than the evaluator reads that is no sum of
+// terms it can read); reason, when given, then says why in the user's words, else is emptied.
+AFX_EXT_CLASS CString Evaluate(const CString& formula, int nDecimals, CString* reason = nullptr);
 
 // The term one result adds: the number with the decimals, after the operator when the formula
 // already holds something; a first term keeps only a minus sign (compared without case). A

@@ -9,11 +9,16 @@
 
 #include <win/MessageBox.h>
 
+const wchar_t* const CCompCheckDlg::kChangedCaption = L" - 图形在核查后已改动，请按“刷新”重新统计";
+
 namespace {
 
 // The host's keep-focus message: a window that answers it keeps the focus while the host's
 // command line would take it.
 const UINT kAcadKeepFocus = 0x7101;
+// Posted when the scanned drawing first changes after a scan.
+const UINT kDrawingChanged = WM_APP + 0x147;
+const wchar_t kCaption[] = L"构件核查";
 
 CCompCheckDlg* g_pInstance = nullptr;
 // The first tree selection after a load scans the drawing; later ones only refilter.
@@ -59,6 +64,10 @@ BOOL CCompCheckDlg::OnInitDialog() {
   m_detailGrid.SetDataGrid(&m_dataGrid);
   m_dataGrid.SetBackToDrawing([this](const AcDbObjectIdArray& ids) { BackToDrawing(ids); });
   m_dataGrid.AttachGrid(this, IDC_DATA_GRID);
+  // Heard while a command changes the drawing; the window shows it once the command is done.
+  m_dataGrid.GetInfo().SetOnDrawingChanged([this] {
+    if (GetSafeHwnd()) PostMessage(kDrawingChanged);
+  });
   m_detailGrid.AttachGrid(this, IDC_DETAIL_GRID);
 
   HTREEITEM root = m_typeTree.InsertItem(CCompInfoData::GetTypeName(KTN::CompTypeAll));
@@ -118,6 +127,13 @@ void CCompCheckDlg::Refresh(bool bRescan) {
   HTREEITEM item = m_typeTree.GetSelectedItem();
   if (!item) return;
   m_dataGrid.Refresh(CCompInfoData::GetCompType(m_typeTree.GetItemText(item)), bRescan);
+  ShowDrawingChanged();
+}
+
+void CCompCheckDlg::ShowDrawingChanged() {
+  const bool changed = m_dataGrid.GetInfo().HasDrawingChanged();
+  if (changed) m_dataGrid.MarkChangedRows();
+  SetWindowText(changed ? CString(kCaption) + kChangedCaption : CString(kCaption));
 }
 
 CCompCheckExport::Result CCompCheckDlg::ExportRows() {
@@ -218,6 +234,10 @@ BOOL CCompCheckDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 
 LRESULT CCompCheckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kAcadKeepFocus) return 1;
+  if (message == kDrawingChanged) {
+    ShowDrawingChanged();
+    return 0;
+  }
   return CMoxResizeDialog::WindowProc(message, wParam, lParam);
 }
 

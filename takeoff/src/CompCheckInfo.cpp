@@ -53,8 +53,10 @@ bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
     AcDbDatabase* db = doc ? doc->database() : nullptr;
     m_lineIndex.clear();
     m_itemIndex.clear();
+    m_watcher.Watch(nullptr);
     if (!ScanModelSpace(db)) return false;
     m_pScannedDoc = doc;
+    m_watcher.Watch(db);
     m_docChoices.docData(doc);  // the document's choices live from its first scan on
     m_lineIndex.clear();
     m_itemIndex.clear();
@@ -75,6 +77,14 @@ bool CCompCheckInfo::Load(KTN::CompType eFilter, bool bRescan) {
   }
   RecomputeTotals();
   return true;
+}
+
+bool CCompCheckInfo::IsLineChanged(const CCompCheckLine& line) const {
+  if (!m_watcher.HasChanges()) return false;
+  for (const CCompCheckItem& item : line.items)
+    for (const AcDbObjectId& id : item.entities)
+      if (m_watcher.HasChanged(id)) return true;
+  return false;
 }
 
 bool CCompCheckInfo::ScanModelSpace(AcDbDatabase* pDb) {

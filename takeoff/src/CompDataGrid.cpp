@@ -21,6 +21,8 @@ CString FormatQuantity(double value) {
 
 }  // namespace
 
+const wchar_t* const CCompDataGrid::kChangedHint = L"核查后图中该构件的图元已被删除或修改，请按“刷新”重新统计。";
+
 CCompDataGrid::CCompDataGrid() = default;
 
 CCompDataGrid::~CCompDataGrid() = default;
@@ -83,8 +85,19 @@ void CCompDataGrid::WriteRow(long row) {
   QuickSetCellType(kColExport, row, UGCT_CHECKBOX);
   QuickSetCellTypeEx(kColExport, row, UGCT_CHECKBOXCHECKMARK);
   QuickSetBool(kColExport, row, line.exported);
-  const COLORREF back = line.exported ? RGB(255, 255, 255) : kLeftOutColour;
+  COLORREF back = line.exported ? RGB(255, 255, 255) : kLeftOutColour;
+  if (m_info.IsLineChanged(line)) back = kChangedColour;
   for (int c = kColName; c <= kColExport; ++c) QuickSetBackColor(c, row, back);
+}
+
+void CCompDataGrid::MarkChangedRows() {
+  for (long r = 0; r < GetNumberRows(); ++r) WriteRow(r);
+  if (GetSafeHwnd()) RedrawAll();
+}
+
+bool CCompDataGrid::IsRowChanged(long row) const {
+  const std::vector<CCompCheckLine>& lines = m_info.GetShownLines();
+  return row >= 0 && row < static_cast<long>(lines.size()) && m_info.IsLineChanged(lines[static_cast<size_t>(row)]);
 }
 
 void CCompDataGrid::JoinTypeRuns() {
@@ -200,6 +213,10 @@ void CCompDataGrid::OnMenuCommand(int, long, int, int item) {
 }
 
 int CCompDataGrid::OnHint(int col, long row, int section, CString* string) {
+  if (col != kColExport && IsRowChanged(row)) {
+    *string = kChangedHint;
+    return TRUE;
+  }
   if (col == kColExport && row >= 0 && row < GetNumberRows()) {
     *string = QuickGetBool(col, row) ? L"该项数据输出到Excel。" : L"该项数据不输出到Excel。";
     return TRUE;

@@ -5,13 +5,7 @@
 #include "ComponentGridColumns.h"
 #include "LayerColorChoice.h"
 #include "StringUtils.h"
-
-namespace {
-
-// The characters the host refuses in layer names that the layer mapping keeps as they are.
-const wchar_t kRefusedChars[] = L"<>/\\\"?|=`";
-
-}  // namespace
+#include "TakeoffNames.h"
 
 int CCompDefineGrid::ColorOfText(const CString& text) {
   if (text == L"随层") return 256;
@@ -19,9 +13,8 @@ int CCompDefineGrid::ColorOfText(const CString& text) {
 }
 
 bool CCompDefineGrid::IsValidCompName(const CString& name) {
-  for (int i = 0; i < name.GetLength(); ++i)
-    if (wcschr(kRefusedChars, name[i])) return false;
-  return true;
+  CString reason;
+  return TakeoffNames::Check(name, reason);
 }
 
 void CCompDefineGrid::OnSetup() {
@@ -133,8 +126,9 @@ int CCompDefineGrid::OnEditFinish(int col, long row, CWnd*, LPCTSTR string, BOOL
   const CString text = string ? string : L"";
   if (text.IsEmpty()) return FALSE;
   if (col != kNameCol) return TRUE;
-  if (!IsValidCompName(text)) {
-    MessageBox(L"对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！");
+  CString reason;
+  if (!TakeoffNames::Check(text, reason)) {
+    MessageBox(reason);
     return FALSE;
   }
   if (text.CompareNoCase(QuickGetText(kNameCol, row)) == 0) return TRUE;

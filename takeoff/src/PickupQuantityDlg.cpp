@@ -16,6 +16,7 @@
 #include "CompInfoData.h"
 #include "TakeoffCommandTable.h"
 #include "TakeoffFormula.h"
+#include "TakeoffNames.h"
 #include "TakeoffResource.h"
 #include "TakeoffResources.h"
 #include "TakeoffWindows.h"
@@ -265,14 +266,32 @@ void CPickupQuantityDlg::AddTerm(KTN::CompType eType, double dQuantity) {
   const double shown = (eType == KTN::CompTypeLine && m_nUnit == KTN::UnitMeter) ? dQuantity / 1000.0 : dQuantity;
   m_strFormula +=
       TakeoffFormula::MakeTerm(m_strFormula.IsEmpty(), GetOperator(), shown, GetPrecision(), GetMultiplier());
-  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision());
+  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision(), &m_strResultReason);
   UpdateData(FALSE);
+  ShowResultReason();
 }
 
 void CPickupQuantityDlg::Evaluate() {
   UpdateData(TRUE);
-  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision());
+  m_strResult = TakeoffFormula::Evaluate(m_strFormula, GetPrecision(), &m_strResultReason);
   UpdateData(FALSE);
+  ShowResultReason();
+}
+
+void CPickupQuantityDlg::ShowResultReason() { ShowTip(m_edResult, m_strResultReason); }
+
+void CPickupQuantityDlg::CheckCompName() {
+  TakeoffNames::Check(GetCompName(), m_strCompNameReason);
+  ShowTip(m_cbCompName, m_strCompNameReason);
+}
+
+void CPickupQuantityDlg::ShowTip(const CWnd& under, const CString& text) {
+  if (text.IsEmpty() || !m_tipHost.GetSafeHwnd() || !under.GetSafeHwnd()) return;
+  CRect anchor;
+  under.GetWindowRect(&anchor);
+  m_tipHost.SetTipText(L"", text);
+  m_tipHost.SetTipColors(::GetSysColor(COLOR_INFOBK), RGB(255, 0, 0));
+  m_tipHost.ShowTipWindow(CPoint(anchor.left, anchor.bottom + 2), TWS_XT_DROPSHADOW, 0, 5000);
 }
 
 void CPickupQuantityDlg::MoveFormulaToClipboard() {
@@ -305,6 +324,7 @@ BOOL CPickupQuantityDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     Evaluate();
     return TRUE;
   }
+  if (id == IDC_CB_COMP_NAME && code == CBN_KILLFOCUS) CheckCompName();
   if ((id == IDC_RB_METER || id == IDC_RB_MILLIMETER) && code == BN_CLICKED) {
     CMoxResizeDialog::OnCommand(wParam, lParam);
     OnUnitOrPrecisionChanged();
@@ -319,6 +339,7 @@ BOOL CPickupQuantityDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateData(TRUE);
       m_strFormula.Empty();
       m_strResult.Empty();
+      m_strResultReason.Empty();
       UpdateData(FALSE);
       return TRUE;
     }

@@ -7,8 +7,10 @@
 // drawing.
 #include <ui/Wnd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
@@ -41,6 +43,20 @@ const wchar_t kTooClose[] = L"\n两点的距离太近.";
 const wchar_t kOpenFailed[] = L"\n打开图元出错.";
 
 using SelectionTakeoff::CommandFrame;
+
+// A pick where this run already placed a marker (closer than the take-off's point distance) is
+// counted only when the user says so; true to count it.
+bool ConfirmRepeatedPick(const std::vector<AcGePoint3d>& placed, const AcGePoint3d& at) {
+  const bool repeated = std::any_of(placed.begin(), placed.end(),
+                                    [&](const AcGePoint3d& q) { return q.distanceTo(at) < kMinPointDistance; });
+  if (!repeated) return true;
+  acedInitGet(0, L"Y N");
+  ACHAR answer[133] = L"";
+  const int r = acedGetKword(L"\n该位置已布置过点构件,是否再计一个? [是(Y)/否(N)] <否>:", answer);
+  if (r == RTNORM && CString(answer).CompareNoCase(L"Y") == 0) return true;
+  acutPrintf(L"\n重复的点未计数.");
+  return false;
+}
 
 // The elevation panel, shown while the vertical-line command runs.
 class ElevationPanelShown {
@@ -210,6 +226,7 @@ PathEnd MeasureOnePath(KTN::CompType eType, const ads_point start) {
 
 void MeasurePaths(KTN::CompType eType, const wchar_t* firstPrompt) {
   CommandFrame frame(eType, eType == KTN::CompTypeArea);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point start;
     if (acedGetPoint(nullptr, firstPrompt, start) != RTNORM) return;
@@ -225,6 +242,7 @@ void AreaByPolygon() { MeasurePaths(KTN::CompTypeArea, L"\n指定起点 <退出>
 
 void AreaByRectangle() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point first;
     if (acedGetPoint(nullptr, L"\n指定第一个角点:", first) != RTNORM) return;
@@ -268,12 +286,17 @@ void AreaByRectangle() {
 
 void CountByPoints() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   AcDbObjectIdArray ids;
+  std::vector<AcGePoint3d> placed;
   int count = 0;
   while (!acedUsrBrk()) {
     ads_point p;
     if (acedGetPoint(nullptr, L"\n指定布置点 <退出>:", p) != RTNORM) break;
-    if (TakeoffGroups::PlacePointMarker(ToWorld(p), ids) != Acad::eOk) {
+    const AcGePoint3d at = ToWorld(p);
+    if (!ConfirmRepeatedPick(placed, at)) continue;
+    placed.push_back(at);
+    if (TakeoffGroups::PlacePointMarker(at, ids) != Acad::eOk) {
       AfxMessageBox(L"添加点构件失败！");
       break;
     }
@@ -285,6 +308,7 @@ void CountByPoints() {
 void VerticalLinesByPoints() {
   ElevationPanelShown elevationPanel;
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   while (!acedUsrBrk()) {
     ads_point p;
     if (acedGetPoint(nullptr, L"\n指定竖线布置点 <退出>:", p) != RTNORM) return;

@@ -3,8 +3,12 @@
 // rules come from the quantity settings; the option "设置(S)" edits them before the selection.
 #include "TakeoffCommands.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "AcDbUtils.h"
-#include "AcUiUtils.h"
 #include "AutoResbuf.h"
 #include "CCombineExplodedBlock.h"
 #include "MoxSSGet.h"
@@ -14,8 +18,10 @@
 #include "SharedkitUtils.h"
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
+#include "TakeoffSelection.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
+#include "cad/AcGeMatrix3d.h"
 #include "cad/AcEd.h"
 
 using namespace SelectionTakeoff;
@@ -83,15 +89,48 @@ void NeutraliseBlock(const AcDbObjectIdArray& results) {
   AcDbUtils::SetBlkTblRcdColorIndex(recordId, 0, 1);
 }
 
+// Of references that are exact copies of one before them (the same block at the same place under
+// the same transform), only the first stays; the others go to dropped. References merely near
+// each other all stay: the duplicate search of the count reports and marks them.
+AcDbObjectIdArray DropExactCopies(const AcDbObjectIdArray& refs, AcDbObjectIdArray& dropped) {
+  struct Kept {
+    AcDbObjectId block;
+    AcGeMatrix3d transform;
+  };
+  std::map<std::tuple<double, double, double>, std::vector<Kept>> byPlace;
+  AcDbObjectIdArray kept;
+  for (const AcDbObjectId& id : refs) {
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) {
+      kept.append(id);
+      continue;
+    }
+    const AcGePoint3d at = ref->position();
+    std::vector<Kept>& here = byPlace[{at.x, at.y, at.z}];
+    const Kept mine{ref->blockTableRecord(), ref->blockTransform()};
+    const bool copy = std::any_of(here.begin(), here.end(), [&](const Kept& k) {
+      return k.block == mine.block && k.transform.isEqualTo(mine.transform);
+    });
+    if (copy) {
+      dropped.append(id);
+    } else {
+      here.push_back(mine);
+      kept.append(id);
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 namespace TakeoffCommands {
 
 void CountBlocksLikeSample() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   Settings settings;
   AcDbObjectIdArray sample;
-  if (!AcUiUtils::UserSelectEntities(L"\n选择样本:", sample)) return;
+  if (!TakeoffSelection::Entities(L"\n选择样本:", sample)) return;
   const CString layer = CheckedCompLayer(KTN::CompTypePoint);
   if (layer.IsEmpty()) return;
   AcGePoint3d centre;
@@ -110,11 +149,21 @@ void CountBlocksLikeSample() {
   combiner.SetInsertPt(centre);
   combiner.SetBlkTblRcdName(L"*U");
   combiner.SetDestArray(selected);
-  AcDbObjectIdArray results;
-  if (combiner.OriginIdArrayIsBlkRef())
-    combiner.CalcMatchedIdArray(results);
+  // Stacked and near references are all counted, and marked by the count's duplicate search.
+  combiner.SetKeepOverlapping(true);
+  AcDbObjectIdArray found;
+  const bool sampleIsReference = combiner.OriginIdArrayIsBlkRef();
+  if (sampleIsReference)
+    combiner.CalcMatchedIdArray(found);
   else
-    combiner.TransformToBlock(results);
+    combiner.TransformToBlock(found);
+  AcDbObjectIdArray copies;
+  AcDbObjectIdArray results = DropExactCopies(found, copies);
+  if (!copies.isEmpty()) {
+    // A reference made for a group that another group made exactly again stands for nothing.
+    if (!sampleIsReference) AcDbUtils::Erase(copies);
+    acutPrintf(L"\n有 %d 个图块与另一个图块完全重合(同一图块、同一位置、同一变换),未计数.", copies.length());
+  }
   NeutraliseBlock(results);
   int leftOut = 0;
   AcDbObjectIdArray counted = MoveToLayer(results, layer, leftOut);
@@ -124,10 +173,11 @@ void CountBlocksLikeSample() {
 
 void CountTextsLikeSample() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   Settings settings;
   CString sampleText;
   AcDbObjectId sampleId;
-  if (!AcUiUtils::UserSelectSingleText(L"\n选择样本文字:", sampleText, sampleId)) return;
+  if (!TakeoffSelection::SingleText(L"\n选择样本文字:", sampleText, sampleId)) return;
   const CString layer = CheckedCompLayer(KTN::CompTypePoint);
   if (layer.IsEmpty()) return;
   AcDbObjectIdArray sample;
@@ -155,10 +205,11 @@ void CountTextsLikeSample() {
 
 void LengthLikeSample() {
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   Settings settings;
   AutoResbuf curveFilter(BuildFilter(kCurveTypes));
   AcDbObjectId sampleId;
-  if (!AcUiUtils::UserSelectSingleEntity(L"\n选择样本:", sampleId, curveFilter)) return;
+  if (!TakeoffSelection::SingleEntity(L"\n选择样本:", sampleId, curveFilter)) return;
   if (CheckedCompLayer(KTN::CompTypeLine).IsEmpty()) return;
   Adesk::UInt16 sampleColor = 0;
   {

@@ -13,6 +13,7 @@
 #include "SelectionTakeoffSupport.h"
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
+#include "TakeoffSelection.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
@@ -93,11 +94,12 @@ namespace TakeoffCommands {
 
 void CountSelectedBlocks() {
   CommandFrame frame(KTN::CompTypePoint, true);
+  if (!frame.NameUsable()) return;
   AutoResbuf filter(BuildFilter(L"INSERT"));
   CString layer;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray refs;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", refs, filter)) break;
+    if (!TakeoffSelection::Entities(L"\n选择对象:", refs, filter)) break;
     if (layer.IsEmpty() && (layer = CheckedCompLayer(KTN::CompTypePoint)).IsEmpty()) break;
     int leftOut = 0;
     AcDbObjectIdArray counted = MoveToLayer(refs, layer, leftOut);
@@ -108,11 +110,12 @@ void CountSelectedBlocks() {
 
 void LengthOfSelection() {
   CommandFrame frame(KTN::CompTypeLine, false);
+  if (!frame.NameUsable()) return;
   AutoResbuf filter(BuildFilter(kCurveTypes));
   bool layerChecked = false;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray curves;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择对象:", curves, filter)) break;
+    if (!TakeoffSelection::Entities(L"\n选择对象:", curves, filter)) break;
     if (!layerChecked && CheckedCompLayer(KTN::CompTypeLine).IsEmpty()) break;
     layerChecked = true;
     AcDbObjectIdArray taken;
@@ -126,6 +129,7 @@ void LengthOfSelection() {
 
 void AreaByInnerPoints() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   CString layer;
   while (!acedUsrBrk()) {
     ads_point p;
@@ -146,10 +150,11 @@ void AreaByInnerPoints() {
 
 void AreaOfSelection() {
   CommandFrame frame(KTN::CompTypeArea, true);
+  if (!frame.NameUsable()) return;
   CString layer;
   while (!acedUsrBrk()) {
     AcDbObjectIdArray selected;
-    if (!AcUiUtils::UserSelectEntities(L"\n选择图案填充或组成封闭区域的对象:", selected)) break;
+    if (!TakeoffSelection::Entities(L"\n选择图案填充或组成封闭区域的对象:", selected)) break;
     AcDbObjectIdArray areas;
     for (const AcDbObjectId& id : selected) {
       AcDbObjectPointer<AcDbEntity> ent(id, AcDb::kForRead);

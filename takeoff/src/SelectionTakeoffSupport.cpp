@@ -10,6 +10,7 @@
 #include "TakeoffAppender.h"
 #include "TakeoffDuplicates.h"
 #include "TakeoffGroups.h"
+#include "TakeoffNames.h"
 #include "TakeoffPanel.h"
 #include "TakeoffResult.h"
 #include "TakeoffRetake.h"
@@ -87,6 +88,9 @@ CommandFrame::CommandFrame(KTN::CompType eType, bool disableUnits) {
   panel->SetCompType(eType);
   if (disableUnits) panel->EnableUnits(false);
   if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
+  CString reason;
+  m_bNameUsable = TakeoffNames::Check(panel->GetCompName(), reason);
+  if (!m_bNameUsable) acutPrintf(L"\n%s", reason.GetString());
 }
 
 CommandFrame::~CommandFrame() { TakeoffPanel::Get()->EnableUnits(true); }

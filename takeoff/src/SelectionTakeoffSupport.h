@@ -12,13 +12,20 @@
 namespace SelectionTakeoff {
 
 // The panel synced from the catalogue, set to the command's type, its unit buttons disabled when
-// asked, the focus in the drawing view; the unit buttons enabled again when the frame goes.
+// asked, the focus in the drawing view; the unit buttons enabled again when the frame goes. The
+// panel's component name is checked first: a name no layer can hold is refused on the command
+// line with the reason, before anything is asked.
 class CommandFrame {
  public:
   CommandFrame(KTN::CompType eType, bool disableUnits);
   ~CommandFrame();
+  // False when the component name was refused: the command ends at once.
+  bool NameUsable() const { return m_bNameUsable; }
   CommandFrame(const CommandFrame&) = delete;
   CommandFrame& operator=(const CommandFrame&) = delete;
+
+ private:
+  bool m_bNameUsable = true;
 };
 
 // The sample shown selected (highlighted) while the user chooses what to search, and no longer

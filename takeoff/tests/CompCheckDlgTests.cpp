@@ -391,3 +391,55 @@ TEST_F(CompCheckDlgTest, TheCommandMakesOneWindowAndUnloadDestroysIt) {
   ASSERT_TRUE(acrxLoadModule(L"Takeoff.arx", false));
   ASSERT_TRUE(acrxUnloadModule(L"Takeoff.arx"));
 }
+
+// The window hears the drawing change under it: the lines whose entities were erased or scaled
+// since the scan are marked with a hint, the caption asks for "刷新", and "刷新" scans again.
+TEST_F(CompCheckDlgTest, LinesWhoseEntitiesChangedSinceTheScanAreMarkedUntilRefresh) {
+  Populate();
+  const AcDbObjectId partition = addLine(0, 3500, 1000, 3500);
+  ASSERT_TRUE(write(partition, KTN::CompTypeLine, L"隔墙100", 1000, 1, 7));
+  CCompCheckDlg& dlg = Open();
+  Select(dlg, L"全部类型");
+  CCompDataGrid& data = dlg.DataGrid();
+  auto caption = [&] {
+    CString text;
+    dlg.GetWindowText(text);
+    return text;
+  };
+  auto changedRows = [&] {
+    std::vector<long> rows;
+    for (long r = 0; r < data.GetNumberRows(); ++r)
+      if (data.IsRowChanged(r)) rows.push_back(r);
+    return rows;
+  };
+  EXPECT_EQ(CString(L"构件核查"), caption());
+  EXPECT_TRUE(changedRows().empty());
+
+  {
+    AcDbObjectPointer<AcDbLine> line(wall, AcDb::kForWrite);
+    ASSERT_EQ(Acad::eOk, line->erase());
+  }
+  {
+    AcDbObjectPointer<AcDbLine> line(partition, AcDb::kForWrite);
+    ASSERT_EQ(Acad::eOk, line->transformBy(AcGeMatrix3d::scaling(2, AcGePoint3d())));
+  }
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(CString(L"构件核查") + CCompCheckDlg::kChangedCaption, caption());
+  EXPECT_EQ((std::vector<long>{1, 2}), changedRows()) << "隔墙100 and 外墙240";
+  CUGCell cell;
+  data.GetCell(CCompDataGrid::kColQuantity, 2, &cell);
+  EXPECT_EQ(CCompDataGrid::kChangedColour, cell.GetBackColor());
+  CString hint;
+  EXPECT_TRUE(data.OnHint(CCompDataGrid::kColQuantity, 2, 0, &hint));
+  EXPECT_EQ(CString(CCompDataGrid::kChangedHint), hint);
+  // Another type keeps the marks: nothing was scanned again.
+  Select(dlg, L"线构件");
+  EXPECT_EQ((std::vector<long>{0, 1}), changedRows());
+
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CCompCheckDlg::IDC_REFRESH, BN_CLICKED), 0);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(CString(L"构件核查"), caption());
+  EXPECT_TRUE(changedRows().empty());
+  EXPECT_EQ((std::vector<std::wstring>{L"线构件|隔墙100|3.5|m|1.25*2+1*1|1", L"线构件|外墙240|-1.2|m|-1.2*1|1"}),
+            Rows(data));
+}

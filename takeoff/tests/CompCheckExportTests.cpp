@@ -166,7 +166,11 @@ TEST_F(CompCheckExportTest, AFailedSaveDropsTheWorkbookAndRestoresAlerts) {
     EXPECT_TRUE(path.IsEmpty());
     ASSERT_EQ(1u, m_boxes.size());
     EXPECT_EQ(0, m_boxes[0].Find(L"警告|导出Excel失败！\n")) << m_boxes[0].GetString();
-    EXPECT_NE(-1, m_boxes[0].Find(L"无法保存文件"));
+    // In the interface's words, with the workbook's path and the system's cause.
+    const std::string text = m_boxes[0].ToUtf8();
+    EXPECT_NE(std::string::npos, text.find("无法保存文件“" + root + "/Temp\\工程量数据_")) << text;
+    EXPECT_NE(std::string::npos, text.find(".xlsx”。无法创建文件。系统找不到指定的路径。")) << text;
+    EXPECT_EQ(std::string::npos, text.find("rror")) << text;
     std::shared_ptr<office::ExcelInstance> running = office::ExcelInstance::Running();
     ASSERT_TRUE(running);
     EXPECT_TRUE(running->DisplayAlerts());
@@ -178,4 +182,47 @@ TEST_F(CompCheckExportTest, AFailedSaveDropsTheWorkbookAndRestoresAlerts) {
   CoUninitialize();
   EXPECT_TRUE(m_launches.empty());
   EXPECT_EQ("not a folder", ktntest::RunCommand("cat '" + root + "/Temp'"));
+}
+
+// A formula longer than a cell holds goes on over continuation rows: the other lines are
+// written, the pieces read back as the whole formula, the line's name, quantity and unit stay
+// one merged cell each (the quantity column still adds up) and the columns fit their texts.
+TEST_F(CompCheckExportTest, AFormulaOverTheCellLimitContinuesOnRowsBelowItsLine) {
+  std::wstring longFormula;
+  for (int i = 0; i < 3000; ++i) longFormula += L"1234.567*1+";
+  longFormula += L"1";
+  std::vector<CCompCheckExport::Row> rows(3);
+  rows[0] = {L"线构件", L"外墙240 加气混凝土砌块墙", L"3703702", 3703702, L"m", longFormula.c_str()};
+  rows[1] = {L"线构件", L"内墙200", L"5", 5, L"m", L"5*1"};
+  rows[2] = {L"点构件", L"框架柱KZ1 500*500", L"6", 6, L"个", L"3*2"};
+  CString path;
+  ASSERT_EQ(CCompCheckExport::kExported, CCompCheckExport::Export(rows, path));
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_TRUE(contains(out(), L"\n构件“外墙240 加气混凝土砌块墙”的计算式有 33001 个字符，超过单元格能容纳的 32767 "
+                              L"个字符，已接续写在 2 行中。"))
+      << out();
+
+  const std::string read = ktntest::RunPython(
+      "import openpyxl\n"
+      "ws = openpyxl.load_workbook('" +
+      Unix(path) +
+      "').active\n"
+      "print(ws.max_row)\n"
+      "for r in range(2, ws.max_row + 1):\n"
+      "    print([ws.cell(r, c).value if c < 5 else len(ws.cell(r, c).value) for c in range(1, 6)])\n"
+      "print((ws['E2'].value + ws['E3'].value) == '" +
+      std::string(CString(longFormula.c_str()).ToUtf8()) +
+      "', ws['E3'].value[0])\n"
+      "print(sorted(str(m) for m in ws.merged_cells.ranges))\n"
+      "print([round(ws.column_dimensions[c].width) for c in 'ABCDE'])\n");
+  EXPECT_EQ(
+      "5\n"
+      "['线构件', '外墙240 加气混凝土砌块墙', 3703702, 'm', 32757]\n"
+      "[None, None, None, None, 244]\n"
+      "[None, '内墙200', 5, 'm', 3]\n"
+      "['点构件', '框架柱KZ1 500*500', 6, '个', 3]\n"
+      "True +\n"
+      "['A2:A4', 'B2:B3', 'C2:C3', 'D2:D3']\n"
+      "[11, 27, 10, 7, 256]\n",
+      read);
 }

@@ -181,20 +181,29 @@ TEST_F(PanelTest, FormulasWithoutAValueShowErrorAndStayForCorrection) {
     EXPECT_EQ(dlg->GetResult(), c.result) << CString(c.formula).GetString();
     EXPECT_EQ(dlg->GetFormula(), c.formula);
   }
-  // The evaluator reads 511 characters; a longer formula is refused, not shown cut short.
+  // Past the 511 characters the evaluator reads at once, a sum still has its value: about 130
+  // take-offs of realistic size do not lose the running total.
   std::wstring ones = L"1";
-  while (ones.size() < 509) ones += L"+1";
+  while (ones.size() < 513) ones += L"+1";
   setFormula(ones.c_str());
   dlg->Evaluate();
-  EXPECT_EQ(dlg->GetResult(), L"255");
-  ones += L"+1";
-  setFormula(ones.c_str());
-  dlg->Evaluate();
-  EXPECT_EQ(dlg->GetResult(), L"256") << "511 characters are read whole";
-  ones += L"+1";
-  setFormula(ones.c_str());
+  EXPECT_EQ(dlg->GetResult(), L"257");
+  EXPECT_EQ(dlg->GetResultReason(), L"");
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BTN_CLEAR, BN_CLICKED));
+  dlg->SetCompType(KTN::CompTypeArea);
+  for (int i = 0; i < 130; ++i) dlg->AddTerm(KTN::CompTypeArea, 1234.567);
+  EXPECT_GT(dlg->GetFormula().GetLength(), 511);
+  EXPECT_EQ(dlg->GetResult(), L"160493.71");
+
+  // A formula without a value says why, in a tip under the result.
+  setFormula(L"1/0");
   dlg->Evaluate();
   EXPECT_EQ(dlg->GetResult(), L"Error");
+  EXPECT_EQ(dlg->GetResultReason(), L"计算式有误,除数为零!");
+  HWND tip = nullptr;
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == dlg->GetSafeHwnd()) tip = h;
+  EXPECT_NE(tip, nullptr);
 
   // Typed by the user, Chinese included; the formula box losing the focus evaluates.
   setFormula(L"");
@@ -206,6 +215,25 @@ TEST_F(PanelTest, FormulasWithoutAValueShowErrorAndStayForCorrection) {
   ktn::ui::PumpMessages();
   EXPECT_EQ(dlg->GetResult(), L"Error");
   EXPECT_EQ(dlg->GetFormula(), L"外墙+(3");
+}
+
+// A component name typed into the panel is checked when the box loses the focus: one a layer
+// cannot hold says why in a tip under the box.
+TEST_F(PanelTest, ATypedNameNoLayerCanHoldSaysWhyWhereItWasTyped) {
+  auto leave = [&](const wchar_t* name) {
+    typeInto(IDC_CB_COMP_NAME, name);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CB_COMP_NAME, CBN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(dlg->GetDlgItem(IDC_CB_COMP_NAME)->GetSafeHwnd()));
+    ktn::ui::PumpMessages();
+  };
+  leave(L"外墙<240>");
+  EXPECT_EQ(dlg->GetCompNameReason(), L"对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！");
+  HWND tip = nullptr;
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == dlg->GetSafeHwnd()) tip = h;
+  EXPECT_NE(tip, nullptr);
+  leave(L"外墙240*2");
+  EXPECT_EQ(dlg->GetCompNameReason(), L"");
 }
 
 TEST_F(PanelTest, F5AndF6BracketTheFormulaAndPlaceTheCaret) {

@@ -256,6 +256,60 @@ TEST_F(PointTakeoffTest, FourPointMarkersAreOneResultInOneGroup) {
   EXPECT_EQ(panel().Terms().size(), 1u);
 }
 
+// A pick closer to an earlier pick of the run than the take-off's point distance is asked about:
+// counted on "Y", left out with a word otherwise.
+TEST_F(PointTakeoffTest, ARepeatedPickIsCountedOnlyWhenTheUserSaysSo) {
+  panel().SetCompName(L"M1021");
+  const struct {
+    const wchar_t* answers;
+    double count;
+  } cases[] = {
+      {L"0,0\n0.001,0\n\n", 1},
+      {L"0,0\n0.001,0\nN\n\n", 1},
+      {L"0,0\n0.001,0\nY\n\n", 2},
+      {L"0,0\n1000,0\n0.009,0\ny\n0.02,0\n\n", 4},
+  };
+  for (const auto& c : cases) {
+    panel().Reset();
+    const std::wstring t = script(std::wstring(L"KTN_LG\n") + c.answers);
+    EXPECT_TRUE(contains(t, L"\n该位置已布置过点构件,是否再计一个? [是(Y)/否(N)] <否>:")) << t;
+    ASSERT_EQ(panel().Terms().size(), 1u) << t;
+    EXPECT_DOUBLE_EQ(panel().Terms()[0].quantity, c.count) << t;
+    EXPECT_EQ(contains(t, L"\n重复的点未计数."), c.count == 1) << t;
+  }
+}
+
+// A component name that no layer (or sheet cell) can hold is refused with the reason when a
+// command starts, before any point or entity is asked for; the longest name a layer holds works.
+TEST_F(PointTakeoffTest, ANameNoLayerCanHoldIsRefusedBeforeAnythingIsPicked) {
+  ElevationPanel::Recorder().SetText(L"2800");
+  const struct {
+    std::wstring name;
+    const wchar_t* reason;
+  } names[] = {
+      {L"墙|1", L"\n对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！"},
+      {L"板/B=120", L"\n对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！"},
+      {L"门\t1", L"\n对不起，构件名称不能含有控制字符！"},
+      {std::wstring(248, L'a'), L"\n对不起，构件名称太长，最多只能有247个字符！"},
+  };
+  for (const auto& n : names) {
+    for (const wchar_t* command : {L"KTN_LG", L"KTN_LC", L"KTN_LS", L"KTN_LM", L"KTN_LR", L"KTN_XG", L"KTN_XC",
+                                   L"KTN_XM", L"KTN_SG", L"KTN_ST", L"KTN_SC", L"KTN_SM"}) {
+      panel().Reset();
+      panel().SetCompName(n.name.c_str());
+      const std::wstring t = script(std::wstring(command) + L"\n0,0\n1000,1000\n\n");
+      EXPECT_TRUE(contains(t, std::wstring(command) + L"\n" + n.reason)) << t;
+      EXPECT_FALSE(contains(t, L"失败")) << t;
+      EXPECT_TRUE(panel().Terms().empty()) << t;
+      EXPECT_TRUE(ModelSpace().empty()) << t;
+    }
+  }
+  panel().Reset();
+  panel().SetCompName(std::wstring(247, L'a').c_str());
+  script(L"KTN_LG\n0,0\n\n");
+  EXPECT_EQ(panel().Terms().size(), 1u);
+}
+
 TEST_F(PointTakeoffTest, VerticalLinesTakeTheElevationPerPoint) {
   panel().SetCompName(L"竖管");
   ElevationPanel::Recorder().SetText(L"2800");

@@ -171,12 +171,14 @@ TEST_F(SelectionTakeoffTest, LengthOfSelectionOfTheQuarterArcAndLineAndItsEmptyL
   EXPECT_NEAR(terms()[1].quantity, 1000, 1e-9);
   EXPECT_EQ(OnLayer(L"KTN_线构件_内墙200").size(), 3u);
 
-  // A name that makes no layer: the message, nothing made or recorded.
+  // A name that makes no layer: refused with the reason before anything is selected, nothing
+  // made or recorded.
   panel().Reset();
   panel().SetCompName(L"墙|1");
   const size_t before = Entities().size();
   std::wstring t = script(L"KTN_XC\n" + Pick(line) + L"\n");
-  EXPECT_TRUE(contains(t, L"\n选择对象:\n创建线构件所在的图层失败!\n")) << t;
+  EXPECT_TRUE(contains(t, L"KTN_XC\n\n对不起，构件名称不能含有字符 < > / \\ \" ? | = ` ！")) << t;
+  EXPECT_FALSE(contains(t, L"选择对象:")) << t;
   EXPECT_TRUE(terms().empty());
   EXPECT_EQ(Entities().size(), before);
   EXPECT_TRUE(panel().AreUnitsEnabled());
@@ -523,4 +525,91 @@ TEST_F(SelectionTakeoffTest, RetakingRecordedEntitiesWarnsAndMovesTheirShareToTh
   EXPECT_NEAR(Quantity(copies[0].id), 1000, 1e-9);
   ASSERT_EQ(terms().size(), 2u);
   EXPECT_NEAR(terms()[1].quantity, 1000, 1e-9);
+}
+
+namespace {
+size_t Occurrences(const std::wstring& text, const std::wstring& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+// Enter or Space with nothing chosen leaves a selection prompt as the host's own prompts do: the
+// command ends instead of asking again without end.
+TEST_F(SelectionTakeoffTest, EnterOrSpaceWithNothingChosenEndsTheSelectionPrompts) {
+  panel().SetCompName(L"外墙240");
+  AcDbObjectId line = addLine(0, 0, 1000, 0);
+  const struct {
+    const wchar_t* script;
+    const wchar_t* prompt;
+  } cases[] = {
+      {L"KTN_SG\n\n", L"\n选择样本:"},
+      {L"KTN_SG  ", L"\n选择样本:"},
+      {L"KTN_SC\n\n", L"\n选择样本:"},
+      {L"KTN_ST\n\n", L"\n选择样本文字:"},
+      {L"KTN_XG\n\n", L"\n选择对象:"},
+      {L"KTN_SM\n\n", L"\n选择图案填充或组成封闭区域的对象:"},
+  };
+  for (const auto& c : cases) {
+    // Further Enters would be more answers to a prompt that asks again.
+    const std::wstring t = script(std::wstring(c.script) + L"\n\n(princ \"after\")\n");
+    EXPECT_EQ(Occurrences(t, c.prompt), 1u) << t;
+    EXPECT_FALSE(contains(t, L"没有选中对象")) << t;
+    EXPECT_TRUE(contains(t, L"after")) << t;
+  }
+  // KTN_XC counts each selection (ended by Enter) until an Enter with nothing chosen.
+  const std::wstring t = script(L"KTN_XC\n" + Pick(line) + L"\n\n(princ \"after\")\n");
+  EXPECT_EQ(Occurrences(t, L"\n选择对象:"), 3u) << t;
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_NEAR(terms()[0].quantity, 1000, 1e-9);
+  EXPECT_TRUE(contains(t, L"after")) << t;
+}
+
+// A command name typed at a selection prompt is no bad selection: the prompt is left and the
+// command runs; other text is still an invalid selection and the prompt asks again.
+TEST_F(SelectionTakeoffTest, ACommandNameTypedAtASelectionPromptRunsThatCommand) {
+  panel().SetCompName(L"M1021");
+  std::wstring t = script(L"KTN_XC\nkTN_lg\n0,0\n\n");
+  EXPECT_FALSE(contains(t, L"*无效选择*")) << t;
+  EXPECT_TRUE(contains(t, L"\n指定布置点 <退出>:")) << t;
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_EQ(terms()[0].type, KTN::CompTypePoint);
+
+  t = script(L"KTN_SG\nWALL\n\x1b");
+  EXPECT_TRUE(contains(t, L"*无效选择*")) << t;
+  EXPECT_EQ(Occurrences(t, L"\n选择样本:"), 2u) << t;
+}
+
+// Stacked and near references like the sample are all counted and reported and marked by the
+// same rule as KTN_XG (places less than 1.0 apart are one); only an exact copy (the same block
+// at the same place under the same transform) is left out, and said so.
+TEST_F(SelectionTakeoffTest, CountBlocksLikeSampleReportsStackedReferencesAndDropsOnlyExactCopies) {
+  panel().SetCompName(L"框架柱KZ1 500*500");
+  AcDbObjectId column = cadtest::makeBlock(*db, L"柱",
+                                           {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0)),
+                                            new AcDbLine(AcGePoint3d(500, 0, 0), AcGePoint3d(500, 500, 0))});
+  auto ref = [&](double x, double y) { return add(new AcDbBlockReference(AcGePoint3d(x, y, 0), column)); };
+  AcDbObjectId sample = ref(0, 0);
+  std::vector<AcDbObjectId> refs{sample,          ref(5000, 0),  ref(5000.3, 0), ref(5000.45, 0.1),
+                                 ref(8000, 0),    ref(8001, 0),  ref(10000, 0)};
+  AcDbObjectId exactCopy = ref(10000, 0);
+  refs.push_back(exactCopy);
+  std::wstring all;
+  for (AcDbObjectId id : refs) all += Pick(id);
+  writeSettings(1, 1, 0, 0, 1, 1);
+  const std::wstring t = script(L"KTN_SG\n" + Pick(sample) + L"\n" + all + L"\n");
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_EQ(terms()[0].quantity, 7) << t;
+  EXPECT_TRUE(contains(t, L"\n找到 2 个重复,请手动调整工程量.")) << t;
+  EXPECT_TRUE(contains(t, L"\n有 1 个图块与另一个图块完全重合(同一图块、同一位置、同一变换),未计数.")) << t;
+  EXPECT_FALSE(Recorded(exactCopy));
+  EXPECT_FALSE(exactCopy.isErased()) << "the user's reference stays where it is";
+  std::vector<std::wstring> marks;
+  for (const Made& m : OnLayer(L"KTN_QUANTITY_ERROR")) {
+    if (m.type != L"TEXT") continue;
+    AcDbObjectPointer<AcDbText> text(m.id, AcDb::kForRead);
+    marks.push_back(text->textStringConst());
+  }
+  EXPECT_EQ(marks, std::vector<std::wstring>{L"2个重复"});
 }

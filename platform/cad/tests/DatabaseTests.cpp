@@ -6,6 +6,7 @@
 #include <win/CodePage.h>
 
 #include "CadTestUtil.h"
+#include "cad/AcDbDatabaseReactor.h"
 #include "cad/CadUndoLog.h"
 
 using namespace cadtest;
@@ -336,4 +337,62 @@ TEST(Database, UndoBackToMarkRestoresStates) {
   EXPECT_EQ(l->startPoint(), AcGePoint3d(0, 0, 0));
   l.close();
   EXPECT_EQ(undo.markCount(), 0);
+}
+
+namespace {
+// Notes what it hears as "appended/modified/erased/unerased handle".
+class HeardReactor : public AcDbDatabaseReactor {
+ public:
+  void objectAppended(const AcDbDatabase*, const AcDbObject* obj) override { note(L"appended", obj); }
+  void objectModified(const AcDbDatabase*, const AcDbObject* obj) override { note(L"modified", obj); }
+  void objectErased(const AcDbDatabase*, const AcDbObject* obj, bool erased) override {
+    note(erased ? L"erased" : L"unerased", obj);
+  }
+  std::vector<std::wstring> heard;
+  AcDbDatabase* removeOnModify = nullptr;
+
+ private:
+  void note(const wchar_t* what, const AcDbObject* obj) {
+    if (AcDbEntity::cast(obj)) heard.push_back(std::wstring(what) + L" " + obj->objectId().handle().text());
+    if (removeOnModify && std::wstring(what) == L"modified") removeOnModify->removeReactor(this);
+  }
+};
+}  // namespace
+
+// A reactor hears an entity added, closed after a change and erased or brought back; reading
+// tells it nothing, and once removed it hears nothing more.
+TEST(Database, ReactorsHearObjectsAddedModifiedAndErased) {
+  AcDbDatabase db;
+  HeardReactor reactor, leaving;
+  db.addReactor(&reactor);
+  db.addReactor(&reactor);
+  AcDbObjectId id = add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  const std::wstring h = id.handle().text();
+  db.addReactor(&leaving);
+  leaving.removeOnModify = &db;
+  {
+    AcDbObjectPointer<AcDbLine> read(id, AcDb::kForRead);
+  }
+  {
+    AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite);
+    line->transformBy(AcGeMatrix3d::scaling(2, AcGePoint3d()));
+  }
+  {
+    AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite);
+    line->erase();
+  }
+  {
+    AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite, true);
+    line->erase(false);
+  }
+  db.removeReactor(&reactor);
+  db.removeReactor(&reactor);
+  {
+    AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite);
+    line->erase();
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"appended " + h, L"modified " + h, L"modified " + h, L"erased " + h,
+                                       L"modified " + h, L"unerased " + h, L"modified " + h}),
+            reactor.heard);
+  EXPECT_EQ(std::vector<std::wstring>{L"modified " + h}, leaving.heard) << "it left when first told";
 }

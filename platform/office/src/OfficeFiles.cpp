@@ -1,6 +1,7 @@
 #include <office/OfficeFiles.h>
 
 #include <win/FileSystem.h>
+#include <win/FormatMessage.h>
 #include <win/Paths.h>
 
 #include <cstdio>
@@ -30,7 +31,21 @@ std::wstring TempFolder() {
   return text;
 }
 
-bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write) {
+std::string SystemErrorText(int err, const std::string& native) {
+  const DWORD code = ktn::paths::ErrorFromErrno(err, native);
+  wchar_t buffer[512] = L"";
+  CString text;
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer, 512,
+                     nullptr))
+    text = buffer;
+  else
+    text.Format(L"系统错误 %u。", unsigned(code));
+  text.TrimRight(L"\r\n");
+  return text.ToUtf8();
+}
+
+bool WriteReplacing(const std::wstring& path, const std::function<bool(const std::string& tempPath)>& write,
+                    std::string* error) {
   const std::string target = ToNative(path);
   const std::string temp = target + ".~" + std::to_string(::getpid()) + ".tmp";
   if (!write(temp)) {
@@ -40,6 +55,7 @@ bool WriteReplacing(const std::wstring& path, const std::function<bool(const std
   std::error_code ec;
   std::filesystem::rename(temp, target, ec);
   if (ec) {
+    if (error) *error = SystemErrorText(ec.value(), target);
     std::remove(temp.c_str());
     return false;
   }

@@ -35,7 +35,8 @@ bool WorkbookModel::IsValidSheetName(const std::wstring& name) {
 void WorkbookModel::SaveAs(const std::wstring& path) {
   std::string error;
   bool ok =
-      OfficeFiles::WriteReplacing(path, [&](const std::string& temp) { return XlsxWriter::Write(*this, temp, error); });
+      OfficeFiles::WriteReplacing(path, [&](const std::string& temp) { return XlsxWriter::Write(*this, temp, error); },
+                                  &error);
   if (!ok) {
     CString text;
     text.Format(L"无法保存文件“%s”。%s", path.c_str(), CString(error).GetString());

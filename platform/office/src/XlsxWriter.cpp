@@ -1,8 +1,11 @@
 #include <office/XlsxWriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 
+#include <office/OfficeFiles.h>
+#include <win/String.h>
 #include <xlsxwriter.h>
 
 namespace office::XlsxWriter {
@@ -130,6 +133,84 @@ class FormatCache {
   std::vector<std::pair<CellFormat, lxw_format*>> m_formats;
 };
 
+// The library's error in the spreadsheet program's words; a file that could not be made or read
+// adds the system's cause (errno of the failed call on the file).
+std::string ErrorText(lxw_error status, int systemError, const std::string& nativePath) {
+  CString text;
+  switch (status) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      text = L"内存不足。";
+      break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      text = L"无法创建文件。";
+      break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      text = L"无法创建或读取临时文件。";
+      break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      text = L"写入文件的压缩内容时出错。";
+      break;
+    case LXW_ERROR_FEATURE_NOT_SUPPORTED:
+      text = L"不支持该功能。";
+      break;
+    case LXW_ERROR_NULL_PARAMETER_IGNORED:
+    case LXW_ERROR_PARAMETER_VALIDATION:
+      text = L"参数错误。";
+      break;
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+      text = L"工作表名称不能超过 31 个字符。";
+      break;
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+      text = L"工作表名称不能含有字符 : \\ / ? * [ ]。";
+      break;
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+      text = L"工作表名称不能以单引号开始或结束。";
+      break;
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+      text = L"工作表名称已被占用。";
+      break;
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+      text = L"文本超过 32 个字符。";
+      break;
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+      text = L"文本超过 128 个字符。";
+      break;
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+      text = L"文本超过 255 个字符。";
+      break;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+      text = L"单元格中的文本超过 32767 个字符。";
+      break;
+    case LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND:
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+      text = L"单元格位置超出工作表的范围。";
+      break;
+    case LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED:
+      text = L"超链接过长。";
+      break;
+    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED:
+      text = L"工作表中的超链接过多。";
+      break;
+    case LXW_ERROR_IMAGE_DIMENSIONS:
+      text = L"图片的尺寸无效。";
+      break;
+    default:
+      text.Format(L"写入文件时出错（错误 %d）。", int(status));
+      break;
+  }
+  std::string out = text.ToUtf8();
+  const bool fileError = status == LXW_ERROR_CREATING_XLSX_FILE || status == LXW_ERROR_CREATING_TMPFILE ||
+                         status == LXW_ERROR_READING_TMPFILE;
+  if (fileError && systemError != 0) out += OfficeFiles::SystemErrorText(systemError, nativePath);
+  return out;
+}
+
 lxw_error WriteCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* format) {
   switch (cell.kind) {
     case Cell::Text:
@@ -152,7 +233,7 @@ unsigned int ToFileColor(COLORREF color) { return ((color & 0xFF) << 16) | (colo
 bool Write(const WorkbookModel& book, const std::string& nativePath, std::string& error) {
   lxw_workbook* wb = workbook_new(nativePath.c_str());
   if (!wb) {
-    error = "cannot create " + nativePath;
+    error = ErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED, 0, nativePath);
     return false;
   }
   FormatCache formats(wb);
@@ -161,8 +242,9 @@ bool Write(const WorkbookModel& book, const std::string& nativePath, std::string
   for (const auto& sheet : book.Sheets()) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, Utf8(sheet->Name()).c_str());
     if (!ws) {
-      error = "bad sheet name";
-      status = LXW_ERROR_SHEETNAME_ALREADY_USED;
+      // The library's reason for the name.
+      status = workbook_validate_sheet_name(wb, Utf8(sheet->Name()).c_str());
+      if (status == LXW_NO_ERROR) status = LXW_ERROR_SHEETNAME_ALREADY_USED;
       break;
     }
     for (const auto& entry : sheet->ColumnWidths())
@@ -187,10 +269,12 @@ bool Write(const WorkbookModel& book, const std::string& nativePath, std::string
     if (index == book.ActiveSheet()) worksheet_activate(ws);
     ++index;
   }
+  errno = 0;
   lxw_error closed = workbook_close(wb);
+  const int systemError = errno;
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR) {
-    if (error.empty()) error = lxw_strerror(status);
+    if (error.empty()) error = ErrorText(status, closed == status ? systemError : 0, nativePath);
     return false;
   }
   return true;

@@ -139,14 +139,30 @@ TEST(ExcelAutomation, FailedSaveKeepsTheExistingFile) {
   Excel::_Workbook book = app.get_Workbooks().Add();
   fs::path file = dir / "keep.xlsx";
   { std::ofstream(file) << "the user's data"; }
-  // A folder that does not exist: the save fails and raises.
-  EXPECT_THROW(book.SaveAs(W(dir / "missing" / "keep.xlsx").c_str()), _com_error);
+  // The reason a save failed, in the program's (Chinese) words with the path and the cause.
+  auto reason = [](const std::function<void()>& save) {
+    try {
+      save();
+    } catch (_com_error& e) {
+      return CString(e.Description()).ToUtf8();
+    }
+    return std::string("saved");
+  };
+  // A folder that does not exist, or a file where a folder should be: the save fails and raises.
+  const fs::path missing = dir / "missing" / "keep.xlsx";
+  EXPECT_EQ("无法保存文件“" + missing.string() + "”。无法创建文件。系统找不到指定的路径。",
+            reason([&] { book.SaveAs(W(missing).c_str()); }));
+  { std::ofstream(dir / "file") << "x"; }
+  const fs::path underFile = dir / "file" / "keep.xlsx";
+  EXPECT_EQ("无法保存文件“" + underFile.string() + "”。无法创建文件。系统找不到指定的路径。",
+            reason([&] { book.SaveAs(W(underFile).c_str()); }));
+  fs::remove(dir / "file");
   // A workbook the writer refuses half-way (a sheet name no file may hold):
   // the save over the existing file fails and the user's file is as it was.
   auto broken = std::make_shared<office::WorkbookModel>(std::weak_ptr<office::ExcelInstance>(), L"broken");
   broken->AddSheet(L"a")->SetNumber(1, 1, 1.0);
   broken->AddSheet(L"A");
-  EXPECT_THROW(broken->SaveAs(W(file)), _com_error);
+  EXPECT_EQ("无法保存文件“" + file.string() + "”。工作表名称已被占用。", reason([&] { broken->SaveAs(W(file)); }));
   std::string before;
   std::getline(std::ifstream(file), before);
   EXPECT_EQ("the user's data", before);

@@ -120,7 +120,8 @@ TEST(TakeoffDemoRun, ThePrintedTableHoldsThePlansQuantitiesAndIsTheExportedWorkb
       {"线构件", "圈梁QL 240*240", (2 * (nx * w + ny * h) + bows * M_PI * w / 2) / 1000, "m"},
       {"线构件", "踢脚线", 2 * (w + h) / 1000, "m"},           // round one bay by points
       {"线构件", "给水管PPR DN25", 2 * storey / 1000, "m"},    // two risers a storey high
-      {"面构件", "地面:地砖", 2 * w * (h - 150) / 1e6, "m2"},  // two rooms less the strip south of their beam
+      // Two rooms by inner points, taken off with the beam layer off: a room is its bay.
+      {"面构件", "地面:地砖", 2 * w * h / 1e6, "m2"},
       {"面构件", "现浇板B120", 3 * w * h / 1e6, "m2"},         // an L of three bays by points
       {"面构件", "屋面板WB150", nx * w * ny * h / 1e6, "m2"},  // the building's rectangle
   };

@@ -25,6 +25,7 @@ struct AcDbStub;
 class CadHandleMap;
 class CadUndoLog;
 class CadChangeLog;
+class AcDbDatabaseReactor;
 class CadRbChain;
 struct CadKeptDrawingGroups;
 
@@ -110,6 +111,15 @@ class KTN_CAD_API AcDbDatabase {
   // Objects by handle. createIfNotFound makes a slot for a handle a drawing refers to before it is read.
   Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& h,
                                     Adesk::UInt32 xRefId = 0);
+  // The applications that hear of the drawing's objects (AcDbDatabaseReactor.h); a reactor added
+  // twice is told once, one not added is not removed. The host tells them through the notify
+  // calls, in the order they were added; a reactor may remove itself while it is told.
+  void addReactor(AcDbDatabaseReactor* reactor);
+  void removeReactor(AcDbDatabaseReactor* reactor);
+  void notifyAppended(const AcDbObject* obj);
+  void notifyModified(const AcDbObject* obj);
+  void notifyErased(const AcDbObject* obj, bool erased);
+
   // Adds a new object with the next handle (or the given one); the object stays open for write.
   Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
   Acad::ErrorStatus addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle h, bool leaveOpen);
@@ -246,6 +256,7 @@ class KTN_CAD_API AcDbDatabase {
   std::unique_ptr<CadChangeLog> m_changes;
   uint64_t m_serial;
   int m_anonGroups = 0;
+  std::vector<AcDbDatabaseReactor*> m_reactors;
 };
 
 // Entity names (ads_name) and ids.

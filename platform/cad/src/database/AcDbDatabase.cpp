@@ -1,4 +1,5 @@
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbDatabaseReactor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,6 +70,10 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
 }
 
 AcDbDatabase::~AcDbDatabase() {
+  // The reactors still listening are told the drawing goes, and are no longer listed.
+  const std::vector<AcDbDatabaseReactor*> reactors = std::move(m_reactors);
+  m_reactors.clear();
+  for (AcDbDatabaseReactor* r : reactors) r->goodbye(this);
   abandon();
   m_undo->clear();
   for (auto& s : *m_stubs) {
@@ -232,6 +237,42 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool create, c
   return Acad::eOk;
 }
 
+AcDbDatabaseReactor::~AcDbDatabaseReactor() = default;
+void AcDbDatabaseReactor::objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+void AcDbDatabaseReactor::objectModified(const AcDbDatabase*, const AcDbObject*) {}
+void AcDbDatabaseReactor::objectErased(const AcDbDatabase*, const AcDbObject*, bool) {}
+void AcDbDatabaseReactor::goodbye(const AcDbDatabase*) {}
+
+void AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) {
+  if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+    m_reactors.push_back(reactor);
+}
+
+void AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) { std::erase(m_reactors, reactor); }
+
+namespace {
+// Tells each reactor in turn; one removed while the others are told is not told after.
+template <class Tell>
+void tellReactors(const std::vector<AcDbDatabaseReactor*>& reactors, Tell tell) {
+  if (reactors.empty()) return;
+  const std::vector<AcDbDatabaseReactor*> now = reactors;
+  for (AcDbDatabaseReactor* r : now)
+    if (std::find(reactors.begin(), reactors.end(), r) != reactors.end()) tell(r);
+}
+}  // namespace
+
+void AcDbDatabase::notifyAppended(const AcDbObject* obj) {
+  tellReactors(m_reactors, [&](AcDbDatabaseReactor* r) { r->objectAppended(this, obj); });
+}
+
+void AcDbDatabase::notifyModified(const AcDbObject* obj) {
+  tellReactors(m_reactors, [&](AcDbDatabaseReactor* r) { r->objectModified(this, obj); });
+}
+
+void AcDbDatabase::notifyErased(const AcDbObject* obj, bool erased) {
+  tellReactors(m_reactors, [&](AcDbDatabaseReactor* r) { r->objectErased(this, obj, erased); });
+}
+
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj) {
   return addAcDbObjectWithHandle(id, obj, AcDbHandle(), true);
 }
@@ -261,6 +302,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   s->writer = leaveOpen;
   m_undo->recordCreated(s);
   id = AcDbObjectId(s);
+  notifyAppended(obj);
   return Acad::eOk;
 }
 

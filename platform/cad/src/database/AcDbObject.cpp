@@ -121,7 +121,10 @@ Acad::ErrorStatus AcDbObject::close() {
   if (m_stub->writer) {
     m_stub->writer = false;
     // What was changed while it was open is noted as done now.
-    if (m_stub->db) m_stub->db->changeLog().note(m_stub);
+    if (m_stub->db) {
+      m_stub->db->changeLog().note(m_stub);
+      m_stub->db->notifyModified(this);
+    }
     return Acad::eOk;
   }
   if (m_stub->readers > 0) {
@@ -151,7 +154,10 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
   if (!m_stub) return Acad::eOk;
   if (!m_stub->writer) return Acad::eNotOpenForWrite;
   m_stub->writer = false;
-  if (m_stub->db) m_stub->db->changeLog().note(m_stub);
+  if (m_stub->db) {
+    m_stub->db->changeLog().note(m_stub);
+    m_stub->db->notifyModified(this);
+  }
   m_stub->readers = 1;
   return Acad::eOk;
 }
@@ -172,6 +178,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     ks->erased = erasing;
     ks->touch();
   }
+  if (m_stub->db) m_stub->db->notifyErased(this, erasing);
   return Acad::eOk;
 }
 

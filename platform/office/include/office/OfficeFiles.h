@@ -20,7 +20,12 @@ KTN_OFFICE_API bool Exists(const std::wstring& path);
 // The stand-in's temporary folder (GetTempPath), ending in a separator.
 KTN_OFFICE_API std::wstring TempFolder();
 // Writes a file through a temporary file beside it, then puts it in place; a
-// failed write leaves an existing file as it was.
+// failed write leaves an existing file as it was. When the file cannot be put
+// in place, error (UTF-8) says why in the system's words.
 KTN_OFFICE_API bool WriteReplacing(const std::wstring& path,
-                                   const std::function<bool(const std::string& tempPath)>& write);
+                                   const std::function<bool(const std::string& tempPath)>& write,
+                                   std::string* error = nullptr);
+// The system's words (Chinese, as FormatMessage gives them) for an errno of a
+// call on the system path, without the line break; UTF-8.
+KTN_OFFICE_API std::string SystemErrorText(int err, const std::string& native);
 }  // namespace office::OfficeFiles
