@@ -178,9 +178,11 @@ bool MkMDir(CString strPath) {
   if (strPath.GetLength() >= 2 && IsSeparator(strPath[0]) && IsSeparator(strPath[1])) {
     if (levels.GetSize() < 4) return false;
     first = 4;  // the empty text, the lone separator, the server and the share
-  } else {
+  } else if (IsSeparator(strPath[0]) || (strPath.GetLength() >= 2 && strPath[1] == _T(':'))) {
     if (levels.GetSize() < 1) return false;
-    first = 1;  // the drive, or the first level of a relative path
+    first = 1;  // the root or the drive: there already
+  } else {
+    first = 0;  // a relative path: from its first level on, below the current folder
   }
   if (levels.GetSize() <= first) return false;
   for (INT_PTR i = first; i < levels.GetSize(); ++i) {

@@ -53,6 +53,8 @@ DWORD ExtractZipToDir(LPCTSTR lpszZipFile, CStringArray& arrNames, LPCTSTR lpszT
   CString zipFile = lpszZipFile ? lpszZipFile : L"";
   CString target = lpszTargetFolder ? lpszTargetFolder : L"";
   if (target.IsEmpty()) target = FileUtils::GetFilePath(zipFile);
+  // An archive named without a folder lies in the current one: it is unpacked there.
+  if (target.IsEmpty()) target = L".";
   target = FolderOf(target);
   FileUtils::MkMDir(target);
 

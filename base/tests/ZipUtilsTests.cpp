@@ -121,6 +121,30 @@ TEST_F(ZipUtilsTest, DefaultFoldersAndTheArchiveItself) {
   EXPECT_EQ(names.GetSize(), 0);
 }
 
+// A target folder relative to the current one (one level or more, with or without a trailing
+// separator), and an archive named without a folder, unpack below the current folder.
+TEST_F(ZipUtilsTest, RelativeTargetsUnpackBelowTheCurrentFolder) {
+  MakeArchive(m_dir / "tiny.zip", {{"a.txt", "a"}, {"子目录/b.txt", "b", true}});
+  const fs::path was = fs::current_path();
+  fs::current_path(m_dir);
+  struct Case {
+    const wchar_t* target;
+    const char* folder;  // where the entries land, below m_dir
+  } cases[] = {
+      {L"relout", "relout"},       {L"relout2\\", "relout2"}, {L"rel/out", "rel/out"},
+      {L"one\\two", "one/two"},     {L".\\dot", "dot"},          {L"输出", "输出"},
+      {L"", "."},
+  };
+  for (const Case& c : cases) {
+    CStringArray names;
+    EXPECT_EQ(ZipUtils::ExtractZipToDir(L"tiny.zip", names, c.target), 0u) << c.folder;
+    EXPECT_EQ(names.GetSize(), 2) << c.folder;
+    EXPECT_EQ(ReadAll(m_dir / c.folder / "a.txt"), "a") << c.folder;
+    EXPECT_EQ(ReadAll(m_dir / c.folder / "子目录" / "b.txt"), "b") << c.folder;
+  }
+  fs::current_path(was);
+}
+
 // Each file entry carries the file's last change in local time; a folder entry
 // carries the time of packing.
 TEST_F(ZipUtilsTest, EntriesCarryTheFilesLocalTime) {

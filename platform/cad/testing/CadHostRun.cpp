@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,8 +171,10 @@ CadHostRun::Result CadHostRun::run(const std::vector<std::string>& arguments, co
   for (int fd : {out[0], err[0], inFd})
     if (fd >= 0) close(fd);
   int raw = 0;
-  while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
   }
+  r.peakKilobytes = usage.ru_maxrss;
   if (WIFEXITED(raw) && !r.timedOut) r.status = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
   if (r.timedOut) r.transcript += "\n[cadhost stopped after " + std::to_string(launch.seconds) + " s]\n";

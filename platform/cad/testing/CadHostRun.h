@@ -29,6 +29,7 @@ class CadHostRun {
     std::string out;         // standard output
     std::string err;         // standard error
     std::string transcript;  // both, in the order they came
+    long peakKilobytes = 0;  // the most resident memory the process held
   };
   // How to start it.
   struct Launch {

@@ -4,6 +4,8 @@
 #include <win/Paths.h>
 #include <win/String.h>
 
+#include <sched.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -274,6 +276,17 @@ HANDLE Start(const Launch& launch) {
     return nullptr;
   }
   return ktn::RegisterHandle(std::make_shared<ProcessObject>(pid));
+}
+
+unsigned AllowedProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return (unsigned)n;
+  }
+  const unsigned all = std::thread::hardware_concurrency();
+  return all > 0 ? all : 1u;
 }
 
 }  // namespace ktn::process

@@ -2,6 +2,7 @@
 
 #include <win/SystemLibrary.h>
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,6 +27,28 @@ TEST(CommandLine, SplitsAsWindowsPrograms) {
       {L"  ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.args, ktn::process::SplitCommandLine(c.line)) << CString(c.line).ToUtf8();
+}
+
+// The processors counted are those the thread may run on, not the machine's.
+TEST(Processors, AllowedOnesFollowTheAffinity) {
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  EXPECT_EQ(ktn::process::AllowedProcessors(), (unsigned)CPU_COUNT(&mine));
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mine)) cpus.push_back(c);
+  // Narrowed to one processor and to two, on a thread of its own.
+  for (size_t keep : {size_t(1), size_t(2)}) {
+    if (keep > cpus.size()) continue;
+    unsigned seen = 0;
+    std::thread([&] {
+      cpu_set_t narrow;
+      CPU_ZERO(&narrow);
+      for (size_t i = 0; i < keep; ++i) CPU_SET(cpus[i], &narrow);
+      if (sched_setaffinity(0, sizeof narrow, &narrow) == 0) seen = ktn::process::AllowedProcessors();
+    }).join();
+    EXPECT_EQ(seen, keep);
+  }
 }
 
 TEST_F(Process, RunsWaitsAndReadsExitCodes) {

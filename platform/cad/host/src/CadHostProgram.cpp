@@ -13,6 +13,7 @@
 #include <thread>
 #include <win/CodePage.h>
 #include <win/Paths.h>
+#include <win/Process.h>
 
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHostRegistry.h"
@@ -153,16 +154,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
   host.supportPath().add(programFolder);
 
-  // A large drawing's memory is faulted in while it is read and worked on.
-  struct stat drawingFile;
-  if (!o.drawing.empty() && ::stat(ktn::paths::Native(o.drawing).c_str(), &drawingFile) == 0 &&
-      S_ISREG(drawingFile.st_mode))
-    CadHostHeap::FaultInAhead(size_t(drawingFile.st_size) * CadHostHeap::kHeldPerFileByte);
-  // The text font is loaded on a thread of its own while the drawing is read (where there is a
-  // core to spare): the first text measured (a zoom to the drawing's extents, a text's box)
-  // would otherwise wait for it.
+  // The text font is loaded on a thread of its own while the drawing is read (where the process
+  // may run on more than one processor): the first text measured (a zoom to the drawing's
+  // extents, a text's box) would otherwise wait for it.
   std::thread font;
-  if (!o.drawing.empty() && std::thread::hardware_concurrency() > 1)
+  if (!o.drawing.empty() && ktn::process::AllowedProcessors() > 1)
     font = std::thread([] { CadTextMetrics::measure(L"H", 1.0); });
   const Acad::ErrorStatus opened = host.openDrawing(o.drawing, o.recover);
   if (font.joinable()) font.join();

@@ -5,8 +5,32 @@
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbLayerTableRecord.h"
 #include "cad/AcDbStub.h"
+#include "cad/CadSymbolNameIndex.h"
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
+
+AcDbSymbolTable::AcDbSymbolTable() = default;
+AcDbSymbolTable::AcDbSymbolTable(const AcDbSymbolTable& o)
+    : AcDbObject(o), m_ids(o.m_ids), m_anonCount(o.m_anonCount) {}
+AcDbSymbolTable& AcDbSymbolTable::operator=(const AcDbSymbolTable& o) {
+  if (this == &o) return *this;
+  AcDbObject::operator=(o);
+  m_ids = o.m_ids;
+  m_anonCount = o.m_anonCount;
+  m_names.reset();
+  return *this;
+}
+AcDbSymbolTable::~AcDbSymbolTable() = default;
+
+CadSymbolNameIndex& AcDbSymbolTable::names() const {
+  if (!m_names) m_names = std::make_unique<CadSymbolNameIndex>();
+  return *m_names;
+}
+
+void AcDbSymbolTable::recordRenamed(AcDbObjectId id, const std::wstring& before, const std::wstring& after) const {
+  // A table that has not been asked yet hashes the records under their names when it is.
+  if (m_names) m_names->renamed(m_ids, id, before, after);
+}
 
 std::wstring cadUpper(const std::wstring& s) {
   std::wstring u = s;
@@ -37,22 +61,26 @@ bool cadNameEqual(const std::wstring& a, const std::wstring& b) {
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
   id.setNull();
   if (!name) return Acad::eInvalidInput;
-  const size_t length = std::wcslen(name);
+  const std::wstring_view wanted(name);
   // A live record goes before an erased one of the same name (a name used again after its
-  // record was erased); erased records are found only when asked for.
+  // record was erased); erased records are found only when asked for, the first in the
+  // table's order.
   AcDbObjectId erased;
-  for (const AcDbObjectId& r : m_ids) {
-    AcDbStub* s = r.stub();
-    if (!s || !s->object || (s->erased && (!getErased || !erased.isNull()))) continue;
-    auto* rec = static_cast<AcDbSymbolTableRecord*>(s->object);
-    const std::wstring& recName = rec->name();
-    if (recName.size() != length || !sameFolded(recName.data(), name, length)) continue;
-    if (s->erased) {
-      erased = r;
-      continue;
+  if (const std::vector<uint32_t>* positions = names().candidates(m_ids, wanted)) {
+    for (uint32_t p : *positions) {
+      const AcDbObjectId& r = m_ids[p];
+      AcDbStub* s = r.stub();
+      if (!s || !s->object || (s->erased && (!getErased || !erased.isNull()))) continue;
+      const std::wstring& recName = static_cast<AcDbSymbolTableRecord*>(s->object)->name();
+      CadSymbolNameIndex::noteCompared();
+      if (recName.size() != wanted.size() || !sameFolded(recName.data(), name, wanted.size())) continue;
+      if (s->erased) {
+        erased = r;
+        continue;
+      }
+      id = r;
+      return Acad::eOk;
     }
-    id = r;
-    return Acad::eOk;
   }
   id = erased;
   return erased.isNull() ? Acad::eKeyNotFound : Acad::eOk;
@@ -64,8 +92,14 @@ bool AcDbSymbolTable::has(const ACHAR* name) const {
 }
 
 bool AcDbSymbolTable::has(AcDbObjectId id) const {
-  for (const AcDbObjectId& r : m_ids)
-    if (r == id) return !id.isErased();
+  const AcDbStub* s = id.stub();
+  if (!s || !s->object || s->erased) return false;
+  auto* rec = AcDbSymbolTableRecord::cast(s->object);
+  if (!rec) return false;
+  // Under its name's hash, if it is one of this table's records.
+  if (const std::vector<uint32_t>* positions = names().candidates(m_ids, rec->name()))
+    for (uint32_t p : *positions)
+      if (m_ids[p] == id) return true;
   return false;
 }
 

@@ -34,6 +34,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
   }
   const std::wstring old = m_name;
   m_name = n;
+  // The table finds its records by name: it hears of the new one.
+  if (table) table->recordRenamed(objectId(), old, m_name);
   // The current layer and line type are kept by name: they follow the record.
   AcDbDatabase* db = database();
   const wchar_t* current = layers ? L"CLAYER" : linetypes ? L"CELTYPE" : nullptr;

@@ -1,6 +1,6 @@
 #include "DxfChunkedCut.h"
 
-#include <sched.h>
+#include <win/Process.h>
 
 #include <algorithm>
 #include <barrier>
@@ -103,9 +103,7 @@ void cutPiece(std::string_view text, DxfTag* out, size_t room, Piece& piece) {
 unsigned DxfChunkedCut::piecesFor(size_t bytes) {
   if (bytes < kLeastBytes) return 1;
   // The cores this process may run on (fewer than the machine's in a container so limited).
-  unsigned cores = std::thread::hardware_concurrency();
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = (unsigned)CPU_COUNT(&allowed);
+  unsigned cores = ktn::process::AllowedProcessors();
   if (cores <= 2) return 1;
   size_t bySize = bytes / kLeastPieceBytes;
   return (unsigned)std::min<size_t>({bySize, (size_t)cores - 1, (size_t)kMostPieces});

@@ -662,16 +662,13 @@ const std::wstring& DxfDrawingReader::usableName(int slot, const std::wstring& n
     if (!validName(std::wstring(1, c))) c = L'_';
   AcDbObjectId tid = m_tables[slot];
   auto* table = tid.isValid() ? AcDbSymbolTable::cast(tid.stub()->object) : nullptr;
-  auto taken = [&](const std::wstring& n) {
-    if (table && table->has(n.c_str())) return true;
-    for (const auto& [from, to] : renamed)
-      if (to == n) return true;
-    return false;
-  };
+  auto& given = m_givenNames[slot];
+  auto taken = [&](const std::wstring& n) { return (table && table->has(n.c_str())) || given.count(n) > 0; };
   std::wstring candidate = base;
   for (int k = 2; taken(candidate); ++k) candidate = base + L"_" + std::to_wstring(k);
   m_notes.push_back(CodePage::FromUtf8(kind) + L" 名称 \"" + name + L"\" 含有名称中不能有的字符，已改为 \"" +
                     candidate + L"\"");
+  given.insert(candidate);
   return renamed.emplace(name, candidate).first->second;
 }
 

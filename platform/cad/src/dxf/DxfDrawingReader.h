@@ -150,6 +150,8 @@ class DxfDrawingReader {
   AcDbHandle m_seed;
   std::map<std::wstring, AcDbObjectId> m_layerCache;
   std::map<std::wstring, std::wstring> m_renamed[DxfTableKind::kSlotCount];
+  // The names given in place of unusable ones, per table.
+  std::set<std::wstring> m_givenNames[DxfTableKind::kSlotCount];
   std::vector<std::wstring> m_notes;
   // A record's extended data as it is read, before it is laid out in one block (reused).
   std::vector<resbuf> m_xdataNodes;

@@ -1,6 +1,6 @@
 #include "entities/CadDrawnExtentsBatch.h"
 
-#include <sched.h>
+#include <win/Process.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -145,9 +145,7 @@ void addOne(const AcDbObjectId& id, const AcGeMatrix3d& toDisplay, CadDrawnExten
 
 unsigned CadDrawnExtentsBatch::threadsFor(size_t count) {
   if (count < kLeastForThreads) return 1;
-  unsigned cores = std::thread::hardware_concurrency();
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = (unsigned)CPU_COUNT(&allowed);
+  unsigned cores = ktn::process::AllowedProcessors();
   // Cores other programs keep busy (as the last minute's load tells) give a thread little: on a
   // busy machine the threads wait for each other longer than they save.
   double load = 0;

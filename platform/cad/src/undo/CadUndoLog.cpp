@@ -7,6 +7,8 @@
 #include "cad/AcDbDictionary.h"
 #include "cad/AcDbObject.h"
 #include "cad/AcDbStub.h"
+#include "cad/AcDbSymbolTable.h"
+#include "cad/AcDbSymbolTableRecord.h"
 #include "cad/CadHandleMap.h"
 #include "cad/CadRbChain.h"
 
@@ -351,12 +353,22 @@ CadUndoLog::Change CadUndoLog::swapObject(Change& c, LeftOutList* list, LeftOutE
   s->writer = false;
   s->readers = 0;
   if (c.before) {
+    // A symbol table's record that comes back under another name: its table finds it by the
+    // name it has now.
+    const auto* was = AcDbSymbolTableRecord::cast(s->object);
+    const auto* comes = AcDbSymbolTableRecord::cast(c.before.get());
+    const std::wstring renamedFrom = was && comes && was->name() != comes->name() ? was->name() : std::wstring();
     if (held)
       m_replacedOpen.emplace_back(s->object);
     else
       delete s->object;
     s->object = c.before.release();
     s->object->attachStub(s);
+    if (!renamedFrom.empty()) {
+      const AcDbStub* owner = s->object->ownerId().stub();
+      if (const auto* table = owner ? AcDbSymbolTable::cast(owner->object) : nullptr)
+        table->recordRenamed(AcDbObjectId(s), renamedFrom, comes->name());
+    }
   }
   s->erased = c.wasErased;
   s->touch();

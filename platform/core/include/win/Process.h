@@ -118,5 +118,8 @@ class KTN_CORE_API ScopedLaunchRecorder {
 KTN_CORE_API HANDLE Start(const Launch& launch);
 // The system path of a program name, or empty.
 KTN_CORE_API std::string FindProgram(const std::wstring& program);
+// How many processors the calling thread may run on (its affinity, which a pinned or limited
+// process narrows below the machine's count); at least one.
+KTN_CORE_API unsigned AllowedProcessors();
 
 }  // namespace ktn::process
