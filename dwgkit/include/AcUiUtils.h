@@ -60,6 +60,18 @@ AFX_EXT_CLASS void UndoMGE();
 AFX_EXT_CLASS void GetScreenLBRT(double* const lowerLeft, double* const upperRight);
 
 // The user's selections.
+// What a selection prompt asks for: any number of entities, one entity, or one text with
+// contents ("只能选择一个对象!", "只能选择一个文字!", "选择的文字内容为空!" and asked again).
+enum class SelectWant { Many, One, Text };
+// How a selection prompt ends. By default it asks again until something is chosen and only a
+// cancel ends it; with endWhenEmpty, Enter, Space or a right click with nothing chosen (and any
+// answer but a selection) ends it as the host's own selection prompts do.
+struct SelectEnding {
+  bool endWhenEmpty = false;
+};
+// The one selection loop under the prompts below; text is filled for SelectWant::Text.
+AFX_EXT_CLASS bool SelectLoop(LPCTSTR prompt, const resbuf* filter, SelectWant want, SelectEnding ending,
+                              AcDbObjectIdArray& ids, CString* text);
 AFX_EXT_CLASS bool UserSelectEntities(LPCTSTR prompt, AcDbObjectIdArray& ids, const resbuf* filter = nullptr);
 AFX_EXT_CLASS bool UserSelectSingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filter = nullptr);
 AFX_EXT_CLASS bool UserSelectSingleText(LPCTSTR prompt, CString& text, AcDbObjectId& id);

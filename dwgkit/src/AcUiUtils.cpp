@@ -365,44 +365,47 @@ void GetScreenLBRT(double* const lowerLeft, double* const upperRight) {
 }
 
 // ---- the user's selections
-namespace {
-enum class Want { Many, One, Text };
-
-bool selectLoop(LPCTSTR prompt, const resbuf* filter, Want want, AcDbObjectIdArray& ids, CString* text) {
+bool SelectLoop(LPCTSTR prompt, const resbuf* filter, SelectWant want, SelectEnding ending, AcDbObjectIdArray& ids,
+                CString* text) {
+  AutoResbuf textFilter;
+  if (want == SelectWant::Text) {
+    textFilter = acutBuildList(RTDXF0, L"TEXT", 0);
+    filter = textFilter;
+  }
+  CString mode = want == SelectWant::Many ? L"-#:$" : L"-#:$:S";
+  if (ending.endWhenEmpty) mode += L":?";
   while (true) {
     const ACHAR* prompts[2] = {prompt ? prompt : L"", L"(A)添加对象/<按下shift移除对象>"};
     AutoFreeSelEnt set;
-    AutoResbuf textFilter;
-    const resbuf* f = filter;
-    if (want == Want::Text) {
-      textFilter = acutBuildList(RTDXF0, L"TEXT", 0);
-      f = textFilter;
-    }
-    int r = acedSSGet(want == Want::Many ? L"-#:$" : L"-#:$:S", prompts, nullptr, f, set);
+    const int r = acedSSGet(mode, prompts, nullptr, filter, set);
     if (r == RTCAN || r == RTERROR) return false;
-    if (r != RTNORM) continue;
+    if (r != RTNORM) {
+      if (ending.endWhenEmpty) return false;
+      continue;
+    }
     AcDbObjectIdArray got;
     set.AsArray(got);
-    if (want == Want::Many) {
+    if (got.isEmpty() && ending.endWhenEmpty) return false;
+    if (got.isEmpty() && want == SelectWant::Many) {
       ids.removeAll();
-      if (got.isEmpty()) {
-        acutPrintf(L"没有选中对象,请重选!");
-        continue;
-      }
+      acutPrintf(L"没有选中对象,请重选!");
+      continue;
+    }
+    if (want == SelectWant::Many) {
       ids = got;
       return true;
     }
     if (got.length() != 1) {
-      acutPrintf(want == Want::One ? L"只能选择一个对象!" : L"只能选择一个文字!");
+      acutPrintf(want == SelectWant::One ? L"只能选择一个对象!" : L"只能选择一个文字!");
       continue;
     }
-    if (want == Want::One) {
+    if (want == SelectWant::One) {
       ids = got;
       return true;
     }
     AcDbObjectPointer<AcDbText> t(got[0], AcDb::kForRead);
     if (t.openStatus() != Acad::eOk) continue;
-    CString contents = t->textStringConst();
+    const CString contents = t->textStringConst();
     t.close();
     if (contents.IsEmpty()) {
       acutPrintf(L"选择的文字内容为空!");
@@ -413,15 +416,14 @@ bool selectLoop(LPCTSTR prompt, const resbuf* filter, Want want, AcDbObjectIdArr
     return true;
   }
 }
-}  // namespace
 
 bool UserSelectEntities(LPCTSTR prompt, AcDbObjectIdArray& ids, const resbuf* filter) {
-  return selectLoop(prompt, filter, Want::Many, ids, nullptr);
+  return SelectLoop(prompt, filter, SelectWant::Many, {}, ids, nullptr);
 }
 
 bool UserSelectSingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filter) {
   AcDbObjectIdArray ids;
-  if (!selectLoop(prompt, filter, Want::One, ids, nullptr)) return false;
+  if (!SelectLoop(prompt, filter, SelectWant::One, {}, ids, nullptr)) return false;
   id = ids[0];
   return true;
 }
@@ -429,7 +431,7 @@ bool UserSelectSingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filt
 bool UserSelectSingleText(LPCTSTR prompt, CString& text, AcDbObjectId& id) {
   AcDbObjectIdArray ids;
   CString got;
-  if (!selectLoop(prompt, nullptr, Want::Text, ids, &got)) return false;
+  if (!SelectLoop(prompt, nullptr, SelectWant::Text, {}, ids, &got)) return false;
   text = got;
   id = ids[0];
   return true;

@@ -1,17 +1,12 @@
 #include "TakeoffSelection.h"
 
-#include "AutoFreeSelEnt.h"
-#include "AutoResbuf.h"
+#include "AcUiUtils.h"
 #include "cad/AcApDocManager.h"
-#include "cad/AcDbObjectPointer.h"
-#include "cad/AcDbText.h"
 #include "cad/AcEd.h"
 #include "cad/AcEdCommandStack.h"
 
 namespace TakeoffSelection {
 namespace {
-
-enum class Want { Many, One, Text };
 
 // The command typed at the prompt, until the prompt has ended.
 CString& TypedCommand() {
@@ -63,58 +58,24 @@ class OtherInputCallback {
   CadSSKwordCallback m_previous = nullptr;
 };
 
-bool Select(LPCTSTR prompt, const resbuf* filter, Want want, AcDbObjectIdArray& ids, CString* text) {
+bool Select(LPCTSTR prompt, const resbuf* filter, AcUiUtils::SelectWant want, AcDbObjectIdArray& ids,
+            CString* text) {
   OtherInputCallback other;
-  AutoResbuf textFilter;
-  if (want == Want::Text) {
-    textFilter = acutBuildList(RTDXF0, L"TEXT", 0);
-    filter = textFilter;
-  }
-  while (true) {
-    const ACHAR* prompts[2] = {prompt ? prompt : L"", L"(A)添加对象/<按下shift移除对象>"};
-    AutoFreeSelEnt set;
-    const int r = acedSSGet(want == Want::Many ? L"-#:$:?" : L"-#:$:S:?", prompts, nullptr, filter, set);
-    if (r != RTNORM) return false;
-    AcDbObjectIdArray got;
-    set.AsArray(got);
-    // Enter, Space or a right click with nothing chosen: the prompt is over.
-    if (got.isEmpty()) return false;
-    if (want == Want::Many) {
-      ids = got;
-      return true;
-    }
-    if (got.length() != 1) {
-      acutPrintf(want == Want::One ? L"只能选择一个对象!" : L"只能选择一个文字!");
-      continue;
-    }
-    if (want == Want::One) {
-      ids = got;
-      return true;
-    }
-    AcDbObjectPointer<AcDbText> t(got[0], AcDb::kForRead);
-    if (t.openStatus() != Acad::eOk) continue;
-    const CString contents = t->textStringConst();
-    t.close();
-    if (contents.IsEmpty()) {
-      acutPrintf(L"选择的文字内容为空!");
-      continue;
-    }
-    *text = contents;
-    ids = got;
-    return true;
-  }
+  AcUiUtils::SelectEnding ending;
+  ending.endWhenEmpty = true;
+  return AcUiUtils::SelectLoop(prompt, filter, want, ending, ids, text);
 }
 
 }  // namespace
 
 bool Entities(LPCTSTR prompt, AcDbObjectIdArray& ids, const resbuf* filter) {
   ids.removeAll();
-  return Select(prompt, filter, Want::Many, ids, nullptr);
+  return Select(prompt, filter, AcUiUtils::SelectWant::Many, ids, nullptr);
 }
 
 bool SingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filter) {
   AcDbObjectIdArray ids;
-  if (!Select(prompt, filter, Want::One, ids, nullptr)) return false;
+  if (!Select(prompt, filter, AcUiUtils::SelectWant::One, ids, nullptr)) return false;
   id = ids[0];
   return true;
 }
@@ -122,7 +83,7 @@ bool SingleEntity(LPCTSTR prompt, AcDbObjectId& id, const resbuf* filter) {
 bool SingleText(LPCTSTR prompt, CString& text, AcDbObjectId& id) {
   AcDbObjectIdArray ids;
   CString got;
-  if (!Select(prompt, nullptr, Want::Text, ids, &got)) return false;
+  if (!Select(prompt, nullptr, AcUiUtils::SelectWant::Text, ids, &got)) return false;
   text = got;
   id = ids[0];
   return true;
