@@ -21,22 +21,12 @@ inline void PutBe32(std::string& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
 
-// A PNG picture (8-bit RGBA, not interlaced).
-inline std::string Png(int width, int height, const std::function<Pixel(int x, int y)>& at) {
-  std::string raw;
-  for (int y = 0; y < height; ++y) {
-    raw.push_back('\0');  // no filter
-    for (int x = 0; x < width; ++x) {
-      Pixel p = at(x, y);
-      raw.push_back(static_cast<char>(p >> 16));
-      raw.push_back(static_cast<char>(p >> 8));
-      raw.push_back(static_cast<char>(p));
-      raw.push_back(static_cast<char>(p >> 24));
-    }
-  }
+// A PNG picture (8-bit RGBA, not interlaced) of rows already filtered.
+inline std::string PngOfRows(int width, int height, const std::string& raw) {
   uLongf packedSize = compressBound(raw.size());
   std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+            Z_BEST_SPEED);
   packed.resize(packedSize);
   std::string png("\x89PNG\r\n\x1a\n", 8);
   auto chunk = [&](const char* type, const std::string& data) {
@@ -53,6 +43,27 @@ inline std::string Png(int width, int height, const std::function<Pixel(int x, i
   chunk("IDAT", packed);
   chunk("IEND", "");
   return png;
+}
+
+// A PNG picture (8-bit RGBA, not interlaced).
+inline std::string Png(int width, int height, const std::function<Pixel(int x, int y)>& at) {
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back('\0');  // no filter
+    for (int x = 0; x < width; ++x) {
+      Pixel p = at(x, y);
+      raw.push_back(static_cast<char>(p >> 16));
+      raw.push_back(static_cast<char>(p >> 8));
+      raw.push_back(static_cast<char>(p));
+      raw.push_back(static_cast<char>(p >> 24));
+    }
+  }
+  return PngOfRows(width, height, raw);
+}
+
+// A transparent PNG picture of that size: small as a file however large as a picture.
+inline std::string BlankPng(int width, int height) {
+  return PngOfRows(width, height, std::string(static_cast<size_t>(height) * (static_cast<size_t>(width) * 4 + 1), '\0'));
 }
 
 inline std::string SolidPng(int width, int height, Pixel colour) {

@@ -85,16 +85,18 @@ TEST(SkinArchive, ADamagedEntryOfASkinIsServedFromTheDefaultSkin) {
   fs::remove_all(folder);
   const char name[] = "scroll/scrollh/background.png";
   WriteSkin(folder, "default", {{name, SolidPng(2, 2, 0xFF112233)}, {"b.png", SolidPng(2, 2, 0xFF112233)},
-                                {"c.png", SolidPng(2, 2, 0xFF112233)}});
+                                {"c.png", SolidPng(2, 2, 0xFF112233)}, {"d.png", SolidPng(2, 2, 0xFF112233)}});
   std::string huge = SolidPng(1, 1, 0xFFFFFFFF);
   huge[16] = huge[20] = 0x00;
   huge[17] = huge[21] = 0x7F;  // IHDR: 0x7F00.. by 0x7F00..: no skin's picture is that large
   WriteSkin(folder, "bad", {{name, SolidPng(2, 2, 0xFFAABBCC), true, int64_t{1} << 30},
                             {"b.png", "not a picture"},
-                            {"c.png", huge}});
+                            {"c.png", huge},
+                            // a good picture, but one no skin needs: 4097 x 4097 would take 64 MB to decode
+                            {"d.png", BlankPng(4097, 4097)}});
   CSkinInfo service(CodePage::FromUtf8(folder.string()).c_str());
   ASSERT_TRUE(service.LoadSkin(L"bad"));
-  for (const wchar_t* image : {L"scroll\\scrollh\\background.png", L"b.png", L"c.png"}) {
+  for (const wchar_t* image : {L"scroll\\scrollh\\background.png", L"b.png", L"c.png", L"d.png"}) {
     SkinImagePtr got = service.GetImage(image);
     ASSERT_NE(got, service.Placeholder());
     Gdiplus::Color c;
