@@ -1,6 +1,7 @@
 // The sample skins of the tree: what the script draws, kept in the sample
 // install folder and read back through the skin service, with every scroll-bar
-// image at the size the scroll-bar painter cuts it by and a thumbnail that decodes.
+// image at the size the scroll-bar painter cuts it by, the client's images and
+// a thumbnail that decodes.
 #include <gtest/gtest.h>
 
 #include <SkinInfo.h>
@@ -62,6 +63,11 @@ TEST(SampleSkins, EverySkinHasTheScrollBarImagesAndAThumbnail) {
       EXPECT_EQ(image->GetWidth(), s.width) << CodePage::ToUtf8(s.name);
       EXPECT_EQ(image->GetHeight(), s.height) << CodePage::ToUtf8(s.name);
     }
+    // The client's images, of every kind of file and folder name.
+    for (const wchar_t* name : {L"Common\\frame.jpg", L"Common\\checkbox.bmp", L"Common\\sysmenu_close2.png",
+                                L"MainFrame\\framemod_sim.png", L"图标\\ico_AdvTools.png", L"msgicon\\msg_icon_info.png"})
+      EXPECT_NE(service.GetImage(name), service.Placeholder()) << CodePage::ToUtf8(name);
+    EXPECT_EQ(service.GetImage(L"Common\\checkbox.bmp")->GetWidth(), 8u * 13);
     Gdiplus::Bitmap thumbnail(skin.thumbnail);
     ASSERT_EQ(thumbnail.GetLastStatus(), Gdiplus::Ok);
     EXPECT_EQ(thumbnail.GetWidth(), 96u);

@@ -7,6 +7,10 @@
    <folder>/lake/lake.ui         the second skin, "湖水蓝", in the same form
    <folder>/lake/skin.jpg
 
+Besides the scroll bars' images, a skin holds the client's: button strips,
+dialog frames, row backgrounds, icons and pictures, drawn in the skin's colours
+at the sizes the client's windows cut them by (the table CLIENT_IMAGES).
+
 Every picture is drawn here pixel by pixel from the skin's colours (the PNG and
 JPEG writers are below, on the standard library only) and the archives carry
 fixed dates, so running the script again gives the same bytes.
@@ -82,6 +86,13 @@ class Canvas:
         for y in range(other.height):
             for x in range(other.width):
                 self.put(x0 + x, y0 + y, other.get(x, y))
+
+    def pasted_over(self, lower):
+        """This picture above the other one, in one picture as wide as both."""
+        out = Canvas(max(self.width, lower.width), self.height + lower.height)
+        out.paste(self, 0, 0)
+        out.paste(lower, 0, self.height)
+        return out
 
     def rotated(self):
         """Turned so that x and y are exchanged (a horizontal picture made vertical)."""
@@ -295,6 +306,235 @@ def scroll_images(p):
     return images
 
 
+def bmp(canvas):
+    """A 24-bit BMP, rows bottom-up; transparent pixels show white."""
+    row = (canvas.width * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in range(canvas.height - 1, -1, -1):
+        line = bytearray()
+        for x in range(canvas.width):
+            r, g, b, a = canvas.get(x, y)
+            r, g, b = [(v * a + 255 * (255 - a)) // 255 for v in (r, g, b)]
+            line.extend((b, g, r))
+        line.extend(b"\x00" * (row - len(line)))
+        pixels.extend(line)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.width, canvas.height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + bytes(pixels)
+
+
+WHITE = (255, 255, 255, 255)
+
+
+def glyph(c, x0, y0, w, h, kind, ink):
+    """The small sign on a caption button."""
+    cx, cy = x0 + w // 2, y0 + h // 2
+    if kind == "close":
+        for i in range(-4, 5):
+            c.put(cx + i, cy + i, ink)
+            c.put(cx + i, cy - i, ink)
+    elif kind == "max":
+        c.frame(cx - 5, cy - 4, 11, 9, ink)
+        c.fill(cx - 5, cy - 4, 11, 2, ink)
+    elif kind == "restore":
+        c.frame(cx - 5, cy - 2, 8, 7, ink)
+        c.frame(cx - 2, cy - 5, 8, 7, ink)
+    elif kind == "min":
+        c.fill(cx - 5, cy + 3, 10, 2, ink)
+    elif kind == "menu":
+        for dy in (-3, 0, 3):
+            c.fill(cx - 5, cy + dy, 11, 1, ink)
+    elif kind == "skin":
+        c.triangle(cx, cy, 5, "down", ink)
+
+
+def strip(p, frames, fw, fh, kind="button"):
+    """State frames side by side: normal, hover, pressed, disabled (as many as there are)."""
+    c = Canvas(frames * fw, fh)
+    for state in range(frames):
+        x0 = state * fw
+        if kind in ("close", "max", "restore", "min", "menu", "skin"):
+            # caption buttons: clear until hovered
+            if state in (HOT, PRESSED):
+                face = p["button"][state] if kind != "close" else (rgb("#E04343") if state == HOT else rgb("#B02828"))
+                c.fill(x0, 0, fw, fh, face)
+            glyph(c, x0, 0, fw, fh, kind, WHITE if state != DISABLED else p["disabled_arrow"])
+            continue
+        face = p["button"][state % 4]
+        c.gradient(x0 + 1, 1, fw - 2, fh - 2, mix(face, WHITE, 0.5), face)
+        c.frame(x0, 0, fw, fh, p["border"] if state != DISABLED else p["disabled_border"])
+        # the corners a little round
+        for (cx, cy) in ((x0, 0), (x0 + fw - 1, 0), (x0, fh - 1), (x0 + fw - 1, fh - 1)):
+            c.put(cx, cy, (0, 0, 0, 0))
+    return c
+
+
+def check_strip(p, radio):
+    """Eight 13 x 13 frames: unchecked normal, hover, pressed, disabled, then the same checked."""
+    c = Canvas(8 * 13, 13)
+    for frame in range(8):
+        state, checked = frame % 4, frame >= 4
+        x0 = 13 * frame
+        edge = p["border"] if state != DISABLED else p["disabled_border"]
+        ink = p["arrow"] if state != DISABLED else p["disabled_arrow"]
+        face = WHITE if state == NORMAL else p["button"][state]
+        if radio:
+            for y in range(13):
+                for x in range(13):
+                    d = math.hypot(x - 6, y - 6)
+                    if d <= 6.3:
+                        c.put(x0 + x, y, edge if d > 5.3 else face)
+                    if checked and d <= 2.5:
+                        c.put(x0 + x, y, ink)
+        else:
+            c.fill(x0, 0, 13, 13, face)
+            c.frame(x0, 0, 13, 13, edge)
+            if checked:
+                for i in range(3):
+                    c.fill(x0 + 3 + i, 5 + i, 1, 2, ink)
+                for i in range(4):
+                    c.fill(x0 + 6 + i, 6 - i, 1, 2, ink)
+    return c
+
+
+def frame_image(p, w, h, band):
+    """A dialog frame cut in nine pieces: a caption band of the given height over a light body."""
+    c = Canvas(w, h)
+    c.gradient(0, 0, w, band, p["caption_top"], p["caption"])
+    c.gradient(0, band, w, h - band, mix(p["track"], WHITE, 0.5), p["track"])
+    c.frame(0, 0, w, h, p["border"])
+    return c
+
+
+def columns(colours, h):
+    c = Canvas(len(colours), h)
+    for x, colour in enumerate(colours):
+        c.fill(x, 0, 1, h, colour)
+    return c
+
+
+def icon(p, size, colour, mark=None):
+    """A round badge with a light ring, and a mark in it."""
+    c = Canvas(size, size)
+    r = size / 2 - 0.5
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - r, y - r)
+            if d <= r:
+                c.put(x, y, mix(colour, WHITE, 0.45) if d > r - max(1, size // 12) else colour)
+    m = size // 2
+    ink = WHITE
+    if mark == "i":
+        c.fill(m - 1, size // 4, 2, 2, ink)
+        c.fill(m - 1, size // 4 + 4, 2, size // 2 - 2, ink)
+    elif mark == "!":
+        c.fill(m - 1, size // 5, 2, size // 2, ink)
+        c.fill(m - 1, size - size // 4, 2, 2, ink)
+    elif mark == "x":
+        for i in range(-size // 5, size // 5 + 1):
+            c.put(m + i, m + i, ink)
+            c.put(m + i, m - i, ink)
+    elif mark == "?":
+        c.frame(m - size // 8, size // 5, size // 4, size // 5, ink)
+        c.fill(m - 1, size // 5 + size // 5, 2, size // 6, ink)
+        c.fill(m - 1, size - size // 4, 2, 2, ink)
+    elif mark == "v":
+        for i in range(size // 6):
+            c.put(m - size // 6 + i, m + i, ink)
+        for i in range(size // 3):
+            c.put(m + i, m + size // 6 - 1 - i, ink)
+    return c
+
+
+def picture(p, w, h):
+    """A framed picture in the skin's colours, with gentle diagonal bands."""
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            t = ((x + 2 * y) // 12) % 2
+            c.put(x, y, mix(p["caption"], WHITE, 0.55 if t else 0.7))
+    c.frame(0, 0, w, h, p["border"])
+    return c
+
+
+def client_images(p):
+    """The client's images: name, then the picture. Frames lie side by side."""
+    caption, light, hot, sel = p["caption"], mix(p["track"], WHITE, 0.6), p["button"][HOT], p["button"][PRESSED]
+    images = {
+        "Common/frame.jpg": ("jpg", picture(p, 64, 64)),
+        "Common/Button_Normal.png": strip(p, 4, 80, 24),
+        "Common/sysmenu_close2.png": strip(p, 4, 47, 22, "close"),
+        "Common/sys_button_close.png": strip(p, 4, 47, 22, "close"),
+        "Common/sys_button_max.png": strip(p, 4, 33, 22, "max"),
+        "Common/sys_button_restore.png": strip(p, 4, 33, 22, "restore"),
+        "Common/sys_button_min.png": strip(p, 4, 33, 22, "min"),
+        "Common/title_bar_menu.png": strip(p, 4, 33, 22, "menu"),
+        "Common/tab_normal.png": strip(p, 1, 84, 28),
+        "Common/tab_hover.png": strip(p, 1, 84, 28, "button"),
+        "Common/tab_pushed.png": strip(p, 1, 84, 28),
+        "Common/checkbox.bmp": ("bmp", check_strip(p, radio=False)),
+        "Common/radiobutton.png": check_strip(p, radio=True),
+        "Common/DlgBackground.png": frame_image(p, 120, 120, 54),
+        "Common/cool_dlg_with_tab.png": frame_image(p, 120, 120, 54),
+        "Common/360VadedoruDuve_365.png": frame_image(p, 120, 140, 80),
+        "Common/360VadedoruDuve_366.png": frame_image(p, 120, 140, 80),
+        "MainFrame/framemod_sim.png": frame_image(p, 200, 200, 110),
+        "MainFrame/dlg_skin.png": frame_image(p, 120, 140, 80),
+        "MainFrame/TitleBack.png": frame_image(p, 60, 26, 26),
+        "MainFrame/SkinButtom.png": strip(p, 3, 22, 18, "skin"),
+        "MainFrame/Button_Glass.png": strip(p, 4, 100, 26),
+        "MainFrame/toolbar_hover.png": ("png", columns([hot] * 74, 80)),
+        "MainFrame/toolbar_pushed.png": ("png", columns([sel] * 74, 80)),
+        "MainFrame/Skin_Back2.png": strip(p, 3, 109, 110),
+        "MainFrame/AddSkin.png": strip(p, 2, 109, 110),
+        "MainFrame/IconOK.png": icon(p, 20, rgb("#3AAA35"), "v"),
+        "MainFrame/logo.png": picture(p, 130, 24),
+        "MainFrame/360Rize_162.png": picture(p, 190, 150),
+        "MainFrame/360Rize_163.png": picture(p, 250, 130),
+        "MainFrame/Dragbar_HBack.png": frame_image(p, 13, 40, 0),
+        "MainFrame/Dragbar_HBar.png": strip(p, 1, 13, 40),
+        "LeftFrame/360VadedoruDuve_349.png": ("png", columns([light] * 136, 180)),
+        "List/RivoRarezav_129.png": columns([WHITE, hot], 40),
+        "List/RivoRarezav_301.png": columns([light, light, light], 40),
+        "List/RivoRarezav_163.png": strip(p, 4, 60, 24),
+        "List/RivoRarezav_222.png": columns([caption] * 100, 8).pasted_over(columns([light] * 100, 8)),
+        "List/RivoRarezav_32905.png": icon(p, 32, caption, "?"),
+        "Template/RivoRarezav_112.png": columns([p["track_line"], WHITE] * 4, 2),
+        "Template/RivoRarezav_263.png": columns([WHITE, light, hot], 30),
+        "Template/RivoRarezav_872.png": icon(p, 16, caption),
+        "Template/RivoRarezav_878.png": strip(p, 3, 12, 12),
+        "TrayMenu/360TrayMenu_218.png": frame_image(p, 60, 60, 8),
+        "TrayMenu/360TrayMenu_278.png": ("png", columns([hot] * 20, 24)),
+        "TrayMenu/360TrayMenu_295.png": columns([p["track_line"]] * 20, 3),
+        "TrayMenu/360TrayMenu_298.png": arrow_pair(p),
+        "msgicon/msg_icon_info.png": icon(p, 32, rgb("#2F7FD8"), "i"),
+        "msgicon/msg_icon_error.png": icon(p, 32, rgb("#D83B3B"), "x"),
+        "msgicon/msg_icon_warning.png": icon(p, 32, rgb("#E5A21A"), "!"),
+        "msgicon/msg_icon_question.png": icon(p, 32, rgb("#2F7FD8"), "?"),
+        "msgicon/msg_icon_check.png": icon(p, 32, rgb("#3AAA35"), "v"),
+        "图标/ico_AdvTools.png": icon(p, 48, caption, "i"),
+        "图标/ico_Examine.png": icon(p, 48, caption, "v"),
+        "图标/ico_softmgr.png": icon(p, 48, caption, "!"),
+    }
+    for n in range(299, 303):
+        images["TrayMenu/360TrayMenu_%d.png" % n] = icon(p, 16, caption)
+    out = {}
+    for name, item in images.items():
+        kind, canvas = item if isinstance(item, tuple) else ("png", item)
+        out[name] = jpeg(canvas) if kind == "jpg" else bmp(canvas) if kind == "bmp" else png(canvas)
+    return out
+
+
+def arrow_pair(p):
+    """Two 4 x 7 sub-menu arrows side by side: normal, then hot."""
+    c = Canvas(8, 7)
+    for half, ink in ((0, p["arrow"]), (1, WHITE)):
+        for i in range(4):
+            for j in range(i, 7 - i):
+                c.put(4 * half + i, j, ink)
+    return c
+
+
 def thumbnail(p):
     """96 x 72: a window of the skin with its scroll bar."""
     c = Canvas(96, 72, (255, 255, 255, 255))
@@ -359,6 +599,7 @@ def main(argv):
     folder = os.path.abspath(argv[1]) if len(argv) > 1 else os.path.join(TOP, "samples", "install", "skin")
     for name, palette in SKINS.items():
         entries = scroll_images(palette)
+        entries.update(client_images(palette))
         entries["skin.ini"] = description(name, palette)
         write(os.path.join(folder, name, name + ".ui"), archive(entries))
         write(os.path.join(folder, name, "skin.jpg"), jpeg(thumbnail(palette)))
