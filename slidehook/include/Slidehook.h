@@ -3,7 +3,9 @@
 // bars (their state, geometry, hit tests, clicks, drags, repeats and scroll
 // messages); this library gives it a painter that draws each part of the bars
 // of the windows it skins from the skin service's images, and redraws those
-// bars when the skin changes. Nothing of the system is patched.
+// bars when the skin changes. Nothing of the system is patched. A part whose
+// images the skins lack, and every part when the skin service cannot be
+// loaded, is drawn by the system.
 //
 // The skin service is the Paintset library beside the running program, loaded
 // on first use. The client calls InstallScrollBarHook and then InitSlidehook

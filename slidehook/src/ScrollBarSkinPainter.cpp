@@ -3,6 +3,8 @@
 #include <ui/GdiPlusGraphics.h>
 #include <ui/WinGdi.h>
 
+#include <vector>
+
 using ktn::ui::ScrollPart;
 using ktn::ui::ScrollPartState;
 
@@ -82,6 +84,20 @@ void DrawBarPart(ISkinInfo* skin, PartCanvas& c, ScrollPart part, int frame, boo
 
 }  // namespace
 
+std::vector<CString> ImagesOf(ScrollPart part, bool vertical) {
+    if (part == ScrollPart::Corner) return {L"scroll\\scrollv\\thumb.png"};
+    CString folder = vertical ? L"scroll\\scrollv\\" : L"scroll\\scrollh\\";
+    switch (part) {
+        case ScrollPart::LineUp:
+        case ScrollPart::LineDown:
+            return {folder + L"background.png", folder + L"buttons.png"};
+        case ScrollPart::Thumb:
+            return {folder + L"background.png", folder + L"thumb.png", folder + L"thumbgripper.png"};
+        default:
+            return {folder + L"background.png"};
+    }
+}
+
 int FrameOf(ScrollPartState state) {
     switch (state) {
         case ScrollPartState::Normal:
@@ -97,6 +113,14 @@ int FrameOf(ScrollPartState state) {
 
 bool DrawPart(ISkinInfo* skin, const ktn::ui::ScrollPartDrawing& d) {
     if (!skin) return false;
+    // A part whose images the skins lack is left to the system: its bar stays whole.
+    std::vector<CString> names = ImagesOf(d.part, d.bar == SB_VERT);
+    for (const CString& name : names) skin->GetImage(name);
+    for (CString missing : skin->GetMissingImages()) {
+        missing.Replace(L'/', L'\\');
+        for (const CString& name : names)
+            if (missing == name) return false;
+    }
     const int width = d.rect.right - d.rect.left, height = d.rect.bottom - d.rect.top;
     if (width <= 0 || height <= 0) return true;
     HDC memory = CreateCompatibleDC(d.dc);

@@ -18,11 +18,16 @@
 #include <ISkinInfo.h>
 #include <ui/ScrollBarPainter.h>
 
+#include <vector>
+
 namespace ScrollBarSkinPainter {
 
 // The frame of a state strip for a part's state.
 int FrameOf(ktn::ui::ScrollPartState state);
-// Draws the part; false when there is no skin service to draw from.
+// The images a part is drawn from.
+std::vector<CString> ImagesOf(ktn::ui::ScrollPart part, bool vertical);
+// Draws the part; false, drawing nothing, when there is no skin service or the
+// skins lack one of the part's images (the caller draws the system's part).
 bool DrawPart(ISkinInfo* skin, const ktn::ui::ScrollPartDrawing& part);
 
 }  // namespace ScrollBarSkinPainter
