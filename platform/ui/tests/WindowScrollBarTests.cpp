@@ -197,6 +197,77 @@ TEST(WindowScrollBar, DraggingTheThumbTracksAndLeavesItWhereTheCursorLetGo) {
   EXPECT_EQ(bottom, 200 - kBar - 1);  // the thumb's place after the drag, by the pixels
 }
 
+TEST(WindowScrollBar, TheFirstDragStepIsSentEvenWhereThePressBegan) {
+  Scrolled w;
+  ASSERT_TRUE(w.Make());
+  w.SetRange(SB_VERT, 0, 99, 10);
+  ktn::ui::MouseDown(w.OnBar(kBar + 8));
+  ktn::ui::MouseMove(w.OnBar(kBar + 2));  // up, against the track's start: still position 0
+  ktn::ui::MouseMove(w.OnBar(kBar + 1));
+  ktn::ui::MouseUp(w.OnBar(kBar + 1));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(w.scrolls, (Scrolls{{SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
+}
+
+TEST(WindowScrollBar, ThePartUnderTheCursorIsHotUntilTheCursorLeavesTheBar) {
+  ManualClock clock;
+  Scrolled w;
+  ASSERT_TRUE(w.Make());
+  w.SetRange(SB_VERT, 0, 99, 10, 0);
+  EnableScrollBar(w.m_hWnd, SB_VERT, ESB_DISABLE_LTUP);
+  using P = ktn::ui::ScrollPart;
+  using S = ktn::ui::ScrollPartState;
+  std::vector<P> hot;
+  std::vector<std::pair<P, S>> drawn;
+  auto old = ktn::ui::SetScrollBarPainter([&](const ktn::ui::ScrollPartDrawing& d) {
+    if (d.hwnd != w.m_hWnd) return false;
+    if (d.state == S::Hot) hot.push_back(d.part);
+    drawn.emplace_back(d.part, d.state);
+    return false;
+  });
+  auto hotNow = [&] {
+    hot.clear();
+    ktn::ui::snapshot(w.m_hWnd, "/dev/null");
+    return hot;
+  };
+  ktn::ui::MouseMove(w.OnBar(195));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(hotNow(), std::vector<P>{P::LineDown});
+  ktn::ui::MouseMove(w.OnBar(120));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(hotNow(), std::vector<P>{P::PageDown});
+  ktn::ui::MouseMove(w.OnBar(5));  // a disabled arrow is never hot
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(hotNow(), std::vector<P>{});
+  ktn::ui::MouseMove(w.OnBar(25));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(hotNow(), std::vector<P>{P::Thumb});
+  // Off the window: the hover's timer finds the cursor gone.
+  ktn::ui::MouseMove(POINT{600, 600});
+  ktn::ui::PumpMessages();
+  ktn::clock::Advance(20);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(hotNow(), std::vector<P>{});
+  // A press takes the hot look away: the held part is drawn pressed.
+  ktn::ui::MouseMove(w.OnBar(195));
+  ktn::ui::PumpMessages();
+  std::vector<std::pair<P, S>> whileHeld;
+  ktn::ui::SetModalResponder([&](HWND) {
+    if (!whileHeld.empty()) return false;
+    drawn.clear();
+    ktn::ui::snapshot(w.m_hWnd, "/dev/null");
+    for (auto& d : drawn)
+      if (d.first == P::LineDown) whileHeld.push_back(d);
+    ktn::ui::MouseUp(w.OnBar(195));
+    return true;
+  });
+  ktn::ui::MouseDown(w.OnBar(195));
+  ktn::ui::PumpMessages();
+  ktn::ui::SetModalResponder(nullptr);
+  EXPECT_EQ(whileHeld, (std::vector<std::pair<P, S>>{{P::LineDown, S::Pressed}}));
+  ktn::ui::SetScrollBarPainter(old);
+}
+
 TEST(WindowScrollBar, DraggingFarFromTheBarPutsTheThumbBack) {
   Scrolled w;
   ASSERT_TRUE(w.Make(WS_HSCROLL, CRect(300, 300, 500, 400)));

@@ -233,6 +233,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCMOUSEMOVE:
+      // the part of a scroll bar under the cursor is drawn hot
+      if (win.style & (WS_HSCROLL | WS_VSCROLL))
+        HoverWindowScrollBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_SETTEXT: {
       {
         std::lock_guard g(TreeLock());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 using namespace ktn::ui;
@@ -22,6 +23,9 @@ constexpr int kMinThumb = 8;
 constexpr UINT kRepeatDelay = 300;
 constexpr UINT kRepeatInterval = 55;
 constexpr UINT_PTR kRepeatTimer = 0xFFFE;
+// While the cursor is over a bar, this timer looks whether it has left it.
+constexpr UINT kHoverInterval = 20;
+constexpr UINT_PTR kHoverTimer = static_cast<UINT_PTR>(-14);
 // Dragging the thumb farther than this from its bar puts it back where it was.
 constexpr int kDragSlackAlong = 400;
 constexpr int kDragSlackAcross = 200;
@@ -244,6 +248,7 @@ void PaintBar(HWND hwnd, HDC dc, const BarLayout& l, int bar) {
     if (IsRectEmpty(&r)) continue;
     ScrollPartState st = PartDisabled(l, static_cast<int>(p))    ? ScrollPartState::Disabled
                          : l.info.pressed == static_cast<int>(p) ? ScrollPartState::Pressed
+                         : l.info.hot == static_cast<int>(p)     ? ScrollPartState::Hot
                                                                  : ScrollPartState::Normal;
     Draw(hwnd, dc, r, p, st, bar);
   }
@@ -290,6 +295,40 @@ void Send(HWND hwnd, int bar, int code, int pos) {
   SendMessageW(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
 }
 
+// Makes the parts under a screen point hot (none when the point is on no bar)
+// and draws the bars again when that changed; true while a part is hot.
+bool SetHotParts(HWND hwnd, POINT screen) {
+  POINT at = ToWindow(hwnd, screen);
+  int hot[2] = {-1, -1};
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    BarLayout l;
+    if (Layout(hwnd, bar, l) && l.info.pressed < 0 && !l.info.tracking) {
+      int part = PartAt(l, at);
+      if (part >= 0 && !PartDisabled(l, part)) hot[bar] = part;
+    }
+  }
+  bool changed = false;
+  {
+    std::lock_guard g(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w) return false;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      changed |= w->scroll[bar].hot != hot[bar];
+      w->scroll[bar].hot = hot[bar];
+    }
+  }
+  if (changed) RedrawBars(hwnd);
+  return hot[SB_HORZ] >= 0 || hot[SB_VERT] >= 0;
+}
+
+void CALLBACK HoverTimer(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  POINT cursor;
+  GetCursorPos(&cursor);
+  // the cursor counts only while this window is the one under it
+  if (WindowFromPoint(cursor) != hwnd) cursor = POINT{-100000, -100000};
+  if (!SetHotParts(hwnd, cursor)) KillTimer(hwnd, id);
+}
+
 }  // namespace
 
 namespace ktn::ui {
@@ -319,6 +358,10 @@ void PaintWindowScrollBars(HWND hwnd, HDC dc) {
   }
 }
 
+void HoverWindowScrollBar(HWND hwnd, POINT screen) {
+  if (SetHotParts(hwnd, screen)) SetTimer(hwnd, kHoverTimer, kHoverInterval, HoverTimer);
+}
+
 LRESULT HitWindowScrollBar(HWND hwnd, POINT screen) {
   POINT p = ToWindow(hwnd, screen);
   BarLayout l;
@@ -336,9 +379,12 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   bool thumb = held == static_cast<int>(ScrollPart::Thumb);
   int along = l.vertical ? at.y : at.x;
   int grab = along - (l.start + l.arrow + l.thumbStart);  // where the thumb was taken
-  int startPos = l.info.pos, lastSent = l.info.pos;
+  // The first step of a drag is sent wherever it lands, the press's own position included.
+  int startPos = l.info.pos;
+  std::optional<int> lastSent;
   Update(hwnd, bar, [&](WindowScrollBar& s) {
     s.pressed = held;
+    s.hot = -1;
     s.tracking = thumb;
     s.trackPos = s.pos;
   });
@@ -404,7 +450,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     s.pressed = -1;
     s.tracking = false;
   });
-  if (thumb) Send(hwnd, bar, SB_THUMBPOSITION, lastSent);
+  if (thumb) Send(hwnd, bar, SB_THUMBPOSITION, lastSent.value_or(startPos));
   Send(hwnd, bar, SB_ENDSCROLL, 0);
   RedrawBars(hwnd);
 }

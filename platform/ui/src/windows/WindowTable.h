@@ -32,6 +32,7 @@ struct WindowScrollBar {
   UINT arrows = 0;        // ESB_DISABLE_* bits
   bool tracking = false;  // the thumb is being dragged: it is drawn at trackPos
   int pressed = -1;       // the part held down and under the cursor, -1 none
+  int hot = -1;           // the part under the cursor while no button holds a part, -1 none
 };
 
 struct Window {
