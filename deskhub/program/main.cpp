@@ -1,0 +1,2 @@
+// deskhub: the desktop client.
+int main() { return 0; }
