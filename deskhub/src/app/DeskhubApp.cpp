@@ -30,7 +30,8 @@ CString CDeskhubApp::WelcomeText(const CString& softName) {
 }
 
 void CDeskhubApp::BuildSequence() {
-  m_sequence.Add(L"single instance", [this] { return ClaimInstance(); });
+  m_sequence.Add(
+      L"single instance", [this] { return ClaimInstance(); }, [this] { m_instance.Release(); });
   m_sequence.Add(
       L"drawing",
       [this] {
@@ -79,7 +80,7 @@ void CDeskhubApp::BuildSequence() {
 
 bool CDeskhubApp::ClaimInstance() {
   CString error;
-  switch (m_instance.ClaimOrForward(m_options.request, error)) {
+  switch (m_instance.ClaimOrForward(m_options.request, error, m_options.forwardTimeoutMs)) {
     case CSingleInstance::Claim::First:
       return true;
     case CSingleInstance::Claim::Forwarded:

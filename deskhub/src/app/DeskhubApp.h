@@ -21,6 +21,8 @@ struct DeskhubOptions {
   bool checkForUpdate = true;
   // What a later client asks of the first ("show", or "open <page>").
   std::string request = "show";
+  // How long a later client waits for the first one's answer.
+  DWORD forwardTimeoutMs = CSingleInstance::kForwardTimeoutMs;
 };
 
 // The client's application object. Its start-up makes sure it is the user's

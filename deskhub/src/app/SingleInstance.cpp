@@ -2,7 +2,7 @@
 
 CSingleInstance::CSingleInstance(std::string folder) : m_instance(kName, std::move(folder)) {}
 
-CSingleInstance::Claim CSingleInstance::ClaimOrForward(const std::string& request, CString& error) {
+CSingleInstance::Claim CSingleInstance::ClaimOrForward(const std::string& request, CString& error, DWORD timeoutMs) {
   std::wstring why;
   for (int attempt = 0; attempt < 2; ++attempt) {
     switch (m_instance.Acquire(why)) {
@@ -13,7 +13,7 @@ CSingleInstance::Claim CSingleInstance::ClaimOrForward(const std::string& reques
         error = why.c_str();
         return Claim::Refused;
       case ktn::SingleInstance::Status::Running:
-        if (m_instance.Forward(request, kForwardTimeoutMs, why)) return Claim::Forwarded;
+        if (m_instance.Forward(request, timeoutMs, why)) return Claim::Forwarded;
         // The other client may have ended meanwhile: try the lock once more.
         break;
     }
@@ -27,3 +27,5 @@ bool CSingleInstance::Publish(std::function<void(const std::string&)> handler) {
 }
 
 void CSingleInstance::Unpublish() { m_instance.StopServing(); }
+
+void CSingleInstance::Release() { m_instance.Release(); }

@@ -23,11 +23,13 @@ class DESKHUB_API CSingleInstance {
 
   // Takes the lock; when another client holds it, forwards the request line
   // to it. Refused: the runtime folder is not safe (the error says why).
-  Claim ClaimOrForward(const std::string& request, CString& error);
+  Claim ClaimOrForward(const std::string& request, CString& error, DWORD timeoutMs = kForwardTimeoutMs);
   // The first client starts answering; each request line goes to the handler
   // on the service's thread.
   bool Publish(std::function<void(const std::string&)> handler);
   void Unpublish();
+  // Gives up the lock (and stops answering).
+  void Release();
 
  private:
   ktn::SingleInstance m_instance;

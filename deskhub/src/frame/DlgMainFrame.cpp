@@ -9,6 +9,7 @@
 #include "tray/ClientIcon.h"
 
 #include <ClientMessages.h>
+#include <DebugUtils.h>
 #include <PageMessages.h>
 
 #include <ui/Menu.h>
@@ -319,10 +320,13 @@ bool CDlgMainFrame::PostRemoteRequest(const std::string& line) {
 void CDlgMainFrame::TakeRemoteRequests() {
   CRemoteRequests::Request request;
   while (m_remote.Pop(request)) {
-    if (request.kind == CRemoteRequests::Request::kShow)
+    if (request.kind == CRemoteRequests::Request::kShow) {
+      DebugUtils::DebugPrintf(L"另一个客户端请求显示主窗口.\n");
       ShowFrame();
-    else
+    } else {
+      DebugUtils::DebugPrintf(L"另一个客户端请求打开页面 %s.\n", request.page.GetString());
       OpenPage(request.page);
+    }
   }
 }
 

@@ -171,7 +171,9 @@ SingleInstance::SingleInstance(std::wstring name, std::string folder) : m_state(
   m_state->folder = folder.empty() ? DefaultFolder() : folder;
 }
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { Release(); }
+
+void SingleInstance::Release() {
   StopServing();
   if (m_state->lockFd >= 0) {
     ::close(m_state->lockFd);  // the lock goes with the last descriptor

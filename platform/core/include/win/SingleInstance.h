@@ -54,6 +54,8 @@ class KTN_CORE_API SingleInstance {
   bool Serve(Handler handler);
   // Ends the answering (waits for a handler that runs); the lock stays.
   void StopServing();
+  // Ends the answering and gives up the lock.
+  void Release();
 
   // A later copy: sends one request line to the first copy and waits for its
   // answer, at most timeoutMs in all. False (error set) when no copy answered.
