@@ -83,7 +83,9 @@ TEST_F(ClientAppTest, AFailingStepUndoesWhatStartedBeforeIt) {
     for (size_t i = 0; i < failing; ++i) expected.push_back(L"start " + kSteps[i]);
     expected.push_back(L"fail " + kSteps[failing]);
     for (size_t i = failing; i-- > 0;) expected.push_back(L"stop " + kSteps[i]);
-    app.ExitInstance();  // as the program does after a failed start
+    // Undone at once, and nothing twice when the program's shut-down follows.
+    EXPECT_EQ(Journal(app), expected);
+    app.ExitInstance();
     EXPECT_EQ(Journal(app), expected);
     EXPECT_EQ(app.GetMainFrame(), nullptr);
     ktn::ui::PumpMessages();
