@@ -80,11 +80,12 @@ TEST_F(ToastTest, ToastsComeOneAtATimeInArrivalOrder) {
 TEST_F(ToastTest, TheMouseOnAToastKeepsItAndLeavingStartsTheTenSecondsAgain) {
   CMsgMananger::GetInstance()->ShowText(L"停留");
   CDlgNotifyBox* box = Open();
+  Pass(1200);
+  EXPECT_EQ(box->GetAlpha(), 255);
   CRect r;
   box->GetWindowRect(&r);
   ktn::ui::MouseMove(CPoint(r.left + 150, r.top + 120));
   Pass(100, 10);
-  EXPECT_EQ(box->GetAlpha(), 255);  // opaque at once
   Pass(30000, 500);
   ASSERT_EQ(Open(), box);
   ktn::ui::MouseMove(CPoint(r.left - 200, r.top - 200));
@@ -94,6 +95,13 @@ TEST_F(ToastTest, TheMouseOnAToastKeepsItAndLeavingStartsTheTenSecondsAgain) {
   EXPECT_EQ(Open(), box);
   Pass(1500, 500);
   EXPECT_EQ(Open(), nullptr);
+  // Still fading in: the mouse makes it opaque at once.
+  CMsgMananger::GetInstance()->ShowText(L"淡入");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Open()->GetAlpha(), 55);
+  ktn::ui::MouseMove(CPoint(r.left + 100, r.top + 100));
+  Pass(20, 10);
+  EXPECT_EQ(Open()->GetAlpha(), 255);
 }
 
 TEST_F(ToastTest, TheWaitingTextsAreBoundedAndDroppedWhenTheFrameCloses) {

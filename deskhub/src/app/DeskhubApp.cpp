@@ -58,9 +58,10 @@ void CDeskhubApp::BuildSequence() {
   m_sequence.Add(
       L"main frame", [this] { return CreateMainFrame(); },
       [this] {
+        // No longer the main window: its end at shut-down asks no loop to quit.
+        m_pMainWnd = nullptr;
         if (m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->DestroyWindow();
         m_pFrame.reset();
-        m_pMainWnd = nullptr;
       });
   m_sequence.Add(
       L"answering",
