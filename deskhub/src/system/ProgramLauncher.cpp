@@ -14,7 +14,7 @@ bool Start(const CString& path, const std::vector<CString>& arguments) {
   if (path.IsEmpty() || (path[0] != L'/' && path.Find(L':') != 1 && path.Left(2) != L"\\\\")) return false;
   if (!FileUtils::IsExist(path)) return false;
   ktn::process::Launch launch;
-  launch.program = static_cast<LPCWSTR>(path);
+  launch.program = ktn::paths::FromNative(ktn::paths::Native(static_cast<LPCWSTR>(path)));
   for (const CString& a : arguments) launch.arguments.push_back(static_cast<LPCWSTR>(a));
   HANDLE process = ktn::process::Start(launch);
   if (!process) return false;
