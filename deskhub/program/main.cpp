@@ -12,13 +12,14 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: deskhub [--display NAME] [--open PAGE] [--no-update]\n"
+    "Usage: deskhub [--display NAME] [--open PAGE] [--tray] [--no-update]\n"
     "The desktop client of the suite. It keeps its icon in the tray; when a\n"
     "client already runs for the user, that one is asked to show its window\n"
     "(or the named page) and this one ends.\n"
     "  --display NAME  show the windows on that X display (default: $DISPLAY;\n"
     "                  headless when there is none)\n"
     "  --open PAGE     open the displayed page of that name\n"
+    "  --tray          start in the tray, the window hidden\n"
     "  --no-update     skip the update check\n"
     "  -h, --help      print this text\n";
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
       haveDisplay = true;
     } else if (!std::strcmp(argv[i], "--open") && i + 1 < argc) {
       options.request = "open " + std::string(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--tray")) {
+      options.startInTray = true;
     } else if (!std::strcmp(argv[i], "--no-update")) {
       options.checkForUpdate = false;
     } else {

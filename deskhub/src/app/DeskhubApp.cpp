@@ -132,7 +132,10 @@ bool CDeskhubApp::CreateMainFrame() {
     return false;
   }
   m_pFrame->UpdateWindow();
-  m_pFrame->SendMessage(WM_SHOW_MAINWND, 0, 0);
+  if (m_options.startInTray)
+    m_pFrame->ShowWindow(SW_HIDE);
+  else
+    m_pFrame->SendMessage(WM_SHOW_MAINWND, 0, 0);
   return true;
 }
 

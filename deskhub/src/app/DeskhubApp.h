@@ -21,6 +21,8 @@ struct DeskhubOptions {
   bool checkForUpdate = true;
   // What a later client asks of the first ("show", or "open <page>").
   std::string request = "show";
+  // Starts in the tray: the main window stays hidden until asked for.
+  bool startInTray = false;
   // How long a later client waits for the first one's answer.
   DWORD forwardTimeoutMs = CSingleInstance::kForwardTimeoutMs;
 };
