@@ -124,6 +124,22 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("frame.png");
 
+  // A tray that starts again gets the icon back.
+  ::kill(m_tray, SIGTERM);
+  ::waitpid(m_tray, nullptr, 0);
+  m_tray = Spawn({"/usr/bin/trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height",
+                  "28", "--transparent", "false", "--tint", "0x404040", "--SetDockType", "true"});
+  auto docked = [&] {
+    RECT r = m_x.WindowArea(icon);
+    return m_x.Viewable(icon) && r.top >= 1080 - 40;
+  };
+  auto until = Clock::now() + std::chrono::seconds(15);
+  while (!docked() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(docked());
+  area = m_x.WindowArea(icon);
+  cx = (area.left + area.right) / 2;
+  cy = (area.top + area.bottom) / 2;
+
   // The tray menu: its last item is the exit.
   m_x.Xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 3");
   std::this_thread::sleep_for(std::chrono::milliseconds(700));

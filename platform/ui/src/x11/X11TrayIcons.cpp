@@ -30,8 +30,15 @@ xcb_visualtype_t* VisualOf(xcb_screen_t* screen) {
 X11TrayIcons::X11TrayIcons(xcb_connection_t* conn, xcb_screen_t* screen, int screenNumber, Atoms atom, Clock now)
     : m_conn(conn), m_screen(screen), m_atom(std::move(atom)), m_now(std::move(now)) {
   m_selection = m_atom(("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber)).c_str());
-  // A tray that starts tells the root window's listeners (MANAGER).
+  // A tray that starts tells the root window's listeners (MANAGER). The
+  // connection's other listeners on the root window (the input method watches
+  // its properties) keep what they asked for.
   uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (xcb_get_window_attributes_reply_t* a =
+          xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, m_screen->root), nullptr)) {
+    mask |= a->your_event_mask;
+    free(a);
+  }
   xcb_change_window_attributes(m_conn, m_screen->root, XCB_CW_EVENT_MASK, &mask);
 }
 
