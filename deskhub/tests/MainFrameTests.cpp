@@ -1,5 +1,8 @@
 #include "ClientTestFolder.h"
 
+#include "DeskhubResource.h"
+#include "config/ClientSettings.h"
+#include "config/DlgConfig.h"
 #include "extensions/UIExtensionMgr.h"
 #include "frame/DlgMainFrame.h"
 #include "messages/DlgNotifyBox.h"
@@ -9,6 +12,8 @@
 #include <PageMessages.h>
 
 #include <ui/Input.h>
+#include <ui/Modal.h>
+#include <ui/Profile.h>
 #include <ui/Resources.h>
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
@@ -275,6 +280,72 @@ TEST_F(MainFrameTest, ATipIsCutTo127Characters) {
   ASSERT_TRUE(m_frame.CreateFrame());
   for (const ktn::ui::TrayIcon& i : ktn::ui::TrayIcons())
     if (i.hwnd == m_frame.GetSafeHwnd()) EXPECT_EQ(i.tip, longName.substr(0, 127));
+}
+
+}  // namespace
+
+namespace {
+
+class ConfigDialogTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ktn::ui::ResetMemoryProfile();
+  }
+  void TearDown() override {
+    ktn::ui::SetModalResponder(nullptr);
+    MainFrameTest::TearDown();
+  }
+  // Opens the configuration from the menu; the responder presses a list
+  // button (0 for none), notes the rows and ends the dialog with `end`.
+  void Configure(UINT button, UINT end) {
+    bool done = false;
+    ktn::ui::SetModalResponder([&](HWND dlg) {
+      if (done) return false;
+      done = true;
+      auto* config = dynamic_cast<CDlgConfig*>(CWnd::FromHandlePermanent(dlg));
+      if (!config) return false;
+      CListCtrl& list = config->Page().List();
+      m_rows.clear();
+      for (int row = 0; row < list.GetItemCount(); ++row)
+        m_rows.push_back(std::wstring(list.GetItemText(row, 0)) + L"|" + std::wstring(list.GetItemText(row, 1)) +
+                         (list.GetCheck(row) ? L" checked" : L""));
+      if (button) config->Page().SendMessage(WM_COMMAND, button, 0);
+      ::PostMessageW(dlg, WM_COMMAND, end, 0);
+      return true;
+    });
+    Send(WM_COMMAND, CDlgMainFrame::ID_MENU_OPTIONS);
+    ktn::ui::PumpMessages();
+  }
+  std::vector<std::wstring> m_rows;
+};
+
+TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
+  CWinApp app(L"deskhub");
+  Create(L"B|Panelhost.so");
+  Configure(IDC_SELECT_NONE, IDCANCEL);
+  // Only the panel's pages are listed; the built-in ones never are.
+  EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so", L"B|Panelhost.so checked", L"C|Panelhost.so"}));
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);  // cancelled: nothing changed
+
+  Configure(IDC_INVERT, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 2);
+  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"A"));
+  EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+            CString(L"A|Panelhost.so,C|Panelhost.so"));
+
+  // No page at all is kept as such, not read back as every page.
+  Configure(IDC_SELECT_NONE, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.GetCurrentPage(), -1);
+  CString saved = app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry);
+  EXPECT_EQ(saved, CString(CClientSettings::kNoPages));
+  CStringArray specialties;
+  specialties.Add(L"A");
+  EXPECT_EQ(CClientSettings::FilterPageList(saved, specialties), CString(L""));
+
+  Configure(IDC_SELECT_ALL, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frame/DlgMainFrame.h"
 
+#include "config/DlgConfig.h"
 #include "extensions/MyUIExtensionMgr.h"
 #include "extensions/MySelfWindows.h"
 #include "messages/DlgMsgBox.h"
@@ -284,6 +285,12 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_MENU_SHOWHIDE:
       ToggleShown();
       return TRUE;
+    case ID_CAPTION_SETTINGS:
+    case ID_MENU_OPTIONS: {
+      CDlgConfig dialog(m_pManager, this);
+      if (dialog.DoModal() == IDOK) RefreshPages(dialog.GetPageList());
+      return TRUE;
+    }
     case ID_MENU_NEWFEATURES:
       if (!ProgramLauncher::StartFromProgramFolder(CMySelfWindows::kPreviewProgram)) {
         CDlgMsgBox box(MessageKind::kError, L"没有找到新版特性的预览程序。", m_strSoftName, L"确定", this);
