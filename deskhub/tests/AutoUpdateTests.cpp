@@ -171,10 +171,11 @@ TEST_F(AutoUpdateTest, AStopDuringTheDownloadEndsTheThreadBeforeTheEngine) {
   // Wait until the download is under way.
   std::string taskFile = Installer().string() + ".td";
   auto start = std::chrono::steady_clock::now();
-  while (!(fs::exists(taskFile) && fs::file_size(taskFile) >= 50000) &&
+  while (m_web->CountRequests("/update/setup.exe") == 0 &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(taskFile));
+  ASSERT_EQ(m_web->CountRequests("/update/setup.exe"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   auto stopAt = std::chrono::steady_clock::now();
   CAutoUpdateThread::StopAndJoin(thread);
   EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::seconds(5));
