@@ -191,6 +191,16 @@ TEST_F(MainFrameTest, ExitAsksThePagesFirst) {
   }
 }
 
+TEST_F(MainFrameTest, ASkinChangeReachesTheExtensionsAndEveryPageWindow) {
+  m_frame.SetSkinName(L"蓝色");
+  Create();
+  m_frame.SelectPage(2);
+  testpages::Events().clear();
+  Send(WM_SKIN_CHANGED);
+  EXPECT_EQ(testpages::Events(), (std::vector<std::wstring>{L"Panelhost:-:skin 蓝色", L"Panelhost:A:repaint for the skin",
+                                                            L"Panelhost:C:repaint for the skin"}));
+}
+
 TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {
   Create();
   m_frame.SelectPage(2);

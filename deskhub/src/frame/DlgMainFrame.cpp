@@ -176,6 +176,13 @@ BOOL CDlgMainFrame::OpenPage(LPCWSTR pageName) {
   return FALSE;
 }
 
+void CDlgMainFrame::BroadcastSkinChanged(HWND parent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::SendMessageW(child, WM_SKIN_CHANGED, 0, 0);
+    BroadcastSkinChanged(child);
+  }
+}
+
 void CDlgMainFrame::ShowFrame() {
   m_bVisible = TRUE;
   ShowWindow(SW_SHOW);
@@ -355,6 +362,7 @@ LRESULT CDlgMainFrame::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_SKIN_CHANGED:
       m_pManager->NotifySkinChanged(m_strSkinName);
+      BroadcastSkinChanged(m_hWnd);
       Invalidate();
       return 0;
     case WM_SHOW_MAINWND:

@@ -69,6 +69,8 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
   void RefreshPages(const CString& pageList);
   // The exit command: asks the pages, then destroys the frame.
   void ExitClient();
+  // Sends WM_SKIN_CHANGED to every descendant of a window, depth first.
+  static void BroadcastSkinChanged(HWND parent);
   // Any thread: a request line of another copy of the client.
   bool PostRemoteRequest(const std::string& line);
 

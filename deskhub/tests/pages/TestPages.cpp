@@ -58,6 +58,10 @@ class CTestPageWnd : public CWnd {
       return 0;
     }
     if (message == WM_OPEN_PAGE_TEST) Event(m_name, L"value " + std::to_wstring(wParam));
+    if (message == WM_SKIN_CHANGED) {
+      Event(m_name, L"repaint for the skin");
+      return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
   }
 
