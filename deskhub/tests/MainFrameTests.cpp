@@ -281,6 +281,9 @@ TEST_F(MainFrameTest, TheTrayIconComesBackAndAFailedAddLeavesTheWindowReachable)
   ktn::ui::PumpMessages();
   EXPECT_TRUE(m_frame.Tray().IsShown());
   EXPECT_TRUE(ours());
+  // The stand-in shell sees this test's locals: it goes before they do.
+  m_frame.DestroyWindow();
+  CSystemTray::SetShellForTest(nullptr);
 }
 
 TEST_F(MainFrameTest, ATipIsCutTo127Characters) {
