@@ -29,6 +29,7 @@ packages=(
   clang libclang-rt-14-dev
   libxcb1-dev libxcb-xkb-dev libxcb-imdkit-dev libxcb-cursor-dev libxcb-render0-dev libxcb-xfixes0-dev libxkbcommon-dev libxkbcommon-x11-dev xvfb openbox xdotool xclip x11-apps x11-utils
   ibus ibus-libpinyin dbus
+  trayer
 )
 
 missing=()

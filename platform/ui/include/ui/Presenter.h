@@ -40,6 +40,9 @@ KTN_UI_API void SyncDisplay();
 // The X11 window that shows a top-level window (0 when none), and the window
 // shown by an X11 window (null when none).
 KTN_UI_API unsigned long DisplayWindowOf(HWND top);
+// The X11 window that shows a notification-area icon in the display's system
+// tray (0 when none).
+KTN_UI_API unsigned long DisplayTrayIconOf(HWND hwnd, UINT id);
 KTN_UI_API HWND WindowOfDisplayWindow(unsigned long xwindow);
 
 // The part of a top-level window the display window shows, in screen

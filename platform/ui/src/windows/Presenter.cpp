@@ -106,6 +106,11 @@ unsigned long DisplayWindowOf(HWND top) {
   return p ? p->WindowOf(top) : 0;
 }
 
+unsigned long DisplayTrayIconOf(HWND hwnd, UINT id) {
+  auto p = Get();
+  return p ? p->TrayIconWindowOf(hwnd, id) : 0;
+}
+
 HWND WindowOfDisplayWindow(unsigned long xwindow) {
   auto p = Get();
   return p ? p->WindowOfX(static_cast<xcb_window_t>(xwindow)) : nullptr;

@@ -1,4 +1,5 @@
 #include "x11/X11Presenter.h"
+#include "x11/X11TrayIcons.h"
 
 #include "windows/Caret.h"
 #include "painting/GdiObjects.h"
@@ -203,6 +204,13 @@ bool X11Presenter::Connect(const char* display, std::string* error) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
       });
+  m_trayIcons = std::make_unique<X11TrayIcons>(
+      m_conn, m_screen, screenNumber, [this](const char* name) { return Atom(name); },
+      [] {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+      });
   if (pipe2(m_stopWatch, O_CLOEXEC) == 0) m_watcher = std::thread([this] { Watch(); });
   return true;
 }
@@ -223,6 +231,7 @@ X11Presenter::~X11Presenter() {
   m_cursors.reset();
   m_inputMethod.reset();
   m_clipboard.reset();
+  m_trayIcons.reset();
   if (m_selectionWindow && m_conn) xcb_destroy_window(m_conn, m_selectionWindow);
   if (m_argbColormap && m_conn) xcb_free_colormap(m_conn, m_argbColormap);
   if (m_keyState) xkb_state_unref(m_keyState);
@@ -433,6 +442,7 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
   if (type == 0) return;  // an error of an asynchronous request: nothing waits for it
   if (m_inputMethod && m_inputMethod->Filter(ev)) return;
   if (m_clipboard && m_clipboard->Handle(ev)) return;
+  if (m_trayIcons && m_trayIcons->Handle(ev)) return;
   if (m_xkbEvent && type == m_xkbEvent) {
     HandleXkbEvent(ev);
     return;
@@ -950,10 +960,13 @@ uint64_t X11Presenter::Idle(bool force) {
   std::vector<ModelWindow> model;
   {
     std::vector<HWND> tops = TopLevelWindows();
+    HWND tray = TrayAreaWindow();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
       std::lock_guard g(TreeLock());
       Window* w = Find(*it);
       if (!w || w->thread != me || w->messageOnly) continue;
+      // The icons show in the display's own tray, not in the process's tray area.
+      if (*it == tray) continue;
       ModelWindow m;
       m.hwnd = *it;
       m.visible = (w->style & WS_VISIBLE) && w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
@@ -995,6 +1008,7 @@ uint64_t X11Presenter::Idle(bool force) {
     Lost();
     return UINT64_MAX;
   }
+  if (m_trayIcons) m_trayIcons->Update(m_scale);
   // windows gone from the window system leave the display
   for (auto it = m_shown.begin(); it != m_shown.end();) {
     Shown& s = *it->second;
@@ -1165,6 +1179,11 @@ xcb_window_t X11Presenter::WindowOf(HWND top) {
   std::lock_guard g(m_lock);
   auto it = m_shown.find(top);
   return it == m_shown.end() ? 0 : it->second->xid;
+}
+
+xcb_window_t X11Presenter::TrayIconWindowOf(HWND hwnd, UINT id) {
+  std::lock_guard g(m_lock);
+  return m_trayIcons ? m_trayIcons->WindowOf(hwnd, id) : 0;
 }
 
 HWND X11Presenter::WindowOfX(xcb_window_t x) {

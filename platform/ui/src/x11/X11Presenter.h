@@ -30,6 +30,7 @@ namespace ktn::ui::detail {
 
 class X11Clipboard;
 class X11InputMethod;
+class X11TrayIcons;
 
 class X11Presenter {
  public:
@@ -66,6 +67,8 @@ class X11Presenter {
 
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);
+  // The X window that shows a notification-area icon in the display's tray.
+  xcb_window_t TrayIconWindowOf(HWND hwnd, UINT id);
 
   // The window's own frame (caption and borders) that the window manager's
   // frame replaces; none for a window without a caption.
@@ -121,6 +124,7 @@ class X11Presenter {
   std::map<HWND, std::unique_ptr<Shown>> m_shown;
   xcb_window_t m_selectionWindow = 0;  // never shown: owns what the process copies
   std::unique_ptr<X11Clipboard> m_clipboard;
+  std::unique_ptr<X11TrayIcons> m_trayIcons;
   std::map<std::thread::id, HWND> m_lastActive;  // per thread, as last brought to the display
   std::map<std::thread::id, uint64_t> m_lastIdle;
   std::unique_ptr<X11DragDrop> m_dragDrop;

@@ -1,0 +1,414 @@
+#include "frame/DlgMainFrame.h"
+
+#include "config/DlgConfig.h"
+#include "extensions/MyUIExtensionMgr.h"
+#include "extensions/MySelfWindows.h"
+#include "messages/DlgMsgBox.h"
+#include "messages/MessageKind.h"
+#include "messages/MsgMananger.h"
+#include "system/ProgramLauncher.h"
+#include "tray/ClientIcon.h"
+
+#include <ClientMessages.h>
+#include <DebugUtils.h>
+#include <PageMessages.h>
+
+#include <ui/Menu.h>
+#include <ui/PaintDC.h>
+#include <ui/WinApp.h>
+#include <ui/WinMenu.h>
+
+#ifndef TPM_LEFTBUTTON
+#define TPM_LEFTBUTTON 0x0000L
+#endif
+
+namespace {
+constexpr COLORREF kBandColour = RGB(0x1E, 0x6F, 0xC8);
+constexpr COLORREF kPageAreaColour = RGB(0xF4, 0xF7, 0xFB);
+}  // namespace
+
+CDlgMainFrame::CDlgMainFrame(CUIExtensionMgr* manager)
+    : m_pManager(manager ? manager : CMyUIExtensionMgr::GetInstance()) {}
+
+CDlgMainFrame::~CDlgMainFrame() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL CDlgMainFrame::CreateFrame() {
+  LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), nullptr, nullptr);
+  return CreateEx(WS_EX_APPWINDOW, cls, L"", WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, CRect(0, 0, 0, 0),
+                  nullptr, 0);
+}
+
+int CDlgMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  SetWindowText(m_strSoftName);
+  // The tray icon: when the tray is missing or refuses it, the client goes on
+  // with its window and the icon comes when a tray starts.
+  m_tray.Create(this, m_strSoftName);
+  m_tray.SetIcon(ClientIcon::Create(16));
+  HICON big = ClientIcon::Create(32);
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ClientIcon::Create(16)));
+
+  m_header.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kHeaderId);
+  m_pageArea.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this, kPageAreaId);
+  CRect client;
+  GetClientRect(&client);
+  RecalcLayout(client.Width(), client.Height());
+
+  CRect window;
+  GetWindowRect(&window);
+  MoveWindow(window.left, window.top, kWidth, kHeight, FALSE);
+  CenterWindow();
+
+  m_pManager->LoadExtensions();
+  m_pManager->SetDisplayPages(m_strPageList);
+  m_pManager->NotifySkinChanged(m_strSkinName);
+  AddHeaderButtons();
+  if (!m_pManager->DisplayedPages().empty()) PostMessage(WM_SELECT_PAGE, 0, 0);
+  return 0;
+}
+
+void CDlgMainFrame::AddHeaderButtons() {
+  for (IUIExtensionWindow* page : m_pManager->DisplayedPages()) m_header.AddButton(page->GetName(), page->GetIconFile());
+}
+
+void CDlgMainFrame::RecalcLayout(int width, int height) {
+  if (m_header.GetSafeHwnd()) m_header.MoveWindow(0, kCaptionHeight, width, kHeaderHeight, FALSE);
+  int top = kCaptionHeight + kHeaderHeight;
+  SIZE area{width - 2, height - top - kStatusHeight};
+  if (m_pageArea.GetSafeHwnd()) m_pageArea.MoveWindow(1, top, area.cx, area.cy, FALSE);
+  const auto& pages = m_pManager->DisplayedPages();
+  if (m_nCurPage >= 0 && m_nCurPage < static_cast<int>(pages.size())) pages[m_nCurPage]->Resize(&area);
+}
+
+void CDlgMainFrame::OnSize(UINT type, int cx, int cy) {
+  if (type != SIZE_MINIMIZED) {
+    CRect client;
+    GetClientRect(&client);
+    if (client != m_rcLastClient) {
+      m_rcLastClient = client;
+      int corner = IsZoomed() ? 0 : 9;
+      SetWindowRgn(::CreateRoundRectRgn(0, 0, client.Width() + 1, client.Height() + 1, corner, corner), FALSE);
+      RecalcLayout(client.Width(), client.Height());
+      Invalidate();
+    }
+  }
+  CWnd::OnSize(type, cx, cy);
+}
+
+void CDlgMainFrame::OnGetMinMaxInfo(MINMAXINFO* mmi) {
+  mmi->ptMaxSize.y =
+      ::GetSystemMetrics(SM_CYFULLSCREEN) + ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
+  CWnd::OnGetMinMaxInfo(mmi);
+}
+
+BOOL CDlgMainFrame::OnEraseBkgnd(CDC* dc) {
+  CRect client;
+  GetClientRect(&client);
+  // The plain caption and status bands and the page area's frame.
+  dc->FillSolidRect(&client, kPageAreaColour);
+  dc->FillSolidRect(0, 0, client.Width(), kCaptionHeight, kBandColour);
+  dc->FillSolidRect(0, client.Height() - kStatusHeight, client.Width(), kStatusHeight, kBandColour);
+  dc->FillSolidRect(0, 0, 1, client.Height(), kBandColour);
+  dc->FillSolidRect(client.Width() - 1, 0, 1, client.Height(), kBandColour);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(RGB(0xFF, 0xFF, 0xFF));
+  CRect title(10, 0, client.Width() - 10, kCaptionHeight);
+  CString text;
+  GetWindowText(text);
+  dc->DrawText(text, &title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  return TRUE;
+}
+
+BOOL CDlgMainFrame::SelectPage(int index) {
+  const auto& pages = m_pManager->DisplayedPages();
+  int count = static_cast<int>(pages.size());
+  bool refused = count == 0 || index < 0 || index >= count || index == m_nCurPage;
+  IUIExtensionWindow* current = m_nCurPage >= 0 && m_nCurPage < count ? pages[m_nCurPage] : nullptr;
+  IUIExtensionWindow* next = refused ? nullptr : pages[index];
+  // The new page is asked first: a refusal leaves the current page as it was.
+  if (!refused && !next->Activate(TRUE)) refused = true;
+  if (!refused && current && !current->Activate(FALSE)) {
+    refused = true;
+  }
+  if (refused) {
+    m_header.SelectButton(m_nCurPage);
+    return FALSE;
+  }
+  if (current && ::IsWindow(current->GetHwnd())) {
+    current->Show(FALSE);
+    current->Notify(FALSE);
+  }
+  CRect area;
+  m_pageArea.GetClientRect(&area);
+  SIZE size{area.Width(), area.Height()};
+  if (::IsWindow(next->GetHwnd())) {
+    CRect own;
+    ::GetClientRect(next->GetHwnd(), &own);
+    if (own.Width() != size.cx || own.Height() != size.cy) next->Resize(&size);
+  } else {
+    next->Create(m_pageArea.GetSafeHwnd(), &size);
+  }
+  m_header.SelectButton(index);
+  next->Notify(TRUE);
+  next->Show(TRUE);
+  m_nCurPage = index;
+  return TRUE;
+}
+
+IUIExtensionWindow* CDlgMainFrame::FindDisplayedPage(LPCWSTR pageName) {
+  if (!pageName) return nullptr;
+  for (IUIExtensionWindow* page : m_pManager->DisplayedPages())
+    if (CString(page->GetName()) == pageName) return page;
+  return nullptr;
+}
+
+BOOL CDlgMainFrame::OpenPage(LPCWSTR pageName) {
+  const auto& pages = m_pManager->DisplayedPages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (CString(pages[i]->GetName()) != pageName) continue;
+    SelectPage(static_cast<int>(i));
+    ShowFrame();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CDlgMainFrame::BroadcastSkinChanged(HWND parent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::SendMessageW(child, WM_SKIN_CHANGED, 0, 0);
+    BroadcastSkinChanged(child);
+  }
+}
+
+void CDlgMainFrame::ShowFrame() {
+  m_bVisible = TRUE;
+  ShowWindow(SW_SHOW);
+  SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow();
+}
+
+void CDlgMainFrame::ToggleShown() {
+  if (m_bVisible) {
+    m_bVisible = FALSE;
+    ShowWindow(SW_HIDE);
+  } else {
+    ShowFrame();
+  }
+}
+
+void CDlgMainFrame::RefreshPages(const CString& pageList) {
+  m_strPageList = pageList;
+  const auto& before = m_pManager->DisplayedPages();
+  IUIExtensionWindow* remembered =
+      m_nCurPage >= 0 && m_nCurPage < static_cast<int>(before.size()) ? before[m_nCurPage] : nullptr;
+  m_nCurPage = -1;
+  m_pManager->SetDisplayPages(pageList);
+  const auto& pages = m_pManager->DisplayedPages();
+  int position = -1;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (pages[i] == remembered) position = static_cast<int>(i);
+  // A page that stays current is shown again by the selection below.
+  if (remembered && position >= 0 && ::IsWindow(remembered->GetHwnd())) remembered->Show(FALSE);
+  m_header.RemoveAllButtons();
+  AddHeaderButtons();
+  if (pages.empty())
+    Invalidate();
+  else
+    PostMessage(WM_SELECT_PAGE, position >= 0 ? position : 0, 0);
+}
+
+void CDlgMainFrame::ExitClient() {
+  BOOL allow = TRUE;
+  const auto& pages = m_pManager->DisplayedPages();
+  int count = static_cast<int>(pages.size());
+  if (m_nCurPage >= 0 && m_nCurPage < count && ::IsWindow(pages[m_nCurPage]->GetHwnd())) {
+    if (!pages[m_nCurPage]->QueryClose(reinterpret_cast<LPARAM>(&allow))) return;
+    if (!allow) {
+      DestroyWindow();
+      return;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!::IsWindow(pages[i]->GetHwnd())) continue;
+    if (!pages[i]->QueryClose(reinterpret_cast<LPARAM>(&allow))) {
+      SelectPage(i);
+      return;
+    }
+    if (!allow) break;
+  }
+  DestroyWindow();
+}
+
+void CDlgMainFrame::FillMainMenu(CMenu& menu) {
+  menu.AppendMenu(MF_STRING, ID_MENU_SHOWHIDE, L"打开/隐藏");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_MENU_OPTIONS, L"配置选项...");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_MENU_NEWFEATURES, L"新版特性");
+  menu.AppendMenu(MF_STRING, ID_MENU_ABOUT, L"关于我们");
+  menu.AppendMenu(MF_STRING, ID_MENU_EXIT, L"退出");
+}
+
+void CDlgMainFrame::ShowTrayMenu() {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  FillMainMenu(menu);
+  POINT p;
+  ::GetCursorPos(&p);
+  // The menu closes when the user clicks elsewhere only if the frame is in front.
+  SetForegroundWindow();
+  menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RIGHTBUTTON, p.x, p.y, this);
+}
+
+BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case ID_CAPTION_MINIMIZE:
+      SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      return TRUE;
+    case ID_CAPTION_MAXIMIZE: {
+      const auto& pages = m_pManager->DisplayedPages();
+      IUIExtensionWindow* current =
+          m_nCurPage >= 0 && m_nCurPage < static_cast<int>(pages.size()) ? pages[m_nCurPage] : nullptr;
+      if (current) current->Show(FALSE);
+      ShowWindow(IsZoomed() ? SW_RESTORE : SW_SHOWMAXIMIZED);
+      if (current) current->Show(TRUE);
+      return TRUE;
+    }
+    case ID_CAPTION_CLOSE:
+      SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+      return TRUE;
+    case ID_CAPTION_MENU: {
+      CMenu menu;
+      menu.CreatePopupMenu();
+      FillMainMenu(menu);
+      CRect r;
+      GetWindowRect(&r);
+      menu.TrackPopupMenu(TPM_LEFTBUTTON, r.right - 150, r.top + 30, this);
+      return TRUE;
+    }
+    case ID_MENU_SHOWHIDE:
+      ToggleShown();
+      return TRUE;
+    case ID_CAPTION_SETTINGS:
+    case ID_MENU_OPTIONS: {
+      CDlgConfig dialog(m_pManager, this);
+      if (dialog.DoModal() == IDOK) RefreshPages(dialog.GetPageList());
+      return TRUE;
+    }
+    case ID_MENU_NEWFEATURES:
+      if (!ProgramLauncher::StartFromProgramFolder(CMySelfWindows::kPreviewProgram)) {
+        CDlgMsgBox box(MessageKind::kError, L"没有找到新版特性的预览程序。", m_strSoftName, L"确定", this);
+        box.DoModal();
+      }
+      return TRUE;
+    case ID_MENU_EXIT:
+      ExitClient();
+      return TRUE;
+  }
+  return CWnd::OnCommand(wParam, lParam);
+}
+
+void CDlgMainFrame::OnClose() {
+  m_bVisible = FALSE;
+  ShowWindow(SW_HIDE);
+}
+
+void CDlgMainFrame::OnDestroy() {
+  CMsgMananger::GetInstance()->CloseAll();
+  m_nCurPage = -1;
+  m_pManager->ReleaseExtensions();
+  m_tray.RemoveIcon();
+  CWnd::OnDestroy();
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) ::PostQuitMessage(0);
+}
+
+bool CDlgMainFrame::PostRemoteRequest(const std::string& line) {
+  if (!m_remote.Push(line)) return false;
+  return ::PostMessageW(m_hWnd, WM_REMOTE_REQUEST, 0, 0) != FALSE;
+}
+
+void CDlgMainFrame::TakeRemoteRequests() {
+  CRemoteRequests::Request request;
+  while (m_remote.Pop(request)) {
+    if (request.kind == CRemoteRequests::Request::kShow) {
+      DebugUtils::DebugPrintf(L"另一个客户端请求显示主窗口.\n");
+      ShowFrame();
+    } else {
+      DebugUtils::DebugPrintf(L"另一个客户端请求打开页面 %s.\n", request.page.GetString());
+      OpenPage(request.page);
+    }
+  }
+}
+
+BOOL CDlgMainFrame::PreTranslateMessage(MSG* msg) {
+  // Messages that carry pointers are honoured only when sent from this
+  // thread: posted ones are dropped before they reach the frame.
+  if (msg->hwnd == m_hWnd &&
+      (msg->message == WM_OPEN_PAGE || msg->message == WM_GET_PAGEWND || msg->message == WM_SHOW_NOTIFY))
+    return TRUE;
+  return CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CDlgMainFrame::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  bool pointers = message == WM_OPEN_PAGE || message == WM_GET_PAGEWND || message == WM_SHOW_NOTIFY;
+  if (pointers && (::InSendMessage() || !wParam)) return 1;
+  switch (message) {
+    case WM_SELECT_PAGE:
+      SelectPage(static_cast<int>(wParam));
+      return 0;
+    case WM_SKIN_CHANGED:
+      m_pManager->NotifySkinChanged(m_strSkinName);
+      BroadcastSkinChanged(m_hWnd);
+      Invalidate();
+      return 0;
+    case WM_SHOW_MAINWND:
+      ShowFrame();
+      return 0;
+    case WM_OPEN_PAGE: {
+      LPCWSTR name = reinterpret_cast<LPCWSTR>(wParam);
+      OpenPage(name);
+      IUIExtensionWindow* page = FindDisplayedPage(name);
+      if (lParam && page && ::IsWindow(page->GetHwnd()))
+        ::SendMessageW(page->GetHwnd(), WM_OPEN_PAGE, static_cast<WPARAM>(lParam), 0);
+      return 0;
+    }
+    case WM_GET_PAGEWND: {
+      IUIExtensionWindow* page = FindDisplayedPage(reinterpret_cast<LPCWSTR>(wParam));
+      if (!page) return 1;
+      if (lParam) *reinterpret_cast<HWND*>(lParam) = page->GetHwnd();
+      return 0;
+    }
+    case WM_SHOW_NOTIFY:
+      CMsgMananger::GetInstance()->ShowText(reinterpret_cast<LPCWSTR>(wParam));
+      return 0;
+    case WM_TRAY_NOTIFY:
+      if (lParam == WM_RBUTTONUP)
+        ShowTrayMenu();
+      else if (lParam == WM_LBUTTONDBLCLK)
+        SendMessage(WM_COMMAND, ID_MENU_SHOWHIDE, 0);
+      return 1;
+    case WM_REMOTE_REQUEST:
+      TakeRemoteRequests();
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT CDlgMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SELECT_PAGE:
+    case WM_SKIN_CHANGED:
+    case WM_SHOW_MAINWND:
+    case WM_OPEN_PAGE:
+    case WM_GET_PAGEWND:
+    case WM_SHOW_NOTIFY:
+    case WM_TRAY_NOTIFY:
+    case WM_REMOTE_REQUEST:
+      return OnPrivateMessage(message, wParam, lParam);
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DeskhubApi.h"
+
+#include <ui/Wnd.h>
+
+// The client's modal message box, sized to its text: 300 pixels wide, or 500
+// when the message is 200 pixels or more on one line, and as high as the
+// wrapped message (up to kMaxTextHeight; a longer text is cut) plus its
+// buttons. DoModal answers IDOK (the one button of kinds 0 to 3), IDYES or IDNO
+// (a question's two buttons) or IDCANCEL (the close button).
+class DESKHUB_API CDlgMsgBox : public CWnd {
+ public:
+  static constexpr UINT kCloseId = 4002;
+  static constexpr int kButtonWidth = 80;
+  static constexpr int kButtonHeight = 24;
+  static constexpr int kMaxTextHeight = 480;
+
+  CDlgMsgBox(int kind, LPCWSTR message, LPCWSTR title, LPCWSTR firstButton, CWnd* parent = nullptr,
+             LPCWSTR secondButton = L"");
+
+  int DoModal();
+
+  // The layout for a message: the box's size and the buttons' left edges and
+  // top (second left -1 when there is one button).
+  struct Layout {
+    int width = 0;
+    int height = 0;
+    int buttonTop = 0;
+    int firstLeft = 0;
+    int secondLeft = -1;
+  };
+  static Layout Measure(int kind, const CString& message);
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnPaint() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnClose() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int m_nKind;
+  CString m_strTitle;
+  CString m_strMessage;
+  CString m_strFirst;
+  CString m_strSecond;
+  CWnd* m_pParent;
+  CWnd m_btnClose;
+  CWnd m_btnFirst;
+  CWnd m_btnSecond;
+  Layout m_layout;
+};

@@ -1,0 +1,364 @@
+#include "ClientTestFolder.h"
+
+#include "DeskhubResource.h"
+#include "config/ClientSettings.h"
+#include "config/DlgConfig.h"
+#include "extensions/UIExtensionMgr.h"
+#include "frame/DlgMainFrame.h"
+#include "messages/DlgNotifyBox.h"
+#include "messages/MsgMananger.h"
+
+#include <ClientMessages.h>
+#include <PageMessages.h>
+
+#include <ui/Input.h>
+#include <ui/Modal.h>
+#include <ui/Profile.h>
+#include <ui/Resources.h>
+#include <ui/TrayIcon.h>
+#include <ui/WinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using testpages::Behaviours;
+using testpages::EventsWith;
+
+class MainFrameTest : public ClientTestFolder {
+ protected:
+  void SetUp() override {
+    ClientTestFolder::SetUp();
+    AddLibrary("Good", "Panelhost.so");
+    WriteUISettings("Panelhost");
+    m_mgr.SetFolders(Wide(sysDir), Wide(libDir));
+  }
+  void TearDown() override {
+    if (m_frame.GetSafeHwnd()) m_frame.DestroyWindow();
+    ktn::ui::PumpMessages();
+    CMsgMananger::GetInstance()->ResetForTest();
+    CSystemTray::SetShellForTest(nullptr);
+    ClientTestFolder::TearDown();
+  }
+  void Create(const wchar_t* pages = L"A,B,C") {
+    m_frame.SetPageList(pages);
+    m_frame.SetSoftName(L"Kestran 客户端");
+    ASSERT_TRUE(m_frame.CreateFrame());
+    ktn::ui::PumpMessages();
+  }
+  IUIExtensionWindow* Page(const wchar_t* name) { return m_mgr.FindWindow(name, L""); }
+  LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0) { return m_frame.SendMessage(message, w, l); }
+
+  CUIExtensionMgr m_mgr;
+  CDlgMainFrame m_frame{&m_mgr};
+};
+
+TEST_F(MainFrameTest, TheFirstPageBecomesCurrentAndFillsThePageArea) {
+  Create();
+  CRect client;
+  m_frame.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), CDlgMainFrame::kWidth);
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+  EXPECT_EQ(m_frame.Header().GetSelected(), 0);
+  HWND a = Page(L"A")->GetHwnd();
+  ASSERT_TRUE(::IsWindow(a));
+  EXPECT_TRUE(::IsWindowVisible(a));
+  EXPECT_EQ(::GetParent(a), m_frame.PageArea().GetSafeHwnd());
+  // The page area: below the caption and header, above the status band.
+  EXPECT_EQ(EventsWith(L":A:create"), (std::vector<std::wstring>{L"Panelhost:A:create 878x511"}));
+  EXPECT_EQ(Page(L"B")->GetHwnd(), nullptr);  // made when first shown
+}
+
+TEST_F(MainFrameTest, SwitchingAsksTheNewPageFirstAndARefusalChangesNothing) {
+  Create();
+  testpages::Events().clear();
+  EXPECT_TRUE(m_frame.SelectPage(1));
+  EXPECT_EQ(testpages::Events(),
+            (std::vector<std::wstring>{L"Panelhost:B:activate", L"Panelhost:A:deactivate", L"Panelhost:A:left",
+                                       L"Panelhost:B:create 878x511", L"Panelhost:B:shown"}));
+  EXPECT_FALSE(::IsWindowVisible(Page(L"A")->GetHwnd()));
+
+  struct Case {
+    const wchar_t* page;
+    int behaviour;
+    int index;
+    const char* what;
+  };
+  const Case cases[] = {
+      {L"Panelhost:C", testpages::kRefuseActivate, 2, "the new page refuses"},
+      {L"Panelhost:B", testpages::kRefuseActivate, 2, "the current page refuses to leave"},
+      {L"Panelhost:C", 0, 1, "the current index again"},
+      {L"Panelhost:C", 0, 3, "past the end"},
+      {L"Panelhost:C", 0, -1, "before the start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Behaviours().clear();
+    Behaviours()[c.page] = c.behaviour;
+    // A click on the button marks it at once; the refusal puts the mark back.
+    m_frame.Header().SelectButton(c.index);
+    Send(WM_SELECT_PAGE, static_cast<WPARAM>(c.index));
+    EXPECT_EQ(m_frame.GetCurrentPage(), 1);
+    EXPECT_EQ(m_frame.Header().GetSelected(), 1);
+    EXPECT_TRUE(::IsWindowVisible(Page(L"B")->GetHwnd()));
+    EXPECT_EQ(Page(L"C")->GetHwnd(), nullptr);
+  }
+}
+
+TEST_F(MainFrameTest, PrivateMessagesFindAndOpenPagesByTheirExactName) {
+  Create();
+  HWND found = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(Send(WM_GET_PAGEWND, reinterpret_cast<WPARAM>(L"C"), reinterpret_cast<LPARAM>(&found)), 0);
+  EXPECT_EQ(found, nullptr);  // displayed but never shown
+  EXPECT_EQ(Send(WM_GET_PAGEWND, reinterpret_cast<WPARAM>(L"c"), reinterpret_cast<LPARAM>(&found)), 1);
+  EXPECT_EQ(Send(WM_GET_PAGEWND, reinterpret_cast<WPARAM>(L"A"), reinterpret_cast<LPARAM>(&found)), 0);
+  EXPECT_EQ(found, Page(L"A")->GetHwnd());
+
+  m_frame.ShowWindow(SW_HIDE);
+  Send(WM_OPEN_PAGE, reinterpret_cast<WPARAM>(L"c"));
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  EXPECT_FALSE(m_frame.IsWindowVisible());
+  testpages::Events().clear();
+  Send(WM_OPEN_PAGE, reinterpret_cast<WPARAM>(L"C"), 42);
+  EXPECT_EQ(m_frame.GetCurrentPage(), 2);
+  EXPECT_TRUE(m_frame.IsWindowVisible());
+  EXPECT_TRUE(m_frame.IsShownByUser());
+  EXPECT_EQ(EventsWith(L"value"), (std::vector<std::wstring>{L"Panelhost:C:value 42"}));
+}
+
+TEST_F(MainFrameTest, PointerMessagesFromElsewhereAreNotHonoured) {
+  Create();
+  // Posted: the text may be gone when it arrives.
+  m_frame.PostMessage(WM_OPEN_PAGE, reinterpret_cast<WPARAM>(L"C"));
+  m_frame.PostMessage(WM_SHOW_NOTIFY, reinterpret_cast<WPARAM>(L"posted"));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  EXPECT_EQ(CMsgMananger::GetInstance()->GetOpenBox(), nullptr);
+  // Sent from another thread.
+  LRESULT answer = 0;
+  HWND frame = m_frame.GetSafeHwnd();
+  std::thread other([&] { answer = ::SendMessageW(frame, WM_OPEN_PAGE, reinterpret_cast<WPARAM>(L"C"), 0); });
+  while (answer == 0) {
+    ktn::ui::PumpMessages();
+    std::this_thread::yield();
+  }
+  other.join();
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  // Another process asks by name only, and only for what it may ask.
+  EXPECT_TRUE(m_frame.PostRemoteRequest("open B"));
+  EXPECT_FALSE(m_frame.PostRemoteRequest("close"));
+  EXPECT_FALSE(m_frame.PostRemoteRequest("open "));
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(m_frame.GetCurrentPage(), 1);
+}
+
+TEST_F(MainFrameTest, ExitAsksThePagesFirst) {
+  struct Case {
+    const char* what;
+    std::map<std::wstring, int> behaviours;
+    bool closes;
+    int current;                     // afterwards, when it stays
+    std::vector<std::wstring> asked; // pages asked, in order
+  };
+  const Case cases[] = {
+      {"everyone agrees", {}, true, -1, {L"B", L"A", L"B"}},
+      {"the current page refuses", {{L"Panelhost:B", testpages::kRefuseClose}}, false, 1, {L"B"}},
+      {"another page refuses and becomes current", {{L"Panelhost:A", testpages::kRefuseClose}}, false, 0,
+       {L"B", L"A"}},
+      {"the current page lets it close at once", {{L"Panelhost:B", testpages::kCloseAtOnce}}, true, -1, {L"B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (m_frame.GetSafeHwnd()) m_frame.DestroyWindow();
+    testpages::Reset();
+    Create();
+    m_frame.SelectPage(1);
+    testpages::Events().clear();
+    Behaviours() = c.behaviours;
+    Send(WM_COMMAND, CDlgMainFrame::ID_MENU_EXIT);
+    std::vector<std::wstring> asked;
+    for (const std::wstring& e : EventsWith(L":query")) asked.push_back(e.substr(10, 1));
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(m_frame.GetSafeHwnd() == nullptr, c.closes);
+    if (!c.closes) EXPECT_EQ(m_frame.GetCurrentPage(), c.current);
+    if (c.closes) EXPECT_FALSE(EventsWith(L"extension release").empty());
+  }
+}
+
+TEST_F(MainFrameTest, ASkinChangeReachesTheExtensionsAndEveryPageWindow) {
+  m_frame.SetSkinName(L"蓝色");
+  Create();
+  m_frame.SelectPage(2);
+  testpages::Events().clear();
+  Send(WM_SKIN_CHANGED);
+  EXPECT_EQ(testpages::Events(), (std::vector<std::wstring>{L"Panelhost:-:skin 蓝色", L"Panelhost:A:repaint for the skin",
+                                                            L"Panelhost:C:repaint for the skin"}));
+}
+
+TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {
+  Create();
+  m_frame.SelectPage(2);
+  Send(WM_COMMAND, CDlgMainFrame::ID_CAPTION_CLOSE);
+  EXPECT_FALSE(m_frame.IsWindowVisible());
+  EXPECT_FALSE(m_frame.IsShownByUser());
+  ASSERT_TRUE(ktn::ui::ClickTrayIcon(m_frame.GetSafeHwnd(), CSystemTray::kIconId, WM_LBUTTONDBLCLK));
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(m_frame.IsWindowVisible());
+  EXPECT_EQ(m_frame.GetCurrentPage(), 2);
+  // The same menu command hides it again.
+  Send(WM_COMMAND, CDlgMainFrame::ID_MENU_SHOWHIDE);
+  EXPECT_FALSE(m_frame.IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, RefreshingPagesKeepsTheCurrentOneWhenItStays) {
+  Create();
+  m_frame.SelectPage(1);
+  HWND b = Page(L"B")->GetHwnd();
+  m_frame.RefreshPages(L"B,C");
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  EXPECT_EQ(Page(L"B")->GetHwnd(), b);
+  EXPECT_TRUE(::IsWindowVisible(b));
+  EXPECT_FALSE(::IsWindow(Page(L"A")->GetHwnd()));
+  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"B"));
+  m_frame.RefreshPages(L"A");
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(m_frame.GetCurrentPage(), 0);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);
+  m_frame.RefreshPages(L"");
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(m_frame.GetCurrentPage(), -1);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+}
+
+TEST_F(MainFrameTest, TheTrayIconComesBackAndAFailedAddLeavesTheWindowReachable) {
+  Create();
+  auto ours = [&] {
+    for (const ktn::ui::TrayIcon& i : ktn::ui::TrayIcons())
+      if (i.hwnd == m_frame.GetSafeHwnd()) return std::optional<ktn::ui::TrayIcon>(i);
+    return std::optional<ktn::ui::TrayIcon>();
+  };
+  ASSERT_TRUE(ours());
+  HICON icon = ours()->icon;
+  EXPECT_NE(icon, nullptr);
+  EXPECT_EQ(ours()->tip, L"Kestran 客户端");
+  ktn::ui::RestartTaskbar();
+  EXPECT_FALSE(ours());
+  ktn::ui::PumpMessages();
+  ASSERT_TRUE(ours());
+  EXPECT_EQ(ours()->icon, icon);
+  SIZE size{};
+  EXPECT_TRUE(::GetIconSize(ours()->icon, &size));  // still a live icon
+  EXPECT_EQ(ours()->tip, L"Kestran 客户端");
+  // A work-area change refreshes the icon that is there.
+  int adds = 0, modifies = 0;
+  CSystemTray::SetShellForTest([&](DWORD m, NOTIFYICONDATAW* d) {
+    (m == NIM_ADD ? adds : modifies) += m == NIM_ADD || m == NIM_MODIFY;
+    return ::Shell_NotifyIconW(m, d);
+  });
+  m_frame.Tray().SendMessage(0x001A, 0x002F, 0);
+  EXPECT_EQ(adds, 0);
+  EXPECT_EQ(modifies, 1);
+  EXPECT_TRUE(ours());
+  m_frame.DestroyWindow();
+  EXPECT_FALSE(ours());
+
+  // No tray at start: the frame still comes, and the icon with the next tray.
+  bool refuse = true;
+  CSystemTray::SetShellForTest([&](DWORD m, NOTIFYICONDATAW* d) { return refuse ? FALSE : ::Shell_NotifyIconW(m, d); });
+  Create();
+  EXPECT_TRUE(m_frame.IsWindowVisible() || m_frame.GetSafeHwnd());
+  EXPECT_FALSE(m_frame.Tray().IsShown());
+  EXPECT_FALSE(ours());
+  refuse = false;
+  ktn::ui::RestartTaskbar();
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(m_frame.Tray().IsShown());
+  EXPECT_TRUE(ours());
+  // The stand-in shell sees this test's locals: it goes before they do.
+  m_frame.DestroyWindow();
+  CSystemTray::SetShellForTest(nullptr);
+}
+
+TEST_F(MainFrameTest, ATipIsCutTo127Characters) {
+  std::wstring longName(200, L'名');
+  m_frame.SetPageList(L"A");
+  m_frame.SetSoftName(longName.c_str());
+  ASSERT_TRUE(m_frame.CreateFrame());
+  for (const ktn::ui::TrayIcon& i : ktn::ui::TrayIcons())
+    if (i.hwnd == m_frame.GetSafeHwnd()) EXPECT_EQ(i.tip, longName.substr(0, 127));
+}
+
+}  // namespace
+
+namespace {
+
+class ConfigDialogTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ktn::ui::ResetMemoryProfile();
+  }
+  void TearDown() override {
+    ktn::ui::SetModalResponder(nullptr);
+    MainFrameTest::TearDown();
+  }
+  // Opens the configuration from the menu; the responder presses a list
+  // button (0 for none), notes the rows and ends the dialog with `end`.
+  void Configure(UINT button, UINT end) {
+    bool done = false;
+    ktn::ui::SetModalResponder([&](HWND dlg) {
+      if (done) return false;
+      done = true;
+      auto* config = dynamic_cast<CDlgConfig*>(CWnd::FromHandlePermanent(dlg));
+      if (!config) return false;
+      CListCtrl& list = config->Page().List();
+      m_rows.clear();
+      for (int row = 0; row < list.GetItemCount(); ++row)
+        m_rows.push_back(std::wstring(list.GetItemText(row, 0)) + L"|" + std::wstring(list.GetItemText(row, 1)) +
+                         (list.GetCheck(row) ? L" checked" : L""));
+      if (button) config->Page().SendMessage(WM_COMMAND, button, 0);
+      ::PostMessageW(dlg, WM_COMMAND, end, 0);
+      return true;
+    });
+    Send(WM_COMMAND, CDlgMainFrame::ID_MENU_OPTIONS);
+    ktn::ui::PumpMessages();
+  }
+  std::vector<std::wstring> m_rows;
+};
+
+TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
+  CWinApp app(L"deskhub");
+  Create(L"B|Panelhost.so");
+  Configure(IDC_SELECT_NONE, IDCANCEL);
+  // Only the panel's pages are listed; the built-in ones never are.
+  EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so", L"B|Panelhost.so checked", L"C|Panelhost.so"}));
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);  // cancelled: nothing changed
+
+  Configure(IDC_INVERT, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 2);
+  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"A"));
+  EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+            CString(L"A|Panelhost.so,C|Panelhost.so"));
+
+  // No page at all is kept as such, not read back as every page.
+  Configure(IDC_SELECT_NONE, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.GetCurrentPage(), -1);
+  CString saved = app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry);
+  EXPECT_EQ(saved, CString(CClientSettings::kNoPages));
+  CStringArray specialties;
+  specialties.Add(L"A");
+  EXPECT_EQ(CClientSettings::FilterPageList(saved, specialties), CString(L""));
+
+  Configure(IDC_SELECT_ALL, IDOK);
+  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+}
+
+}  // namespace
