@@ -79,7 +79,7 @@ TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   EXPECT_TRUE(has(out, "图库管理对话框(园林)暂未提供。")) << out;
   EXPECT_TRUE(has(out, "图库管理对话框(建筑)暂未提供。")) << out;
   // After the unload the command is unknown to the host.
-  const size_t unload = out.find("ARX U");
+  const size_t unload = out.find("Sharedkit.arx 已卸载");
   ASSERT_NE(unload, std::string::npos) << out;
   EXPECT_FALSE(has(out.substr(unload), "Kestran-Benchset 建筑统计表.")) << out;
 }
