@@ -280,6 +280,7 @@ bool CGalleryFolderReader::InsertBlockReference(LPCTSTR lpszItem, const AcGeMatr
     delete ref;
     return false;
   }
+  ref->close();
   return true;
 }
 
