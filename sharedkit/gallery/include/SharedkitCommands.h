@@ -5,23 +5,23 @@
 
 namespace SharedkitCommands {
 
-void ExportGallery();          // KTN_DT
-void RescaleBlocks();          // KTN_TZTK
-void OpenWebSite();            // KTN_BZ
-void CheckUpdate();            // KTN_SJ
-void PlantSchedule();          // KTN_YLB
-void MunicipalNotice();        // KTN_SZB
-void InstallationNotice();     // KTN_AZB
-void DecorationNotice();       // KTN_ZSB
-void StructureNotice();        // KTN_JGB
-void ArchitectureNotice();     // KTN_JZB
-void DrawTable();              // KTN_BG
-void LandscapeGallery();       // KTN_YL
-void MunicipalGallery();       // KTN_SZ
-void InstallationGallery();    // KTN_AZ
-void DecorationGallery();      // KTN_ZS
-void StructureGallery();       // KTN_JG
-void ArchitectureGallery();    // KTN_JZ
+AFX_EXT_CLASS void ExportGallery();          // KTN_DT
+AFX_EXT_CLASS void RescaleBlocks();          // KTN_TZTK
+AFX_EXT_CLASS void OpenWebSite();            // KTN_BZ
+AFX_EXT_CLASS void CheckUpdate();            // KTN_SJ
+AFX_EXT_CLASS void PlantSchedule();          // KTN_YLB
+AFX_EXT_CLASS void MunicipalNotice();        // KTN_SZB
+AFX_EXT_CLASS void InstallationNotice();     // KTN_AZB
+AFX_EXT_CLASS void DecorationNotice();       // KTN_ZSB
+AFX_EXT_CLASS void StructureNotice();        // KTN_JGB
+AFX_EXT_CLASS void ArchitectureNotice();     // KTN_JZB
+AFX_EXT_CLASS void DrawTable();              // KTN_BG
+AFX_EXT_CLASS void LandscapeGallery();       // KTN_YL
+AFX_EXT_CLASS void MunicipalGallery();       // KTN_SZ
+AFX_EXT_CLASS void InstallationGallery();    // KTN_AZ
+AFX_EXT_CLASS void DecorationGallery();      // KTN_ZS
+AFX_EXT_CLASS void StructureGallery();       // KTN_JG
+AFX_EXT_CLASS void ArchitectureGallery();    // KTN_JZ
 
 // The address KTN_BZ opens: [Product] HomePage of the product's ini, else the product's site.
 AFX_EXT_CLASS CString GetProductWebSite();
