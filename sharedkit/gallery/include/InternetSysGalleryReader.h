@@ -12,6 +12,7 @@
 #include <win/CriticalSection.h>
 #include <win/Platform.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ class AFX_EXT_CLASS CInternetSysGalleryReader : public CSafeSingleton<CInternetS
   // (WebSite + RemoteSysFileName, LocalSysFileName) on every load. A change resets the refresh.
   void SetSource(LPCTSTR lpszUrl, LPCTSTR lpszLocalName);
   int GetLoadState() const;
-  // How long the host's main thread waits for the information file (15 s unless set).
+  // How long the host's main thread waits for the information file or an item's download (15 s
+  // unless set).
   static void SetDownloadTimeLimit(DWORD dwMilliseconds);
 
   // Reads an information file's text into a map (the fuzz target's door too); false when it
@@ -76,6 +78,9 @@ class AFX_EXT_CLASS CInternetSysGalleryReader : public CSafeSingleton<CInternetS
   bool FindItem(LPCTSTR lpszGallery, const CString& strKey, CString& strWebSite, CGalleryInfoItem& item,
                 LPTSTR lpszError);
   bool FetchInfoFile(const CString& strUrl, const CString& strFolder, const CString& strName, LPTSTR lpszError);
+  // Runs the work on a thread and waits for it at most the time limit; a thread still running
+  // then is handed back in hLate (the error buffer gets the timeout text).
+  bool RunLimited(const std::function<bool(LPTSTR)>& work, LPTSTR lpszError, LPCTSTR lpszTimeout, HANDLE& hLate);
 
   GalleryMap m_galleries;
   int m_nRefreshMinute = -1;
@@ -85,6 +90,8 @@ class AFX_EXT_CLASS CInternetSysGalleryReader : public CSafeSingleton<CInternetS
   int m_nLoadState = kNeverLoaded;
   // A fetch of the information file that outlived its time limit: waited for at destruction.
   HANDLE m_hLateFetch = nullptr;
+  // Item downloads that outlived their time limit, waited for at destruction.
+  std::vector<HANDLE> m_lateDownloads;
 };
 
 extern template class CSafeSingleton<CInternetSysGalleryReader>;

@@ -10,6 +10,7 @@
 #include <xml/XTPPropExchangeXMLNode.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "DebugUtils.h"
@@ -57,19 +58,32 @@ CString ItemKey(LPCTSTR lpszFolder, LPCTSTR lpszItem) {
   return folder + (lpszItem ? lpszItem : _T(""));
 }
 
-// The information file's download, on a thread of its own so that the host's main thread waits
-// for it no longer than the time limit. The thread holds its own reference to the job.
-struct FetchJob {
-  CString url, folder, name;
+// Network work the host's main thread waits for no longer than the time limit, on a thread of its
+// own. The thread holds its own reference to the job, so a job that outlives the wait ends by
+// itself; the reader waits for such threads before it goes.
+struct LimitedJob {
+  std::function<bool(LPTSTR)> work;
   TCHAR error[260] = {0};
   bool ok = false;
 };
 
-unsigned __stdcall FetchThread(void* p) {
-  std::unique_ptr<std::shared_ptr<FetchJob>> ref(static_cast<std::shared_ptr<FetchJob>*>(p));
-  FetchJob& job = **ref;
-  job.ok = InternetUtils::RepeatDownload(job.url, job.folder, job.name, 3, job.error) > 0;
+unsigned __stdcall LimitedThread(void* p) {
+  std::unique_ptr<std::shared_ptr<LimitedJob>> ref(static_cast<std::shared_ptr<LimitedJob>*>(p));
+  LimitedJob& job = **ref;
+  job.ok = job.work(job.error);
   return 0;
+}
+
+// Both files of an item under names of their own, taking the item's names only when both came.
+bool DownloadBoth(const CString& dwgUrl, const CString& sldUrl, const CString& base, LPTSTR lpszError) {
+  const CString dwgPart = base + _T(".dwg.part"), sldPart = base + _T(".sld.part");
+  bool ok = InternetUtils::Download(dwgUrl, dwgPart, lpszError) > 0 && InternetUtils::Download(sldUrl, sldPart, lpszError) > 0;
+  if (ok) ok = MoveFileExW(dwgPart, base + _T(".dwg"), MOVEFILE_REPLACE_EXISTING) &&
+               MoveFileExW(sldPart, base + _T(".sld"), MOVEFILE_REPLACE_EXISTING);
+  DeleteFileW(dwgPart);
+  DeleteFileW(sldPart);
+  if (!ok && lpszError && !lpszError[0]) SetError(lpszError, _T("下载图库文件出错！"));
+  return ok;
 }
 
 bool ReadClass(CXTPPropExchange* pClass, CString& name, CGalleryInfoClass& record) {
@@ -123,6 +137,10 @@ CInternetSysGalleryReader::~CInternetSysGalleryReader() {
     WaitForSingleObject(m_hLateFetch, INFINITE);
     CloseHandle(m_hLateFetch);
   }
+  for (HANDLE late : m_lateDownloads) {
+    WaitForSingleObject(late, INFINITE);
+    CloseHandle(late);
+  }
 }
 
 void CInternetSysGalleryReader::SetDownloadTimeLimit(DWORD dwMilliseconds) { g_downloadTimeLimit = dwMilliseconds; }
@@ -165,6 +183,27 @@ bool CInternetSysGalleryReader::ParseGalleryInfoFile(LPCTSTR lpszFile, GalleryMa
   return ReadInfo(px, map);
 }
 
+bool CInternetSysGalleryReader::RunLimited(const std::function<bool(LPTSTR)>& work, LPTSTR lpszError,
+                                           LPCTSTR lpszTimeout, HANDLE& hLate) {
+  auto job = std::make_shared<LimitedJob>();
+  job->work = work;
+  auto* ref = new std::shared_ptr<LimitedJob>(job);
+  HANDLE thread = (HANDLE)_beginthreadex(nullptr, 0, &LimitedThread, ref, 0, nullptr);
+  if (!thread) {
+    delete ref;
+    SetError(lpszError, _T("无法启动下载线程！"));
+    return false;
+  }
+  if (WaitForSingleObject(thread, g_downloadTimeLimit) != WAIT_OBJECT_0) {
+    hLate = thread;
+    SetError(lpszError, lpszTimeout);
+    return false;
+  }
+  CloseHandle(thread);
+  if (!job->ok) SetError(lpszError, job->error);
+  return job->ok;
+}
+
 bool CInternetSysGalleryReader::FetchInfoFile(const CString& strUrl, const CString& strFolder, const CString& strName,
                                               LPTSTR lpszError) {
   if (m_hLateFetch) {
@@ -176,25 +215,9 @@ bool CInternetSysGalleryReader::FetchInfoFile(const CString& strUrl, const CStri
     CloseHandle(m_hLateFetch);
     m_hLateFetch = nullptr;
   }
-  auto job = std::make_shared<FetchJob>();
-  job->url = strUrl;
-  job->folder = strFolder;
-  job->name = strName;
-  auto* ref = new std::shared_ptr<FetchJob>(job);
-  HANDLE thread = (HANDLE)_beginthreadex(nullptr, 0, &FetchThread, ref, 0, nullptr);
-  if (!thread) {
-    delete ref;
-    SetError(lpszError, _T("无法启动下载图库信息的线程！"));
-    return false;
-  }
-  if (WaitForSingleObject(thread, g_downloadTimeLimit) != WAIT_OBJECT_0) {
-    m_hLateFetch = thread;
-    SetError(lpszError, _T("下载图库信息Xml文件超时！"));
-    return false;
-  }
-  CloseHandle(thread);
-  if (!job->ok) SetError(lpszError, job->error);
-  return job->ok;
+  return RunLimited(
+      [=](LPTSTR error) { return InternetUtils::RepeatDownload(strUrl, strFolder, strName, 3, error) > 0; },
+      lpszError, _T("下载图库信息Xml文件超时！"), m_hLateFetch);
 }
 
 bool CInternetSysGalleryReader::LoadGalleryInfo(LPTSTR lpszError, bool bForce) {
@@ -362,16 +385,16 @@ bool CInternetSysGalleryReader::DownloadItem(LPCTSTR lpszGallery, LPCTSTR lpszFo
     return false;
   }
   // Both files arrive under names of their own and take the item's names only when both came:
-  // a failed download leaves the item as it was.
-  const CString base = lpszLocalBase;
-  const CString dwgPart = base + _T(".dwg.part"), sldPart = base + _T(".sld.part");
-  bool ok = InternetUtils::Download(site + item.strDwgFile, dwgPart, lpszError) > 0 &&
-            InternetUtils::Download(site + item.strSldFile, sldPart, lpszError) > 0;
-  if (ok) ok = MoveFileExW(dwgPart, base + _T(".dwg"), MOVEFILE_REPLACE_EXISTING) &&
-               MoveFileExW(sldPart, base + _T(".sld"), MOVEFILE_REPLACE_EXISTING);
-  DeleteFileW(dwgPart);
-  DeleteFileW(sldPart);
-  if (!ok && lpszError && !lpszError[0]) SetError(lpszError, _T("下载图库文件出错！"));
+  // a failed download leaves the item as it was. The host's main thread waits for them no
+  // longer than the time limit; a download that takes longer completes the item by itself.
+  const CString dwgUrl = site + item.strDwgFile, sldUrl = site + item.strSldFile, base = lpszLocalBase;
+  HANDLE late = nullptr;
+  bool ok = RunLimited([=](LPTSTR error) { return DownloadBoth(dwgUrl, sldUrl, base, error); }, lpszError,
+                       _T("下载图库文件超时！"), late);
+  if (late) {
+    CSingleLock lock(&m_lock, TRUE);
+    m_lateDownloads.push_back(late);
+  }
   return ok;
 }
 

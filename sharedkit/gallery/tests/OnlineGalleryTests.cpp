@@ -203,7 +203,24 @@ TEST_F(OnlineGalleryTest, ASlowServerDoesNotHoldTheMainThreadPastItsLimit) {
   EXPECT_FALSE(reader.LoadGalleryInfo(error, true));
   EXPECT_EQ(CString(error), CString(L"上一次下载图库信息Xml文件尚未结束！"));
   service->ReleaseStalls();
-  // The reader waits for its late fetch when it goes.
+
+  // An item whose drawing stalls: the caller has its answer at the limit, the old item stays.
+  CInternetSysGalleryReader::SetDownloadTimeLimit(15000);
+  CInternetSysGalleryReader loaded;
+  loaded.SetSource(url("/GallerySys.xml"), L"GallerySys.xml");
+  ASSERT_TRUE(loaded.LoadGalleryInfo(error, true)) << CString(error).GetString();
+  CInternetSysGalleryReader::SetDownloadTimeLimit(300);
+  const std::string base = install() + "/Gallery/园林/乔木";
+  std::filesystem::create_directories(base);
+  Write(base + "/银杏.dwg", "old dwg");
+  service->SetFault("/g/a.dwg", {ktn::Fault::StallAt, 2, 1});
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(loaded.DownloadItem(L"园林", L"乔木", L"银杏", L"C:\\Kestran\\Gallery\\园林\\乔木\\银杏", error));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(CString(error), CString(L"下载图库文件超时！"));
+  EXPECT_EQ(Read(base + "/银杏.dwg"), "old dwg");
+  service->ReleaseStalls();
+  // The readers wait for their late work when they go.
 }
 
 namespace {
