@@ -164,7 +164,8 @@ int DrawSldBytesToDC(const SldDrawParams& params, const unsigned char* data, siz
     DeleteObject(background);
   }
   if (params.nFlags & SLD_SUNKEN) {
-    DrawEdge(dc, &rc, EDGE_SUNKEN, BF_RECT);
+    RECT edge = rc;  // drawn on a copy: the rectangle shrinks by the edge's width once
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
     InflateRect(&rc, -2, -2);
     if (rc.right <= rc.left || rc.bottom <= rc.top) return SLD_OK;
   }

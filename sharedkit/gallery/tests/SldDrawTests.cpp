@@ -138,6 +138,33 @@ TEST(SldDraw, OffsetsInsetTheArea) {
   EXPECT_EQ(box.bottom, 101);
 }
 
+TEST(SldDraw, BackgroundAndEdgeFlags) {
+  const std::string dot = header(99, 99) + color(1) + vector(50, 50, 50, 50) + kEnd;
+  Canvas dark(100, 100);
+  ASSERT_EQ(dark.draw(dot, SLD_BKCOLOR), SLD_OK);
+  EXPECT_EQ(dark.at(0, 0), RGB(0, 0, 0)) << "the background colour of the parameters, black unless set";
+  struct Case {
+    UINT flags;
+    COLORREF corner;  // what (1,1) shows afterwards on a canvas painted green first
+  } cases[] = {
+      {SLD_NOBACKGROUND, RGB(0, 255, 0)},
+      {0, RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(100, 100);
+    ASSERT_EQ(canvas.draw(header(99, 99) + color(3) + vector(0, 0, 99, 99) + kEnd, SLD_STRETCH), SLD_OK);
+    ASSERT_EQ(canvas.at(1, 98), RGB(0, 255, 0));
+    ASSERT_EQ(canvas.draw(dot, c.flags), SLD_OK);
+    EXPECT_EQ(canvas.at(1, 98), c.corner) << c.flags;
+  }
+  // A sunken edge: the slide is drawn inside it, the edge's pixels are not black.
+  Canvas edged(100, 100);
+  ASSERT_EQ(edged.draw(header(99, 99) + color(1) + vector(0, 0, 99, 0) + kEnd, SLD_SUNKEN), SLD_OK);
+  EXPECT_NE(edged.at(50, 99), RGB(0, 0, 0));
+  EXPECT_NE(edged.at(50, 99), kRed) << "the edge, not the slide, on the outer row";
+  EXPECT_EQ(edged.at(50, 97), kRed) << "the slide's bottom line just inside the edge";
+}
+
 TEST(SldDraw, RelativeVectorsUnusedKindsAndFills) {
   Canvas c(100, 100);
   // A vector to set the last point (10,10); a common-endpoint vector (+20, 0) from there; a record
