@@ -171,13 +171,15 @@ TEST(BlockDrawing, InsertRefusalsLeaveTheDatabaseAlone) {
   SourceDrawing src;
   AcDbDatabase db;
   makeBlock(db, L"平面", {});
+  // The source holds a block "门" of its own: a new "门" made from it would contain itself.
+  makeBlock(db, L"门", {new AcDbPoint(AcGePoint3d(3, 3, 0))});
   size_t slots = db.numSlots();
   struct Case {
     const wchar_t* name;
     AcDbDatabase* source;
     Acad::ErrorStatus expected;
   } cases[] = {
-      {L"平面", &src.db, Acad::eDuplicateRecordName},
+      {L"门", &src.db, Acad::eIllegalReplacement},
       {L"平面", nullptr, Acad::eInvalidInput},
       {L"其它", &db, Acad::eInvalidInput},
       {L"", &src.db, Acad::eInvalidInput},
@@ -190,6 +192,34 @@ TEST(BlockDrawing, InsertRefusalsLeaveTheDatabaseAlone) {
     EXPECT_TRUE(id.isNull()) << c.name;
     EXPECT_EQ(db.numSlots(), slots) << c.name;
   }
+}
+
+TEST(BlockDrawing, InsertUnderAnExistingNameRedefinesTheBlockInPlace) {
+  SourceDrawing src;
+  AcDbDatabase db;
+  AcDbObjectId old = makeBlock(db, L"平面", {new AcDbPoint(AcGePoint3d(7, 7, 0)), new AcDbLine(AcGePoint3d(), AcGePoint3d(1, 1, 0))});
+  std::vector<AcDbObjectId> oldEntities = object<AcDbBlockTableRecord>(old)->entityIds();
+  AcDbObjectId ref = add(db, new AcDbBlockReference(AcGePoint3d(50, 50, 0), old));
+
+  AcDbObjectId id;
+  ASSERT_EQ(db.insert(id, L"平面", &src.db), Acad::eOk);
+  EXPECT_EQ(id, old) << "the definition keeps its id";
+  EXPECT_EQ(blockNamed(db, L"平面"), old);
+  for (const AcDbObjectId& e : oldEntities) EXPECT_TRUE(e.isErased());
+  expectDoorReference(id, L"门窗");
+  EXPECT_TRUE(object<AcDbBlockTableRecord>(id)->origin().isEqualTo(AcGePoint3d(10, 5, 0)));
+  auto* placed = object<AcDbBlockReference>(ref);
+  ASSERT_TRUE(placed) << "the reference is still there, under its id";
+  EXPECT_EQ(placed->blockTableRecord(), old);
+
+  // A failure part-way puts the old content back: a source with an entity that cannot be copied
+  // is hard to make, so the refusal before anything changed stands for it here.
+  AcDbDatabase selfish;
+  makeBlock(selfish, L"平面", {});
+  size_t slots = db.numSlots();
+  EXPECT_EQ(db.insert(id, L"平面", &selfish), Acad::eIllegalReplacement);
+  EXPECT_EQ(db.numSlots(), slots);
+  expectDoorReference(old, L"门窗");
 }
 
 TEST(BlockDrawing, ADwgNamedFileOfDxfIsReadAndAnythingElseRefusedWithoutTouchingTheDatabase) {

@@ -111,10 +111,6 @@ TEST(SlideFile, ReaderKeepsUnknownBytesAndStopsAtTheEndRecord) {
 
 TEST(SlideFile, RefusesBadAndTruncatedFiles) {
   const std::string vec("\x10\x00\x20\x00\x30\x00\x40\x00", 8);
-  std::string otherLevel = header();
-  otherLevel[18] = 1;
-  std::string bigEndian = header();
-  std::swap(bigEndian[29], bigEndian[30]);
   std::string noWidth = header();
   noWidth[19] = noWidth[20] = 0;
   struct Case {
@@ -125,11 +121,9 @@ TEST(SlideFile, RefusesBadAndTruncatedFiles) {
       {"empty", "", L"不是幻灯片文件"},
       {"another file", "GIF89a and more bytes than a header holds....", L"不是幻灯片文件"},
       {"header cut short", header().substr(0, 25), L"文件头被截断"},
-      {"another level", otherLevel + kEnd, L"版本"},
-      {"big-endian", bigEndian + kEnd, L"字节顺序"},
       {"no screen width", noWidth + kEnd, L"屏幕大小"},
-      {"no end record", header() + vec, L"缺少文件结束记录"},
-      {"odd byte at the end", header() + vec + "\x01", L"缺少文件结束记录"},
+      {"odd byte at the end", header() + vec + "\x01", L"最后的记录被截断"},
+      {"colour cut short", header() + "\x05", L"最后的记录被截断"},
       {"vector cut short", header() + vec.substr(0, 5), L"矢量记录被截断"},
       {"offset vector cut short", header() + std::string("\x01\xFB\x02", 3), L"偏移矢量记录被截断"},
       {"fill cut short", header() + std::string("\x00\xFD\x03\x00", 4), L"填充记录被截断"},
@@ -142,6 +136,31 @@ TEST(SlideFile, RefusesBadAndTruncatedFiles) {
     EXPECT_FALSE(s.parse(c.bytes));
     EXPECT_NE(s.lastError().find(c.message), std::wstring::npos) << CodePage::ToUtf8(s.lastError());
     EXPECT_TRUE(s.records().empty());
+  }
+}
+
+TEST(SlideFile, ReaderTakesWhatTheFormatAllowsAndWritesItBack) {
+  const std::string vec("\x10\x00\x20\x00\x30\x00\x40\x00", 8);
+  std::string otherLevel = header();
+  otherLevel[18] = 1;
+  std::string otherOrder = header();
+  std::swap(otherOrder[29], otherOrder[30]);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string written;
+  } cases[] = {
+      {"another level", otherLevel + vec + kEnd, otherLevel + vec + kEnd},
+      {"another byte-order word", otherOrder + vec + kEnd, otherOrder + vec + kEnd},
+      {"no end record", header() + vec, header() + vec + kEnd},
+      {"only a header", header(), header() + kEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CadSlideFile s;
+    ASSERT_TRUE(s.parse(c.bytes)) << CodePage::ToUtf8(s.lastError());
+    EXPECT_EQ(s.vectors().size(), c.bytes.size() > CadSlideFile::kHeaderSize ? 1u : 0u);
+    EXPECT_EQ(s.bytes(), c.written);
   }
 }
 

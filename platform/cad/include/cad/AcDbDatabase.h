@@ -166,11 +166,15 @@ class KTN_CAD_API AcDbDatabase {
 
   // Block drawings. insert makes the other drawing's model space a new block of that name (its
   // origin the drawing's INSBASE), bringing its blocks, layers, line types, styles and
-  // application names along; those this drawing has by name already are kept as they are.
+  // application names along; those this drawing has by name already are kept as they are. A
+  // block of that name existing already is redefined in place: its entities are erased, the new
+  // ones copied in and its origin moved, so its id and the references to it stay.
   // Refused, changing nothing: no drawing or this one (eInvalidInput), a name a block cannot
-  // have (eInvalidInput), a block of that name existing already (eDuplicateRecordName). A
-  // failure part-way (an entity that cannot be copied) takes back everything added, and the
-  // handle seed, before it returns.
+  // have (eInvalidInput), a layout or an external reference of that name
+  // (eDuplicateRecordName), a source that itself holds a block of that name, which would make
+  // the definition refer to itself (eIllegalReplacement). A failure part-way (an entity that
+  // cannot be copied) takes back everything added or erased, and the handle seed, before it
+  // returns.
   Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
                            bool preserveSourceDatabase = true);
   // A new drawing (owned by the caller) holding copies of the entities with what they use, its
@@ -220,6 +224,7 @@ class KTN_CAD_API AcDbDatabase {
   const CadKeptDrawingGroups& keptGroups() const { return *m_kept; }
 
  private:
+  Acad::ErrorStatus clearBlock(AcDbObjectId blockId, const AcGePoint3d& origin);
   // Going back and forth puts the header, the handle seed and slots by handle as they were.
   friend class CadUndoLog;
   AcDbStub* newStub(AcDbHandle h);

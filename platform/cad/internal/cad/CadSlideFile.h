@@ -56,7 +56,11 @@ class KTN_CAD_API CadSlideFile {
   void setHardwareFill(bool on) { m_hardwareFill = on ? 2 : 0; }
 
   // ---- reading: false with lastError() (the slide is then empty) for a file that is not a slide,
-  // one of another level or byte order, a truncated one or one without its end-of-file record.
+  // one whose header is cut short or gives no screen size, and one whose last record is cut
+  // short. What the format allows and drawing does not depend on is taken: another type or
+  // level byte and another byte-order word are kept and written back as read (the records are
+  // read little-endian, as every slide this host meets is written), and a slide that ends
+  // without its end-of-file record ends where the file does.
   bool read(const std::wstring& file);
   bool parse(std::string_view bytes);
   const std::wstring& lastError() const { return m_error; }
@@ -92,6 +96,8 @@ class KTN_CAD_API CadSlideFile {
   int32_t m_aspect;
   int m_hardwareFill = 0;
   std::vector<Record> m_records;
+  int m_type = 0x56, m_level = 2;
+  int m_byteOrder = 0x1234;
   int m_endByte = 0;  // the low byte of the end-of-file record, unused, kept
   std::wstring m_error;
   // The writer's state while records are added: the last point and colour.

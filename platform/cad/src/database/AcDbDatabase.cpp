@@ -506,17 +506,31 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
   AcDbBlockTableRecord probe;
   if (probe.setName(blockName) != Acad::eOk || (blockName[0] == L'*' && !cadNameEqual(blockName, L"*U")))
     return Acad::eInvalidInput;
+  AcDbObjectId existing;
   {
     AcDbBlockTablePointer t(this, AcDb::kForRead);
     if (t.openStatus() != Acad::eOk) return t.openStatus();
-    if (t->has(blockName)) return Acad::eDuplicateRecordName;
+    if (blockName[0] != L'*') t->getAt(blockName, existing);
   }
-  // Whatever was added before a failure part-way (records, blocks, entities) is taken back.
+  if (!existing.isNull()) {
+    // A block of that name is redefined in place: its references keep their ids. A layout or an
+    // external reference is not a definition a drawing can replace; a source holding a block of
+    // that name would make the new definition refer to itself.
+    auto* old = AcDbBlockTableRecord::cast(existing.stub()->object);
+    if (!old || old->isLayout() || old->isFromExternalReference()) return Acad::eDuplicateRecordName;
+    AcDbBlockTablePointer theirs(source, AcDb::kForRead);
+    if (theirs.openStatus() == Acad::eOk && theirs->has(blockName)) return Acad::eIllegalReplacement;
+  }
+  // Whatever was added or erased before a failure part-way (records, blocks, entities) is put back.
   m_undo->beginRollback();
   CadDatabaseCloner cloner(source, this);
   AcDbObjectId id;
   Acad::ErrorStatus es = cloner.copyRegApps();
-  if (es == Acad::eOk) es = cloner.newBlock(id, blockName, source->headerPoint(L"INSBASE"));
+  if (es == Acad::eOk && existing.isNull()) es = cloner.newBlock(id, blockName, source->headerPoint(L"INSBASE"));
+  if (es == Acad::eOk && !existing.isNull()) {
+    id = existing;
+    es = clearBlock(existing, source->headerPoint(L"INSBASE"));
+  }
   auto* ms =
       AcDbBlockTableRecord::cast(source->modelSpaceId().isValid() ? source->modelSpaceId().stub()->object : nullptr);
   if (es == Acad::eOk && ms) es = cloner.copyEntities(ms->entityIds(), id);
@@ -524,6 +538,21 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
   if (es != Acad::eOk) return es;
   blockId = id;
   return Acad::eOk;
+}
+
+// Erases every entity of the block and moves its origin, for a new definition of it.
+Acad::ErrorStatus AcDbDatabase::clearBlock(AcDbObjectId blockId, const AcGePoint3d& origin) {
+  AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+  if (block.openStatus() != Acad::eOk) return block.openStatus();
+  const std::vector<AcDbObjectId> ids = block->entityIds();
+  for (const AcDbObjectId& id : ids) {
+    if (id.isErased()) continue;
+    AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+    if (e.openStatus() != Acad::eOk) return e.openStatus();
+    Acad::ErrorStatus es = e->erase();
+    if (es != Acad::eOk) return es;
+  }
+  return block->setOrigin(origin);
 }
 
 namespace {

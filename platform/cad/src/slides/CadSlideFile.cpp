@@ -61,6 +61,9 @@ bool CadSlideFile::parse(std::string_view b) {
   m_records.clear();
   m_error.clear();
   m_endByte = 0;
+  m_type = kType;
+  m_level = kLevel;
+  m_byteOrder = kByteOrderTest;
   m_color = -1;
   m_lastX = m_lastY = 0;
   auto fail = [this](const wchar_t* why) {
@@ -72,8 +75,10 @@ bool CadSlideFile::parse(std::string_view b) {
       b.substr(0, kIdentificationSize) != std::string_view(kIdentification, kIdentificationSize))
     return fail(L"不是幻灯片文件。");
   if (b.size() < kHeaderSize) return fail(L"幻灯片文件不完整(文件头被截断)。");
-  if ((uint8_t)b[17] != kType || (uint8_t)b[18] != kLevel) return fail(L"不支持此版本的幻灯片文件。");
-  if (word(b, 29) != kByteOrderTest) return fail(L"幻灯片文件的字节顺序不受支持。");
+  // Another type or level, or the byte-order word of another machine: kept as read.
+  m_type = (uint8_t)b[17];
+  m_level = (uint8_t)b[18];
+  m_byteOrder = word(b, 29);
   int highX = word(b, 19), highY = word(b, 21);
   if (highX == 0 || highY == 0) return fail(L"幻灯片文件的屏幕大小无效。");
   int32_t aspect = (int32_t)((uint32_t)(uint8_t)b[23] | ((uint32_t)(uint8_t)b[24] << 8) |
@@ -86,7 +91,10 @@ bool CadSlideFile::parse(std::string_view b) {
   int lastX = 0, lastY = 0;
   size_t at = kHeaderSize;
   while (true) {
-    if (at + 2 > b.size()) return fail(L"幻灯片文件不完整(缺少文件结束记录)。");
+    // A slide without its end-of-file record ends with the file; one byte left over is a
+    // record cut short.
+    if (at == b.size()) break;
+    if (at + 2 > b.size()) return fail(L"幻灯片文件不完整(最后的记录被截断)。");
     const uint8_t kind = (uint8_t)b[at + 1];
     auto need = [&](size_t n) { return at + n <= b.size(); };
     Record r;
@@ -228,13 +236,13 @@ std::vector<CadSlideFile::Fill> CadSlideFile::fills() const {
 
 std::string CadSlideFile::bytes() const {
   std::string out(kIdentification, kIdentificationSize);
-  putByte(out, kType);
-  putByte(out, kLevel);
+  putByte(out, m_type);
+  putByte(out, m_level);
   putWord(out, m_highX);
   putWord(out, m_highY);
   for (int i = 0; i < 4; ++i) putByte(out, ((uint32_t)m_aspect >> (8 * i)) & 0xFF);
   putWord(out, m_hardwareFill);
-  putWord(out, kByteOrderTest);
+  putWord(out, m_byteOrder);
   int lastX = 0, lastY = 0;
   for (const Record& r : m_records) {
     switch (r.kind) {

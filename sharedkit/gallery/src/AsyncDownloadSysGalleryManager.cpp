@@ -1,0 +1,3 @@
+#include "AsyncDownloadSysGalleryManager.h"
+
+template class CSafeSingleton<CAsyncDownloadSysGalleryManager>;

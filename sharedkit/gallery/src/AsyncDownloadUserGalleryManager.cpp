@@ -1,0 +1,3 @@
+#include "AsyncDownloadUserGalleryManager.h"
+
+template class CSafeSingleton<CAsyncDownloadUserGalleryManager>;
