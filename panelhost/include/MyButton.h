@@ -27,6 +27,9 @@ class AFX_EXT_CLASS CMyButton : public CButton {
 
  protected:
   void PreSubclassWindow() override;
+  // The window system here calls PreSubclassWindow only for subclassed
+  // windows: a button made with Create takes its owner-drawn style here.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

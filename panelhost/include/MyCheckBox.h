@@ -24,9 +24,14 @@ class AFX_EXT_CLASS CMyCheckBox : public CButton {
 
  protected:
   void PreSubclassWindow() override;
+  // The window system here calls PreSubclassWindow only for subclassed
+  // windows: a box made with Create takes its owner-drawn style here.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Takes the kind of button from its style and gives the owner-drawn style back.
+  DWORD TakeStyle(DWORD style);
   BOOL m_bRadio = FALSE;
   BOOL m_bChecked = FALSE;
   BOOL m_bHover = FALSE;

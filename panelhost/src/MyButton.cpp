@@ -33,6 +33,11 @@ void CMyButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
 }
 
+BOOL CMyButton::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style = (cs.style & ~0xFL) | BS_OWNERDRAW;
+  return CButton::PreCreateWindow(cs);
+}
+
 void CMyButton::ResetMembers() {
   m_strImage.Empty();
   m_strSecondImage.Empty();

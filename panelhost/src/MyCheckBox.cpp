@@ -4,8 +4,7 @@
 #include "PanelUtils.h"
 #include "SkinInfoHolder.h"
 
-void CMyCheckBox::PreSubclassWindow() {
-  DWORD style = GetStyle();
+DWORD CMyCheckBox::TakeStyle(DWORD style) {
   m_nButtonType = static_cast<int>(style & 0xF);
   if (m_nButtonType == BS_DEFPUSHBUTTON) {
     m_bPush = m_bDefault = TRUE;
@@ -27,8 +26,21 @@ void CMyCheckBox::PreSubclassWindow() {
     default:
       break;
   }
-  ModifyStyle(0x1F, BS_OWNERDRAW, SWP_FRAMECHANGED);
+  return (style & ~0x1FUL) | BS_OWNERDRAW;
+}
+
+void CMyCheckBox::PreSubclassWindow() {
+  DWORD style = GetStyle();
+  if ((style & 0x1F) != BS_OWNERDRAW) {
+    DWORD owner = TakeStyle(style);
+    ModifyStyle(style & 0x1F, owner & 0x1F, SWP_FRAMECHANGED);
+  }
   CButton::PreSubclassWindow();
+}
+
+BOOL CMyCheckBox::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style = static_cast<LONG>(TakeStyle(static_cast<DWORD>(cs.style)));
+  return CButton::PreCreateWindow(cs);
 }
 
 int CMyCheckBox::GetStateFrame(UINT itemState) const {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <win/CodePage.h>
+#include <win/Process.h>
 
 #include <FakeBrowser.h>
 #include <MessageBoxExpectations.h>
@@ -27,6 +28,10 @@
 #include <vector>
 
 #include "KitPackCfgData.h"
+#include "KitPackUtils.h"
+#include "LocalKitPackNode.h"
+#include "SpecKitPackNode.h"
+#include "SpecKitPackNodeFactory.h"
 #include "MD5.h"
 #include "ProductData.h"
 #include "RegistryManager.h"
@@ -174,6 +179,46 @@ class PanelTest : public ::testing::Test {
   }
 
   fs::path platform() const { return root / "sys" / "platform"; }
+
+  // A pack recorded in the installed-pack list (in memory), its package in
+  // its download folder when it has bytes.
+  void RecordPack(const CString& spec, const PackSpec& p) {
+    std::unique_ptr<CSpecKitPackNode> pack(CSpecKitPackNodeFactory::Creator(static_cast<OV::InstallType>(p.installType)));
+    pack->SetId(p.id);
+    pack->SetName(CString(CodePage::FromUtf8(p.name).c_str()));
+    pack->SetVersion(CString(CodePage::FromUtf8(p.version).c_str()));
+    pack->SetFreeFlag(static_cast<OV::FreeFlag>(1));
+    pack->SetDownloadName(CString(CodePage::FromUtf8(p.file).c_str()));
+    pack->SetSize(CString(std::to_string(p.bytes.size()).c_str()));
+    pack->SetMD5(CString(Md5Of(p.bytes).c_str()));
+    for (auto& [tag, order] : p.tags) pack->AddTagItem(CTagItem(CString(CodePage::FromUtf8(tag).c_str()), order));
+    CLocalKitPackNode record;
+    record.InitDatas(pack.get());
+    ASSERT_TRUE(CKitPackCfgData::GetSingletonPtr()->AddKitPackNode(spec, record));
+    if (!p.bytes.empty()) WriteBytes(LocalPath(record.GetLocalDownloadFileName()), p.bytes);
+  }
+
+  // The system path of a path the suite wrote.
+  static fs::path LocalPath(const CString& path) {
+    std::string s = Utf8(path);
+    for (char& c : s)
+      if (c == '\\') c = '/';
+    return fs::u8path(s);
+  }
+
+  // Launches seen instead of the system, each answered with the exit code.
+  struct Launches {
+    explicit Launches(DWORD exitCode = 0)
+        : recorder([this](const ktn::process::Launch& l) -> std::optional<DWORD> {
+            seen.push_back(l);
+            return code;
+          }) {
+      code = exitCode;
+    }
+    std::vector<ktn::process::Launch> seen;
+    DWORD code = 0;
+    ktn::process::ScopedLaunchRecorder recorder;
+  };
 
   // A specialty with a name of its own for this test (the catalogue of a
   // specialty name is fetched once per process), its catalogue on the service.
