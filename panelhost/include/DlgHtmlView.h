@@ -9,8 +9,8 @@
 // given, when that is a page of the product's service (PanelTrust), or the
 // panel's own blank page: a redirect, a link or a page from elsewhere gets no
 // window.external and is never asked for packs. A pack the page lists must be
-// one of the specialty's catalogue, with the same install type: its package's
-// addresses, file name, MD5 and size are the catalogue's.
+// one of the specialty's catalogue, with the same install type: the page gives
+// the package's address, the catalogue its file name, MD5 and size.
 #pragma once
 
 #include <win/CriticalSection.h>

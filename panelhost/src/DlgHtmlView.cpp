@@ -190,8 +190,9 @@ CSpecKitPackNode* CDlgHtmlView::ReadKitPack(CWebPage& page, int nKitId) {
   requirements.SetOS(texts[12]);
   requirements.SetPlatform(texts[13]);
   pPack->SetRuntimeRequirementsInfo(requirements);
-  // What is downloaded and run is the catalogue's package, whatever the page says.
-  pPack->SetDownloadUrls(pKnown->GetDownloadUrls());
+  // The page says where the package lies; what it must be (its file name, MD5
+  // and size) the catalogue says, and nothing of it runs unless it matches.
+  pPack->SetDownloadUrls(texts[5]);
   pPack->SetDownloadName(pKnown->GetDownloadName());
   pPack->SetMD5(pKnown->GetMD5());
   pPack->SetSize(pKnown->GetSize());
