@@ -344,6 +344,11 @@ bool CDlgHtmlView::LoadPluginBtnClicked(long nKitId) {
 bool CDlgHtmlView::RecordKitPack(CSpecKitPackNode* pPack) {
   CKitPackCfgData* pCfg = CKitPackCfgData::GetSingletonPtr();
   if (pPack->GetInstallType() == OV::InstallType_Data && pCfg->IsKitPackExist(pPack->GetId())) return true;
+  // A record makes the host load or show the pack: only a verified package gets one.
+  if (!IsPackVerified(pPack)) {
+    DebugUtils::DebugPrintf(L"软件包未通过校验,不写入本地工具集合,id=%d.\n", pPack->GetId());
+    return false;
+  }
   pPack->InitExternalDatas();
   if (!pPack->IsReadyForSave()) {
     DebugUtils::DebugPrintf(L"数据还没准备好写入信息到本地工具集合.\n");
