@@ -76,7 +76,11 @@ std::vector<CString> ServiceHosts() {
     CSpecialtyInfoNode node;
     if (!pData->GetNode(i, node)) continue;
     CString host = HostOf(node.m_strURL);
-    if (!host.IsEmpty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(host);
+    if (host.IsEmpty()) continue;
+    // A port the address names binds the service to it.
+    int port = PortOf(node.m_strURL);
+    if (port) host.AppendFormat(L":%d", port);
+    if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(host);
   }
   return hosts;
 }
@@ -85,10 +89,12 @@ bool IsServicePage(LPCTSTR lpszUrl) {
   CString url(lpszUrl ? lpszUrl : L"");
   CString scheme = SchemeOf(url), host = HostOf(url);
   if (host.IsEmpty()) return false;
-  std::vector<CString> hosts = ServiceHosts();
-  if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) return false;
-  if (scheme == L"https") return true;
-  return scheme == L"http" && IsLoopbackHost(host);
+  if (scheme != L"https" && !(scheme == L"http" && IsLoopbackHost(host))) return false;
+  CString withPort = host;
+  withPort.AppendFormat(L":%d", PortOf(url));
+  for (const CString& entry : ServiceHosts())
+    if (entry == host || entry == withPort) return true;
+  return false;
 }
 
 bool IsOwnPage(LPCTSTR lpszUrl) { return IsSamePage(lpszUrl, PanelhostModule::BlankPageUrl()); }

@@ -136,6 +136,7 @@ TEST_F(OnlinePageTest, TheTrustRulesOfAddresses) {
   EXPECT_TRUE(PanelTrust::IsServicePage(url(L"http", L"127.0.0.1").c_str()));
   EXPECT_TRUE(PanelTrust::IsServicePage(url(L"https", L"127.0.0.1").c_str()));
   EXPECT_FALSE(PanelTrust::IsServicePage(url(L"http", L"127.0.0.2").c_str()));
+  EXPECT_FALSE(PanelTrust::IsServicePage((L"http://127.0.0.1:" + std::to_wstring(port + 1) + L"/p.html").c_str()));
   EXPECT_FALSE(PanelTrust::IsServicePage(url(L"ftp", L"127.0.0.1").c_str()));
   EXPECT_FALSE(PanelTrust::IsServicePage(L"file:///tmp/p.html"));
   EXPECT_FALSE(PanelTrust::IsServicePage(L"http://127.0.0.1.evil.test/p.html"));
