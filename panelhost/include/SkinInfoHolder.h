@@ -2,11 +2,11 @@
 // for its images by name here and keeps no image pointer, so a skin change
 // needs only a repaint.
 //
-// In the client's process the images come from the process-wide skin service,
-// which the client hands to the holder as an image source; a name that is an
-// existing file path (a pack's icon) is loaded from disk, as the skin service
-// does. Without a source only such paths give images: the windows then draw
-// their backgrounds and texts only.
+// In the client's process the images come from the process-wide skin service
+// (ISkinInfo), which the holder reaches by loading "Paintset.dll" from the
+// program's folder, as the client does, on its first use. A name that is an
+// existing file path (a pack's icon) is loaded from disk when no skin service
+// is there. A test may put an image source of its own in front.
 #pragma once
 
 #include <win/Platform.h>
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include <ISkinInfo.h>
 #include <ui/GdiPlus.h>
 
 class AFX_EXT_CLASS CSkinInfoHolder {
@@ -29,14 +30,20 @@ class AFX_EXT_CLASS CSkinInfoHolder {
   static CSkinInfoHolder* GetInstance();
 
   void SetSource(Source source);
-  bool HasSource() const { return static_cast<bool>(m_source.getImage); }
-  // Null when neither the skin nor the disk has it; the holder keeps what it
-  // loaded from disk.
+  // The skin service to use (null: the one of "Paintset.dll", looked for again).
+  void SetSkinInfo(ISkinInfo* pSkinInfo);
+  // Null when neither the skin nor the disk has it; the image stays valid
+  // until the next change of skin.
   Gdiplus::Image* GetImage(const wchar_t* lpszName);
   // 0 without a skin service.
   int LoadSkin(const wchar_t* lpszSkinName);
 
  private:
+  ISkinInfo* SkinInfo();
+
   Source m_source;
+  ISkinInfo* m_pSkinInfo = nullptr;
+  bool m_bLookedForService = false;
+  std::map<CString, SkinImagePtr> m_images;
   std::map<CString, std::unique_ptr<Gdiplus::Image>> m_files;
 };

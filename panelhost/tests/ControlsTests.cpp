@@ -244,3 +244,49 @@ TEST_F(ControlsTest, ButtonKeepsItsImageWhenTheSkinHasNoneOfTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skin service that hands out one image per name and counts its skins.
+class FakeSkinInfo : public ISkinInfo {
+ public:
+  BOOL LoadSkin(const wchar_t* name) override {
+    current = name;
+    ++generation;
+    return TRUE;
+  }
+  BOOL LoadDefaultSkin() override { return LoadSkin(L"default"); }
+  void ReleaseImages() override {}
+  SkinImagePtr GetImage(const wchar_t* name) override {
+    asked.push_back(name);
+    return std::make_shared<Gdiplus::Bitmap>(4 + generation, 4);
+  }
+  std::vector<CString> GetMissingImages() override { return {}; }
+  CString GetCurrentSkin() override { return current; }
+  std::vector<SkinEntry> GetSkinList() override { return {}; }
+  int AdviseSkinChange(SkinChangeHandler) override { return 1; }
+  void UnadviseSkinChange(int) override {}
+
+  CString current = L"default";
+  int generation = 0;
+  std::vector<std::wstring> asked;
+};
+
+TEST(SkinInfoHolderTest, ImagesComeFromTheSkinServiceAndAreAskedAgainAfterAChange) {
+  FakeSkinInfo service;
+  CSkinInfoHolder* holder = CSkinInfoHolder::GetInstance();
+  holder->SetSource({});
+  holder->SetSkinInfo(&service);
+  Gdiplus::Image* first = holder->GetImage(L"List\\RivoRarezav_129.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetWidth(), 4u);
+  EXPECT_EQ(holder->GetImage(L"List\\RivoRarezav_129.png"), first);
+  EXPECT_EQ(service.asked.size(), 1u);
+  EXPECT_EQ(holder->LoadSkin(L"lake"), TRUE);
+  EXPECT_EQ(service.current, L"lake");
+  EXPECT_EQ(holder->GetImage(L"List\\RivoRarezav_129.png")->GetWidth(), 5u);
+  EXPECT_EQ(service.asked.size(), 2u);
+  holder->SetSkinInfo(nullptr);
+}
+
+}  // namespace
