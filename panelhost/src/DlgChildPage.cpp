@@ -248,11 +248,7 @@ BOOL CDlgChildPage::OnEraseBkgnd(CDC* dc) {
     Gdiplus::Graphics g(mem.GetSafeHdc());
     g.DrawImage(pImage, Gdiplus::Rect(0, 0, 136, rc.Height()), 0, 155, 136, 20, Gdiplus::UnitPixel);
   }
-  CRgn rgn;
-  PanelUtils::GetClientRgnWithoutChildren(this, rgn);
-  CBrush brush;
-  brush.CreatePatternBrush(&bmp);
-  dc->FillRgn(&rgn, &brush);
+  PanelUtils::FillWithoutChildren(this, dc, &mem);
   mem.SelectObject(pOld);
   return TRUE;
 }

@@ -259,11 +259,7 @@ BOOL CDlgGridView::OnEraseBkgnd(CDC* dc) {
     Gdiplus::SolidBrush green(Gdiplus::Color(255, 0, 128, 0));
     g.DrawString(m_strTitle, m_strTitle.GetLength(), &font, Gdiplus::RectF(10, 0, 400, 40), &format, &green);
   }
-  CRgn rgn;
-  PanelUtils::GetClientRgnWithoutChildren(this, rgn);
-  CBrush brush;
-  brush.CreatePatternBrush(&bmp);
-  dc->FillRgn(&rgn, &brush);
+  PanelUtils::FillWithoutChildren(this, dc, &mem);
   mem.SelectObject(pOld);
   return TRUE;
 }

@@ -38,14 +38,32 @@ CWnd* FindBackDCOwner(CWnd* pWnd) {
 }
 
 bool DrawParentBackground(CWnd* pWnd, CDC* pDC) {
+  if (!pWnd || !pDC) return false;
   CWnd* pOwner = FindBackDCOwner(pWnd);
-  if (!pOwner || !pDC) return false;
+  if (!pOwner) {
+    // Outside a skinned frame: a plain light background rather than none.
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, kPlainBackground);
+    return false;
+  }
   HDC back = reinterpret_cast<HDC>(::GetPropW(pOwner->GetSafeHwnd(), kBackDCProp));
   CRect rc;
   pWnd->GetClientRect(&rc);
   CRect inOwner = rc;
   pWnd->MapWindowPoints(pOwner, &inOwner);
   return ::BitBlt(pDC->GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), back, inOwner.left, inOwner.top, SRCCOPY) != FALSE;
+}
+
+void FillWithoutChildren(CWnd* pWnd, CDC* pDC, CDC* pPicture) {
+  CRect rc;
+  pWnd->GetClientRect(&rc);
+  CRgn rgn;
+  GetClientRgnWithoutChildren(pWnd, rgn);
+  int saved = pDC->SaveDC();
+  pDC->SelectClipRgn(&rgn);
+  pDC->BitBlt(0, 0, rc.Width(), rc.Height(), pPicture, 0, 0, SRCCOPY);
+  pDC->RestoreDC(saved);
 }
 
 void GetClientRgnWithoutChildren(CWnd* pWnd, CRgn& rgn) {
