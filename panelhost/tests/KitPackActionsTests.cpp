@@ -268,3 +268,29 @@ TEST_F(KitPackActionsTest, TheHostsMenuApplicationAndThePanelChangeTheListAtOnce
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitPackActionsTest, ACatalogueFileNameThatIsNoBareNameIsNeverWritten) {
+  PackSpec evil{.id = 9, .installType = 1, .name = "算量", .file = "..\\..\\sys\\evil.exe", .bytes = "MZ"};
+  Publish({evil});
+  PagePack page{evil, L"", L"evil.exe"};  // the page itself names a plain file
+  ServeTagPage(pageUrl, {page});
+  auto view = MakeView(pageUrl);
+  ASSERT_EQ(view->GetKitPackCount(), 1);
+  EXPECT_TRUE(view->GetKitPack(0)->GetLocalDownloadFileName().IsEmpty());
+  Launches launches(0);
+  ktntest::ScopedMessageBoxExpectation refused(L"错误提示", IDOK);
+  PageValue result;
+  ASSERT_EQ(External(*view, L"DownloadBtnClicked", 9, &result), ktn::web::WebStatus::Ok);
+  if (result.boolean) WaitForDownload(view->GetKitPack(0));
+  view->SendMessage(WM_TIMER, CDlgHtmlView::kTimerBase);
+  ASSERT_EQ(External(*view, L"InstallBtnClicked", 9, &result), ktn::web::WebStatus::Ok);
+  EXPECT_FALSE(result.boolean);
+  EXPECT_TRUE(launches.seen.empty());
+  EXPECT_FALSE(fs::exists(root / "sys" / "evil.exe"));
+  EXPECT_FALSE(fs::exists(root / "Download" / "sys" / "evil.exe"));
+  EXPECT_FALSE(Recorded(platform() / "KitPackCfg.xml", 9));
+}
+
+}  // namespace
