@@ -25,7 +25,8 @@ targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info p
          uri-list
          display-resources xim-styles resource-script
          url-policy browser-events download-reply http-request-engine lisp-file registry-store
-         module-resources specialty-catalog side-toolbar extension-records ado-connection-string x11-clipboard)
+         module-resources specialty-catalog side-toolbar extension-records ado-connection-string x11-clipboard
+         panel-address)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
