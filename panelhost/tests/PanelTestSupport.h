@@ -168,6 +168,7 @@ class PanelTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!web) return;  // skipped before the set-up ran
     parent.DestroyWindow();
     ktn::ui::PumpMessages();
     ktn::web::SetBrowserMaker(nullptr);
