@@ -162,7 +162,14 @@ LRESULT CDlgGridView::OnRowButton(int nRow) {
     ErrorBox(L"获取软件包信息出错！");
     return 1;
   }
-  switch (node.GetInstallType()) {
+  // What is opened or run must still be the package that was verified and recorded.
+  OV::InstallType type = node.GetInstallType();
+  if ((type == OV::InstallType_Data || type == OV::InstallType_Install) &&
+      !KitPackUtils::IsFileMD5(node.GetLocalDownloadFileName(), node.GetMD5())) {
+    ErrorBox(L"软件包校验失败，请重新下载！");
+    return 1;
+  }
+  switch (type) {
     case OV::InstallType_Data:
       if (AppUtils::ExecuteCommand(node.GetLocalDownloadFileName()) == 0) {
         ErrorBox(L"打开失败！");

@@ -158,6 +158,18 @@ TEST_F(GridViewTest, RowButtonsOpenDataAndRunInstallersAgain) {
   EXPECT_EQ(gone.Count(), 1);
 }
 
+TEST_F(GridViewTest, APackageChangedOnDiskSinceItWasRecordedIsNeitherOpenedNorRun) {
+  auto grid = MakeGrid(L"常用", spec);
+  WriteBytes(root / "Download" / "Data" / "atlas.pdf", "changed");
+  fs::remove(root / "Download" / "Install" / "calc.exe");
+  Launches launches(0);
+  ktntest::ScopedMessageBoxExpectation refused(L"软件包校验失败", IDOK);
+  EXPECT_EQ(grid->SendMessage(WM_KITLIST_BUTTONCLICK, 0), 1);
+  EXPECT_EQ(grid->SendMessage(WM_KITLIST_BUTTONCLICK, 1), 1);
+  EXPECT_EQ(refused.Count(), 2);
+  EXPECT_TRUE(launches.seen.empty());
+}
+
 TEST_F(GridViewTest, AGridThatGoesWithItsParentHearsNoMoreNotices) {
   CWnd holder;
   ASSERT_TRUE(holder.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &parent, 1));
