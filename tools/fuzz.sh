@@ -26,7 +26,7 @@ targets=(dxf xml-exchange top-toolbar comp-catalog kitpack-catalog update-info p
          display-resources xim-styles resource-script
          url-policy browser-events download-reply http-request-engine lisp-file registry-store
          module-resources specialty-catalog side-toolbar extension-records ado-connection-string x11-clipboard
-         skin-archive skin-description client-request slide-render gallery-info)
+         skin-archive skin-description client-request slide-render gallery-info panel-address)
 # The folders of fuzz/regression/ each target reads (see the README there).
 declare -A regression=(
   [dxf]="dxf-crafted dxf-writer dxf-header dxf-fuzzed"
