@@ -1,6 +1,7 @@
 // The installed kit packs, per specialty: KitPackCfg.xml of the platform
 // folder. The host's menu application and the desktop client's panel both
-// write it. A save takes a lock shared by every process, reads the file again
+// write it. A save takes the lock file beside the list ("KitPackCfg.xml.lock",
+// shared by every process that changes it), reads the file again
 // and keeps the records another process wrote, changed or removed since this
 // list was loaded or saved (keyed by Id, this process's own changes winning),
 // then replaces the file in one step. A list whose file exists but could not

@@ -5,7 +5,7 @@
 
 #include "CatalogXmlUtils.h"
 #include "FileUtils.h"
-#include "PathMutexLock.h"
+#include "KitPackCfgLock.h"
 
 CCatalogResult CKitPackCfgData::ReadFile(LPCTSTR lpszFileName) {
   m_specialties.clear();
@@ -146,8 +146,10 @@ CCatalogResult CKitPackCfgData::SaveCatalog() {
                                  m_strFileName.GetString());
   };
   if (m_bUnreadable) return unreadable();
-  // Every process takes this lock around reading back and replacing the file.
-  CPathMutexLock lock(L"KtnKitPackCfg-", m_strFileName);
+  // Every program that changes the list takes the lock file beside it around reading the
+  // list back and renaming the new copy into place.
+  CKitPackCfgLock lock(m_strFileName);
+  if (!lock.IsLocked()) return CCatalogResult::Error(Kind::Failed, lock.GetError());
   if (FileUtils::IsExist(m_strFileName)) {
     CKitPackCfgData disk;
     if (!disk.ReadFile(m_strFileName)) return unreadable();

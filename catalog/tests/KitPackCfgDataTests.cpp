@@ -1,6 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "KitPackCfgData.h"
 #include "KitPackTestSupport.h"
@@ -292,6 +299,82 @@ TEST_F(KitPackCfgTest, ProcessesSavingAtOnceLoseNoRecord) {
   ASSERT_TRUE(cfg.LoadFromFile(CfgFile(), error)) << error;
   std::vector<CLocalKitPackNode> nodes;
   EXPECT_EQ(cfg.GetKitPackNodes(L"建筑", nodes), kWriters * kRecords);
+}
+
+// Another program holds the lock file beside the list (as the desktop client does while it
+// changes the list): a save waits for it, then keeps what the other program wrote.
+TEST_F(KitPackCfgTest, SaveWaitsForTheLockFileBesideTheList) {
+  WriteCfg("<Specialty Name=\"建筑\"/>");
+  CKitPackCfgData cfg;
+  ASSERT_TRUE(cfg.LoadFromFile(CfgFile(), error)) << error;
+  ASSERT_TRUE(cfg.AddKitPackNode(L"建筑", ValidRecord(1, L"host")));
+
+  const std::string lockPath = (root / "sys/platform/KitPackCfg.xml.lock").string();
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  std::atomic<bool> saved{false};
+  bool ok = false;
+  std::thread saver([&] {
+    wchar_t text[260] = {};
+    ok = cfg.Save(text);
+    saved = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(saved.load()) << "the save did not wait for the lock";
+  // What the other program writes while it holds the lock survives the save.
+  WriteCfg("<Specialty Name=\"建筑\">" + Record("Name=\"client\"", "<Id>2</Id>") + "</Specialty>");
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  saver.join();
+  EXPECT_TRUE(ok);
+
+  CKitPackCfgData disk;
+  ASSERT_TRUE(disk.LoadFromFile(CfgFile(), error));
+  EXPECT_TRUE(disk.IsKitPackExist(1));
+  EXPECT_TRUE(disk.IsKitPackExist(2));
+}
+
+// A process that dies while it holds the lock (a crash in the middle of its change) leaves the
+// list as it was and does not keep the lock.
+TEST_F(KitPackCfgTest, AWriterThatDiesHoldingTheLockLeavesTheOldList) {
+  WriteCfg("<Specialty Name=\"建筑\">" + Record("Name=\"kept\"", "<Id>1</Id>") + "</Specialty>");
+  const std::string before = folder.Read("install/sys/platform/KitPackCfg.xml");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string lockPath = (root / "sys/platform/KitPackCfg.xml.lock").string();
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+    // Half a new list, as a writer leaves it when it dies before its rename.
+    const std::string partial = (root / "sys/platform/KitPackCfg.xml.tmp-dead").string();
+    int part = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (part >= 0 && ::write(part, "<SettingInfo><Spec", 18) < 0) _exit(1);
+    if (::write(ready[1], "x", 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(folder.Read("install/sys/platform/KitPackCfg.xml"), before);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+  CKitPackCfgData cfg;
+  ASSERT_TRUE(cfg.LoadFromFile(CfgFile(), error)) << error;
+  ASSERT_TRUE(cfg.AddKitPackNode(L"建筑", ValidRecord(3, L"after")));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(cfg.Save(error)) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  CKitPackCfgData disk;
+  ASSERT_TRUE(disk.LoadFromFile(CfgFile(), error));
+  EXPECT_TRUE(disk.IsKitPackExist(1));
+  EXPECT_TRUE(disk.IsKitPackExist(3));
 }
 
 TEST_F(KitPackCfgTest, RecordTakesAPacksFieldsAndContents) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,20 @@ void CFile::Close() {
     m_fd = -1;
     if (r != 0) ThrowErr(errno, m_strFileName.ToUtf8(), m_strFileName);
   }
+}
+
+void CFile::LockRange(ULONGLONG, ULONGLONG) {
+  if (m_fd < 0) CFileException::ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+  while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) CFileException::ThrowOsError(ERROR_LOCK_VIOLATION, m_strFileName);
+    ThrowErr(errno, m_strFileName.ToUtf8(), m_strFileName);
+  }
+}
+
+void CFile::UnlockRange(ULONGLONG, ULONGLONG) {
+  if (m_fd < 0) CFileException::ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+  if (flock(m_fd, LOCK_UN) != 0) ThrowErr(errno, m_strFileName.ToUtf8(), m_strFileName);
 }
 
 void CFile::Abort() {

@@ -27,7 +27,7 @@ int CFileException::OsErrorToException(LONG osError) {
       return accessDenied;
     case ERROR_SHARING_VIOLATION:
       return sharingViolation;
-    case 33:  // ERROR_LOCK_VIOLATION
+    case ERROR_LOCK_VIOLATION:
       return lockViolation;
     case 112:  // ERROR_DISK_FULL
       return diskFull;

@@ -203,3 +203,25 @@ TEST_F(FileSystem, TempFileNamesAreNewFiles) {
   ASSERT_GT(n, 0u);
   EXPECT_EQ(L'/', temp[n - 1]);
 }
+
+// A locked file refuses a second lock from another open of it (in this process or another)
+// until it is unlocked or closed.
+TEST_F(FileSystem, LockRangeExcludesOtherOpensUntilUnlocked) {
+  MakeDir(OnC("d"));
+  CFile first, second;
+  ASSERT_TRUE(first.Open(L"C:\\d\\list.lock", CFile::modeCreate | CFile::modeReadWrite));
+  ASSERT_TRUE(second.Open(L"C:\\d\\list.lock", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+  first.LockRange(0, 1);
+  LONG refused = 0;
+  try {
+    second.LockRange(0, 1);
+  } catch (CFileException* e) {
+    refused = e->m_lOsError;
+    e->Delete();
+  }
+  EXPECT_EQ(ERROR_LOCK_VIOLATION, refused);
+  first.UnlockRange(0, 1);
+  EXPECT_NO_THROW(second.LockRange(0, 1));
+  second.Close();
+  EXPECT_NO_THROW(first.LockRange(0, 1)) << "closing gives the lock up";
+}

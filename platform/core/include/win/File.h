@@ -56,6 +56,13 @@ class KTN_CORE_API CFile {
 
   static void Remove(LPCWSTR fileName);
 
+  // Locks the file against every other open of it, in this process or another, until
+  // UnlockRange or Close; throws a CFileException (ERROR_LOCK_VIOLATION) when another holds it.
+  // The range is accepted and the whole file is locked: the lock is a Linux flock, so any
+  // program that locks the same file with flock takes turns with this one.
+  virtual void LockRange(ULONGLONG pos, ULONGLONG count);
+  virtual void UnlockRange(ULONGLONG pos, ULONGLONG count);
+
  protected:
   int m_fd = -1;
   UINT m_openFlags = 0;
