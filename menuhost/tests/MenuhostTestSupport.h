@@ -95,12 +95,7 @@ class MenuhostFixture : public CadHostTest {
     ::setenv("KTN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
     root = dir / "install";
     fs::create_directories(root / "sys/platform/Images");
-    CRegistryManager reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(reg.CreateKey(CProductData::GetProductKey()));
-    ASSERT_TRUE(reg.WriteString(L"ProductName", L"Kestran Benchset"));
-    ASSERT_TRUE(reg.WriteString(L"DisplayPath", WinPath(root, true)));
-    ASSERT_TRUE(reg.WriteString(L"DisplayVersion", L"2.1"));
+    RegisterInstall();
     fs::create_directories(dir / "web/kitpack");
     web = std::make_unique<ktn::WebService>((dir / "web").string());
     ASSERT_TRUE(web->Start());
@@ -113,6 +108,16 @@ class MenuhostFixture : public CadHostTest {
     CadHostTest::TearDown();
     web->Stop();
     fs::remove_all(dir);
+  }
+
+  // The install folder as the product's, in the registry store the process uses now.
+  void RegisterInstall() const {
+    CRegistryManager reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.CreateKey(CProductData::GetProductKey()));
+    ASSERT_TRUE(reg.WriteString(L"ProductName", L"Kestran Benchset"));
+    ASSERT_TRUE(reg.WriteString(L"DisplayPath", WinPath(root, true)));
+    ASSERT_TRUE(reg.WriteString(L"DisplayVersion", L"2.1"));
   }
 
   std::string Spec(const std::string& name) const { return name + suffix; }
