@@ -188,6 +188,8 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
   CadInputReader& reader = CadHost::instance().inputReader();
   for (;;) {
     if (!IsWindow(m_frame)) return false;
+    // A window of the frame sent text to the command line (a menu pick, a tool-bar button).
+    if (line.hasPendingInput()) return true;
     layout();
     MSG m;
     if (m_held) {
