@@ -22,8 +22,13 @@ class AFX_EXT_CLASS CKitPackManager {
 
   // Fetches the specialty's kit-pack catalogue (once per process, up to five tries) and reads it.
   // A catalogue whose address is neither HTTPS nor on the loopback host is refused before it is
-  // fetched: nothing of it is unpacked or loaded.
+  // fetched: nothing of it is unpacked or loaded. The fetch runs on a worker thread and the host's
+  // thread waits for it at most the fetch time limit.
   bool Load(LPTSTR lpszError);
+
+  // How long the host's thread waits for a catalogue (20 seconds unless set).
+  static DWORD GetFetchTimeLimit();
+  static void SetFetchTimeLimit(DWORD dwMilliseconds);
   // Installs the catalogue pack of that name: loads its application files, records it in the
   // installed list (written under the list's lock), adds its top-bar button when missing and
   // notifies. A file that does not load unloads the files this installation loaded and leaves the

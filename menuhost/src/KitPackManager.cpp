@@ -13,7 +13,56 @@
 #include "cad/AcApDocManager.h"
 #include "cad/AcRxDynamicLinker.h"
 
+#include <atomic>
+
+#include <win/Thread.h>
+
 namespace {
+
+DWORD g_fetchTimeLimit = 20000;
+
+// A catalogue fetch on a worker thread. The thread and the waiting side each hold it; the last
+// one to let go deletes it, so a fetch given up on can still end.
+struct CatalogueFetch {
+  CSpecialtyInfoNode node;
+  TCHAR error[CCatalogResult::kErrorTextSize] = L"";
+  bool ok = false;
+  std::atomic<int> holders{2};
+  void Release() {
+    if (--holders == 0) delete this;
+  }
+};
+
+DWORD WINAPI RunFetch(LPVOID param) {
+  auto* fetch = static_cast<CatalogueFetch*>(param);
+  fetch->ok = fetch->node.DownloadXml(fetch->error);
+  fetch->Release();
+  return 0;
+}
+
+// Fetches the catalogue waiting at most the time limit; false with the text on failure or time-out.
+bool FetchWithin(const CSpecialtyInfoNode& node, DWORD limit, CString& text) {
+  auto* fetch = new CatalogueFetch;
+  fetch->node = node;
+  HANDLE thread = CreateThread(nullptr, 0, RunFetch, fetch, 0, nullptr);
+  if (!thread) {
+    delete fetch;
+    text.Format(L"无法开始下载专业 %s 的工具集合。", node.m_strName.GetString());
+    return false;
+  }
+  const bool done = WaitForSingleObject(thread, limit) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  bool ok = false;
+  if (done) {
+    ok = fetch->ok;
+    text = fetch->error;
+  } else {
+    text.Format(L"下载专业 %s 的工具集合超时（%u 秒），请检查网络后再试。", node.m_strName.GetString(),
+                static_cast<unsigned>((limit + 999) / 1000));
+  }
+  fetch->Release();
+  return ok;
+}
 
 void SetText(LPTSTR lpszError, const CString& text) { CCatalogResult::CopyErrorText(lpszError, text); }
 
@@ -30,6 +79,9 @@ bool QueueLispLoad(const CString& path) {
 }
 
 }  // namespace
+
+DWORD CKitPackManager::GetFetchTimeLimit() { return g_fetchTimeLimit; }
+void CKitPackManager::SetFetchTimeLimit(DWORD dwMilliseconds) { g_fetchTimeLimit = dwMilliseconds; }
 
 CKitPackManager::CKitPackManager(LPCTSTR lpszSpecName) : m_strSpecName(lpszSpecName ? lpszSpecName : L"") {}
 
@@ -48,7 +100,11 @@ bool CKitPackManager::Load(LPTSTR lpszError) {
     SetText(lpszError, text);
     return false;
   }
-  if (!node.DownloadXml(lpszError)) return false;
+  CString text;
+  if (!FetchWithin(node, g_fetchTimeLimit, text)) {
+    if (!text.IsEmpty()) SetText(lpszError, text);
+    return false;
+  }
   if (!m_kitPackData.LoadFromFile(node.GetXmlFile(), lpszError)) return false;
   m_bLoaded = true;
   return true;

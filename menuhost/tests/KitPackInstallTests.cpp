@@ -6,7 +6,10 @@
 
 #include <ui/FrameWnd.h>
 
+#include <chrono>
+
 #include "KitPackCfgData.h"
+#include "KitPackManager.h"
 #include "MenuhostCommands.h"
 #include "PackSubjectBase.h"
 #include "TopDialogBarEx.h"
@@ -138,6 +141,27 @@ TEST_F(KitPackInstallTest, FailuresOfSeveralButtonsAreReportedOnceEachWithItsOwn
   ASSERT_NE(Bar(), nullptr);
   EXPECT_TRUE(Bar()->IsWindowVisible());
   EXPECT_TRUE(MenuhostCommands::IsFirstRunDone());
+}
+
+TEST_F(KitPackInstallTest, AServerThatStopsAnsweringHoldsTheHostOnlyForTheTimeLimit) {
+  WriteArchInstall();
+  web->SetFault("/kitpack/1.xml", {ktn::Fault::StallAt, 10, -1});
+  const DWORD limit = CKitPackManager::GetFetchTimeLimit();
+  CKitPackManager::SetFetchTimeLimit(500);
+  LoadMenuhost();
+  const auto start = std::chrono::steady_clock::now();
+  {
+    ktntest::ScopedMessageBoxExpectation late(L"超时");
+    script(L"KTNMenu_Show\n");
+    EXPECT_EQ(late.Count(), 1);
+  }
+  CKitPackManager::SetFetchTimeLimit(limit);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(HasCommand(L"KTN_PACKPROBE"));
+  // The bar shows all the same.
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_TRUE(Bar()->IsWindowVisible());
+  web->ReleaseStalls();
 }
 
 TEST_F(KitPackInstallTest, ABarThatCannotBeCreatedStopsTheRunBeforeAnyPackIsInstalled) {
