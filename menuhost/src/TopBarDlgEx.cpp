@@ -44,7 +44,7 @@ CTopBarDlgEx::CTopBarDlgEx() {
 }
 
 CTopBarDlgEx::~CTopBarDlgEx() {
-  CPackSubjectBase::GetSingleton().Detach(this);
+  if (CPackSubjectBase* subject = CPackSubjectBase::Peek()) subject->Detach(this);
   m_menuManager.ClearMenus();
 }
 
@@ -59,7 +59,7 @@ BOOL CTopBarDlgEx::OnInitDialog() {
 }
 
 BOOL CTopBarDlgEx::DestroyWindow() {
-  CPackSubjectBase::GetSingleton().Detach(this);
+  if (CPackSubjectBase* subject = CPackSubjectBase::Peek()) subject->Detach(this);
   m_menuManager.ClearMenus();
   return CDialog::DestroyWindow();
 }
