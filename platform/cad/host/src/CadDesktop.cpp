@@ -1,5 +1,7 @@
 #include "CadDesktop.h"
 
+#include "CadCommandBar.h"
+
 #include <ui/CommCtrl.h>
 #include <ui/FrameWnd.h>
 #include <ui/Presenter.h>
@@ -61,6 +63,9 @@ std::wstring number(double v) {
 
 }  // namespace
 
+CadDesktop::CadDesktop() = default;
+CadDesktop::~CadDesktop() = default;
+
 bool CadDesktop::start(const std::wstring& display, std::wstring& error) {
   std::string err;
   std::string name = CodePage::ToUtf8(display);
@@ -75,11 +80,21 @@ bool CadDesktop::start(const std::wstring& display, std::wstring& error) {
     return false;
   }
   m_frame = frame->GetSafeHwnd();
+  // The command line lies in a bar at the frame's bottom edge: the frame lays it out with the
+  // applications' bars and gives the view the rest.
+  m_commandBar = std::make_unique<CadCommandBar>();
+  if (!m_commandBar->create(frame, kCommandLineHeight)) {
+    m_commandBar.reset();
+    ktn::ui::StopDisplayPresenter();
+    error = L"主窗口不存在";
+    return false;
+  }
+  HWND bar = m_commandBar->GetSafeHwnd();
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  m_history = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, m_frame, nullptr,
+  m_history = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, bar, nullptr,
                               nullptr, nullptr);
   m_input = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
-                            10, 10, m_frame, nullptr, nullptr, nullptr);
+                            10, 10, bar, nullptr, nullptr, nullptr);
   SendMessageW(m_history, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(m_input, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   layout();
@@ -92,6 +107,8 @@ void CadDesktop::stop() {
   if (m_history && IsWindow(m_history)) DestroyWindow(m_history);
   if (m_input && IsWindow(m_input)) DestroyWindow(m_input);
   m_history = m_input = nullptr;
+  if (m_commandBar && m_commandBar->GetSafeHwnd()) m_commandBar->DestroyWindow();
+  m_commandBar.reset();
   ktn::ui::StopDisplayPresenter();
 }
 
@@ -103,11 +120,12 @@ void CadDesktop::layout() {
   GetClientRect(m_frame, &c);
   if (c.right == m_laidOut.cx && c.bottom == m_laidOut.cy) return;
   m_laidOut = SIZE{c.right, c.bottom};
-  int viewH = std::max<int>(c.bottom - kCommandLineHeight, 1);
-  if (HWND v = viewWindow()) SetWindowPos(v, nullptr, 0, 0, c.right, viewH, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(m_history, nullptr, 4, viewH + 2, c.right - 8, kCommandLineHeight - kInputHeight - 6,
+  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+  // Inside the command line's bar: the last lines above the line being typed.
+  SetWindowPos(m_history, nullptr, 4, 2, c.right - 8, kCommandLineHeight - kInputHeight - 6,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(m_input, nullptr, 0, c.bottom - kInputHeight, c.right, kInputHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_input, nullptr, 0, kCommandLineHeight - kInputHeight, c.right, kInputHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CadDesktop::showHistory(const std::wstring& transcript) {
@@ -170,6 +188,8 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
   CadInputReader& reader = CadHost::instance().inputReader();
   for (;;) {
     if (!IsWindow(m_frame)) return false;
+    // A window of the frame sent text to the command line (a menu pick, a tool-bar button).
+    if (line.hasPendingInput()) return true;
     layout();
     MSG m;
     if (m_held) {

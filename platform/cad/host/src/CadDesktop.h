@@ -9,13 +9,17 @@
 
 #include <ui/WinUser.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class CadCommandBar;
 class CadCommandLine;
 
 class CadDesktop {
  public:
+  CadDesktop();
+  ~CadDesktop();
   // The height of the command line under the view, in pixels.
   static constexpr int kCommandLineHeight = 92;
 
@@ -47,6 +51,7 @@ class CadDesktop {
   bool dragKey(const MSG& m, std::wstring& more);
 
   HWND m_frame = nullptr, m_history = nullptr, m_input = nullptr;
+  std::unique_ptr<CadCommandBar> m_commandBar;
   SIZE m_laidOut{};
   bool m_panning = false;
   POINT m_panFrom{};

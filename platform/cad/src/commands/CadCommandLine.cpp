@@ -73,6 +73,8 @@ bool CadCommandLine::fill() {
       m_script += more;
       return true;
     }
+    // What a window sent meanwhile (a menu pick, a tool-bar button) is read as typed.
+    if (!m_typed.empty()) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "cad/CadHostWindows.h"
 
+#include <ui/ControlBar.h>
 #include <ui/FrameWnd.h>
 
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "view/CadDrawingWindow.h"
 #include "cad/AcApDocManager.h"
+#include "host/CadAcadApplication.h"
 
 namespace {
 CFrameWnd* g_frame = nullptr;
@@ -24,6 +26,7 @@ void createView(AcApDocument* doc) {
                       0xE900 + (UINT)views().size()))
     return;
   views()[doc] = std::move(view);
+  g_frame->RecalcLayout();
 }
 
 void destroyView(std::unique_ptr<CWnd>& view) {
@@ -40,6 +43,8 @@ void CadHostWindows::create() {
     delete frame;
     return;
   }
+  // Applications dock their bars along the edges; the drawing view takes what they leave.
+  frame->EnableDocking(CBRS_ALIGN_ANY);
   g_frame = frame;
   AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
   for (; !it->done(); it->step()) createView(it->document());
@@ -47,6 +52,8 @@ void CadHostWindows::create() {
 }
 
 void CadHostWindows::destroy() {
+  // The menu groups' tool bars live in the frame.
+  CadAcadApplication::instance().reset();
   for (auto& [doc, view] : views()) destroyView(view);
   views().clear();
   if (!g_frame) return;

@@ -1,0 +1,118 @@
+// The suite in the host on a display: a person runs KTNMenu_Show, which installs the pack of the
+// top-bar button; the bar shows in the frame above the drawing; a click on its button opens the
+// menu and a click on an item runs the pack's command. The screenshot of the open menu is kept in
+// the run's folder.
+#include "MenuhostTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <cairo.h>
+
+#include "CadHostRun.h"
+#include "XDisplayServer.h"
+
+using namespace MenuhostTest;
+
+namespace {
+
+class MenuhostDisplayTest : public MenuhostFixture {
+ protected:
+  void SetUp() override {
+    MenuhostFixture::SetUp();
+    if (!x.Start()) GTEST_SKIP() << x.Why();
+  }
+  void TearDown() override {
+    if (host.joinable()) {
+      x.Xdotool("key alt+F4");
+      host.join();
+    }
+    MenuhostFixture::TearDown();
+  }
+  // Waits until the screen area stops changing; gives what it shows (the caller destroys it).
+  cairo_surface_t* Settled(RECT area) {
+    cairo_surface_t* shown = nullptr;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      cairo_surface_t* now = x.Screenshot(area);
+      const bool same = shown && ktn::testing::DifferentPixels(shown, now, 0) == 0;
+      if (shown) cairo_surface_destroy(shown);
+      shown = now;
+      if (same && i > 3) break;
+    }
+    return shown;
+  }
+  static unsigned Pixel(cairo_surface_t* s, int px, int py) {
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    return *reinterpret_cast<const uint32_t*>(data + py * stride + px * 4) & 0xFFFFFF;
+  }
+
+  ktn::testing::XDisplayServer x;
+  std::thread host;
+  std::atomic<bool> ended{false};
+  cadtest::CadHostRun::Result result;
+};
+
+TEST_F(MenuhostDisplayTest, TheBarShowsInTheFrameAndAMenuPickedWithTheMouseRunsThePacksCommand) {
+  Button arch;
+  arch.name = "建筑";
+  arch.spec = Spec("建筑");
+  arch.menuItems = "<MenuItem Text=\"墙体\" Command=\"KTN_PACKPROBE\" ToolTips=\"画墙\"/>";
+  WriteTopBar({arch});
+  WriteSpecialties({Spec("建筑")});
+  const std::string md5 = WritePackage("Arch.zip", "ArchProbe.arx", arch);
+  WriteCatalogue(1, Spec("建筑"), {{"建筑", "Arch.zip", md5, 101}});
+
+  cadtest::CadHostRun run("display", "menuhost");
+  RegisterInstall();
+  run.write("start.scr", "ARX L " + MenuhostPath().string() + "\n");
+  host = std::thread([&] {
+    cadtest::CadHostRun::Launch launch;
+    launch.seconds = 90;
+    result = run.run({"--display", x.Name(), "-s", run.path("start.scr")}, launch);
+    ended = true;
+  });
+  std::string found;
+  ASSERT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found));
+  const unsigned long frame = std::strtoul(found.c_str(), nullptr, 10);
+  for (int i = 0; i < 100 && x.Focus() != frame; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto at = [&](int px, int py, const std::string& then) {
+    EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(px) + " " +
+                           std::to_string(py) + " " + then));
+  };
+
+  // The person runs the command: the pack installs and the bar appears at the top of the frame.
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 KTNMenu_Show"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  RECT area = x.WindowArea(frame);
+  cairo_surface_t* shown = Settled(area);
+  ASSERT_NE(shown, nullptr);
+  cairo_surface_write_to_png(shown, run.path("bar.png").c_str());
+  // The bar's background around the button "建筑" right of the gripper; the drawing view begins
+  // below the bar.
+  EXPECT_EQ(Pixel(shown, 36, 4), 0xF9F9F9u) << run.path("bar.png");
+  EXPECT_NE(Pixel(shown, 500, 10), Pixel(shown, 500, 40)) << run.path("bar.png");
+  EXPECT_EQ(Pixel(shown, 500, 40), Pixel(shown, 500, 300)) << "the view's background";
+  cairo_surface_destroy(shown);
+
+  // A click on the button opens its menu; the screenshot of it is kept.
+  at(40, 16, "click 1");
+  shown = Settled(RECT{area.left, area.top, area.left + 400, area.top + 200});
+  ASSERT_NE(shown, nullptr);
+  cairo_surface_write_to_png(shown, run.path("menu.png").c_str());
+  // The menu's icon column (240,240,240) under the button.
+  EXPECT_EQ(Pixel(shown, 30, 40), 0xF0F0F0u) << run.path("menu.png");
+  cairo_surface_destroy(shown);
+  // A click on its item runs the pack's command.
+  at(70, 37, "click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(0, x.Xdotool("key alt+F4"));
+  host.join();
+  EXPECT_NE(result.transcript.find("工具包命令已运行"), std::string::npos) << result.transcript;
+  EXPECT_NE(ReadInstalled().find("<Id>101</Id>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "host/CadToolbar.h"
+
+#include <ui/FrameWnd.h>
+
+#include "cad/CadHostWindows.h"
+#include "host/CadMenuGroup.h"
+
+namespace {
+UINT DockBarOf(long status) {
+  switch (status) {
+    case acToolbarDockTop:
+      return AFX_IDW_DOCKBAR_TOP;
+    case acToolbarDockBottom:
+      return AFX_IDW_DOCKBAR_BOTTOM;
+    case acToolbarDockRight:
+      return AFX_IDW_DOCKBAR_RIGHT;
+    default:
+      return AFX_IDW_DOCKBAR_LEFT;
+  }
+}
+}  // namespace
+
+CadToolbar::CadToolbar(CadMenuGroup* group, std::wstring name) : m_group(group), m_name(std::move(name)) {
+  CFrameWnd* frame = CadHostWindows::frame();
+  auto window = std::make_unique<CadToolbarWindow>();
+  if (frame && window->create(frame, m_name)) {
+    m_window = std::move(window);
+    frame->DockControlBar(m_window.get(), AFX_IDW_DOCKBAR_LEFT);
+    m_window->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+  }
+}
+
+CadToolbar::~CadToolbar() { close(); }
+
+void CadToolbar::close() {
+  if (m_window && m_window->GetSafeHwnd()) m_window->DestroyWindow();
+  m_window.reset();
+  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+}
+
+void CadToolbar::refresh() {
+  if (!m_window || !m_window->GetSafeHwnd()) return;
+  std::vector<CadToolbarWindow::Button> buttons;
+  for (const auto& item : m_items)
+    buttons.push_back({item->separator(), item->name(), item->help(), item->macro(), item->image()});
+  m_window->setButtons(buttons);
+  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+}
+
+HRESULT CadToolbar::get_Name(wchar_t** name) {
+  if (!name) return E_POINTER;
+  if (m_deleted) return E_FAIL;
+  *name = CadToolbarItem::copy(m_name);
+  return S_OK;
+}
+
+HRESULT CadToolbar::get_Visible(short* visible) {
+  if (!visible) return E_POINTER;
+  if (m_deleted) return E_FAIL;
+  *visible = m_window && m_window->IsWindowVisible() ? -1 : 0;
+  return S_OK;
+}
+
+HRESULT CadToolbar::put_Visible(short visible) {
+  if (m_deleted || !m_window || !m_window->GetSafeHwnd()) return E_FAIL;
+  m_window->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+  return S_OK;
+}
+
+HRESULT CadToolbar::get_Count(long* count) {
+  if (!count) return E_POINTER;
+  if (m_deleted) return E_FAIL;
+  *count = static_cast<long>(m_items.size());
+  return S_OK;
+}
+
+HRESULT CadToolbar::Item(long index, IAcadToolbarItem** item) {
+  if (!item) return E_POINTER;
+  if (m_deleted) return E_FAIL;
+  if (index < 0 || index >= static_cast<long>(m_items.size())) return E_INVALIDARG;
+  *item = m_items[index].get();
+  (*item)->AddRef();
+  return S_OK;
+}
+
+HRESULT CadToolbar::insert(long index, std::unique_ptr<CadToolbarItem> item, IAcadToolbarItem** out) {
+  if (m_deleted) return E_FAIL;
+  if (index < 0 || index > static_cast<long>(m_items.size())) return E_INVALIDARG;
+  CadToolbarItem* raw = item.get();
+  m_items.insert(m_items.begin() + index, std::move(item));
+  refresh();
+  if (out) {
+    *out = raw;
+    raw->AddRef();
+  }
+  return S_OK;
+}
+
+HRESULT CadToolbar::AddToolbarButton(long index, const wchar_t* name, const wchar_t* helpString, const wchar_t* macro,
+                                     short, IAcadToolbarItem** item) {
+  if (!name || !*name) return E_INVALIDARG;
+  return insert(index,
+                std::make_unique<CadToolbarItem>(this, false, name, helpString ? helpString : L"", macro ? macro : L""),
+                item);
+}
+
+HRESULT CadToolbar::AddSeparator(long index, IAcadToolbarItem** item) {
+  return insert(index, std::make_unique<CadToolbarItem>(this, true, L"", L"", L""), item);
+}
+
+HRESULT CadToolbar::Dock(long dockStatus) {
+  if (m_deleted || !m_window || !m_window->GetSafeHwnd()) return E_FAIL;
+  if (dockStatus < acToolbarDockTop || dockStatus > acToolbarFloating) return E_INVALIDARG;
+  CFrameWnd* frame = CadHostWindows::frame();
+  if (!frame) return E_FAIL;
+  const UINT edge = DockBarOf(dockStatus);
+  const bool horz = edge == AFX_IDW_DOCKBAR_TOP || edge == AFX_IDW_DOCKBAR_BOTTOM;
+  m_window->SetBarStyle((m_window->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
+                        (horz ? (edge == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_BOTTOM)
+                              : (edge == AFX_IDW_DOCKBAR_LEFT ? CBRS_LEFT : CBRS_RIGHT)));
+  frame->DockControlBar(m_window.get(), edge);
+  return S_OK;
+}
+
+HRESULT CadToolbar::Delete() {
+  if (m_deleted) return E_FAIL;
+  m_deleted = true;
+  close();
+  if (m_group) m_group->toolbarDeleted(this);
+  return S_OK;
+}
