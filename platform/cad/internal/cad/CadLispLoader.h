@@ -10,6 +10,7 @@
 // function, printed on the command line; a function the loader does not know is also reported as
 // a fixme. An error ends the expression (or the file) it happened in.
 #include "cad/CadApi.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,11 @@ class KTN_CAD_API CadLispLoader {
   void reset();
   // How many forms one evaluation may evaluate before it is stopped (a loop that never ends).
   void setStepLimit(long long steps) { m_stepLimit = steps; }
+  // What runs the host commands of (command ...): the command line's acedCmd unless replaced
+  // (a reader of untrusted files that must not change anything gives one that refuses).
+  using CommandRunner = std::function<int(const struct resbuf* arguments)>;
+  void setCommandRunner(CommandRunner runner) { m_commandRunner = std::move(runner); }
+  const CommandRunner& commandRunner() const { return m_commandRunner; }
 
  private:
   friend class CadLispFunctionsAccess;
@@ -78,4 +84,5 @@ class KTN_CAD_API CadLispLoader {
   int m_depth = 0;
   long long m_steps = 0;
   long long m_stepLimit = 50000000;
+  CommandRunner m_commandRunner;
 };

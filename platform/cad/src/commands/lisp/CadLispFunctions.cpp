@@ -190,7 +190,8 @@ const std::map<std::wstring, Fn>& table() {
          }
          // (command) with no arguments ends a running command, as Esc would.
          if (head) {
-           int r = acedCmd(head);
+           const auto& runner = l.commandRunner();
+           int r = runner ? runner(head) : acedCmd(head);
            acutRelRb(head);
            if (r == RTCAN) c.fail(L"命令被取消");
          }
