@@ -81,6 +81,13 @@ TEST_F(DraftingTest, ACancelledPromptEndsWithoutAWord) {
   EXPECT_EQ(run(web->Url(L"/plan.bin") + L"\n\x1b"), CDownloadTest::Cancelled);
 }
 
+TEST_F(DraftingTest, ATaskTheEngineRefusesIsShownInItsOwnWords) {
+  ktntest::ScopedMessageBoxExpectation box(L"参数无效");
+  EXPECT_EQ(run(L"ftp://127.0.0.1/plan.bin " + target() + L"\n"), CDownloadTest::TaskRefused);
+  EXPECT_EQ(box.Count(), 1);
+  EXPECT_FALSE(contains(out(), L"Begin download file."));
+}
+
 TEST_F(DraftingTest, TheBannersSayTheApplicationsAreLoaded) {
   ASSERT_TRUE(acrxLoadModule(cadtest::wide(cadtest::CadHostRun::bin() + "/Drafting.arx").c_str(), false));
   ASSERT_TRUE(acrxLoadModule(cadtest::wide(cadtest::CadHostRun::bin() + "/Sitework.arx").c_str(), false));
