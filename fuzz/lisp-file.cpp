@@ -1,11 +1,12 @@
-// The host's LISP loader: the input is a LISP file that (load "...") reads,
-// along the support path; the commands it defines are then asked for by name.
+// The host's LISP loader: the input is a LISP file that (load "...") reads and
+// evaluates, along the support path; the commands it defines are then asked for by name.
 // The input's first line is also evaluated as an expression of its own.
 #include "FuzzSupport.h"
 
 #include "cad/CadCommandLine.h"
 #include "cad/CadLispLoader.h"
 #include "cad/CadSupportPath.h"
+#include "cad/AdsCodes.h"
 
 #include <cad/CadHost.h>
 #include <cad/CadHostWindows.h>
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring file = fuzz::ScratchFile("fuzz.lsp", bytes);
   CadHost& host = CadHost::instance();
   CadLispLoader loader(host.commandLine(), host.supportPath());
+  // One input is one short pass: loops are cut short, and (command ...) changes nothing.
+  loader.setStepLimit(20000);
+  loader.setCommandRunner([](const resbuf*) { return RTNORM; });
   std::wstring escaped;
   for (wchar_t c : file) {
     if (c == L'"' || c == L'\\') escaped += L'\\';

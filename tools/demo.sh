@@ -4,8 +4,9 @@
 #   tools/demo.sh BUILD [--interactive] [--gui]
 #
 # A floor plan is made by tools/floorplan/make-floor-plan, a copy of the sample install folder is
-# registered in a registry store of the run's own (out/demo/ or KTN_DEMO_OUT), and the take-off
-# (Takeoff.arx) is registered as the application the CAD host loads at start. The host then opens
+# registered in a registry store of the run's own (out/demo/ or KTN_DEMO_OUT), and the suite is
+# registered with the host by the registration program of the install folder (regsetup all): the
+# host loads the start-up loader, which loads the suite's applications. The host then opens
 # the plan and runs samples/scripts/takeoff-demo.scr: every component kind is taken off by the
 # commands a surveyor uses, the component check window is opened and its workbook exported. The
 # check window's lines are printed as a table with the workbook's path, and the workbook is read
@@ -18,7 +19,7 @@
 #                  desktop's program
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-usage() { sed -n '4,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '4,19s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 case "${1:-}" in
   -h | --help) usage; exit 0 ;;
   "" | -*) usage >&2; exit 1 ;;
@@ -65,10 +66,21 @@ echo "== 平面图"
 
 echo "== 安装目录"
 cp -r "$top/samples/install" "$out/install"
+# The installer's layout: the registration program in the install folder, the start-up loader and
+# the suite's applications in the folder of the host's release (sys17 for the host's R17.2).
+cp "$bin/regsetup" "$out/install/regsetup"
+mkdir -p "$out/install/sys17" "$out/install/SysDll"
+for app in Kickoff Dwgkit Sharedkit Menuhost Sitework Takeoff Drafting Strata; do
+  if [ -f "$bin/$app.arx" ]; then ln -s "$bin/$app.arx" "$out/install/sys17/$app.arx"; fi
+done
 "$bin/ktn-register-install" "$out/install"
 
-echo "== 算量程序: CAD 主机启动时加载"
-"$bin/ktn-register-app" "$bin/Takeoff.arx"
+echo "== CAD 主机: 安装后第一次启动 (产品和配置写入注册表)"
+: >"$out/empty.scr"
+"$bin/cadhost" -s "$out/empty.scr" </dev/null >"$out/first-start.log"
+
+echo "== 注册: 安装目录中的 regsetup all, CAD 主机启动时加载启动程序 Kickoff.arx"
+"$out/install/regsetup" all
 
 host=("$bin/cadhost" -p "$bin/demo" -l TakeoffDemo.arx)
 [ "$gui" = 1 ] && host+=(--gui)

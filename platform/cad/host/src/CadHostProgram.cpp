@@ -151,7 +151,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   if (!CadHostRegistry::Register(programFolder, {programFolder}))
     h.printError(L"无法写入注册表: " + CadHostRegistry::ProductPath() + L"\n");
   for (const auto& s : o.support) host.supportPath().add(s);
-  for (const auto& s : CadHostRegistry::SupportPath()) host.supportPath().add(s);
+  host.supportPath().setPreference(CadHostRegistry::SupportPathText());
   host.supportPath().add(programFolder);
 
   // The text font is loaded on a thread of its own while the drawing is read (where the process

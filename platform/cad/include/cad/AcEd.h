@@ -140,3 +140,13 @@ KTN_CAD_API int cadInitAcUiDLLCount();
 // window of the host it is answered by the window system's modal responder; left unanswered (a
 // script run) it reports on standard error and is cancelled.
 KTN_CAD_API Adesk::Boolean acedSetColorDialog(int& nColor, Adesk::Boolean bAllowMetaColor, int nCurLayerColor);
+
+// LISP and the command line's commands, for applications that hand work to them.
+// Evaluates a LISP expression now (a (load "...") among them), as the command line would:
+// RTNORM when it ran to its end, RTERROR when an error ended it (printed on the command line).
+// result is set to null: the value of the expression is not handed back.
+KTN_CAD_API int acedEvaluateLisp(const ACHAR* expression, resbuf*& result);
+// Whether the command line knows a command of that name (without regard to case, prefixes "_"
+// "." "'" "-" allowed): an application's registered command, one a LISP file defined (C:NAME)
+// or one of the host's own.
+KTN_CAD_API bool acedIsCommandDefined(const ACHAR* name);

@@ -22,6 +22,11 @@ KTN_CAD_API std::wstring ProductPath();
 KTN_CAD_API bool Register(const std::wstring& programFolder, const std::vector<std::wstring>& defaultSupport);
 // The current profile's support path, split at ";".
 KTN_CAD_API std::vector<std::wstring> SupportPath();
+// The current profile's support path as the profile holds it; empty when there is none.
+KTN_CAD_API std::wstring SupportPathText();
+// Writes the current profile's support path. True when written, and when the host has no
+// profile in the store (nothing to keep it in); false when the store refuses the write.
+KTN_CAD_API bool SetSupportPathText(const std::wstring& text);
 // The loaders of the applications to load at start (LOADCTRLS with the bit 2), in key order.
 KTN_CAD_API std::vector<std::wstring> StartupApplications();
 }  // namespace CadHostRegistry

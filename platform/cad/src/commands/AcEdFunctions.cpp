@@ -14,6 +14,7 @@
 #include "cad/CadHostWindows.h"
 #include "cad/CadInputValue.h"
 #include "cad/CadSelection.h"
+#include "commands/CadBuiltinCommands.h"
 #include "cad/AcDbStub.h"
 
 namespace {
@@ -853,3 +854,25 @@ std::atomic<int> s_initAcUiDLL{0};
 }
 void InitAcUiDLL() { ++s_initAcUiDLL; }
 int cadInitAcUiDLLCount() { return s_initAcUiDLL; }
+
+// ---- LISP and known commands
+int acedEvaluateLisp(const ACHAR* expression, resbuf*& result) {
+  result = nullptr;
+  if (!expression) return RTERROR;
+  return CadHost::instance().lisp().evaluate(expression) ? RTNORM : RTERROR;
+}
+
+bool acedIsCommandDefined(const ACHAR* nameIn) {
+  if (!nameIn) return false;
+  std::wstring name = nameIn;
+  bool global = false;
+  size_t k = 0;
+  while (k < name.size() && (name[k] == L'_' || name[k] == L'.' || name[k] == L'\'' || name[k] == L'-')) {
+    if (name[k] == L'_') global = true;
+    ++k;
+  }
+  name = cadUpper(name.substr(k));
+  if (name.empty()) return false;
+  if (acedRegCmds()->lookupCmd(name.c_str(), global) || acedRegCmds()->lookupGlobalCmd(name.c_str())) return true;
+  return CadHost::instance().lisp().definesCommand(name) || CadBuiltinCommands::knows(name);
+}

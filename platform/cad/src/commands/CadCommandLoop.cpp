@@ -76,11 +76,11 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   const CadCommand* cmd = acedRegCmds()->lookupCmd(name.c_str(), global);
   if (!cmd && !global) cmd = acedRegCmds()->lookupGlobalCmd(name.c_str());
   if (!cmd && m_lisp.definesCommand(name)) {
-    m_cmdNames.push_back(name);
-    m_reactors.commandWillStart(name);
-    m_reactors.commandEnded(name);
-    m_cmdNames.pop_back();
-    return RTNORM;
+    // A command a LISP file defined (C:NAME) runs its function inside the same frame as any
+    // other command: undo group, reactors, the running command's name.
+    CadCommandFrame frame({m_commandLine, m_reactors, m_cmdNames, m_cmdActive, m_funCode}, name, nullptr, true,
+                          std::move(answers));
+    return frame.run([&] { return m_lisp.runCommand(name) ? RTNORM : RTERROR; });
   }
   if (!cmd && !CadBuiltinCommands::knows(name)) {
     // Nothing starts: no undo group, no command reactors; those who watch for unknown names hear of it.

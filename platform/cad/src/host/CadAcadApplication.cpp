@@ -1,71 +1,91 @@
-#include "host/CadAcadApplication.h"
+#include "cad/CadAcadApplication.h"
 
-#include <win/String.h>
+#include <win/Diagnostics.h>
 
+#include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadHostRegistry.h"
+#include "host/CadMenuGroups.h"
+
+template <class Interface>
+HRESULT CadAutomationObject<Interface>::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+  ktn::diag::Fixme("cad", L"automation by name is not offered; use the typed interfaces");
+  return E_NOTIMPL;
+}
+
+template <class Interface>
+HRESULT CadAutomationObject<Interface>::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+  ktn::diag::Fixme("cad", L"automation by dispatch id is not offered; use the typed interfaces");
+  return E_NOTIMPL;
+}
+
+template <class Interface>
+HRESULT CadAutomationObject<Interface>::query(REFIID iid, const IID* own, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IDispatch || (own && iid == *own)) {
+    *out = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+template class CadAutomationObject<IAcadApplication>;
+template class CadAutomationObject<IAcadPreferences>;
+template class CadAutomationObject<IAcadPreferencesFiles>;
 
 CadAcadApplication& CadAcadApplication::instance() {
-  static auto* app = new CadAcadApplication;
+  static CadAcadApplication* app = new CadAcadApplication();
   return *app;
 }
 
-std::vector<CadMenuGroup*> CadAcadApplication::live() const {
-  std::vector<CadMenuGroup*> out;
-  for (const auto& g : m_groups)
-    if (!g->unloaded()) out.push_back(g.get());
-  return out;
+HRESULT CadAcadApplication::get_Preferences(IAcadPreferences** preferences) {
+  if (!preferences) return E_POINTER;
+  m_preferences.AddRef();
+  *preferences = &m_preferences;
+  return S_OK;
 }
 
 HRESULT CadAcadApplication::get_MenuGroups(IAcadMenuGroups** groups) {
   if (!groups) return E_POINTER;
-  *groups = this;
-  AddRef();
+  IAcadMenuGroups* all = &CadMenuGroups::instance();
+  all->AddRef();
+  *groups = all;
   return S_OK;
 }
 
-HRESULT CadAcadApplication::get_Count(long* count) {
-  if (!count) return E_POINTER;
-  *count = static_cast<long>(live().size());
+HRESULT CadAcadPreferences::get_Files(IAcadPreferencesFiles** files) {
+  if (!files) return E_POINTER;
+  m_files.AddRef();
+  *files = &m_files;
   return S_OK;
 }
 
-HRESULT CadAcadApplication::Item(long index, IAcadMenuGroup** group) {
-  if (!group) return E_POINTER;
-  auto groups = live();
-  if (index < 0 || index >= static_cast<long>(groups.size())) return E_INVALIDARG;
-  *group = groups[index];
-  (*group)->AddRef();
+HRESULT CadAcadPreferencesFiles::get_SupportPath(BSTR* path) {
+  if (!path) return E_POINTER;
+  const std::wstring& text = CadHost::instance().supportPath().preference();
+  *path = SysAllocStringLen(text.c_str(), (UINT)text.size());
+  return *path ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CadAcadPreferencesFiles::put_SupportPath(BSTR path) {
+  const std::wstring text = path ? std::wstring(path, SysStringLen(path)) : std::wstring();
+  // The profile is written first: a path the store refuses is not taken into force either.
+  if (!CadHostRegistry::SetSupportPathText(text)) return E_ACCESSDENIED;
+  CadHost::instance().supportPath().setPreference(text);
   return S_OK;
 }
 
-HRESULT CadAcadApplication::Load(const wchar_t* menuFileName, IAcadMenuGroup** group) {
-  if (!menuFileName || !*menuFileName) return E_INVALIDARG;
-  if (!CadHostWindows::frame()) return E_FAIL;
-  std::wstring name = menuFileName;
-  const size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name = name.substr(slash + 1);
-  const size_t dot = name.find_last_of(L'.');
-  if (dot != std::wstring::npos && dot > 0) name = name.substr(0, dot);
-  if (name.empty()) return E_INVALIDARG;
-  CadMenuGroup* found = nullptr;
-  for (CadMenuGroup* g : live())
-    if (CString(g->name().c_str()).CompareNoCase(name.c_str()) == 0) found = g;
-  if (!found) {
-    m_groups.push_back(std::make_unique<CadMenuGroup>(name));
-    found = m_groups.back().get();
-  }
-  if (group) {
-    *group = found;
-    found->AddRef();
-  }
-  return S_OK;
+IDispatch* acedGetIDispatch(bool addRef) {
+  CadAcadApplication& app = CadAcadApplication::instance();
+  if (addRef) app.AddRef();
+  return &app;
 }
-
-void CadAcadApplication::reset() { m_groups.clear(); }
 
 IAcadApplication* acedGetAcadApplication(bool addRef) {
   if (!CadHostWindows::frame()) return nullptr;
-  IAcadApplication* app = &CadAcadApplication::instance();
-  if (addRef) app->AddRef();
-  return app;
+  CadAcadApplication& app = CadAcadApplication::instance();
+  if (addRef) app.AddRef();
+  return &app;
 }

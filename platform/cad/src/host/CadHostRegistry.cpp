@@ -2,6 +2,8 @@
 
 #include <win/Registry.h>
 
+#include "cad/CadSupportPath.h"
+
 namespace CadHostRegistry {
 
 const wchar_t* const kRootKey = L"SOFTWARE\\Autodesk\\AutoCAD";
@@ -72,27 +74,32 @@ bool Register(const std::wstring& programFolder, const std::vector<std::wstring>
   return ok;
 }
 
-std::vector<std::wstring> SupportPath() {
-  std::vector<std::wstring> out;
+std::wstring SupportPathText() {
   std::wstring profile = currentProfile();
-  if (profile.empty()) return out;
+  if (profile.empty()) return L"";
   HKEY general = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + profile + L"\\General").c_str(), 0, KEY_READ,
                     &general) != ERROR_SUCCESS)
-    return out;
+    return L"";
   std::wstring path;
   getText(general, L"ACAD", path);
   RegCloseKey(general);
-  size_t pos = 0;
-  while (pos < path.size()) {
-    size_t semi = path.find(L';', pos);
-    std::wstring one = path.substr(pos, semi == std::wstring::npos ? std::wstring::npos : semi - pos);
-    if (!one.empty()) out.push_back(one);
-    if (semi == std::wstring::npos) break;
-    pos = semi + 1;
-  }
-  return out;
+  return path;
 }
+
+bool SetSupportPathText(const std::wstring& text) {
+  std::wstring profile = currentProfile();
+  if (profile.empty()) return true;
+  HKEY general = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, (ProductPath() + L"\\Profiles\\" + profile + L"\\General").c_str(), 0,
+                      nullptr, 0, KEY_ALL_ACCESS, nullptr, &general, nullptr) != ERROR_SUCCESS)
+    return false;
+  const bool ok = setText(general, L"ACAD", text);
+  RegCloseKey(general);
+  return ok;
+}
+
+std::vector<std::wstring> SupportPath() { return CadSupportPath::split(SupportPathText()); }
 
 std::vector<std::wstring> StartupApplications() {
   std::vector<std::wstring> out;

@@ -8,7 +8,7 @@
 
 #include "view/CadDrawingWindow.h"
 #include "cad/AcApDocManager.h"
-#include "host/CadAcadApplication.h"
+#include "host/CadMenuGroups.h"
 
 namespace {
 CFrameWnd* g_frame = nullptr;
@@ -53,7 +53,7 @@ void CadHostWindows::create() {
 
 void CadHostWindows::destroy() {
   // The menu groups' tool bars live in the frame.
-  CadAcadApplication::instance().reset();
+  CadMenuGroups::instance().reset();
   for (auto& [doc, view] : views()) destroyView(view);
   views().clear();
   if (!g_frame) return;

@@ -23,6 +23,39 @@ std::wstring baseName(const std::wstring& p) {
 }
 }  // namespace
 
+void CadSupportPath::setFolders(std::vector<std::wstring> folders) {
+  m_folders = std::move(folders);
+  m_preference.clear();
+  m_hasPreference = false;
+  m_preferenceAt = m_preferenceCount = 0;
+}
+
+std::vector<std::wstring> CadSupportPath::split(const std::wstring& text) {
+  std::vector<std::wstring> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t semi = text.find(L';', pos);
+    std::wstring one = text.substr(pos, semi == std::wstring::npos ? std::wstring::npos : semi - pos);
+    if (!one.empty()) out.push_back(one);
+    if (semi == std::wstring::npos) break;
+    pos = semi + 1;
+  }
+  return out;
+}
+
+void CadSupportPath::setPreference(const std::wstring& text) {
+  if (!m_hasPreference || m_preferenceAt + m_preferenceCount > m_folders.size()) {
+    m_preferenceAt = m_folders.size();
+    m_preferenceCount = 0;
+    m_hasPreference = true;
+  }
+  std::vector<std::wstring> pieces = split(text);
+  m_folders.erase(m_folders.begin() + (long)m_preferenceAt, m_folders.begin() + (long)(m_preferenceAt + m_preferenceCount));
+  m_folders.insert(m_folders.begin() + (long)m_preferenceAt, pieces.begin(), pieces.end());
+  m_preferenceCount = pieces.size();
+  m_preference = text;
+}
+
 std::wstring CadSupportPath::findFile(const std::wstring& fileName) const {
   if (fileName.empty()) return L"";
   bool hasDir = fileName.find_first_of(L"/\\") != std::wstring::npos;

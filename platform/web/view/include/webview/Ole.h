@@ -7,19 +7,13 @@
 #include "WebViewApi.h"
 
 #include <win/Types.h>
+#include <win/Unknown.h>
 #include <win/Variant.h>
 #include <web/WebTypes.h>
 #include <ui/WinUser.h>
 
 #include <cstring>
 
-inline bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-#define IsEqualIID IsEqualGUID
-inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-
-typedef OLECHAR* LPOLESTR;
-typedef LONG DISPID;
-typedef DWORD LCID;
 typedef DWORD DROPEFFECT;
 
 #define DISPID_UNKNOWN (-1)
@@ -56,9 +50,6 @@ typedef DWORD DROPEFFECT;
 #endif
 
 // Interface ids.
-inline constexpr IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDropTarget = {0x00000122, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IServiceProvider = {
@@ -76,44 +67,6 @@ inline constexpr IID IID_IOleCommandTarget = {
 inline constexpr CLSID CLSID_WebBrowser = {
     0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 
-struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
-typedef IUnknown* LPUNKNOWN;
-
-struct DISPPARAMS {
-  VARIANTARG* rgvarg;  // the arguments, the last one first
-  DISPID* rgdispidNamedArgs;
-  UINT cArgs;
-  UINT cNamedArgs;
-};
-
-struct EXCEPINFO {
-  WORD wCode;
-  WORD wReserved;
-  BSTR bstrSource;
-  BSTR bstrDescription;
-  BSTR bstrHelpFile;
-  DWORD dwHelpContext;
-  void* pvReserved;
-  void* pfnDeferredFillIn;
-  SCODE scode;
-};
-
-struct IDispatch : IUnknown {
-  virtual HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                         EXCEPINFO* excepInfo, UINT* argErr) = 0;
-
- protected:
-  ~IDispatch() = default;
-};
-typedef IDispatch* LPDISPATCH;
 
 struct POINTL {
   LONG x;

@@ -1,7 +1,6 @@
 #pragma once
-// The host's automation object in process: its menu groups (it is also their collection). Lives
+// The menu groups of the host's automation object, in load order. Lives
 // while the host has its windows; the groups and their tool bars go with the windows.
-#include "cad/IAcadApplication.h"
 #include "cad/IAcadMenuGroups.h"
 
 #include <memory>
@@ -9,12 +8,11 @@
 
 #include "host/CadMenuGroup.h"
 
-class CadAcadApplication : public IAcadApplication, public IAcadMenuGroups {
+class CadMenuGroups : public IAcadMenuGroups {
  public:
-  static CadAcadApplication& instance();
+  static CadMenuGroups& instance();
   ULONG AddRef() override { return ++m_refs; }
   ULONG Release() override { return m_refs > 1 ? --m_refs : 1; }
-  HRESULT get_MenuGroups(IAcadMenuGroups** groups) override;
   HRESULT get_Count(long* count) override;
   HRESULT Item(long index, IAcadMenuGroup** group) override;
   HRESULT Load(const wchar_t* menuFileName, IAcadMenuGroup** group) override;

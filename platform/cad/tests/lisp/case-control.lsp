@@ -1,0 +1,16 @@
+;; Conditions and loops.
+;; expect: yes|no|nil|two|other|3 2 1 |xxx|T nil T|last
+(princ (if (= 1 1) "yes" "no")) (princ "|")
+(princ (if nil "yes" "no")) (princ "|")
+(princ (if nil "yes")) (princ "|")
+(defun pick (n) (cond ((= n 1) "one") ((= n 2) "two") (T "other")))
+(princ (pick 2)) (princ "|")
+(princ (pick 9)) (princ "|")
+(setq i 3)
+(while (> i 0) (princ i) (princ " ") (setq i (1- i)))
+(princ "|")
+(repeat 3 (princ "x"))
+(princ "|")
+(princ (and 1 "a")) (princ " ") (princ (or nil nil)) (princ " ") (princ (not nil))
+(princ "|")
+(princ (progn "first" "last"))

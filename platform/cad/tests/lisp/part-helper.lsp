@@ -1,0 +1,2 @@
+; Loaded by case-load.lsp.
+(defun helper-greeting () "helper says hi")

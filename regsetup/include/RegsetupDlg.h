@@ -1,0 +1,34 @@
+#pragma once
+// The registration program's dialog: one checked item per host product found (checked when the
+// suite is registered there); OK writes what the checks say, and a write that failed is shown
+// in a message box before the dialog closes.
+#include <ui/CheckListBox.h>
+#include <ui/Dialog.h>
+
+#include <vector>
+
+#include "HostRegistration.h"
+#include "RegsetupApi.h"
+
+class REGSETUP_API CRegsetupDlg : public CDialog {
+ public:
+  explicit CRegsetupDlg(CHostRegistration& registration, CWnd* parent = nullptr);
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+
+  const std::vector<HostProductInfo>& Products() const { return m_products; }
+  CCheckListBox& List() { return m_list; }
+  // Whether OK found every write done.
+  bool Succeeded() const { return m_succeeded; }
+
+  // Registers the program's resources (the dialog's template) once.
+  static void RegisterResources();
+
+ private:
+  CHostRegistration& m_registration;
+  CCheckListBox m_list;
+  std::vector<HostProductInfo> m_products;
+  bool m_succeeded = true;
+};
