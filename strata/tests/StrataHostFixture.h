@@ -46,7 +46,7 @@ class StrataHostTest : public CadHostTest {
   // Runs python with a new drawing `doc` that the lines fill, then opens it as the working drawing.
   void OpenDrawing(const std::string& lines) {
     int status = 0;
-    const std::string out = ktntest::RunPython("import ezdxf\ndoc = ezdxf.new('R2013')\n" + lines + "doc.saveas('" +
+    const std::string out = ktntest::RunPython("import ezdxf\ndoc = ezdxf.new('R2013', setup=True)\n" + lines + "doc.saveas('" +
                                                    Path("in.dxf") + "')\n",
                                                &status);
     ASSERT_EQ(status, 0) << out;
