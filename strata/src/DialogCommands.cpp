@@ -14,7 +14,7 @@ void ShowModal() {
   acDocManager->pushResourceHandle(StrataResources::Handle());
   {
     Dialog dialog(CWnd::FromHandle(adsw_acadMainWnd()));
-    dialog.DoModal();
+    if (dialog.DoModal() == -1) acutPrintf(L"\n无法打开对话框。");
   }
   acDocManager->popResourceHandle();
 }
