@@ -74,11 +74,11 @@ TEST_F(LayerResetTest, LayeringMovesModelSpaceTextsDimensionsAndHatchesOntoTheir
   EXPECT_EQ(0, OpenObjects());
   const std::string out = ReadSaved(kLayeringReport + MissingLayers());
   for (const char* line : {"MODEL TEXT txt", "MODEL MTEXT txt", "MODEL DIMENSION dim", "MODEL HATCH hat",
-                           "MODEL LINE 0", "MODEL TEXT L", "BLOCK ['0']", "PAPER ['0']", "LAYER txt",
-                           "LAYER dim 3 None", "LAYER hat 8 None", "MISSING []"})
+                           "MODEL LINE 0", "MODEL TEXT L", "BLOCK ['0']", "PAPER ['0']", "LAYER dim 3 None",
+                           "LAYER hat 8 None", "MISSING []"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-  // The text layer keeps the true colour itself.
-  EXPECT_NE(out.find("(255, 128, 0)"), std::string::npos) << out;
+  // The drawing (R2000) keeps the index colour nearest the true colour.
+  EXPECT_NE(out.find("LAYER txt 30 None"), std::string::npos) << out;
 }
 
 TEST_F(LayerResetTest, AnExistingLayerPickedForTextsTakesTheirColour) {
@@ -213,8 +213,7 @@ TEST_F(LayerResetTest, TheDialogsPageIsDrivenFromThePageAndByMessagesAndMadeAgai
   EXPECT_NE(out.find("MODEL TEXT T1"), std::string::npos) << out;
   EXPECT_NE(out.find("MODEL DIMENSION dim"), std::string::npos) << out;
   EXPECT_NE(out.find("MODEL HATCH hat"), std::string::npos) << out;
-  EXPECT_NE(out.find("LAYER T1 "), std::string::npos) << out;
-  EXPECT_NE(out.find("(255, 128, 0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER T1 30 None"), std::string::npos) << out;
   EXPECT_NE(out.find("MISSING []"), std::string::npos) << out;
 
   // Opened again: a new window for the same view; the names start from the page again, the colour

@@ -10,7 +10,7 @@
 using namespace DxfCode;
 
 namespace {
-enum : int { kPlottable = 290, kTrueColor = 420 };
+enum : int { kPlottable = 290 };
 enum : int { kFrozen = 1, kLocked = 4 };
 }  // namespace
 
@@ -26,11 +26,6 @@ AcDbSymbolTableRecord* DxfLayerTable::readRecord(DxfDrawingReader& in, const Dxf
   int color = in.indexColor(r, L"图层");
   l->setIsOff(color < 0);
   l->setColorIndex((Adesk::Int16)(color == 256 || color == 0 ? 7 : std::abs(color)));
-  if (c.trueColor >= 0) {
-    AcCmColor trueColor;
-    trueColor.setRGB((Adesk::UInt8)(c.trueColor >> 16), (Adesk::UInt8)(c.trueColor >> 8), (Adesk::UInt8)c.trueColor);
-    l->setColor(trueColor);
-  }
   l->setLineWeight((AcDb::LineWeight)(c.lineweight == -1 ? -3 : c.lineweight));
   for (const auto& t : r.tags())
     if (t.code == kPlottable) l->setIsPlottable(r.integerOf(t) != 0);
@@ -47,8 +42,6 @@ void DxfLayerTable::writeRecord(DxfDrawingWriter& out, const AcDbSymbolTableReco
   // The flags the drawing gave (referenced, dependent on a reference...) with the host's own.
   w.integer(kFlags, (r->flags() & ~(kFrozen | kLocked)) | (l->isFrozen() ? kFrozen : 0) | (l->isLocked() ? kLocked : 0));
   w.integer(kColor, l->isOff() ? -l->colorIndex() : l->colorIndex());
-  const AcCmColor color = l->color();
-  if (color.isByColor()) w.integer(kTrueColor, (color.red() << 16) | (color.green() << 8) | color.blue());
   w.str(kLinetype, DxfDrawingWriter::nameOf(l->linetypeObjectId(), L"Continuous"));
   if (!l->isPlottable()) w.integer(kPlottable, 0);
   w.integer(kLineWeight, l->lineWeight());
