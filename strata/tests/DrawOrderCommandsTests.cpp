@@ -13,7 +13,7 @@ TEST_F(DrawOrderCommands, WithoutADrawOrderTableTheyDoNothingAtAll) {
               "h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10)])\n"
               "doc.modelspace().add_line((0, 0), (10, 0))\n");
   for (const wchar_t* command : {L"KTN_TCQZ", L"KTN_TCHZ", L"KTN_XCQZ", L"KTN_XCHZ"}) {
-    const std::wstring transcript = script(std::wstring(command) + L"\nALL\n\n\x1b\n");
+    const std::wstring transcript = script(std::wstring(command) + L"\n\x1b\n");
     EXPECT_EQ(std::wstring::npos, transcript.find(L"选择")) << CString(transcript.c_str()).ToUtf8();
   }
   EXPECT_EQ(0, OpenObjects());
