@@ -177,6 +177,7 @@ TEST_F(LayerResetTest, TheDialogsPageIsDrivenFromThePageAndByMessagesAndMadeAgai
   if (ChromiumSkipped()) GTEST_SKIP() << "chromium is not available";
   OpenDrawing(std::string(kLayeringDrawing) + "doc.layers.add('T1')\n"
                                               "msp.add_line((100, 0), (110, 0), dxfattribs={'layer': 'T1'})\n");
+  const std::string before = ReadSaved(kLayeringReport, "before.dxf");
   CLayerResetView& view = CLayerResetView::Get();
   CString firstNames, firstSwatch, pickedName, chosenSwatch;
   {
@@ -215,6 +216,9 @@ TEST_F(LayerResetTest, TheDialogsPageIsDrivenFromThePageAndByMessagesAndMadeAgai
   EXPECT_NE(out.find("MODEL HATCH hat"), std::string::npos) << out;
   EXPECT_NE(out.find("LAYER T1 30 None"), std::string::npos) << out;
   EXPECT_NE(out.find("MISSING []"), std::string::npos) << out;
+  // One U takes the layering back, the layers made included.
+  script(L"U\n");
+  EXPECT_EQ(before, ReadSaved(kLayeringReport, "undone.dxf"));
 
   // Opened again: a new window for the same view; the names start from the page again, the colour
   // chosen stays.
