@@ -10,20 +10,28 @@ class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord)
   ACDB_DUPLICATE(AcDbLayerTableRecord)
   Adesk::Int16 colorIndex() const { return m_color; }
-  void setColorIndex(Adesk::Int16 c) { m_color = c < 0 ? (Adesk::Int16)-c : c; }
+  void setColorIndex(Adesk::Int16 c) {
+    m_color = c < 0 ? (Adesk::Int16)-c : c;
+    m_rgb = -1;
+  }
+  // The layer's colour: an index colour, or a true colour (whose index is the nearest one).
   AcCmColor color() const {
     AcCmColor c;
-    c.setColorIndex((Adesk::UInt16)m_color);
+    if (m_rgb >= 0)
+      c.setRGB((Adesk::UInt8)(m_rgb >> 16), (Adesk::UInt8)(m_rgb >> 8), (Adesk::UInt8)m_rgb);
+    else
+      c.setColorIndex((Adesk::UInt16)m_color);
     return c;
   }
-  void setColor(const AcCmColor& c) { m_color = (Adesk::Int16)c.colorIndex(); }
+  void setColor(const AcCmColor& c) {
+    m_color = (Adesk::Int16)c.colorIndex();
+    m_rgb = c.isByColor() ? (long)((c.red() << 16) | (c.green() << 8) | c.blue()) : -1;
+  }
   bool isOff() const { return m_off; }
   void setIsOff(bool b) { m_off = b; }
   bool isFrozen() const { return m_frozen; }
-  Acad::ErrorStatus setIsFrozen(bool b) {
-    m_frozen = b;
-    return Acad::eOk;
-  }
+  // The current layer of the drawing the record is in cannot be frozen (eInvalidInput).
+  Acad::ErrorStatus setIsFrozen(bool b);
   bool isLocked() const { return m_locked; }
   void setIsLocked(bool b) { m_locked = b; }
   bool isPlottable() const { return m_plottable; }
@@ -47,6 +55,7 @@ class KTN_CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
 
  private:
   Adesk::Int16 m_color = 7;
+  long m_rgb = -1;  // 0xRRGGBB of a true colour, else -1
   bool m_off = false, m_frozen = false, m_locked = false, m_plottable = true;
   AcDbObjectId m_linetype;
   AcDb::LineWeight m_lw = AcDb::kLnWtByLwDefault;

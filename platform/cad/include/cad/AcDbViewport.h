@@ -19,6 +19,20 @@ class KTN_CAD_API AcDbViewport : public AcDbEntity {
   void setViewHeight(double h) { m_viewHeight = h; }
   Adesk::Int16 number() const { return m_number; }
   void setNumber(Adesk::Int16 n) { m_number = n; }
+  // The viewport's status flags as the drawing keeps them; one of them locks its view (the zoom
+  // and pan inside it stay as they are).
+  enum : Adesk::Int32 { kLockedFlag = 0x4000 };
+  Adesk::Int32 statusFlags() const { return m_status; }
+  void setStatusFlags(Adesk::Int32 flags) { m_status = flags; }
+  bool isLocked() const { return (m_status & kLockedFlag) != 0; }
+  Acad::ErrorStatus setLocked() {
+    m_status |= kLockedFlag;
+    return Acad::eOk;
+  }
+  Acad::ErrorStatus setUnlocked() {
+    m_status &= ~kLockedFlag;
+    return Acad::eOk;
+  }
   Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& e) const override;
 
@@ -34,4 +48,5 @@ class KTN_CAD_API AcDbViewport : public AcDbEntity {
   double m_width = 0, m_height = 0, m_viewHeight = 0;
   AcGePoint2d m_viewCenter;
   Adesk::Int16 m_number = 1;
+  Adesk::Int32 m_status = 0;
 };

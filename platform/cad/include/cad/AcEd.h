@@ -2,6 +2,7 @@
 // The editor's functions: command line, prompts, selection sets, system variables, entity
 // lists, editor reactors.
 #include "CadApi.h"
+#include "AcCmColor.h"
 #include <cstdarg>
 #include "AcDbDatabase.h"
 #include "AcEdCommandStack.h"
@@ -140,6 +141,18 @@ KTN_CAD_API int cadInitAcUiDLLCount();
 // window of the host it is answered by the window system's modal responder; left unanswered (a
 // script run) it reports on standard error and is cancelled.
 KTN_CAD_API Adesk::Boolean acedSetColorDialog(int& nColor, Adesk::Boolean bAllowMetaColor, int nCurLayerColor);
+// The tabs of the colour dialog on a true colour.
+enum AcEdColorDialogTabs { kACITab = 1, kTrueColorTab = 2, kColorBookTab = 4 };
+// The same dialog on a colour that may be a true colour: with kTrueColorTab among the tabs it
+// also takes a true colour typed as "红,绿,蓝" (each 0 to 255) in its true-colour box, which wins
+// over the index. True on OK with the choice in color; false on cancel, color kept. Colour books
+// are not offered (kColorBookTab is accepted and shows nothing more).
+KTN_CAD_API Adesk::Boolean acedSetColorDialogTrueColor(AcCmColor& color, Adesk::Boolean bAllowMetaColor,
+                                                       const AcCmColor& curLayerColor,
+                                                       int tabs = kACITab | kTrueColorTab | kColorBookTab);
+// The host palette's colour of an index (0 to 255) in the platform's layout (red in the lowest
+// byte); 0 for any other index.
+KTN_CAD_API Adesk::UInt32 acedGetRGB(int color);
 
 // LISP and the command line's commands, for applications that hand work to them.
 // Evaluates a LISP expression now (a (load "...") among them), as the command line would:

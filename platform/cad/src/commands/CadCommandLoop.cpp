@@ -3,6 +3,7 @@
 #include "commands/CadBuiltinCommands.h"
 #include "commands/CadCommandFrame.h"
 #include "cad/AcDbDatabase.h"
+#include "cad/AcDbHostApplicationServices.h"
 #include "cad/AcEd.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadEditorReactors.h"
@@ -92,6 +93,14 @@ int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer
   if (transparent && m_cmdActive && !mayBeTransparent) {
     m_commandLine.printError(L"** 该命令不能透明使用 **\n");
     return RTERROR;
+  }
+  // A command that works only in a layout does not start while model space is shown.
+  if (cmd && (cmd->flags & ACRX_CMD::kNOTILEMODE)) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db && db->tileMode()) {
+      m_commandLine.printError(L"** 命令不允许在模型空间中使用 **\n");
+      return RTERROR;
+    }
   }
   const bool undoable = name != L"UNDO" && name != L"U" && name != L"REDO";
   CadCommandFrame frame({m_commandLine, m_reactors, m_cmdNames, m_cmdActive, m_funCode}, cmd ? cmd->globalName : name,

@@ -1,6 +1,7 @@
 // The host knows its classes from the start: register every descriptor when the library loads.
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
+#include "cad/AcDbSortentsTable.h"
 
 namespace {
 const bool s_registered = [] {
@@ -43,6 +44,7 @@ const bool s_registered = [] {
                       AcDbDictionary::desc(),
                       AcDbGroup::desc(),
                       AcDbXrecord::desc(),
+                      AcDbSortentsTable::desc(),
                       AcDbBlockTableRecord::desc(),
                       AcDbLayerTableRecord::desc(),
                       AcDbLinetypeTableRecord::desc(),

@@ -7,6 +7,13 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER")
 
+Acad::ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool b) {
+  AcDbDatabase* db = database();
+  if (b && db && !objectId().isNull() && db->clayer() == objectId()) return Acad::eInvalidInput;
+  m_frozen = b;
+  return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbLayerTableRecord::subErase(bool erasing) {
   AcDbDatabase* db = database();
   if (!erasing || !db) return Acad::eOk;

@@ -39,6 +39,7 @@
 #include "DxfViewport.h"
 #include "DxfViewportTable.h"
 #include "DxfXline.h"
+#include "DxfSortentsTable.h"
 #include "DxfXrecord.h"
 
 namespace {
@@ -78,6 +79,7 @@ const DxfViewportTable kViewportTable;
 
 const DxfDictionary kDictionary;
 const DxfGroup kGroup;
+const DxfSortentsTable kSortentsTable;
 const DxfXrecord kXrecord;
 const DxfProxyObject kProxyObject;
 
@@ -119,6 +121,7 @@ const Entry<DxfObjectKind> kObjects[] = {
     {"DICTIONARY", &kDictionary},
     {"GROUP", &kGroup},
     {"XRECORD", &kXrecord},
+    {"SORTENTSTABLE", &kSortentsTable},
 };
 
 template <class Kind, size_t N>

@@ -8,7 +8,7 @@
 using namespace DxfCode;
 
 namespace {
-enum : int { kWidth = 40, kHeight = 41, kViewHeight = 45, kNumber = 69 };
+enum : int { kWidth = 40, kHeight = 41, kViewHeight = 45, kNumber = 69, kStatus = 90 };
 }
 
 AcDbEntity* DxfViewport::read(DxfDrawingReader&, const DxfRecord& r) const {
@@ -19,6 +19,7 @@ AcDbEntity* DxfViewport::read(DxfDrawingReader&, const DxfRecord& r) const {
   v->setNumber((Adesk::Int16)r.integer(kNumber, 1));
   v->setViewCenter(AcGePoint2d(r.real(kPoint3), r.real(kPoint3 + kY)));
   v->setViewHeight(r.real(kViewHeight));
+  v->setStatusFlags((Adesk::Int32)r.integer(kStatus, 0));
   return v;
 }
 
@@ -34,9 +35,10 @@ void DxfViewport::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId
   w.real(kPoint3, v->viewCenter().x);
   w.real(kPoint3 + kY, v->viewCenter().y);
   w.real(kViewHeight, v->viewHeight());
+  if (v->statusFlags() != 0) w.integer(kStatus, v->statusFlags());
 }
 
 bool DxfViewport::models(const DxfRecord&, const DxfTag& t) const {
-  static const DxfCodeSet kModelled({40, 41, 69, 12, 22, 45}, {kPoint});
+  static const DxfCodeSet kModelled({40, 41, 69, 12, 22, 45, 90}, {kPoint});
   return kModelled.has(t.code);
 }

@@ -2,6 +2,7 @@
 
 #include "entities/AcDbEntityHelpers.h"
 #include "cad/CadGeometry.h"
+#include "selection/CadSelectionOutline.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbViewport, AcDbEntity, L"VIEWPORT")
 
@@ -21,8 +22,15 @@ Acad::ErrorStatus AcDbViewport::getGeomExtents(AcDbExtents& e) const {
 }
 
 // A viewport shows model space on a layout sheet; the view draws model space itself, so the
-// viewport draws nothing, and nothing of it is selected by its outline.
+// viewport draws nothing.
 Adesk::Boolean AcDbViewport::subWorldDraw(AcGiWorldDraw*) { return true; }
 
-void AcDbViewport::addSelectionOutline(const CadSelectionOutline&, const AcGeMatrix3d&, AcDbObjectId, int,
-                                       CadSelectionShape&) const {}
+// A viewport on the sheet is picked by its frame (to lock it, for one); the sheet's own viewport
+// (number 1) is not picked at all.
+void AcDbViewport::addSelectionOutline(const CadSelectionOutline& outline, const AcGeMatrix3d& m, AcDbObjectId, int,
+                                       CadSelectionShape& out) const {
+  if (m_number == 1 || m_width <= 0 || m_height <= 0) return;
+  const AcGeVector3d dx(m_width / 2, 0, 0), dy(0, m_height / 2, 0);
+  const AcGePoint3d p[4] = {m_center - dx - dy, m_center + dx - dy, m_center + dx + dy, m_center - dx + dy};
+  for (int i = 0; i < 4; ++i) outline.addSegment(m, p[i], p[(i + 1) % 4], out);
+}

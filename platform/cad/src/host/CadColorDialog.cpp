@@ -5,6 +5,7 @@
 #include <ui/Modal.h>
 #include <ui/Resources.h>
 
+#include <win/AciPalette.h>
 #include <win/Module.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@ const ktn::ui::ModuleResources& Table() {
         0,
         0,
         222,
-        160,
+        178,
         L"选择颜色",
         L"宋体",
         9,
@@ -35,8 +36,10 @@ const ktn::ui::ModuleResources& Table() {
           13},
          {L"Button", L"随层", CadColorDialog::IDC_BYLAYER, WS_VISIBLE | WS_TABSTOP, 0, 120, 116, 45, 14},
          {L"Button", L"随块", CadColorDialog::IDC_BYBLOCK, WS_VISIBLE | WS_TABSTOP, 0, 170, 116, 45, 14},
-         {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 110, 139, 50, 14},
-         {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 165, 139, 50, 14}}}},
+         {L"Static", L"真彩色:", CadColorDialog::IDC_TRUECOLOR_LABEL, 0, 0, 7, 137, 26, 8},
+         {L"Edit", L"", CadColorDialog::IDC_TRUECOLOR, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 35, 135, 80, 13},
+         {L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 110, 157, 50, 14},
+         {L"Button", L"取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 165, 157, 50, 14}}}},
       {},
       {},
       {},
@@ -53,6 +56,49 @@ struct Registration {
 
 CadColorDialog::CadColorDialog(int color, bool allowMeta, int layerColor, CWnd* parent)
     : CDialog(IDD, parent), m_color(color), m_allowMeta(allowMeta), m_layerColor(layerColor) {}
+
+CadColorDialog::CadColorDialog(const AcCmColor& color, bool allowMeta, int layerColor, bool trueColors, CWnd* parent)
+    : CDialog(IDD, parent),
+      m_color(color.colorIndex()),
+      m_allowMeta(allowMeta),
+      m_layerColor(layerColor),
+      m_trueColors(trueColors) {
+  if (color.isByColor()) m_chosenTrue = color;
+}
+
+AcCmColor CadColorDialog::trueColor() const {
+  if (m_chosenTrue.isByColor()) return m_chosenTrue;
+  AcCmColor c;
+  c.setColorIndex((Adesk::UInt16)m_color);
+  return c;
+}
+
+bool CadColorDialog::parseTrueColor(const CString& given, AcCmColor& out) {
+  int parts[3] = {0, 0, 0};
+  int n = 0, digits = 0;
+  bool gap = false;  // blanks after a number's digits
+  for (int i = 0; i <= given.GetLength(); ++i) {
+    const wchar_t ch = i < given.GetLength() ? given[i] : L',';
+    if (ch == L' ' || ch == L'\t') {
+      gap = digits > 0;
+      continue;
+    }
+    if (ch == L',' || ch == L'，') {
+      if (digits == 0 || n >= 3) return false;
+      ++n;
+      digits = 0;
+      gap = false;
+      continue;
+    }
+    if (!std::iswdigit(ch) || gap || digits >= 3 || n >= 3) return false;
+    parts[n] = parts[n] * 10 + (ch - L'0');
+    if (parts[n] > 255) return false;
+    ++digits;
+  }
+  if (n != 3) return false;
+  out.setRGB((Adesk::UInt8)parts[0], (Adesk::UInt8)parts[1], (Adesk::UInt8)parts[2]);
+  return true;
+}
 
 CString CadColorDialog::textOf(int color) {
   if (color == 256) return L"随层";
@@ -89,6 +135,15 @@ BOOL CadColorDialog::OnInitDialog() {
   SetDlgItemText(IDC_INDEX, textOf(m_color));
   if (CWnd* w = GetDlgItem(IDC_BYLAYER)) w->EnableWindow(m_allowMeta);
   if (CWnd* w = GetDlgItem(IDC_BYBLOCK)) w->EnableWindow(m_allowMeta);
+  if (m_trueColors) {
+    for (UINT id : {IDC_TRUECOLOR, IDC_TRUECOLOR_LABEL})
+      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_SHOW);
+    if (m_chosenTrue.isByColor()) {
+      CString text;
+      text.Format(L"%d,%d,%d", m_chosenTrue.red(), m_chosenTrue.green(), m_chosenTrue.blue());
+      SetDlgItemText(IDC_TRUECOLOR, text);
+    }
+  }
   return TRUE;
 }
 
@@ -96,6 +151,7 @@ BOOL CadColorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == IDC_PALETTE && (code == BN_CLICKED || code == BN_DOUBLECLICKED)) {
     SetDlgItemText(IDC_INDEX, textOf(m_palette.chosen()));
+    SetDlgItemText(IDC_TRUECOLOR, L"");
     if (code == BN_DOUBLECLICKED) OnOK();
     return TRUE;
   }
@@ -112,6 +168,22 @@ BOOL CadColorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CadColorDialog::OnOK() {
   CString text;
+  if (m_trueColors) {
+    GetDlgItemText(IDC_TRUECOLOR, text);
+    text.Trim();
+    if (!text.IsEmpty()) {
+      AcCmColor chosen;
+      if (!parseTrueColor(text, chosen)) {
+        MessageBox(L"真彩色请输入三个 0 到 255 之间的数，用逗号分开（红,绿,蓝）。", L"选择颜色", MB_OK | MB_ICONWARNING);
+        if (CWnd* edit = GetDlgItem(IDC_TRUECOLOR)) edit->SetFocus();
+        return;
+      }
+      m_chosenTrue = chosen;
+      m_color = chosen.colorIndex();
+      CDialog::OnOK();
+      return;
+    }
+  }
   GetDlgItemText(IDC_INDEX, text);
   const int color = parse(text, m_allowMeta);
   if (color < 0) {
@@ -121,13 +193,17 @@ void CadColorDialog::OnOK() {
     return;
   }
   m_color = color;
+  m_chosenTrue = AcCmColor();
   CDialog::OnOK();
 }
 
 LRESULT CadColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == ktn::ui::UnansweredMessage()) {
     // No one at the screen: the colour stays as it was.
-    std::fprintf(stderr, "[选择颜色] 无人选择颜色，颜色 %s 不变\n", textOf(m_color).ToUtf8().c_str());
+    const AcCmColor kept = trueColor();
+    CString shown = textOf(m_color);
+    if (kept.isByColor()) shown.Format(L"%d,%d,%d", kept.red(), kept.green(), kept.blue());
+    std::fprintf(stderr, "[选择颜色] 无人选择颜色，颜色 %s 不变\n", shown.ToUtf8().c_str());
     return FALSE;
   }
   return CDialog::WindowProc(message, wParam, lParam);
@@ -138,4 +214,18 @@ Adesk::Boolean acedSetColorDialog(int& nColor, Adesk::Boolean bAllowMetaColor, i
   if (dialog.DoModal() != IDOK) return false;
   nColor = dialog.color();
   return true;
+}
+
+Adesk::Boolean acedSetColorDialogTrueColor(AcCmColor& color, Adesk::Boolean bAllowMetaColor,
+                                           const AcCmColor& curLayerColor, int tabs) {
+  CadColorDialog dialog(color, bAllowMetaColor, curLayerColor.colorIndex(), (tabs & kTrueColorTab) != 0,
+                        CWnd::FromHandle(adsw_acadMainWnd()));
+  if (dialog.DoModal() != IDOK) return false;
+  color = dialog.trueColor();
+  return true;
+}
+
+Adesk::UInt32 acedGetRGB(int color) {
+  if (color < 0 || color > 255) return 0;
+  return ktn::aci::Color(color);
 }
