@@ -1,6 +1,8 @@
 #include "DxfKeptPlacement.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "DxfCode.h"
@@ -11,11 +13,15 @@ using namespace DxfCode;
 
 namespace {
 
+// A line of the record: its code, the subclass it sits in, and where its value starts: in the
+// written text for the host's (written by the host, not a kept group), else in the text of the
+// values placed; each value runs to its line break. Kept small: a hatch's record may hold
+// millions of groups.
 struct Line {
-  int code;
-  std::string value;
-  int segment;
-  bool host;  // written by the host (not a kept group)
+  int16_t code;
+  bool host;
+  int32_t segment;
+  uint32_t value;
 };
 
 // Codes every entity may carry under AcDbEntity.
@@ -56,9 +62,23 @@ std::string encode(const std::wstring& v) {
 
 namespace DxfKeptPlacement {
 
-std::string place(const std::string& written, const std::vector<CadKeptGroups::Group>& groups) {
+void place(std::string_view written, const std::vector<CadKeptGroups::Group>& groups, DxfTagWriter& out) {
   std::vector<Line> lines;
+  lines.reserve((size_t)std::count(written.begin(), written.end(), '\n') / 2 + groups.size() * 2 + 1);
   std::vector<std::string> segments{""};
+  // The values placed, each ended by a line break.
+  std::string placed;
+  auto valueOf = [&](const Line& l) {
+    std::string_view text = l.host ? written : std::string_view(placed);
+    size_t e = text.find('\n', l.value);
+    return text.substr(l.value, (e == std::string_view::npos ? text.size() : e) - l.value);
+  };
+  auto hold = [&](std::string value) {
+    uint32_t at = (uint32_t)placed.size();
+    placed += value;
+    placed += '\n';
+    return at;
+  };
   // The written text: a code line, then its value line.
   size_t p = 0;
   while (p < written.size()) {
@@ -70,9 +90,8 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
     std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
     size_t ve = written.find('\n', e + 1);
     if (ve == std::string::npos) ve = written.size();
-    std::string value = written.substr(e + 1, ve - e - 1);
-    if (code == kSubclass) segments.push_back(value);
-    lines.push_back({code, std::move(value), (int)segments.size() - 1, true});
+    if (code == kSubclass) segments.emplace_back(written.substr(e + 1, ve - e - 1));
+    lines.push_back({(int16_t)code, true, (int)segments.size() - 1, (uint32_t)(e + 1)});
     p = ve + 1;
   }
   auto segmentNamed = [&](const std::string& name) {
@@ -116,7 +135,7 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
         size_t at = lastSeg >= 0 ? segmentEnd(lastSeg) : lines.size();
         segments.push_back(g.subclass);
         seg = (int)segments.size() - 1;
-        lines.insert(lines.begin() + at, Line{kSubclass, g.subclass, seg, false});
+        lines.insert(lines.begin() + at, Line{(int16_t)kSubclass, false, seg, hold(g.subclass)});
         last = at;
         lastSeg = seg;
         lastCode = -1;
@@ -134,7 +153,7 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
     std::string value = encode(g.value);
     size_t at = 0;
     if (!g.beside && countHost(seg, g.code, &at) == 1 && countKept(g.subclass, g.code) == 1) {
-      lines[at].value = std::move(value);
+      lines[at].value = hold(std::move(value));
       lines[at].host = false;
       last = at;
     } else {
@@ -151,25 +170,30 @@ std::string place(const std::string& written, const std::vector<CadKeptGroups::G
         size_t s = segmentStart(seg);
         pos = seg > 0 && s < lines.size() ? s + 1 : segmentEnd(seg);
       }
-      lines.insert(lines.begin() + pos, Line{g.code, std::move(value), seg, false});
+      lines.insert(lines.begin() + pos, Line{(int16_t)g.code, false, seg, hold(std::move(value))});
       last = pos;
     }
     lastSeg = seg;
     lastCode = g.code;
   }
 
-  std::string out;
-  out.reserve(written.size() + groups.size() * 16);
+  // Handed on a piece at a time: the file may take each as it comes.
+  std::string piece;
   for (const auto& l : lines) {
     char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, l.code);
-    for (int i = (int)(r.ptr - buf); i < 3; ++i) out += ' ';
-    out.append(buf, r.ptr);
-    out += '\n';
-    out += l.value;
-    out += '\n';
+    auto r = std::to_chars(buf, buf + sizeof buf, (int)l.code);
+    for (int i = (int)(r.ptr - buf); i < 3; ++i) piece += ' ';
+    piece.append(buf, r.ptr);
+    piece += '\n';
+    piece += valueOf(l);
+    piece += '\n';
+    if (piece.size() >= DxfTagWriter::kFlushBytes) {
+      out.raw(piece);
+      out.maybeFlush();
+      piece.clear();
+    }
   }
-  return out;
+  out.raw(piece);
 }
 
 }  // namespace DxfKeptPlacement
