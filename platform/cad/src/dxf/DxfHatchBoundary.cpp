@@ -354,6 +354,24 @@ size_t groupsFrom(const DxfRecord& r, size_t k) {
   return b.first == k ? b.last - b.first : 0;
 }
 
+size_t sizeBound(const AcDbHatch& h) {
+  // A group's code line takes at most 8 bytes and a number's value at most 26 (the shortest
+  // form of a double, ".0" and the line break); an edge has at most 8 groups besides its numbers.
+  constexpr size_t kCode = 8, kGroup = kCode + 26;
+  size_t bytes = kGroup;
+  for (const auto& l : h.loops()) {
+    // What the groups and the edges hold bounds what they write (their bytes count spare room).
+    if (!l.asRead.empty()) {
+      bytes += l.asRead.size() * kCode + l.asRead.bytes();
+      continue;
+    }
+    size_t groups = 8 + l.sources.size() + l.edges.bytes() / sizeof(double) + 8 * l.edges.size() +
+                    3 * (size_t)l.vertices.length();
+    bytes += groups * kGroup;
+  }
+  return bytes;
+}
+
 void write(DxfTagWriter& w, const AcDbHatch& h) {
   w.integer(kLoopCount, h.numLoops());
   for (const auto& l : h.loops()) writeLoop(w, l);

@@ -15,5 +15,7 @@ void read(const DxfRecord& r, AcDbHatch* h);
 size_t groupsFrom(const DxfRecord& r, size_t k);
 // The loop count and the loops.
 void write(DxfTagWriter& w, const AcDbHatch& h);
+// Bytes enough for what write() writes (room untouched costs no memory).
+size_t sizeBound(const AcDbHatch& h);
 
 }  // namespace DxfHatchBoundary

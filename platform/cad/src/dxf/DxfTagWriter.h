@@ -22,6 +22,9 @@ class DxfTagWriter {
   size_t position() const { return m_flushed + m_s.size(); }
   void raw(const char* text) { m_s += text; }
   void raw(std::string_view text) { m_s.append(text); }
+  // Room for that many bytes more, taken at once: a large record written into a buffer that
+  // doubles would hold its text once and a half again while it moves.
+  void reserve(size_t more) { m_s.reserve(m_s.size() + more); }
   // Takes back what was written from position at on (not yet handed to the file). A tail that
   // is most of what is held (a large record) takes the buffer with it rather than a copy.
   std::string takeFrom(size_t at) {
