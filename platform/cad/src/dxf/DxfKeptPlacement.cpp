@@ -13,15 +13,15 @@ using namespace DxfCode;
 
 namespace {
 
-// A line of the record: its code, the subclass it sits in, and where its value starts: in the
-// written text for the host's (written by the host, not a kept group), else in the text of the
-// values placed; each value runs to its line break. Kept small: a hatch's record may hold
-// millions of groups.
+// A line of the record: where its value starts, the subclass it sits in and its code. The value
+// lies in the written text for the host's lines (written by the host, not a kept group), else
+// in the text of the values placed; each runs to its line break. Kept small: a hatch's record
+// may hold millions of groups.
 struct Line {
+  uint64_t value;
+  int32_t segment;
   int16_t code;
   bool host;
-  int32_t segment;
-  uint32_t value;
 };
 
 // Codes every entity may carry under AcDbEntity.
@@ -74,7 +74,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
     return text.substr(l.value, (e == std::string_view::npos ? text.size() : e) - l.value);
   };
   auto hold = [&](std::string value) {
-    uint32_t at = (uint32_t)placed.size();
+    uint64_t at = placed.size();
     placed += value;
     placed += '\n';
     return at;
@@ -91,7 +91,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
     size_t ve = written.find('\n', e + 1);
     if (ve == std::string::npos) ve = written.size();
     if (code == kSubclass) segments.emplace_back(written.substr(e + 1, ve - e - 1));
-    lines.push_back({(int16_t)code, true, (int)segments.size() - 1, (uint32_t)(e + 1)});
+    lines.push_back({e + 1, (int)segments.size() - 1, (int16_t)code, true});
     p = ve + 1;
   }
   auto segmentNamed = [&](const std::string& name) {
@@ -135,7 +135,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
         size_t at = lastSeg >= 0 ? segmentEnd(lastSeg) : lines.size();
         segments.push_back(g.subclass);
         seg = (int)segments.size() - 1;
-        lines.insert(lines.begin() + at, Line{(int16_t)kSubclass, false, seg, hold(g.subclass)});
+        lines.insert(lines.begin() + at, Line{hold(g.subclass), seg, (int16_t)kSubclass, false});
         last = at;
         lastSeg = seg;
         lastCode = -1;
@@ -170,7 +170,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
         size_t s = segmentStart(seg);
         pos = seg > 0 && s < lines.size() ? s + 1 : segmentEnd(seg);
       }
-      lines.insert(lines.begin() + pos, Line{(int16_t)g.code, false, seg, hold(std::move(value))});
+      lines.insert(lines.begin() + pos, Line{hold(std::move(value)), seg, (int16_t)g.code, false});
       last = pos;
     }
     lastSeg = seg;
