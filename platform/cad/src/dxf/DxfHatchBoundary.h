@@ -1,7 +1,8 @@
 #pragma once
 // A HATCH's boundary: its loop count and loops, polylines or runs of line, arc, elliptic arc and
 // spline edges, each with the entities it was made from. A loop keeps its groups as they came
-// and is written back from them while the hatch is not edited.
+// and is written back from them while the hatch is not edited; one whose edges write the same
+// groups keeps none (a loop of a million lines holds its numbers only).
 #include "DxfRecord.h"
 #include "DxfTagWriter.h"
 #include "cad/AcDbHatch.h"
