@@ -22,7 +22,20 @@ struct Line {
   int32_t segment;
   int16_t code;
   bool host;
+  // A host's line that goes out byte for byte as written (its code line as this file writes it).
+  bool verbatim;
 };
+
+// A code line as the tag writer writes it: right-aligned in three columns, with its break.
+size_t codeLine(int code, char* buf) {
+  char digits[16];
+  auto r = std::to_chars(digits, digits + sizeof digits, code);
+  size_t n = 0, len = (size_t)(r.ptr - digits);
+  for (; n + len < 3; ++n) buf[n] = ' ';
+  for (const char* d = digits; d < r.ptr; ++d) buf[n++] = *d;
+  buf[n++] = '\n';
+  return n;
+}
 
 // Codes every entity may carry under AcDbEntity.
 bool entityCode(int c) {
@@ -89,9 +102,11 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
     int code = 0;
     std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
     size_t ve = written.find('\n', e + 1);
+    char buf[24];
+    const bool verbatim = ve != std::string::npos && written.substr(p, e + 1 - p) == std::string_view(buf, codeLine((int16_t)code, buf));
     if (ve == std::string::npos) ve = written.size();
     if (code == kSubclass) segments.emplace_back(written.substr(e + 1, ve - e - 1));
-    lines.push_back({e + 1, (int)segments.size() - 1, (int16_t)code, true});
+    lines.push_back({e + 1, (int)segments.size() - 1, (int16_t)code, true, verbatim});
     p = ve + 1;
   }
   auto segmentNamed = [&](const std::string& name) {
@@ -135,7 +150,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
         size_t at = lastSeg >= 0 ? segmentEnd(lastSeg) : lines.size();
         segments.push_back(g.subclass);
         seg = (int)segments.size() - 1;
-        lines.insert(lines.begin() + at, Line{hold(g.subclass), seg, (int16_t)kSubclass, false});
+        lines.insert(lines.begin() + at, Line{hold(g.subclass), seg, (int16_t)kSubclass, false, false});
         last = at;
         lastSeg = seg;
         lastCode = -1;
@@ -155,6 +170,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
     if (!g.beside && countHost(seg, g.code, &at) == 1 && countKept(g.subclass, g.code) == 1) {
       lines[at].value = hold(std::move(value));
       lines[at].host = false;
+      lines[at].verbatim = false;
       last = at;
     } else {
       size_t pos;
@@ -170,7 +186,7 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
         size_t s = segmentStart(seg);
         pos = seg > 0 && s < lines.size() ? s + 1 : segmentEnd(seg);
       }
-      lines.insert(lines.begin() + pos, Line{hold(std::move(value)), seg, (int16_t)g.code, false});
+      lines.insert(lines.begin() + pos, Line{hold(std::move(value)), seg, (int16_t)g.code, false, false});
       last = pos;
     }
     lastSeg = seg;
@@ -179,20 +195,39 @@ void place(std::string_view written, const std::vector<CadKeptGroups::Group>& gr
 
   // Handed on a piece at a time: the file may take each as it comes.
   std::string piece;
-  for (const auto& l : lines) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, (int)l.code);
-    for (int i = (int)(r.ptr - buf); i < 3; ++i) piece += ' ';
-    piece.append(buf, r.ptr);
-    piece += '\n';
-    piece += valueOf(l);
-    piece += '\n';
-    if (piece.size() >= DxfTagWriter::kFlushBytes) {
-      out.raw(piece);
-      out.maybeFlush();
-      piece.clear();
+  auto emit = [&](std::string_view text) {
+    while (!text.empty()) {
+      const size_t n = std::min(text.size(), DxfTagWriter::kFlushBytes);
+      piece.append(text.substr(0, n));
+      text.remove_prefix(n);
+      if (piece.size() >= DxfTagWriter::kFlushBytes) {
+        out.raw(piece);
+        out.maybeFlush();
+        piece.clear();
+      }
     }
+  };
+  // Runs of the host's lines that stand together in the written text go out as they are.
+  size_t runBegin = 0, runEnd = 0;
+  for (const auto& l : lines) {
+    if (l.verbatim) {
+      const size_t begin = written.rfind('\n', l.value - 2) + 1;  // npos + 1: the text's start
+      const size_t end = written.find('\n', l.value) + 1;
+      if (begin != runEnd) {
+        emit(written.substr(runBegin, runEnd - runBegin));
+        runBegin = begin;
+      }
+      runEnd = end;
+      continue;
+    }
+    emit(written.substr(runBegin, runEnd - runBegin));
+    runBegin = runEnd = 0;
+    char buf[24];
+    emit(std::string_view(buf, codeLine(l.code, buf)));
+    emit(valueOf(l));
+    emit("\n");
   }
+  emit(written.substr(runBegin, runEnd - runBegin));
   out.raw(piece);
 }
 
