@@ -47,8 +47,10 @@ function(ktn_program_help_tests)
   set(scripts
       tools/run-demo tools/run-tests tools/setup.sh tools/demo.sh tools/fuzz.sh tools/check-help
       tools/bench-base.sh tools/bench-takeoff.sh tools/bench-takeoff-peer.py tools/bench-dxf.sh
-      tools/bench/alternate tools/bench/make-block-drawing tools/bench/same-dxf tools/demo/quantity-table
-      tools/floorplan/make-floor-plan tools/kitpack/make-kitpack-samples.py tools/skins/make-sample-skins.py tools/gallery/make-sample-gallery.py
+      tools/bench-hatch.sh tools/bench/alternate tools/bench/make-block-drawing tools/bench/make-hatch-drawing
+      tools/bench/same-dxf tools/demo/quantity-table
+      tools/floorplan/make-floor-plan tools/kitpack/make-kitpack-samples.py tools/skins/make-sample-skins.py
+      tools/gallery/make-sample-gallery.py
       platform/ui/testing/ibus-pinyin.sh .ci/run)
   foreach(s ${scripts})
     add_test(NAME ProgramHelp.${s} COMMAND ${check} ${PROJECT_SOURCE_DIR}/${s} --help -h)

@@ -3,7 +3,9 @@
 // answer in polyline form (area, extents) as the curves they follow.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -508,4 +510,119 @@ TEST(DxfHatch, AnEdgeOfATypeThatNamesNoEdgeLeavesItsLoopOutAndKeepsTheOthers) {
     EXPECT_EQ(edges[0].type, AcDbHatch::kLine);
     EXPECT_EQ(edges[1].type, AcDbHatch::kCirArc);
   }
+}
+
+TEST(DxfHatch, EveryKindOfEdgeComesBackByteForByteWhetherItsGroupsAreHeldOrNot) {
+  // Each loop written once as the host writes numbers (what is made of it writes the same: its
+  // groups are not held) and once as other programs write them (held as they came).
+  struct Case {
+    const char* what;
+    Groups loop;
+    bool held;
+  } cases[] = {
+      {"lines, the host's numbers",
+       {{92, "1"}, {93, "2"}, {72, "1"}, {10, "0.0"}, {20, "-2.5e-07"}, {11, "1e+20"}, {21, "3.25"},
+        {72, "1"}, {10, "1e+20"}, {20, "3.25"}, {11, "0.0"}, {21, "-2.5e-07"}, {97, "0"}},
+       false},
+      {"lines, another program's numbers",
+       {{92, "1"}, {93, "2"}, {72, "1"}, {10, "0"}, {20, "0.000"}, {11, "10"}, {21, "0"},
+        {72, "1"}, {10, "10"}, {20, "0"}, {11, "0"}, {21, "0"}, {97, "0"}},
+       true},
+      {"a circular and an elliptic arc, the host's numbers",
+       {{92, "1"}, {93, "2"}, {72, "2"}, {10, "0.0"}, {20, "0.0"}, {40, "5.0"}, {50, "0.0"}, {51, "180.0"},
+        {73, "1"}, {72, "3"}, {10, "0.0"}, {20, "0.0"}, {11, "-5.0"}, {21, "0.0"}, {40, "0.5"},
+        {50, "0.0"}, {51, "180.0"}, {73, "0"}, {97, "0"}},
+       false},
+      {"a circular and an elliptic arc, another program's numbers",
+       {{92, "1"}, {93, "2"}, {72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "180"},
+        {73, "1"}, {72, "3"}, {10, "0"}, {20, "0"}, {11, "-5"}, {21, "0"}, {40, "0.5"},
+        {50, "0"}, {51, "180"}, {73, "0"}, {97, "0"}},
+       true},
+      {"a rational spline with fit points and tangents, and a line, with sources",
+       {{92, "1"}, {93, "2"}, {72, "4"}, {94, "2"}, {73, "1"}, {74, "0"}, {95, "6"}, {96, "3"},
+        {40, "0.0"}, {40, "0.0"}, {40, "0.0"}, {40, "1.0"}, {40, "1.0"}, {40, "1.0"},
+        {10, "0.0"}, {20, "0.0"}, {42, "1.0"}, {10, "1.0"}, {20, "2.0"}, {42, "0.5"}, {10, "2.0"}, {20, "0.0"},
+        {42, "1.0"}, {97, "2"}, {11, "0.0"}, {21, "0.0"}, {11, "2.0"}, {21, "0.0"}, {12, "1.0"}, {22, "1.0"},
+        {13, "1.0"}, {23, "-1.0"}, {72, "1"}, {10, "2.0"}, {20, "0.0"}, {11, "0.0"}, {21, "0.0"},
+        {97, "2"}, {330, "1A"}, {330, "2B"}},
+       false},
+      {"a spline, another program's numbers and handles",
+       {{92, "1"}, {93, "2"}, {72, "4"}, {94, "1"}, {73, "0"}, {74, "0"}, {95, "4"}, {96, "2"},
+        {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"},
+        {72, "1"}, {10, "2"}, {20, "0"}, {11, "0"}, {21, "0"}, {97, "1"}, {330, "1a"}},
+       true},
+      {"a polyline with bulges, the host's numbers",
+       {{92, "3"}, {72, "1"}, {73, "1"}, {93, "3"}, {10, "40.0"}, {20, "0.0"}, {42, "0.5"},
+        {10, "50.0"}, {20, "0.0"}, {42, "0.0"}, {10, "50.0"}, {20, "10.0"}, {42, "-0.3"}, {97, "0"}},
+       false},
+      {"a polyline saying it has bulges and having none",
+       {{92, "2"}, {72, "1"}, {73, "1"}, {93, "2"}, {10, "40.0"}, {20, "0.0"}, {42, "0.0"},
+        {10, "50.0"}, {20, "0.0"}, {42, "0.0"}, {97, "0"}},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Groups boundary = {{91, "1"}};
+    boundary.insert(boundary.end(), c.loop.begin(), c.loop.end());
+    AcDbDatabase db(false);
+    ASSERT_EQ(CadDxfReader(&db).readString(hatchDrawing(boundary)), Acad::eOk);
+    AcDbHatch* h = onlyHatch(db);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->numLoops(), 1);
+    EXPECT_EQ(!h->loops()[0].asRead.empty(), c.held);
+    std::string once = write(db);
+    EXPECT_EQ(boundaryOf(once), text(boundary));
+    AcDbDatabase again(false);
+    ASSERT_EQ(CadDxfReader(&again).readString(once), Acad::eOk);
+    EXPECT_EQ(write(again), once);
+  }
+}
+
+TEST(DxfHatch, ALoopOfManyEdgesIsHeldInItsNumbers) {
+  // A loop of 50,000 lines round a circle, numbers as the host writes them and as a program
+  // writing six decimals does; then the same loop with every tenth edge an arc.
+  const int n = 50000;
+  for (bool host : {true, false})
+    for (bool arcs : {false, true}) {
+      SCOPED_TRACE(std::string(host ? "the host's numbers" : "six decimals") + (arcs ? ", arcs among them" : ""));
+      auto number = [&](double v) {
+        char buf[40];
+        if (!host) return std::string(buf, std::snprintf(buf, sizeof buf, "%.6f", v));
+        std::string s(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        return s.find_first_of(".e") == std::string::npos ? s + ".0" : s;
+      };
+      Groups boundary = {{91, "1"}, {92, "1"}, {93, std::to_string(n)}};
+      auto at = [&](int i) { return AcGePoint2d(1000 * std::cos(2 * M_PI * i / n), 1000 * std::sin(2 * M_PI * i / n)); };
+      for (int i = 0; i < n; ++i) {
+        if (arcs && i % 10 == 0) {
+          boundary.insert(boundary.end(), {{72, "2"}, {10, number(0)}, {20, number(0)}, {40, number(1000)},
+                                           {50, number(360.0 * i / n)}, {51, number(360.0 * (i + 1) / n)}, {73, "1"}});
+          continue;
+        }
+        boundary.insert(boundary.end(), {{72, "1"}, {10, number(at(i).x)}, {20, number(at(i).y)},
+                                         {11, number(at(i + 1).x)}, {21, number(at(i + 1).y)}});
+      }
+      boundary.push_back({97, "0"});
+      AcDbDatabase db(false);
+      ASSERT_EQ(CadDxfReader(&db).readString(hatchDrawing(boundary)), Acad::eOk);
+      AcDbHatch* h = onlyHatch(db);
+      ASSERT_NE(h, nullptr);
+      ASSERT_EQ(h->numLoops(), 1);
+      const AcDbHatch::Loop& l = h->loops()[0];
+      ASSERT_EQ(l.edges.size(), (size_t)n);
+      // Its numbers and little more: a line's kind, start and four numbers, room for no more
+      // edges than the loop has.
+      const size_t arcCount = arcs ? n / 10 : 0;
+      EXPECT_LE(l.edges.bytes(), (n - arcCount) * 41 + arcCount * (1 + 8 + 6 * 8));
+      if (host && !arcs) EXPECT_TRUE(l.asRead.empty());
+      if (!host) {
+        // Held as they came, a text of the values and a code for each.
+        size_t bytes = 0, groups = 0;
+        for (const auto& [code, value] : l.asRead) bytes += value.size() + 1, ++groups;
+        EXPECT_EQ(groups, boundary.size() - 1);
+        EXPECT_LE(l.asRead.bytes(), groups * 2 + bytes);
+      }
+      EXPECT_LE(l.vertices.length(), n + (int)arcCount);
+      EXPECT_EQ(boundaryOf(write(db)), text(boundary));
+    }
 }

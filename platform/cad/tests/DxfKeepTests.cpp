@@ -3,6 +3,7 @@
 // polylines, true colours, MTEXT rotation; the kinds the host models read into their classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -562,4 +563,43 @@ TEST(DxfKeep, EllipseMovedOrMirroredKeepsItsPoints) {
     t.getPointAtParam(1.4, mid1);
     EXPECT_TRUE(mid1.isEqualTo(m * mid0));
   }
+}
+
+TEST(DxfKeep, RecordsKeptWithoutAHandleAreGivenFreshOnes) {
+  // A block's BLOCK and ENDBLK, a heavy polyline's vertices and end, and a block reference's
+  // attribute end, none with a handle (as a drawing of the first versions may hold them).
+  std::string dxf =
+      kHeader +
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n1\n0\nBLOCK_RECORD\n"
+      "5\n20\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\nCOL\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nCOL\n70\n0\n10\n0\n"
+      "20\n0\n30\n0\n3\nCOL\n1\n\n0\nCIRCLE\n5\n23\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n0\n20\n0\n30\n"
+      "0\n40\n1\n0\nENDBLK\n330\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nPOLYLINE\n5\n40\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n10\n0\n20\n0\n30\n0\n70\n0\n"
+      "0\nVERTEX\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n0\n20\n0\n30\n0\n70\n0\n"
+      "0\nVERTEX\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n5\n20\n0\n30\n0\n70\n0\n"
+      "0\nSEQEND\n100\nAcDbEntity\n8\n0\n"
+      "0\nINSERT\n5\n50\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n66\n1\n2\nCOL\n10\n0\n20\n0\n30\n0\n"
+      "0\nATTRIB\n5\n51\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\nV\n100\nAcDbAttribute\n"
+      "2\nTAG\n70\n0\n"
+      "0\nSEQEND\n100\nAcDbEntity\n8\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  std::string once = readAndWrite(dxf);
+  // Every record's handle: none null, none given twice.
+  std::vector<std::string> handles;
+  for (size_t p = once.find("\n  5\n"); p != std::string::npos; p = once.find("\n  5\n", p + 1)) {
+    size_t b = p + 5, e = once.find('\n', b);
+    handles.push_back(once.substr(b, e - b));
+  }
+  for (const std::string& type : {"BLOCK", "ENDBLK", "VERTEX", "SEQEND"})
+    EXPECT_NE(once.find("  0\n" + type + "\n  5\n"), std::string::npos) << type << "\n" << once;
+  EXPECT_EQ(count(once, "  0\nVERTEX\n  5\n"), 2u) << once;
+  EXPECT_EQ(count(once, "  0\nSEQEND\n  5\n"), 2u) << once;
+  EXPECT_EQ(std::count(handles.begin(), handles.end(), "0"), 0) << once;
+  std::vector<std::string> sorted = handles;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << once;
+  // Read again, they are the records' own: the drawing comes back the same.
+  EXPECT_EQ(readAndWrite(once), once);
 }

@@ -8,6 +8,9 @@
 #include <vector>
 #include "AcDbEntity.h"
 #include "AcDbHandle.h"
+#include "AcDbHatchEdge.h"
+#include "AcDbHatchEdges.h"
+#include "AcDbHatchGroups.h"
 
 class KTN_CAD_API AcDbHatch : public AcDbEntity {
  public:
@@ -15,44 +18,26 @@ class KTN_CAD_API AcDbHatch : public AcDbEntity {
   ACDB_DUPLICATE(AcDbHatch)
   enum HatchPatternType : int { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
   enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
-  enum HatchEdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
-  struct Edge {
-    HatchEdgeType type = kLine;
-    // A line runs from start to end.
-    AcGePoint2d start, end;
-    // An arc about center: a circular arc of that radius, an elliptic arc with that major axis
-    // (from the centre) and its minor axis that ratio of it. Angles (an elliptic arc's
-    // parameters) in radians from the major axis, turning the way the edge runs: anticlockwise
-    // when ccw, else clockwise.
-    AcGePoint2d center;
-    double radius = 0;
-    AcGeVector2d majorAxis;
-    double minorRatio = 1;
-    double startAngle = 0, endAngle = 0;
-    bool ccw = true;
-    // A spline: its degree, knots and control points (with weights when rational), and the fit
-    // points with end tangents it came from, if the drawing gave them.
-    int degree = 3;
-    bool rational = false, periodic = false;
-    AcGeDoubleArray knots, weights;
-    AcGePoint2dArray controlPoints, fitPoints;
-    AcGeVector2d startTangent, endTangent;
-    bool hasTangents = false;
-  };
+  using HatchEdgeType = AcDbHatchEdge::Type;
+  static constexpr HatchEdgeType kLine = AcDbHatchEdge::kLine, kCirArc = AcDbHatchEdge::kCirArc,
+                                 kEllArc = AcDbHatchEdge::kEllArc, kSpline = AcDbHatchEdge::kSpline;
+  // An edge as a value; a loop holds its edges packed (AcDbHatchEdges).
+  using Edge = AcDbHatchEdge;
   struct Loop {
     int type = kPolyline | kExternal;
     // The loop in polyline form (for a loop of edges, the vertices that follow them).
     AcGePoint2dArray vertices;
     AcGeDoubleArray bulges;
-    // A loop of edges (its type without kPolyline).
-    std::vector<Edge> edges;
+    // A loop of edges (its type without kPolyline), packed.
+    AcDbHatchEdges edges;
     // A polyline loop the drawing left open (its last vertex does not lead back to the first).
     bool open = false;
     // The entities the loop was made from.
     std::vector<AcDbHandle> sources;
-    // The loop's groups as the drawing held them (code, value): written back as they came while
-    // the hatch is not moved or reshaped.
-    std::vector<std::pair<int, std::string>> asRead;
+    // The loop's groups as the drawing held them (code, value), packed: written back as they
+    // came while the hatch is not moved or reshaped. None when what was made of the loop writes
+    // them the same.
+    AcDbHatchGroups asRead;
   };
   const ACHAR* patternName() const { return m_pattern.c_str(); }
   HatchPatternType patternType() const { return m_ptype; }

@@ -1066,20 +1066,25 @@ void DxfDrawingReader::finish() {
 void DxfDrawingReader::renumberKeptRecords() {
   // The records kept with objects (a block's begin and end, a polyline's vertices) and in the
   // tables the database has none of are written with the handles they came with: one that an
-  // object or another such record has already is given a new handle.
+  // object or another such record has already is given a new handle, and so is one kept with an
+  // object that came without any (the writer writes a handle for each of those).
   std::unordered_set<uint64_t> seen;
   // Handles run from the seed up to the largest one; none left (a null seed) refuses the drawing.
   uint64_t next = m_db->handseed().value(), top = 0;
-  auto renumber = [&](CadKeptGroups::Record& rec) {
+  auto renumber = [&](CadKeptGroups::Record& rec, bool needsOne) {
     uint64_t h = rec.handle.value();
-    if (h == 0) return false;
-    AcDbObjectId id;
-    bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
-    if (!object && seen.insert(h).second) return false;
+    if (h == 0 && !needsOne) return false;
+    if (h != 0) {
+      AcDbObjectId id;
+      bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
+      if (!object && seen.insert(h).second) return false;
+    }
     if (next == 0) throw HandlesSpent{};
     top = next;
     next = next == UINT64_MAX ? 0 : next + 1;
     rec.handle = AcDbHandle(top);
+    // A drawing of the first versions gives its records no handles: nothing to tell of.
+    if (h == 0) return true;
     m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
                       L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
     // The record's own handle group, when it was kept with it, says the same.
@@ -1095,10 +1100,11 @@ void DxfDrawingReader::renumberKeptRecords() {
     if (!k || k->following.empty()) return;
     CadKeptGroups copy = *k;
     bool changed = false;
-    for (auto& rec : copy.following) changed |= renumber(rec);
+    for (auto& rec : copy.following) changed |= renumber(rec, true);
     if (changed) s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
   });
+  // A table's records are written group for group as they came: one without a handle stays so.
   for (auto& table : m_db->keptGroups().tables)
-    for (auto& rec : table.following) renumber(rec);
+    for (auto& rec : table.following) renumber(rec, false);
   if (top) m_db->setHandseedAbove(AcDbHandle(top));
 }

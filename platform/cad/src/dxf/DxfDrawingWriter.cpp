@@ -134,8 +134,10 @@ void DxfDrawingWriter::rawRecord(const CadKeptGroups::Record& r) {
 
 void DxfDrawingWriter::keep(const std::vector<CadKeptGroups::Group>& groups, size_t at) {
   if (groups.empty()) return;
+  // The record goes back out with the groups in, handed to the file as it grows: every position
+  // taken before this one is done with.
   std::string written = m_out.takeFrom(at);
-  m_out.raw(DxfKeptPlacement::place(written, groups).c_str());
+  DxfKeptPlacement::place(written, groups, m_out);
 }
 
 void DxfDrawingWriter::xdata(const AcDbObject* obj) {

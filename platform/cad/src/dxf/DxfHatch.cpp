@@ -43,6 +43,8 @@ void DxfHatch::write(DxfDrawingWriter& out, const AcDbEntity* e, AcDbObjectId id
   w.str(kPatternName, h->patternName());
   w.integer(kSolidFill, h->isSolidFill() ? 1 : 0);
   w.integer(kAssociative, h->associative() ? 1 : 0);
+  // A boundary of many edges is written into room taken at once.
+  w.reserve(DxfHatchBoundary::sizeBound(*h) + 1024);
   DxfHatchBoundary::write(w, *h);
   w.integer(kHatchStyle, 0);
   w.integer(kPatternType, h->patternType());

@@ -1,6 +1,9 @@
 #include "DxfHatchBoundary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "DxfCode.h"
 #include "DxfGeometry.h"
@@ -137,66 +140,6 @@ AcDbHatch::Edge readEdge(const DxfRecord& r, const DxfTag* t, const DxfTag* end)
   return e;
 }
 
-// The loop from its type group t to end.
-AcDbHatch::Loop readLoop(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
-  AcDbHatch::Loop l;
-  l.type = (int)r.integerOf(*t);
-  bool ascii = true;
-  for (const DxfTag* p = t; p < end; ++p) {
-    std::string_view v = r.valueOf(*p);
-    for (char c : v) ascii = ascii && c >= ' ' && c < 0x7f;
-    l.asRead.emplace_back(p->code, std::string(v));
-  }
-  // A value no other program would write as it stands is written from what was made of it.
-  if (!ascii) l.asRead.clear();
-  // The entities it came from close the loop: their count, then their handles.
-  const DxfTag* sources = end;
-  while (sources > t + 1 && sources[-1].code == kSource) --sources;
-  if (sources > t + 1 && sources[-1].code == kSourceCount) {
-    for (const DxfTag* p = sources; p < end; ++p) l.sources.push_back(DxfValue::handle(r.valueOf(*p)));
-    --sources;
-  } else {
-    sources = end;
-  }
-  const DxfTag* p = t + 1;
-  if (l.type & AcDbHatch::kPolyline) {
-    bool hasBulge = false;
-    long long count = 0;
-    for (; p < sources; ++p) {
-      if (p->code == kHasBulge) hasBulge = r.integerOf(*p) != 0;
-      if (p->code == kIsClosed) l.open = r.integerOf(*p) == 0;
-      if (p->code == kCount) {
-        count = r.integerOf(*p);
-        ++p;
-        break;
-      }
-    }
-    // A vertex starts with its x; the count of a damaged file may claim more than follow.
-    for (long long c = 0; c < count && p < sources && p->code == kPoint; ++c) {
-      l.vertices.append(point(r, p, sources));
-      p += p + 1 < sources && p[1].code == kPoint + kY ? 2 : 1;
-      double b = 0;
-      if (hasBulge && p < sources && p->code == kBulge) b = r.realOf(*p++);
-      l.bulges.append(b);
-    }
-    // A loop whose count or groups do not match what was read is written as it was read.
-    if (count != l.vertices.length() || p != sources) l.asRead.clear();
-    return l;
-  }
-  long long count = -1;
-  // The edges, each from its type group to the next.
-  for (; p < sources && p->code != kEdgeType; ++p)
-    if (p->code == kCount) count = r.integerOf(*p);
-  while (p < sources) {
-    const DxfTag* next = p + 1;
-    while (next < sources && next->code != kEdgeType) ++next;
-    l.edges.push_back(readEdge(r, p, next));
-    p = next;
-  }
-  if (count != (long long)l.edges.size()) l.asRead.clear();
-  return l;
-}
-
 void writeEdge(DxfTagWriter& w, const AcDbHatch::Edge& e) {
   w.integer(kEdgeType, e.type);
   auto pt = [&w](int code, const AcGePoint2d& p) {
@@ -240,23 +183,29 @@ void writeEdge(DxfTagWriter& w, const AcDbHatch::Edge& e) {
   }
 }
 
-// Groups that can stand in a drawing as they are: printable ASCII, each on its one line.
-bool writable(const std::vector<std::pair<int, std::string>>& groups) {
-  for (const auto& g : groups)
-    for (char c : g.second)
-      if (c < ' ' || c >= 0x7f) return false;
-  return !groups.empty();
-}
-
-void writeLoop(DxfTagWriter& w, const AcDbHatch::Loop& l) {
-  if (writable(l.asRead)) {
-    for (const auto& [code, value] : l.asRead) w.str(code, value.c_str());
-    return;
-  }
+// The loop as the host writes it from what was made of it: its groups, a piece at a time (the
+// type and count, each edge or vertex, the sources), each piece handed to piece() once written;
+// writing stops when piece() answers false.
+template <typename Piece>
+bool writeModel(DxfTagWriter& w, const AcDbHatch::Loop& l, const Piece& piece) {
   if (!l.edges.empty()) {
     w.integer(kLoopType, l.type & ~AcDbHatch::kPolyline);
     w.integer(kCount, (long long)l.edges.size());
-    for (const auto& e : l.edges) writeEdge(w, e);
+    if (!piece()) return false;
+    for (size_t i = 0; i < l.edges.size(); ++i) {
+      if (l.edges.typeAt(i) == AcDbHatch::kLine) {
+        // A line straight from the packed numbers.
+        const double* v = l.edges.lineAt(i);
+        w.integer(kEdgeType, AcDbHatch::kLine);
+        w.real(kPoint, v[0]);
+        w.real(kPoint + kY, v[1]);
+        w.real(kPoint2, v[2]);
+        w.real(kPoint2 + kY, v[3]);
+      } else {
+        writeEdge(w, l.edges[i]);
+      }
+      if (!piece()) return false;
+    }
   } else {
     w.integer(kLoopType, l.type | AcDbHatch::kPolyline);
     bool bulges = false;
@@ -264,14 +213,119 @@ void writeLoop(DxfTagWriter& w, const AcDbHatch::Loop& l) {
     w.integer(kHasBulge, bulges ? 1 : 0);
     w.integer(kIsClosed, l.open ? 0 : 1);
     w.integer(kCount, l.vertices.length());
+    if (!piece()) return false;
     for (int i = 0; i < l.vertices.length(); ++i) {
       w.real(kPoint, l.vertices[i].x);
       w.real(kPoint + kY, l.vertices[i].y);
       if (bulges) w.real(kBulge, i < l.bulges.length() ? l.bulges[i] : 0);
+      if (!piece()) return false;
     }
   }
   w.integer(kSourceCount, (long long)l.sources.size());
   for (AcDbHandle s : l.sources) w.handle(kSource, s);
+  return piece();
+}
+
+// Whether the loop written from what was made of it gives the groups [t, end) as they stand,
+// value for value: then they need not be held.
+bool writtenAsRead(const DxfRecord& r, const AcDbHatch::Loop& l, const DxfTag* t, const DxfTag* end) {
+  std::string piece;
+  DxfTagWriter w(piece);
+  return writeModel(w, l, [&] {
+    // The piece's groups: a code line (right-aligned), then its value line.
+    size_t p = 0;
+    while (p < piece.size()) {
+      size_t e = piece.find('\n', p);
+      size_t ve = e == std::string::npos ? e : piece.find('\n', e + 1);
+      if (ve == std::string::npos || t == end) return false;
+      int code = 0;
+      for (size_t k = p; k < e; ++k)
+        if (piece[k] != ' ') code = code * 10 + (piece[k] - '0');
+      if (code != t->code || std::string_view(piece.data() + e + 1, ve - e - 1) != r.valueOf(*t)) return false;
+      ++t;
+      p = ve + 1;
+    }
+    piece.clear();
+    return true;
+  }) && t == end;
+}
+
+// The loop from its type group t to end.
+AcDbHatch::Loop readLoop(const DxfRecord& r, const DxfTag* t, const DxfTag* end) {
+  AcDbHatch::Loop l;
+  l.type = (int)r.integerOf(*t);
+  // Whether the groups agree with the counts they give: a loop whose do not is written from
+  // what was made of it.
+  bool whole = true;
+  // The entities it came from close the loop: their count, then their handles.
+  const DxfTag* sources = end;
+  while (sources > t + 1 && sources[-1].code == kSource) --sources;
+  if (sources > t + 1 && sources[-1].code == kSourceCount) {
+    for (const DxfTag* p = sources; p < end; ++p) l.sources.push_back(DxfValue::handle(r.valueOf(*p)));
+    --sources;
+  } else {
+    sources = end;
+  }
+  const DxfTag* p = t + 1;
+  if (l.type & AcDbHatch::kPolyline) {
+    bool hasBulge = false;
+    long long count = 0;
+    for (; p < sources; ++p) {
+      if (p->code == kHasBulge) hasBulge = r.integerOf(*p) != 0;
+      if (p->code == kIsClosed) l.open = r.integerOf(*p) == 0;
+      if (p->code == kCount) {
+        count = r.integerOf(*p);
+        ++p;
+        break;
+      }
+    }
+    // A vertex starts with its x; the count of a damaged file may claim more than follow.
+    const int room = (int)std::min<long long>(std::max<long long>(count, 0), sources - p);
+    l.vertices.setPhysicalLength(room);
+    l.bulges.setPhysicalLength(room);
+    for (long long c = 0; c < count && p < sources && p->code == kPoint; ++c) {
+      l.vertices.append(point(r, p, sources));
+      p += p + 1 < sources && p[1].code == kPoint + kY ? 2 : 1;
+      double b = 0;
+      if (hasBulge && p < sources && p->code == kBulge) b = r.realOf(*p++);
+      l.bulges.append(b);
+    }
+    whole = count == l.vertices.length() && p == sources;
+  } else {
+    long long count = -1;
+    // The edges, each from its type group to the next.
+    for (; p < sources && p->code != kEdgeType; ++p)
+      if (p->code == kCount) count = r.integerOf(*p);
+    // Room for them without spare: an edge holds at most a number for each of its groups.
+    size_t edges = 0;
+    for (const DxfTag* q = p; q < sources; ++q) edges += q->code == kEdgeType;
+    l.edges.reserve(edges, (size_t)(sources - p) - edges);
+    while (p < sources) {
+      const DxfTag* next = p + 1;
+      while (next < sources && next->code != kEdgeType) ++next;
+      l.edges.push_back(readEdge(r, p, next));
+      p = next;
+    }
+    whole = count == (long long)l.edges.size();
+  }
+  // The groups as they came, unless the loop writes them the same. A value no other program
+  // would write as it stands is not held: the loop is then written from what was made of it.
+  if (whole && !writtenAsRead(r, l, t, end)) {
+    size_t bytes = 0;
+    for (const DxfTag* q = t; q < end; ++q) bytes += r.valueOf(*q).size() + 1;
+    l.asRead.reserve((size_t)(end - t), bytes);
+    for (const DxfTag* q = t; q < end; ++q)
+      if (!l.asRead.append(q->code, r.valueOf(*q))) break;
+  }
+  return l;
+}
+
+void writeLoop(DxfTagWriter& w, const AcDbHatch::Loop& l) {
+  if (!l.asRead.empty()) {
+    for (const auto& [code, value] : l.asRead) w.str(code, value);
+    return;
+  }
+  writeModel(w, l, [] { return true; });
 }
 
 }  // namespace
@@ -298,6 +352,24 @@ size_t groupsFrom(const DxfRecord& r, size_t k) {
   if (k >= tags.size() || tags[k].code != kLoopCount) return 0;
   Range b = boundaryOf(tags);
   return b.first == k ? b.last - b.first : 0;
+}
+
+size_t sizeBound(const AcDbHatch& h) {
+  // A group's code line takes at most 8 bytes and a number's value at most 26 (the shortest
+  // form of a double, ".0" and the line break); an edge has at most 8 groups besides its numbers.
+  constexpr size_t kCode = 8, kGroup = kCode + 26;
+  size_t bytes = kGroup;
+  for (const auto& l : h.loops()) {
+    // What the groups and the edges hold bounds what they write (their bytes count spare room).
+    if (!l.asRead.empty()) {
+      bytes += l.asRead.size() * kCode + l.asRead.bytes();
+      continue;
+    }
+    size_t groups = 8 + l.sources.size() + l.edges.bytes() / sizeof(double) + 8 * l.edges.size() +
+                    3 * (size_t)l.vertices.length();
+    bytes += groups * kGroup;
+  }
+  return bytes;
 }
 
 void write(DxfTagWriter& w, const AcDbHatch& h) {

@@ -72,6 +72,12 @@ void DxfTagWriter::str(int c, const char* v) {
   m_s += '\n';
 }
 
+void DxfTagWriter::str(int c, std::string_view v) {
+  code(c);
+  m_s.append(v);
+  m_s += '\n';
+}
+
 void DxfTagWriter::integer(int c, long long v) {
   code(c);
   char buf[24];

@@ -4,6 +4,7 @@
 // pieces, so a large drawing is never held whole.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "DxfCode.h"
 #include "cad/AcDbObjectId.h"
@@ -20,10 +21,23 @@ class DxfTagWriter {
   bool maybeFlush(bool force = false);
   size_t position() const { return m_flushed + m_s.size(); }
   void raw(const char* text) { m_s += text; }
-  // Takes back what was written from position at on (not yet handed to the file).
+  void raw(std::string_view text) { m_s.append(text); }
+  // Room for that many bytes more, taken at once: a large record written into a buffer that
+  // doubles would hold its text once and a half again while it moves.
+  void reserve(size_t more) { m_s.reserve(m_s.size() + more); }
+  // Takes back what was written from position at on (not yet handed to the file). A tail that
+  // is most of what is held (a large record) takes the buffer with it rather than a copy.
   std::string takeFrom(size_t at) {
-    std::string tail = m_s.substr(at - m_flushed);
-    m_s.resize(at - m_flushed);
+    const size_t head = at - m_flushed;
+    std::string tail;
+    if (m_s.size() - head > head) {
+      tail.swap(m_s);
+      m_s.assign(tail, 0, head);
+      tail.erase(0, head);
+    } else {
+      tail = m_s.substr(head);
+      m_s.resize(head);
+    }
     return tail;
   }
   // Overwrites bytes written earlier (same length).
@@ -35,6 +49,7 @@ class DxfTagWriter {
   void code(int c);
   void str(int c, const std::wstring& v);
   void str(int c, const char* v);
+  void str(int c, std::string_view v);
   void integer(int c, long long v);
   void real(int c, double v);
   void point(int c, const AcGePoint3d& p, bool z = true);

@@ -137,13 +137,40 @@ void edgeVertices(const AcDbHatch::Edge& e, AcGePoint2dArray& v, AcGeDoubleArray
 void polylineForm(AcDbHatch::Loop& l) {
   l.vertices.setLogicalLength(0);
   l.bulges.setLogicalLength(0);
-  for (const auto& e : l.edges) edgeVertices(e, l.vertices, l.bulges);
+  // A line gives one vertex: room for a loop of lines without spare.
+  l.vertices.setPhysicalLength((int)l.edges.size());
+  l.bulges.setPhysicalLength((int)l.edges.size());
+  for (size_t i = 0; i < l.edges.size(); ++i) {
+    if (l.edges.typeAt(i) == AcDbHatch::kLine) {
+      // Lines straight from the packed numbers: most loops of many edges are lines.
+      const double* v = l.edges.lineAt(i);
+      l.vertices.append(AcGePoint2d(v[0], v[1]));
+      l.bulges.append(0);
+    } else {
+      edgeVertices(l.edges[i], l.vertices, l.bulges);
+    }
+  }
   bool ok = true;
   for (int i = 0; ok && i < l.vertices.length(); ++i) ok = finite(l.vertices[i]) && finite(l.bulges[i]);
   if (!ok) {
     l.vertices.setLogicalLength(0);
     l.bulges.setLogicalLength(0);
   }
+}
+
+// Whether every edge of the loop is of a kind a hatch holds, with finite numbers.
+bool followable(const AcDbHatchEdges& edges) {
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const AcDbHatch::HatchEdgeType t = edges.typeAt(i);
+    if (t < AcDbHatch::kLine || t > AcDbHatch::kSpline) return false;
+    if (t == AcDbHatch::kLine) {
+      const double* v = edges.lineAt(i);
+      if (!finite(v[0]) || !finite(v[1]) || !finite(v[2]) || !finite(v[3])) return false;
+    } else if (!finite(edges[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -202,8 +229,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Loop l) {
     l.type |= kPolyline;
     l.bulges.setLogicalLength(l.vertices.length());
   } else {
-    for (const auto& e : l.edges)
-      if (e.type < kLine || e.type > kSpline || !finite(e)) return Acad::eInvalidInput;
+    if (!followable(l.edges)) return Acad::eInvalidInput;
     l.type &= ~kPolyline;
     polylineForm(l);
   }
@@ -239,9 +265,10 @@ Acad::ErrorStatus AcDbHatch::getArea(double& a) const {
 // follow the mirrored points.
 namespace {
 template <typename Map>
-void transformEdges(std::vector<AcDbHatch::Edge>& edges, const Map& map, double turn, double scale, bool flip) {
+void transformEdges(AcDbHatchEdges& edges, const Map& map, double turn, double scale, bool flip) {
   auto vec = [&](const AcGeVector2d& v) { return map(AcGePoint2d() + v) - map(AcGePoint2d()); };
-  for (auto& e : edges) {
+  AcDbHatchEdges moved;
+  for (AcDbHatch::Edge e : edges) {
     e.start = map(e.start);
     e.end = map(e.end);
     AcGePoint2d c = e.center;
@@ -266,7 +293,9 @@ void transformEdges(std::vector<AcDbHatch::Edge>& edges, const Map& map, double 
     for (int i = 0; i < e.fitPoints.length(); ++i) e.fitPoints[i] = map(e.fitPoints[i]);
     e.startTangent = vec(e.startTangent);
     e.endTangent = vec(e.endTangent);
+    moved.push_back(e);
   }
+  edges = std::move(moved);
 }
 }  // namespace
 
@@ -293,12 +322,16 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& m) {
     }
     // A stretch turns circular arcs into elliptic ones: the loop's polyline form follows them
     // by points, which the stretch takes where they belong.
-    for (auto& e : l.edges)
+    AcDbHatchEdges elliptic;
+    for (Edge e : l.edges) {
       if (e.type == kCirArc) {
         e.type = kEllArc;
         e.majorAxis = AcGeVector2d(e.radius, 0);
         e.minorRatio = 1;
       }
+      elliptic.push_back(e);
+    }
+    l.edges = std::move(elliptic);
     polylineForm(l);
   }
   AcDbEntityHelpers::transformLoops(m_loops, m_elevation, m_normal, m);
