@@ -1,6 +1,7 @@
 #pragma once
 
 // The ids of the client's resources (resources/*.rc).
+#define IDD_CHILD 133
 #define IDD_CFG_UIINFO 156
 #define IDD_CONFIG 158
 #define IDC_CFG_PAGE 1000
