@@ -63,7 +63,7 @@ TEST_F(MainFrameTest, TheFirstPageBecomesCurrentAndFillsThePageArea) {
   m_frame.GetClientRect(&client);
   EXPECT_EQ(client.Width(), CDlgMainFrame::kWidth);
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 3);
   EXPECT_EQ(m_frame.Header().GetSelected(), 0);
   HWND a = Page(L"A")->GetHwnd();
   ASSERT_TRUE(::IsWindow(a));
@@ -101,7 +101,7 @@ TEST_F(MainFrameTest, SwitchingAsksTheNewPageFirstAndARefusalChangesNothing) {
     Behaviours().clear();
     Behaviours()[c.page] = c.behaviour;
     // A click on the button marks it at once; the refusal puts the mark back.
-    m_frame.Header().SelectButton(c.index);
+    m_frame.Header().SelectPage(c.index);
     Send(WM_SELECT_PAGE, static_cast<WPARAM>(c.index));
     EXPECT_EQ(m_frame.GetCurrentPage(), 1);
     EXPECT_EQ(m_frame.Header().GetSelected(), 1);
@@ -226,15 +226,15 @@ TEST_F(MainFrameTest, RefreshingPagesKeepsTheCurrentOneWhenItStays) {
   EXPECT_EQ(Page(L"B")->GetHwnd(), b);
   EXPECT_TRUE(::IsWindowVisible(b));
   EXPECT_FALSE(::IsWindow(Page(L"A")->GetHwnd()));
-  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"B"));
+  EXPECT_EQ(m_frame.Header().GetPageName(0), CString(L"B"));
   m_frame.RefreshPages(L"A");
   ktn::ui::PumpMessages();
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 1);
   m_frame.RefreshPages(L"");
   ktn::ui::PumpMessages();
   EXPECT_EQ(m_frame.GetCurrentPage(), -1);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 0);
 }
 
 TEST_F(MainFrameTest, TheTrayIconComesBackAndAFailedAddLeavesTheWindowReachable) {
@@ -339,17 +339,17 @@ TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
   Configure(IDC_SELECT_NONE, IDCANCEL);
   // Only the panel's pages are listed; the built-in ones never are.
   EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so", L"B|Panelhost.so checked", L"C|Panelhost.so"}));
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);  // cancelled: nothing changed
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 1);  // cancelled: nothing changed
 
   Configure(IDC_INVERT, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 2);
-  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"A"));
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 2);
+  EXPECT_EQ(m_frame.Header().GetPageName(0), CString(L"A"));
   EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
             CString(L"A|Panelhost.so,C|Panelhost.so"));
 
   // No page at all is kept as such, not read back as every page.
   Configure(IDC_SELECT_NONE, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 0);
   EXPECT_EQ(m_frame.GetCurrentPage(), -1);
   CString saved = app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry);
   EXPECT_EQ(saved, CString(CClientSettings::kNoPages));
@@ -358,7 +358,7 @@ TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
   EXPECT_EQ(CClientSettings::FilterPageList(saved, specialties), CString(L""));
 
   Configure(IDC_SELECT_ALL, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 3);
 }
 
 }  // namespace

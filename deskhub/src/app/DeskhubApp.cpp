@@ -3,6 +3,7 @@
 #include "config/ClientSettings.h"
 #include "frame/DlgMainFrame.h"
 #include "messages/MsgMananger.h"
+#include "skin/SkinInfoHolder.h"
 #include "update/AutoUpdateThread.h"
 
 #include <CatalogUtils.h>
@@ -49,6 +50,11 @@ void CDeskhubApp::BuildSequence() {
     CClientSettings::Read(this, m_strSkinName, m_strPageList, m_options.settingsDir);
     return true;
   });
+  m_sequence.Add(
+      L"skin", [this] { return LoadSkin(); },
+      [] {
+        if (ISkinInfo* skin = CSkinInfoHolder::GetInstance()->Get()) skin->ReleaseImages();
+      });
   m_sequence.Add(
       L"download engine", [this] { return StartDownloadEngine(); },
       [this] {
@@ -106,6 +112,18 @@ bool CDeskhubApp::LoadCatalogues() {
             CSingleton<CKitPackCfgData>::GetSingletonPtr()->LoadFromFile(CatalogUtils::GetKitPackCfgFileName(), error);
   if (!ok && error[0]) AfxMessageBox(error);
   return ok;
+}
+
+bool CDeskhubApp::LoadSkin() {
+  CSkinInfoHolder* holder = CSkinInfoHolder::GetInstance();
+  if (holder->LoadSkin(m_strSkinName)) return true;
+  // A chosen skin that is gone or broken: the default one for this run.
+  if (holder->Get() && holder->Get()->LoadDefaultSkin()) {
+    m_strSkinName = L"default";
+    return true;
+  }
+  AfxMessageBox(L"加载皮肤文件失败！");
+  return false;
 }
 
 bool CDeskhubApp::StartDownloadEngine() {
