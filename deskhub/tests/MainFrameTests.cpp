@@ -1,4 +1,5 @@
 #include "ClientTestFolder.h"
+#include "SkinTestSupport.h"
 
 #include "DeskhubResource.h"
 #include "config/ClientSettings.h"
@@ -18,7 +19,11 @@
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
 
+#include <TestPaths.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <map>
 #include <optional>
@@ -199,6 +204,68 @@ TEST_F(MainFrameTest, ASkinChangeReachesTheExtensionsAndEveryPageWindow) {
   Send(WM_SKIN_CHANGED);
   EXPECT_EQ(testpages::Events(), (std::vector<std::wstring>{L"Panelhost:-:skin 蓝色", L"Panelhost:A:repaint for the skin",
                                                             L"Panelhost:C:repaint for the skin"}));
+}
+
+TEST_F(MainFrameTest, TheFrameAndItsBarsAreDrawnFromTheSkinAndRedrawnInANewOne) {
+  Create();
+  struct Bar {
+    int id;
+    CRect rect;
+  } bars[] = {{CDlgMainFrame::kCaptionId, CRect(0, 0, 880, 28)},
+              {CDlgMainFrame::kHeaderId, CRect(0, 28, 880, 111)},
+              {CDlgMainFrame::kStatusId, CRect(0, 622, 880, 650)}};
+  for (const Bar& bar : bars) {
+    CWnd* child = m_frame.GetDlgItem(bar.id);
+    ASSERT_NE(child, nullptr) << bar.id;
+    CRect r;
+    child->GetWindowRect(&r);
+    m_frame.ScreenToClient(&r);
+    EXPECT_EQ(r, bar.rect) << bar.id;
+  }
+  EXPECT_EQ(::GetPropW(m_frame.m_hWnd, CBackDC::kPropertyName), reinterpret_cast<HANDLE>(m_frame.GetBackgroundDC()));
+  const std::filesystem::path out = std::filesystem::path(KTN_BINARY_DIR) / "snapshots";
+  std::filesystem::create_directories(out);
+  for (const char* skin : {"default", "lake"}) {
+    ASSERT_TRUE(skintest::Skin()->LoadSkin(CString(skin)));
+    Send(WM_SKIN_CHANGED);
+    m_frame.UpdateWindow();
+    ktn::ui::PumpMessages();
+    // The caption shows the frame's top-left piece unscaled over the tiled
+    // pattern, below the title.
+    COLORREF tile = skintest::ImagePixel(L"Common\\frame.jpg", 50, 27);
+    EXPECT_TRUE(skintest::Near(skintest::Pixel(m_frame.Caption(), 50, 27),
+                               skintest::Over(tile, L"MainFrame\\framemod_sim.png", 50, 27)))
+        << skin;
+    // The status bar's right end: the bottom-right piece.
+    SkinImagePtr frame = skintest::Skin()->GetImage(L"MainFrame\\framemod_sim.png");
+    int w = static_cast<int>(frame->GetWidth()), h = static_cast<int>(frame->GetHeight());
+    COLORREF tileLow = skintest::ImagePixel(L"Common\\frame.jpg", 875 % 64, 647 % 64);
+    EXPECT_TRUE(skintest::Near(skintest::Pixel(m_frame.Status(), 875, 25),
+                               skintest::Over(tileLow, L"MainFrame\\framemod_sim.png", w - 5, h - 3)))
+        << skin;
+    std::filesystem::path file = out / (std::string("deskhub-frame-") + skin + ".png");
+    EXPECT_TRUE(ktn::ui::snapshot(m_frame.m_hWnd, file.c_str()));
+  }
+  skintest::Skin()->LoadDefaultSkin();
+}
+
+TEST_F(MainFrameTest, TheMaximiseButtonFollowsTheWindowStateAndTheUpdateLinkIsGreyedAfterItsClick) {
+  Create();
+  SkinItem& maximize = m_frame.Caption().Items().items[CDlgCaption::kMaximizeItem];
+  Send(WM_COMMAND, CDlgMainFrame::ID_CAPTION_MAXIMIZE);
+  EXPECT_TRUE(m_frame.IsZoomed());
+  EXPECT_TRUE(maximize.checked);
+  // Restored by other means: the maximise image comes back.
+  m_frame.ShowWindow(SW_RESTORE);
+  EXPECT_FALSE(m_frame.IsZoomed());
+  EXPECT_FALSE(maximize.checked);
+  ktn::ui::Click(ktn::ui::ScreenPoint(m_frame.Status().m_hWnd, 360, 14));
+  ktn::ui::PumpMessages();
+  SkinItem* link = m_frame.Status().Items().FindByCommand(CDlgStatus::kUpdateCommand);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->disabled);
+  EXPECT_EQ(link->Label(), CString(L"正在检查"));
+  EXPECT_EQ(link->LabelColour(), 0xFF808080u);
 }
 
 TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {

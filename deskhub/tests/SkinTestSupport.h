@@ -28,6 +28,25 @@ inline COLORREF ImagePixel(const wchar_t* name, int x, int y) {
 
 inline COLORREF Pixel(const CWnd& wnd, int x, int y) { return ktn::ui::PixelOf(wnd.GetSafeHwnd(), x, y); }
 
+// A skin image's pixel laid over a background colour.
+inline COLORREF Over(COLORREF back, const wchar_t* name, int x, int y) {
+  SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(name);
+  auto* bitmap = dynamic_cast<Gdiplus::Bitmap*>(image.get());
+  if (!bitmap) return CLR_INVALID;
+  Gdiplus::Color c;
+  bitmap->GetPixel(x, y, &c);
+  auto mix = [&](int over, int under) { return (over * c.GetA() + under * (255 - c.GetA()) + 127) / 255; };
+  return RGB(mix(c.GetR(), GetRValue(back)), mix(c.GetG(), GetGValue(back)), mix(c.GetB(), GetBValue(back)));
+}
+
+// Two colours within a rounding step of each other in every channel.
+inline ::testing::AssertionResult Near(COLORREF a, COLORREF b) {
+  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  if (d(GetRValue(a), GetRValue(b)) <= 2 && d(GetGValue(a), GetGValue(b)) <= 2 && d(GetBValue(a), GetBValue(b)) <= 2)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hex << "0x" << a << " is not near 0x" << b;
+}
+
 // Loads a sample skin for a test and the default one again afterwards.
 class SkinnedTest : public ::testing::Test {
  protected:
@@ -45,6 +64,9 @@ class SkinnedTest : public ::testing::Test {
 // of another at (mark, mark); optionally with a caption and border.
 class BackgroundOwner : public CWnd {
  public:
+  // What the bars sent or posted up: commands, page selections and drags.
+  std::vector<std::pair<UINT, WPARAM>> received;
+
   COLORREF fill = RGB(0x20, 0x40, 0x60);
   COLORREF markColour = RGB(0xF0, 0x10, 0x10);
   CPoint mark{30, 40};
@@ -71,6 +93,13 @@ class BackgroundOwner : public CWnd {
   BOOL OnEraseBkgnd(CDC* dc) override {
     DrawParentBackground(dc->GetSafeHdc(), m_hWnd);
     return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND || message == WM_NCLBUTTONDOWN || message == WM_APP + 100) {
+      received.emplace_back(message, wParam);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
   }
 };
 
