@@ -1,8 +1,10 @@
 #include "frame/DlgMainFrame.h"
 
+#include "chooser/DlgSkinSelect.h"
 #include "config/DlgConfig.h"
 #include "extensions/MyUIExtensionMgr.h"
 #include "extensions/MySelfWindows.h"
+#include "skin/ImagePieces.h"
 #include "skin/SkinInfoHolder.h"
 #include "messages/DlgMsgBox.h"
 #include "messages/MessageKind.h"
@@ -24,16 +26,7 @@
 #define TPM_LEFTBUTTON 0x0000L
 #endif
 
-namespace {
-
-// One piece of a skin image stretched into a rectangle, in pixels.
-void DrawPiece(Gdiplus::Graphics& g, Gdiplus::Image* image, int x, int y, int w, int h, int sx, int sy, int sw,
-               int sh) {
-  if (w <= 0 || h <= 0) return;
-  g.DrawImage(image, Gdiplus::Rect(x, y, w, h), sx, sy, sw, sh, Gdiplus::UnitPixel);
-}
-
-}  // namespace
+using ImagePieces::Piece;
 
 CDlgMainFrame::CDlgMainFrame(CUIExtensionMgr* manager)
     : m_pManager(manager ? manager : CMyUIExtensionMgr::GetInstance()) {}
@@ -144,28 +137,23 @@ void CDlgMainFrame::PaintBackground() {
     int H = client.Height();
     Gdiplus::Graphics g(dc.GetSafeHdc());
     CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
-    if (SkinImagePtr tile = skin->GetImage(L"Common\\frame.jpg")) {
-      int tw = static_cast<int>(tile->GetWidth());
-      int th = static_cast<int>(tile->GetHeight());
-      for (int y = 0; th > 0 && y < H; y += th)
-        for (int x = 0; tw > 0 && x < W; x += tw) g.DrawImage(tile.get(), x, y, tw, th);
-    }
+    ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), W, H);
     SkinImagePtr frame = skin->GetImage(L"MainFrame\\framemod_sim.png");
     if (!frame) return;
     Gdiplus::Image* f = frame.get();
     int w = static_cast<int>(f->GetWidth());
     int h = static_cast<int>(f->GetHeight());
     int top = kCaptionHeight + kHeaderHeight;
-    DrawPiece(g, f, 0, 0, 100, top, 0, 0, 100, top);
-    DrawPiece(g, f, 100, 0, W - 200, top, 100, 0, 20, top);
-    DrawPiece(g, f, W - 100, 0, 100, top, w - 100, 0, 100, top);
-    DrawPiece(g, f, 0, H - kStatusHeight, 100, kStatusHeight, 0, h - kStatusHeight, 100, kStatusHeight);
-    DrawPiece(g, f, 100, H - kStatusHeight, W - 200, kStatusHeight, 100, h - kStatusHeight, 20, kStatusHeight);
-    DrawPiece(g, f, W - 100, H - kStatusHeight, 100, kStatusHeight, w - 100, h - kStatusHeight, 100, kStatusHeight);
+    Piece(g, f, 0, 0, 100, top, 0, 0, 100, top);
+    Piece(g, f, 100, 0, W - 200, top, 100, 0, 20, top);
+    Piece(g, f, W - 100, 0, 100, top, w - 100, 0, 100, top);
+    Piece(g, f, 0, H - kStatusHeight, 100, kStatusHeight, 0, h - kStatusHeight, 100, kStatusHeight);
+    Piece(g, f, 100, H - kStatusHeight, W - 200, kStatusHeight, 100, h - kStatusHeight, 20, kStatusHeight);
+    Piece(g, f, W - 100, H - kStatusHeight, 100, kStatusHeight, w - 100, h - kStatusHeight, 100, kStatusHeight);
     int middle = H - top - kStatusHeight;
-    DrawPiece(g, f, 0, top, 1, middle, 0, top, 1, 20);
-    DrawPiece(g, f, 1, top, W - 2, middle, 1, top + 1, 54, 64);
-    DrawPiece(g, f, W - 1, top, 1, middle, w - 1, top, 1, 20);
+    Piece(g, f, 0, top, 1, middle, 0, top, 1, 20);
+    Piece(g, f, 1, top, W - 2, middle, 1, top + 1, 54, 64);
+    Piece(g, f, W - 1, top, 1, middle, w - 1, top, 1, 20);
   });
 }
 
@@ -357,6 +345,9 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         link->disabled = TRUE;
         InvalidateSkinItem(*link);
       }
+      return TRUE;
+    case ID_CAPTION_SKIN:
+      CDlgSkinSelect::Open(this, &m_strSkinName, m_skinListeners);
       return TRUE;
     case ID_MENU_SHOWHIDE:
       ToggleShown();

@@ -59,6 +59,9 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
   void SetPageList(const CString& pageList) { m_strPageList = pageList; }
   void SetSkinName(const CString& skinName) { m_strSkinName = skinName; }
   void SetSoftName(const CString& softName) { m_strSoftName = softName; }
+  const CString& GetSkinName() const { return m_strSkinName; }
+  // Top-level windows outside the frame that a change of skin reaches too.
+  void AddSkinListener(HWND hwnd) { m_skinListeners.push_back(hwnd); }
 
   // Creates the frame as the client's main window (a visible popup that sizes
   // and centres itself).
@@ -120,6 +123,7 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
   int m_nCurPage = -1;
   CString m_strPageList;
   CString m_strSkinName = L"default";
+  std::vector<HWND> m_skinListeners;
   CString m_strSoftName;
   CRect m_rcLastClient;
   CRemoteRequests m_remote;
