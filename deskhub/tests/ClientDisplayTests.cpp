@@ -5,6 +5,8 @@
 
 #include <XDisplayServer.h>
 
+#include "tray/DlgTrayMenu.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -140,13 +142,15 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   cx = (area.left + area.right) / 2;
   cy = (area.top + area.bottom) / 2;
 
-  // The tray menu: its last item is the exit.
+  // The skinned tray menu opens above the cursor; its one entry is the exit.
   m_x.Xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 3");
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  CPoint menu = CDlgTrayMenu::Placement(POINT{cx, cy}, 1920);
+  int ex = menu.x + 60, ey = menu.y + CDlgTrayMenu::kTitleHeight + 12;
+  m_x.Xdotool("mousemove " + std::to_string(ex) + " " + std::to_string(ey));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Shot("menu.png");
-  m_x.Xdotool("key Up");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  m_x.Xdotool("key Return");
+  m_x.Xdotool("click 1");
   int code = -1;
   EXPECT_TRUE(Ended(15, code)) << Read(root + "/stderr.txt");
   EXPECT_EQ(code, 0);

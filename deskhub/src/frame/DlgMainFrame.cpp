@@ -11,6 +11,7 @@
 #include "messages/MsgMananger.h"
 #include "system/ProgramLauncher.h"
 #include "tray/ClientIcon.h"
+#include "tray/DlgTrayMenu.h"
 
 #include <ClientMessages.h>
 #include <DebugUtils.h>
@@ -302,14 +303,9 @@ void CDlgMainFrame::FillMainMenu(CMenu& menu) {
 }
 
 void CDlgMainFrame::ShowTrayMenu() {
-  CMenu menu;
-  menu.CreatePopupMenu();
-  FillMainMenu(menu);
   POINT p;
   ::GetCursorPos(&p);
-  // The menu closes when the user clicks elsewhere only if the frame is in front.
-  SetForegroundWindow();
-  menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RIGHTBUTTON, p.x, p.y, this);
+  CDlgTrayMenu::Open(this, p);
 }
 
 BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
