@@ -1,6 +1,7 @@
 #include "app/DeskhubApp.h"
 
 #include "config/ClientSettings.h"
+#include "frame/DlgFloat.h"
 #include "frame/DlgMainFrame.h"
 #include "messages/MsgMananger.h"
 #include "skin/SkinInfoHolder.h"
@@ -68,6 +69,11 @@ void CDeskhubApp::BuildSequence() {
         m_pMainWnd = nullptr;
         if (m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->DestroyWindow();
         m_pFrame.reset();
+      });
+  m_sequence.Add(
+      L"floating window", [this] { return CreateFloatingWindow(); },
+      [] {
+        if (CDlgFloat::Exists() && CDlgFloat::GetInstance()->GetSafeHwnd()) CDlgFloat::GetInstance()->DestroyWindow();
       });
   m_sequence.Add(
       L"answering",
@@ -154,6 +160,17 @@ bool CDeskhubApp::CreateMainFrame() {
     m_pFrame->ShowWindow(SW_HIDE);
   else
     m_pFrame->SendMessage(WM_SHOW_MAINWND, 0, 0);
+  return true;
+}
+
+bool CDeskhubApp::CreateFloatingWindow() {
+  CDlgFloat* floating = CDlgFloat::GetInstance();
+  if (!floating->CreateFloat()) {
+    AfxMessageBox(L"窗口初始化失败！");
+    return false;
+  }
+  // A change of skin reaches it with the frame's windows.
+  m_pFrame->AddSkinListener(floating->GetSafeHwnd());
   return true;
 }
 

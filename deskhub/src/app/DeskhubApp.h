@@ -63,6 +63,7 @@ class DESKHUB_API CDeskhubApp : public CWinApp {
   bool LoadSkin();
   bool StartDownloadEngine();
   bool CreateMainFrame();
+  bool CreateFloatingWindow();
   bool StartUpdateThread();
   void StopUpdateThread();
 
