@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -84,6 +85,15 @@ class ClientDisplayTest : public ClientInstall {
     cairo_surface_write_to_png(s, (m_shots + "/" + name).c_str());
     cairo_surface_destroy(s);
   }
+  // The colour the screen shows at a point (0xRRGGBB).
+  uint32_t ScreenColour(int x, int y) {
+    cairo_surface_t* s = m_x.Screenshot(RECT{x, y, x + 1, y + 1});
+    if (!s) return 0xFFFFFFFF;
+    cairo_surface_flush(s);
+    uint32_t pixel = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)) & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return pixel;
+  }
   bool Ended(int seconds, int& code) {
     auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
@@ -125,6 +135,10 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   ASSERT_NE(frame, 0u) << Read(root + "/stderr.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("frame.png");
+
+  // The floating window at the top right, over the desktop.
+  uint32_t desktop = ScreenColour(1500, 40);
+  EXPECT_NE(ScreenColour(1920 - 100 + 24, 100 + 24), desktop);
 
   // A tray that starts again gets the icon back.
   ::kill(m_tray, SIGTERM);
