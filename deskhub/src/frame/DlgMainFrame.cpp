@@ -2,6 +2,7 @@
 
 #include "chooser/DlgSkinSelect.h"
 #include "config/DlgConfig.h"
+#include "dialogs/DlgAboutBox.h"
 #include "extensions/MyUIExtensionMgr.h"
 #include "extensions/MySelfWindows.h"
 #include "skin/ImagePieces.h"
@@ -360,6 +361,11 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         box.DoModal();
       }
       return TRUE;
+    case ID_MENU_ABOUT: {
+      CDlgAboutBox about;
+      about.DoModal();
+      return TRUE;
+    }
     case ID_MENU_EXIT:
       ExitClient();
       return TRUE;
