@@ -79,7 +79,7 @@ void CDlgTrayMenu::PaintBackground() {
     Piece(g, f, 10, h - 5, w - 20, 5, 10, ih - 5, 15, 5);
     Piece(g, f, w - 10, h - 5, 10, 5, iw - 10, ih - 5, 10, 5);
     Piece(g, f, 0, 37, 1, h - 42, 0, 37, 1, 15);
-    Piece(g, f, 1, 37, w - 2, h - 42, 1, 80 < ih ? 80 : ih / 2, 15, 15);
+    Piece(g, f, 1, 37, w - 2, h - 42, 1, 80, 15, 15);
     Piece(g, f, w - 1, 37, 1, h - 42, iw - 1, 37, 1, 15);
   });
 }
