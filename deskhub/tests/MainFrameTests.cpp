@@ -14,11 +14,13 @@
 
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <ui/PixelRatio.h>
 #include <ui/Profile.h>
 #include <ui/Resources.h>
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
 
+#include <TestFiles.h>
 #include <TestPaths.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,17 @@ namespace {
 
 using testpages::Behaviours;
 using testpages::EventsWith;
+
+// The width and height a PNG file's header gives.
+CSize PngSize(const std::filesystem::path& file) {
+  std::string bytes = ktntest::ReadAll(file);
+  if (bytes.size() < 24) return CSize(0, 0);
+  auto at = [&](size_t i) {
+    return (static_cast<unsigned char>(bytes[i]) << 24) | (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+  };
+  return CSize(static_cast<int>(at(16)), static_cast<int>(at(20)));
+}
 
 class MainFrameTest : public ClientTestFolder {
  protected:
@@ -243,8 +256,15 @@ TEST_F(MainFrameTest, TheFrameAndItsBarsAreDrawnFromTheSkinAndRedrawnInANewOne) 
     EXPECT_TRUE(skintest::Near(skintest::Pixel(m_frame.Status(), 875, 25),
                                skintest::Over(tileLow, L"MainFrame\\framemod_sim.png", w - 5, h - 3)))
         << skin;
-    std::filesystem::path file = out / (std::string("deskhub-frame-") + skin + ".png");
-    EXPECT_TRUE(ktn::ui::snapshot(m_frame.m_hWnd, file.c_str()));
+    // At 1x and at 2x pixel density: the picture doubles, the window does not.
+    for (int ratio : {1, 2}) {
+      ASSERT_TRUE(ktn::ui::SetPixelRatio(ratio));
+      std::filesystem::path file =
+          out / (std::string("deskhub-frame-") + skin + "-" + std::to_string(ratio) + "x.png");
+      ASSERT_TRUE(ktn::ui::snapshot(m_frame.m_hWnd, file.c_str()));
+      EXPECT_EQ(PngSize(file), CSize(880 * ratio, 650 * ratio)) << file;
+    }
+    ktn::ui::SetPixelRatio(1);
   }
   skintest::Skin()->LoadDefaultSkin();
 }
