@@ -1,8 +1,10 @@
 #pragma once
 
 // The ids of the client's resources (resources/*.rc).
+#define IDD_CHILD 133
 #define IDD_CFG_UIINFO 156
 #define IDD_CONFIG 158
+#define IDD_ABOUTBOX 159
 #define IDC_CFG_PAGE 1000
 #define IDC_SELECT_NONE 1143
 #define IDC_SELECT_ALL 1144

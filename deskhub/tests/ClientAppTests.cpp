@@ -17,8 +17,8 @@
 namespace {
 
 const std::vector<std::wstring> kSteps = {L"single instance", L"drawing",  L"catalogues",
-                                          L"configuration",   L"download engine", L"main frame",
-                                          L"answering",       L"welcome",  L"update check"};
+                                          L"configuration",   L"skin",     L"download engine", L"main frame",
+                                          L"floating window", L"answering",       L"welcome",  L"update check"};
 
 class ClientAppTest : public ClientInstall {
  protected:

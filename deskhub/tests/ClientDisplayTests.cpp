@@ -5,10 +5,13 @@
 
 #include <XDisplayServer.h>
 
+#include "tray/DlgTrayMenu.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -82,6 +85,15 @@ class ClientDisplayTest : public ClientInstall {
     cairo_surface_write_to_png(s, (m_shots + "/" + name).c_str());
     cairo_surface_destroy(s);
   }
+  // The colour the screen shows at a point (0xRRGGBB).
+  uint32_t ScreenColour(int x, int y) {
+    cairo_surface_t* s = m_x.Screenshot(RECT{x, y, x + 1, y + 1});
+    if (!s) return 0xFFFFFFFF;
+    cairo_surface_flush(s);
+    uint32_t pixel = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)) & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return pixel;
+  }
   bool Ended(int seconds, int& code) {
     auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
@@ -124,6 +136,10 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("frame.png");
 
+  // The floating window at the top right, over the desktop.
+  uint32_t desktop = ScreenColour(1500, 40);
+  EXPECT_NE(ScreenColour(1920 - 100 + 24, 100 + 24), desktop);
+
   // A tray that starts again gets the icon back.
   ::kill(m_tray, SIGTERM);
   ::waitpid(m_tray, nullptr, 0);
@@ -140,13 +156,15 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   cx = (area.left + area.right) / 2;
   cy = (area.top + area.bottom) / 2;
 
-  // The tray menu: its last item is the exit.
+  // The skinned tray menu opens above the cursor; its one entry is the exit.
   m_x.Xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 3");
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  CPoint menu = CDlgTrayMenu::Placement(POINT{cx, cy}, 1920);
+  int ex = menu.x + 60, ey = menu.y + CDlgTrayMenu::kTitleHeight + 12;
+  m_x.Xdotool("mousemove " + std::to_string(ex) + " " + std::to_string(ey));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Shot("menu.png");
-  m_x.Xdotool("key Up");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  m_x.Xdotool("key Return");
+  m_x.Xdotool("click 1");
   int code = -1;
   EXPECT_TRUE(Ended(15, code)) << Read(root + "/stderr.txt");
   EXPECT_EQ(code, 0);

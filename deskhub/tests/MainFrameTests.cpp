@@ -1,4 +1,5 @@
 #include "ClientTestFolder.h"
+#include "SkinTestSupport.h"
 
 #include "DeskhubResource.h"
 #include "config/ClientSettings.h"
@@ -13,12 +14,18 @@
 
 #include <ui/Input.h>
 #include <ui/Modal.h>
+#include <ui/PixelRatio.h>
 #include <ui/Profile.h>
 #include <ui/Resources.h>
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
 
+#include <TestFiles.h>
+#include <TestPaths.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <map>
 #include <optional>
@@ -28,6 +35,17 @@ namespace {
 
 using testpages::Behaviours;
 using testpages::EventsWith;
+
+// The width and height a PNG file's header gives.
+CSize PngSize(const std::filesystem::path& file) {
+  std::string bytes = ktntest::ReadAll(file);
+  if (bytes.size() < 24) return CSize(0, 0);
+  auto at = [&](size_t i) {
+    return (static_cast<unsigned char>(bytes[i]) << 24) | (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+  };
+  return CSize(static_cast<int>(at(16)), static_cast<int>(at(20)));
+}
 
 class MainFrameTest : public ClientTestFolder {
  protected:
@@ -63,7 +81,7 @@ TEST_F(MainFrameTest, TheFirstPageBecomesCurrentAndFillsThePageArea) {
   m_frame.GetClientRect(&client);
   EXPECT_EQ(client.Width(), CDlgMainFrame::kWidth);
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 3);
   EXPECT_EQ(m_frame.Header().GetSelected(), 0);
   HWND a = Page(L"A")->GetHwnd();
   ASSERT_TRUE(::IsWindow(a));
@@ -101,7 +119,7 @@ TEST_F(MainFrameTest, SwitchingAsksTheNewPageFirstAndARefusalChangesNothing) {
     Behaviours().clear();
     Behaviours()[c.page] = c.behaviour;
     // A click on the button marks it at once; the refusal puts the mark back.
-    m_frame.Header().SelectButton(c.index);
+    m_frame.Header().SelectPage(c.index);
     Send(WM_SELECT_PAGE, static_cast<WPARAM>(c.index));
     EXPECT_EQ(m_frame.GetCurrentPage(), 1);
     EXPECT_EQ(m_frame.Header().GetSelected(), 1);
@@ -201,6 +219,75 @@ TEST_F(MainFrameTest, ASkinChangeReachesTheExtensionsAndEveryPageWindow) {
                                                             L"Panelhost:C:repaint for the skin"}));
 }
 
+TEST_F(MainFrameTest, TheFrameAndItsBarsAreDrawnFromTheSkinAndRedrawnInANewOne) {
+  Create();
+  struct Bar {
+    int id;
+    CRect rect;
+  } bars[] = {{CDlgMainFrame::kCaptionId, CRect(0, 0, 880, 28)},
+              {CDlgMainFrame::kHeaderId, CRect(0, 28, 880, 111)},
+              {CDlgMainFrame::kStatusId, CRect(0, 622, 880, 650)}};
+  for (const Bar& bar : bars) {
+    CWnd* child = m_frame.GetDlgItem(bar.id);
+    ASSERT_NE(child, nullptr) << bar.id;
+    CRect r;
+    child->GetWindowRect(&r);
+    m_frame.ScreenToClient(&r);
+    EXPECT_EQ(r, bar.rect) << bar.id;
+  }
+  EXPECT_EQ(::GetPropW(m_frame.m_hWnd, CBackDC::kPropertyName), reinterpret_cast<HANDLE>(m_frame.GetBackgroundDC()));
+  const std::filesystem::path out = std::filesystem::path(KTN_BINARY_DIR) / "snapshots";
+  std::filesystem::create_directories(out);
+  for (const char* skin : {"default", "lake"}) {
+    ASSERT_TRUE(skintest::Skin()->LoadSkin(CString(skin)));
+    Send(WM_SKIN_CHANGED);
+    m_frame.UpdateWindow();
+    ktn::ui::PumpMessages();
+    // The caption shows the frame's top-left piece unscaled over the tiled
+    // pattern, below the title.
+    COLORREF tile = skintest::ImagePixel(L"Common\\frame.jpg", 50, 27);
+    EXPECT_TRUE(skintest::Near(skintest::Pixel(m_frame.Caption(), 50, 27),
+                               skintest::Over(tile, L"MainFrame\\framemod_sim.png", 50, 27)))
+        << skin;
+    // The status bar's right end: the bottom-right piece.
+    SkinImagePtr frame = skintest::Skin()->GetImage(L"MainFrame\\framemod_sim.png");
+    int w = static_cast<int>(frame->GetWidth()), h = static_cast<int>(frame->GetHeight());
+    COLORREF tileLow = skintest::ImagePixel(L"Common\\frame.jpg", 875 % 64, 647 % 64);
+    EXPECT_TRUE(skintest::Near(skintest::Pixel(m_frame.Status(), 875, 25),
+                               skintest::Over(tileLow, L"MainFrame\\framemod_sim.png", w - 5, h - 3)))
+        << skin;
+    // At 1x and at 2x pixel density: the picture doubles, the window does not.
+    for (int ratio : {1, 2}) {
+      ASSERT_TRUE(ktn::ui::SetPixelRatio(ratio));
+      std::filesystem::path file =
+          out / (std::string("deskhub-frame-") + skin + "-" + std::to_string(ratio) + "x.png");
+      ASSERT_TRUE(ktn::ui::snapshot(m_frame.m_hWnd, file.c_str()));
+      EXPECT_EQ(PngSize(file), CSize(880 * ratio, 650 * ratio)) << file;
+    }
+    ktn::ui::SetPixelRatio(1);
+  }
+  skintest::Skin()->LoadDefaultSkin();
+}
+
+TEST_F(MainFrameTest, TheMaximiseButtonFollowsTheWindowStateAndTheUpdateLinkIsGreyedAfterItsClick) {
+  Create();
+  SkinItem& maximize = m_frame.Caption().Items().items[CDlgCaption::kMaximizeItem];
+  Send(WM_COMMAND, CDlgMainFrame::ID_CAPTION_MAXIMIZE);
+  EXPECT_TRUE(m_frame.IsZoomed());
+  EXPECT_TRUE(maximize.checked);
+  // Restored by other means: the maximise image comes back.
+  m_frame.ShowWindow(SW_RESTORE);
+  EXPECT_FALSE(m_frame.IsZoomed());
+  EXPECT_FALSE(maximize.checked);
+  ktn::ui::Click(ktn::ui::ScreenPoint(m_frame.Status().m_hWnd, 360, 14));
+  ktn::ui::PumpMessages();
+  SkinItem* link = m_frame.Status().Items().FindByCommand(CDlgStatus::kUpdateCommand);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->disabled);
+  EXPECT_EQ(link->Label(), CString(L"正在检查"));
+  EXPECT_EQ(link->LabelColour(), 0xFF808080u);
+}
+
 TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {
   Create();
   m_frame.SelectPage(2);
@@ -226,15 +313,15 @@ TEST_F(MainFrameTest, RefreshingPagesKeepsTheCurrentOneWhenItStays) {
   EXPECT_EQ(Page(L"B")->GetHwnd(), b);
   EXPECT_TRUE(::IsWindowVisible(b));
   EXPECT_FALSE(::IsWindow(Page(L"A")->GetHwnd()));
-  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"B"));
+  EXPECT_EQ(m_frame.Header().GetPageName(0), CString(L"B"));
   m_frame.RefreshPages(L"A");
   ktn::ui::PumpMessages();
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 1);
   m_frame.RefreshPages(L"");
   ktn::ui::PumpMessages();
   EXPECT_EQ(m_frame.GetCurrentPage(), -1);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 0);
 }
 
 TEST_F(MainFrameTest, TheTrayIconComesBackAndAFailedAddLeavesTheWindowReachable) {
@@ -339,17 +426,17 @@ TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
   Configure(IDC_SELECT_NONE, IDCANCEL);
   // Only the panel's pages are listed; the built-in ones never are.
   EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so", L"B|Panelhost.so checked", L"C|Panelhost.so"}));
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 1);  // cancelled: nothing changed
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 1);  // cancelled: nothing changed
 
   Configure(IDC_INVERT, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 2);
-  EXPECT_EQ(m_frame.Header().GetButtonName(0), CString(L"A"));
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 2);
+  EXPECT_EQ(m_frame.Header().GetPageName(0), CString(L"A"));
   EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
             CString(L"A|Panelhost.so,C|Panelhost.so"));
 
   // No page at all is kept as such, not read back as every page.
   Configure(IDC_SELECT_NONE, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 0);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 0);
   EXPECT_EQ(m_frame.GetCurrentPage(), -1);
   CString saved = app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry);
   EXPECT_EQ(saved, CString(CClientSettings::kNoPages));
@@ -358,7 +445,7 @@ TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
   EXPECT_EQ(CClientSettings::FilterPageList(saved, specialties), CString(L""));
 
   Configure(IDC_SELECT_ALL, IDOK);
-  EXPECT_EQ(m_frame.Header().GetButtonCount(), 3);
+  EXPECT_EQ(m_frame.Header().GetPageCount(), 3);
 }
 
 }  // namespace

@@ -503,9 +503,11 @@ def client_images(p):
         "Template/RivoRarezav_263.png": columns([WHITE, light, hot], 30),
         "Template/RivoRarezav_872.png": icon(p, 16, caption),
         "Template/RivoRarezav_878.png": strip(p, 3, 12, 12),
-        "TrayMenu/360TrayMenu_218.png": frame_image(p, 60, 60, 8),
-        "TrayMenu/360TrayMenu_278.png": ("png", columns([hot] * 20, 24)),
-        "TrayMenu/360TrayMenu_295.png": columns([p["track_line"]] * 20, 3),
+        "TrayMenu/360TrayMenu_218.png": frame_image(p, 60, 100, 37),
+        "TrayMenu/360TrayMenu_278.png": ("png", columns([hot] * 142, 23)),
+        "TrayMenu/360TrayMenu_295.png": columns([p["track_line"]] * 122, 3),
+        "TrayMenu/360TrayMenu_299.png": frame_image(p, 30, 30, 5),
+        "TrayMenu/360TrayMenu_300.png": ("png", columns([hot] * 140, 23)),
         "TrayMenu/360TrayMenu_298.png": arrow_pair(p),
         "msgicon/msg_icon_info.png": icon(p, 32, rgb("#2F7FD8"), "i"),
         "msgicon/msg_icon_error.png": icon(p, 32, rgb("#D83B3B"), "x"),
@@ -516,7 +518,7 @@ def client_images(p):
         "图标/ico_Examine.png": icon(p, 48, caption, "v"),
         "图标/ico_softmgr.png": icon(p, 48, caption, "!"),
     }
-    for n in range(299, 303):
+    for n in (301, 302):
         images["TrayMenu/360TrayMenu_%d.png" % n] = icon(p, 16, caption)
     out = {}
     for name, item in images.items():

@@ -1,8 +1,10 @@
 #include "app/DeskhubApp.h"
 
 #include "config/ClientSettings.h"
+#include "frame/DlgFloat.h"
 #include "frame/DlgMainFrame.h"
 #include "messages/MsgMananger.h"
+#include "skin/SkinInfoHolder.h"
 #include "update/AutoUpdateThread.h"
 
 #include <CatalogUtils.h>
@@ -50,6 +52,11 @@ void CDeskhubApp::BuildSequence() {
     return true;
   });
   m_sequence.Add(
+      L"skin", [this] { return LoadSkin(); },
+      [] {
+        if (ISkinInfo* skin = CSkinInfoHolder::GetInstance()->Get()) skin->ReleaseImages();
+      });
+  m_sequence.Add(
       L"download engine", [this] { return StartDownloadEngine(); },
       [this] {
         if (m_bEngineStarted) XLEngine::UninitDownloadEngine();
@@ -62,6 +69,11 @@ void CDeskhubApp::BuildSequence() {
         m_pMainWnd = nullptr;
         if (m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->DestroyWindow();
         m_pFrame.reset();
+      });
+  m_sequence.Add(
+      L"floating window", [this] { return CreateFloatingWindow(); },
+      [] {
+        if (CDlgFloat::Exists() && CDlgFloat::GetInstance()->GetSafeHwnd()) CDlgFloat::GetInstance()->DestroyWindow();
       });
   m_sequence.Add(
       L"answering",
@@ -108,6 +120,18 @@ bool CDeskhubApp::LoadCatalogues() {
   return ok;
 }
 
+bool CDeskhubApp::LoadSkin() {
+  CSkinInfoHolder* holder = CSkinInfoHolder::GetInstance();
+  if (holder->LoadSkin(m_strSkinName)) return true;
+  // A chosen skin that is gone or broken: the default one for this run.
+  if (holder->Get() && holder->Get()->LoadDefaultSkin()) {
+    m_strSkinName = L"default";
+    return true;
+  }
+  AfxMessageBox(L"加载皮肤文件失败！");
+  return false;
+}
+
 bool CDeskhubApp::StartDownloadEngine() {
   DWORD flags = 0;
   if (!::IsNetworkAlive(&flags)) return true;  // the update check then fails quietly
@@ -136,6 +160,17 @@ bool CDeskhubApp::CreateMainFrame() {
     m_pFrame->ShowWindow(SW_HIDE);
   else
     m_pFrame->SendMessage(WM_SHOW_MAINWND, 0, 0);
+  return true;
+}
+
+bool CDeskhubApp::CreateFloatingWindow() {
+  CDlgFloat* floating = CDlgFloat::GetInstance();
+  if (!floating->CreateFloat()) {
+    AfxMessageBox(L"窗口初始化失败！");
+    return false;
+  }
+  // A change of skin reaches it with the frame's windows.
+  m_pFrame->AddSkinListener(floating->GetSafeHwnd());
   return true;
 }
 

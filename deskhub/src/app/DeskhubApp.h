@@ -47,6 +47,7 @@ class DESKHUB_API CDeskhubApp : public CWinApp {
   // Whether start-up ended because another client runs (and was asked).
   bool WasForwarded() const { return m_bForwarded; }
   const CString& GetSkinName() const { return m_strSkinName; }
+  void SetSkinName(const CString& skinName) { m_strSkinName = skinName; }
   const CString& GetPageList() const { return m_strPageList; }
   void SetPageList(const CString& pageList) { m_strPageList = pageList; }
   CDlgMainFrame* GetMainFrame() const { return m_pFrame.get(); }
@@ -59,8 +60,10 @@ class DESKHUB_API CDeskhubApp : public CWinApp {
   void BuildSequence();
   bool ClaimInstance();
   bool LoadCatalogues();
+  bool LoadSkin();
   bool StartDownloadEngine();
   bool CreateMainFrame();
+  bool CreateFloatingWindow();
   bool StartUpdateThread();
   void StopUpdateThread();
 

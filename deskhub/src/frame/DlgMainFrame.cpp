@@ -1,19 +1,25 @@
 #include "frame/DlgMainFrame.h"
 
+#include "chooser/DlgSkinSelect.h"
 #include "config/DlgConfig.h"
+#include "dialogs/DlgAboutBox.h"
 #include "extensions/MyUIExtensionMgr.h"
 #include "extensions/MySelfWindows.h"
+#include "skin/ImagePieces.h"
+#include "skin/SkinInfoHolder.h"
 #include "messages/DlgMsgBox.h"
 #include "messages/MessageKind.h"
 #include "messages/MsgMananger.h"
 #include "system/ProgramLauncher.h"
 #include "tray/ClientIcon.h"
+#include "tray/DlgTrayMenu.h"
 
 #include <ClientMessages.h>
 #include <DebugUtils.h>
 #include <PageMessages.h>
 
 #include <ui/Menu.h>
+#include <ui/GdiPlus.h>
 #include <ui/PaintDC.h>
 #include <ui/WinApp.h>
 #include <ui/WinMenu.h>
@@ -22,10 +28,7 @@
 #define TPM_LEFTBUTTON 0x0000L
 #endif
 
-namespace {
-constexpr COLORREF kBandColour = RGB(0x1E, 0x6F, 0xC8);
-constexpr COLORREF kPageAreaColour = RGB(0xF4, 0xF7, 0xFB);
-}  // namespace
+using ImagePieces::Piece;
 
 CDlgMainFrame::CDlgMainFrame(CUIExtensionMgr* manager)
     : m_pManager(manager ? manager : CMyUIExtensionMgr::GetInstance()) {}
@@ -51,8 +54,13 @@ int CDlgMainFrame::OnCreate(LPCREATESTRUCT cs) {
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ClientIcon::Create(16)));
 
+  m_caption.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kCaptionId);
   m_header.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kHeaderId);
-  m_pageArea.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this, kPageAreaId);
+  m_status.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStatusId);
+  m_pageArea.CreateChild(this);
+  m_pageArea.SetDlgCtrlID(kPageAreaId);
+  m_pageArea.ModifyStyle(0, WS_CLIPCHILDREN);
+  m_pageArea.ShowWindow(SW_SHOW);
   CRect client;
   GetClientRect(&client);
   RecalcLayout(client.Width(), client.Height());
@@ -71,11 +79,23 @@ int CDlgMainFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgMainFrame::AddHeaderButtons() {
-  for (IUIExtensionWindow* page : m_pManager->DisplayedPages()) m_header.AddButton(page->GetName(), page->GetIconFile());
+  for (IUIExtensionWindow* page : m_pManager->DisplayedPages()) m_header.AddPage(page->GetName(), page->GetIconFile());
+  m_header.Invalidate();
 }
 
 void CDlgMainFrame::RecalcLayout(int width, int height) {
-  if (m_header.GetSafeHwnd()) m_header.MoveWindow(0, kCaptionHeight, width, kHeaderHeight, FALSE);
+  // The bars refresh their pictures from the frame's new background.
+  struct Bar {
+    CWnd& wnd;
+    CRect rect;
+  } bars[] = {{m_caption, CRect(0, 0, width, kCaptionHeight)},
+              {m_header, CRect(0, kCaptionHeight, width, kCaptionHeight + kHeaderHeight)},
+              {m_status, CRect(0, height - kStatusHeight, width, height)}};
+  for (Bar& bar : bars) {
+    if (!bar.wnd.GetSafeHwnd()) continue;
+    bar.wnd.MoveWindow(bar.rect.left, bar.rect.top, bar.rect.Width(), bar.rect.Height(), FALSE);
+    bar.wnd.SendMessage(WM_SKIN_CHANGED, 0, 0);
+  }
   int top = kCaptionHeight + kHeaderHeight;
   SIZE area{width - 2, height - top - kStatusHeight};
   if (m_pageArea.GetSafeHwnd()) m_pageArea.MoveWindow(1, top, area.cx, area.cy, FALSE);
@@ -84,11 +104,20 @@ void CDlgMainFrame::RecalcLayout(int width, int height) {
 }
 
 void CDlgMainFrame::OnSize(UINT type, int cx, int cy) {
+  if (type == SIZE_RESTORED || type == SIZE_MAXIMIZED) {
+    // The maximise button shows the restore image while the frame is maximised,
+    // however the state changed.
+    if (SkinItem* maximize = m_caption.Items().FindByCommand(ID_CAPTION_MAXIMIZE)) {
+      maximize->checked = IsZoomed();
+      InvalidateSkinItem(*maximize);
+    }
+  }
   if (type != SIZE_MINIMIZED) {
     CRect client;
     GetClientRect(&client);
     if (client != m_rcLastClient) {
       m_rcLastClient = client;
+      PaintBackground();
       int corner = IsZoomed() ? 0 : 9;
       SetWindowRgn(::CreateRoundRectRgn(0, 0, client.Width() + 1, client.Height() + 1, corner, corner), FALSE);
       RecalcLayout(client.Width(), client.Height());
@@ -104,21 +133,42 @@ void CDlgMainFrame::OnGetMinMaxInfo(MINMAXINFO* mmi) {
   CWnd::OnGetMinMaxInfo(mmi);
 }
 
+void CDlgMainFrame::PaintBackground() {
+  m_back.Publish(this, [](CDC& dc, const CRect& client) {
+    int W = client.Width();
+    int H = client.Height();
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
+    ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), W, H);
+    SkinImagePtr frame = skin->GetImage(L"MainFrame\\framemod_sim.png");
+    if (!frame) return;
+    Gdiplus::Image* f = frame.get();
+    int w = static_cast<int>(f->GetWidth());
+    int h = static_cast<int>(f->GetHeight());
+    int top = kCaptionHeight + kHeaderHeight;
+    Piece(g, f, 0, 0, 100, top, 0, 0, 100, top);
+    Piece(g, f, 100, 0, W - 200, top, 100, 0, 20, top);
+    Piece(g, f, W - 100, 0, 100, top, w - 100, 0, 100, top);
+    Piece(g, f, 0, H - kStatusHeight, 100, kStatusHeight, 0, h - kStatusHeight, 100, kStatusHeight);
+    Piece(g, f, 100, H - kStatusHeight, W - 200, kStatusHeight, 100, h - kStatusHeight, 20, kStatusHeight);
+    Piece(g, f, W - 100, H - kStatusHeight, 100, kStatusHeight, w - 100, h - kStatusHeight, 100, kStatusHeight);
+    int middle = H - top - kStatusHeight;
+    Piece(g, f, 0, top, 1, middle, 0, top, 1, 20);
+    Piece(g, f, 1, top, W - 2, middle, 1, top + 1, 54, 64);
+    Piece(g, f, W - 1, top, 1, middle, w - 1, top, 1, 20);
+  });
+}
+
 BOOL CDlgMainFrame::OnEraseBkgnd(CDC* dc) {
+  if (!m_back.GetSafeHdc()) return TRUE;
   CRect client;
   GetClientRect(&client);
-  // The plain caption and status bands and the page area's frame.
-  dc->FillSolidRect(&client, kPageAreaColour);
-  dc->FillSolidRect(0, 0, client.Width(), kCaptionHeight, kBandColour);
-  dc->FillSolidRect(0, client.Height() - kStatusHeight, client.Width(), kStatusHeight, kBandColour);
-  dc->FillSolidRect(0, 0, 1, client.Height(), kBandColour);
-  dc->FillSolidRect(client.Width() - 1, 0, 1, client.Height(), kBandColour);
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(RGB(0xFF, 0xFF, 0xFF));
-  CRect title(10, 0, client.Width() - 10, kCaptionHeight);
-  CString text;
-  GetWindowText(text);
-  dc->DrawText(text, &title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  CDC* back = CDC::FromHandle(m_back.GetSafeHdc());
+  int top = kCaptionHeight + kHeaderHeight;
+  int middle = client.Height() - top - kStatusHeight;
+  if (m_pManager->DisplayedPages().empty()) dc->BitBlt(1, top, client.Width() - 2, middle, back, 1, top, SRCCOPY);
+  dc->BitBlt(0, top, 1, middle, back, 0, top, SRCCOPY);
+  dc->BitBlt(client.Width() - 1, top, 1, middle, back, client.Width() - 1, top, SRCCOPY);
   return TRUE;
 }
 
@@ -134,7 +184,8 @@ BOOL CDlgMainFrame::SelectPage(int index) {
     refused = true;
   }
   if (refused) {
-    m_header.SelectButton(m_nCurPage);
+    m_header.ClearSelection();
+    m_header.SelectPage(m_nCurPage);
     return FALSE;
   }
   if (current && ::IsWindow(current->GetHwnd())) {
@@ -151,7 +202,7 @@ BOOL CDlgMainFrame::SelectPage(int index) {
   } else {
     next->Create(m_pageArea.GetSafeHwnd(), &size);
   }
-  m_header.SelectButton(index);
+  m_header.SelectPage(index);
   next->Notify(TRUE);
   next->Show(TRUE);
   m_nCurPage = index;
@@ -212,7 +263,7 @@ void CDlgMainFrame::RefreshPages(const CString& pageList) {
     if (pages[i] == remembered) position = static_cast<int>(i);
   // A page that stays current is shown again by the selection below.
   if (remembered && position >= 0 && ::IsWindow(remembered->GetHwnd())) remembered->Show(FALSE);
-  m_header.RemoveAllButtons();
+  m_header.RemoveAllPages();
   AddHeaderButtons();
   if (pages.empty())
     Invalidate();
@@ -253,14 +304,9 @@ void CDlgMainFrame::FillMainMenu(CMenu& menu) {
 }
 
 void CDlgMainFrame::ShowTrayMenu() {
-  CMenu menu;
-  menu.CreatePopupMenu();
-  FillMainMenu(menu);
   POINT p;
   ::GetCursorPos(&p);
-  // The menu closes when the user clicks elsewhere only if the frame is in front.
-  SetForegroundWindow();
-  menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RIGHTBUTTON, p.x, p.y, this);
+  CDlgTrayMenu::Open(this, p);
 }
 
 BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -289,6 +335,17 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       menu.TrackPopupMenu(TPM_LEFTBUTTON, r.right - 150, r.top + 30, this);
       return TRUE;
     }
+    case ID_STATUS_UPDATE:
+      // The link has switched to its checking text; it is greyed and no
+      // longer reacts.
+      if (SkinItem* link = m_status.Items().FindByCommand(ID_STATUS_UPDATE)) {
+        link->disabled = TRUE;
+        InvalidateSkinItem(*link);
+      }
+      return TRUE;
+    case ID_CAPTION_SKIN:
+      CDlgSkinSelect::Open(this, &m_strSkinName, m_skinListeners);
+      return TRUE;
     case ID_MENU_SHOWHIDE:
       ToggleShown();
       return TRUE;
@@ -304,6 +361,11 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         box.DoModal();
       }
       return TRUE;
+    case ID_MENU_ABOUT: {
+      CDlgAboutBox about;
+      about.DoModal();
+      return TRUE;
+    }
     case ID_MENU_EXIT:
       ExitClient();
       return TRUE;
@@ -321,6 +383,7 @@ void CDlgMainFrame::OnDestroy() {
   m_nCurPage = -1;
   m_pManager->ReleaseExtensions();
   m_tray.RemoveIcon();
+  m_back.Release();
   CWnd::OnDestroy();
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) ::PostQuitMessage(0);
@@ -362,6 +425,7 @@ LRESULT CDlgMainFrame::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_SKIN_CHANGED:
       m_pManager->NotifySkinChanged(m_strSkinName);
+      PaintBackground();
       BroadcastSkinChanged(m_hWnd);
       Invalidate();
       return 0;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "DeskhubApi.h"
-#include "frame/PageHeader.h"
-#include "frame/PlainPage.h"
+#include "frame/DlgCaption.h"
+#include "frame/DlgHeader.h"
+#include "frame/DlgStatus.h"
+#include "skin/BackDC.h"
+#include "skin/DlgChild.h"
 #include "frame/RemoteRequests.h"
 #include "tray/SystemTray.h"
 
@@ -12,19 +15,19 @@
 
 class CUIExtensionMgr;
 
-// The client's main window: the caption band, the page header, the page
-// area, the status band and the tray icon. It switches between the displayed
-// pages, answers the client's private messages and runs the commands of its
-// bars and of the tray menu. Closing it only hides it; the exit command asks
-// the pages and ends the client.
-//
-// The caption and status bands are drawn plainly here until the skinned bars
-// take them over; their commands are already the frame's.
+// The client's main window: the caption bar, the page header, the page area,
+// the status bar and the tray icon, drawn from the current skin over the
+// background the frame publishes. It switches between the displayed pages,
+// answers the client's private messages and runs the commands of its bars and
+// of the tray menu. Closing it only hides it; the exit command asks the pages
+// and ends the client.
 class DESKHUB_API CDlgMainFrame : public CWnd {
  public:
   enum {
+    kCaptionId = 4001,
     kHeaderId = 4002,
     kPageAreaId = 4003,
+    kStatusId = 4004,
     kCaptionHeight = 28,
     kHeaderHeight = 83,
     kStatusHeight = 28,
@@ -56,6 +59,9 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
   void SetPageList(const CString& pageList) { m_strPageList = pageList; }
   void SetSkinName(const CString& skinName) { m_strSkinName = skinName; }
   void SetSoftName(const CString& softName) { m_strSoftName = softName; }
+  const CString& GetSkinName() const { return m_strSkinName; }
+  // Top-level windows outside the frame that a change of skin reaches too.
+  void AddSkinListener(HWND hwnd) { m_skinListeners.push_back(hwnd); }
 
   // Creates the frame as the client's main window (a visible popup that sizes
   // and centres itself).
@@ -76,7 +82,12 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
 
   int GetCurrentPage() const { return m_nCurPage; }
   BOOL IsShownByUser() const { return m_bVisible; }
-  CPageHeader& Header() { return m_header; }
+  CDlgHeader& Header() { return m_header; }
+  CDlgCaption& Caption() { return m_caption; }
+  CDlgStatus& Status() { return m_status; }
+  HDC GetBackgroundDC() const { return m_back.GetSafeHdc(); }
+  // Draws the frame's background afresh from the skin and publishes it.
+  void PaintBackground();
   CSystemTray& Tray() { return m_tray; }
   CWnd& PageArea() { return m_pageArea; }
   // The main menu, which the tray shows: open/hide, options, new features, about, exit.
@@ -103,12 +114,16 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
 
   CUIExtensionMgr* m_pManager;
   BOOL m_bVisible = FALSE;
-  CPageHeader m_header;
-  CPlainPage m_pageArea;
+  CBackDC m_back;
+  CDlgCaption m_caption;
+  CDlgHeader m_header;
+  CDlgStatus m_status;
+  CDlgChild m_pageArea;
   CSystemTray m_tray;
   int m_nCurPage = -1;
   CString m_strPageList;
   CString m_strSkinName = L"default";
+  std::vector<HWND> m_skinListeners;
   CString m_strSoftName;
   CRect m_rcLastClient;
   CRemoteRequests m_remote;
