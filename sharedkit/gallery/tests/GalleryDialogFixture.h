@@ -147,6 +147,7 @@ class GalleryDialogTest : public CadHostTest {
     d.CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
     Press(d, id);
   }
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
   void Queue(const std::wstring& text) { CadHost::instance().commandLine().queueScript(text); }
 
   // The block references of model space, in order.

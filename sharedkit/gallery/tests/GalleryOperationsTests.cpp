@@ -15,7 +15,6 @@ class GalleryOperationsTest : public GalleryDialogTest {
     makeItem("乔木/松");
     makeItem("灌木/月季");
   }
-  bool exists(const std::string& path) const { return std::filesystem::exists(path); }
   std::string onC(const std::string& rest) const { return root + "/c/" + rest; }
   static std::wstring Selected(CGalleryManageDlg& d) {
     HTREEITEM h = d.GetTree().GetSelectedItem();
