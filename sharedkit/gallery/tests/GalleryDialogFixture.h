@@ -37,6 +37,8 @@ class GalleryDialogTest : public CadHostTest {
     setenv("KTN_DRIVE_C", (root + "/c").c_str(), 1);
     setenv("KTN_REGISTRY_DIR", (root + "/registry").c_str(), 1);
     setenv("KTN_TRACE_SOCKET", (root + "/trace.sock").c_str(), 1);
+    // Deleted items go to a recycle bin of the test's own.
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     std::filesystem::create_directories(root + "/c/Kestran/sys");
     CRegistryManager reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);

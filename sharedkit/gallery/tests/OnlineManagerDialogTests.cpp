@@ -2,6 +2,10 @@
 // downloaded by a double click and then placed by another, the download threads' notifications
 // reaching the thumbnails only on the dialog's thread, none reaching a closed dialog, and a
 // dialog closed while notifications keep coming.
+//
+// The online readers and the download managers are the process's own, and a reader once loaded
+// keeps what it read: these tests load the system reader for good, so they are registered after
+// the readers' own tests (file order), and skip when another test loaded it first.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -18,7 +22,7 @@ namespace {
 // The specialty of these tests: no other test of the program asks the managers for it.
 const wchar_t* const kSpecialty = L"安装";
 
-class GalleryDownloadDialogTest : public GalleryDialogTest {
+class OnlineManagerDialogTest : public GalleryDialogTest {
  protected:
   void SetUp() override {
     GalleryDialogTest::SetUp();
@@ -41,6 +45,13 @@ class GalleryDownloadDialogTest : public GalleryDialogTest {
         << "LocalSysFileName=GallerySys.xml\r\n";
     TCHAR error[260] = L"";
     ASSERT_TRUE(GetInternetGalleryReader(true)->LoadGalleryInfo(error, true)) << CodePage::ToUtf8(error);
+    // A reader once loaded keeps what it read: when another test of this process loaded it
+    // first, these tests cannot have their gallery (run on their own, as ctest runs them).
+    CStringArray galleries;
+    GetInternetGalleryReader(true)->GetGalleryNames(galleries);
+    bool ours = false;
+    for (int i = 0; i < galleries.GetSize(); ++i) ours = ours || galleries[i] == kSpecialty;
+    if (!ours) GTEST_SKIP() << "the system gallery reader was loaded by another test of this process";
   }
   void TearDown() override {
     // Slide downloads the dialog started finish before the service goes.
@@ -61,7 +72,7 @@ class GalleryDownloadDialogTest : public GalleryDialogTest {
 
 }  // namespace
 
-TEST_F(GalleryDownloadDialogTest, AnOnlineBlockIsDownloadedByADoubleClickAndThenPlaced) {
+TEST_F(OnlineManagerDialogTest, AnOnlineBlockIsDownloadedByADoubleClickAndThenPlaced) {
   Run(
       {[&](CGalleryManageDlg& d) {
          SelectFolder(d, L"管道");
@@ -99,7 +110,7 @@ TEST_F(GalleryDownloadDialogTest, AnOnlineBlockIsDownloadedByADoubleClickAndThen
 
 // A download thread's notification changes the thumbnail only once the dialog's thread takes
 // it; one for another gallery changes nothing; a closed dialog is no longer told.
-TEST_F(GalleryDownloadDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialogsThread) {
+TEST_F(OnlineManagerDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialogsThread) {
   CAsyncDownloadGalleryManager* manager = GetAsyncDownloadGalleryManager(true);
   const CString cached = GalleryNames::GetGalleryCacheFileName(true, kSpecialty, L"管道\\阀门2", true);
   Run(
@@ -126,7 +137,7 @@ TEST_F(GalleryDownloadDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialog
 }
 
 // Closing while a thread keeps notifying: no deadlock, no crash, nothing left for the window.
-TEST_F(GalleryDownloadDialogTest, ClosingWhileNotificationsKeepComingIsSafe) {
+TEST_F(OnlineManagerDialogTest, ClosingWhileNotificationsKeepComingIsSafe) {
   CAsyncDownloadGalleryManager* manager = GetAsyncDownloadGalleryManager(true);
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
