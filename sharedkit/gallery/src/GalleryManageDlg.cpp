@@ -150,7 +150,7 @@ BOOL CGalleryManageDlg::OnInitDialog() {
     m_grid.GetGridCtrl()->GetWindowRect(&grid);
     ScreenToClient(&grid);
     const int id = child->GetDlgCtrlID();
-    if (r.top >= grid.bottom && r.left >= grid.left - 8 && id != IDOK) SetResize(id, child->GetSafeHwnd(), XT_RESIZEPOINT(0, 1), XT_RESIZEPOINT(0, 1));
+    if (r.top >= grid.bottom && r.left >= grid.left - 8 && id != IDOK) SetResize(id, child->GetSafeHwnd(), XT_RESIZEPOINT{0, 1}, XT_RESIZEPOINT{0, 1});
   }
   SetResize(IDOK, 1, 1, 1, 1);
 

@@ -132,6 +132,7 @@ TEST_F(OnlineManagerDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialogsT
        }},
       kSpecialty);
   EXPECT_EQ(manager->GetObserverCount(), 0u) << "the closed dialog is no longer told";
+  EXPECT_EQ(GetAsyncDownloadGalleryManager(false)->GetObserverCount(), 0u) << "by the user gallery's either";
   manager->Notify(true, kSpecialty, L"管道", L"阀门2");
   ktn::ui::PumpMessages();
 }
