@@ -240,3 +240,24 @@ TEST_F(GalleryManageDlgTest, ASecondDialogStartsFromTheLastOnesSettingsFolderAnd
     EXPECT_EQ(std::stod(Text(d, CGalleryManageDlg::IDC_ANGLE)), 45.0);
   }});
 }
+
+// The mouse as the host's drag loop reads it: the block follows the cursor while its scale is
+// given on screen, and the pick takes the scale the preview showed (a circle of radius 1: half
+// its box's diagonal is the square root of 2, so a cursor twice that far away gives scale 2);
+// then a mirrored placement by a typed point.
+TEST_F(GalleryManageDlgTest, TheScaleOnScreenFollowsTheMouseUntilThePick) {
+  Run({[&](CGalleryManageDlg& d) {
+    SelectFolder(d, L"灌木");
+    Check(d, CGalleryManageDlg::IDC_MIRROR_Y, true);
+    Queue(L"pick 10,10\nmove 11,11\nmove 12,12\npick 12,12\n\n");
+    Press(d, CGalleryManageDlg::IDC_PLACE);
+  }});
+  const std::vector<AcDbObjectId> refs = References();
+  ASSERT_EQ(refs.size(), 1u);
+  AcDbObjectPointer<AcDbBlockReference> r(refs[0], AcDb::kForRead);
+  EXPECT_NEAR(r->position().x, 10, 1e-9);
+  EXPECT_NEAR(std::fabs(r->scaleFactors().x), 2, 1e-6);
+  EXPECT_NEAR(std::fabs(r->scaleFactors().y), 2, 1e-6);
+  // Mirrored about one axis: in the plan the block is seen from below.
+  EXPECT_NEAR(r->normal().z, -1, 1e-9);
+}
