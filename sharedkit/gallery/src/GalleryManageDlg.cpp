@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "AcUiUtils.h"
 #include "AsyncDownloadGalleryManager.h"
@@ -142,16 +143,20 @@ BOOL CGalleryManageDlg::OnInitDialog() {
   for (UINT id : {IDC_NEW_ITEM, IDC_RENAME_ITEM, IDC_REPICK_ITEM, IDC_DELETE_ITEM}) SetResize(id, 0, 1, 0, 1);
   SetResize(101, 0, 0, 1, 1);
   SetResize(IDC_GRID, 0, 0, 1, 1);
-  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+  // The fields and buttons below the grid (labels without ids too): their handles are taken
+  // first, as the layout makes window objects of its own for them.
+  CRect grid;
+  m_grid.GetGridCtrl()->GetWindowRect(&grid);
+  ScreenToClient(&grid);
+  std::vector<HWND> below;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     CRect r;
-    child->GetWindowRect(&r);
+    ::GetWindowRect(child, &r);
     ScreenToClient(&r);
-    CRect grid;
-    m_grid.GetGridCtrl()->GetWindowRect(&grid);
-    ScreenToClient(&grid);
-    const int id = child->GetDlgCtrlID();
-    if (r.top >= grid.bottom && r.left >= grid.left - 8 && id != IDOK) SetResize(id, child->GetSafeHwnd(), XT_RESIZEPOINT{0, 1}, XT_RESIZEPOINT{0, 1});
+    if (r.top >= grid.bottom && r.left >= grid.left - 8 && ::GetDlgCtrlID(child) != IDOK) below.push_back(child);
   }
+  for (HWND child : below)
+    SetResize(static_cast<UINT>(::GetDlgCtrlID(child)), child, XT_RESIZEPOINT{0, 1}, XT_RESIZEPOINT{0, 1});
   SetResize(IDOK, 1, 1, 1, 1);
 
   UpdateData(FALSE);
