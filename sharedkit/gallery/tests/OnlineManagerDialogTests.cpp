@@ -137,30 +137,27 @@ TEST_F(OnlineManagerDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialogsT
   ktn::ui::PumpMessages();
 }
 
-// Closing while a thread keeps notifying: no deadlock, no crash, nothing left for the window.
+// Closing while a thread is in the middle of a burst of notifications: no deadlock, no crash,
+// nothing left for the window, and the dialog is no longer told.
 TEST_F(OnlineManagerDialogTest, ClosingWhileNotificationsKeepComingIsSafe) {
   CAsyncDownloadGalleryManager* manager = GetAsyncDownloadGalleryManager(true);
-  std::atomic<bool> stop{false};
-  std::atomic<int> sent{0};
-  std::thread notifier([&] {
-    while (!stop) {
-      manager->Notify(true, kSpecialty, L"管道", L"阀门2");
-      ++sent;
-      // A pause now and then, so that the dialog's loop finds a moment with nothing to do.
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
-  });
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<int> sent{0};
+    std::thread notifier;
     Run({[&](CGalleryManageDlg& d) {
-           SelectFolder(d, L"管道");
-           const int start = sent;
-           while (sent < start + 50) std::this_thread::yield();
-           ktn::ui::PumpMessages();
-         }},
+          SelectFolder(d, L"管道");
+          notifier = std::thread([&] {
+            for (int i = 0; i < 400; ++i) {
+              manager->Notify(true, kSpecialty, L"管道", L"阀门2");
+              ++sent;
+            }
+          });
+          while (sent < 20) std::this_thread::yield();
+          Press(d, IDCANCEL);
+        }},
         kSpecialty);
-  const int afterClose = sent;
-  while (sent < afterClose + 50) std::this_thread::yield();
-  stop = true;
-  notifier.join();
-  EXPECT_EQ(manager->GetObserverCount(), 0u);
+    notifier.join();
+    EXPECT_EQ(sent, 400);
+    EXPECT_EQ(manager->GetObserverCount(), 0u);
+  }
 }
