@@ -8,6 +8,7 @@
 // the readers' own tests (file order), and skip when another test loaded it first.
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "AsyncDownloadGalleryManager.h"
@@ -121,12 +122,16 @@ TEST_F(OnlineManagerDialogTest, NotificationsReachTheThumbnailsOnlyOnTheDialogsT
          // The slide arrives in the cache and the thread says so.
          std::filesystem::create_directories(root + "/c/Kestran/Temp/Gallery/Sys/安装/管道");
          std::ofstream(root + "/c/Kestran/Temp/Gallery/Sys/安装/管道/阀门2.sld") << "slide";
-         std::thread([&] {
+         auto told = std::async(std::launch::async, [&] {
            manager->Notify(true, L"市政", L"管道", L"阀门2");
            manager->Notify(true, kSpecialty, L"管道\\", L"阀门2");
-         }).join();
+         });
+         // The thread never waits for the dialog's thread, which is busy here.
+         EXPECT_EQ(told.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+             << "the download thread waited for the dialog's thread";
          EXPECT_TRUE(d.GetGrid().GetItemFileName(1) == before) << "not yet: the dialog's thread has not run";
          ktn::ui::PumpMessages();
+         told.wait();
          EXPECT_TRUE(d.GetGrid().GetItemFileName(1) == cached) << CodePage::ToUtf8(d.GetGrid().GetItemFileName(1).GetString());
          EXPECT_EQ(d.GetGrid().GetItemText(1), CString(L"阀门2"));
        }},
