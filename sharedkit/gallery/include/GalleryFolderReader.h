@@ -63,14 +63,18 @@ class AFX_EXT_CLASS CGalleryFolderReader {
   // Deletes the item's drawing and slide, and nothing else: "a" never takes "a.b.dwg" along.
   bool DeleteItemFiles(LPCTSTR lpszItem, bool bToRecycleBin);
   bool DeleteItem(LPCTSTR lpszItem, LPTSTR lpszError);
+  // Refused (with its message) when the target lies in the folder exported.
   bool CopyFolderTo(LPCTSTR lpszFolder, LPCTSTR lpszTarget, LPTSTR lpszError);
+  // Refused when the source holds the gallery or lies in the folder it is copied into.
   bool CopyFolderFrom(LPCTSTR lpszSource, LPCTSTR lpszFolder, LPTSTR lpszError);
   bool DownloadItem(LPCTSTR lpszFolder, LPCTSTR lpszItem, LPTSTR lpszError);
 
   // The item's drawing read into a separate database and inserted into the working drawing as
   // the block of its gallery block name (an existing one is redefined in place).
   bool InsertBlockRecord(LPCTSTR lpszItem, AcDbObjectId& blockId);
-  bool InsertBlockReference(LPCTSTR lpszItem, const AcGeMatrix3d& xform, AcDbDatabase* pDb = nullptr);
+  // The new reference's id in *pRefId when asked for.
+  bool InsertBlockReference(LPCTSTR lpszItem, const AcGeMatrix3d& xform, AcDbDatabase* pDb = nullptr,
+                            AcDbObjectId* pRefId = nullptr);
 
   bool CreateItemFromSelection(LPCTSTR lpszFolder, LPCTSTR lpszItem, LPTSTR lpszError);
   bool RenameItem(LPCTSTR lpszFolder, LPCTSTR lpszOldItem, LPCTSTR lpszNewItem, LPTSTR lpszError);

@@ -45,6 +45,22 @@ void WithTrailingSeparator(CString& path) {
   path += _T("\\");
 }
 
+// A path for comparisons: "\" separators, no separator at the end, upper case.
+CString ComparablePath(LPCTSTR lpszPath) {
+  CString path = lpszPath ? lpszPath : _T("");
+  path.Replace(_T('/'), _T('\\'));
+  path.TrimRight(_T('\\'));
+  path.MakeUpper();
+  return path;
+}
+
+// Whether the path is the folder or lies somewhere below it.
+bool IsSameOrBelow(LPCTSTR lpszPath, LPCTSTR lpszFolder) {
+  const CString path = ComparablePath(lpszPath), folder = ComparablePath(lpszFolder);
+  if (path.IsEmpty() || folder.IsEmpty()) return false;
+  return path == folder || path.Left(folder.GetLength() + 1) == folder + _T("\\");
+}
+
 }  // namespace
 
 CGalleryFolderReader::CGalleryFolderReader() {}
@@ -232,6 +248,11 @@ bool CGalleryFolderReader::CopyFolderTo(LPCTSTR lpszFolder, LPCTSTR lpszTarget, 
   if (!IsSafeFolder(lpszFolder)) return Refuse(lpszError);
   CString from = GetFolderPath(lpszFolder);
   from.TrimRight(_T('\\'));
+  // A copy into the folder itself would copy its own copy again and again.
+  if (IsSameOrBelow(lpszTarget, from)) {
+    SetError(lpszError, _T("不能导出到被导出的目录之中！"));
+    return false;
+  }
   if (FileUtils::CopyTree(from, lpszTarget, true)) return true;
   SetError(lpszError, _T("拷贝文件夹出错！"));
   return false;
@@ -241,6 +262,12 @@ bool CGalleryFolderReader::CopyFolderFrom(LPCTSTR lpszSource, LPCTSTR lpszFolder
   if (!IsSafeFolder(lpszFolder)) return Refuse(lpszError);
   CString to = GetFolderPath(lpszFolder);
   to.TrimRight(_T('\\'));
+  // A folder that holds the gallery would be copied into itself, and one inside the target onto
+  // itself.
+  if (IsSameOrBelow(m_strRoot, lpszSource) || IsSameOrBelow(lpszSource, to)) {
+    SetError(lpszError, _T("不能导入包含图库或位于目标目录中的目录！"));
+    return false;
+  }
   if (FileUtils::CopyTree(lpszSource, to, true)) return true;
   SetError(lpszError, _T("拷贝文件夹出错！"));
   return false;
@@ -270,7 +297,8 @@ bool CGalleryFolderReader::InsertBlockRecord(LPCTSTR lpszItem, AcDbObjectId& blo
   return true;
 }
 
-bool CGalleryFolderReader::InsertBlockReference(LPCTSTR lpszItem, const AcGeMatrix3d& xform, AcDbDatabase* pDb) {
+bool CGalleryFolderReader::InsertBlockReference(LPCTSTR lpszItem, const AcGeMatrix3d& xform, AcDbDatabase* pDb,
+                                                AcDbObjectId* pRefId) {
   AcDbObjectId blockId;
   if (!InsertBlockRecord(lpszItem, blockId)) return false;
   AcDbBlockReference* ref = AcDbUtils::CreateBlockReference(blockId, xform);
@@ -281,6 +309,7 @@ bool CGalleryFolderReader::InsertBlockReference(LPCTSTR lpszItem, const AcGeMatr
     return false;
   }
   ref->close();
+  if (pRefId) *pRefId = id;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "AutoResbuf.h"
 #include "DrawTablePointMonitor.h"
 #include "FileUtils.h"
+#include "GalleryManageDlg.h"
 #include "GalleryQuantityReader.h"
 #include "InputPointMonitorGuard.h"
 #include "InternetUtils.h"
@@ -66,8 +67,11 @@ void PlaceTable(const AcGePoint3d& first, CSmartTable& table) {
   table.CreateEntities(ids);
 }
 
-void GalleryNotAvailable(LPCTSTR specialty) {
-  acutPrintf(L"\n图库管理对话框(%s)暂未提供。", specialty);
+// The gallery manager on the specialty's gallery, modal over the host's window.
+void OpenGallery(LPCTSTR specialty) {
+  CGalleryManageDlg dlg(CWnd::FromHandle(adsw_acadMainWnd()));
+  dlg.SetSpecialty(specialty);
+  dlg.DoModal();
 }
 
 }  // namespace
@@ -189,12 +193,12 @@ void DecorationNotice() { acutPrintf(L"\nKestran-Benchset 装饰统计表."); }
 void StructureNotice() { acutPrintf(L"\nKestran-Benchset 结构统计表."); }
 void ArchitectureNotice() { acutPrintf(L"\nKestran-Benchset 建筑统计表."); }
 
-void LandscapeGallery() { GalleryNotAvailable(L"园林"); }
-void MunicipalGallery() { GalleryNotAvailable(L"市政"); }
-void InstallationGallery() { GalleryNotAvailable(L"安装"); }
-void DecorationGallery() { GalleryNotAvailable(L"装饰"); }
-void StructureGallery() { GalleryNotAvailable(L"结构"); }
-void ArchitectureGallery() { GalleryNotAvailable(L"建筑"); }
+void LandscapeGallery() { OpenGallery(L"园林"); }
+void MunicipalGallery() { OpenGallery(L"市政"); }
+void InstallationGallery() { OpenGallery(L"安装"); }
+void DecorationGallery() { OpenGallery(L"装饰"); }
+void StructureGallery() { OpenGallery(L"结构"); }
+void ArchitectureGallery() { OpenGallery(L"建筑"); }
 
 void ExportGallery() { acutPrintf(L"\n导出图库信息对话框暂未提供。"); }
 

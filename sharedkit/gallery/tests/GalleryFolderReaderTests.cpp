@@ -145,3 +145,43 @@ TEST_F(GalleryFolderReaderTest, NamesThatLeaveTheGalleryAreRefused) {
   EXPECT_TRUE(has("sys/keep.txt"));
   EXPECT_TRUE(has(g("乔木/银杏.dwg")));
 }
+
+// An export into the folder exported, an import of a folder that holds the gallery and one from
+// inside the folder imported into are refused before anything is copied.
+TEST_F(GalleryFolderReaderTest, CopiesIntoThemselvesAreRefused) {
+  file(g("乔木/银杏.dwg"));
+  file(g("乔木/银杏.sld"));
+  file(g("灌木/x/a.dwg"));
+  ASSERT_TRUE(reader.Init(L"园林"));
+  struct Case {
+    bool bExport;
+    const wchar_t* folder;
+    const wchar_t* other;
+  } cases[] = {
+      {true, L"乔木", L"C:\\Kestran\\Gallery\\园林\\乔木"},
+      {true, L"乔木", L"c:/kestran/gallery/园林/乔木/sub"},
+      {true, L"", L"C:\\Kestran\\Gallery\\园林\\灌木\\"},
+      {false, L"灌木", L"C:\\Kestran\\Gallery"},
+      {false, L"灌木", L"C:\\Kestran"},
+      {false, L"乔木", L"C:\\Kestran\\Gallery\\园林"},
+      {false, L"灌木", L"C:\\Kestran\\Gallery\\园林\\灌木\\x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << CString(c.other).GetString());
+    TCHAR error[260] = L"";
+    if (c.bExport) {
+      EXPECT_FALSE(reader.CopyFolderTo(c.folder, c.other, error));
+      EXPECT_EQ(CString(error), CString(L"不能导出到被导出的目录之中！"));
+    } else {
+      EXPECT_FALSE(reader.CopyFolderFrom(c.other, c.folder, error));
+      EXPECT_EQ(CString(error), CString(L"不能导入包含图库或位于目标目录中的目录！"));
+    }
+  }
+  EXPECT_FALSE(has(g("乔木/乔木")));
+  EXPECT_FALSE(has(g("灌木/Gallery")));
+  EXPECT_FALSE(has(g("灌木/x/x")));
+  // A sibling whose name begins like the folder is no part of it.
+  TCHAR error[260] = L"";
+  EXPECT_TRUE(reader.CopyFolderTo(L"乔木", L"C:\\Kestran\\Gallery\\园林\\乔木2", error)) << CString(error).GetString();
+  EXPECT_TRUE(has(g("乔木2/乔木/银杏.dwg")));
+}

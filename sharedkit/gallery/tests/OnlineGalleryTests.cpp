@@ -271,18 +271,20 @@ TEST_F(OnlineGalleryTest, SlideDownloadsRunInBatchesOncePerItemAndTellTheObserve
   manager->Attach(&observer);
   EXPECT_EQ(manager->GetObserverCount(), 1u);
 
+  // Threads other tests of the program started before count too.
+  const int before = manager->GetStartedThreadCount();
   // Asked before its reader has anything: nothing starts, and the gallery is not marked handled.
   EXPECT_TRUE(manager->DownloadGallerySlds(L"七", 0));
-  EXPECT_EQ(manager->GetStartedThreadCount(), 0);
+  EXPECT_EQ(manager->GetStartedThreadCount(), before);
 
   ASSERT_TRUE(manager->LoadGalleryInfo(0, true));
   EXPECT_TRUE(manager->DownloadGallerySlds(L"七", 0));
-  EXPECT_EQ(manager->GetStartedThreadCount(), 7) << "7 items: batches of 1";
+  EXPECT_EQ(manager->GetStartedThreadCount(), before + 7) << "7 items: batches of 1";
   EXPECT_TRUE(manager->DownloadGallerySlds(L"廿五", 0));
-  EXPECT_EQ(manager->GetStartedThreadCount(), 7 + 13) << "25 items: 12 batches of 2 and one of 1";
+  EXPECT_EQ(manager->GetStartedThreadCount(), before + 7 + 13) << "25 items: 12 batches of 2 and one of 1";
   EXPECT_TRUE(manager->DownloadGallerySlds(L"Keys", 0));
   int started = manager->GetStartedThreadCount();
-  EXPECT_EQ(started, 7 + 13 + 2);
+  EXPECT_EQ(started, before + 7 + 13 + 2);
   EXPECT_TRUE(manager->DownloadGallerySlds(L"七", 0));
   EXPECT_TRUE(manager->DownloadGallerySlds(L"KEYS", 0)) << "asked again in another letter case";
   EXPECT_EQ(manager->GetStartedThreadCount(), started) << "a gallery is handled once";

@@ -76,8 +76,9 @@ TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   for (const char* notice : {"Kestran-Benchset 建筑统计表.", "Kestran-Benchset 结构统计表.", "Kestran-Benchset 装饰统计表.",
                              "Kestran-Benchset 安装统计表.", "Kestran-Benchset 市政统计表."})
     EXPECT_TRUE(has(out, notice)) << notice << "\n" << out;
-  EXPECT_TRUE(has(out, "图库管理对话框(园林)暂未提供。")) << out;
-  EXPECT_TRUE(has(out, "图库管理对话框(建筑)暂未提供。")) << out;
+  // The gallery commands open the gallery manager on their specialty's gallery.
+  EXPECT_TRUE(has(out, "[dialog] \"园林图库\"")) << out;
+  EXPECT_TRUE(has(out, "[dialog] \"建筑图库\"")) << out;
   // After the unload the command is unknown to the host.
   const size_t unload = out.find("Sharedkit.arx 已卸载");
   ASSERT_NE(unload, std::string::npos) << out;

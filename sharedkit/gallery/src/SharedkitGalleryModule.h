@@ -1,0 +1,10 @@
+// The gallery library as a module: its handle, under which its dialog template is registered.
+#pragma once
+
+#include <win/Types.h>
+
+namespace SharedkitGalleryModule {
+
+HINSTANCE Handle();
+
+}  // namespace SharedkitGalleryModule
