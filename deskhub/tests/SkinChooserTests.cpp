@@ -19,6 +19,10 @@
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -29,6 +33,10 @@ namespace {
 class SkinChooser : public ClientTestFolder {
  protected:
   void SetUp() override {
+    // The chooser lists the program folder's skins, where a test adds a broken one: tests of the
+    // chooser running at once in other processes wait for each other.
+    m_skinLock = ::open((SkinFolder().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_skinLock >= 0) ::flock(m_skinLock, LOCK_EX);
     ClientTestFolder::SetUp();
     ASSERT_TRUE(Skin());
     ASSERT_TRUE(Skin()->LoadDefaultSkin());
@@ -49,7 +57,9 @@ class SkinChooser : public ClientTestFolder {
     std::error_code ignored;
     std::filesystem::remove_all(BrokenSkinFolder(), ignored);
     ClientTestFolder::TearDown();
+    if (m_skinLock >= 0) ::close(m_skinLock);
   }
+  int m_skinLock = -1;
   static std::filesystem::path SkinFolder() { return std::filesystem::path(KTN_BINARY_DIR) / "bin" / "skin"; }
   static std::filesystem::path BrokenSkinFolder() { return SkinFolder() / "broken"; }
   // A skin whose archive is no archive: listed, but it cannot be loaded.
