@@ -29,14 +29,22 @@ class AFX_EXT_CLASS CKitPackManager {
   // How long the host's thread waits for a catalogue (20 seconds unless set).
   static DWORD GetFetchTimeLimit();
   static void SetFetchTimeLimit(DWORD dwMilliseconds);
-  // Installs the catalogue pack of that name: loads its application files, records it in the
-  // installed list (written under the list's lock), adds its top-bar button when missing and
-  // notifies. A file that does not load unloads the files this installation loaded and leaves the
+  // How long the host's thread waits for a pack's package (two minutes unless set).
+  static DWORD GetDownloadTimeLimit();
+  static void SetDownloadTimeLimit(DWORD dwMilliseconds);
+  // Installs the catalogue pack of that name: downloads its package when it is not in the
+  // download folder (or does not match its MD5), from a trusted address only and waiting at most
+  // the download time limit, and takes it only when it verified; loads its application files,
+  // records it in the installed list (written under the list's lock), adds its top-bar button
+  // when missing and notifies. A file that does not load unloads the files this installation loaded and leaves the
   // list as it was; the text names the file and the reason.
   bool InstallKitPack(LPCTSTR lpszName, LPTSTR lpszError);
   // Unloads the recorded pack's application files and takes its button off the bar; the record
   // stays. Reads only the installed list.
   bool UninstallKitPack(LPCTSTR lpszName, LPTSTR lpszError);
+  // Whether the pack of that name is installed in this host: recorded in the installed list
+  // under the specialty, and every application module of it loaded. Reads no catalogue.
+  bool IsKitPackInstalled(LPCTSTR lpszName) const;
 
   // Loads the application files in order, passing over those already loaded; pLoaded (may be
   // null) gets the names this call loaded. A ".lsp" file is queued on the command line after the
@@ -49,6 +57,9 @@ class AFX_EXT_CLASS CKitPackManager {
 
  private:
   static void UnloadNames(const std::vector<CString>& names);
+  // Downloads and prepares the package of a catalogue pack; false with the text (also printed
+  // on the command line).
+  static bool DownloadPackage(CSpecKitPackNode& node, LPTSTR lpszError);
 
   CString m_strSpecName;
   CSpecKitPackData m_kitPackData;

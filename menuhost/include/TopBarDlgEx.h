@@ -2,7 +2,8 @@
 // top-bar catalogue. The button under the mouse is lit and carries its glyphs (the close glyph
 // at its top right when the button may be closed, the pin at its top left when it has a side
 // tool bar); a click opens the button's menu, removes its kit pack (close glyph) or opens its
-// side tool bar (pin). Measuring, painting and hit testing all use one layout, made with the
+// side tool bar (pin); a click on a button whose kit pack is not installed in this host yet
+// installs the pack instead. Measuring, painting and hit testing all use one layout, made with the
 // bar's own font over the window's own client size.
 #pragma once
 
@@ -66,6 +67,9 @@ class AFX_EXT_CLASS CTopBarDlgEx : public CDialog, public CPackObserverBase {
  private:
   void DrawButtons(CDC& dc, int nWidth, int nHeight);
   void CloseButton(int nIndex);
+  // Installs the kit pack of a button whose pack is not installed in this host; false (nothing
+  // done) for a button without a specialty or whose pack is installed.
+  bool InstallButtonPack(int nIndex);
   void OpenSideToolbar(int nIndex);
   void ShowStatusText(const CString& strText);
   void RunItemCommand(const CString& strCommand);

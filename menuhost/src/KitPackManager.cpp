@@ -5,12 +5,15 @@
 #include "FileUtils.h"
 #include "InternetUtils.h"
 #include "KitPackCfgData.h"
+#include "KitPackDownload.h"
 #include "LocalKitPackNode.h"
+#include "MoxSpecKitPackNode.h"
 #include "PackSubjectBase.h"
 #include "SpecKitPackNode.h"
 #include "SpecialtyInfoData.h"
 #include "TopToolbarData.h"
 #include "cad/AcApDocManager.h"
+#include "cad/AcEd.h"
 #include "cad/AcRxDynamicLinker.h"
 
 #include <atomic>
@@ -20,6 +23,7 @@
 namespace {
 
 DWORD g_fetchTimeLimit = 20000;
+DWORD g_downloadTimeLimit = 120000;
 
 // A catalogue fetch on a worker thread. The thread and the waiting side each hold it; the last
 // one to let go deletes it, so a fetch given up on can still end.
@@ -82,6 +86,8 @@ bool QueueLispLoad(const CString& path) {
 
 DWORD CKitPackManager::GetFetchTimeLimit() { return g_fetchTimeLimit; }
 void CKitPackManager::SetFetchTimeLimit(DWORD dwMilliseconds) { g_fetchTimeLimit = dwMilliseconds; }
+DWORD CKitPackManager::GetDownloadTimeLimit() { return g_downloadTimeLimit; }
+void CKitPackManager::SetDownloadTimeLimit(DWORD dwMilliseconds) { g_downloadTimeLimit = dwMilliseconds; }
 
 CKitPackManager::CKitPackManager(LPCTSTR lpszSpecName) : m_strSpecName(lpszSpecName ? lpszSpecName : L"") {}
 
@@ -153,13 +159,11 @@ bool CKitPackManager::InstallKitPack(LPCTSTR lpszName, LPTSTR lpszError) {
     return false;
   }
   // A plug-in's files come from its package only after the package matched its MD5 and every
-  // file in it matched its own: until then nothing of it is loaded or recorded.
-  if (pNode->GetInstallType() == OV::InstallType_ACADPlugin && !pNode->IsInitedExternalDatas()) {
-    CString text;
-    text.Format(L"工具 %s 的安装包尚未下载或未通过校验，不能安装。", strName.GetString());
-    SetText(lpszError, text);
+  // file in it matched its own: a package not yet here (or not matching) is downloaded first,
+  // and until it verified nothing of it is loaded or recorded.
+  if (pNode->GetInstallType() == OV::InstallType_ACADPlugin && !pNode->IsInitedExternalDatas() &&
+      !DownloadPackage(*pNode, lpszError))
     return false;
-  }
   CLocalKitPackNode record;
   record.InitDatas(pNode);
 
@@ -195,6 +199,39 @@ bool CKitPackManager::InstallKitPack(LPCTSTR lpszName, LPTSTR lpszError) {
   int nIndex = -1;
   if (!bar.GetButtonIndex(button.m_strName, nIndex) && !bar.AddButtonNode(button, lpszError)) return false;
   CPackSubjectBase::GetSingleton().NotifyUpdate();
+  return true;
+}
+
+bool CKitPackManager::DownloadPackage(CSpecKitPackNode& node, LPTSTR lpszError) {
+  auto* pack = dynamic_cast<CMoxSpecKitPackNode*>(&node);
+  CString text;
+  const CString strUrl = node.GetFirstDownloadUrl();
+  if (!pack) {
+    text.Format(L"工具 %s 的安装包尚未下载或未通过校验，不能安装。", node.GetName().GetString());
+  } else if (!InternetUtils::IsTrustedAddress(strUrl)) {
+    text.Format(L"工具 %s 的安装包地址 %s 不可信，没有下载。", node.GetName().GetString(), strUrl.GetString());
+  } else {
+    acutPrintf(L"\n正在下载工具 %s 的安装包……", node.GetName().GetString());
+    if (CKitPackDownload::Run(*pack, CKitPackCfgData::GetSingleton().GetImagePath(), g_downloadTimeLimit, text))
+      return true;
+  }
+  acutPrintf(L"\n%s", text.GetString());
+  SetText(lpszError, text);
+  return false;
+}
+
+bool CKitPackManager::IsKitPackInstalled(LPCTSTR lpszName) const {
+  CLocalKitPackNode record;
+  if (!CKitPackCfgData::GetSingleton().GetKitPackNode(m_strSpecName, lpszName, record)) return false;
+  std::vector<CAppExternalFileItem> files;
+  record.GetInitAppInfo().GetAppExternalFilesNode().GetNodes(files);
+  for (const CAppExternalFileItem& item : files) {
+    const CString path = item.GetLocalFile();
+    const CString ext = FileUtils::GetFileExt(path);
+    // A LISP file leaves no module behind: its record is all there is to see.
+    if (ext.CompareNoCase(L"lsp") == 0) continue;
+    if (path.IsEmpty() || !AcUiUtils::IsModuleLoaded(FileUtils::GetFileName(path))) return false;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "HostCommandRegistration.h"
 #include "KitPackCfgData.h"
+#include "KitPackDownload.h"
 #include "MenuhostCommands.h"
 #include "MenuhostResources.h"
 #include "PackSubjectBase.h"
@@ -72,6 +73,7 @@ AcRx::AppRetCode CMenuhostApp::On_kUnloadAppMsg(void*) {
   CSpecialtyInfoData::GetSingleton().Release();
   CKitPackCfgData::GetSingleton().Release();
   CPackSubjectBase::GetSingleton().Release();
+  CKitPackDownload::StopEngine();
   MenuhostCommands::Reset();
   return AcRx::kRetOK;
 }

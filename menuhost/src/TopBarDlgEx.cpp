@@ -268,8 +268,26 @@ void CTopBarDlgEx::OnLButtonDown(UINT nFlags, CPoint point) {
     CloseButton(m_nCurButton);
   else if (m_nCurButton >= 0 && m_bSideHot && bSide)
     OpenSideToolbar(m_nCurButton);
-  else if (m_nCurButton >= 0)
+  else if (m_nCurButton >= 0 && !InstallButtonPack(m_nCurButton))
     PopupButtonMenu(m_nCurButton, r.TopLeft());
+}
+
+bool CTopBarDlgEx::InstallButtonPack(int nIndex) {
+  CTopToolbarData& data = CTopToolbarData::GetSingleton();
+  CString strSpec, strName;
+  if (!data.GetButtonSpecName(nIndex, strSpec) || strSpec.IsEmpty() || !data.GetButtonName(nIndex, strName))
+    return false;
+  CKitPackManager manager(strSpec);
+  if (manager.IsKitPackInstalled(strName)) return false;
+  // The pack behind the button is not in this host yet: the click installs it. A successful
+  // installation notifies the observers, which rebuilds this bar.
+  TCHAR error[CCatalogResult::kErrorTextSize] = L"";
+  if (!manager.Load(error) || !manager.InstallKitPack(strName, error)) {
+    CString text = error;
+    if (text.IsEmpty()) text.Format(L"安装工具 %s 失败。", strName.GetString());
+    AfxMessageBox(text, MB_OK);
+  }
+  return true;
 }
 
 void CTopBarDlgEx::CloseButton(int nIndex) {

@@ -1,10 +1,13 @@
 // KTNMenu_Show in a host: the first run installs the kit pack of every top-bar button from its
-// specialty's catalogue on the local web service, later runs only show the bar; what does not
+// specialty's catalogue on the local web service, later runs only show the bar; a click on a
+// button whose pack is not installed installs it; what does not
 // verify is neither loaded nor recorded; failures are reported together; a removal needs no
 // network; unloading takes only Menuhost's own commands and objects away.
 #include "MenuhostTestSupport.h"
 
 #include <ui/FrameWnd.h>
+#include <ui/Input.h>
+#include <ui/WinMenu.h>
 
 #include <chrono>
 
@@ -80,13 +83,13 @@ TEST_F(KitPackInstallTest, FirstShowInstallsTheButtonsPacksAndDocksTheBarLaterSh
 
 TEST_F(KitPackInstallTest, APackageThatFailsItsDigestIsNeitherUnpackedLoadedNorRecorded) {
   WriteArchInstall();
-  // The package on disk is not the one the catalogue describes.
+  // The package on disk is not the one the catalogue describes, and the service has no other.
   std::string zip = ReadBytes(root / "Download/ACADPlugin/Arch.zip");
   zip[zip.size() / 2] ^= 1;
   WriteBytes(root / "Download/ACADPlugin/Arch.zip", zip);
   const std::string before = ReadInstalled();
   LoadMenuhost();
-  ktntest::ScopedMessageBoxExpectation refused(L"未通过校验");
+  ktntest::ScopedMessageBoxExpectation refused(L"下载工具 建筑 的安装包");
   script(L"KTNMenu_Show\n");
   EXPECT_EQ(refused.Count(), 1);
   EXPECT_FALSE(fs::exists(root / "External/sys17/ArchProbe.arx"));
@@ -208,6 +211,66 @@ TEST_F(KitPackInstallTest, TheCloseGlyphRemovesThePackWithoutTheNetwork) {
   // The notifier had the bar rebuild itself without the button.
   inner.GetClientRect(&client);
   EXPECT_EQ(inner.GetButtonRects(client.Width(), client.Height()).size(), 1u);
+}
+
+// A button whose pack did not install (the service was away during the first run) installs it
+// with one click, downloading its package; once installed, a click opens the button's menu.
+TEST_F(KitPackInstallTest, AClickOnAButtonWhosePackIsNotInstalledInstallsItAndLaterClicksOpenItsMenu) {
+  WriteArchInstall();
+  ServePackage("Arch.zip");
+  web->SetFault("*", {ktn::Fault::NotFound, 0, -1});
+  LoadMenuhost();
+  {
+    ktntest::ScopedMessageBoxExpectation offline(L"没有找到");
+    script(L"KTNMenu_Show\n");
+    EXPECT_EQ(offline.Count(), 1);
+  }
+  ASSERT_FALSE(HasCommand(L"KTN_PACKPROBE"));
+  int menus = 0;
+  ktn::ui::SetMenuResponder([&](HMENU, POINT) {
+    ++menus;
+    return 0u;
+  });
+  CTopBarDlgEx& inner = Bar()->GetInner();
+  const auto click = [&](int button) {
+    CRect client;
+    inner.GetClientRect(&client);
+    const CPoint at = inner.GetButtonRects(client.Width(), client.Height())[button].CenterPoint();
+    inner.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    inner.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ktn::ui::PumpMessages();
+  };
+
+  // Still offline: the click says why, once, and installs nothing.
+  {
+    ktntest::ScopedMessageBoxExpectation offline(L"没有找到");
+    click(0);
+    EXPECT_EQ(offline.Count(), 1);
+  }
+  EXPECT_FALSE(HasCommand(L"KTN_PACKPROBE"));
+  EXPECT_EQ(menus, 0);
+
+  web->ClearFaults();
+  click(0);
+  EXPECT_TRUE(HasCommand(L"KTN_PACKPROBE")) << "one click installed the pack";
+  EXPECT_EQ(web->CountRequests("/packs/Arch.zip"), 1) << "its package was downloaded";
+  EXPECT_NE(ReadInstalled().find("<Id>101</Id>"), std::string::npos);
+  EXPECT_EQ(menus, 0);
+
+  // Installed now: a click opens the menu and fetches nothing.
+  const auto requests = web->Requests().size();
+  click(0);
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(web->Requests().size(), requests);
+  // A button that stands for no pack opens its menu at once.
+  click(1);
+  EXPECT_EQ(menus, 2);
+  // Recorded but no longer loaded (unloaded by hand): the click loads it again.
+  ASSERT_TRUE(acrxUnloadModule(L"ArchProbe.arx"));
+  click(0);
+  EXPECT_TRUE(HasCommand(L"KTN_PACKPROBE"));
+  EXPECT_EQ(menus, 2);
+  ktn::ui::SetMenuResponder(nullptr);
 }
 
 TEST_F(KitPackInstallTest, UnloadingTakesOnlyMenuhostsCommandsAndReleasesItsObjects) {

@@ -2,7 +2,7 @@
 // specialty and installed-pack catalogues) registered as the product's, the local product web
 // service serving the specialties' kit-pack catalogues, and CAD plug-in packs the test builds
 // around a small application (PackProbe.arx) and puts in the download folder as the desktop
-// client leaves them.
+// client leaves them, or on the web service for the host to download.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -159,12 +159,13 @@ class MenuhostFixture : public CadHostTest {
     std::string zip;       // its package in the plug-in download folder
     std::string md5;       // the package's digest as the catalogue lists it
     int id = 0;
+    std::string url;       // where the catalogue says the package is; empty: /packs/<zip> of the service
   };
   void WriteCatalogue(int n, const std::string& spec, const std::vector<Pack>& packs) {
     std::string body;
     for (const Pack& p : packs)
       body += "<KitPack Name=\"" + p.name + "\" Icon=\"\" Version=\"1.0\"><Brief>测试</Brief><DownloadUrls>" +
-              web->Url("/packs/" + p.zip) + "</DownloadUrls><DownloadName>" + p.zip + "</DownloadName><MD5>" + p.md5 +
+              (p.url.empty() ? web->Url("/packs/" + p.zip) : p.url) + "</DownloadUrls><DownloadName>" + p.zip + "</DownloadName><MD5>" + p.md5 +
               "</MD5><RegKeyName>NULL</RegKeyName><Size>1</Size><PublicTime>2026-10-08</PublicTime>"
               "<InstallType>0</InstallType><Id>" +
               std::to_string(p.id) + "</Id><Free>1</Free><Tags><Tag><Name>" + spec +
@@ -197,6 +198,13 @@ class MenuhostFixture : public CadHostTest {
                                            WinPath(root / "Download/ACADPlugin", true)),
               0u);
     return Md5Of(ReadBytes(root / "Download/ACADPlugin" / fs::u8path(zip)));
+  }
+
+  // Moves a package from the download folder to the web service's /packs/, where the catalogue
+  // says it is: the host has to download it.
+  void ServePackage(const std::string& zip) {
+    fs::create_directories(dir / "web/packs");
+    fs::rename(root / "Download/ACADPlugin" / fs::u8path(zip), dir / "web/packs" / fs::u8path(zip));
   }
 
   static fs::path ProbePath() { return fs::path(KTN_BINARY_DIR) / "bin/menuhosttest/PackProbe.arx"; }
