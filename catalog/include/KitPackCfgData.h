@@ -50,6 +50,11 @@ class AFX_EXT_CLASS CKitPackCfgData : public CSingleton<CKitPackCfgData> {
   bool GetKitPackIconLocalFile(LPCTSTR lpszSpecName, LPCTSTR lpszName, CString& strFile) const;
   bool GetKitPackIconLocalFile(LPCTSTR lpszSpecName, int nIndex, CString& strFile) const;
 
+  // Called by every save of this process with the lock held, after the file was read back and
+  // before the new copy is written (null: nothing). Tests widen that window with it, to show
+  // that a writer in another process waits for the lock instead of slipping in between.
+  static void SetSaveWindowHook(void (*pfnHook)());
+
  private:
   typedef std::pair<CString, std::vector<CLocalKitPackNode>> SpecEntry;
 

@@ -7,6 +7,12 @@
 #include "FileUtils.h"
 #include "KitPackCfgLock.h"
 
+namespace {
+
+void (*g_saveWindowHook)() = nullptr;
+
+}  // namespace
+
 CCatalogResult CKitPackCfgData::ReadFile(LPCTSTR lpszFileName) {
   m_specialties.clear();
   CXTPPropExchangeXMLNode px(TRUE, nullptr, L"SettingInfo");
@@ -136,6 +142,8 @@ bool CKitPackCfgData::WriteFile() const {
   return px.SaveToFile(m_strFileName, TRUE) != FALSE;
 }
 
+void CKitPackCfgData::SetSaveWindowHook(void (*pfnHook)()) { g_saveWindowHook = pfnHook; }
+
 bool CKitPackCfgData::Save(LPTSTR lpszError) { return SaveCatalog().Report(lpszError); }
 
 CCatalogResult CKitPackCfgData::SaveCatalog() {
@@ -155,6 +163,7 @@ CCatalogResult CKitPackCfgData::SaveCatalog() {
     if (!disk.ReadFile(m_strFileName)) return unreadable();
     MergeFromDisk(disk);
   }
+  if (g_saveWindowHook) g_saveWindowHook();
   if (!WriteFile()) return CCatalogResult::Error(Kind::Failed);
   ResetTracking();
   return CCatalogResult();

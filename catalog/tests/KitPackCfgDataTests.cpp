@@ -270,6 +270,8 @@ TEST_F(KitPackCfgTest, TwoWritersKeepEachOthersRecords) {
   EXPECT_EQ(read.GetVersion(), L"9");
 }
 
+// Each writer dwells between reading the list back and writing it, so writers that did not wait
+// for each other would overwrite each other's records.
 TEST_F(KitPackCfgTest, ProcessesSavingAtOnceLoseNoRecord) {
   WriteCfg("<Specialty Name=\"建筑\"/>");
   const int kWriters = 3, kRecords = 8;
@@ -278,6 +280,7 @@ TEST_F(KitPackCfgTest, ProcessesSavingAtOnceLoseNoRecord) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      CKitPackCfgData::SetSaveWindowHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });
       int failures = 0;
       for (int i = 0; i < kRecords; ++i) {
         CKitPackCfgData cfg;

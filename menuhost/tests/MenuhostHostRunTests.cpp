@@ -6,6 +6,9 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
+#include <thread>
+
 #include "CadHostRun.h"
 #include "KitPackCfgData.h"
 
@@ -69,7 +72,9 @@ TEST_F(MenuhostHostRunTest, AHostInstallingWhileAnotherProcessChangesTheListLose
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // The desktop client's side: records of its own, one save after another, for as long as the
-    // host runs.
+    // host runs. Each save dwells between reading the list back and writing it: a host that did
+    // not wait for the lock would write over the client's record or the client over the host's.
+    CKitPackCfgData::SetSaveWindowHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
     int failures = 0, i = 0;
     for (; !fs::exists(dir / "stop"); ++i) {
       CKitPackCfgData cfg;
