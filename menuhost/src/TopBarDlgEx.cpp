@@ -233,7 +233,11 @@ void CTopBarDlgEx::OnPaint() {
 
 void CTopBarDlgEx::ShowStatusText(const CString& strText) {
   m_strStatusText = strText;
-  if (strText.IsEmpty()) acedRestoreStatusBar();
+  if (strText.IsEmpty()) {
+    acedRestoreStatusBar();
+  } else if (CFrameWnd* frame = acedGetAcadFrame()) {
+    frame->SetMessageText(strText);
+  }
 }
 
 void CTopBarDlgEx::OnMouseMove(UINT nFlags, CPoint point) {

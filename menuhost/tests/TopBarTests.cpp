@@ -4,6 +4,7 @@
 // command; a pick that never cancels the command the user is running.
 #include "MenuhostTestSupport.h"
 
+#include <ui/FrameWnd.h>
 #include <ui/Input.h>
 #include <ui/Snapshot.h>
 
@@ -175,6 +176,56 @@ TEST_F(TopBarTest, AnItemPickedWithTheMouseRunsItsCommandButNeverCancelsTheUsers
   EXPECT_TRUE(contains(out, L"命令 KTN_OUTER 未执行")) << CString(out.c_str()).ToUtf8();
   EXPECT_EQ(line.typedQueue().find(L"\x1b"), std::wstring::npos);
   EXPECT_EQ(line.typedQueue().find(L"KTN_OUTER"), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's status bar: the tip of the button under the mouse, the prompt of the menu item under
+// it, and the host's own texts again when the mouse leaves the bar or an item has no prompt.
+TEST_F(TopBarTest, TheStatusBarShowsTheButtonsTipAndTheLitItemsPromptThenTheHostsOwnTexts) {
+  CFrameWnd* frame = acedGetAcadFrame();
+  ASSERT_NE(frame, nullptr);
+  const std::vector<CRect> rects = Rects();
+  const auto over = [&](int button) {
+    const CPoint at = rects[button].CenterPoint();
+    inner->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  };
+  over(0);
+  EXPECT_EQ(frame->GetMessageText(), L"建筑工具");
+  over(2);
+  EXPECT_EQ(frame->GetMessageText(), L"无菜单的按钮工具");
+  inner->SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(frame->GetMessageText(), L"") << "the host's own texts";
+
+  // In the open menu of "建筑": 墙体 (prompt 外墙), then 空 (no prompt), 22 pixels a row and 10
+  // the separator.
+  std::vector<CString> shown;
+  int step = 0;
+  ktn::ui::SetMenuDriver([&](HWND menuWindow) {
+    switch (step++) {
+      case 0:
+        ktn::ui::MouseMove(ktn::ui::ScreenPoint(menuWindow, 40, 11));
+        break;
+      case 1:
+        shown.push_back(frame->GetMessageText());
+        ktn::ui::MouseMove(ktn::ui::ScreenPoint(menuWindow, 40, 22 + 10 + 22 + 11));
+        break;
+      default:
+        shown.push_back(frame->GetMessageText());
+        ktn::ui::PressKey(VK_ESCAPE);
+        break;
+    }
+    return true;
+  });
+  over(0);
+  const CPoint at = rects[0].CenterPoint();
+  inner->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ktn::ui::SetMenuDriver(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], L"外墙");
+  EXPECT_EQ(shown[1], L"") << "an item without a prompt gives the host's texts back";
 }
 
 }  // namespace

@@ -157,3 +157,24 @@ TEST_F(Docking, BarsAtEveryEdgeShareTheFrameInTheOrderOfTheEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message pane: the frame keeps what an application put there and shows it in its status
+// bar, and gives the pane back to its own texts on an empty or null text.
+TEST_F(Docking, TheMessageTextGoesToTheStatusBarAndAnEmptyTextGivesThePaneBack) {
+  frame.SetMessageText(L"画墙");
+  EXPECT_EQ(frame.GetMessageText(), L"画墙");
+  CWnd status;
+  ASSERT_TRUE(status.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_STATUS_BAR));
+  frame.SetMessageText(L"外墙");
+  CString text;
+  status.GetWindowText(text);
+  EXPECT_EQ(text, L"外墙");
+  frame.SetMessageText(nullptr);
+  EXPECT_EQ(frame.GetMessageText(), L"");
+  status.GetWindowText(text);
+  EXPECT_EQ(text, L"");
+}
+
+}  // namespace

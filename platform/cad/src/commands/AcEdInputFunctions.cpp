@@ -1,6 +1,9 @@
 // The editor's raw input (acedGrRead, acedUsrBrk) and the status bar's progress meter.
 #include "cad/AcEd.h"
 #include "cad/CadHost.h"
+#include "cad/CadHostWindows.h"
+
+#include <ui/FrameWnd.h>
 
 int acedGrRead(int track, int* type, resbuf* result) {
   return CadHost::instance().inputReader().read(track, type, result);
@@ -14,4 +17,9 @@ int acedSetStatusBarProgressMeter(const ACHAR* label, int minPos, int maxPos) {
 
 int acedSetStatusBarProgressMeterPos(int pos) { return CadHost::instance().progressMeter().setPosition(pos) ? 0 : -1; }
 
-void acedRestoreStatusBar() { CadHost::instance().progressMeter().restore(); }
+// The status bar shows the host's own texts again: no meter, and no message an application put
+// in the frame's message pane.
+void acedRestoreStatusBar() {
+  CadHost::instance().progressMeter().restore();
+  if (CFrameWnd* frame = CadHostWindows::frame()) frame->SetMessageText(nullptr);
+}

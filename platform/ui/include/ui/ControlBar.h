@@ -29,6 +29,7 @@
 // The framework's window ids: the dock bars of the four edges, the dialog
 // bar, and the view that takes what the bars leave.
 #define AFX_IDW_DIALOGBAR 0xE805
+#define AFX_IDW_STATUS_BAR 0xE801
 #define AFX_IDW_DOCKBAR_TOP 0xE81B
 #define AFX_IDW_DOCKBAR_LEFT 0xE81C
 #define AFX_IDW_DOCKBAR_RIGHT 0xE81D

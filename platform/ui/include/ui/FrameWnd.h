@@ -26,12 +26,18 @@ class KTN_UI_API CFrameWnd : public CWnd {
   // The edge a bar is docked at (AFX_IDW_DOCKBAR_*), 0 when it is not docked.
   UINT DockedAt(const CControlBar* bar) const;
   void ActivateFrame(int cmd = -1);
+  // The message pane of the frame's status bar: what is shown there in place of the frame's own
+  // texts (empty or null: the frame's own again). A status bar in the frame (a child with the id
+  // AFX_IDW_STATUS_BAR) shows it as its window text.
+  virtual void SetMessageText(LPCTSTR text);
+  const CString& GetMessageText() const { return m_messageText; }
   // A frame created with new deletes itself when its window is gone.
   bool m_bAutoDelete = true;
 
  private:
   DWORD m_dockStyle = 0;
   std::vector<std::pair<HWND, UINT>> m_docked;  // the bars' windows and their edges, in docking order
+  CString m_messageText;
 
  protected:
   void PostNcDestroy() override;

@@ -88,6 +88,11 @@ void CFrameWnd::ActivateFrame(int cmd) {
   BringWindowToTop();
 }
 
+void CFrameWnd::SetMessageText(LPCTSTR text) {
+  m_messageText = text ? text : L"";
+  if (HWND bar = ::GetDlgItem(GetSafeHwnd(), AFX_IDW_STATUS_BAR)) ::SetWindowTextW(bar, m_messageText);
+}
+
 void CFrameWnd::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }
