@@ -1,11 +1,13 @@
-// The suite in the host on a display: a person runs KTNMenu_Show, which installs the pack of the
-// top-bar button; the bar shows in the frame above the drawing; a click on its button opens the
-// menu and a click on an item runs the pack's command. The screenshot of the open menu is kept in
-// the run's folder.
+// The suite in the host on a display: the start-up script runs KTNMenu_Show while the package of
+// the top-bar button's kit pack cannot be downloaded, so the bar shows in the frame above the
+// drawing with the pack not installed; one click on the button installs it (downloading the
+// package), the next opens its menu and a click on an item runs the pack's command. The
+// screenshots of the bar and of the open menu are kept in the run's folder.
 #include "MenuhostTestSupport.h"
 
 #include <atomic>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include <cairo.h>
@@ -56,7 +58,7 @@ class MenuhostDisplayTest : public MenuhostFixture {
   cadtest::CadHostRun::Result result;
 };
 
-TEST_F(MenuhostDisplayTest, TheBarShowsInTheFrameAndAMenuPickedWithTheMouseRunsThePacksCommand) {
+TEST_F(MenuhostDisplayTest, OneClickInstallsThePackOfTheBarsButtonAndAMenuPickRunsItsCommand) {
   Button arch;
   arch.name = "建筑";
   arch.spec = Spec("建筑");
@@ -64,29 +66,47 @@ TEST_F(MenuhostDisplayTest, TheBarShowsInTheFrameAndAMenuPickedWithTheMouseRunsT
   WriteTopBar({arch});
   WriteSpecialties({Spec("建筑")});
   const std::string md5 = WritePackage("Arch.zip", "ArchProbe.arx", arch);
+  ServePackage("Arch.zip");
   WriteCatalogue(1, Spec("建筑"), {{"建筑", "Arch.zip", md5, 101}});
+  // The first request of the package (the start-up's) finds nothing.
+  web->SetFault("/packs/Arch.zip", {ktn::Fault::NotFound, 0, 1});
 
   cadtest::CadHostRun run("display", "menuhost");
   RegisterInstall();
-  run.write("start.scr", "ARX L " + MenuhostPath().string() + "\n");
+  run.write("start.scr", "ARX L " + MenuhostPath().string() + "\nKTNMenu_Show\n");
   host = std::thread([&] {
     cadtest::CadHostRun::Launch launch;
     launch.seconds = 90;
     result = run.run({"--display", x.Name(), "-s", run.path("start.scr")}, launch);
     ended = true;
   });
-  std::string found;
-  ASSERT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found));
-  const unsigned long frame = std::strtoul(found.c_str(), nullptr, 10);
+  // The frame, and the box that says why the pack did not install (both carry the program's
+  // name): the box is the smaller one.
+  unsigned long frame = 0, box = 0;
+  for (int i = 0; i < 300 && !box && !ended; ++i) {
+    std::string found;
+    x.Xdotool("search --onlyvisible --name '^cadhost$'", found);
+    std::vector<unsigned long> ids;
+    std::istringstream lines(found);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
+    if (ids.size() == 2) {
+      const RECT a = x.WindowArea(ids[0]), b = x.WindowArea(ids[1]);
+      const bool firstIsFrame = (a.right - a.left) * (a.bottom - a.top) > (b.right - b.left) * (b.bottom - b.top);
+      frame = firstIsFrame ? ids[0] : ids[1];
+      box = firstIsFrame ? ids[1] : ids[0];
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ASSERT_NE(box, 0ul) << "no box about the package that was not found";
+  EXPECT_EQ(0, x.Xdotool("windowfocus --sync " + std::to_string(box) + " key Return"));
   for (int i = 0; i < 100 && x.Focus() != frame; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const auto at = [&](int px, int py, const std::string& then) {
     EXPECT_EQ(0, x.Xdotool("mousemove --window " + std::to_string(frame) + " " + std::to_string(px) + " " +
                            std::to_string(py) + " " + then));
   };
 
-  // The person runs the command: the pack installs and the bar appears at the top of the frame.
-  EXPECT_EQ(0, x.Xdotool("type --delay 10 KTNMenu_Show"));
-  EXPECT_EQ(0, x.Xdotool("key Return"));
   RECT area = x.WindowArea(frame);
   cairo_surface_t* shown = Settled(area);
   ASSERT_NE(shown, nullptr);
@@ -98,7 +118,16 @@ TEST_F(MenuhostDisplayTest, TheBarShowsInTheFrameAndAMenuPickedWithTheMouseRunsT
   EXPECT_EQ(Pixel(shown, 500, 40), Pixel(shown, 500, 300)) << "the view's background";
   cairo_surface_destroy(shown);
 
-  // A click on the button opens its menu; the screenshot of it is kept.
+  // One click on the button installs its pack: the package is downloaded this time.
+  at(40, 16, "click 1");
+  for (int i = 0; i < 100 && web->CountRequests("/packs/Arch.zip") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(web->CountRequests("/packs/Arch.zip"), 2);
+  for (int i = 0; i < 100 && ReadInstalled().find("<Id>101</Id>") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(ReadInstalled().find("<Id>101</Id>"), std::string::npos);
+
+  // The next click opens the button's menu; the screenshot of it is kept.
   at(40, 16, "click 1");
   shown = Settled(RECT{area.left, area.top, area.left + 400, area.top + 200});
   ASSERT_NE(shown, nullptr);
@@ -111,8 +140,8 @@ TEST_F(MenuhostDisplayTest, TheBarShowsInTheFrameAndAMenuPickedWithTheMouseRunsT
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(0, x.Xdotool("key alt+F4"));
   host.join();
+  EXPECT_NE(result.transcript.find("下载工具 建筑 的安装包 http"), std::string::npos) << result.transcript;
   EXPECT_NE(result.transcript.find("工具包命令已运行"), std::string::npos) << result.transcript;
-  EXPECT_NE(ReadInstalled().find("<Id>101</Id>"), std::string::npos);
 }
 
 }  // namespace
