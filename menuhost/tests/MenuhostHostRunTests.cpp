@@ -1,6 +1,7 @@
 // KTNMenu_Show run by the host program on an install folder the test makes, against the local
 // product web service: the first run installs and loads the pack, a later run (a new host) does
-// it again from what is on disk, an offline run reports and changes nothing, and a host
+// it again from what is on disk, an offline run reports and changes nothing, a missing package is
+// downloaded and one that fails its digest refused, and a host
 // installing while another process changes the installed list loses no record of either.
 #include "MenuhostTestSupport.h"
 
@@ -62,6 +63,34 @@ TEST_F(MenuhostHostRunTest, AnOfflineRunTellsWhyAndChangesNothing) {
   EXPECT_EQ(r.out.find("工具包命令已运行"), std::string::npos) << r.transcript;
   EXPECT_NE(r.err.find("Spec1.xml"), std::string::npos) << "the box names the catalogue: " << r.transcript;
   EXPECT_EQ(ReadInstalled(), before);
+}
+
+// The package is on the web service only: the host downloads it, checks it and loads the pack;
+// a package that does not match its catalogue's MD5 is neither unpacked nor loaded nor recorded.
+TEST_F(MenuhostHostRunTest, TheHostDownloadsAMissingPackageAndRefusesOneThatFailsItsDigest) {
+  cadtest::CadHostRun host("download", "menuhost");
+  ServePackage("Arch.zip");
+  const std::string good = ReadBytes(dir / "web/packs/Arch.zip");
+  std::string bad = good;
+  bad[bad.size() / 2] ^= 1;
+  WriteBytes(dir / "web/packs/Arch.zip", bad);
+  const std::string before = ReadInstalled();
+  auto r = Run(host);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_NE(r.err.find("未通过MD5校验"), std::string::npos) << "the box: " << r.transcript;
+  EXPECT_NE(r.out.find("未通过MD5校验"), std::string::npos) << "the command line: " << r.transcript;
+  EXPECT_EQ(r.out.find("工具包命令已运行"), std::string::npos) << r.transcript;
+  EXPECT_FALSE(fs::exists(root / "External/sys17/ArchProbe.arx"));
+  EXPECT_EQ(ReadInstalled(), before);
+
+  // The service has the right package now: a new host downloads it again and installs it.
+  WriteBytes(dir / "web/packs/Arch.zip", good);
+  r = Run(host);
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.out.find("工具包命令已运行"), std::string::npos) << r.transcript;
+  EXPECT_EQ(web->CountRequests("/packs/Arch.zip"), 2);
+  EXPECT_EQ(ReadBytes(root / "Download/ACADPlugin/Arch.zip"), good);
+  EXPECT_NE(ReadInstalled().find("<Id>101</Id>"), std::string::npos);
 }
 
 TEST_F(MenuhostHostRunTest, AHostInstallingWhileAnotherProcessChangesTheListLosesNothing) {
