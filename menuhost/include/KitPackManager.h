@@ -36,8 +36,8 @@ class AFX_EXT_CLASS CKitPackManager {
   // download folder (or does not match its MD5), from a trusted address only and waiting at most
   // the download time limit, and takes it only when it verified; loads its application files,
   // records it in the installed list (written under the list's lock), adds its top-bar button
-  // when missing and notifies. A file that does not load unloads the files this installation loaded and leaves the
-  // list as it was; the text names the file and the reason.
+  // when missing and notifies. A file that does not load unloads the files this installation
+  // loaded and leaves the list as it was; the text names the file and the reason.
   bool InstallKitPack(LPCTSTR lpszName, LPTSTR lpszError);
   // Unloads the recorded pack's application files and takes its button off the bar; the record
   // stays. Reads only the installed list.
