@@ -279,6 +279,12 @@ unsigned CSpecKitPackNode::RunDownload() {
     SetState(dwRet, enumTaskStatus_Fail, dPos);
     return 1;
   }
+  {
+    // The package is new: a digest remembered for an earlier file of the same size and second
+    // does not hold for it.
+    CSingleLock lock(&m_lock, TRUE);
+    m_strCachedFile.Empty();
+  }
   if (!IsKitPackDownloaded()) {
     DebugUtils::DebugPrintf(L"文件 %s 的MD5校验失败.\n", strFile.GetString());
     SetState(0, enumTaskStatus_Fail, dPos);

@@ -40,8 +40,11 @@ class KitPackDownloadTest : public MenuhostFixture {
 
 TEST_F(KitPackDownloadTest, AMissingOrDamagedPackageIsDownloadedVerifiedAndInstalled) {
   WriteServedPack();
-  // A damaged copy from an earlier attempt lies in the download folder: it is replaced.
-  WriteBytes(Downloaded(), "half a package");
+  // A damaged copy of the same size from an earlier attempt lies in the download folder, written
+  // in the same second as the download that replaces it: the new package is checked afresh.
+  std::string damaged = ReadBytes(dir / "web/packs/Arch.zip");
+  damaged[damaged.size() / 2] ^= 1;
+  WriteBytes(Downloaded(), damaged);
   LoadMenuhost();
   const std::wstring line = script(L"KTNMenu_Show\n");
   EXPECT_TRUE(contains(line, L"正在下载工具 建筑 的安装包")) << CString(line.c_str()).ToUtf8();
