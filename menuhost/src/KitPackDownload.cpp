@@ -1,6 +1,7 @@
 #include "KitPackDownload.h"
 
 #include <atomic>
+#include <vector>
 
 #include <win/Thread.h>
 
@@ -12,9 +13,18 @@
 namespace {
 
 bool g_engineStarted = false;
-// Downloads whose thread has not ended, and whether they are to give up now.
-std::atomic<int> g_running{0};
+// The threads of downloads given up on that may still be winding down (the host's thread alone
+// keeps this list), and whether every download is to give up now.
+std::vector<HANDLE> g_leftThreads;
 std::atomic<bool> g_stopping{false};
+
+void CloseEndedThreads() {
+  std::erase_if(g_leftThreads, [](HANDLE thread) {
+    if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) return false;
+    CloseHandle(thread);
+    return true;
+  });
+}
 
 // One package download. The thread and the waiting side each hold it; the last one to let go
 // deletes it (and with it the pack copy, whose destructor stops an unfinished download).
@@ -36,7 +46,6 @@ DWORD WINAPI RunJob(LPVOID param) {
   job->started = job->pack.AsyncDownloadKitPack(job->iconFolder, job->error);
   while (job->started && job->pack.IsDownloading() && !job->cancelled && !g_stopping) Sleep(50);
   job->Release();
-  --g_running;
   return 0;
 }
 
@@ -82,8 +91,13 @@ bool CKitPackDownload::StartEngine() {
 
 void CKitPackDownload::StopEngine() {
   g_stopping = true;
-  // A download thread ends within one poll of its pack once told to stop.
-  for (int i = 0; g_running > 0 && i < 500; ++i) Sleep(20);
+  // A download thread ends within one poll of its pack once told to stop; its code must still be
+  // here when it does.
+  for (HANDLE thread : g_leftThreads) {
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+  }
+  g_leftThreads.clear();
   g_stopping = false;
   if (g_engineStarted) XLEngine::UninitDownloadEngine();
   g_engineStarted = false;
@@ -94,27 +108,29 @@ bool CKitPackDownload::Run(CMoxSpecKitPackNode& pack, LPCTSTR lpszIconFolder, DW
     strError.Format(L"下载引擎启动失败，工具 %s 不能下载。", pack.GetName().GetString());
     return false;
   }
+  CloseEndedThreads();
   auto* job = new PackageJob(pack);
   job->iconFolder = lpszIconFolder ? lpszIconFolder : L"";
-  ++g_running;
   HANDLE thread = CreateThread(nullptr, 0, RunJob, job, 0, nullptr);
   if (!thread) {
-    --g_running;
     delete job;
     strError.Format(L"无法开始下载工具 %s。", pack.GetName().GetString());
     return false;
   }
   const bool done = WaitForSingleObject(thread, dwLimit) == WAIT_OBJECT_0;
-  CloseHandle(thread);
   bool ok = false;
   if (!done) {
+    // The thread stops the download and ends on its own; unloading waits for it.
+    g_leftThreads.push_back(thread);
     job->cancelled = true;
     strError.Format(L"下载工具 %s 的安装包 %s 超时（%u 秒），请检查网络后再试。", pack.GetName().GetString(),
                     pack.GetFirstDownloadUrl().GetString(), static_cast<unsigned>((dwLimit + 999) / 1000));
   } else if (job->started && job->pack.IsInitedExternalDatas() && job->pack.IsKitPackDownloaded()) {
+    CloseHandle(thread);
     pack = job->pack;
     ok = true;
   } else {
+    CloseHandle(thread);
     strError = Describe(*job);
   }
   job->Release();
