@@ -3,6 +3,7 @@
 // person would send it.
 #pragma once
 
+#include <ui/CommCtrl.h>
 #include <ui/ShlObj.h>
 
 #include <string>
