@@ -226,7 +226,8 @@ TEST_F(FolderBrowserTest, AFolderDeletedWhileTheBrowserShowsItIsNeverAnswered) {
   std::wstring after;
   const std::wstring chosen = Browse([&](HWND h) {
     ++rounds;
-    ktn::testing::PickFolder(h, L"C:\\图库\\园林\\乔木");
+    SendMessageW(h, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(L"C:\\图库\\园林\\乔木"));
+    ASSERT_EQ(LastSelectionHeard(), L"C:\\图库\\园林\\乔木");
     // Already shown in the tree, then deleted by another program before OK.
     fs::remove_all(root + "/c/图库/园林");
     Press(h, IDOK);

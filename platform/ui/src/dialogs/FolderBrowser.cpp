@@ -272,6 +272,8 @@ struct Browser {
       RecoverFrom(item);
       return;
     }
+    // A second OK before the loop has ended answers the folder selected last.
+    CoTaskMemFree(result);
     result = MakeList(folder->path);
     if (info->pszDisplayName) {
       std::wcsncpy(info->pszDisplayName, folder->name.c_str(), MAX_PATH - 1);
