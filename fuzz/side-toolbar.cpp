@@ -11,6 +11,8 @@
 
 namespace {
 bool LoadTopToolbar() {
+  // The top bar keeps only buttons whose menu file is there when it loads.
+  fuzz::ScratchFile("S.xml", "<SettingInfo/>");
   const std::wstring top = fuzz::ScratchFile("TopToolbar.xml",
                                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                              "<SettingInfo CompactMode=\"1\" ToolbarName=\"T\" ImagePath=\"Images\">\n"

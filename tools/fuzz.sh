@@ -6,9 +6,10 @@
 #                                     (fuzz/dict/TARGET.dict), going on past crashes; new
 #                                     inputs are kept in out/fuzz/TARGET/, crash inputs in
 #                                     out/fuzz/crashes/TARGET/
-#   tools/fuzz.sh --all [SECONDS]     a session of every target in turn (300 s each by
-#                                     default), then a line per target: executions, rate,
-#                                     coverage and new findings
+#   tools/fuzz.sh --all [SECONDS [TARGET...]]
+#                                     a session of every target (or those named) in turn
+#                                     (300 s each by default), then a line per target:
+#                                     executions, rate, coverage and new findings
 #   tools/fuzz.sh --regression [TARGET...]
 #                                     every seed and regression input, once each, through its
 #                                     target; fails when any input fails and lists them
@@ -43,7 +44,7 @@ declare -A regression=(
 # Limits of one input: time (s) and memory (MB).
 limits=(-timeout=10 -rss_limit_mb=2048)
 
-usage() { sed -n '2,18s/^# \?//p' "$0"; }
+usage() { sed -n '2,19s/^# \?//p' "$0"; }
 
 known() {
   local t
@@ -134,10 +135,14 @@ session() {
 # Every target for SECONDS each, one after another; the session's output goes
 # to out/fuzz/logs/TARGET.log and a line per target sums it up.
 all_sessions() {
-  local seconds=${1:-300} target log before after stats execs rate cov summary=()
-  build_targets "${targets[@]}"
+  local seconds=${1:-300} target log before after stats execs rate cov summary=() chosen
+  shift || true
+  chosen=("$@")
+  [ ${#chosen[@]} -gt 0 ] || chosen=("${targets[@]}")
+  for target in "${chosen[@]}"; do known "$target"; done
+  build_targets "${chosen[@]}"
   mkdir -p "$top/out/fuzz/logs"
-  for target in "${targets[@]}"; do
+  for target in "${chosen[@]}"; do
     log="$top/out/fuzz/logs/$target.log"
     mkdir -p "$top/out/fuzz/crashes/$target"
     before=$(find "$top/out/fuzz/crashes/$target" -type f | wc -l)

@@ -12,6 +12,7 @@ namespace {
 
 std::mutex g_liveMutex;
 CInternetStateQuery* g_live = nullptr;  // the instance whose thread runs
+bool g_ended = false;                   // the library is going: no new thread
 
 }  // namespace
 
@@ -34,13 +35,19 @@ CInternetStateQuery::~CInternetStateQuery() {
 void CInternetStateQuery::Init() { CreateGetStateThread(); }
 
 void CInternetStateQuery::CreateGetStateThread() {
+  {
+    // A late caller (another library's exit code) gets the defaults.
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    if (g_ended) return;
+  }
   m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &FunGetState, this, 0, nullptr));
   if (!m_hThread) {
     DebugUtils::DebugPrintf(L"\nCreateThreadToGetState failed.\n");
     return;
   }
-  // The instance lives until the process ends: its thread must end before the
-  // static objects it uses go.
+  // The instance lives until the process ends or this library is unloaded,
+  // whichever comes first; its thread ends before the static objects it uses
+  // go, and the instance goes with the library that holds its pointer.
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit(&CInternetStateQuery::StopAtExit); });
   std::lock_guard<std::mutex> lock(g_liveMutex);
@@ -60,10 +67,18 @@ void CInternetStateQuery::StopThread() {
 }
 
 void CInternetStateQuery::StopAtExit() {
-  std::lock_guard<std::mutex> lock(g_liveMutex);
-  if (!g_live) return;
-  SetEvent(g_live->m_hStop);
-  WaitForSingleObject(g_live->m_hThread, INFINITE);
+  CInternetStateQuery* single = std::atomic_ref<CInternetStateQuery*>(s_pSingleTon).load();
+  {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_ended = true;
+    if (g_live && g_live != single) {  // an instance of a caller's own
+      SetEvent(g_live->m_hStop);
+      WaitForSingleObject(g_live->m_hThread, INFINITE);
+    }
+  }
+  // Deleting stops and joins the thread. An instance made after this has no
+  // thread and is left for the process's end.
+  if (single) single->Release();
 }
 
 BOOL CInternetStateQuery::WaitForFirstState(DWORD milliseconds) {

@@ -93,7 +93,7 @@ class AFX_EXT_CLASS CGalleryManageDlg : public CMoxResizeDialog, public CAsyncDo
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The grid has reflowed: its rows are counted anew.
   void OnSize(UINT nType, int cx, int cy) override;
-  // The folder of an import or an export, typed in (the platform offers no folder dialog).
+  // The folder of an import or an export, from the folder browser.
   virtual bool ChooseFolder(LPCTSTR lpszTitle, CString& strFolder);
 
  private:

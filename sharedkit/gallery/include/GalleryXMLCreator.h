@@ -24,8 +24,10 @@ class AFX_EXT_CLASS CGalleryXMLCreator {
 
   // Exports into the folder; true when GalleryList.xml was saved. Refused (false, with the
   // reason in strError): an export folder inside the gallery folder or the gallery folder inside
-  // the export folder (or the two the same). Items whose files could not be copied are left out
-  // of the list and named in arrFailed, one text each.
+  // the export folder (or the two the same), and a gallery folder that does not exist. Items
+  // whose files could not be copied, and folders and items whose names would not stay below
+  // their root as a reader of the list takes them (GalleryNames::IsSafeRelativePath), are left
+  // out of the list and named in arrFailed, one text each.
   bool Export(LPCTSTR lpszExportDir, CStringArray& arrFailed, CString& strError);
   // <export folder>\Gallery, set by Export.
   const CString& GetExportDir() const { return m_strExportBase; }

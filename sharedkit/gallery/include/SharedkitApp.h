@@ -2,6 +2,8 @@
 // its command table (SharedkitCommandTable).
 #pragma once
 
+#include <ui/ExtensionModule.h>
+
 #include <win/Platform.h>
 
 #include "cad/AcRxArxApp.h"
@@ -20,6 +22,10 @@ class AFX_EXT_CLASS CSharedkitApp : public AcRxArxApp {
   static CSharedkitApp& Instance();
   static const CCommandTable& Commands();
 };
+
+// The gallery library as an extension module of the framework: set up when the loader attaches
+// it, ended when it detaches it; its resources are found through the framework's resource chain.
+extern AFX_EXT_CLASS AFX_EXTENSION_MODULE SharedkitGalleryDLL;
 
 // Handed every message of the host by Sharedkit.arx's acrxEntryPoint.
 extern "C" AFX_EXT_CLASS AcRx::AppRetCode SharedkitEntryPoint(AcRx::AppMsgCode msg, void* pkt);

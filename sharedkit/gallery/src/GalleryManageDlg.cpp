@@ -17,6 +17,7 @@
 #include "AsyncDownloadGalleryManager.h"
 #include "AutoResbuf.h"
 #include "FileUtils.h"
+#include "GalleryFolderBrowser.h"
 #include "GalleryObserverPoster.h"
 #include "GridCtrlEx.h"
 #include "MfcUtilsControls.h"
@@ -693,8 +694,7 @@ void CGalleryManageDlg::OnDeleteFolder() {
 }
 
 bool CGalleryManageDlg::ChooseFolder(LPCTSTR lpszTitle, CString& strFolder) {
-  CStringArray none;
-  return SharedkitUtils::GetNewValueByDlg(lpszTitle, none, strFolder);
+  return GalleryFolderBrowser::Browse(this, lpszTitle, strFolder);
 }
 
 void CGalleryManageDlg::OnExport() {

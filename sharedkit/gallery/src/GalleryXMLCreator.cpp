@@ -7,6 +7,7 @@
 
 #include "FileUtils.h"
 #include "GalleryFolderReader.h"
+#include "GalleryNames.h"
 #include "MD5.h"
 #include "SharedkitUtils.h"
 
@@ -75,6 +76,11 @@ bool CGalleryXMLCreator::Export(LPCTSTR lpszExportDir, CStringArray& arrFailed, 
     strError = _T("导出文件夹与图库文件夹不能互相包含！");
     return false;
   }
+  const DWORD attributes = GetFileAttributes(m_strGalleryDir);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    strError = _T("图库文件夹不存在！");
+    return false;
+  }
   m_strExportBase = exportDir + _T("\\Gallery");
 
   CXTPPropExchangeXMLNode px(FALSE, nullptr, _T("GalleryInfo"));
@@ -92,6 +98,19 @@ bool CGalleryXMLCreator::Export(LPCTSTR lpszExportDir, CStringArray& arrFailed, 
   CString galleryDir = m_strGalleryDir;
   galleryDir.TrimRight(_T("\\/"));
 
+  // A name that would read as a path leaving the gallery (a folder or file name holding "\" or
+  // ":", which the disk allows) is neither copied nor listed: readers of the list refuse it.
+  CStringArray safeClasses;
+  for (int c = 0; c < classes.GetSize(); ++c) {
+    if (GalleryNames::IsSafeName(classes[c])) {
+      safeClasses.Add(classes[c]);
+    } else {
+      CString refused;
+      refused.Format(_T("图库目录名称无效，未导出：%s"), classes[c].GetString());
+      arrFailed.Add(refused);
+    }
+  }
+  classes.Copy(safeClasses);
   CXTPPropExchangeEnumeratorPtr classEnum(px.GetEnumerator(_T("Class")));
   POSITION classPos = classEnum->GetPosition((DWORD)classes.GetSize());
   for (int c = 0; c < classes.GetSize(); ++c) {
@@ -107,6 +126,12 @@ bool CGalleryXMLCreator::Export(LPCTSTR lpszExportDir, CStringArray& arrFailed, 
     reader.GetAllItemNames(name, items, false);
     std::vector<int> copied;
     for (int i = 0; i < items.GetSize(); ++i) {
+      if (!GalleryNames::IsSafeRelativePath(items[i])) {
+        CString refused;
+        refused.Format(_T("图块名称无效，未导出：%s\\%s"), name.GetString(), items[i].GetString());
+        arrFailed.Add(refused);
+        continue;
+      }
       const CString itemKey = GetKey(items[i]);
       const CString source = galleryDir + _T("\\") + name + _T("\\") + items[i];
       const CString target = classDir + _T("\\") + itemKey;

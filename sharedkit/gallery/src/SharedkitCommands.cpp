@@ -21,6 +21,7 @@
 #include "GalleryQuantityReader.h"
 #include "InputPointMonitorGuard.h"
 #include "InternetUtils.h"
+#include "OutputGalleryInfoDlg.h"
 #include "SharedkitUtils.h"
 #include "SmartTable.h"
 #include "UpdateDlg.h"
@@ -200,6 +201,9 @@ void DecorationGallery() { OpenGallery(L"装饰"); }
 void StructureGallery() { OpenGallery(L"结构"); }
 void ArchitectureGallery() { OpenGallery(L"建筑"); }
 
-void ExportGallery() { acutPrintf(L"\n导出图库信息对话框暂未提供。"); }
+void ExportGallery() {
+  COutputGalleryInfoDlg dlg(CWnd::FromHandle(adsw_acadMainWnd()));
+  dlg.DoModal();
+}
 
 }  // namespace SharedkitCommands

@@ -1,4 +1,4 @@
-// The gallery library as a module: its handle, under which its dialog template is registered.
+// The gallery library as a module: its handle, under which its dialog templates are registered.
 #pragma once
 
 #include <win/Types.h>

@@ -1,7 +1,8 @@
 #pragma once
 // The gallery manager inside the in-process host: a fresh install folder with a gallery of
 // items (each a circle drawing and a slide), and a driver that runs the dialog modally and acts
-// on it step by step once it waits, answering the value dialogs it opens on the way.
+// on it step by step once it waits, answering the value dialogs and folder browsers it opens on
+// the way.
 #include <gtest/gtest.h>
 
 #include <ui/Input.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "CadHostFixture.h"
+#include "FolderBrowserDriver.h"
 #include "GalleryManageDlg.h"
 #include "GridCtrlEx.h"
 #include "ModifyValueDlg.h"
@@ -67,10 +69,21 @@ class GalleryDialogTest : public CadHostTest {
 
   // Runs the dialog on the specialty; the steps act on it in turn, then it is closed (Esc)
   // unless a step closed it. Value dialogs on the way take the answers in order (Cancel when
-  // none is left).
+  // none is left); folder browsers pick the folders in order (Cancel when none is left), their
+  // titles kept in browserTitles.
   INT_PTR Run(std::vector<Step> steps, const wchar_t* specialty = L"园林") {
     size_t next = 0;
     ktn::ui::SetModalResponder([&](HWND h) {
+      if (ktn::testing::IsFolderBrowser(h)) {
+        browserTitles.push_back(ktn::testing::FolderBrowserTitle(h));
+        if (folders.empty()) {
+          ktn::testing::CancelFolderBrowser(h);
+        } else {
+          ktn::testing::PickFolder(h, folders.front());
+          folders.pop_front();
+        }
+        return true;
+      }
       CWnd* w = CWnd::FromHandlePermanent(h);
       if (auto* value = dynamic_cast<CModifyValueDlg*>(w)) {
         if (answers.empty()) {
@@ -164,4 +177,6 @@ class GalleryDialogTest : public CadHostTest {
 
   std::string root;
   std::deque<std::wstring> answers;
+  std::deque<std::wstring> folders;
+  std::vector<std::wstring> browserTitles;
 };

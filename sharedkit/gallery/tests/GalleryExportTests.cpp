@@ -2,6 +2,7 @@
 // online gallery, failed copies named and left out, and export folders that overlap the gallery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <win/CodePage.h>
@@ -79,4 +80,48 @@ TEST_F(GalleryExportTest, FoldersThatContainEachOtherAreRefused) {
   EXPECT_FALSE(Exists(install() + "/src/乔木/out"));
   EXPECT_FALSE(Exists(install() + "/Gallery/GalleryList.xml"));
   EXPECT_FALSE(CGalleryXMLCreator::FoldersOverlap(L"C:\\Kestran\\src", L"C:\\Kestran\\src2"));
+}
+
+TEST_F(GalleryExportTest, NamesThatWouldLeaveTheGalleryAreNeitherCopiedNorListed) {
+  // The disk allows "\" and ":" in a name; joined into a path they would read as a way out of
+  // the gallery, and the list's readers refuse such names.
+  file("src/乔木/银杏.dwg", "dwg1");
+  file("src/乔木/银杏.sld", "sld1");
+  file("src/乔木/..\\..\\外/偷.dwg", "inside");
+  file("src/乔木/..\\..\\外/偷.sld", "inside");
+  file("src/..\\外/偷.dwg", "inside");
+  file("src/..\\外/偷.sld", "inside");
+  file("src/C:外/偷.dwg", "inside");
+  file("src/C:外/偷.sld", "inside");
+  // What the names would reach: files outside the gallery.
+  file("外/偷.dwg", "outside");
+  file("外/偷.sld", "outside");
+  CGalleryXMLCreator creator(L"C:\\Kestran\\src");
+  CStringArray failed;
+  CString error;
+  ASSERT_TRUE(creator.Export(L"C:\\Kestran\\out", failed, error)) << error.GetString();
+  std::vector<std::wstring> refused = texts(failed);
+  std::sort(refused.begin(), refused.end());
+  EXPECT_EQ(refused, (std::vector<std::wstring>{L"图块名称无效，未导出：乔木\\..\\..\\外\\偷", L"图库目录名称无效，未导出：..\\外",
+                                                L"图库目录名称无效，未导出：C:外"}));
+  CInternetSysGalleryReader::GalleryMap map;
+  ASSERT_TRUE(CInternetSysGalleryReader::ParseGalleryInfoFile(L"C:\\Kestran\\out\\Gallery\\GalleryList.xml", map));
+  ASSERT_EQ(map.size(), 1u);
+  ASSERT_EQ(map[L"乔木"].items.size(), 1u);
+  EXPECT_EQ(map[L"乔木"].items[0].strName, CString(L"银杏"));
+  // Nothing but the one item's two files and the list was written.
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(install() + "/out"))
+    if (entry.is_regular_file()) ++files;
+  EXPECT_EQ(files, 3);
+}
+
+TEST_F(GalleryExportTest, AGalleryFolderThatIsNotThereIsRefusedAndNotMade) {
+  CGalleryXMLCreator creator(L"C:\\Kestran\\没有");
+  CStringArray failed;
+  CString error;
+  EXPECT_FALSE(creator.Export(L"C:\\Kestran\\out", failed, error));
+  EXPECT_EQ(error, CString(L"图库文件夹不存在！"));
+  EXPECT_FALSE(Exists(install() + "/没有"));
+  EXPECT_FALSE(Exists(install() + "/out"));
 }

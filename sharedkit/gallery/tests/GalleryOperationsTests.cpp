@@ -1,5 +1,5 @@
 // The gallery manager's folder and block operations, driven by its buttons and its context
-// menu with the value dialog answered: what changes on disk, in the tree and in the list, the
+// menu with the value dialog and the folder browser answered: what changes on disk, in the tree and in the list, the
 // names refused, the questions answered no, and the imports and exports that would copy a
 // folder into itself.
 #include "GalleryDialogFixture.h"
@@ -121,30 +121,36 @@ TEST_F(GalleryOperationsTest, ImportsAndExportsThatWouldCopyAFolderIntoItselfAre
   std::ofstream(onC("外部/新类/a.sld")) << "sld";
   Run({[&](CGalleryManageDlg& d) {
          SelectFolder(d, L"乔木");
-         answers = {L"C:\\Kestran\\Gallery\\园林\\乔木\\x"};
+         // The browser opens nowhere in particular, is cancelled, and nothing happens.
+         Press(d, CGalleryManageDlg::IDC_EXPORT);
+         Press(d, CGalleryManageDlg::IDC_IMPORT);
+         EXPECT_EQ(browserTitles, (std::vector<std::wstring>{L"请选择导出的目录：", L"请选择导入的目录："}));
+         // A folder that no longer exists cannot be picked: the nearest one above it is.
+         folders = {L"C:\\Kestran\\Gallery\\园林\\乔木\\已删除"};
          ktntest::ScopedMessageBoxExpectation into(L"不能导出到被导出的目录之中", IDOK);
          Press(d, CGalleryManageDlg::IDC_EXPORT);
          EXPECT_EQ(into.Count(), 1);
-         EXPECT_FALSE(exists(gallery("乔木/x")));
+         EXPECT_FALSE(exists(gallery("乔木/乔木")));
        },
        [&](CGalleryManageDlg& d) {
-         answers = {L"C:\\Kestran\\Gallery"};
+         folders = {L"C:\\Kestran\\Gallery"};
          ktntest::ScopedMessageBoxExpectation holds(L"不能导入包含图库", IDOK);
          Press(d, CGalleryManageDlg::IDC_IMPORT);
          EXPECT_EQ(holds.Count(), 1);
          EXPECT_FALSE(exists(gallery("乔木/Gallery")));
-         answers = {L"C:\\"};
+         folders = {L"C:\\"};
          ktntest::ScopedMessageBoxExpectation drive(L"不能选择磁盘根目录", IDOK);
          Press(d, CGalleryManageDlg::IDC_IMPORT);
          EXPECT_EQ(drive.Count(), 1);
        },
        [&](CGalleryManageDlg& d) {
-         answers = {L"C:\\外部\\新类"};
+         folders = {L"C:\\外部\\新类"};
          Press(d, CGalleryManageDlg::IDC_IMPORT);
          EXPECT_TRUE(exists(gallery("乔木/新类/a.dwg")));
          EXPECT_EQ(Selected(d), L"乔木") << "the tree is read again with the folder kept";
          EXPECT_EQ(Rows(d), L"松 | 新类\\a | 银杏");
-         answers = {L"C:\\导出"};
+         std::filesystem::create_directories(onC("导出"));
+         folders = {L"C:\\导出"};
          Press(d, CGalleryManageDlg::IDC_EXPORT);
          EXPECT_TRUE(exists(onC("导出/乔木/银杏.dwg")));
        }});

@@ -66,7 +66,7 @@ TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   auto r = host.runScript(
       "ARX L Sharedkit.arx\n"
       "KTN_JZB\nKTN_JGB\nKTN_ZSB\nKTN_AZB\nKTN_SZB\n"
-      "KTN_YL\nKTN_JZ\n"
+      "KTN_YL\nKTN_JZ\nKTN_DT\n"
       "ARX U Sharedkit.arx\n"
       "KTN_JZB\n");
   const std::string& out = r.transcript;
@@ -79,6 +79,8 @@ TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   // The gallery commands open the gallery manager on their specialty's gallery.
   EXPECT_TRUE(has(out, "[dialog] \"园林图库\"")) << out;
   EXPECT_TRUE(has(out, "[dialog] \"建筑图库\"")) << out;
+  // The export command opens the export dialog.
+  EXPECT_TRUE(has(out, "[dialog] \"导出图库信息\"")) << out;
   // After the unload the command is unknown to the host.
   const size_t unload = out.find("Sharedkit.arx 已卸载");
   ASSERT_NE(unload, std::string::npos) << out;
