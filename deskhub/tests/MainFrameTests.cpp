@@ -6,7 +6,9 @@
 #include "config/DlgConfig.h"
 #include "extensions/UIExtensionMgr.h"
 #include "frame/DlgMainFrame.h"
+#include "messages/DlgMsgBox.h"
 #include "messages/DlgNotifyBox.h"
+#include "messages/MessageKind.h"
 #include "messages/MsgMananger.h"
 
 #include <ClientMessages.h>
@@ -287,6 +289,43 @@ TEST_F(MainFrameTest, TheMaximiseButtonFollowsTheWindowStateAndTheUpdateLinkIsGr
   EXPECT_TRUE(link->disabled);
   EXPECT_EQ(link->Label(), CString(L"正在检查"));
   EXPECT_EQ(link->LabelColour(), 0xFF808080u);
+}
+
+TEST_F(MainFrameTest, NewFeaturesWithoutThePreviewProgramSaysSoInTheSkinnedErrorBox) {
+  ASSERT_FALSE(std::filesystem::exists(std::string(KTN_BINARY_DIR) + "/bin/Glance.exe"));
+  Create();
+  struct Seen {
+    int kind = -1;
+    CString title, message, first;
+    bool second = true;
+    CWnd* owner = nullptr;
+  } seen;
+  bool asked = false;
+  ktn::ui::SetModalResponder([&](HWND hwnd) {
+    if (asked) return false;
+    asked = true;
+    auto* box = dynamic_cast<CDlgMsgBox*>(CWnd::FromHandlePermanent(hwnd));
+    if (!box) return false;
+    seen.kind = box->GetKind();
+    seen.title = box->GetTitle();
+    seen.message = box->GetMessageText();
+    box->FirstButton().GetWindowText(seen.first);
+    seen.second = box->SecondButton().GetSafeHwnd() != nullptr;
+    seen.owner = box->GetParent();
+    ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  Send(WM_COMMAND, CDlgMainFrame::ID_MENU_NEWFEATURES);
+  ktn::ui::PumpMessages();
+  ktn::ui::SetModalResponder(nullptr);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(seen.kind, MessageKind::kError);
+  EXPECT_EQ(seen.title, CString(L"错误提示"));
+  EXPECT_EQ(seen.message, CString(L"在当前程序目录下未找到Glance.exe程序。"));
+  EXPECT_EQ(seen.first, CString(L"确定"));
+  EXPECT_FALSE(seen.second);
+  EXPECT_EQ(seen.owner, &m_frame);
+  EXPECT_TRUE(m_frame.IsWindowEnabled());
 }
 
 TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {

@@ -4,7 +4,6 @@
 #include "messages/MsgMananger.h"
 
 #include <ui/CommCtrl.h>
-#include <ui/PaintDC.h>
 
 CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind)
     : m_nKind(kind), m_strTitle(title), m_strMessage(message) {}
@@ -16,7 +15,9 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   MoveWindow(work.right - kWidth, work.bottom - kHeight, kWidth, kHeight, FALSE);
   SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 9, 9), FALSE);
-  m_btnClose.Create(L"Button", L"×", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(249, 0, 296, 22), this, kCloseId);
+  MessageDrawing::PublishBackground(m_back, this, MessageDrawing::kToastFrame);
+  m_btnClose.CreateSkinned(L"", WS_CHILD | 0x1000200B, CRect(249, 0, 296, 22), this,
+                           kCloseId, L"Common\\sysmenu_close2.png", 4);
   ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
   m_nAlpha = kFirstAlpha;
   ApplyAlpha();
@@ -27,13 +28,21 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
 
 void CDlgNotifyBox::ApplyAlpha() { ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA); }
 
-BOOL CDlgNotifyBox::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CDlgNotifyBox::OnEraseBkgnd(CDC* dc) {
+  MessageDrawing::Draw(dc, this, m_back, m_nKind, m_strTitle, m_strMessage);
+  return TRUE;
+}
 
-void CDlgNotifyBox::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  MessageDrawing::Draw(dc, client, m_nKind, m_strTitle, m_strMessage);
+LRESULT CDlgNotifyBox::OnNcHitTest(CPoint point) {
+  CPoint client = point;
+  ScreenToClient(&client);
+  if (client.y >= 0 && client.y < MessageDrawing::kCaptionHeight) return HTCAPTION;
+  return CWnd::OnNcHitTest(point);
+}
+
+void CDlgNotifyBox::OnDestroy() {
+  m_back.Release();
+  CWnd::OnDestroy();
 }
 
 bool CDlgNotifyBox::MouseIsOnBox() const {

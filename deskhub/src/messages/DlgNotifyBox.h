@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DeskhubApi.h"
+#include "skin/BackDC.h"
+#include "skin/MyButton.h"
 
 #include <ui/Wnd.h>
 
-// A toast: a 300 x 200 popup at the bottom-right corner of the work area that
+// A toast in the skin: a 300 x 200 popup at the bottom-right corner of the work area that
 // fades in, closes itself ten seconds later and stays while the mouse rests on
 // it. After its window is gone it tells the toast manager, which deletes it.
 class DESKHUB_API CDlgNotifyBox : public CWnd {
@@ -23,11 +25,14 @@ class DESKHUB_API CDlgNotifyBox : public CWnd {
   int GetAlpha() const { return m_nAlpha; }
   int GetSecondsLeft() const { return m_nSecondsLeft; }
   const CString& GetMessageText() const { return m_strMessage; }
+  CMyButton& CloseButton() { return m_btnClose; }
+  HDC GetBackgroundDC() const { return m_back.GetSafeHdc(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
-  void OnPaint() override;
+  LRESULT OnNcHitTest(CPoint point) override;
+  void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnMouseHover(UINT flags, CPoint point) override;
@@ -40,7 +45,8 @@ class DESKHUB_API CDlgNotifyBox : public CWnd {
   bool MouseIsOnBox() const;
 
   int m_nKind;
-  CWnd m_btnClose;
+  CBackDC m_back;
+  CMyButton m_btnClose;
   CString m_strTitle;
   CString m_strMessage;
   BOOL m_bHovered = FALSE;
