@@ -56,7 +56,8 @@ void PublishBackground(CBackDC& back, CWnd* owner, const wchar_t* frameImage) {
     CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
     ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), client.Width(), client.Height());
     SkinImagePtr frame = skin->GetImage(frameImage);
-    ImagePieces::Frame(g, frame.get(), client.Width(), client.Height(), 80, 50, 80);
+    ImagePieces::Frame(g, frame.get(), client.Width(), client.Height(),
+                       ImagePieces::NineGrid{50, 80, 50, 50, 50, 20, 1, 20, Gdiplus::Rect(1, 80, 20, 20)});
   });
 }
 

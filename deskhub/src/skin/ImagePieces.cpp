@@ -16,18 +16,20 @@ void Tile(Gdiplus::Graphics& g, Gdiplus::Image* image, int w, int h) {
     for (int x = 0; x < w; x += tw) g.DrawImage(image, x, y, tw, th);
 }
 
-void Frame(Gdiplus::Graphics& g, Gdiplus::Image* f, int w, int h, int T, int bottomSampleX, int middleSampleY) {
+void Frame(Gdiplus::Graphics& g, Gdiplus::Image* f, int w, int h, const NineGrid& n) {
   if (!f) return;
   int iw = static_cast<int>(f->GetWidth()), ih = static_cast<int>(f->GetHeight());
-  Piece(g, f, 0, 0, 50, T, 0, 0, 50, T);
-  Piece(g, f, 50, 0, w - 100, T, 50, 0, 20, T);
-  Piece(g, f, w - 50, 0, 50, T, iw - 50, 0, 50, T);
-  Piece(g, f, 0, h - 50, 50, 50, 0, ih - 50, 50, 50);
-  Piece(g, f, 50, h - 50, w - 100, 50, bottomSampleX, ih - 50, 20, 50);
-  Piece(g, f, w - 50, h - 50, 50, 50, iw - 50, ih - 50, 50, 50);
-  Piece(g, f, 0, T, 1, h - T - 50, 0, T, 1, 20);
-  Piece(g, f, 1, T, w - 2, h - T - 50, 1, middleSampleY, 20, 20);
-  Piece(g, f, w - 1, T, 1, h - T - 50, iw - 1, T, 1, 20);
+  int c = n.corner, T = n.top, B = n.bottom, e = n.edge, sw = n.sampleWidth;
+  Piece(g, f, 0, 0, c, T, 0, 0, c, T);
+  Piece(g, f, c, 0, w - 2 * c, T, n.topSampleX, 0, sw, T);
+  Piece(g, f, w - c, 0, c, T, iw - c, 0, c, T);
+  Piece(g, f, 0, h - B, c, B, 0, ih - B, c, B);
+  Piece(g, f, c, h - B, w - 2 * c, B, n.bottomSampleX, ih - B, sw, B);
+  Piece(g, f, w - c, h - B, c, B, iw - c, ih - B, c, B);
+  Piece(g, f, 0, T, e, h - T - B, 0, T, e, n.edgeSampleHeight);
+  const Gdiplus::Rect& m = n.middleSample;
+  Piece(g, f, e, T, w - 2 * e, h - T - B, m.X, m.Y, m.Width, m.Height);
+  Piece(g, f, w - e, T, e, h - T - B, iw - e, T, e, n.edgeSampleHeight);
 }
 
 }  // namespace ImagePieces

@@ -14,12 +14,23 @@ DESKHUB_API void Piece(Gdiplus::Graphics& g, Gdiplus::Image* image, int x, int y
 // The image at its own size, row by row from (0, 0), until w x h is covered.
 DESKHUB_API void Tile(Gdiplus::Graphics& g, Gdiplus::Image* image, int w, int h);
 
-// A frame image cut into nine pieces over a w x h area: the corners unscaled
-// (the top ones `band` pixels high, the bottom ones 50), the edges and the
-// middle stretched from 20-pixel samples. The bottom edge is sampled from x
-// bottomSampleX and the middle from (1, middleSampleY); the skinned windows
-// differ only there.
-DESKHUB_API void Frame(Gdiplus::Graphics& g, Gdiplus::Image* image, int w, int h, int band, int bottomSampleX,
-                       int middleSampleY);
+// How a frame image is cut into nine pieces: the corners unscaled (`corner`
+// wide, the top ones `top` high, the bottom ones `bottom`), the bands between
+// them stretched from samples `sampleWidth` wide (at topSampleX and
+// bottomSampleX), the side edges (`edge` wide) from samples edgeSampleHeight
+// high just below the top band, and the middle from its own sample.
+struct NineGrid {
+  int corner;
+  int top;
+  int bottom;
+  int topSampleX;
+  int bottomSampleX;
+  int sampleWidth;
+  int edge;
+  int edgeSampleHeight;
+  Gdiplus::Rect middleSample;
+};
+// The image cut by the grid over a w x h area from (0, 0).
+DESKHUB_API void Frame(Gdiplus::Graphics& g, Gdiplus::Image* image, int w, int h, const NineGrid& grid);
 
 }  // namespace ImagePieces
