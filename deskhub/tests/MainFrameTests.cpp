@@ -622,4 +622,14 @@ TEST_F(ConfigDialogTest, OnlyOKStoresThePageList) {
   EXPECT_EQ(m_frame.Header().GetPageName(1), CString(L"C"));
 }
 
+TEST_F(ConfigDialogTest, APageWhoseNameCannotStandInTheListIsNotOffered) {
+  CWinApp app(L"deskhub");
+  testpages::Names()[L"B"] = L"B,甲|乙";
+  Create(L"A|Panelhost.so,C|Panelhost.so");
+  Configure(IDC_SELECT_ALL, IDOK);
+  EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so checked", L"C|Panelhost.so checked"}));
+  EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+            CString(L"A|Panelhost.so,C|Panelhost.so"));
+}
+
 }  // namespace
