@@ -13,9 +13,7 @@
 
 CDlgMsgBox::CDlgMsgBox(int kind, LPCWSTR message, LPCWSTR title, LPCWSTR firstButton, CWnd* parent,
                        LPCWSTR secondButton)
-    : m_nKind(kind),
-      m_strTitle(title),
-      m_strMessage(message),
+    : CMessageWnd(kind, title, message),
       m_strFirst(firstButton),
       m_strSecond(secondButton ? secondButton : L""),
       m_pParent(parent) {}
@@ -56,7 +54,7 @@ int CDlgMsgBox::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   const Layout& l = m_layout;
   SetWindowRgn(::CreateRoundRectRgn(0, 0, l.width + 1, l.height + 1, 9, 9), FALSE);
-  MessageDrawing::PublishBackground(m_back, this, MessageDrawing::kBoxFrame);
+  PublishBackground(MessageDrawing::kBoxFrame);
   constexpr DWORD kStyle = WS_CHILD | 0x1000200B;  // visible, multi-line, owner-drawn
   m_btnClose.CreateSkinned(L"", kStyle, CRect(l.width - 51, 0, l.width - 4, 22), this, kCloseId,
                            L"Common\\sysmenu_close2.png", 4);
@@ -69,23 +67,6 @@ int CDlgMsgBox::OnCreate(LPCREATESTRUCT cs) {
                               CRect(l.secondLeft, l.buttonTop, l.secondLeft + kButtonWidth, l.buttonTop + kButtonHeight),
                               this, IDNO, L"Common\\Button_Normal.png", 4);
   return 0;
-}
-
-BOOL CDlgMsgBox::OnEraseBkgnd(CDC* dc) {
-  MessageDrawing::Draw(dc, this, m_back, m_nKind, m_strTitle, m_strMessage);
-  return TRUE;
-}
-
-LRESULT CDlgMsgBox::OnNcHitTest(CPoint point) {
-  CPoint client = point;
-  ScreenToClient(&client);
-  if (client.y >= 0 && client.y < MessageDrawing::kCaptionHeight) return HTCAPTION;
-  return CWnd::OnNcHitTest(point);
-}
-
-void CDlgMsgBox::OnDestroy() {
-  m_back.Release();
-  CWnd::OnDestroy();
 }
 
 BOOL CDlgMsgBox::OnCommand(WPARAM wParam, LPARAM lParam) {

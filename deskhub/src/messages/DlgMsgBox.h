@@ -1,10 +1,8 @@
 #pragma once
 
 #include "DeskhubApi.h"
-#include "skin/BackDC.h"
+#include "messages/MessageWnd.h"
 #include "skin/MyButton.h"
-
-#include <ui/Wnd.h>
 
 // The client's modal message box in the skin, sized to its text: 300 pixels
 // wide, or 500 when the message is 200 pixels or more on one line, and as high
@@ -12,7 +10,7 @@
 // buttons. It publishes its background for its skinned buttons and is dragged
 // by its top band. DoModal answers IDOK (the one button of kinds 0 to 3), IDYES or IDNO
 // (a question's two buttons) or IDCANCEL (the close button).
-class DESKHUB_API CDlgMsgBox : public CWnd {
+class DESKHUB_API CDlgMsgBox : public CMessageWnd {
  public:
   static constexpr UINT kCloseId = 4002;
   static constexpr int kButtonWidth = 80;
@@ -35,31 +33,20 @@ class DESKHUB_API CDlgMsgBox : public CWnd {
   };
   static Layout Measure(int kind, const CString& message);
 
-  int GetKind() const { return m_nKind; }
-  const CString& GetTitle() const { return m_strTitle; }
-  const CString& GetMessageText() const { return m_strMessage; }
   CMyButton& CloseButton() { return m_btnClose; }
   CMyButton& FirstButton() { return m_btnFirst; }
   CMyButton& SecondButton() { return m_btnSecond; }
-  HDC GetBackgroundDC() const { return m_back.GetSafeHdc(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
-  LRESULT OnNcHitTest(CPoint point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
-  void OnDestroy() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int m_nKind;
-  CString m_strTitle;
-  CString m_strMessage;
   CString m_strFirst;
   CString m_strSecond;
   CWnd* m_pParent;
-  CBackDC m_back;
   CMyButton m_btnClose;
   CMyButton m_btnFirst;
   CMyButton m_btnSecond;

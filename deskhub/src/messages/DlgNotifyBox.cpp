@@ -6,7 +6,7 @@
 #include <ui/CommCtrl.h>
 
 CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind)
-    : m_nKind(kind), m_strTitle(title), m_strMessage(message) {}
+    : CMessageWnd(kind, title, message) {}
 
 int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
@@ -15,7 +15,7 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   MoveWindow(work.right - kWidth, work.bottom - kHeight, kWidth, kHeight, FALSE);
   SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 9, 9), FALSE);
-  MessageDrawing::PublishBackground(m_back, this, MessageDrawing::kToastFrame);
+  PublishBackground(MessageDrawing::kToastFrame);
   m_btnClose.CreateSkinned(L"", WS_CHILD | 0x1000200B, CRect(249, 0, 296, 22), this,
                            kCloseId, L"Common\\sysmenu_close2.png", 4);
   ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
@@ -27,23 +27,6 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgNotifyBox::ApplyAlpha() { ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA); }
-
-BOOL CDlgNotifyBox::OnEraseBkgnd(CDC* dc) {
-  MessageDrawing::Draw(dc, this, m_back, m_nKind, m_strTitle, m_strMessage);
-  return TRUE;
-}
-
-LRESULT CDlgNotifyBox::OnNcHitTest(CPoint point) {
-  CPoint client = point;
-  ScreenToClient(&client);
-  if (client.y >= 0 && client.y < MessageDrawing::kCaptionHeight) return HTCAPTION;
-  return CWnd::OnNcHitTest(point);
-}
-
-void CDlgNotifyBox::OnDestroy() {
-  m_back.Release();
-  CWnd::OnDestroy();
-}
 
 bool CDlgNotifyBox::MouseIsOnBox() const {
   POINT p;
