@@ -1,5 +1,7 @@
 #include "skin/ImagePieces.h"
 
+#include "skin/SkinInfoHolder.h"
+
 namespace ImagePieces {
 
 void Piece(Gdiplus::Graphics& g, Gdiplus::Image* image, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
@@ -30,6 +32,15 @@ void Frame(Gdiplus::Graphics& g, Gdiplus::Image* f, int w, int h, const NineGrid
   const Gdiplus::Rect& m = n.middleSample;
   Piece(g, f, e, T, w - 2 * e, h - T - B, m.X, m.Y, m.Width, m.Height);
   Piece(g, f, w - e, T, e, h - T - B, iw - e, T, e, n.edgeSampleHeight);
+}
+
+void PublishFrame(CBackDC& back, CWnd* owner, const wchar_t* imageName, const NineGrid& grid) {
+  back.Publish(owner, [imageName, &grid](CDC& dc, const CRect& client) {
+    SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(imageName);
+    if (!image) return;
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    Frame(g, image.get(), client.Width(), client.Height(), grid);
+  });
 }
 
 }  // namespace ImagePieces

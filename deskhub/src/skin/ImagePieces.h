@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeskhubApi.h"
+#include "skin/BackDC.h"
 
 #include <ui/GdiPlus.h>
 
@@ -32,5 +33,8 @@ struct NineGrid {
 };
 // The image cut by the grid over a w x h area from (0, 0).
 DESKHUB_API void Frame(Gdiplus::Graphics& g, Gdiplus::Image* image, int w, int h, const NineGrid& grid);
+// Publishes the owner's background: the skin image of that name cut by the
+// grid over its client area (nothing drawn without the image).
+DESKHUB_API void PublishFrame(CBackDC& back, CWnd* owner, const wchar_t* imageName, const NineGrid& grid);
 
 }  // namespace ImagePieces

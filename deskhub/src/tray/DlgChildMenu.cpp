@@ -46,13 +46,8 @@ int CDlgChildMenu::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgChildMenu::PaintBackground() {
-  m_back.Publish(this, [](CDC& dc, const CRect& client) {
-    SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(L"TrayMenu\\360TrayMenu_299.png");
-    if (!image) return;
-    Gdiplus::Graphics g(dc.GetSafeHdc());
-    ImagePieces::Frame(g, image.get(), client.Width(), client.Height(),
-                       ImagePieces::NineGrid{10, 5, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(5, 5, 5, 5)});
-  });
+  ImagePieces::PublishFrame(m_back, this, L"TrayMenu\\360TrayMenu_299.png",
+                            ImagePieces::NineGrid{10, 5, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(5, 5, 5, 5)});
 }
 
 int CDlgChildMenu::HitTest(CPoint point) const {

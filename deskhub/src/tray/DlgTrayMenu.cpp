@@ -63,13 +63,8 @@ int CDlgTrayMenu::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgTrayMenu::PaintBackground() {
-  m_back.Publish(this, [](CDC& dc, const CRect& client) {
-    SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(L"TrayMenu\\360TrayMenu_218.png");
-    if (!image) return;
-    Gdiplus::Graphics g(dc.GetSafeHdc());
-    ImagePieces::Frame(g, image.get(), client.Width(), client.Height(),
-                       ImagePieces::NineGrid{10, 37, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(1, 80, 15, 15)});
-  });
+  ImagePieces::PublishFrame(m_back, this, L"TrayMenu\\360TrayMenu_218.png",
+                            ImagePieces::NineGrid{10, 37, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(1, 80, 15, 15)});
 }
 
 CRect CDlgTrayMenu::EntryRect(int index) const {
