@@ -535,7 +535,8 @@ TEST_F(ConfigDialogTest, TheDialogIsTheSkinnedBaseWithItsOnePageTabFromTheCaptio
       CRect list;
       page.List().GetWindowRect(&list);
       page.ScreenToClient(&list);
-      EXPECT_TRUE(list.left >= 0 && list.top >= 0 && list.right <= placed.right && list.Height() > 100) << list.Height();
+      EXPECT_TRUE(list.left >= 0 && list.top >= 0 && list.right <= placed.right && list.Height() > 100)
+          << list.Height();
       const wchar_t* labels[] = {L"全选", L"不选", L"反选", L"上移", L"下移"};
       for (int i = 0; i < CDlgCfgUIInfo::kButtonCount; ++i) {
         CMyButton& button = page.Button(i);
@@ -576,7 +577,8 @@ TEST_F(ConfigDialogTest, OnlyOKStoresThePageList) {
     const char* name;
     std::function<void(CDlgConfig&)> end;
   } ways[] = {
-      {"Esc", [](CDlgConfig& c) {
+      {"Esc",
+       [](CDlgConfig& c) {
          c.Page().SendMessage(WM_COMMAND, IDC_SELECT_NONE, 0);
          c.Page().SendMessage(WM_COMMAND, IDOK, 0);
          c.Page().SendMessage(WM_COMMAND, IDCANCEL, 0);
@@ -584,13 +586,15 @@ TEST_F(ConfigDialogTest, OnlyOKStoresThePageList) {
          c.Page().SetFocus();
          ktn::ui::PressKey(VK_ESCAPE);
        }},
-      {"close button", [](CDlgConfig& c) {
+      {"close button",
+       [](CDlgConfig& c) {
          c.Page().SendMessage(WM_COMMAND, IDC_SELECT_ALL, 0);
          CRect r;
          c.CloseButton().GetWindowRect(&r);
          ktn::ui::Click(r.CenterPoint());
        }},
-      {"取消", [](CDlgConfig& c) {
+      {"取消",
+       [](CDlgConfig& c) {
          c.Page().SendMessage(WM_COMMAND, IDC_INVERT, 0);
          CRect r;
          c.CancelButton().GetWindowRect(&r);

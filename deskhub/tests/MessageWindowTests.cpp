@@ -36,7 +36,8 @@ void ExpectMessagePicture(HWND hwnd, HDC back, int kind, int width) {
   EXPECT_EQ(ktn::ui::PixelOf(hwnd, 10, 100), ::GetPixel(back, 10, 100));
   // The close button's first frame over the background at (width - 51, 0).
   COLORREF closeUnder = ::GetPixel(back, width - 51 + 23, 11);
-  EXPECT_TRUE(Near(ktn::ui::PixelOf(hwnd, width - 51 + 23, 11), Over(closeUnder, L"Common\\sysmenu_close2.png", 23, 11)));
+  EXPECT_TRUE(
+      Near(ktn::ui::PixelOf(hwnd, width - 51 + 23, 11), Over(closeUnder, L"Common\\sysmenu_close2.png", 23, 11)));
   // Some of the message's dark text, and some of the title's light blue.
   int dark = 0, blue = 0;
   for (int y = 47; y < 70; ++y)
@@ -102,8 +103,8 @@ TEST_F(ToastTest, AToastFadesInAtTheCornerDrawnFromTheSkin) {
     HDC back = box->GetBackgroundDC();
     ASSERT_EQ(::GetPropW(h, CBackDC::kPropertyName), reinterpret_cast<HANDLE>(back));
     // The background: the toast's own frame image, its top-left piece unscaled.
-    EXPECT_TRUE(Near(::GetPixel(back, 20, 60), Over(ImagePixel(L"Common\\frame.jpg", 20, 60),
-                                                    L"Common\\360VadedoruDuve_366.png", 20, 60)));
+    EXPECT_TRUE(Near(::GetPixel(back, 20, 60),
+                     Over(ImagePixel(L"Common\\frame.jpg", 20, 60), L"Common\\360VadedoruDuve_366.png", 20, 60)));
     box->Invalidate();
     box->UpdateWindow();
     ktn::ui::PumpMessages();

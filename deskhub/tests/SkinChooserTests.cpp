@@ -211,8 +211,11 @@ TEST_F(SkinChooser, TheWheelScrollsTheGridWithinItsContent) {
   POINT over = ktn::ui::ScreenPoint(grid.m_hWnd, 150, 100);
   struct Step {
     int delta, pos;
-  } steps[] = {{-WHEEL_DELTA, WHEEL_DELTA}, {-WHEEL_DELTA, 400 - client.Height()}, {WHEEL_DELTA, 400 - client.Height() - WHEEL_DELTA},
-               {3 * WHEEL_DELTA, 0}, {WHEEL_DELTA, 0}};
+  } steps[] = {{-WHEEL_DELTA, WHEEL_DELTA},
+               {-WHEEL_DELTA, 400 - client.Height()},
+               {WHEEL_DELTA, 400 - client.Height() - WHEEL_DELTA},
+               {3 * WHEEL_DELTA, 0},
+               {WHEEL_DELTA, 0}};
   for (const Step& step : steps) {
     ktn::ui::Wheel(over, step.delta);
     ktn::ui::PumpMessages();

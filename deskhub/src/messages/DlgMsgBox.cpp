@@ -63,9 +63,9 @@ int CDlgMsgBox::OnCreate(LPCREATESTRUCT cs) {
                            CRect(l.firstLeft, l.buttonTop, l.firstLeft + kButtonWidth, l.buttonTop + kButtonHeight),
                            this, question ? IDYES : IDOK, L"Common\\Button_Normal.png", 4);
   if (question)
-    m_btnSecond.CreateSkinned(m_strSecond, kStyle,
-                              CRect(l.secondLeft, l.buttonTop, l.secondLeft + kButtonWidth, l.buttonTop + kButtonHeight),
-                              this, IDNO, L"Common\\Button_Normal.png", 4);
+    m_btnSecond.CreateSkinned(
+        m_strSecond, kStyle, CRect(l.secondLeft, l.buttonTop, l.secondLeft + kButtonWidth, l.buttonTop + kButtonHeight),
+        this, IDNO, L"Common\\Button_Normal.png", 4);
   return 0;
 }
 

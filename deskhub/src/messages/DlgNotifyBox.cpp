@@ -5,8 +5,7 @@
 
 #include <ui/CommCtrl.h>
 
-CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind)
-    : CMessageWnd(kind, title, message) {}
+CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind) : CMessageWnd(kind, title, message) {}
 
 int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
@@ -16,8 +15,8 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   MoveWindow(work.right - kWidth, work.bottom - kHeight, kWidth, kHeight, FALSE);
   SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 9, 9), FALSE);
   PublishBackground(MessageDrawing::kToastFrame);
-  m_btnClose.CreateSkinned(L"", WS_CHILD | 0x1000200B, CRect(249, 0, 296, 22), this,
-                           kCloseId, L"Common\\sysmenu_close2.png", 4);
+  m_btnClose.CreateSkinned(L"", WS_CHILD | 0x1000200B, CRect(249, 0, 296, 22), this, kCloseId,
+                           L"Common\\sysmenu_close2.png", 4);
   ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
   m_nAlpha = kFirstAlpha;
   ApplyAlpha();
