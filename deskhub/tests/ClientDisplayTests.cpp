@@ -1,10 +1,13 @@
 // The client on a display with a system tray (trayer, over XEmbed): it starts
-// to the tray, a double click on its icon shows the frame, and the tray menu's
-// exit ends it. Screenshots go to the build's test output.
+// to the tray, a double click on its icon shows the frame, the floating window
+// is dragged and the skin switched by the mouse, and the tray menu's exit ends
+// it. Screenshots go to the build's test output.
 #include "ClientInstall.h"
 
 #include <XDisplayServer.h>
 
+#include "chooser/DlgSkinList.h"
+#include "chooser/DlgSkinSelect.h"
 #include "tray/DlgTrayMenu.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,43 @@ TEST_F(ClientDisplayTest, StartsToTheTrayShowsOnADoubleClickAndEndsFromTheMenu) 
   // The floating window at the top right, over the desktop.
   uint32_t desktop = ScreenColour(1500, 40);
   EXPECT_NE(ScreenColour(1920 - 100 + 24, 100 + 24), desktop);
+
+  // Dragged by the mouse, it follows the pointer; where it was, the desktop shows.
+  m_x.Xdotool("mousemove 1844 124 mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  m_x.Xdotool("mousemove 1800 150 mousemove 1700 250 mousemove 1600 300");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  m_x.Xdotool("mouseup 1");
+  auto shows = [&](int x, int y, bool floating) {
+    auto end = Clock::now() + std::chrono::seconds(5);
+    while ((ScreenColour(x, y) != desktop) != floating && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return (ScreenColour(x, y) != desktop) == floating;
+  };
+  EXPECT_TRUE(shows(1600, 300, true));
+  EXPECT_TRUE(shows(1844, 124, false));
+  Shot("dragged.png");
+
+  // The skin switched by the mouse: the caption's skin button opens the
+  // chooser, a click on the second skin ("lake") redraws the frame in it.
+  RECT at = m_x.WindowArea(frame);
+  int captionX = at.left + 300, captionY = at.top + 14;
+  uint32_t before = ScreenColour(captionX, captionY);
+  m_x.Xdotool("mousemove " + std::to_string(at.left + 715) + " " + std::to_string(at.top + 11) + " click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("chooser.png");
+  // The chooser opens by the frame; "lake" is the second cell of its grid.
+  CPoint place = CDlgSkinSelect::Placement(CRect(at), CRect(0, 0, 1920, 1080 - 28));
+  int lakeX = place.x + 40 + CDlgSkinList::kCellWidth + CDlgSkinList::kCellWidth / 2, lakeY = place.y + 50 + 40;
+  m_x.Xdotool("mousemove " + std::to_string(lakeX) + " " + std::to_string(lakeY) + " click 1");
+  auto changed = [&] {
+    auto end = Clock::now() + std::chrono::seconds(5);
+    while (ScreenColour(captionX, captionY) == before && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return ScreenColour(captionX, captionY) != before;
+  };
+  EXPECT_TRUE(changed()) << std::hex << before;
+  Shot("lake.png");
 
   // A tray that starts again gets the icon back.
   ::kill(m_tray, SIGTERM);

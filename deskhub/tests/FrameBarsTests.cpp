@@ -13,6 +13,8 @@
 
 #include <ui/WinApp.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,38 @@ TEST_F(FrameBars, TheImageButtonDrawsItsStateFrameOverTheBackgroundInBothSkins) 
   EXPECT_EQ(button.SendMessage(BM_GETCHECK), TRUE);
   button.SendMessage(BM_SETCHECK, 3);
   EXPECT_EQ(button.SendMessage(BM_GETCHECK), FALSE);
+}
+
+TEST_F(FrameBars, TheImageButtonUnderlinesItsAccessKeyInsteadOfShowingTheMark) {
+  CMyButton marked, plain;
+  ASSERT_TRUE(marked.CreateSkinned(L"&OK", WS_VISIBLE | WS_CHILD, CRect(20, 40, 100, 64), &owner, 1,
+                                   L"Common\\Button_Normal.png", 4));
+  ASSERT_TRUE(plain.CreateSkinned(L"OK", WS_VISIBLE | WS_CHILD, CRect(20, 80, 100, 104), &owner, 2,
+                                  L"Common\\Button_Normal.png", 4));
+  Repaint(marked);
+  Repaint(plain);
+  // The same picture but for a line under the first letter: darker pixels on
+  // one or two rows, as wide as one letter and starting left of the middle.
+  std::set<int> rows;
+  int darker = 0, lighter = 0, left = 80, right = -1;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x) {
+      COLORREF a = Pixel(marked, x, y), b = Pixel(plain, x, y);
+      if (a == b) continue;
+      if (GetGValue(a) >= GetGValue(b)) {
+        ++lighter;
+        continue;
+      }
+      ++darker;
+      rows.insert(y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  EXPECT_GT(darker, 2);
+  EXPECT_EQ(lighter, 0);
+  EXPECT_LE(rows.size(), 2u);
+  EXPECT_LT(left, 40);
+  EXPECT_LE(right - left, 14);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "config/DlgConfig.h"
 #include "extensions/UIExtensionMgr.h"
 #include "frame/DlgMainFrame.h"
+#include "messages/DlgMsgBox.h"
 #include "messages/DlgNotifyBox.h"
+#include "messages/MessageKind.h"
 #include "messages/MsgMananger.h"
 
 #include <ClientMessages.h>
@@ -28,6 +30,7 @@
 #include <filesystem>
 
 #include <map>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -288,6 +291,43 @@ TEST_F(MainFrameTest, TheMaximiseButtonFollowsTheWindowStateAndTheUpdateLinkIsGr
   EXPECT_EQ(link->LabelColour(), 0xFF808080u);
 }
 
+TEST_F(MainFrameTest, NewFeaturesWithoutThePreviewProgramSaysSoInTheSkinnedErrorBox) {
+  ASSERT_FALSE(std::filesystem::exists(std::string(KTN_BINARY_DIR) + "/bin/Glance.exe"));
+  Create();
+  struct Seen {
+    int kind = -1;
+    CString title, message, first;
+    bool second = true;
+    CWnd* owner = nullptr;
+  } seen;
+  bool asked = false;
+  ktn::ui::SetModalResponder([&](HWND hwnd) {
+    if (asked) return false;
+    asked = true;
+    auto* box = dynamic_cast<CDlgMsgBox*>(CWnd::FromHandlePermanent(hwnd));
+    if (!box) return false;
+    seen.kind = box->GetKind();
+    seen.title = box->GetTitle();
+    seen.message = box->GetMessageText();
+    box->FirstButton().GetWindowText(seen.first);
+    seen.second = box->SecondButton().GetSafeHwnd() != nullptr;
+    seen.owner = box->GetParent();
+    ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  Send(WM_COMMAND, CDlgMainFrame::ID_MENU_NEWFEATURES);
+  ktn::ui::PumpMessages();
+  ktn::ui::SetModalResponder(nullptr);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(seen.kind, MessageKind::kError);
+  EXPECT_EQ(seen.title, CString(L"错误提示"));
+  EXPECT_EQ(seen.message, CString(L"在当前程序目录下未找到Glance.exe程序。"));
+  EXPECT_EQ(seen.first, CString(L"确定"));
+  EXPECT_FALSE(seen.second);
+  EXPECT_EQ(seen.owner, &m_frame);
+  EXPECT_TRUE(m_frame.IsWindowEnabled());
+}
+
 TEST_F(MainFrameTest, CloseHidesAndTheTrayShowsTheSameFrameAgain) {
   Create();
   m_frame.SelectPage(2);
@@ -417,6 +457,23 @@ class ConfigDialogTest : public MainFrameTest {
     Send(WM_COMMAND, CDlgMainFrame::ID_MENU_OPTIONS);
     ktn::ui::PumpMessages();
   }
+  // Opens the configuration with a command and hands the open dialog to act,
+  // which must end it; the answer of DoModal does not reach the test, the
+  // profile and the pages do.
+  void Open(UINT command, const std::function<void(CDlgConfig&)>& act) {
+    bool done = false;
+    ktn::ui::SetModalResponder([&](HWND dlg) {
+      if (done) return false;
+      done = true;
+      auto* config = dynamic_cast<CDlgConfig*>(CWnd::FromHandlePermanent(dlg));
+      if (!config) return false;
+      act(*config);
+      return true;
+    });
+    Send(WM_COMMAND, command);
+    ktn::ui::PumpMessages();
+    EXPECT_TRUE(done);
+  }
   std::vector<std::wstring> m_rows;
 };
 
@@ -446,6 +503,137 @@ TEST_F(ConfigDialogTest, ThePageListIsChosenSavedAndShown) {
 
   Configure(IDC_SELECT_ALL, IDOK);
   EXPECT_EQ(m_frame.Header().GetPageCount(), 3);
+}
+
+TEST_F(ConfigDialogTest, TheDialogIsTheSkinnedBaseWithItsOnePageTabFromTheCaptionAndTheMenu) {
+  CWinApp app(L"deskhub");
+  Create(L"A|Panelhost.so,B|Panelhost.so");
+  for (UINT command : {UINT(CDlgMainFrame::ID_CAPTION_SETTINGS), UINT(CDlgMainFrame::ID_MENU_OPTIONS)}) {
+    SCOPED_TRACE(command);
+    Open(command, [&](CDlgConfig& config) {
+      CString title;
+      config.GetWindowText(title);
+      EXPECT_EQ(title, CString(L"系统设置"));
+      CRect client;
+      config.GetClientRect(&client);
+      EXPECT_EQ(client.Size(), CSize(CDlgConfig::kWidth, CDlgConfig::kHeight));
+      EXPECT_EQ(config.GetParent(), &m_frame);
+      EXPECT_EQ(::GetPropW(config.m_hWnd, CBackDC::kPropertyName), reinterpret_cast<HANDLE>(config.GetBackgroundDC()));
+      // The one tab, selected; its page fills the page host.
+      EXPECT_EQ(config.TabStrip().GetTabCount(), 1);
+      EXPECT_EQ(config.TabStrip().GetSelected(), 0);
+      EXPECT_EQ(config.GetCurrentTab(), 0);
+      CDlgCfgUIInfo& page = config.Page();
+      ASSERT_TRUE(page.GetSafeHwnd());
+      EXPECT_EQ(page.GetParent(), &config.PageHost());
+      EXPECT_TRUE(page.IsWindowVisible());
+      CRect host, placed;
+      config.PageHost().GetClientRect(&host);
+      page.GetClientRect(&placed);
+      EXPECT_EQ(placed.Size(), host.Size());
+      // The list and the five skinned buttons inside the page, none over another.
+      CRect list;
+      page.List().GetWindowRect(&list);
+      page.ScreenToClient(&list);
+      EXPECT_TRUE(list.left >= 0 && list.top >= 0 && list.right <= placed.right && list.Height() > 100)
+          << list.Height();
+      const wchar_t* labels[] = {L"全选", L"不选", L"反选", L"上移", L"下移"};
+      for (int i = 0; i < CDlgCfgUIInfo::kButtonCount; ++i) {
+        CMyButton& button = page.Button(i);
+        CString label;
+        button.GetWindowText(label);
+        EXPECT_EQ(label, CString(labels[i]));
+        EXPECT_EQ(button.m_strImage, CString(L"Common\\Button_Normal.png"));
+        EXPECT_TRUE(button.m_pImage);
+        EXPECT_TRUE(button.GetStyle() & BS_OWNERDRAW);
+        CRect r;
+        button.GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        EXPECT_EQ(r.Size(), CSize(80, 24));
+        EXPECT_GE(r.top, list.bottom);
+        EXPECT_LE(r.bottom, placed.bottom);
+      }
+      // The page is drawn on the dialog's background: its corner shows the
+      // dialog's background where the page host lies.
+      page.Invalidate();
+      page.UpdateWindow();
+      CPoint corner(placed.right - 3, placed.bottom - 3);
+      page.ClientToScreen(&corner);
+      config.ScreenToClient(&corner);
+      HDC back = config.GetBackgroundDC();
+      EXPECT_EQ(skintest::Pixel(page, placed.right - 3, placed.bottom - 3), ::GetPixel(back, corner.x, corner.y));
+      ::PostMessageW(config.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+  }
+}
+
+TEST_F(ConfigDialogTest, OnlyOKStoresThePageList) {
+  CWinApp app(L"deskhub");
+  Create(L"A|Panelhost.so,B|Panelhost.so");
+  app.WriteProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry, L"A|Panelhost.so,B|Panelhost.so");
+  // Enter and Esc on the page, the moving buttons, Esc on the dialog, its
+  // close button and "取消": nothing is saved and the pages stay.
+  struct Way {
+    const char* name;
+    std::function<void(CDlgConfig&)> end;
+  } ways[] = {
+      {"Esc",
+       [](CDlgConfig& c) {
+         c.Page().SendMessage(WM_COMMAND, IDC_SELECT_NONE, 0);
+         c.Page().SendMessage(WM_COMMAND, IDOK, 0);
+         c.Page().SendMessage(WM_COMMAND, IDCANCEL, 0);
+         EXPECT_TRUE(c.IsWindowVisible());
+         c.Page().SetFocus();
+         ktn::ui::PressKey(VK_ESCAPE);
+       }},
+      {"close button",
+       [](CDlgConfig& c) {
+         c.Page().SendMessage(WM_COMMAND, IDC_SELECT_ALL, 0);
+         CRect r;
+         c.CloseButton().GetWindowRect(&r);
+         ktn::ui::Click(r.CenterPoint());
+       }},
+      {"取消",
+       [](CDlgConfig& c) {
+         c.Page().SendMessage(WM_COMMAND, IDC_INVERT, 0);
+         CRect r;
+         c.CancelButton().GetWindowRect(&r);
+         ktn::ui::Click(r.CenterPoint());
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Open(CDlgMainFrame::ID_MENU_OPTIONS, way.end);
+    EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+              CString(L"A|Panelhost.so,B|Panelhost.so"));
+    EXPECT_EQ(m_frame.Header().GetPageCount(), 2);
+  }
+  // The moving buttons move nothing; "确定" by the mouse saves the rows as they are.
+  Open(CDlgMainFrame::ID_MENU_OPTIONS, [](CDlgConfig& c) {
+    CListCtrl& list = c.Page().List();
+    c.Page().SendMessage(WM_COMMAND, IDC_MOVE_DOWN, 0);
+    c.Page().SendMessage(WM_COMMAND, IDC_MOVE_UP, 0);
+    EXPECT_EQ(list.GetItemText(0, 0), CString(L"A"));
+    list.SetCheck(0, FALSE);
+    list.SetCheck(2, TRUE);
+    CRect r;
+    c.OkButton().GetWindowRect(&r);
+    ktn::ui::Click(r.CenterPoint());
+  });
+  EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+            CString(L"B|Panelhost.so,C|Panelhost.so"));
+  ASSERT_EQ(m_frame.Header().GetPageCount(), 2);
+  EXPECT_EQ(m_frame.Header().GetPageName(1), CString(L"C"));
+}
+
+TEST_F(ConfigDialogTest, APageWhoseNameCannotStandInTheListIsNotOffered) {
+  CWinApp app(L"deskhub");
+  testpages::Names()[L"B"] = L"B,甲|乙";
+  Create(L"A|Panelhost.so,C|Panelhost.so");
+  Configure(IDC_SELECT_ALL, IDOK);
+  EXPECT_EQ(m_rows, (std::vector<std::wstring>{L"A|Panelhost.so checked", L"C|Panelhost.so checked"}));
+  EXPECT_EQ(app.GetProfileString(CClientSettings::kSection, CClientSettings::kPageListEntry),
+            CString(L"A|Panelhost.so,C|Panelhost.so"));
 }
 
 }  // namespace

@@ -1,3 +1,8 @@
+// The client's message box and toasts in the skin: sized to the text, drawn
+// from the skin's frame and kind images with skinned buttons, toasts one at a
+// time fading in and staying while the mouse rests on them.
+#include "SkinTestSupport.h"
+
 #include "messages/DlgMsgBox.h"
 #include "messages/DlgNotifyBox.h"
 #include "messages/MessageKind.h"
@@ -9,13 +14,54 @@
 #include <ui/WinUser.h>
 #include <win/Clock.h>
 
+#include <TestPaths.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
-class ToastTest : public ::testing::Test {
+using namespace skintest;
+
+// The picture a message window shows over its published background: the
+// kind's image at (30, 42), the message and title drawn, its close button
+// from the skin's strip, and nothing elsewhere.
+void ExpectMessagePicture(HWND hwnd, HDC back, int kind, int width) {
+  for (POINT p : {POINT{16, 16}, POINT{2, 16}, POINT{16, 2}, POINT{29, 16}, POINT{9, 9}, POINT{22, 24}}) {
+    COLORREF under = ::GetPixel(back, 30 + p.x, 42 + p.y);
+    EXPECT_TRUE(Near(ktn::ui::PixelOf(hwnd, 30 + p.x, 42 + p.y), Over(under, MessageKind::ImageName(kind), p.x, p.y)))
+        << p.x << "," << p.y;
+  }
+  EXPECT_EQ(ktn::ui::PixelOf(hwnd, 10, 100), ::GetPixel(back, 10, 100));
+  // The close button's first frame over the background at (width - 51, 0).
+  COLORREF closeUnder = ::GetPixel(back, width - 51 + 23, 11);
+  EXPECT_TRUE(
+      Near(ktn::ui::PixelOf(hwnd, width - 51 + 23, 11), Over(closeUnder, L"Common\\sysmenu_close2.png", 23, 11)));
+  // Some of the message's dark text, and some of the title's light blue.
+  int dark = 0, blue = 0;
+  for (int y = 47; y < 70; ++y)
+    for (int x = 78; x < 200; ++x)
+      if (GetGValue(ktn::ui::PixelOf(hwnd, x, y)) + 0x30 < GetGValue(::GetPixel(back, x, y))) ++dark;
+  for (int y = 4; y < 22; ++y)
+    for (int x = 23; x < 80; ++x) {
+      COLORREF c = ktn::ui::PixelOf(hwnd, x, y);
+      if (c != ::GetPixel(back, x, y) && GetBValue(c) > 0xC0 && GetBValue(c) > GetRValue(c)) ++blue;
+    }
+  EXPECT_GT(dark, 10);
+  EXPECT_GT(blue, 5);
+}
+
+std::filesystem::path SnapshotFile(const std::string& name) {
+  std::filesystem::path out = std::filesystem::path(KTN_BINARY_DIR) / "snapshots";
+  std::filesystem::create_directories(out);
+  return out / name;
+}
+
+class ToastTest : public SkinnedTest {
  protected:
   void SetUp() override {
+    SkinnedTest::SetUp();
     ktn::clock::SetManual(true);
     CMsgMananger::GetInstance()->ResetForTest();
   }
@@ -23,6 +69,7 @@ class ToastTest : public ::testing::Test {
     CMsgMananger::GetInstance()->ResetForTest();
     ktn::ui::PumpMessages();
     ktn::clock::SetManual(false);
+    SkinnedTest::TearDown();
   }
   static void Pass(DWORD ms, DWORD step = 100) {
     for (DWORD t = 0; t < ms; t += step) {
@@ -34,27 +81,43 @@ class ToastTest : public ::testing::Test {
   static CString OpenText() { return Open() ? Open()->GetMessageText() : CString(L"(none)"); }
 };
 
-TEST_F(ToastTest, AToastFadesInAtTheCornerAndShowsItsTextPlainly) {
-  CMsgMananger::GetInstance()->ShowText(L"第一条消息");
-  CDlgNotifyBox* box = Open();
-  ASSERT_NE(box, nullptr);
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  CRect r;
-  box->GetWindowRect(&r);
-  EXPECT_EQ(r, CRect(work.right - 300, work.bottom - 200, work.right, work.bottom));
-  EXPECT_TRUE(box->GetExStyle() & WS_EX_LAYERED);
-  EXPECT_EQ(box->GetAlpha(), 55);
-  Pass(1000);
-  EXPECT_EQ(box->GetAlpha(), 255);  // 55, 75, ... 255: eleven ticks
-  Pass(100);
-  EXPECT_EQ(box->GetAlpha(), 255);
-  HWND h = box->GetSafeHwnd();
-  EXPECT_EQ(ktn::ui::PixelOf(h, 150, 10), MessageKind::kCaptionColour);
-  EXPECT_EQ(ktn::ui::PixelOf(h, 40, 50), MessageKind::PlainColour(MessageKind::kInformation));
-  EXPECT_EQ(ktn::ui::PixelOf(h, 150, 185), MessageKind::kBodyColour);
-  EXPECT_EQ(ktn::ui::PixelOf(h, 299, 100), MessageKind::kCaptionColour);
-  ktn::ui::snapshot(h, (std::string(::testing::TempDir()) + "/deskhub-toast.png").c_str());
+TEST_F(ToastTest, AToastFadesInAtTheCornerDrawnFromTheSkin) {
+  for (const char* skin : {"default", "lake"}) {
+    SCOPED_TRACE(skin);
+    ASSERT_TRUE(Skin()->LoadSkin(CString(skin)));
+    CMsgMananger::GetInstance()->ShowText(L"第一条消息：套件已安装。");
+    CDlgNotifyBox* box = Open();
+    ASSERT_NE(box, nullptr);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CRect r;
+    box->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(work.right - 300, work.bottom - 200, work.right, work.bottom));
+    EXPECT_TRUE(box->GetExStyle() & WS_EX_LAYERED);
+    EXPECT_EQ(box->GetAlpha(), 55);
+    Pass(1000);
+    EXPECT_EQ(box->GetAlpha(), 255);  // 55, 75, ... 255: eleven ticks
+    Pass(100);
+    EXPECT_EQ(box->GetAlpha(), 255);
+    HWND h = box->GetSafeHwnd();
+    HDC back = box->GetBackgroundDC();
+    ASSERT_EQ(::GetPropW(h, CBackDC::kPropertyName), reinterpret_cast<HANDLE>(back));
+    // The background: the toast's own frame image, its top-left piece unscaled.
+    EXPECT_TRUE(Near(::GetPixel(back, 20, 60),
+                     Over(ImagePixel(L"Common\\frame.jpg", 20, 60), L"Common\\360VadedoruDuve_366.png", 20, 60)));
+    box->Invalidate();
+    box->UpdateWindow();
+    ktn::ui::PumpMessages();
+    ExpectMessagePicture(h, back, MessageKind::kInformation, 300);
+    // Its top band drags it; below it is the body.
+    EXPECT_EQ(box->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.left + 120, r.top + 10)), HTCAPTION);
+    EXPECT_EQ(box->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.left + 120, r.top + 100)), HTCLIENT);
+    EXPECT_TRUE(ktn::ui::snapshot(h, SnapshotFile(std::string("deskhub-toast-") + skin + ".png").c_str()));
+    box->SendMessage(WM_COMMAND, CDlgNotifyBox::kCloseId, 0);
+    ktn::ui::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(Open(), nullptr);
+  }
 }
 
 TEST_F(ToastTest, ToastsComeOneAtATimeInArrivalOrder) {
@@ -123,17 +186,25 @@ TEST_F(ToastTest, TheWaitingTextsAreBoundedAndDroppedWhenTheFrameCloses) {
   EXPECT_EQ(Open(), nullptr);
 }
 
-class MsgBoxTest : public ::testing::Test {
+class MsgBoxTest : public SkinnedTest {
  protected:
-  void TearDown() override { ktn::ui::SetModalResponder(nullptr); }
+  void TearDown() override {
+    ktn::ui::SetModalResponder(nullptr);
+    SkinnedTest::TearDown();
+  }
   // Answers the box once with a command, noting a few pixels and the geometry first.
   void AnswerWith(UINT command) {
     ktn::ui::SetModalResponder([this, command](HWND box) {
       if (m_answered) return false;
       m_answered = true;
       ::GetWindowRect(box, &m_rect);
-      m_mark = ktn::ui::PixelOf(box, 40, 50);
-      m_caption = ktn::ui::PixelOf(box, 100, 10);
+      auto* msgBox = dynamic_cast<CDlgMsgBox*>(CWnd::FromHandlePermanent(box));
+      EXPECT_NE(msgBox, nullptr);
+      if (msgBox) {
+        ExpectMessagePicture(box, msgBox->GetBackgroundDC(), msgBox->GetKind(), m_rect.right - m_rect.left);
+        m_firstImage = msgBox->FirstButton().m_strImage;
+        m_snapshot = m_snapshotName.empty() || ktn::ui::snapshot(box, SnapshotFile(m_snapshotName).c_str());
+      }
       m_first = ::GetDlgItem(box, IDOK) ? ::GetDlgItem(box, IDOK) : ::GetDlgItem(box, IDYES);
       m_second = ::GetDlgItem(box, IDNO);
       ::PostMessageW(box, WM_COMMAND, command, 0);
@@ -142,7 +213,9 @@ class MsgBoxTest : public ::testing::Test {
   }
   bool m_answered = false;
   RECT m_rect{};
-  COLORREF m_mark = 0, m_caption = 0;
+  CString m_firstImage;
+  std::string m_snapshotName;
+  bool m_snapshot = false;
   HWND m_first = nullptr, m_second = nullptr;
 };
 
@@ -185,11 +258,41 @@ TEST_F(MsgBoxTest, TheButtonsAnswerAndTheBoxShowsItsKind) {
     CDlgMsgBox box(c.kind, L"消息正文", L"标题", L"是", nullptr, L"否");
     EXPECT_EQ(box.DoModal(), c.result);
     EXPECT_EQ(box.GetSafeHwnd(), nullptr);
-    EXPECT_EQ(m_mark, MessageKind::PlainColour(c.kind));
-    EXPECT_EQ(m_caption, MessageKind::kCaptionColour);
+    EXPECT_EQ(m_firstImage, CString(L"Common\\Button_Normal.png"));
     EXPECT_EQ(m_second != nullptr, c.kind == MessageKind::kQuestion);
     EXPECT_EQ(m_rect.right - m_rect.left, 300);
   }
+}
+
+TEST_F(MsgBoxTest, TheBoxIsDrawnFromEachSampleSkinAndDraggedByItsTopBand) {
+  for (const char* skin : {"default", "lake"}) {
+    SCOPED_TRACE(skin);
+    ASSERT_TRUE(Skin()->LoadSkin(CString(skin)));
+    m_answered = false;
+    m_snapshotName = std::string("deskhub-msgbox-") + skin + ".png";
+    AnswerWith(IDYES);
+    CDlgMsgBox box(MessageKind::kQuestion, L"是否安装新的套件？安装后需要重新启动绘图程序。", L"信息提示", L"是",
+                   nullptr, L"否");
+    EXPECT_EQ(box.DoModal(), IDYES);
+    EXPECT_TRUE(m_snapshot);
+  }
+  m_snapshotName.clear();
+  // The top band drags the box; the background DC is gone with it.
+  bool checked = false;
+  ktn::ui::SetModalResponder([&](HWND hwnd) {
+    if (checked) return false;
+    checked = true;
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    EXPECT_EQ(::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(r.left + 100, r.top + 27)), HTCAPTION);
+    EXPECT_EQ(::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(r.left + 100, r.top + 28)), HTCLIENT);
+    ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  CDlgMsgBox box(MessageKind::kSuccess, L"完成。", L"信息提示", L"确定");
+  EXPECT_EQ(box.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(box.GetBackgroundDC(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "config/ClientSettings.h"
 #include "extensions/UIExtensionMgr.h"
 #include "frame/DlgMainFrame.h"
+#include "messages/DlgMsgBox.h"
+#include "messages/MessageKind.h"
 #include "messages/MsgMananger.h"
 #include "skin/SkinScrollBar.h"
 
@@ -16,6 +18,7 @@
 #include <TestPaths.h>
 
 #include <ui/Input.h>
+#include <ui/Modal.h>
 #include <ui/TrayIcon.h>
 #include <ui/WinApp.h>
 
@@ -23,8 +26,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace skintest;
 
@@ -155,6 +160,75 @@ TEST_F(SkinChooser, TheGridAnswersOnlyOnThumbnailsAndTheChooserClosesWhenItLoses
   EXPECT_FALSE(::IsWindow(hwnd));
 }
 
+TEST_F(SkinChooser, TheAddCellShowsItsBoxWhileTheChooserStaysOpen) {
+  CString current = L"default";
+  CDlgSkinSelect* chooser = CDlgSkinSelect::Open(&m_frame, &current);
+  ASSERT_NE(chooser, nullptr);
+  ktn::ui::PumpMessages();
+  HWND hwnd = chooser->GetSafeHwnd();
+  CDlgSkinList& grid = chooser->Grid();
+  int kind = -1;
+  CString message, title;
+  bool chooserOpen = false;
+  ktn::ui::SetModalResponder([&](HWND box) {
+    auto* msgBox = dynamic_cast<CDlgMsgBox*>(CWnd::FromHandlePermanent(box));
+    if (!msgBox || kind >= 0) return false;
+    kind = msgBox->GetKind();
+    message = msgBox->GetMessageText();
+    title = msgBox->GetTitle();
+    chooserOpen = ::IsWindow(hwnd) != FALSE;
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  ktn::ui::Click(CellPoint(grid, grid.Count()));
+  ktn::ui::PumpMessages();
+  ktn::ui::SetModalResponder(nullptr);
+  EXPECT_EQ(kind, MessageKind::kInformation);
+  EXPECT_EQ(message, CString(L"Add Skin"));
+  EXPECT_EQ(title, CString(L"信息提示"));
+  EXPECT_TRUE(chooserOpen);
+  ASSERT_TRUE(::IsWindow(hwnd));
+  // Nothing was chosen.
+  EXPECT_EQ(current, CString(L"default"));
+  EXPECT_EQ(grid.GetSelected(), 0);
+  chooser->DestroyWindow();
+}
+
+TEST_F(SkinChooser, TheWheelScrollsTheGridWithinItsContent) {
+  CString current = L"default";
+  CDlgSkinSelect* chooser = CDlgSkinSelect::Open(&m_frame, &current);
+  ASSERT_NE(chooser, nullptr);
+  ktn::ui::PumpMessages();
+  CDlgSkinList& grid = chooser->Grid();
+  // Nine skins: three rows and the add cell's row in a grid 200 pixels high.
+  CString thumbnail = grid.Entry(1).thumbnailPath;
+  for (int i = 0; i < 7; ++i) grid.AddEntry(L"more", thumbnail, 5000 + i);
+  CRect client;
+  grid.GetClientRect(&client);
+  ASSERT_EQ(grid.ContentHeight(), 400);
+  EXPECT_EQ(grid.ScrollBar().m_nRange, 400 - client.Height());
+  EXPECT_TRUE(grid.ScrollBar().IsWindowVisible());
+  POINT over = ktn::ui::ScreenPoint(grid.m_hWnd, 150, 100);
+  struct Step {
+    int delta, pos;
+  } steps[] = {{-WHEEL_DELTA, WHEEL_DELTA},
+               {-WHEEL_DELTA, 400 - client.Height()},
+               {WHEEL_DELTA, 400 - client.Height() - WHEEL_DELTA},
+               {3 * WHEEL_DELTA, 0},
+               {WHEEL_DELTA, 0}};
+  for (const Step& step : steps) {
+    ktn::ui::Wheel(over, step.delta);
+    ktn::ui::PumpMessages();
+    EXPECT_EQ(grid.ScrollBar().m_nPos, step.pos) << step.delta;
+    EXPECT_EQ(grid.CellRect(0).top, -step.pos);
+  }
+  // Scrolled down, the hit test follows the content.
+  ktn::ui::Wheel(over, -WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(grid.HitTest(CPoint(50, 30)), 3);  // the second row's first cell at the top, 20 pixels in
+  chooser->DestroyWindow();
+}
+
 TEST(SkinChooserPlace, ThePopUpOpensBesideTheFrameAndStaysOnTheWorkArea) {
   struct Case {
     CRect parent;
@@ -231,6 +305,32 @@ TEST_F(SkinScrollBars, KeysStepByOnePixelAndJumpToTheEnds) {
     ASSERT_EQ(target.scrolls.size(), 1u);
     EXPECT_EQ(target.scrolls[0].first, c.code);
   }
+}
+
+TEST_F(SkinScrollBars, TheThumbsHoverEndsByItsTimerOnceTheMouseIsElsewhere) {
+  Set(100, 50);
+  bar.Invalidate();
+  bar.UpdateWindow();  // the thumb's place is kept while painting
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(bar.m_hWnd, 6, 100));
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(bar.IsHover());
+  // Onto the track: the move itself clears it.
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(bar.m_hWnd, 6, 20));
+  ktn::ui::PumpMessages();
+  EXPECT_FALSE(bar.IsHover());
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(bar.m_hWnd, 6, 100));
+  ktn::ui::PumpMessages();
+  ASSERT_TRUE(bar.IsHover());
+  // Away from the bar altogether, where no move reaches it: the timer notices.
+  ktn::ui::MouseMove(ktn::ui::ScreenPoint(target.m_hWnd, 50, 50));
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(bar.IsHover());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (bar.IsHover() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ktn::ui::PumpMessages();
+  }
+  EXPECT_FALSE(bar.IsHover());
 }
 
 TEST_F(SkinScrollBars, ATrackClickCentresTheThumbAndDraggingStaysInTheBar) {

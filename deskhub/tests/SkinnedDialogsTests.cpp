@@ -10,6 +10,7 @@
 
 #include <PageMessages.h>
 
+#include <ui/Modal.h>
 #include <ui/WinApp.h>
 
 #include <vector>
@@ -121,6 +122,76 @@ TEST_F(SkinnedDialogs, TheAboutBoxIsSizedDrawnFromTheSkinAndClosedByItsButtons) 
     if (::IsWindow(hwnd)) about.DestroyWindow();
     EXPECT_FALSE(::IsWindow(hwnd));
   }
+}
+
+// A base dialog of 400 x 300 pixels in one of the styles.
+class StyledDialog : public CDlgSkinBase {
+ public:
+  explicit StyledDialog(int style) : CDlgSkinBase(IDD_ABOUTBOX, nullptr, style) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    MoveWindow(0, 0, 400, 300);
+    return CDlgSkinBase::OnInitDialog();
+  }
+};
+
+TEST_F(SkinnedDialogs, StylesZeroAndOneHaveTheirFrameAndButtonsWithoutTabs) {
+  struct Case {
+    int style;
+    const wchar_t* frame;
+    bool okAndCancel;
+  } cases[] = {{0, L"Common\\360VadedoruDuve_366.png", false}, {1, L"Common\\360VadedoruDuve_365.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    StyledDialog dialog(c.style);
+    ASSERT_TRUE(dialog.Create(IDD_ABOUTBOX, nullptr));
+    auto placed = [&](CWnd& wnd) {
+      CRect r;
+      wnd.GetWindowRect(&r);
+      dialog.ScreenToClient(&r);
+      return r;
+    };
+    EXPECT_EQ(placed(dialog.CloseButton()), CRect(349, 0, 396, 22));
+    EXPECT_EQ(dialog.OkButton().GetSafeHwnd() != nullptr, c.okAndCancel);
+    EXPECT_EQ(dialog.CancelButton().GetSafeHwnd() != nullptr, c.okAndCancel);
+    if (c.okAndCancel) {
+      EXPECT_EQ(placed(dialog.OkButton()), CRect(200, 267, 280, 291));
+      EXPECT_EQ(placed(dialog.CancelButton()), CRect(300, 267, 380, 291));
+    }
+    EXPECT_EQ(dialog.TabStrip().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(dialog.PageHost().GetSafeHwnd(), nullptr);
+    // The frame's top band is 80 pixels: its top-left piece reaches y 79.
+    HDC back = dialog.GetBackgroundDC();
+    for (int y : {10, 60, 79})
+      EXPECT_TRUE(Near(::GetPixel(back, 20, y), Over(ImagePixel(L"Common\\frame.jpg", 20, y % 64), c.frame, 20, y)))
+          << y;
+    // A tab command has nothing to select.
+    dialog.SendMessage(WM_COMMAND, 3000, 0);
+    EXPECT_EQ(dialog.GetCurrentTab(), -1);
+    // The close button closes it as SC_CLOSE does.
+    HWND hwnd = dialog.m_hWnd;
+    dialog.SendMessage(WM_COMMAND, CDlgSkinBase::kCloseId, 0);
+    ktn::ui::PumpMessages();
+    if (::IsWindow(hwnd)) dialog.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(hwnd));
+  }
+}
+
+TEST_F(SkinnedDialogs, EscClosesTheAboutBox) {
+  // Asked again only when the key left the box open.
+  int asked = 0;
+  ktn::ui::SetModalResponder([&](HWND box) {
+    if (asked++) return false;
+    ::SetFocus(box);
+    ktn::ui::PressKey(VK_ESCAPE);
+    return true;
+  });
+  CDlgAboutBox about;
+  EXPECT_EQ(about.DoModal(), IDCANCEL);
+  ktn::ui::SetModalResponder(nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(about.GetSafeHwnd(), nullptr);
 }
 
 }  // namespace

@@ -14,9 +14,15 @@ std::map<std::wstring, int>& Behaviours() {
   return behaviours;
 }
 
+std::map<std::wstring, std::wstring>& Names() {
+  static std::map<std::wstring, std::wstring> names;
+  return names;
+}
+
 void Reset() {
   Events().clear();
   Behaviours().clear();
+  Names().clear();
 }
 
 std::vector<std::wstring> EventsWith(const std::wstring& fragment) {
@@ -33,5 +39,9 @@ KTN_API void DeskhubTestPageEvent(const wchar_t* event) { testpages::Events().pu
 KTN_API int DeskhubTestPageBehaviour(const wchar_t* page) {
   auto it = testpages::Behaviours().find(page);
   return it == testpages::Behaviours().end() ? 0 : it->second;
+}
+KTN_API const wchar_t* DeskhubTestPageName(const wchar_t* page) {
+  auto it = testpages::Names().find(page);
+  return it == testpages::Names().end() ? nullptr : it->second.c_str();
 }
 }

@@ -17,6 +17,8 @@ constexpr int kFailCreate = 8;
 std::vector<std::wstring>& Events();
 // Keyed "<library title>:<page>".
 std::map<std::wstring, int>& Behaviours();
+// Other names for the pages "A", "B" and "C" of every library, keyed by those.
+std::map<std::wstring, std::wstring>& Names();
 void Reset();
 // The events whose text holds the fragment.
 std::vector<std::wstring> EventsWith(const std::wstring& fragment);

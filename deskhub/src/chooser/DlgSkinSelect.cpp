@@ -93,20 +93,10 @@ void CDlgSkinSelect::PaintBackground() {
     Gdiplus::Graphics g(dc.GetSafeHdc());
     CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
     ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), w, h);
-    if (SkinImagePtr frame = skin->GetImage(L"MainFrame\\dlg_skin.png")) {
-      Gdiplus::Image* f = frame.get();
-      int iw = static_cast<int>(f->GetWidth());
-      int ih = static_cast<int>(f->GetHeight());
-      Piece(g, f, 0, 0, 50, 80, 0, 0, 50, 80);
-      Piece(g, f, 50, 0, w - 100, 80, 50, 0, 20, 80);
-      Piece(g, f, w - 50, 0, 50, 80, iw - 50, 0, 50, 80);
-      Piece(g, f, 0, h - 50, 50, 50, 0, ih - 50, 50, 50);
-      Piece(g, f, 50, h - 50, w - 100, 50, 20, ih - 50, 20, 50);
-      Piece(g, f, w - 50, h - 50, 50, 50, iw - 50, ih - 50, 50, 50);
-      Piece(g, f, 0, 80, 50, h - 130, 0, 80, 50, 20);
-      Piece(g, f, 50, 80, w - 100, h - 130, 50, 80, 20, 20);
-      Piece(g, f, w - 50, 80, 50, h - 130, iw - 50, 80, 50, 20);
-    }
+    // Its side edges are as wide as the corners.
+    SkinImagePtr frame = skin->GetImage(L"MainFrame\\dlg_skin.png");
+    ImagePieces::Frame(g, frame.get(), w, h,
+                       ImagePieces::NineGrid{50, 80, 50, 50, 20, 20, 50, 20, Gdiplus::Rect(50, 80, 20, 20)});
     if (SkinImagePtr title = skin->GetImage(L"MainFrame\\TitleBack.png")) {
       int tw = static_cast<int>(title->GetWidth());
       int th = static_cast<int>(title->GetHeight());

@@ -5,25 +5,25 @@
 
 #include <ui/WinApp.h>
 
-CDlgConfig::CDlgConfig(CUIExtensionMgr* manager, CWnd* parent) : CDialog(IDD_CONFIG, parent), m_page(manager) {}
+CDlgConfig::CDlgConfig(CUIExtensionMgr* manager, CWnd* parent)
+    : CDlgSkinBase(IDD_CONFIG, parent, 2), m_pPage(new CDlgCfgUIInfo(manager)) {
+  AddTab(kPageTab, m_pPage, IDD_CFG_UIINFO);
+}
 
 BOOL CDlgConfig::OnInitDialog() {
-  CDialog::OnInitDialog();
-  SetWindowText(L"系统设置");
-  m_page.Create(IDD_CFG_UIINFO, this);
-  CRect frame;
-  if (CWnd* group = GetDlgItem(IDC_CFG_PAGE)) {
-    group->GetWindowRect(&frame);
-    ScreenToClient(&frame);
-    m_page.MoveWindow(frame.left + 4, frame.top + 14, frame.Width() - 8, frame.Height() - 18, FALSE);
-  }
-  m_page.ShowWindow(SW_SHOW);
+  SetWindowText(kTitle);
+  // The template leaves the size to the dialog: the base lays its frame,
+  // buttons, tab strip and page host out from the client size.
+  MoveWindow(0, 0, kWidth, kHeight, FALSE);
+  CDlgSkinBase::OnInitDialog();
+  CenterWindow(GetParent());
+  SelectTabByCaption(kPageTab);
   return TRUE;
 }
 
 void CDlgConfig::OnOK() {
-  if (!m_page.SaveSettings()) return;
-  m_strPageList = m_page.GetPageList();
+  if (!m_pPage->SaveSettings()) return;
+  m_strPageList = m_pPage->GetPageList();
   if (CWinApp* app = AfxGetApp()) CClientSettings::SavePageList(app, m_strPageList);
-  CDialog::OnOK();
+  CDlgSkinBase::OnOK();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/DlgAboutBox.h"
 
 #include "DeskhubResource.h"
+#include "dialogs/DlgSkinBase.h"
 #include "skin/DefaultUIFont.h"
 #include "skin/ImagePieces.h"
 #include "skin/MemoryDC.h"
@@ -10,8 +11,6 @@
 #include <ProductData.h>
 
 #include <ui/GdiPlus.h>
-
-using ImagePieces::Piece;
 
 namespace {
 constexpr DWORD kCloseStyle = 0x1000300B;
@@ -48,18 +47,7 @@ void CDlgAboutBox::PaintBackground() {
     CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
     ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), w, h);
     SkinImagePtr frame = skin->GetImage(L"Common\\DlgBackground.png");
-    if (!frame) return;
-    Gdiplus::Image* f = frame.get();
-    int iw = static_cast<int>(f->GetWidth()), ih = static_cast<int>(f->GetHeight());
-    Piece(g, f, 0, 0, 50, T, 0, 0, 50, T);
-    Piece(g, f, 50, 0, w - 100, T, 50, 0, 20, T);
-    Piece(g, f, w - 50, 0, 50, T, iw - 50, 0, 50, T);
-    Piece(g, f, 0, h - 50, 50, 50, 0, ih - 50, 50, 50);
-    Piece(g, f, 50, h - 50, w - 100, 50, 20, ih - 50, 20, 50);
-    Piece(g, f, w - 50, h - 50, 50, 50, iw - 50, ih - 50, 50, 50);
-    Piece(g, f, 0, T, 1, h - T - 50, 0, T, 1, 20);
-    Piece(g, f, 1, T, w - 2, h - T - 50, 1, 80 < ih - 20 ? 80 : T, 20, 20);
-    Piece(g, f, w - 1, T, 1, h - T - 50, iw - 1, T, 1, 20);
+    ImagePieces::Frame(g, frame.get(), w, h, CDlgSkinBase::DialogGrid(frame.get(), T));
   });
 }
 

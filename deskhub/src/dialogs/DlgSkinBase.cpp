@@ -9,8 +9,6 @@
 
 #include <ui/GdiPlus.h>
 
-using ImagePieces::Piece;
-
 namespace {
 
 constexpr DWORD kButtonStyle = 0x1000200B;
@@ -32,6 +30,12 @@ StyleLook LookOf(int style) {
 }
 
 }  // namespace
+
+ImagePieces::NineGrid CDlgSkinBase::DialogGrid(Gdiplus::Image* frame, int band) {
+  // The middle is sampled 80 pixels down where the image is high enough.
+  int ih = frame ? static_cast<int>(frame->GetHeight()) : 0;
+  return ImagePieces::NineGrid{50, band, 50, 50, 20, 20, 1, 20, Gdiplus::Rect(1, 80 < ih - 20 ? 80 : band, 20, 20)};
+}
 
 CDlgSkinBase::CDlgSkinBase(UINT templateId, CWnd* parent, int style) : CDialog(templateId, parent), m_nStyle(style) {}
 
@@ -82,18 +86,7 @@ void CDlgSkinBase::PaintBackground() {
     CSkinInfoHolder* skin = CSkinInfoHolder::GetInstance();
     ImagePieces::Tile(g, skin->GetImage(L"Common\\frame.jpg").get(), w, h);
     SkinImagePtr frame = skin->GetImage(look.frame);
-    if (!frame) return;
-    Gdiplus::Image* f = frame.get();
-    int iw = static_cast<int>(f->GetWidth()), ih = static_cast<int>(f->GetHeight());
-    Piece(g, f, 0, 0, 50, T, 0, 0, 50, T);
-    Piece(g, f, 50, 0, w - 100, T, 50, 0, 20, T);
-    Piece(g, f, w - 50, 0, 50, T, iw - 50, 0, 50, T);
-    Piece(g, f, 0, h - 50, 50, 50, 0, ih - 50, 50, 50);
-    Piece(g, f, 50, h - 50, w - 100, 50, 20, ih - 50, 20, 50);
-    Piece(g, f, w - 50, h - 50, 50, 50, iw - 50, ih - 50, 50, 50);
-    Piece(g, f, 0, T, 1, h - T - 50, 0, T, 1, 20);
-    Piece(g, f, 1, T, w - 2, h - T - 50, 1, 80 < ih - 20 ? 80 : T, 20, 20);
-    Piece(g, f, w - 1, T, 1, h - T - 50, iw - 1, T, 1, 20);
+    ImagePieces::Frame(g, frame.get(), w, h, DialogGrid(frame.get(), T));
   });
 }
 

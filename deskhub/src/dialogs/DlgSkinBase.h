@@ -4,6 +4,7 @@
 #include "dialogs/DlgTabCtrl.h"
 #include "skin/BackDC.h"
 #include "skin/DlgChild.h"
+#include "skin/ImagePieces.h"
 #include "skin/MyButton.h"
 
 #include <ui/Dialog.h>
@@ -37,6 +38,9 @@ class DESKHUB_API CDlgSkinBase : public CDialog {
   CMyButton& OkButton() { return m_ok; }
   CMyButton& CancelButton() { return m_cancel; }
   HDC GetBackgroundDC() const { return m_back.GetSafeHdc(); }
+  // How the skinned dialogs cut their frame image with a top band of that
+  // height (the about box's too).
+  static ImagePieces::NineGrid DialogGrid(Gdiplus::Image* frame, int band);
 
  protected:
   BOOL OnInitDialog() override;

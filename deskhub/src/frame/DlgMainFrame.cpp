@@ -7,9 +7,8 @@
 #include "extensions/MySelfWindows.h"
 #include "skin/ImagePieces.h"
 #include "skin/SkinInfoHolder.h"
-#include "messages/DlgMsgBox.h"
-#include "messages/MessageKind.h"
 #include "messages/MsgMananger.h"
+#include "messages/PreviewMissingMessage.h"
 #include "system/ProgramLauncher.h"
 #include "tray/ClientIcon.h"
 #include "tray/DlgTrayMenu.h"
@@ -356,10 +355,7 @@ BOOL CDlgMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case ID_MENU_NEWFEATURES:
-      if (!ProgramLauncher::StartFromProgramFolder(CMySelfWindows::kPreviewProgram)) {
-        CDlgMsgBox box(MessageKind::kError, L"没有找到新版特性的预览程序。", m_strSoftName, L"确定", this);
-        box.DoModal();
-      }
+      if (!ProgramLauncher::StartFromProgramFolder(CMySelfWindows::kPreviewProgram)) ShowPreviewMissingMessage(m_hWnd);
       return TRUE;
     case ID_MENU_ABOUT: {
       CDlgAboutBox about;

@@ -6,7 +6,6 @@
 #include <ui/ClientDC.h>
 #include <ui/CommCtrl.h>
 #include <ui/Modal.h>
-#include <ui/PaintDC.h>
 #include <win/CodePage.h>
 
 #include <algorithm>
@@ -14,22 +13,15 @@
 
 CDlgMsgBox::CDlgMsgBox(int kind, LPCWSTR message, LPCWSTR title, LPCWSTR firstButton, CWnd* parent,
                        LPCWSTR secondButton)
-    : m_nKind(kind),
-      m_strTitle(title),
-      m_strMessage(message),
+    : CMessageWnd(kind, title, message),
       m_strFirst(firstButton),
       m_strSecond(secondButton ? secondButton : L""),
       m_pParent(parent) {}
 
 CDlgMsgBox::Layout CDlgMsgBox::Measure(int kind, const CString& message) {
   Layout l;
-  HDC screen = ::GetDC(nullptr);
-  CDC dc;
-  dc.Attach(screen);
-  l.width = MessageDrawing::LineWidth(dc, message) >= 200 ? 500 : 300;
-  int textHeight = std::min(MessageDrawing::WrappedHeight(dc, message, l.width), kMaxTextHeight);
-  dc.Detach();
-  ::ReleaseDC(nullptr, screen);
+  l.width = MessageDrawing::LineWidth(message) >= 200 ? 500 : 300;
+  int textHeight = std::min(MessageDrawing::WrappedHeight(message, l.width), kMaxTextHeight);
   l.buttonTop = 47 + textHeight + 60;
   if (kind == MessageKind::kQuestion) {
     int gap = (l.width - 2 * kButtonWidth) / 3;
@@ -62,26 +54,19 @@ int CDlgMsgBox::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   const Layout& l = m_layout;
   SetWindowRgn(::CreateRoundRectRgn(0, 0, l.width + 1, l.height + 1, 9, 9), FALSE);
-  m_btnClose.Create(L"Button", L"×", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(l.width - 51, 0, l.width - 4, 22),
-                    this, kCloseId);
+  PublishBackground(MessageDrawing::kBoxFrame);
+  constexpr DWORD kStyle = WS_CHILD | 0x1000200B;  // visible, multi-line, owner-drawn
+  m_btnClose.CreateSkinned(L"", kStyle, CRect(l.width - 51, 0, l.width - 4, 22), this, kCloseId,
+                           L"Common\\sysmenu_close2.png", 4);
   bool question = m_nKind == MessageKind::kQuestion;
-  m_btnFirst.Create(L"Button", m_strFirst, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                    CRect(l.firstLeft, l.buttonTop, l.firstLeft + kButtonWidth, l.buttonTop + kButtonHeight), this,
-                    question ? IDYES : IDOK);
+  m_btnFirst.CreateSkinned(m_strFirst, kStyle,
+                           CRect(l.firstLeft, l.buttonTop, l.firstLeft + kButtonWidth, l.buttonTop + kButtonHeight),
+                           this, question ? IDYES : IDOK, L"Common\\Button_Normal.png", 4);
   if (question)
-    m_btnSecond.Create(L"Button", m_strSecond, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                       CRect(l.secondLeft, l.buttonTop, l.secondLeft + kButtonWidth, l.buttonTop + kButtonHeight),
-                       this, IDNO);
+    m_btnSecond.CreateSkinned(
+        m_strSecond, kStyle, CRect(l.secondLeft, l.buttonTop, l.secondLeft + kButtonWidth, l.buttonTop + kButtonHeight),
+        this, IDNO, L"Common\\Button_Normal.png", 4);
   return 0;
-}
-
-BOOL CDlgMsgBox::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CDlgMsgBox::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  MessageDrawing::Draw(dc, client, m_nKind, m_strTitle, m_strMessage);
 }
 
 BOOL CDlgMsgBox::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "DeskhubApi.h"
+#include "messages/MessageWnd.h"
+#include "skin/MyButton.h"
 
-#include <ui/Wnd.h>
-
-// The client's modal message box, sized to its text: 300 pixels wide, or 500
-// when the message is 200 pixels or more on one line, and as high as the
-// wrapped message (up to kMaxTextHeight; a longer text is cut) plus its
-// buttons. DoModal answers IDOK (the one button of kinds 0 to 3), IDYES or IDNO
+// The client's modal message box in the skin, sized to its text: 300 pixels
+// wide, or 500 when the message is 200 pixels or more on one line, and as high
+// as the wrapped message (up to kMaxTextHeight; a longer text is cut) plus its
+// buttons. It publishes its background for its skinned buttons and is dragged
+// by its top band. DoModal answers IDOK (the one button of kinds 0 to 3), IDYES or IDNO
 // (a question's two buttons) or IDCANCEL (the close button).
-class DESKHUB_API CDlgMsgBox : public CWnd {
+class DESKHUB_API CDlgMsgBox : public CMessageWnd {
  public:
   static constexpr UINT kCloseId = 4002;
   static constexpr int kButtonWidth = 80;
@@ -32,23 +33,22 @@ class DESKHUB_API CDlgMsgBox : public CWnd {
   };
   static Layout Measure(int kind, const CString& message);
 
+  CMyButton& CloseButton() { return m_btnClose; }
+  CMyButton& FirstButton() { return m_btnFirst; }
+  CMyButton& SecondButton() { return m_btnSecond; }
+
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
-  void OnPaint() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int m_nKind;
-  CString m_strTitle;
-  CString m_strMessage;
   CString m_strFirst;
   CString m_strSecond;
   CWnd* m_pParent;
-  CWnd m_btnClose;
-  CWnd m_btnFirst;
-  CWnd m_btnSecond;
+  CMyButton m_btnClose;
+  CMyButton m_btnFirst;
+  CMyButton m_btnSecond;
   Layout m_layout;
 };

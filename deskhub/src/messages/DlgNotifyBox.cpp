@@ -4,10 +4,8 @@
 #include "messages/MsgMananger.h"
 
 #include <ui/CommCtrl.h>
-#include <ui/PaintDC.h>
 
-CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind)
-    : m_nKind(kind), m_strTitle(title), m_strMessage(message) {}
+CDlgNotifyBox::CDlgNotifyBox(LPCWSTR message, LPCWSTR title, int kind) : CMessageWnd(kind, title, message) {}
 
 int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
@@ -16,7 +14,9 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   MoveWindow(work.right - kWidth, work.bottom - kHeight, kWidth, kHeight, FALSE);
   SetWindowRgn(::CreateRoundRectRgn(0, 0, kWidth + 1, kHeight + 1, 9, 9), FALSE);
-  m_btnClose.Create(L"Button", L"×", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(249, 0, 296, 22), this, kCloseId);
+  PublishBackground(MessageDrawing::kToastFrame);
+  m_btnClose.CreateSkinned(L"", WS_CHILD | 0x1000200B, CRect(249, 0, 296, 22), this, kCloseId,
+                           L"Common\\sysmenu_close2.png", 4);
   ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
   m_nAlpha = kFirstAlpha;
   ApplyAlpha();
@@ -26,15 +26,6 @@ int CDlgNotifyBox::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgNotifyBox::ApplyAlpha() { ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA); }
-
-BOOL CDlgNotifyBox::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CDlgNotifyBox::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  MessageDrawing::Draw(dc, client, m_nKind, m_strTitle, m_strMessage);
-}
 
 bool CDlgNotifyBox::MouseIsOnBox() const {
   POINT p;

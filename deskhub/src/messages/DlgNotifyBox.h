@@ -1,13 +1,13 @@
 #pragma once
 
 #include "DeskhubApi.h"
+#include "messages/MessageWnd.h"
+#include "skin/MyButton.h"
 
-#include <ui/Wnd.h>
-
-// A toast: a 300 x 200 popup at the bottom-right corner of the work area that
+// A toast in the skin: a 300 x 200 popup at the bottom-right corner of the work area that
 // fades in, closes itself ten seconds later and stays while the mouse rests on
 // it. After its window is gone it tells the toast manager, which deletes it.
-class DESKHUB_API CDlgNotifyBox : public CWnd {
+class DESKHUB_API CDlgNotifyBox : public CMessageWnd {
  public:
   static constexpr int kWidth = 300;
   static constexpr int kHeight = 200;
@@ -22,12 +22,10 @@ class DESKHUB_API CDlgNotifyBox : public CWnd {
 
   int GetAlpha() const { return m_nAlpha; }
   int GetSecondsLeft() const { return m_nSecondsLeft; }
-  const CString& GetMessageText() const { return m_strMessage; }
+  CMyButton& CloseButton() { return m_btnClose; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
-  void OnPaint() override;
   void OnTimer(UINT_PTR id) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnMouseHover(UINT flags, CPoint point) override;
@@ -39,10 +37,7 @@ class DESKHUB_API CDlgNotifyBox : public CWnd {
   void ApplyAlpha();
   bool MouseIsOnBox() const;
 
-  int m_nKind;
-  CWnd m_btnClose;
-  CString m_strTitle;
-  CString m_strMessage;
+  CMyButton m_btnClose;
   BOOL m_bHovered = FALSE;
   BOOL m_bTracking = FALSE;
   int m_nAlpha = kFirstAlpha;

@@ -16,18 +16,4 @@ const wchar_t* ImageName(int kind) {
   return L"msgicon\\msg_icon_info.png";
 }
 
-COLORREF PlainColour(int kind) {
-  switch (kind) {
-    case kError:
-      return RGB(0xD9, 0x30, 0x25);
-    case kWarning:
-      return RGB(0xF0, 0xA0, 0x20);
-    case kSuccess:
-      return RGB(0x2E, 0xA0, 0x43);
-    case kQuestion:
-      return RGB(0x6A, 0x4C, 0xC0);
-  }
-  return RGB(0x1E, 0x90, 0xFF);
-}
-
 }  // namespace MessageKind

@@ -49,20 +49,16 @@ void CMyButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   CString text;
   GetWindowText(text);
   if (text.IsEmpty()) return;
-  // The access-key marks are not shown.
-  CString shown;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (text[i] == L'&' && i + 1 < text.GetLength()) ++i;
-    shown += text[i];
-  }
   LOGFONTW lf;
   Gdiplus::Font font(memory.GetSafeHdc(), GetDefaultUIFont(&lf));
   Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
   format.SetAlignment(Gdiplus::StringAlignmentCenter);
   format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+  // "&" marks the access key, which is underlined.
+  format.SetHotkeyPrefix(Gdiplus::HotkeyPrefixShow);
   Gdiplus::SolidBrush brush(Gdiplus::Color((dis->itemState & ODS_DISABLED) ? m_clrDisabledText : m_clrText));
   Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(client.Width()), static_cast<Gdiplus::REAL>(client.Height()));
-  g.DrawString(shown, shown.GetLength(), &font, layout, &format, &brush);
+  g.DrawString(text, text.GetLength(), &font, layout, &format, &brush);
 }
 
 void CMyButton::OnMouseMove(UINT flags, CPoint point) {

@@ -26,6 +26,8 @@ class DESKHUB_API CSkinScrollBar : public CWnd {
 
   int GetThumbTop() const { return m_nThumbTop; }
   int GetThumbHeight() const { return m_nThumbHeight; }
+  // The mouse is over the thumb (cleared by the hover timer once it is not).
+  BOOL IsHover() const { return m_bHover; }
 
  protected:
   void OnPaint() override;

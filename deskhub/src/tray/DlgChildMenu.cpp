@@ -9,8 +9,6 @@
 #include <ui/GdiPlus.h>
 #include <ui/PaintDC.h>
 
-using ImagePieces::Piece;
-
 int CDlgChildMenu::PlaceX(int x, int width, int screenWidth, int flipRight) {
   return x + width < screenWidth ? x : flipRight - width;
 }
@@ -48,23 +46,8 @@ int CDlgChildMenu::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgChildMenu::PaintBackground() {
-  m_back.Publish(this, [](CDC& dc, const CRect& client) {
-    SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(L"TrayMenu\\360TrayMenu_299.png");
-    if (!image) return;
-    Gdiplus::Graphics g(dc.GetSafeHdc());
-    Gdiplus::Image* f = image.get();
-    int w = client.Width(), h = client.Height();
-    int iw = static_cast<int>(f->GetWidth()), ih = static_cast<int>(f->GetHeight());
-    Piece(g, f, 0, 0, 10, 5, 0, 0, 10, 5);
-    Piece(g, f, 10, 0, w - 20, 5, 10, 0, 15, 5);
-    Piece(g, f, w - 10, 0, 10, 5, iw - 10, 0, 10, 5);
-    Piece(g, f, 0, h - 5, 10, 5, 0, ih - 5, 10, 5);
-    Piece(g, f, 10, h - 5, w - 20, 5, 10, ih - 5, 15, 5);
-    Piece(g, f, w - 10, h - 5, 10, 5, iw - 10, ih - 5, 10, 5);
-    Piece(g, f, 0, 5, 1, h - 10, 0, 5, 1, 15);
-    Piece(g, f, 1, 5, w - 2, h - 10, 5, 5, 5, 5);
-    Piece(g, f, w - 1, 5, 1, h - 10, iw - 1, 5, 1, 15);
-  });
+  ImagePieces::PublishFrame(m_back, this, L"TrayMenu\\360TrayMenu_299.png",
+                            ImagePieces::NineGrid{10, 5, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(5, 5, 5, 5)});
 }
 
 int CDlgChildMenu::HitTest(CPoint point) const {

@@ -10,8 +10,6 @@
 #include <ui/GdiPlus.h>
 #include <ui/PaintDC.h>
 
-using ImagePieces::Piece;
-
 namespace {
 
 void MakeToolWindowOnTop(CWnd* wnd) {
@@ -65,23 +63,8 @@ int CDlgTrayMenu::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDlgTrayMenu::PaintBackground() {
-  m_back.Publish(this, [](CDC& dc, const CRect& client) {
-    SkinImagePtr image = CSkinInfoHolder::GetInstance()->GetImage(L"TrayMenu\\360TrayMenu_218.png");
-    if (!image) return;
-    Gdiplus::Graphics g(dc.GetSafeHdc());
-    Gdiplus::Image* f = image.get();
-    int w = client.Width(), h = client.Height();
-    int iw = static_cast<int>(f->GetWidth()), ih = static_cast<int>(f->GetHeight());
-    Piece(g, f, 0, 0, 10, 37, 0, 0, 10, 37);
-    Piece(g, f, 10, 0, w - 20, 37, 10, 0, 15, 37);
-    Piece(g, f, w - 10, 0, 10, 37, iw - 10, 0, 10, 37);
-    Piece(g, f, 0, h - 5, 10, 5, 0, ih - 5, 10, 5);
-    Piece(g, f, 10, h - 5, w - 20, 5, 10, ih - 5, 15, 5);
-    Piece(g, f, w - 10, h - 5, 10, 5, iw - 10, ih - 5, 10, 5);
-    Piece(g, f, 0, 37, 1, h - 42, 0, 37, 1, 15);
-    Piece(g, f, 1, 37, w - 2, h - 42, 1, 80, 15, 15);
-    Piece(g, f, w - 1, 37, 1, h - 42, iw - 1, 37, 1, 15);
-  });
+  ImagePieces::PublishFrame(m_back, this, L"TrayMenu\\360TrayMenu_218.png",
+                            ImagePieces::NineGrid{10, 37, 5, 10, 10, 15, 1, 15, Gdiplus::Rect(1, 80, 15, 15)});
 }
 
 CRect CDlgTrayMenu::EntryRect(int index) const {

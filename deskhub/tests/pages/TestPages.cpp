@@ -1,7 +1,8 @@
 // An extension library for the client's tests. Its pages report what happens
 // to them, and answer as the test says, through two functions the test
 // program exports; each copy of the library names its pages "A", "B" and "C"
-// and its events after its own file title.
+// (unless the test names them otherwise) and its events after its own file
+// title.
 #include <IUIExtension.h>
 #include <PageMessages.h>
 
@@ -15,6 +16,8 @@ extern "C" {
 __attribute__((weak)) void DeskhubTestPageEvent(const wchar_t* event);
 // What a page does: the sum of the flags below.
 __attribute__((weak)) int DeskhubTestPageBehaviour(const wchar_t* page);
+// Another name for a page, or null for its own.
+__attribute__((weak)) const wchar_t* DeskhubTestPageName(const wchar_t* page);
 }
 
 namespace {
@@ -134,7 +137,9 @@ class CTestExtension : public IUIExtension {
   void OnSkinChanged(const wchar_t* skin) override { Event(L"-", std::wstring(L"skin ") + skin); }
   IUIExtensionWindow* CreateWindow(int index) override {
     static const wchar_t* names[] = {L"A", L"B", L"C"};
-    return index >= 0 && index < 3 ? new CTestPage(names[index]) : nullptr;
+    if (index < 0 || index >= 3) return nullptr;
+    const wchar_t* other = DeskhubTestPageName ? DeskhubTestPageName(names[index]) : nullptr;
+    return new CTestPage(other ? other : names[index]);
   }
 
  private:

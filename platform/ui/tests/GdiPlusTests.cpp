@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 
 #include <filesystem>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -96,6 +97,55 @@ TEST_F(GdiPlusTest, StringsAreDrawnAndMeasured) {
   g.MeasureString(L"套件管理", -1, &font, PointF(0, 0), &two);
   EXPECT_GT(two.Width, one.Width * 1.5f);
   EXPECT_GE(two.Height, 14.0f);
+}
+
+TEST_F(GdiPlusTest, AccessKeysAreUnderlinedHiddenOrKeptAsTheFormatSays) {
+  CBitmap wide;
+  wide.CreateBitmap(120, 40, 1, 32, nullptr);
+  dc.SelectObject(&wide);
+  Graphics g(dc.m_hDC);
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  Font font(dc.m_hDC, &lf);
+  SolidBrush black(Color(0, 0, 0));
+  // The dark pixels of a text drawn at (4, 4).
+  auto draw = [&](const wchar_t* text, HotkeyPrefix prefix) {
+    dc.FillSolidRect(0, 0, 120, 40, RGB(255, 255, 255));
+    StringFormat format;
+    format.SetHotkeyPrefix(prefix);
+    g.DrawString(text, -1, &font, RectF(4, 4, 110, 34), &format, &black);
+    std::vector<bool> dark(120 * 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) dark[y * 120 + x] = GetRValue(dc.GetPixel(x, y)) < 128;
+    return dark;
+  };
+  std::vector<bool> plain = draw(L"OK", HotkeyPrefixNone);
+  EXPECT_EQ(draw(L"&OK", HotkeyPrefixHide), plain);
+  // Shown: the same letters and a line under the first only.
+  RectF o;
+  g.MeasureString(L"O", -1, &font, PointF(0, 0), &o);
+  std::vector<bool> shown = draw(L"&OK", HotkeyPrefixShow);
+  int added = 0, outsideFirst = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (plain[y * 120 + x] && !shown[y * 120 + x]) ++outsideFirst;  // a letter lost
+      if (!shown[y * 120 + x] || plain[y * 120 + x]) continue;
+      ++added;
+      if (x > 4 + o.Width + 1) ++outsideFirst;
+    }
+  EXPECT_GT(added, 3);
+  EXPECT_EQ(outsideFirst, 0);
+  // Kept as text without a prefix setting; "&&" is one "&", underlining nothing.
+  RectF kept, stripped, doubled, one;
+  StringFormat show;
+  show.SetHotkeyPrefix(HotkeyPrefixShow);
+  g.MeasureString(L"&OK", -1, &font, RectF(0, 0, 0, 0), nullptr, &kept);
+  g.MeasureString(L"&OK", -1, &font, RectF(0, 0, 0, 0), &show, &stripped);
+  g.MeasureString(L"A&&B", -1, &font, RectF(0, 0, 0, 0), &show, &doubled);
+  g.MeasureString(L"A&B", -1, &font, RectF(0, 0, 0, 0), nullptr, &one);
+  EXPECT_GT(kept.Width, stripped.Width);
+  EXPECT_EQ(doubled.Width, one.Width);
+  EXPECT_EQ(draw(L"A&&B", HotkeyPrefixShow), draw(L"A&B", HotkeyPrefixNone));
 }
 
 TEST(GdiPlusImage, FilesAreReadAndMissingOnesReported) {

@@ -61,12 +61,18 @@ class KTN_UI_API StringFormat {
   StringAlignment GetLineAlignment() const { return m_lineAlign; }
   INT GetFormatFlags() const { return m_flags; }
   StringTrimming GetTrimming() const { return m_trimming; }
+  Status SetHotkeyPrefix(HotkeyPrefix p) {
+    m_hotkeyPrefix = p;
+    return Ok;
+  }
+  HotkeyPrefix GetHotkeyPrefix() const { return m_hotkeyPrefix; }
 
  private:
   INT m_flags;
   StringAlignment m_align = StringAlignmentNear;
   StringAlignment m_lineAlign = StringAlignmentNear;
   StringTrimming m_trimming = StringTrimmingNone;
+  HotkeyPrefix m_hotkeyPrefix = HotkeyPrefixNone;
 };
 
 }  // namespace Gdiplus

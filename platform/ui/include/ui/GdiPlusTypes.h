@@ -77,6 +77,9 @@ enum StringTrimming {
   StringTrimmingWord = 2,
   StringTrimmingEllipsisCharacter = 3
 };
+// Whether "&" in a drawn text marks an access key: kept as text (None),
+// underlining the next character (Show) or only taken out (Hide).
+enum HotkeyPrefix { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPrefixHide = 2 };
 enum StringFormatFlags {
   StringFormatFlagsNoWrap = 0x00001000,
   StringFormatFlagsLineLimit = 0x00002000,

@@ -16,6 +16,7 @@
 #include <vector>
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
 
 namespace ktn::ui::detail {
 
@@ -30,6 +31,13 @@ inline int EmPixels(const LOGFONTW& lf) {
   if (lf.lfHeight > 0) return std::max(1, static_cast<int>(lf.lfHeight * 7 / 8));
   return 12;
 }
+
+// The text without its prefix characters ("&&" stands for "&"); `marked`
+// becomes the place of the character after the last single "&" (the one
+// underlined), npos for none.
+std::wstring StripPrefix(const std::wstring& s, size_t* marked = nullptr);
+// Underlines the character at a place of the text the layout holds.
+void UnderlineCharacter(PangoLayout* layout, const std::wstring& text, size_t at);
 
 // The UTF-8 form of a text to draw or measure; a negative count runs to the terminator.
 inline std::string TextUtf8(LPCWSTR text, int count) {

@@ -52,14 +52,26 @@ bool SetBrush(cairo_t* cr, const Brush* brush) {
   return false;
 }
 
-PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int length) {
+PangoLayout* LayoutFor(cairo_t* cr, const Font* font, const WCHAR* text, int length,
+                       const StringFormat* format = nullptr) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* d = ktn::ui::detail::DescribeFace(font->PixelSize(), (font->GetStyle() & FontStyleBold) != 0,
                                                           (font->GetStyle() & FontStyleItalic) != 0);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
-  std::string u = ktn::ui::detail::TextUtf8(text, length);
+  HotkeyPrefix prefix = format ? format->GetHotkeyPrefix() : HotkeyPrefixNone;
+  if (prefix == HotkeyPrefixNone || !text) {
+    std::string u = ktn::ui::detail::TextUtf8(text, length);
+    pango_layout_set_text(layout, u.c_str(), -1);
+    return layout;
+  }
+  // Access keys: the "&" marks go, the marked character is underlined when shown.
+  std::wstring whole = length < 0 ? std::wstring(text) : std::wstring(text, static_cast<size_t>(length));
+  size_t marked = std::wstring::npos;
+  std::wstring shown = ktn::ui::detail::StripPrefix(whole, prefix == HotkeyPrefixShow ? &marked : nullptr);
+  std::string u = ktn::ui::detail::TextUtf8(shown.c_str(), static_cast<int>(shown.size()));
   pango_layout_set_text(layout, u.c_str(), -1);
+  if (marked != std::wstring::npos) ktn::ui::detail::UnderlineCharacter(layout, shown, marked);
   return layout;
 }
 
@@ -370,7 +382,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   if (!m_cairo || !font || !brush) return InvalidParameter;
   cairo_t* cr = C(m_cairo);
   cairo_save(cr);
-  PangoLayout* layout = LayoutFor(cr, font, text, length);
+  PangoLayout* layout = LayoutFor(cr, font, text, length, f);
   Format(layout, box, f);
   int w, h;
   pango_layout_get_pixel_size(layout, &w, &h);
@@ -405,7 +417,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
   if (!font || !bounds) return InvalidParameter;
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(scratch);
-  PangoLayout* layout = LayoutFor(cr, font, text, length);
+  PangoLayout* layout = LayoutFor(cr, font, text, length, f);
   Format(layout, box, f);
   int w, h;
   pango_layout_get_pixel_size(layout, &w, &h);

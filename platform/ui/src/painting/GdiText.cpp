@@ -72,10 +72,9 @@ int LineHeight(const LOGFONTW& lf) {
   return l.Size().cy;
 }
 
-// The text without its prefix characters ("&&" stands for "&"); `marked`
-// becomes the place of the character after the last single "&" (the one
-// underlined), npos for none.
-std::wstring StripPrefix(const std::wstring& s, size_t* marked = nullptr) {
+}  // namespace
+
+std::wstring ktn::ui::detail::StripPrefix(const std::wstring& s, size_t* marked) {
   std::wstring r;
   if (marked) *marked = std::wstring::npos;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -88,8 +87,7 @@ std::wstring StripPrefix(const std::wstring& s, size_t* marked = nullptr) {
   return r;
 }
 
-// Underlines the character at a place of the text the layout holds.
-void UnderlineCharacter(PangoLayout* layout, const std::wstring& text, size_t at) {
+void ktn::ui::detail::UnderlineCharacter(PangoLayout* layout, const std::wstring& text, size_t at) {
   if (at >= text.size()) return;
   std::string before = TextUtf8(text.c_str(), static_cast<int>(at));
   std::string ch = TextUtf8(text.c_str() + at, 1);
@@ -102,6 +100,8 @@ void UnderlineCharacter(PangoLayout* layout, const std::wstring& text, size_t at
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
 }
+
+namespace {
 
 void DrawLayout(const std::shared_ptr<DcObj>& dc, cairo_t* cr, Layout& l, int x, int y) {
   SIZE sz = l.Size();
