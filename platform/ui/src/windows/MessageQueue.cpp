@@ -102,6 +102,7 @@ void PostRawInput(const RawInput& in) {
   ThreadQueue& q = CurrentQueue();
   std::lock_guard g(q.m);
   q.input.push_back(in);
+  q.input.back().serial = ++q.inputSerial;
   q.cv.notify_all();
 }
 
@@ -112,6 +113,7 @@ bool PostRawInputFor(HWND hwnd, const RawInput& in) {
   if (!q) return false;
   std::lock_guard g(q->m);
   q->input.push_back(in);
+  q->input.back().serial = ++q->inputSerial;
   q->cv.notify_all();
   return true;
 }
@@ -259,14 +261,28 @@ bool TryGet(ThreadQueue& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) 
       if ((lo || hi) &&
           !((isMouse && lo <= WM_MOUSELAST && hi >= WM_MOUSEFIRST) || (isKey && lo <= WM_KEYLAST && hi >= WM_KEYFIRST)))
         break;
-      // A peek without removal still has to know the target: it translates a
-      // copy and leaves the input queued, unless it produced no message.
+      // A peek without removal still has to know the target: it translates the
+      // input once and leaves it queued with the message it became, unless it
+      // produced no message.
+      if (in.translated) {
+        out = in.message;
+        if (remove) q.input.pop_front();
+        return true;
+      }
       if (remove) q.input.pop_front();
       g.unlock();
       bool ok = TranslateRawInput(in, out);
       g.lock();
-      if (ok) return true;
-      if (!remove) q.input.pop_front();
+      // (a window procedure called while translating may have taken input itself)
+      bool stillFront = !q.input.empty() && q.input.front().serial == in.serial;
+      if (ok) {
+        if (!remove && stillFront) {
+          q.input.front().translated = true;
+          q.input.front().message = out;
+        }
+        return true;
+      }
+      if (!remove && stillFront) q.input.pop_front();
       if (!q.posted.empty()) {
         // input that became no message may have posted one (WM_MOUSELEAVE): it comes first
         g.unlock();

@@ -27,6 +27,13 @@ struct RawInput {
   // A key let go out of the process's sight (WM_KEYUP only): its state is
   // brought in step, no window hears of it.
   bool letGoElsewhere = false;
+  // Set by the queue: the input's place in its queue, and, once a look at the
+  // queue that left it there has translated it, the message it became. Taking
+  // it later gives that message again instead of translating it a second time
+  // (which would count a press twice: a double click out of one press).
+  uint64_t serial = 0;
+  bool translated = false;
+  MSG message{};
 };
 
 struct SentMessage {
@@ -60,6 +67,7 @@ struct ThreadQueue {
   DWORD threadId = 0;
   std::deque<MSG> posted;
   std::deque<RawInput> input;
+  uint64_t inputSerial = 0;
   std::deque<SentMessage*> sent;
   bool quit = false;
   int quitCode = 0;
