@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -160,6 +161,22 @@ TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
     EXPECT_TRUE(m.Has("libPlatformUi.so")) << run.output;
     for (const char* library : kDisplayOnly) EXPECT_FALSE(m.Has(library)) << library << " is mapped";
   }
+}
+
+TEST(CadHostStartup, TheDisplayLibraryIsTakenFromTheWindowSystemsFolderOnly) {
+  // The window system's libraries copied into a folder without the display
+  // library, found first; the build's folder, which has it, next on the path.
+  CadHostRun host("startup-no-display-library");
+  host.write("empty.scr", "");
+  const std::string lib = host.path("lib");
+  std::filesystem::create_directories(lib);
+  for (const char* name : {"libPlatformCore.so", "libPlatformUi.so", "libPlatformCad.so"})
+    std::filesystem::copy_file(CadHostRun::bin() + "/" + name, lib + "/" + name);
+  CadHostRun::Launch launch;
+  launch.environment["LD_LIBRARY_PATH"] = lib + ":" + CadHostRun::bin();
+  auto r = host.run({"-s", host.path("empty.scr"), "--display", ":97"}, launch);
+  EXPECT_EQ(r.status, 6) << r.transcript;
+  EXPECT_NE(r.err.find(lib + "/libPlatformUiDisplay.so"), std::string::npos) << r.err;
 }
 
 TEST(CadHostStartup, ARunOnADisplayOpensTheDisplayLibrary) {

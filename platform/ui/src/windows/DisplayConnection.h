@@ -93,8 +93,4 @@ inline RECT ManagerFrameInsets(DWORD style, DWORD exStyle) {
   return FrameInsets(style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER), exStyle & WS_EX_DLGMODALFRAME);
 }
 
-// Whether this process has opened the display library (for tests of what a
-// headless program maps).
-bool DisplayLibraryLoaded();
-
 }  // namespace ktn::ui::detail

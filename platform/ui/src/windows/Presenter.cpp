@@ -87,7 +87,6 @@ OpenDisplayFunction DisplayEntry(std::string* error) {
 }  // namespace
 
 namespace ktn::ui::detail {
-bool DisplayLibraryLoaded() { return g_openDisplay.load() != nullptr; }
 bool PresenterShows() { return g_running.load(std::memory_order_acquire); }
 void PresenterPoll() {
   if (auto p = Get()) p->Poll();
