@@ -34,6 +34,17 @@ AFX_EXT_CLASS bool DrawParentBackground(CWnd* pWnd, CDC* pDC);
 AFX_EXT_CLASS void FillWithoutChildren(CWnd* pWnd, CDC* pDC, CDC* pPicture);
 // The client area without the rectangles of the visible child windows.
 AFX_EXT_CLASS void GetClientRgnWithoutChildren(CWnd* pWnd, CRgn& rgn);
+// The hover state of an owner-drawn control that lights up under the mouse:
+// a mouse move asks for the hover and leave notices, the hover notice lights
+// it, the leave notice puts it out (each repainting it). Other messages leave
+// it alone.
+AFX_EXT_CLASS void FollowHover(CWnd* pWnd, UINT message, BOOL& bTracking, BOOL& bHover);
+// Moves a window's vertical scroll position as its scroll bar asks (a line is
+// `nLineStep`, a page the bar's page) and repaints it when it moved; the
+// window takes the focus.
+AFX_EXT_CLASS void ScrollByBar(CWnd* pWnd, UINT nCode, int nLineStep);
+// Moves a window's vertical scroll position by a wheel's turn and repaints it.
+AFX_EXT_CLASS void ScrollByWheel(CWnd* pWnd, short nDelta);
 // A bare valid file name: not empty, no folder separator, no drive, not "."
 // or "..", and no character a file name cannot hold.
 AFX_EXT_CLASS bool IsBareFileName(LPCTSTR lpszName);

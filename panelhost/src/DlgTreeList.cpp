@@ -125,48 +125,12 @@ void CDlgTreeList::OnSize(UINT type, int cx, int cy) {
 }
 
 void CDlgTreeList::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  GetScrollInfo(SB_VERT, &si, SIF_ALL);
-  int old = si.nPos;
-  switch (code) {
-    case SB_LINEUP:
-    case SB_TOP:
-      si.nPos -= 1;
-      break;
-    case SB_LINEDOWN:
-    case SB_BOTTOM:
-      si.nPos += 1;
-      break;
-    case SB_PAGEUP:
-      si.nPos -= static_cast<int>(si.nPage);
-      break;
-    case SB_PAGEDOWN:
-      si.nPos += static_cast<int>(si.nPage);
-      break;
-    case SB_THUMBTRACK:
-      si.nPos = si.nTrackPos;
-      break;
-    default:
-      break;
-  }
-  if (si.nPos != old) {
-    si.fMask = SIF_POS;
-    SetScrollInfo(SB_VERT, &si, TRUE);
-    Invalidate();
-  }
-  SetFocus();
+  PanelUtils::ScrollByBar(this, code, 1);
   CWnd::OnVScroll(code, pos, bar);
 }
 
 BOOL CDlgTreeList::OnMouseWheel(UINT flags, short delta, CPoint point) {
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  GetScrollInfo(SB_VERT, &si, SIF_ALL);
-  si.nPos -= delta;
-  si.fMask = SIF_POS;
-  SetScrollInfo(SB_VERT, &si, TRUE);
-  Invalidate();
+  PanelUtils::ScrollByWheel(this, delta);
   return CWnd::OnMouseWheel(flags, delta, point);
 }
 

@@ -221,37 +221,7 @@ void CKitPackListCtrl::UpdateScrollBar() {
 }
 
 void CKitPackListCtrl::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  GetScrollInfo(SB_VERT, &si, SIF_ALL);
-  int old = si.nPos;
-  switch (code) {
-    case SB_LINEUP:
-    case SB_TOP:
-      si.nPos -= m_nRowHeight;
-      break;
-    case SB_LINEDOWN:
-    case SB_BOTTOM:
-      si.nPos += m_nRowHeight;
-      break;
-    case SB_PAGEUP:
-      si.nPos -= static_cast<int>(si.nPage);
-      break;
-    case SB_PAGEDOWN:
-      si.nPos += static_cast<int>(si.nPage);
-      break;
-    case SB_THUMBTRACK:
-      si.nPos = si.nTrackPos;
-      break;
-    default:
-      break;
-  }
-  if (si.nPos != old) {
-    si.fMask = SIF_POS;
-    SetScrollInfo(SB_VERT, &si, TRUE);
-    Invalidate();
-  }
-  SetFocus();
+  PanelUtils::ScrollByBar(this, code, m_nRowHeight);
   CWnd::OnVScroll(code, pos, bar);
 }
 
@@ -259,13 +229,7 @@ BOOL CKitPackListCtrl::OnMouseWheel(UINT flags, short delta, CPoint point) {
   CRect rc;
   GetClientRect(&rc);
   if (m_nRowHeight * GetItemCount() < rc.Height()) return TRUE;
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  GetScrollInfo(SB_VERT, &si, SIF_ALL);
-  si.nPos -= delta;
-  si.fMask = SIF_POS;
-  SetScrollInfo(SB_VERT, &si, TRUE);
-  Invalidate();
+  PanelUtils::ScrollByWheel(this, delta);
   return CWnd::OnMouseWheel(flags, delta, point);
 }
 

@@ -85,18 +85,9 @@ LRESULT CMyCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetCheck(m_bRadio ? TRUE : !m_bChecked, TRUE);
       break;
     case WM_MOUSEMOVE:
-      if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_HOVER | TME_LEAVE, GetSafeHwnd(), 1};
-        m_bTracking = ::TrackMouseEvent(&tme);
-      }
-      break;
     case WM_MOUSEHOVER:
-      m_bHover = TRUE;
-      Invalidate();
-      break;
     case WM_MOUSELEAVE:
-      m_bHover = m_bTracking = FALSE;
-      Invalidate();
+      PanelUtils::FollowHover(this, message, m_bTracking, m_bHover);
       break;
     case WM_DESTROY:
       m_bRadio = m_bChecked = m_bHover = m_bTracking = m_bPush = m_bDefault = FALSE;

@@ -91,4 +91,69 @@ bool IsBareFileName(LPCTSTR lpszName) {
   return name.Trim() == name && name.Right(1) != L".";
 }
 
+void FollowHover(CWnd* pWnd, UINT message, BOOL& bTracking, BOOL& bHover) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (!bTracking) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_HOVER | TME_LEAVE, pWnd->GetSafeHwnd(), 1};
+        bTracking = ::TrackMouseEvent(&tme);
+      }
+      break;
+    case WM_MOUSEHOVER:
+      bHover = TRUE;
+      pWnd->Invalidate();
+      break;
+    case WM_MOUSELEAVE:
+      bHover = bTracking = FALSE;
+      pWnd->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+void ScrollByBar(CWnd* pWnd, UINT nCode, int nLineStep) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  pWnd->GetScrollInfo(SB_VERT, &si, SIF_ALL);
+  int old = si.nPos;
+  switch (nCode) {
+    case SB_LINEUP:
+    case SB_TOP:
+      si.nPos -= nLineStep;
+      break;
+    case SB_LINEDOWN:
+    case SB_BOTTOM:
+      si.nPos += nLineStep;
+      break;
+    case SB_PAGEUP:
+      si.nPos -= static_cast<int>(si.nPage);
+      break;
+    case SB_PAGEDOWN:
+      si.nPos += static_cast<int>(si.nPage);
+      break;
+    case SB_THUMBTRACK:
+      si.nPos = si.nTrackPos;
+      break;
+    default:
+      break;
+  }
+  if (si.nPos != old) {
+    si.fMask = SIF_POS;
+    pWnd->SetScrollInfo(SB_VERT, &si, TRUE);
+    pWnd->Invalidate();
+  }
+  pWnd->SetFocus();
+}
+
+void ScrollByWheel(CWnd* pWnd, short nDelta) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  pWnd->GetScrollInfo(SB_VERT, &si, SIF_ALL);
+  si.nPos -= nDelta;
+  si.fMask = SIF_POS;
+  pWnd->SetScrollInfo(SB_VERT, &si, TRUE);
+  pWnd->Invalidate();
+}
+
 }  // namespace PanelUtils

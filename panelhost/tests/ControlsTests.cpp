@@ -8,6 +8,8 @@
 #include "MyCheckBox.h"
 #include "PanelTestSupport.h"
 
+#include <functional>
+
 using namespace paneltest;
 
 namespace {
@@ -241,6 +243,29 @@ TEST_F(ControlsTest, ButtonKeepsItsImageWhenTheSkinHasNoneOfTheName) {
   // A pressed caption sits two pixels lower than a resting one.
   CRect client(0, 0, 80, 24);
   EXPECT_EQ(CMyButton::GetCaptionRect(client, ODS_SELECTED).top - CMyButton::GetCaptionRect(client, 0).top, 2);
+}
+
+TEST_F(ControlsTest, ButtonsLightUpUnderTheMouseAndGoOutWhenItLeaves) {
+  CMyButton button;
+  CMyCheckBox box;
+  ASSERT_TRUE(button.Create(L"删除所选", WS_VISIBLE, CRect(0, 0, 80, 24), &host, 50002));
+  ASSERT_TRUE(box.Create(L"全选", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 80, 54), &host, 50003));
+  struct Control {
+    const char* what;
+    CWnd& wnd;
+    std::function<int()> frame;  // the frame drawn at rest (no press, enabled)
+  } controls[] = {{"button", button, [&] { return button.GetStateFrame(0); }},
+                  {"check box", box, [&] { return box.GetStateFrame(0); }}};
+  for (Control& c : controls) {
+    SCOPED_TRACE(c.what);
+    int rest = c.frame();
+    c.wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(c.frame(), rest);  // a move alone waits for the hover
+    c.wnd.SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(c.frame(), rest + 1);
+    c.wnd.SendMessage(WM_MOUSELEAVE);
+    EXPECT_EQ(c.frame(), rest);
+  }
 }
 
 }  // namespace

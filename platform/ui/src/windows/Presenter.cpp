@@ -1,12 +1,19 @@
-// The presenter chosen at start: none (headless) or a display.
+// The presenter chosen at start: none (headless) or a display, whose library
+// is opened the first time a display is asked for.
 #include <ui/Presenter.h>
 
 #include <ui/PixelRatio.h>
 
+#include "painting/GdiObjects.h"
+#include "painting/Images.h"
+#include "windows/Caret.h"
+#include "windows/DisplayConnection.h"
 #include "windows/MessageQueue.h"
+#include "windows/WindowEffects.h"
 #include "windows/WindowHooks.h"
 #include "windows/WindowTable.h"
-#include "x11/X11Presenter.h"
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -19,14 +26,63 @@ std::atomic<bool> g_running{false};
 std::atomic<bool> g_lost{false};
 std::mutex g_lock;
 int g_ratioBefore = 0;  // the pixel ratio the window system had before a display set its own
-std::shared_ptr<X11Presenter>& Current() {
-  static auto* p = new std::shared_ptr<X11Presenter>;
+std::shared_ptr<DisplayConnection>& Current() {
+  static auto* p = new std::shared_ptr<DisplayConnection>;
   return *p;
 }
-std::shared_ptr<X11Presenter> Get() {
+std::shared_ptr<DisplayConnection> Get() {
   if (!g_running.load(std::memory_order_acquire)) return nullptr;
   std::lock_guard g(g_lock);
   return Current();
+}
+
+// The window system's inner calls, as the display library gets them.
+const DisplayHostCalls kHostCalls{kDisplayHostCallsVersion,
+                                  &CaretOfThread,
+                                  &Find,
+                                  &FrameInsets,
+                                  &GetIcon,
+                                  &LookOf,
+                                  &PictureVersion,
+                                  &PostRawInputFor,
+                                  &PresenterLost,
+                                  &TakesFilesByHandler,
+                                  &TopLevelOf,
+                                  &TopLevelWindows,
+                                  &TreeLock,
+                                  &WakeThread,
+                                  &WindowSurface};
+
+std::atomic<OpenDisplayFunction> g_openDisplay{nullptr};
+
+// The display library's entry point, the library opened on the first call from
+// the folder of this library (by its full path: no search path is asked). It
+// stays loaded: its threads and connections may outlive a presenter.
+OpenDisplayFunction DisplayEntry(std::string* error) {
+  static std::mutex lock;
+  std::lock_guard g(lock);
+  if (OpenDisplayFunction open = g_openDisplay.load()) return open;
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&ktn::ui::StartDisplayPresenter), &self) || !self.dli_fname) {
+    if (error) *error = "cannot find the window system's own library";
+    return nullptr;
+  }
+  std::string path = self.dli_fname;
+  size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + kDisplayLibraryName;
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    if (error) *error = std::string("cannot load the display library: ") + dlerror();
+    return nullptr;
+  }
+  auto open = reinterpret_cast<OpenDisplayFunction>(dlsym(library, kDisplayEntryName));
+  if (!open) {
+    if (error) *error = path + " has no entry point " + kDisplayEntryName;
+    dlclose(library);
+    return nullptr;
+  }
+  g_openDisplay.store(open);
+  return open;
 }
 }  // namespace
 
@@ -66,7 +122,9 @@ namespace ktn::ui {
 
 bool StartDisplayPresenter(const char* display, std::string* error) {
   StopDisplayPresenter();
-  std::unique_ptr<X11Presenter> p = X11Presenter::Open(display, error);
+  OpenDisplayFunction open = DisplayEntry(error);
+  if (!open) return false;
+  std::unique_ptr<DisplayConnection> p(open(&kHostCalls, display, error));
   if (!p) return false;
   // the windows are painted at the display's pixel ratio
   int before = PixelRatio();
@@ -80,7 +138,7 @@ bool StartDisplayPresenter(const char* display, std::string* error) {
 }
 
 void StopDisplayPresenter() {
-  std::shared_ptr<X11Presenter> old;
+  std::shared_ptr<DisplayConnection> old;
   int ratio = 0;
   {
     std::lock_guard g(g_lock);
@@ -103,24 +161,24 @@ void SyncDisplay() {
 
 unsigned long DisplayWindowOf(HWND top) {
   auto p = Get();
-  return p ? p->WindowOf(top) : 0;
+  return p ? p->DisplayWindowOf(top) : 0;
 }
 
 unsigned long DisplayTrayIconOf(HWND hwnd, UINT id) {
   auto p = Get();
-  return p ? p->TrayIconWindowOf(hwnd, id) : 0;
+  return p ? p->TrayIconDisplayWindowOf(hwnd, id) : 0;
 }
 
 HWND WindowOfDisplayWindow(unsigned long xwindow) {
   auto p = Get();
-  return p ? p->WindowOfX(static_cast<xcb_window_t>(xwindow)) : nullptr;
+  return p ? p->WindowOfDisplayWindow(xwindow) : nullptr;
 }
 
 RECT DisplayedArea(HWND top) {
   RECT r{};
   if (!GetWindowRect(top, &r)) return r;
-  RECT in = X11Presenter::OwnFrame(static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE)),
-                                   static_cast<DWORD>(GetWindowLongW(top, GWL_EXSTYLE)));
+  RECT in = ManagerFrameInsets(static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE)),
+                                static_cast<DWORD>(GetWindowLongW(top, GWL_EXSTYLE)));
   return RECT{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
 }
 

@@ -129,13 +129,9 @@ constexpr uint64_t kPaceMs = 4, kGrabAgainMs = 50;
 
 }  // namespace
 
-RECT X11Presenter::OwnFrame(DWORD style, DWORD exStyle) {
-  if (!FramedByManager(style)) return RECT{0, 0, 0, 0};
-  // the caption and the sizing or dialog border; edges inside them stay the window's
-  return FrameInsets(style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER), exStyle & WS_EX_DLGMODALFRAME);
-}
+RECT X11Presenter::OwnFrame(DWORD style, DWORD exStyle) { return ManagerFrameInsets(style, exStyle); }
 
-bool X11Presenter::FramedByManager(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+bool X11Presenter::FramedByManager(DWORD style) { return detail::FramedByManager(style); }
 
 std::unique_ptr<X11Presenter> X11Presenter::Open(const char* display, std::string* error) {
   std::unique_ptr<X11Presenter> p(new X11Presenter);

@@ -6,6 +6,8 @@
 
 #include <ui/WinUser.h>
 
+#include "windows/DisplayConnection.h"
+
 #include <cairo.h>
 #include <xcb/xcb.h>
 
@@ -32,38 +34,41 @@ class X11Clipboard;
 class X11InputMethod;
 class X11TrayIcons;
 
-class X11Presenter {
+class X11Presenter final : public DisplayConnection {
  public:
   // Connects to the display (null: DISPLAY); null, with the reason, when it cannot.
   static std::unique_ptr<X11Presenter> Open(const char* display, std::string* error);
-  ~X11Presenter();
+  ~X11Presenter() override;
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
 
   // Any thread: reads what the display sent and queues it as input for the
   // windows' threads (a thread of the presenter's own does it as it comes).
-  void Poll();
+  void Poll() override;
   // The calling thread's windows: applies what the person did to them on the
   // display, makes, moves, titles, shows and hides their display windows and
   // shows what changed in their pictures. `force` ignores the pace limit.
   // In how many milliseconds it must run again; UINT64_MAX when only what the
   // display sends or the windows do calls for it (the thread is woken).
-  uint64_t Idle(bool force = false);
+  uint64_t Idle(bool force = false) override;
   // The display's screen in units of the window system.
-  bool ScreenSize(SIZE& size) const;
+  bool ScreenSize(SIZE& size) const override;
   // A round trip: everything asked is done and everything sent is read.
-  void Sync();
+  void Sync() override;
 
   // The CLIPBOARD selection: the process's text is offered to other programs
   // until one of them copies; their text is read (false: none of them holds it).
-  void OfferClipboard(const std::wstring& text);
-  bool ReadClipboard(std::wstring& text);
+  void OfferClipboard(const std::wstring& text) override;
+  bool ReadClipboard(std::wstring& text) override;
 
   // Drags files out of a window of the calling thread while a mouse button is
   // held on it; true when a window (of any program) took them.
-  bool DragFiles(HWND source, const std::vector<std::wstring>& files);
+  bool DragFiles(HWND source, const std::vector<std::wstring>& files) override;
   // The display's pixel ratio, as found when connecting (X11Scale.h).
-  int Scale() const { return m_displayScale; }
+  int Scale() const override { return m_displayScale; }
+  unsigned long DisplayWindowOf(HWND top) override { return WindowOf(top); }
+  HWND WindowOfDisplayWindow(unsigned long window) override { return WindowOfX(static_cast<xcb_window_t>(window)); }
+  unsigned long TrayIconDisplayWindowOf(HWND hwnd, UINT id) override { return TrayIconWindowOf(hwnd, id); }
 
   xcb_window_t WindowOf(HWND top);
   HWND WindowOfX(xcb_window_t x);

@@ -1,0 +1,197 @@
+// What the host maps to start: a run without a display (an empty drawing, a
+// script, a picture written out) never opens the window system's display
+// library nor the X11 libraries only it links; a run on a display opens it.
+// The test starts the host with its terminal left open after the script, reads
+// the libraries the process has mapped at its prompt, then ends the input.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CadHostRun.h"
+#include "XDisplayServer.h"
+
+extern char** environ;
+
+namespace {
+
+using cadtest::CadHostRun;
+using Clock = std::chrono::steady_clock;
+
+// The libraries only a display needs: the window system's display library and
+// what it links beyond the drawing stack.
+const char* const kDisplayOnly[] = {"libPlatformUiDisplay.so", "libxcb-xkb.so",    "libxkbcommon.so",
+                                    "libxkbcommon-x11.so",     "libxcb-cursor.so", "libxcb-xfixes.so",
+                                    "libxcb-imdkit.so",        "libxcb-image.so",  "libxcb-util.so"};
+
+struct Mapped {
+  std::set<std::string> libraries;  // file names of the shared objects mapped
+
+  bool Has(const std::string& prefix) const {
+    for (const std::string& l : libraries)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+std::set<std::string> MappedLibraries(pid_t pid) {
+  std::set<std::string> names;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    size_t slash = line.rfind('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    names.insert(line.substr(slash + 1));
+  }
+  return names;
+}
+
+// The host running with the arguments and "-i" (its input a pipe the test
+// holds open), its output read as it comes; ended by the end of its input.
+class RunningHost {
+ public:
+  RunningHost(const CadHostRun& host, std::vector<std::string> args, const std::string& display = "") {
+    std::string program = CadHostRun::program();
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("-i");
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) envStrings.push_back(*e);
+    if (!display.empty()) envStrings.push_back("DISPLAY=" + display);
+    std::vector<char*> cenv;
+    for (std::string& e : envStrings) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, host.dir().c_str());
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+  }
+  ~RunningHost() {
+    if (m_in >= 0) ::close(m_in);  // the terminal's input ends: the host exits
+    if (m_pid > 0) {
+      int status = 0;
+      for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i) ::usleep(100 * 1000);
+      if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &status, 0);
+      }
+    }
+    if (m_out >= 0) ::close(m_out);
+  }
+  bool Started() const { return m_pid > 0; }
+  // Ends it at once (a host on a display does not end with its input).
+  void Kill() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+  }
+  // Reads its output until the text comes; false when it does not in time.
+  bool OutputReaches(const std::string& text, int seconds) {
+    auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (output.find(text) == std::string::npos && Clock::now() < end) {
+      pollfd p{m_out, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(m_out, buf, sizeof buf);
+      if (n <= 0) break;
+      output.append(buf, static_cast<size_t>(n));
+    }
+    return output.find(text) != std::string::npos;
+  }
+  Mapped Maps() const {
+    Mapped m;
+    m.libraries = MappedLibraries(m_pid);
+    return m;
+  }
+
+  std::string output;
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1, m_out = -1;
+};
+
+TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
+  CadHostRun host("startup-headless");
+  host.write("empty.scr", "");
+  host.write("line.scr", "LINE 0,0 10,0\n\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"an empty drawing", {"-s", host.path("empty.scr")}},
+      {"a picture written out", {"-s", host.path("line.scr"), "--png", host.path("out.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunningHost run(host, c.args);
+    ASSERT_TRUE(run.Started());
+    // At the terminal's prompt the script has run.
+    ASSERT_TRUE(run.OutputReaches("命令:", 60)) << run.output;
+    Mapped m = run.Maps();
+    // The window system itself is there: the run is the host's, not a stand-in's.
+    EXPECT_TRUE(m.Has("libPlatformUi.so")) << run.output;
+    for (const char* library : kDisplayOnly) EXPECT_FALSE(m.Has(library)) << library << " is mapped";
+  }
+}
+
+TEST(CadHostStartup, TheDisplayLibraryIsTakenFromTheWindowSystemsFolderOnly) {
+  // The window system's libraries copied into a folder without the display
+  // library, found first; the build's folder, which has it, next on the path.
+  CadHostRun host("startup-no-display-library");
+  host.write("empty.scr", "");
+  const std::string lib = host.path("lib");
+  std::filesystem::create_directories(lib);
+  for (const char* name : {"libPlatformCore.so", "libPlatformUi.so", "libPlatformCad.so"})
+    std::filesystem::copy_file(CadHostRun::bin() + "/" + name, lib + "/" + name);
+  CadHostRun::Launch launch;
+  launch.environment["LD_LIBRARY_PATH"] = lib + ":" + CadHostRun::bin();
+  auto r = host.run({"-s", host.path("empty.scr"), "--display", ":97"}, launch);
+  EXPECT_EQ(r.status, 6) << r.transcript;
+  EXPECT_NE(r.err.find(lib + "/libPlatformUiDisplay.so"), std::string::npos) << r.err;
+}
+
+TEST(CadHostStartup, ARunOnADisplayOpensTheDisplayLibrary) {
+  ktn::testing::XDisplayServer x;
+  if (!x.Start()) GTEST_SKIP() << x.Why();
+  CadHostRun host("startup-display");
+  host.write("empty.scr", "");
+  RunningHost run(host, {"-s", host.path("empty.scr"), "--gui"}, x.Name());
+  ASSERT_TRUE(run.Started());
+  std::string found;
+  ASSERT_EQ(x.Xdotool("search --sync --name '^cadhost$'", found), 0) << run.output;
+  Mapped m = run.Maps();
+  EXPECT_TRUE(m.Has("libPlatformUiDisplay.so"));
+  EXPECT_TRUE(m.Has("libxkbcommon.so"));
+  run.Kill();
+}
+
+}  // namespace
