@@ -227,12 +227,13 @@ TEST_F(GalleryDisplayTest, AThumbnailDoubleClickedIsPlacedWithTheMouseAndSaved) 
 
   // ezdxf reads the saved drawing: one reference of 乔木3's block, at the point picked.
   int status = -1;
-  const std::string inserts = ktntest::RunPython(
-      "import ezdxf\n"
-      "doc = ezdxf.readfile(" + PyText(run->path("out.dxf")) + ")\n"
+  const std::string script =
+      "import ezdxf\ndoc = ezdxf.readfile(" + PyText(run->path("out.dxf")) +
+      ")\n"
       "for e in doc.modelspace().query('INSERT'):\n"
-      "    print('%s %.6f %.6f %.6f %.6f' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, e.dxf.xscale, e.dxf.yscale))\n",
-      &status);
+      "    d = e.dxf\n"
+      "    print('%s %.6f %.6f %.6f %.6f' % (d.name, d.insert.x, d.insert.y, d.xscale, d.yscale))\n";
+  const std::string inserts = ktntest::RunPython(script, &status);
   ASSERT_EQ(status, 0) << inserts;
   std::istringstream lines(inserts);
   std::string name;

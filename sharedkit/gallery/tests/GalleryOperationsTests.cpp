@@ -175,9 +175,10 @@ std::string KindsOf(const std::string& file) {
 }  // namespace
 
 // A new block made from entities the person picks and a base point, with the dialog stepping
-// aside meanwhile: its drawing and slide written, its row and thumbnail added and selected. A
-// name no file may have is refused before anything is asked; a pick cancelled makes nothing.
-TEST_F(GalleryOperationsTest, ANewBlockIsMadeFromPickedEntities) {
+// aside meanwhile: its drawing and slide written, its row and thumbnail added and selected, and
+// then placed with its base point on the placement point. A name no file may have is refused
+// before anything is asked; a pick cancelled makes nothing.
+TEST_F(GalleryOperationsTest, ANewBlockIsMadeFromPickedEntitiesAndPlacedByItsBasePoint) {
   cadtest::add(*db, new AcDbCircle(AcGePoint3d(100, 100, 0), AcGeVector3d::kZAxis, 5));
   cadtest::add(*db, new AcDbLine(AcGePoint3d(95, 100, 0), AcGePoint3d(105, 100, 0)));
   Run({[&](CGalleryManageDlg& d) {
@@ -215,16 +216,36 @@ TEST_F(GalleryOperationsTest, ANewBlockIsMadeFromPickedEntities) {
              << CodePage::ToUtf8(d.GetGrid().GetItemFileName(1).GetString());
          EXPECT_EQ(Text(d, CGalleryManageDlg::IDC_TOTAL), L"2");
          EXPECT_TRUE(Enabled(d, CGalleryManageDlg::IDC_PLACE));
+       },
+       [&](CGalleryManageDlg& d) {
+         Check(d, CGalleryManageDlg::IDC_SCALE_ON_SCREEN, false);
+         Queue(L"10,20\n\n");
+         Press(d, CGalleryManageDlg::IDC_PLACE);
        }});
+  // Placed: the picked base point (the circle's centre) lands on the placement point.
+  const std::vector<AcDbObjectId> refs = References();
+  ASSERT_EQ(refs.size(), 1u);
+  AcDbObjectPointer<AcDbBlockReference> r(refs[0], AcDb::kForRead);
+  EXPECT_NEAR(r->position().x, 10, 1e-9);
+  EXPECT_NEAR(r->position().y, 20, 1e-9);
+  AcDbObjectPointer<AcDbBlockTableRecord> block(r->blockTableRecord(), AcDb::kForRead);
+  EXPECT_EQ(CString(block->name().c_str()), CString(L"KTN$BENCHSET$园林$灌木$花坛"));
+  int circles = 0;
+  for (const auto& id : block->entityIds())
+    if (AcDbObjectPointer<AcDbCircle> c(id, AcDb::kForRead); c.openStatus() == Acad::eOk) {
+      ++circles;
+      const AcGePoint3d at = c->center().transformBy(r->blockTransform());
+      EXPECT_NEAR(at.x, 10, 1e-9);
+      EXPECT_NEAR(at.y, 20, 1e-9);
+    }
+  EXPECT_EQ(circles, 1);
 }
 
 // Re-picking a block replaces its drawing and slide with the entities picked and shows the new
 // thumbnail; a re-pick cancelled leaves the block as it was, with no file of the swap left.
 TEST_F(GalleryOperationsTest, ABlockRePickedTakesTheNewEntitiesAndACancelledOneKeepsTheOld) {
-  for (int i = 0; i < 4; ++i) {
-    const double a[][2] = {{200, 200}, {210, 200}, {210, 210}, {200, 210}};
-    cadtest::add(*db, new AcDbLine(AcGePoint3d(a[i][0], a[i][1], 0), AcGePoint3d(a[(i + 1) % 4][0], a[(i + 1) % 4][1], 0)));
-  }
+  const AcGePoint3d square[] = {{200, 200, 0}, {210, 200, 0}, {210, 210, 0}, {200, 210, 0}};
+  for (int i = 0; i < 4; ++i) cadtest::add(*db, new AcDbLine(square[i], square[(i + 1) % 4]));
   const std::string dwg = gallery("乔木/松.dwg"), sld = gallery("乔木/松.sld");
   Run({[&](CGalleryManageDlg& d) {
          SelectFolder(d, L"乔木");
