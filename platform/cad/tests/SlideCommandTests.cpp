@@ -281,3 +281,31 @@ TEST_F(SlideCommandTest, NamesCancelsAndFailures) {
   EXPECT_TRUE(contains(line.transcript(), L"missing.sld")) << CodePage::ToUtf8(line.transcript());
   EXPECT_TRUE(CadShownSlide::primitives().empty());
 }
+
+// An application's slide names are Windows paths: a drive's slide is written into the folder that
+// stands for the drive and read back from there, never under a file of that name in the working
+// folder.
+TEST_F(SlideCommandTest, ADrivesPathNamesTheSlideInTheDrivesFolder) {
+  addColored(*db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0)), 1);
+  const char* old = getenv("KTN_DRIVE_C");
+  const std::string kept = old ? old : "";
+  setenv("KTN_DRIVE_C", (dir + "/c").c_str(), 1);
+  std::filesystem::create_directories(dir + "/c");
+  CadCommandLine& line = CadHost::instance().commandLine();
+  line.reset();
+  script(L"MSLIDE\nC:\\幻灯片\\图块\n");
+  EXPECT_EQ(line.errorCount(), 1) << "the drive's folder has no such folder yet";
+  std::filesystem::create_directories(dir + "/c/幻灯片");
+  line.reset();
+  script(L"MSLIDE\nC:\\幻灯片\\图块\n");
+  EXPECT_EQ(line.errorCount(), 0) << CodePage::ToUtf8(line.transcript());
+  EXPECT_TRUE(std::filesystem::exists(dir + "/c/幻灯片/图块.sld"));
+  EXPECT_FALSE(std::filesystem::exists("C:\\幻灯片\\图块.sld"));
+  script(L"VSLIDE\nC:\\幻灯片\\图块.sld\n");
+  EXPECT_EQ(line.errorCount(), 0) << CodePage::ToUtf8(line.transcript());
+  EXPECT_FALSE(CadShownSlide::primitives().empty());
+  if (old)
+    setenv("KTN_DRIVE_C", kept.c_str(), 1);
+  else
+    unsetenv("KTN_DRIVE_C");
+}

@@ -3,7 +3,20 @@
 #include "AcDbUtils.h"
 #include "AcGeUtils.h"
 #include "MathUtils.h"
+#include "cad/AcDbBlockTableRecord.h"
+#include "cad/AcDbObjectPointer.h"
 #include "cad/AcGi.h"
+
+namespace {
+
+// The transform that puts the block's base point (its definition's origin) where the given
+// transform puts the origin of the drawing.
+AcGeMatrix3d FromBasePoint(AcDbObjectId blockId, const AcGeMatrix3d& xform) {
+  AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+  if (block.openStatus() != Acad::eOk) return xform;
+  return xform * AcGeMatrix3d::translation(-block->origin().asVector());
+}
+}  // namespace
 
 Acad::ErrorStatus CDrawBlkRefPointMonitor::monitorInputPoint(const AcEdInputPoint& input,
                                                              AcEdInputPointMonitorResult&) {
@@ -12,7 +25,7 @@ Acad::ErrorStatus CDrawBlkRefPointMonitor::monitorInputPoint(const AcEdInputPoin
   const AcGePoint3d& cursor = input.computedPoint();
   if (m_bRotationMode) m_dRotation = AcGeUtils::GetAnticlockwiseAngle(AcGeVector3d(-1, 0, 0), m_ptBase - cursor);
   AcGeUtils::CalcMatrixByParam(m_dRotation, m_bMirrorX, m_bMirrorY, m_ptBase, m_matrix);
-  AcDbBlockReference* ref = AcDbUtils::CreateBlockReference(m_blkTblRcdId, m_matrix);
+  AcDbBlockReference* ref = AcDbUtils::CreateBlockReference(m_blkTblRcdId, FromBasePoint(m_blkTblRcdId, m_matrix));
   if (!ref) return Acad::eInvalidInput;
   if (!m_bRotationMode) {
     // Scale 1 when the cursor is half the block's diagonal away; a block with no extent to

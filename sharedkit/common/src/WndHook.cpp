@@ -6,9 +6,16 @@ namespace {
 
 const wchar_t kOldProcProperty[] = L"WndHock_OldProc";
 
-// Every installed hook by its window. User-interface thread only.
-std::unordered_map<HWND, CWndHook*>& Hooks() {
-  static auto* hooks = new std::unordered_map<HWND, CWndHook*>(17);
+// Every installed hook by its window, while there is one (none left, the table goes, so that
+// nothing of it outlives the library when that is unloaded). User-interface thread only.
+using HookTable = std::unordered_map<HWND, CWndHook*>;
+HookTable*& Table() {
+  static HookTable* hooks = nullptr;
+  return hooks;
+}
+HookTable& Hooks() {
+  HookTable*& hooks = Table();
+  if (!hooks) hooks = new HookTable(17);
   return *hooks;
 }
 
@@ -18,9 +25,15 @@ CWndHook::CWndHook() = default;
 
 CWndHook::~CWndHook() {
   if (!m_hWnd) return;
-  auto it = Hooks().find(m_hWnd);
-  if (it == Hooks().end() || it->second != this) return;
-  Hooks().erase(it);
+  HookTable*& hooks = Table();
+  if (!hooks) return;
+  auto it = hooks->find(m_hWnd);
+  if (it == hooks->end() || it->second != this) return;
+  hooks->erase(it);
+  if (hooks->empty()) {
+    delete hooks;
+    hooks = nullptr;
+  }
   if (::IsWindow(m_hWnd)) {
     if (HANDLE old = ::GetPropW(m_hWnd, kOldProcProperty))
       ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
@@ -30,8 +43,10 @@ CWndHook::~CWndHook() {
 }
 
 CWndHook* CWndHook::FromHandle(HWND hWnd) {
-  auto it = Hooks().find(hWnd);
-  return it == Hooks().end() ? nullptr : it->second;
+  const HookTable* hooks = Table();
+  if (!hooks) return nullptr;
+  auto it = hooks->find(hWnd);
+  return it == hooks->end() ? nullptr : it->second;
 }
 
 BOOL CWndHook::Install(HWND hWnd) {

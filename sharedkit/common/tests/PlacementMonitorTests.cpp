@@ -66,12 +66,18 @@ TEST_F(PlacementMonitorTest, TableMonitorShowsTheGridBetweenTheFirstCornerAndThe
   EXPECT_TRUE(ms->entityIds().empty());
 }
 
-// The block's preview follows the cursor: scale 1 when the cursor is half the block's diagonal
-// from the base point, 0.001 at the base point, 1 for a block without extent; in rotation mode
-// the block turns to the cursor and keeps the scale it was given.
+// The block's preview follows the cursor with the block's own base point on the picked one: scale
+// 1 when the cursor is half the block's diagonal from the base point, 0.001 at the base point, 1
+// for a block without extent; in rotation mode the block turns to the cursor and keeps the scale
+// it was given.
 TEST_F(PlacementMonitorTest, BlockMonitorScalesAndTurnsTheReferenceByTheCursor) {
   AcDbObjectId box = makeBox(L"箱", 6, 8);  // diagonal 10
   AcDbObjectId dot = makeBlock(L"点", {new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0))});
+  // The same box with its base point in its middle.
+  AcDbObjectId centred = cadtest::makeBlock(*db, L"中箱",
+                                            {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(6, 8, 0)),
+                                             new AcDbLine(AcGePoint3d(6, 0, 0), AcGePoint3d(0, 8, 0))},
+                                            AcGePoint3d(3, 4, 0));
   struct Case {
     const char* name;
     AcDbObjectId block;
@@ -85,6 +91,7 @@ TEST_F(PlacementMonitorTest, BlockMonitorScalesAndTurnsTheReferenceByTheCursor) 
       {"at the base point", box, false, false, {100, 0, 0}, 0.001, 0, L"100,0 100.006,0.008"},
       {"mirrored in ZX", box, false, true, {105, 0, 0}, 1, 0, L"100,-8 106,0"},
       {"no extent to measure", dot, false, false, {150, 0, 0}, 1, 0, L"101,1 101,1"},
+      {"its base point on the base point", centred, false, false, {105, 0, 0}, 1, 0, L"97,-4 103,4"},
       {"turned to the cursor above", box, true, false, {100, 5, 0}, 0.5, M_PI / 2, L"96,0 100,3"},
       {"turned to the cursor left", box, true, false, {90, 0, 0}, 0.5, M_PI, L"97,-4 100,0"},
   };

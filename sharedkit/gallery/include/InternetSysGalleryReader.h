@@ -6,7 +6,7 @@
 // GalleryNames::IsSafeRelativePath) are left out as the file is read.
 //
 // Load states: -1 never loaded, 3 no address or the download failed, 5 loading, 6 the file
-// does not load as XML, 7 loaded (final: a loaded reader is not loaded again).
+// does not load as XML, 7 loaded (a loaded reader is not loaded again until it is unloaded).
 #pragma once
 
 #include <win/CriticalSection.h>
@@ -62,6 +62,10 @@ class AFX_EXT_CLASS CInternetSysGalleryReader : public CSafeSingleton<CInternetS
   // (WebSite + RemoteSysFileName, LocalSysFileName) on every load. A change resets the refresh.
   void SetSource(LPCTSTR lpszUrl, LPCTSTR lpszLocalName);
   int GetLoadState() const;
+  // Forgets what was read: the state is back to never loaded and the next load fetches the
+  // information file again. A load running on another thread is waited for first; a fetch that
+  // outlived its time limit stays known, so the next load does not start a second one.
+  void Unload();
   // How long the host's main thread waits for the information file or an item's download (15 s
   // unless set).
   static void SetDownloadTimeLimit(DWORD dwMilliseconds);

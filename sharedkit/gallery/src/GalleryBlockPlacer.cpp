@@ -1,6 +1,7 @@
 #include "GalleryBlockPlacer.h"
 
 #include "cad/AcDbBlockReference.h"
+#include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbObjectPointer.h"
 #include "cad/AcEd.h"
 
@@ -18,6 +19,14 @@ const double kPi = 3.14159265358979323846;
 
 // The placement prompts take 2D points and refuse negative numbers (acedInitGet).
 const int kPointInputControl = 68;
+
+// The transform that puts the block's base point (its definition's origin) where the given
+// transform puts the origin of the drawing.
+AcGeMatrix3d FromBasePoint(AcDbObjectId blockId, const AcGeMatrix3d& xform) {
+  AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+  if (block.openStatus() != Acad::eOk) return xform;
+  return xform * AcGeMatrix3d::translation(-block->origin().asVector());
+}
 
 }  // namespace
 
@@ -104,7 +113,7 @@ bool CGalleryBlockPlacer::PlaceOnce(LPCTSTR lpszItem, const double (&point)[3], 
   AcGeMatrix3d xform;
   AcGeUtils::CalcMatrixByParam(rotation, settings.bMirrorX, settings.bMirrorY, base, xform);
   AcDbObjectId refId;
-  if (!m_reader.InsertBlockReference(lpszItem, xform, nullptr, &refId)) return false;
+  if (!m_reader.InsertBlockReference(lpszItem, FromBasePoint(blockId, xform), nullptr, &refId)) return false;
   AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForWrite);
   if (ref.openStatus() == Acad::eOk) {
     const AcGeVector3d s = ref->scaleFactors();

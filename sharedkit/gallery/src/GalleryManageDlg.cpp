@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AcUiUtils.h"
+#include "AskBarHtmlView.h"
 #include "AsyncDownloadGalleryManager.h"
 #include "AutoResbuf.h"
 #include "FileUtils.h"
@@ -21,7 +22,6 @@
 #include "GalleryObserverPoster.h"
 #include "GridCtrlEx.h"
 #include "MfcUtilsControls.h"
-#include "SharedkitCommands.h"
 #include "SharedkitGalleryModule.h"
 #include "SharedkitUtils.h"
 #include "StringUtils.h"
@@ -526,7 +526,10 @@ LRESULT CGalleryManageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     case WM_NCLBUTTONDOWN:
       if (wParam == kHitHelp) {
-        SharedkitUtils::ShowAskBarDlgAndGotoURL(SharedkitCommands::GetProductWebSite() + _T("ask/"));
+        // The question window on its own site's question page, the only site it trusts; none
+        // set, none opened.
+        const CString url = CAskBarHtmlView::GetAskHomeURL();
+        if (!url.IsEmpty()) SharedkitUtils::ShowAskBarDlgAndGotoURL(url);
         return 0;
       }
       break;

@@ -160,6 +160,21 @@ int CInternetSysGalleryReader::GetLoadState() const {
   return m_nLoadState;
 }
 
+void CInternetSysGalleryReader::Unload() {
+  for (;;) {
+    {
+      CSingleLock lock(&m_lock, TRUE);
+      if (m_nLoadState != kLoading) {
+        m_galleries.clear();
+        m_nLoadState = kNeverLoaded;
+        m_nRefreshMinute = -1;
+        return;
+      }
+    }
+    Sleep(100);
+  }
+}
+
 bool CInternetSysGalleryReader::IsTimeToRefresh() {
   int minute = (int)((GetTickCount() % 3600000) / 60000);
   if (m_nRefreshMinute == -1 || minute - m_nRefreshMinute > 6000) {

@@ -1,9 +1,17 @@
 // The gallery manager driven by messages inside the host: the tree, the list and the grid with
 // their statistics and buttons, rows counted with the grid's own column count, placement with
 // scripted points (undo back, scale and angle fixed or given on screen, a mirrored reference's
-// factors), the settings a second dialog starts from, and the folder and block operations.
-#include <cmath>
+// factors), the settings a second dialog starts from, the folder and block operations, and the
+// caption's help button.
+#include <FakeBrowser.h>
+#include <ui/WinHelp.h>
+#include <web/Browser.h>
 
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "AskBarDlg.h"
 #include "GalleryDialogFixture.h"
 #include "MessageBoxExpectations.h"
 
@@ -260,4 +268,66 @@ TEST_F(GalleryManageDlgTest, TheScaleOnScreenFollowsTheMouseUntilThePick) {
   EXPECT_NEAR(std::fabs(r->scaleFactors().y), 2, 1e-6);
   // Mirrored about one axis: in the plan the block is seen from below.
   EXPECT_NEAR(r->normal().z, -1, 1e-9);
+}
+
+// The caption's help button opens the question window on its site's question page, and the
+// dialog stays; other presses in the caption open nothing; without a question site set, the
+// button opens nothing either.
+TEST_F(GalleryManageDlgTest, TheCaptionsHelpButtonOpensTheQuestionWindow) {
+  using ktn::web::testing::FakeBrowser;
+  const wchar_t* const kHome = L"http://ask.suite.test/ask.html";
+  FakeBrowser* browser = nullptr;
+  ktn::web::SetBrowserMaker([&] {
+    auto made = std::make_unique<FakeBrowser>();
+    browser = made.get();
+    made->ServePage(kHome, [](ktn::web::testing::FakeDocument& d) { d.Title(L"问吧"); });
+    return std::unique_ptr<ktn::web::Browser>(std::move(made));
+  });
+  struct Restore {
+    ~Restore() {
+      CAskBarDlg::DestroyAskBarDlg();
+      ktn::web::SetBrowserMaker(nullptr);
+    }
+  } restore;
+  // The middle of the caption's button of a hit-test code, along the caption's middle line.
+  auto button = [](CGalleryManageDlg& d, LRESULT code) {
+    CRect window, client;
+    d.GetWindowRect(&window);
+    d.GetClientRect(&client);
+    d.ClientToScreen(&client);
+    const int y = (window.top + client.top) / 2;
+    int first = -1, last = -1;
+    for (int x = window.left; x < window.right; ++x)
+      if (d.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == code) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return first < 0 ? CPoint(-1, -1) : CPoint((first + last) / 2, y);
+  };
+  Run({[&](CGalleryManageDlg& d) {
+    // No question site: nothing opens.
+    const CPoint help = button(d, HTHELP);
+    ASSERT_GE(help.x, 0) << "the dialog's caption has a help button";
+    ktn::ui::Click(help);
+    ktn::ui::PumpMessages();
+    EXPECT_FALSE(CAskBarDlg::IsAskBarDlgCreated());
+
+    std::ofstream(root + "/c/Kestran/sys/ProductReg.ini", std::ios::binary)
+        << "[AskBar]\r\nWebSite=http://ask.suite.test/\r\n";
+    // A press on the caption itself opens nothing.
+    CRect window;
+    d.GetWindowRect(&window);
+    ktn::ui::Click(CPoint(window.left + 60, help.y));
+    ktn::ui::PumpMessages();
+    EXPECT_FALSE(CAskBarDlg::IsAskBarDlgCreated());
+    EXPECT_TRUE(d.IsWindowVisible());
+
+    ktn::ui::Click(help);
+    ktn::ui::PumpMessages();
+    ASSERT_TRUE(CAskBarDlg::IsAskBarDlgCreated());
+    EXPECT_TRUE(CAskBarDlg::GetAskBarDlg()->IsWindowVisible());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->Navigations(), std::vector<std::wstring>{kHome});
+    EXPECT_TRUE(d.IsWindowVisible()) << "the gallery stays";
+  }});
 }

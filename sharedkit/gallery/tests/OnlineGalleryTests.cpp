@@ -1,7 +1,7 @@
 // The online galleries against the local product web service: the information file's load
-// states, the folder and item lists derived from item names, hostile names left out, item
-// downloads that leave no half item behind, a slow server on the main thread, and the slide
-// download managers' batches, keys and notifications.
+// states, a reader unloaded and loaded again, the folder and item lists derived from item names,
+// hostile names left out, item downloads that leave no half item behind, a slow server on the
+// main thread, and the slide download managers' batches, keys and notifications.
 #include <gtest/gtest.h>
 
 #include <win/Clock.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "AsyncDownloadGalleryManager.h"
 #include "GalleryNames.h"
@@ -102,6 +103,47 @@ TEST_F(OnlineGalleryTest, LoadStatesFollowWhatTheServerGives) {
   EXPECT_FALSE(again.LoadGalleryInfo(nullptr, true));
   EXPECT_EQ(again.GetLoadState(), CInternetSysGalleryReader::kDownloadFailed);
   EXPECT_TRUE(again.LoadGalleryInfo(nullptr, true));
+}
+
+// An unloaded reader reads the information file again, a new one if the server has it; an unload
+// while another thread loads waits for that load and then forgets it.
+TEST_F(OnlineGalleryTest, AnUnloadedReaderLoadsAgain) {
+  publish("园林", {{"乔木\\\\银杏", "a"}});
+  CInternetSysGalleryReader reader;
+  reader.SetSource(url("/GallerySys.xml"), L"GallerySys.xml");
+  ASSERT_TRUE(reader.LoadGalleryInfo(nullptr, false));
+  const int asked = service->CountRequests("/GallerySys.xml");
+  reader.Unload();
+  EXPECT_EQ(reader.GetLoadState(), CInternetSysGalleryReader::kNeverLoaded);
+  CStringArray galleries;
+  EXPECT_EQ(reader.GetGalleryNames(galleries), 0);
+  publish("市政", {{"井\\\\井盖", "b"}});
+  ASSERT_TRUE(reader.LoadGalleryInfo(nullptr, false));
+  EXPECT_EQ(service->CountRequests("/GallerySys.xml"), asked + 1);
+  reader.GetGalleryNames(galleries);
+  EXPECT_EQ(texts(galleries), (std::vector<std::wstring>{L"市政"}));
+
+  // Unloaded while another thread's load waits for the server.
+  reader.Unload();
+  service->SetFault("/GallerySys.xml", {ktn::Fault::StallAt, 10, 1});
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] { loaded = reader.LoadGalleryInfo(nullptr, true); });
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       reader.GetLoadState() != CInternetSysGalleryReader::kLoading && std::chrono::steady_clock::now() < end;)
+    std::this_thread::yield();
+  EXPECT_EQ(reader.GetLoadState(), CInternetSysGalleryReader::kLoading);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service->ReleaseStalls();
+  });
+  reader.Unload();
+  EXPECT_EQ(reader.GetLoadState(), CInternetSysGalleryReader::kNeverLoaded) << "the load ended before it was forgotten";
+  EXPECT_EQ(reader.GetGalleryNames(galleries), 0);
+  loader.join();
+  releaser.join();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(reader.GetLoadState(), CInternetSysGalleryReader::kNeverLoaded) << "nothing of that load is left";
+  EXPECT_EQ(reader.GetGalleryNames(galleries), 0);
 }
 
 TEST_F(OnlineGalleryTest, FoldersAndItemsComeFromTheItemNames) {

@@ -3,9 +3,9 @@
 // reaching the thumbnails only on the dialog's thread, none reaching a closed dialog, and a
 // dialog closed while notifications keep coming.
 //
-// The online readers and the download managers are the process's own, and a reader once loaded
-// keeps what it read: these tests load the system reader for good, so they are registered after
-// the readers' own tests (file order), and skip when another test loaded it first.
+// The online readers and the download managers are the process's own: each test unloads the
+// system reader before it loads it from its own service, and again when it ends, so that what
+// another test of the process read never stands in for its gallery.
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -15,6 +15,7 @@
 #include "GalleryDialogFixture.h"
 #include "GalleryNames.h"
 #include "InternetGalleryReader.h"
+#include "InternetSysGalleryReader.h"
 #include "MessageBoxExpectations.h"
 #include "WebService.h"
 
@@ -44,19 +45,18 @@ class OnlineManagerDialogTest : public GalleryDialogTest {
     std::ofstream(root + "/c/Kestran/sys/ProductReg.ini")
         << "[GalleryDownLoad]\r\nWebSite=" << service->Url(std::string("/")) << "\r\nRemoteSysFileName=GallerySys.xml\r\n"
         << "LocalSysFileName=GallerySys.xml\r\n";
+    CInternetSysGalleryReader::GetSingleton().Unload();
     TCHAR error[260] = L"";
     ASSERT_TRUE(GetInternetGalleryReader(true)->LoadGalleryInfo(error, true)) << CodePage::ToUtf8(error);
-    // A reader once loaded keeps what it read: when another test of this process loaded it
-    // first, these tests cannot have their gallery (run on their own, as ctest runs them).
     CStringArray galleries;
     GetInternetGalleryReader(true)->GetGalleryNames(galleries);
-    bool ours = false;
-    for (int i = 0; i < galleries.GetSize(); ++i) ours = ours || galleries[i] == kSpecialty;
-    if (!ours) GTEST_SKIP() << "the system gallery reader was loaded by another test of this process";
+    ASSERT_EQ(galleries.GetSize(), 1);
+    ASSERT_TRUE(galleries[0] == kSpecialty);
   }
   void TearDown() override {
     // Slide downloads the dialog started finish before the service goes.
     GetAsyncDownloadGalleryManager(true)->WaitForThreads(30000);
+    CInternetSysGalleryReader::GetSingleton().Unload();
     service->Stop();
     GalleryDialogTest::TearDown();
   }

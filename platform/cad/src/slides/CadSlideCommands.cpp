@@ -10,6 +10,7 @@
 #include "cad/CadSlideFile.h"
 #include "cad/CadView.h"
 #include <win/CodePage.h>
+#include <win/Paths.h>
 
 namespace {
 std::filesystem::path pathOf(const std::wstring& file) { return std::filesystem::path(CodePage::ToUtf8(file)); }
@@ -31,7 +32,7 @@ int CadSlideCommands::askFile(const std::wstring& prompt, std::wstring& file) {
   file = a.kind == CadAnswer::Text ? a.text : L"";
   if (file.empty()) file = dflt;
   if (file.empty()) return RTNONE;
-  if (!pathOf(file).has_extension()) file += L".sld";
+  if (!std::filesystem::path(ktn::paths::Native(file)).has_extension()) file += L".sld";
   return RTNORM;
 }
 

@@ -1,6 +1,6 @@
 #include "cad/CadSlideFile.h"
 
-#include <win/CodePage.h>
+#include <win/Paths.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,9 @@ void putWord(std::string& out, int v) {
 bool fitsByte(int d) { return d >= -128 && d <= 127; }
 int clampDot(int v) { return std::clamp(v, 0, CadSlideFile::kMaxDot); }
 
-std::filesystem::path pathOf(const std::wstring& file) { return std::filesystem::path(CodePage::ToUtf8(file)); }
+// The file of a slide's name: a path of the applications ("C:\...") where the stand-in keeps
+// it, any other path as it stands.
+std::filesystem::path pathOf(const std::wstring& file) { return std::filesystem::path(ktn::paths::Native(file)); }
 }  // namespace
 
 CadSlideFile::CadSlideFile(int width, int height)
