@@ -51,6 +51,7 @@ function(ktn_program_help_tests)
       tools/bench/same-dxf tools/demo/quantity-table
       tools/floorplan/make-floor-plan tools/kitpack/make-kitpack-samples.py tools/skins/make-sample-skins.py
       tools/gallery/make-sample-gallery.py
+      tools/icons/make-icons.py
       platform/ui/testing/ibus-pinyin.sh .ci/run)
   foreach(s ${scripts})
     add_test(NAME ProgramHelp.${s} COMMAND ${check} ${PROJECT_SOURCE_DIR}/${s} --help -h)

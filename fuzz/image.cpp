@@ -1,6 +1,7 @@
 // The image decoders (BMP, ICO/CUR, PNG, JPEG): the input is decoded into a
 // GDI bitmap and into a GDI+ bitmap from memory; the size and depth a BMP
-// header declares also go to CreateBitmap.
+// header declares also go to CreateBitmap; as a module's icon it is loaded at
+// sizes that choose among an icon file's pictures.
 #include "FuzzSupport.h"
 
 #include <ui/GdiPlusImage.h>
@@ -35,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HBITMAP composed = nullptr;
     if (picture.GetHBITMAP(Gdiplus::Color(255, 255, 255), &composed) == Gdiplus::Ok) DeleteObject(composed);
   }
+
+  // As a module's icon resource, loaded at sizes (each picks a picture of an icon file).
+  static const HINSTANCE module = reinterpret_cast<HINSTANCE>(0x5EED);
+  const ktn::ui::ModuleResources resources{{}, {}, {}, {{1, data, size}}, {}, {}};
+  ktn::ui::RegisterModuleResources(module, &resources);
+  for (int side : {16, 24, 48})
+    if (HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0))
+      DestroyIcon(static_cast<HICON>(icon));
+  ktn::ui::UnregisterModuleResources(module);
 
   // The BITMAPINFOHEADER of a BMP file: width, height, planes, bits per pixel.
   // A bitmap as large as a picture may declare is made in full; larger ones

@@ -1,7 +1,10 @@
 #pragma once
 
 // The ids of the client's resources (resources/*.rc).
+#define IDR_MAINFRAME 128
 #define IDD_CHILD 133
+#define IDD_MAINPAGE1 133
+#define IDI_TRAY 135
 #define IDD_CFG_UIINFO 156
 #define IDD_CONFIG 158
 #define IDD_ABOUTBOX 159

@@ -23,6 +23,7 @@
 #include <ui/WinApp.h>
 
 #include <TestFiles.h>
+#include <win/Module.h>
 #include <TestPaths.h>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,71 @@ TEST_F(MainFrameTest, TheTrayIconComesBackAndAFailedAddLeavesTheWindowReachable)
   // The stand-in shell sees this test's locals: it goes before they do.
   m_frame.DestroyWindow();
   CSystemTray::SetShellForTest(nullptr);
+}
+
+// A picture of an icon: its size and a few of its pixels, drawn on black.
+std::vector<COLORREF> IconPixels(HICON icon) {
+  SIZE size{};
+  if (!::GetIconSize(icon, &size)) return {};
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  ::DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  std::vector<COLORREF> out{static_cast<COLORREF>(size.cx), static_cast<COLORREF>(size.cy)};
+  for (int y = 0; y < size.cy; y += 3)
+    for (int x = 0; x < size.cx; x += 3) out.push_back(::GetPixel(dc, x, y));
+  ::SelectObject(dc, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(dc);
+  return out;
+}
+
+TEST_F(MainFrameTest, TheWindowCarriesIcon128AndTheTrayIcon135) {
+  Create();
+  auto icon = [&](WPARAM which) { return reinterpret_cast<HICON>(Send(WM_GETICON, which)); };
+  const HINSTANCE client = ktn::ModuleOfAddress(reinterpret_cast<const void*>(&CDlgMainFrame::BroadcastSkinChanged));
+  auto resource = [&](UINT id, int size) {
+    HICON h = static_cast<HICON>(::LoadImageW(client, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+    std::vector<COLORREF> p = IconPixels(h);
+    ::DestroyIcon(h);
+    return p;
+  };
+  EXPECT_EQ(IconPixels(icon(ICON_BIG)), resource(IDR_MAINFRAME, 32));
+  EXPECT_EQ(IconPixels(icon(ICON_SMALL)), resource(IDR_MAINFRAME, 16));
+  std::optional<ktn::ui::TrayIcon> ours;
+  for (const ktn::ui::TrayIcon& i : ktn::ui::TrayIcons())
+    if (i.hwnd == m_frame.GetSafeHwnd()) ours = i;
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(IconPixels(ours->icon), resource(IDI_TRAY, 16));
+  EXPECT_NE(resource(IDI_TRAY, 16), resource(IDR_MAINFRAME, 16)) << "two pictures";
+  EXPECT_FALSE(m_frame.Tray().SetIcon(static_cast<UINT>(999))) << "an icon the client does not have";
+}
+
+// A balloon over the tray icon: shown by the tray with its title, text and sign, the texts cut to
+// their fields; refused for an empty text and while the icon is not in the tray.
+TEST_F(MainFrameTest, TheTrayIconShowsABalloon) {
+  Create();
+  auto ours = [&] {
+    for (const ktn::ui::TrayIcon& i : ktn::ui::TrayIcons())
+      if (i.hwnd == m_frame.GetSafeHwnd()) return std::optional<ktn::ui::TrayIcon>(i);
+    return std::optional<ktn::ui::TrayIcon>();
+  };
+  const std::wstring text(300, L'新'), title(80, L'包');
+  ASSERT_TRUE(m_frame.Tray().ShowBalloon(text.c_str(), title.c_str(), NIIF_WARNING));
+  ASSERT_TRUE(ours());
+  EXPECT_EQ(ours()->balloonText, text.substr(0, 255));
+  EXPECT_EQ(ours()->balloonTitle, title.substr(0, 63));
+  EXPECT_EQ(ours()->balloonFlags, static_cast<DWORD>(NIIF_WARNING));
+  EXPECT_NE(ktn::ui::TrayBalloonWindow(), nullptr);
+  EXPECT_EQ(ours()->tip, L"Kestran 客户端") << "the tip stays";
+  EXPECT_FALSE(m_frame.Tray().ShowBalloon(L"", L"空"));
+  EXPECT_FALSE(m_frame.Tray().ShowBalloon(nullptr, L"空"));
+
+  // The balloon goes with the icon; a hidden icon shows none.
+  m_frame.Tray().RemoveIcon();
+  EXPECT_EQ(ktn::ui::TrayBalloonWindow(), nullptr);
+  EXPECT_FALSE(m_frame.Tray().ShowBalloon(L"有新的工具包", L"提示"));
+  EXPECT_EQ(ktn::ui::TrayBalloonWindow(), nullptr);
 }
 
 TEST_F(MainFrameTest, ATipIsCutTo127Characters) {

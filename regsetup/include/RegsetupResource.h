@@ -1,5 +1,8 @@
 #pragma once
 // The ids of the registration program's resources.
+#define IDM_ABOUTBOX 0x0010
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
 #define IDD_REGSETUP_DIALOG 102
 #define IDR_MAINFRAME 128
 #define IDC_PRODUCT_LIST 1000

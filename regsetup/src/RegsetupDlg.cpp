@@ -1,18 +1,23 @@
 #include "RegsetupDlg.h"
 
+#include <ui/Menu.h>
 #include <ui/Resources.h>
 #include <win/MessageBox.h>
 #include <win/Module.h>
 
+#include "AboutDlg.h"
 #include "RegsetupResource.h"
 
 // The table made from the resources folder by the build.
 const ktn::ui::ModuleResources& RegsetupResourceTable();
 
+HINSTANCE CRegsetupDlg::ResourceModule() {
+  return ktn::ModuleOfAddress(reinterpret_cast<const void*>(&RegsetupResourceTable));
+}
+
 void CRegsetupDlg::RegisterResources() {
   static const bool registered = [] {
-    ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&RegsetupResourceTable)),
-                                     &RegsetupResourceTable());
+    ktn::ui::RegisterModuleResources(ResourceModule(), &RegsetupResourceTable());
     return true;
   }();
   (void)registered;
@@ -25,6 +30,21 @@ CRegsetupDlg::CRegsetupDlg(CHostRegistration& registration, CWnd* parent)
 
 BOOL CRegsetupDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The about box's item on the system menu, when its text is there.
+  CString about;
+  if (about.LoadString(IDS_ABOUTBOX) && !about.IsEmpty())
+    if (CMenu* system = GetSystemMenu(FALSE)) {
+      system->AppendMenu(MF_SEPARATOR);
+      system->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+    }
+  // The program's icon, big and small, each from the picture of its size.
+  m_hIcon = static_cast<HICON>(
+      ::LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  m_hSmallIcon = static_cast<HICON>(::LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                 LR_SHARED));
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hSmallIcon, FALSE);
   m_list.SubclassDlgItem(IDC_PRODUCT_LIST, this);
   m_list.SetCheckStyle(BS_AUTOCHECKBOX);
   m_registration.EnumHostProducts(m_products);
@@ -56,6 +76,18 @@ BOOL CRegsetupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     default: return CDialog::OnCommand(wParam, lParam);
   }
 }
+
+void CRegsetupDlg::OnSysCommand(UINT id, LPARAM lParam) {
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about(this);
+    about.DoModal();
+    return;
+  }
+  CDialog::OnSysCommand(id, lParam);
+}
+
+// Dragged while minimised, the dialog shows its icon.
+HCURSOR CRegsetupDlg::OnQueryDragIcon() { return m_hIcon; }
 
 void CRegsetupDlg::OnOK() {
   m_succeeded = true;

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include <ui/Modal.h>
+#include <ui/Resources.h>
+#include <ui/WinMenu.h>
 
 #include "CadHostRun.h"
 #include "HostRegistration.h"
@@ -82,6 +84,56 @@ TEST_F(RegsetupDlgTest, AWriteThatFailsIsShownAndReported) {
   ktntest::ScopedMessageBoxExpectation box(L"没有写入注册表");
   EXPECT_FALSE(runDialog(reg, {IDC_CHECK_ALL}));
   EXPECT_EQ(box.Count(), 1);
+}
+
+// The system menu's last item opens the about box, by the command and through the menu; the dialog
+// and the about box carry the program's icon.
+TEST_F(RegsetupDlgTest, TheSystemMenuItemOpensTheAboutBoxWithTheProgramsIcon) {
+  CHostRegistration reg(L"D:\\Kestran\\");
+  CRegsetupDlg dialog(reg);
+  std::vector<std::wstring> seen;  // what each modal window showed: its caption and its texts
+  int aboutIcons = 0;
+  SIZE big{}, small{};
+  int step = 0;
+  ktn::ui::SetModalResponder([&](HWND h) {
+    wchar_t text[128] = {};
+    ::GetWindowTextW(h, text, 128);
+    if (h != dialog.GetSafeHwnd()) {  // the about box
+      seen.push_back(text);
+      for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        ::GetWindowTextW(c, text, 128);
+        if (std::wstring(text).find(L"1.0") != std::wstring::npos) seen.push_back(text);
+        if (::SendMessageW(c, STM_GETICON, 0, 0)) ++aboutIcons;
+      }
+      ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return true;
+    }
+    if (step++ == 0) {
+      HMENU system = ::GetSystemMenu(h, FALSE);
+      const int n = ::GetMenuItemCount(system);
+      EXPECT_EQ(::GetMenuItemID(system, n - 1), 16u);
+      EXPECT_NE(::GetMenuState(system, n - 2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+      ::GetMenuStringW(system, 16, text, 128, MF_BYCOMMAND);
+      seen.push_back(text);
+      ::GetIconSize(reinterpret_cast<HICON>(::SendMessageW(h, WM_GETICON, ICON_BIG, 0)), &big);
+      ::GetIconSize(reinterpret_cast<HICON>(::SendMessageW(h, WM_GETICON, ICON_SMALL, 0)), &small);
+      ::SendMessageW(h, WM_SYSCOMMAND, 16, 0);
+      // Alt+Space and the item chosen from the menu
+      ktn::ui::SetMenuResponder([](HMENU, POINT) { return 16u; });
+      ::SendMessageW(h, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+      ktn::ui::SetMenuResponder(nullptr);
+      return true;  // the posted command comes next
+    }
+    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"关于 Regsetup(&A)...", L"关于 Regsetup", L"Regsetup 1.0 版", L"关于 Regsetup",
+                                             L"Regsetup 1.0 版"}));
+  EXPECT_EQ(aboutIcons, 2);
+  EXPECT_EQ(big.cx, 32);
+  EXPECT_EQ(small.cx, 16);
+  EXPECT_EQ(::GetSystemMenu(dialog.GetSafeHwnd(), FALSE), nullptr) << "gone with the dialog";
 }
 
 // The program in an install folder of its own: the folder it stands in is the install folder.

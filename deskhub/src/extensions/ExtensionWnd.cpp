@@ -12,6 +12,9 @@ UINT g_nextPageId = 5001;
 CExtensionWnd::CExtensionWnd(CWnd* page, LPCWSTR name, LPCWSTR iconFile)
     : m_pPage(page), m_strName(name), m_strIconFile(iconFile) {}
 
+CExtensionWnd::CExtensionWnd(CDialog* page, UINT templateId, LPCWSTR name, LPCWSTR iconFile)
+    : m_pPage(page), m_strName(name), m_strIconFile(iconFile), m_nTemplateId(templateId) {}
+
 CExtensionWnd::CExtensionWnd(LPCWSTR name, LPCWSTR iconFile, LPCWSTR programFile)
     : m_strName(name), m_strIconFile(iconFile), m_strProgramFile(programFile) {}
 
@@ -22,8 +25,15 @@ bool CExtensionWnd::IsLive() { return m_pPage && ::IsWindow(m_pPage->GetSafeHwnd
 BOOL CExtensionWnd::Create(HWND parent, const SIZE* size) {
   if (!m_pPage) return FALSE;
   CRect rect(0, 0, size ? size->cx : 0, size ? size->cy : 0);
-  if (!m_pPage->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent), g_nextPageId++))
+  if (m_nTemplateId) {
+    // a child dialog from its template, placed and sized as the page area asks
+    if (!static_cast<CDialog*>(m_pPage)->Create(m_nTemplateId, CWnd::FromHandle(parent))) return FALSE;
+    m_pPage->SetDlgCtrlID(static_cast<int>(g_nextPageId++));
+    m_pPage->MoveWindow(&rect, FALSE);
+  } else if (!m_pPage->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, CWnd::FromHandle(parent),
+                              g_nextPageId++)) {
     return FALSE;
+  }
   m_pPage->ShowWindow(SW_HIDE);
   m_pPage->UpdateWindow();
   return TRUE;

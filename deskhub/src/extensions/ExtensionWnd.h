@@ -2,6 +2,7 @@
 
 #include <IUIExtensionWindow.h>
 
+#include <ui/Dialog.h>
 #include <ui/Wnd.h>
 
 // The client's own page window object: a page window it creates on demand, or
@@ -10,6 +11,8 @@ class CExtensionWnd : public IUIExtensionWindow {
  public:
   // A page of a plain child window (owned).
   CExtensionWnd(CWnd* page, LPCWSTR name, LPCWSTR iconFile);
+  // A page of a child dialog on its template (owned).
+  CExtensionWnd(CDialog* page, UINT templateId, LPCWSTR name, LPCWSTR iconFile);
   // A window-less item that starts the program of that file name from the
   // program's folder.
   CExtensionWnd(LPCWSTR name, LPCWSTR iconFile, LPCWSTR programFile);
@@ -33,5 +36,6 @@ class CExtensionWnd : public IUIExtensionWindow {
   CWnd* m_pPage = nullptr;
   CString m_strName;
   CString m_strIconFile;
+  UINT m_nTemplateId = 0;  // 0: the page is a plain child window
   CString m_strProgramFile;
 };

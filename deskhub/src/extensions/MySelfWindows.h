@@ -2,9 +2,11 @@
 
 #include <IUIExtension.h>
 
-// The client's built-in pages: an empty page and the new-features item that
+#include "DeskhubApi.h"
+
+// The client's built-in pages: the blank page (CDlgMainPage1) and the new-features item that
 // starts the preview program.
-class CMySelfWindows : public IUIExtension {
+class DESKHUB_API CMySelfWindows : public IUIExtension {
  public:
   void Release() override;
   int GetWindowCount() override;

@@ -10,6 +10,7 @@
 #include "messages/MsgMananger.h"
 #include "messages/PreviewMissingMessage.h"
 #include "system/ProgramLauncher.h"
+#include "DeskhubResource.h"
 #include "tray/ClientIcon.h"
 #include "tray/DlgTrayMenu.h"
 
@@ -48,10 +49,12 @@ int CDlgMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // The tray icon: when the tray is missing or refuses it, the client goes on
   // with its window and the icon comes when a tray starts.
   m_tray.Create(this, m_strSoftName);
-  m_tray.SetIcon(ClientIcon::Create(16));
-  HICON big = ClientIcon::Create(32);
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ClientIcon::Create(16)));
+  m_tray.SetIcon(static_cast<UINT>(IDI_TRAY));
+  // The window's icon 128, big and small, each from the picture of its size.
+  m_hIcon = ClientIcon::LoadShared(IDR_MAINFRAME, ::GetSystemMetrics(SM_CXICON));
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(WM_SETICON, ICON_SMALL,
+              reinterpret_cast<LPARAM>(ClientIcon::LoadShared(IDR_MAINFRAME, ::GetSystemMetrics(SM_CXSMICON))));
 
   m_caption.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kCaptionId);
   m_header.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kHeaderId);

@@ -119,6 +119,7 @@ class DESKHUB_API CDlgMainFrame : public CWnd {
   CDlgHeader m_header;
   CDlgStatus m_status;
   CDlgChild m_pageArea;
+  HICON m_hIcon = nullptr;  // the window's big icon (shared)
   CSystemTray m_tray;
   int m_nCurPage = -1;
   CString m_strPageList;

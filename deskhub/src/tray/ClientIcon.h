@@ -4,11 +4,13 @@
 
 #include <ui/WinUser.h>
 
-// The client's icon, drawn until the icon resources come with the skinned
-// windows: a blue square with a white bar. The caller owns it.
+// The client's icons from its resources (the window's 128, the notification
+// area's 135), each at the size asked for.
 namespace ClientIcon {
 
-constexpr COLORREF kColour = RGB(0x1E, 0x6F, 0xC8);
-DESKHUB_API HICON Create(int size = 16);
+// A shared icon: the same handle every time, never destroyed.
+DESKHUB_API HICON LoadShared(UINT id, int size);
+// A new icon the caller owns and destroys; null when the client has no such icon.
+DESKHUB_API HICON Load(UINT id, int size);
 
 }  // namespace ClientIcon

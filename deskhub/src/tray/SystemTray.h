@@ -3,6 +3,7 @@
 #include "DeskhubApi.h"
 
 #include <ui/TrayIcon.h>
+#include <ui/WinUser.h>
 #include <ui/Wnd.h>
 
 #include <functional>
@@ -26,6 +27,13 @@ class DESKHUB_API CSystemTray : public CWnd {
   BOOL Create(CWnd* target, LPCWSTR tip);
   // The icon (owned from now on; the previous one is destroyed).
   BOOL SetIcon(HICON icon);
+  // The client's icon resource of that id, at the notification area's size.
+  BOOL SetIcon(UINT resourceId);
+  // A balloon over the icon (NIF_INFO): the text (up to 255 characters), its
+  // title (up to 63), the kind of its sign (NIIF_*) and how long it stays
+  // (ms; the shell keeps it between 10 and 30 seconds). False while the icon
+  // is not in the notification area or for an empty text.
+  BOOL ShowBalloon(LPCWSTR text, LPCWSTR title, DWORD infoFlags = NIIF_INFO, UINT timeoutMs = 10000);
   BOOL SetTooltipText(LPCWSTR tip);
   BOOL IsShown() const { return !m_bHidden; }
   // Takes the icon out of the notification area.

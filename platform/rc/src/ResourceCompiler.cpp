@@ -4,6 +4,7 @@
 #include <rc/ResourceScript.h>
 #include <rc/ResourceSourceWriter.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,29 @@ std::string RuleName(const std::string& path) {
 
 const char* KindName(ScriptFileKind k) {
   return k == ScriptFileKind::Icon ? "ICON" : k == ScriptFileKind::Cursor ? "CURSOR" : "BITMAP";
+}
+
+// What is wrong with the bytes of an ICON or CURSOR file, empty when nothing:
+// a PNG picture, or an icon (cursor) file whose directory names pictures that
+// lie within the file.
+std::string IconFileFault(const std::string& bytes, ScriptFileKind kind) {
+  auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                                            (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
+  auto u32 = [&](size_t at) { return static_cast<uint64_t>(u16(at)) | (static_cast<uint64_t>(u16(at + 2)) << 16); };
+  if (bytes.compare(0, 4, "\x89PNG") == 0) return {};
+  const unsigned type = kind == ScriptFileKind::Icon ? 1 : 2;
+  const char* what = kind == ScriptFileKind::Icon ? "an icon (.ico)" : "a cursor (.cur)";
+  if (bytes.size() < 6 || u16(0) != 0 || u16(2) != type) return std::string("is neither ") + what + " nor a PNG file";
+  const unsigned count = u16(4);
+  if (count == 0) return "holds no picture";
+  if (bytes.size() < 6 + 16ull * count) return "ends inside its list of pictures";
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t e = 6 + 16ull * i;
+    const uint64_t length = u32(e + 8), offset = u32(e + 12);
+    if (length == 0 || offset < 6 + 16ull * count || offset + length > bytes.size())
+      return "names picture " + std::to_string(i + 1) + " outside the file";
+  }
+  return {};
 }
 
 }  // namespace
@@ -102,6 +126,11 @@ bool CompileResources(const CompileOptions& options, std::string& message) {
         message = where + ": the file \"" + f.path + "\" is empty";
         return false;
       }
+      if (f.kind != ScriptFileKind::Bitmap)
+        if (const std::string fault = IconFileFault(content, f.kind); !fault.empty()) {
+          message = where + ": the file \"" + f.path + "\" " + fault;
+          return false;
+        }
       inputs.insert(filePath.string());
       bytes.emplace_back(content.begin(), content.end());
       all.files.push_back(std::move(f));

@@ -101,6 +101,37 @@ TEST_F(ResourceCompilerTest, RefusesFaultsWithTheScriptAndLine) {
     EXPECT_EQ(message.rfind(dir_.string() + c.message, 0), 0u) << message;
     EXPECT_FALSE(fs::exists(options_.output));
   }
+  // Icon and cursor files are looked into: a picture of the list must lie within the file.
+  std::string ico("\0\0\1\0\1\0", 6);
+  ico += std::string("\x10\x10\0\0\1\0\x20\0", 8) + std::string("\x08\0\0\0\x16\0\0\0", 8) + "12345678";
+  ktntest::WriteAll(dir_ / "res/good.ico", ico);
+  std::string cut = ico.substr(0, ico.size() - 1);
+  ktntest::WriteAll(dir_ / "res/cut.ico", cut);
+  ktntest::WriteAll(dir_ / "res/none.ico", std::string("\0\0\1\0\0\0", 6));
+  ktntest::WriteAll(dir_ / "res/text.ico", "not an icon");
+  ktntest::WriteAll(dir_ / "res/icon.cur", ico);
+  struct FileCase {
+    const char* statement;
+    const char* message;  // empty: compiled
+  } files[] = {
+      {"1 ICON \"good.ico\"", ""},
+      {"1 ICON \"icons/clear.png\"", ""},
+      {"1 ICON \"cut.ico\"", "A.rc:1: the file \"cut.ico\" names picture 1 outside the file"},
+      {"1 ICON \"none.ico\"", "A.rc:1: the file \"none.ico\" holds no picture"},
+      {"1 ICON \"text.ico\"", "A.rc:1: the file \"text.ico\" is neither an icon (.ico) nor a PNG file"},
+      {"1 CURSOR \"icon.cur\"", "A.rc:1: the file \"icon.cur\" is neither a cursor (.cur) nor a PNG file"},
+      {"1 BITMAP \"text.ico\"", ""},
+  };
+  for (const FileCase& c : files) {
+    SCOPED_TRACE(c.statement);
+    options_.scripts.clear();
+    fs::remove(options_.output);
+    Script("A.rc", std::string(c.statement) + "\n");
+    std::string message;
+    EXPECT_EQ(CompileResources(options_, message), !*c.message) << message;
+    if (*c.message) EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+
   ktntest::WriteAll(dir_ / "res/empty.png", "");
   options_.scripts.clear();
   Script("A.rc", "1 ICON \"empty.png\"\n");

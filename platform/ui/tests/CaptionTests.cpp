@@ -254,7 +254,8 @@ TEST(Caption, TheIconIsDrawnAndADoubleClickOnItCloses) {
   ktn::ui::Click(at);
   ktn::ui::Click(at);
   ktn::ui::PumpMessages();
-  EXPECT_EQ(f.commands, std::vector<UINT>{SC_CLOSE});
+  // the first press opens the system menu, the double click closes the window
+  EXPECT_EQ(f.commands, (std::vector<UINT>{SC_MOUSEMENU, SC_CLOSE}));
   EXPECT_FALSE(IsWindow(h));
   DestroyIcon(icon);
 }

@@ -129,3 +129,52 @@ TEST_F(DisplayPopUpTest, TrackedMenuIsDismissedByAClickOutsideTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's own system menu on the display: asked for by the program (the window manager
+// keeps Alt+Space and the frame's icon for its own window menu), shown there as the other
+// menus are, and its added item chosen by the person with its mnemonic.
+TEST_F(DisplayPopUpTest, TheSystemMenuShowsOnTheDisplayAndItsAddedItemIsChosenByKey) {
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASSW wc{};
+  wc.lpszClassName = L"KtnSystemMenuTest";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_SYSCOMMAND) commands.push_back(w);
+    return DefWindowProcW(h, m, w, l);
+  };
+  RegisterClassW(&wc);
+  window = CreateWindowExW(0, L"KtnSystemMenuTest", L"图纸", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return Viewable(window); }));
+  SetFocus(window);
+  HMENU system = GetSystemMenu(window, FALSE);
+  AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(system, MF_STRING, 16, L"关于(&A)...");
+  SetTimer(window, 1, 100, nullptr);
+  int step = 0;
+  auto start = Clock::now();
+  bool gaveUp = false;
+  ktn::ui::SetMenuDriver([&](HWND level) {
+    if (Clock::now() - start > std::chrono::seconds(6)) {
+      gaveUp = true;
+      ktn::ui::PressKey(VK_ESCAPE);
+      return true;
+    }
+    ktn::ui::SyncDisplay();
+    if (step == 0 && Viewable(level)) {
+      EXPECT_EQ(0, server.Xdotool("key a"));
+      step = 1;
+    }
+    return true;
+  });
+  SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !commands.empty() && commands.back() == 16; }));
+  KillTimer(window, 1);
+  EXPECT_EQ(1, step) << "the menu never showed";
+  EXPECT_FALSE(gaveUp) << "the key did not reach the menu";
+}
+
+}  // namespace

@@ -50,6 +50,10 @@ KTN_UI_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 KTN_UI_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 KTN_UI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 KTN_UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// The window's system menu (null without WS_SYSMENU): its own copy, made on
+// first use, that items can be added to; `revert` goes back to the default
+// menu and returns null.
+KTN_UI_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 KTN_UI_API BOOL SetMenu(HWND hwnd, HMENU menu);
 KTN_UI_API HMENU GetMenu(HWND hwnd);
 KTN_UI_API BOOL DrawMenuBar(HWND hwnd);

@@ -234,6 +234,7 @@ DECLARE_HANDLE(HDWP);
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
 #define SC_KEYMENU 0xF100
+#define SC_MOUSEMENU 0xF090
 
 // ---- virtual keys --------------------------------------------------------
 #define VK_LBUTTON 0x01

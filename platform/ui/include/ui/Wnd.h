@@ -141,6 +141,8 @@ class KTN_UI_API CWnd {
   int ReleaseDC(CDC* dc);
   HICON SetIcon(HICON icon, BOOL big);
   HICON GetIcon(BOOL big) const;
+  // The window's system menu (Menu.h); null without WS_SYSMENU or when `revert`.
+  CMenu* GetSystemMenu(BOOL revert) const;
 
   // Messages and timers.
   LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;

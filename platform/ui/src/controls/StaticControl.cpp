@@ -1,5 +1,9 @@
 #include "controls/StaticControl.h"
 
+#include <ui/Resources.h>
+
+#include <cwchar>
+
 namespace ktn::ui::detail {
 
 LRESULT StaticControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -13,6 +17,19 @@ LRESULT StaticControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       if (style & SS_NOTIFY) NotifyParent(STN_DBLCLK);
       return 0;
+    case WM_CREATE:
+      // An icon named by the template ("#128"): the icon of that id, from the
+      // control's module or else the first module of the chain that has one.
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        std::wstring name = Text();
+        if (name.size() > 1 && name[0] == L'#') {
+          UINT id = static_cast<UINT>(wcstoul(name.c_str() + 1, nullptr, 10));
+          HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE)), found = nullptr;
+          if (FindIcon(module, id, &found) || FindIcon(nullptr, id, &found))
+            if (HICON icon = LoadIconW(found, MAKEINTRESOURCEW(id))) SetPropW(m_hwnd, L"ktn.image", icon);
+        }
+      }
+      return Default(msg, wParam, lParam);
     case WM_SETTEXT: {
       LRESULT r = Default(msg, wParam, lParam);
       Invalidate();

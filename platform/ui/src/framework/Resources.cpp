@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 using namespace ktn::ui;
 using namespace ktn::ui::detail;
@@ -20,6 +21,7 @@ struct Registry {
   std::mutex m;
   std::vector<std::pair<HINSTANCE, const ModuleResources*>> modules;
   std::map<std::pair<HINSTANCE, UINT>, HICON> icons, cursors;
+  std::map<std::tuple<HINSTANCE, UINT, bool, int, int>, HICON> sized;  // LoadImage's shared icons of a size
   std::set<IconObj*> liveIcons;
 };
 Registry& R() {
@@ -159,6 +161,60 @@ HICON LoadIconLike(HINSTANCE module, LPCWSTR name, bool cursor) {
   std::lock_guard g(R().m);
   cache[{module, id}] = h;
   return h;
+}
+
+// A picture drawn at another size: a new surface of w x h.
+cairo_surface_t* Scaled(cairo_surface_t* from, int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, static_cast<double>(w) / cairo_image_surface_get_width(from),
+              static_cast<double>(h) / cairo_image_surface_get_height(from));
+  cairo_set_source_surface(cr, from, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+// LoadImage of an icon or cursor at a size: the module's picture that fits the
+// size best (the system's own picture), drawn at that size. Shared ones are
+// kept and found again; others belong to the caller, who destroys them.
+HICON LoadIconSized(HINSTANCE module, LPCWSTR name, bool cursor, int w, int h, bool shared) {
+  if (!IS_INTRESOURCE(name) || w <= 0 || h <= 0 || w > 256 || h > 256) return nullptr;
+  const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+  const auto key = std::make_tuple(module, id, cursor, w, h);
+  if (shared) {
+    std::lock_guard g(R().m);
+    auto it = R().sized.find(key);
+    if (it != R().sized.end()) return it->second;
+  }
+  cairo_surface_t* picture = nullptr;
+  POINT hot{};
+  if (!module) {
+    if (id < 32512 || id > 32700) return nullptr;
+    picture = SystemPicture(static_cast<int>(id), 32, cursor);
+    hot = POINT{1, 1};
+  } else {
+    const DataResource* d = cursor ? FindCursor(module, id) : FindIcon(module, id);
+    if (!d) return nullptr;
+    Image img;
+    if (!DecodeImageBytesFor(d->data, d->size, std::max(w, h), img, &hot)) return nullptr;
+    picture = PremultipliedSurface(img);
+    if (!picture) return nullptr;
+  }
+  const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+  if (pw != w || ph != h) {
+    cairo_surface_t* s = Scaled(picture, w, h);
+    cairo_surface_destroy(picture);
+    picture = s;
+    hot = POINT{hot.x * w / pw, hot.y * h / ph};
+  }
+  HICON icon = NewIcon(picture, hot, shared, 0);
+  if (shared) {
+    std::lock_guard g(R().m);
+    R().sized[key] = icon;
+  }
+  return icon;
 }
 
 }  // namespace
@@ -322,15 +378,20 @@ HRSRC FindResourceW(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
   return static_cast<HRSRC>(const_cast<void*>(ktn::ui::FindResourceOfType(module, id, type)));
 }
 
-HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flags) {
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   if (flags & LR_LOADFROMFILE) return nullptr;  // files are read through the file layer by the caller
   switch (type) {
     case IMAGE_BITMAP:
       return LoadBitmapW(module, name);
     case IMAGE_ICON:
-      return LoadIconW(module, name);
-    case IMAGE_CURSOR:
-      return LoadCursorW(module, name);
+    case IMAGE_CURSOR: {
+      const bool cursor = type == IMAGE_CURSOR;
+      // no size asked: the resource's own picture, as LoadIcon and LoadCursor give it
+      if (cx == 0 && cy == 0 && !(flags & LR_DEFAULTSIZE)) return cursor ? LoadCursorW(module, name) : LoadIconW(module, name);
+      const int w = cx ? cx : GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
+      const int h = cy ? cy : GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON);
+      return LoadIconSized(module, name, cursor, w, h, (flags & LR_SHARED) != 0);
+    }
   }
   return nullptr;
 }

@@ -9,6 +9,8 @@ CMenu* CMenu::FromHandle(HMENU menu) {
   return menu ? ktn::ui::detail::TemporaryWrapper<ktn::ui::detail::Unowned<CMenu>>(menu) : nullptr;
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL revert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert)); }
+
 BOOL CMenu::LoadMenuW(UINT id) {
   LPCWSTR name = MAKEINTRESOURCEW(id);
   return Attach(::LoadMenuW(AfxFindResourceHandle(name, RT_MENU), name));

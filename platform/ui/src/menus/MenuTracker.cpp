@@ -1,5 +1,6 @@
 #include "menus/MenuTracker.h"
 
+#include "windows/Caption.h"
 #include "windows/MessageQueue.h"
 #include "windows/WindowHooks.h"
 #include "windows/WindowTable.h"
@@ -81,6 +82,15 @@ UINT MenuTracker::RunPopup(HMENU menu, POINT at) {
   if (m_owner) SendMessageW(m_owner, WM_ENTERMENULOOP, TRUE, 0);
   if (m_owner) SetCapture(m_owner);
   Open(menu, at, 0, false);
+  return Loop();
+}
+
+UINT MenuTracker::RunSystemMenu(HMENU menu, POINT at, bool byKeyboard) {
+  m_at = at;
+  m_system = true;
+  SendMessageW(m_owner, WM_ENTERMENULOOP, FALSE, 0);
+  SetCapture(m_owner);
+  Open(menu, at, 0, byKeyboard);
   return Loop();
 }
 
@@ -174,7 +184,8 @@ void MenuTracker::End(UINT chosen) {
 
 void MenuTracker::Open(HMENU menu, POINT at, int index, bool selectFirst) {
   if (!IsMenu(menu)) return;
-  if (m_owner) SendMessageW(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, FALSE));
+  const bool system = m_system && m_levels.empty();
+  if (m_owner) SendMessageW(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, system));
   Level l;
   l.menu = menu;
   SIZE size{};
@@ -336,6 +347,13 @@ void MenuTracker::OnMouse(const MSG& m) {
     case WM_RBUTTONDBLCLK:
       if (onMenu) {
         if (row >= 0 && m_levels[level].rows[static_cast<size_t>(row)].item.popup) Activate(level, row, false);
+        return;
+      }
+      if (m_system && m_owner && HitCaption(m_owner, p) == HTSYSMENU) {
+        // a second press on the caption's icon: the menu goes, and a double click closes the window
+        bool canClose = !(GetMenuState(m_levels.empty() ? nullptr : m_levels.front().menu, SC_CLOSE, MF_BYCOMMAND) &
+                          (MF_GRAYED | MF_DISABLED));
+        End(m.message == WM_LBUTTONDBLCLK && canClose ? SC_CLOSE : 0);
         return;
       }
       if (barItem >= 0) {

@@ -22,6 +22,8 @@ class MenuTracker {
 
   // Tracks a pop-up menu shown at a screen point; the command chosen, 0 when dismissed.
   UINT RunPopup(HMENU menu, POINT at);
+  // Tracks a window's system menu (WM_INITMENUPOPUP says so); its first item lit when `byKeyboard`.
+  UINT RunSystemMenu(HMENU menu, POINT at, bool byKeyboard);
   // Tracks the owner's menu bar from its item `item`: opened (its first item
   // lit when `byKeyboard`), or only lit on the bar when not `open`.
   UINT RunBar(int item, bool open, bool byKeyboard);
@@ -68,6 +70,7 @@ class MenuTracker {
   UINT m_flags;
   POINT m_at{};
   bool m_bar = false;
+  bool m_system = false;
   HMENU m_barMenu = nullptr;
   int m_barHot = -1;
   std::vector<Level> m_levels;

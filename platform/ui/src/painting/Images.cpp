@@ -10,6 +10,7 @@
 #include <png.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -179,22 +180,38 @@ bool ImageSizeAcceptable(int64_t width, int64_t height) {
 }
 
 bool DecodeImageBytes(const unsigned char* d, size_t size, Image& out, POINT* hotspot) {
+  return DecodeImageBytesFor(d, size, 0, out, hotspot);
+}
+
+bool DecodeImageBytesFor(const unsigned char* d, size_t size, int want, Image& out, POINT* hotspot) {
   if (!d || size < 8) return false;
   if (std::memcmp(d, "\x89PNG", 4) == 0) return DecodePng(d, size, out);
   if (d[0] == 0xFF && d[1] == 0xD8) return DecodeJpeg(d, size, out);
   if (d[0] == 'B' && d[1] == 'M' && size > 14) return DecodeDib(d + 14, size - 14, false, out);
   uint16_t type = U16(d + 2), count = U16(d + 4);
   if (U16(d) == 0 && (type == 1 || type == 2) && count > 0 && size >= 6u + 16u * count) {
-    // the largest image of the directory
-    int best = -1, bestArea = -1;
-    for (int i = 0; i < count; ++i) {
+    int best = -1;
+    auto side = [&](int i) {
       const unsigned char* e = d + 6 + 16 * i;
-      int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-      if (w * h > bestArea) {
-        bestArea = w * h;
-        best = i;
+      return std::max(e[0] ? e[0] : 256, e[1] ? e[1] : 256);
+    };
+    // colours of an icon's picture: its bit count (cursors keep the hot spot there), else its palette size
+    auto depth = [&](int i) {
+      const unsigned char* e = d + 6 + 16 * i;
+      return type == 1 && U16(e + 6) ? static_cast<int>(U16(e + 6)) : (e[2] ? 0 : 8);
+    };
+    auto better = [&](int i, int b) {
+      const int s = side(i), t = side(b);
+      if (want <= 0) return s * s > t * t;  // the largest, the first of its size
+      if (s != t) {
+        const bool sFits = s >= want, tFits = t >= want;
+        if (sFits != tFits) return sFits;
+        return sFits ? s < t : s > t;
       }
-    }
+      return depth(i) > depth(b);
+    };
+    for (int i = 0; i < count; ++i)
+      if (best < 0 || better(i, best)) best = i;
     const unsigned char* e = d + 6 + 16 * best;
     uint32_t len = U32(e + 8), off = U32(e + 12);
     if (off >= size || len > size - off) return false;

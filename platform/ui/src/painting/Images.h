@@ -26,6 +26,11 @@ constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 bool ImageSizeAcceptable(int64_t width, int64_t height);
 
 bool DecodeImageBytes(const unsigned char* data, size_t size, Image& out, POINT* hotspot);
+// The same, choosing from an icon or cursor file the picture that fits `want`
+// pixels best: that size, else the smallest larger one, else the largest
+// (among pictures of one size the one with the most colours). A `want` of 0
+// takes the largest picture, as DecodeImageBytes does.
+bool DecodeImageBytesFor(const unsigned char* data, size_t size, int want, Image& out, POINT* hotspot);
 HBITMAP BitmapFromImage(const Image& img);
 // A new Cairo surface holding the image with its alpha premultiplied; null when Cairo refuses one
 // of that size.

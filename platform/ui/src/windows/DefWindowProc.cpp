@@ -4,6 +4,7 @@
 #include "windows/Caption.h"
 #include "painting/GdiObjects.h"
 #include "menus/MenuTracker.h"
+#include "menus/SystemMenu.h"
 #include "windows/MessageQueue.h"
 #include "windows/WindowHooks.h"
 #include "windows/WindowScrollBars.h"
@@ -372,6 +373,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
       else if (wParam == HTHSCROLL)
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
+      else if (wParam == HTSYSMENU)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
       else if (wParam == HTMENU)
         TrackMenuBarByMouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
@@ -391,7 +394,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:
-      if (wParam != VK_SPACE && wParam >= L' ')
+      // Alt+Space: the system menu
+      if (wParam >= L' ')
         SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_SYSCOMMAND:
@@ -420,7 +424,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                                POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           return 0;
         case SC_KEYMENU:
-          TrackMenuBarByKey(hwnd, static_cast<wchar_t>(lParam));
+          if (lParam == VK_SPACE)
+            TrackSystemMenu(hwnd, true);
+          else
+            TrackMenuBarByKey(hwnd, static_cast<wchar_t>(lParam));
+          return 0;
+        case SC_MOUSEMENU:
+          TrackSystemMenu(hwnd, false);
           return 0;
         case SC_CONTEXTHELP: {
           // Help is asked for the window itself, at the point of the press.

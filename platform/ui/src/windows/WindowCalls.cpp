@@ -2,6 +2,7 @@
 // and text.
 #include "windows/WindowTable.h"
 
+#include "menus/SystemMenu.h"
 #include "windows/MessageQueue.h"
 #include "windows/WindowHooks.h"
 
@@ -201,6 +202,7 @@ void FreeWindow(HWND hwnd) {
   }
   for (HWND c : kids) FreeWindow(c);
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+  ForgetSystemMenu(hwnd);
   KillWindowTimers(hwnd);
   ForgetWindowInput(hwnd);
   DropWindowSurface(hwnd);
