@@ -112,9 +112,11 @@ void XInputMethodServerCallback::Call(xcb_im_t* im, xcb_im_client_t*, xcb_im_inp
   ++me->m_forwarded;
   XInputMethodServer::State* st = me->m_state;
   if ((event->response_type & 0x7F) == XCB_KEY_PRESS && event->detail == st->keycode) {
+    // Counted before it is sent: the client may show the text before this
+    // thread runs on.
+    ++me->m_committed;
     xcb_im_commit_string(im, ic, XCB_XIM_LOOKUP_CHARS, st->compound.data(), static_cast<uint32_t>(st->compound.size()),
                          0);
-    ++me->m_committed;
   } else {
     xcb_im_forward_event(im, ic, event);
   }
