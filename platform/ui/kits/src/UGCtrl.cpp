@@ -1009,7 +1009,11 @@ void CUGCtrl::OnKillFocus(CWnd* newWnd) {
   CWnd::OnKillFocus(newWnd);
 }
 
-UINT CUGCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+UINT CUGCtrl::OnGetDlgCode() {
+  const MSG* m = GetCurrentMessage();
+  return ktn::kits::grid::DialogCode(m && m->message == WM_GETDLGCODE ? reinterpret_cast<const MSG*>(m->lParam) : nullptr,
+                                     m_dropList != nullptr);
+}
 
 void CUGCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
   HideHint();
