@@ -67,10 +67,14 @@ int CUGCtrl::AttachGrid(CWnd* parent, UINT id) {
   ::GetWindowRect(placeholder, &rect);
   parent->ScreenToClient(&rect);
   const LONG_PTR placeStyle = ::GetWindowLongPtrW(placeholder, GWL_STYLE);
+  // the grid takes the placeholder's place in the dialog's tab order too
+  HWND above = ::GetWindow(placeholder, GW_HWNDPREV);
   ::DestroyWindow(placeholder);
   DWORD style = WS_CHILD | WS_TABSTOP | WS_BORDER;
   if (placeStyle & WS_VISIBLE) style |= WS_VISIBLE;
-  return CreateGrid(style, rect, parent, id) ? UG_SUCCESS : UG_ERROR;
+  if (!CreateGrid(style, rect, parent, id)) return UG_ERROR;
+  ::SetWindowPos(m_hWnd, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return UG_SUCCESS;
 }
 
 void CUGCtrl::SetupFont() {
