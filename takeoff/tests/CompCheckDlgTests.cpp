@@ -443,3 +443,47 @@ TEST_F(CompCheckDlgTest, LinesWhoseEntitiesChangedSinceTheScanAreMarkedUntilRefr
   EXPECT_EQ((std::vector<std::wstring>{L"线构件|隔墙100|3.5|m|1.25*2+1*1|1", L"线构件|外墙240|-1.2|m|-1.2*1|1"}),
             Rows(data));
 }
+
+// The keyboard as in any dialog: Tab goes from the tree through both grids to the unit's checked
+// radio button (marked as focused) and on; the arrows move the detail list's current row.
+TEST_F(CompCheckDlgTest, TabMovesAlongTheWindowAndTheArrowsMoveTheDetailList) {
+  Populate();
+  CCompCheckDlg& dlg = Open();
+  Select(dlg, L"线构件");
+  CCompDataGrid& data = dlg.DataGrid();
+  CCompDetailGrid& detail = dlg.DetailGrid();
+  Click(At(data, 1, 1));
+  ASSERT_EQ(2, detail.GetNumberRows());
+  Click(At(detail, 1, 0));
+  EXPECT_EQ(::GetFocus(), detail.GetSafeHwnd());
+  EXPECT_EQ(0, detail.GetCurrentRow());
+  ktn::ui::PressKey(VK_DOWN);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(1, detail.GetCurrentRow());
+  ktn::ui::PressKey(VK_UP);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(0, detail.GetCurrentRow());
+  EXPECT_EQ(1, data.GetCurrentRow()) << "the data grid keeps its row";
+
+  const auto focused = [] {
+    HWND f = ::GetFocus();
+    return f ? ::GetDlgCtrlID(f) : 0;
+  };
+  dlg.TypeTree().SetFocus();
+  std::vector<int> order;
+  for (int i = 0; i < 4; ++i) {
+    ktn::ui::PressKey(VK_TAB);
+    ktn::ui::PumpMessages();
+    order.push_back(focused());
+  }
+  EXPECT_EQ((std::vector<int>{CCompCheckDlg::IDC_DATA_GRID, CCompCheckDlg::IDC_DETAIL_GRID, CCompCheckDlg::IDC_UNIT_M,
+                              CCompCheckDlg::IDC_PRECISION}),
+            order);
+  ktn::ui::KeyDown(VK_SHIFT);
+  ktn::ui::PressKey(VK_TAB);
+  ktn::ui::KeyUp(VK_SHIFT);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(CCompCheckDlg::IDC_UNIT_M, focused());
+  EXPECT_TRUE(dlg.GetDlgItem(CCompCheckDlg::IDC_UNIT_M)->SendMessage(BM_GETSTATE) & BST_FOCUS);
+  EXPECT_EQ(0, detail.GetCurrentRow()) << "Tab moved nothing in the grids";
+}

@@ -667,3 +667,40 @@ TEST_F(PanelTest, TheCaptionsHelpButtonOpensTheQuestionWindowOnItsHomePage) {
   EXPECT_EQ(browser->Navigations(), std::vector<std::wstring>{kHome});
   EXPECT_TRUE(dlg->IsWindowVisible()) << "the panel stays";
 }
+
+// Tab moves the focus as in any dialog: out of the name box without touching the name, out of
+// the formula without typing a tab into it; Shift+Tab comes back to the name with it selected.
+TEST_F(PanelTest, TabMovesTheFocusAndTypesNothing) {
+  typeInto(IDC_CB_COMP_NAME, L"外墙240");
+  dlg->SetDlgItemText(IDC_ED_FORMULA, L"12+3");
+  CWnd* name = dlg->GetDlgItem(IDC_CB_COMP_NAME);
+  const auto inName = [&] {
+    HWND f = ::GetFocus();
+    return f && (f == name->GetSafeHwnd() || ::GetParent(f) == name->GetSafeHwnd());
+  };
+  name->SetFocus();
+  ASSERT_TRUE(inName());
+  ktn::ui::PressKey(VK_TAB);
+  ktn::ui::PumpMessages();
+  EXPECT_FALSE(inName());
+  CString text;
+  dlg->GetDlgItemText(IDC_CB_COMP_NAME, text);
+  EXPECT_EQ(CString(L"外墙240"), text);
+
+  ktn::ui::KeyDown(VK_SHIFT);
+  ktn::ui::PressKey(VK_TAB);
+  ktn::ui::KeyUp(VK_SHIFT);
+  ktn::ui::PumpMessages();
+  EXPECT_TRUE(inName());
+  ktn::ui::TypeText(L"b");
+  ktn::ui::PumpMessages();
+  dlg->GetDlgItemText(IDC_CB_COMP_NAME, text);
+  EXPECT_EQ(CString(L"b"), text) << "the name came back selected, as a dialog gives it";
+
+  dlg->GetDlgItem(IDC_ED_FORMULA)->SetFocus();
+  ktn::ui::PressKey(VK_TAB);
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(::GetFocus(), dlg->GetDlgItem(IDC_ED_RESULT)->GetSafeHwnd());
+  dlg->GetDlgItemText(IDC_ED_FORMULA, text);
+  EXPECT_EQ(CString(L"12+3"), text);
+}

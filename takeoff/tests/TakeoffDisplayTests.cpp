@@ -4,12 +4,18 @@
 #include "TakeoffFixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <ui/Afxwin.h>
 #include <ui/Presenter.h>
 #include <ui/Snapshot.h>
+#include <ui/WinHelp.h>
+#include <web/Browser.h>
 
+#include "AskBarDlg.h"
+#include "AskBarHtmlView.h"
 #include "CompCheckDlg.h"
+#include "FakeBrowser.h"
 #include "PickupQuantityDlg.h"
 #include "TakeoffCommands.h"
 #include "TakeoffResource.h"
@@ -82,6 +88,16 @@ class TakeoffDisplayTest : public TakeoffTest {
     for (cairo_surface_t* s : {screen, painted})
       if (s) cairo_surface_destroy(s);
     return n;
+  }
+  // A point of a window (screen units) where it answers a hit test with `hit`.
+  static POINT PointHitting(HWND h, LRESULT hit) {
+    RECT r;
+    GetWindowRect(h, &r);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int px = r.left; px < r.right; ++px)
+        if (SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(px, y)) == hit) return POINT{px + 2, y + 2};
+    ADD_FAILURE() << "nothing answers " << hit;
+    return POINT{r.left, r.top};
   }
   XDisplayServer x;
   std::string shots;
@@ -186,6 +202,109 @@ TEST_F(TakeoffDisplayTest, TheCheckWindowShrinksToItsBackButtonOnTheDisplay) {
       },
       3000));
   EXPECT_EQ(0, Differs(top, "restored")) << shots;
+}
+
+// Tab in the panel moves the focus on the display too, the name and formula untouched; its own
+// caption (it has a help button) is on the screen as the window system paints it, without the
+// manager's decorations, and its help button opens the question window.
+TEST_F(TakeoffDisplayTest, TheAssistantPanelsTabMovesTheFocusAndItsHelpButtonOpensTheQuestionWindow) {
+  using ktn::web::testing::FakeBrowser;
+  const wchar_t* const kHome = L"http://ask.suite.test/ask.html";
+  {
+    std::ofstream ini(root + "/sys/ProductReg.ini", std::ios::binary);
+    ini << "[AskBar]\r\nWebSite=http://ask.suite.test/\r\n";
+  }
+  ASSERT_STREQ(CAskBarHtmlView::GetAskHomeURL(), kHome);
+  ktn::web::SetBrowserMaker([&] {
+    auto made = std::make_unique<FakeBrowser>();
+    made->ServePage(kHome, [](ktn::web::testing::FakeDocument& d) { d.Title(L"问吧"); });
+    return std::unique_ptr<ktn::web::Browser>(std::move(made));
+  });
+  CAskBarDlg::DestroyAskBarDlg();
+  struct Restore {
+    ~Restore() {
+      CAskBarDlg::DestroyAskBarDlg();
+      ktn::web::SetBrowserMaker(nullptr);
+    }
+  } restore;
+
+  CPickupQuantityDlg* panel = CPickupQuantityDlg::GetPanel();
+  ASSERT_TRUE(panel);
+  panel->SetDlgItemText(IDC_CB_COMP_NAME, L"外墙240");
+  panel->ShowWindow(SW_SHOW);
+  HWND top = panel->GetSafeHwnd();
+  const unsigned long xid = Shown(top);
+  ASSERT_TRUE(xid);
+  EXPECT_EQ(x.Property(xid, "_MOTIF_WM_HINTS"), (std::vector<unsigned long>{2, 0, 0, 0, 0}))
+      << "no decorations: the panel draws its own caption";
+  EXPECT_EQ(0, Differs(top, "0-open")) << shots;
+
+  CWnd* name = panel->GetDlgItem(IDC_CB_COMP_NAME);
+  CRect box;
+  name->GetWindowRect(&box);
+  ClickAt(top, CPoint(box.left + 10, box.CenterPoint().y));
+  const auto inName = [&] {
+    HWND f = ::GetFocus();
+    return f && (f == name->GetSafeHwnd() || ::GetParent(f) == name->GetSafeHwnd());
+  };
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil(inName, 3000));
+  EXPECT_EQ(0, Differs(top, "1-name")) << shots;
+  EXPECT_EQ(0, x.Xdotool("key Tab"));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return !inName(); }, 3000)) << "Tab moves the focus on";
+  CString text;
+  panel->GetDlgItemText(IDC_CB_COMP_NAME, text);
+  EXPECT_EQ(L"外墙240", text.str()) << "no tab typed into the name";
+  // (the panel's size grip overlaps the name box's button; the box, painted again as its focus
+  // leaves, covers a corner of the grip that the snapshot paints over it)
+  EXPECT_LE(Differs(top, "2-tab"), 40) << shots;
+
+  ClickAt(top, PointHitting(top, HTHELP));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return panel->GetHelpRequestCount() == 1; }, 3000));
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([] { return CAskBarDlg::IsAskBarDlgCreated(); }, 3000));
+  HWND ask = CAskBarDlg::GetAskBarDlg()->GetSafeHwnd();
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] {
+    unsigned long shown = ktn::ui::DisplayWindowOf(ask);
+    return shown && x.Viewable(shown);
+  })) << "the question window shows on the display";
+}
+
+// In the check window Tab moves from the tree to the grids and to the unit's radio button, whose
+// focus mark the screen shows; the arrows move the detail list.
+TEST_F(TakeoffDisplayTest, TheCheckWindowsTabMarksTheFocusAndTheArrowsMoveTheDetailList) {
+  ASSERT_TRUE(write(addLine(0, 1000, 3500, 1000), KTN::CompTypeLine, L"外墙240", 3500, 1, 2));
+  ASSERT_TRUE(write(addLine(0, 2000, 1200, 2000), KTN::CompTypeLine, L"外墙240", -1200, 1, 3));
+  TakeoffCommands::CheckComponents();
+  CCompCheckDlg* dlg = CCompCheckDlg::Instance(false);
+  ASSERT_TRUE(dlg);
+  HWND top = dlg->GetSafeHwnd();
+  ASSERT_TRUE(Shown(top));
+  CTreeCtrl& tree = dlg->TypeTree();
+  ASSERT_TRUE(tree.SelectItem(tree.GetNextSiblingItem(tree.GetChildItem(tree.GetRootItem()))));
+  Settle();
+  CRect cell;
+  ASSERT_EQ(UG_SUCCESS, dlg->DetailGrid().GetCellRect(1, 0, &cell));
+  dlg->DetailGrid().ClientToScreen(&cell);
+  ClickAt(top, cell.CenterPoint());
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return ::GetFocus() == dlg->DetailGrid().GetSafeHwnd(); }, 3000));
+  ASSERT_EQ(2, dlg->DetailGrid().GetNumberRows());
+  EXPECT_EQ(0, x.Xdotool("key Down"));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return dlg->DetailGrid().GetCurrentRow() == 1; }, 3000));
+  EXPECT_EQ(0, Differs(top, "1-down")) << shots;
+
+  EXPECT_EQ(0, x.Xdotool("key Tab"));
+  CWnd* metre = dlg->GetDlgItem(CCompCheckDlg::IDC_UNIT_M);
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return ::GetFocus() == metre->GetSafeHwnd(); }, 3000));
+  EXPECT_EQ(0, Differs(top, "2-tab")) << shots;
+  // the mark on the screen: the radio button's text is framed where it was not
+  ASSERT_TRUE(ktn::ui::snapshot(top, (shots + "/2-focused.png").c_str()));
+  CRect r;
+  metre->GetClientRect(&r);
+  // (the mark's left edge just right of the well, down the whole text)
+  int marked = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int px = 15; px <= 17; ++px)
+      marked += ktn::ui::PixelOf(metre->GetSafeHwnd(), px, y) != GetSysColor(COLOR_3DFACE);
+  EXPECT_GT(marked, 3) << "the focus mark around the text";
 }
 
 }  // namespace

@@ -113,6 +113,29 @@ TEST_F(DisplayInputMethodTest, CommittedTextReachesTheFocusedEditAndOtherKeysPas
   EXPECT_GE(im->Forwarded(), 8);
 }
 
+// Keys with Ctrl or Alt held are shortcuts of the application: they never go to the input
+// method (whose key, with Ctrl, would commit its text), and arrive as keys.
+TEST_F(DisplayInputMethodTest, ShortcutsWithCtrlOrAltGoToTheApplicationNotTheInputMethod) {
+  ASSERT_TRUE(im->Start(server.Name()));
+  StartPresenter("@im=ktntest");
+  ShowDialog();
+  ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Contexts() == 1; }));
+  ASSERT_EQ(0, server.Xdotool("type --delay 20 ab"));
+  ASSERT_TRUE(TypedBecomes(L"ab"));
+  // Ctrl+A selects everything, and the next letter replaces it
+  ASSERT_EQ(0, server.Xdotool("key --delay 20 ctrl+a c"));
+  EXPECT_TRUE(TypedBecomes(L"c")) << "typed: " << CodePage::ToUtf8(Typed());
+  ASSERT_EQ(0, server.Xdotool("key --delay 20 ctrl+z alt+z"));
+  ktn::testing::RunDisplayUntil([] { return false; }, 400);
+  EXPECT_EQ(0, im->Committed());
+  EXPECT_EQ(std::wstring::npos, Typed().find(L'中')) << "typed: " << CodePage::ToUtf8(Typed());
+  ASSERT_EQ(0, server.Xdotool("key z"));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return im->Committed() == 1; }, 5000))
+      << "the input method still serves the letters";
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([&] { return Typed().find(L"中文") != std::wstring::npos; }, 5000))
+      << "typed: " << CodePage::ToUtf8(Typed());
+}
+
 // Over the spot: the input method shows what is being composed at the caret
 // of the focused edit, and follows it.
 TEST_F(DisplayInputMethodTest, TextIsComposedAtTheCaretOfTheFocusedEdit) {
@@ -235,6 +258,13 @@ TEST_F(DisplayInputMethodTest, PinyinThroughIbusCommitsChinese) {
       },
       20000));
   EXPECT_EQ(L"中文", typed) << "typed: " << CodePage::ToUtf8(typed);
+  // Ctrl+A and Ctrl+C are the application's: all selected and copied, no letter typed
+  ktn::ui::SetClipboardText(L"");
+  ASSERT_EQ(0, server.Xdotool("key --delay 50 ctrl+a ctrl+c"));
+  EXPECT_TRUE(ktn::testing::RunDisplayUntil([] { return ktn::ui::GetClipboardText() == L"中文"; }, 3000))
+      << "copied: " << CodePage::ToUtf8(ktn::ui::GetClipboardText());
+  ktn::testing::RunDisplayUntil([] { return false; }, 300);
+  EXPECT_EQ(L"中文", Typed()) << "typed: " << CodePage::ToUtf8(Typed());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ui/CommCtrl.h>
 #include <ui/FrameWnd.h>
 #include <ui/Presenter.h>
+#include <ui/Wnd.h>
 #include <ui/WinGdi.h>
 
 #include <win/CodePage.h>
@@ -294,6 +295,9 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
           break;
       }
     }
+    // the applications' windows see their messages first, as in the framework's own loop (a
+    // dialog's keyboard: Tab, arrows, Enter, Esc, access keys)
+    if (CWnd::WalkPreTranslateTree(nullptr, &m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }

@@ -738,6 +738,7 @@ KTN_UI_API BOOL EndDialog(HWND dialog, INT_PTR result);
 KTN_UI_API LONG GetDialogBaseUnits();
 KTN_UI_API BOOL MapDialogRect(HWND dialog, LPRECT rect);
 KTN_UI_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+KTN_UI_API HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 KTN_UI_API BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 KTN_UI_API UINT IsDlgButtonChecked(HWND dialog, int id);
 

@@ -610,7 +610,11 @@ void CGridCtrl::OnRButtonDown(UINT, CPoint point) {
   SendMessageToParent(cell.row, cell.col, NM_RCLICK);
 }
 
-UINT CGridCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+UINT CGridCtrl::OnGetDlgCode() {
+  const MSG* m = GetCurrentMessage();
+  return ktn::kits::grid::DialogCode(m && m->message == WM_GETDLGCODE ? reinterpret_cast<const MSG*>(m->lParam) : nullptr,
+                                     false);
+}
 
 void CGridCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
   if (m_nRows <= m_nFixedRows || m_nCols <= m_nFixedCols) {

@@ -98,4 +98,11 @@ int PositionShowing(int position, int start, int end, int view) {
 
 bool StartsEditing(UINT ch) { return ch >= 0x20 && ch != 0x7F && !(::GetKeyState(VK_CONTROL) & 0x8000); }
 
+UINT DialogCode(const MSG* asked, bool listOpen) {
+  UINT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (asked && asked->message == WM_KEYDOWN && asked->wParam != VK_TAB && (asked->wParam != VK_ESCAPE || listOpen))
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
 }  // namespace ktn::kits::grid

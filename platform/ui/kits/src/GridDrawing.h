@@ -52,4 +52,9 @@ int PositionShowing(int position, int start, int end, int view);
 // Ctrl not held.
 bool StartsEditing(UINT ch);
 
+// What a grid keeps from its dialog (WM_GETDLGCODE, asked with the message about to come):
+// arrows, characters and its own keys (Enter and F2 edit); Tab moves the focus on, and
+// Esc closes the dialog unless the grid has a list open.
+UINT DialogCode(const MSG* asked, bool listOpen);
+
 }  // namespace ktn::kits::grid

@@ -7,7 +7,9 @@ const int kTextMargin = 3;  // between a cell's edges and its text
 }
 
 UINT CUGCellType::DrawTextFormat(short alignment) {
-  UINT format = DT_NOPREFIX | DT_SINGLELINE;
+  // a text wider than its cell keeps its start, cut with an ellipsis at the end, whatever
+  // its alignment
+  UINT format = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
   if (alignment & UG_ALIGNCENTER)
     format |= DT_CENTER;
   else if (alignment & UG_ALIGNRIGHT)

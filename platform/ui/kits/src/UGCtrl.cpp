@@ -67,10 +67,14 @@ int CUGCtrl::AttachGrid(CWnd* parent, UINT id) {
   ::GetWindowRect(placeholder, &rect);
   parent->ScreenToClient(&rect);
   const LONG_PTR placeStyle = ::GetWindowLongPtrW(placeholder, GWL_STYLE);
+  // the grid takes the placeholder's place in the dialog's tab order too
+  HWND above = ::GetWindow(placeholder, GW_HWNDPREV);
   ::DestroyWindow(placeholder);
   DWORD style = WS_CHILD | WS_TABSTOP | WS_BORDER;
   if (placeStyle & WS_VISIBLE) style |= WS_VISIBLE;
-  return CreateGrid(style, rect, parent, id) ? UG_SUCCESS : UG_ERROR;
+  if (!CreateGrid(style, rect, parent, id)) return UG_ERROR;
+  ::SetWindowPos(m_hWnd, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return UG_SUCCESS;
 }
 
 void CUGCtrl::SetupFont() {
@@ -1009,7 +1013,11 @@ void CUGCtrl::OnKillFocus(CWnd* newWnd) {
   CWnd::OnKillFocus(newWnd);
 }
 
-UINT CUGCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+UINT CUGCtrl::OnGetDlgCode() {
+  const MSG* m = GetCurrentMessage();
+  return ktn::kits::grid::DialogCode(m && m->message == WM_GETDLGCODE ? reinterpret_cast<const MSG*>(m->lParam) : nullptr,
+                                     m_dropList != nullptr);
+}
 
 void CUGCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
   HideHint();

@@ -709,3 +709,57 @@ TEST_F(UGCtrlTest, ControlCharactersAndCtrlLettersStartNoEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name wider than its cell keeps its start and ends with an ellipsis, centred or not: the
+// centred cell shows what the left-aligned one shows.
+TEST_F(UGCtrlTest, ACutNameKeepsItsStartWhateverItsAlignment) {
+  Fill(2);
+  const wchar_t* name = L"外墙240外墙240外墙240外墙240";
+  grid.SetColWidth(0, 70);
+  grid.SetColWidth(1, 70);
+  grid.QuickSetText(0, 0, name);
+  grid.QuickSetAlignment(0, 0, UG_ALIGNCENTER | UG_ALIGNVCENTER);
+  grid.QuickSetText(1, 0, name);
+  grid.QuickSetAlignment(1, 0, UG_ALIGNLEFT | UG_ALIGNVCENTER);
+  ktn::ui::PumpMessages();
+  ASSERT_TRUE(ktn::ui::snapshot(parent, "/dev/null"));
+  CRect centred, left;
+  ASSERT_EQ(UG_SUCCESS, grid.GetCellRect(0, 0, &centred));
+  ASSERT_EQ(UG_SUCCESS, grid.GetCellRect(1, 0, &left));
+  int differing = 0, ink = 0;
+  for (int y = 1; y < centred.Height() - 1; ++y)
+    for (int x = 1; x < centred.Width() - 1; ++x) {
+      const COLORREF a = ktn::ui::PixelOf(grid, centred.left + x, centred.top + y);
+      differing += a != ktn::ui::PixelOf(grid, left.left + x, left.top + y);
+      ink += GetRValue(a) < 110;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(differing, 0);
+}
+
+// The wheel turns the grid under the pointer though another control has the focus; Tab and Esc
+// are the dialog's, the arrows and Enter the grid's.
+TEST_F(UGCtrlTest, TheWheelScrollsTheGridUnderThePointerAndTabLeavesIt) {
+  Fill(40);
+  CEdit other;
+  ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(340, 10, 390, 30), &parent, 77));
+  other.SetFocus();
+  const CPoint first = At(0, 0);
+  ktn::ui::Wheel(first, -WHEEL_DELTA);
+  ktn::ui::PumpMessages();
+  CRect cell;
+  ASSERT_EQ(UG_SUCCESS, grid.GetCellRect(0, 0, &cell));
+  EXPECT_LT(cell.top, 0) << "the first rows scrolled away";
+  EXPECT_EQ(::GetFocus(), other.GetSafeHwnd());
+
+  for (auto [key, wanted] : {std::pair{VK_TAB, false}, {VK_ESCAPE, false}, {VK_RETURN, true}, {VK_F2, true}}) {
+    MSG m{grid.GetSafeHwnd(), WM_KEYDOWN, static_cast<WPARAM>(key), 0};
+    const LRESULT code = grid.SendMessage(WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&m));
+    EXPECT_EQ(wanted, (code & DLGC_WANTMESSAGE) != 0) << key;
+    EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTCHARS, code & (DLGC_WANTARROWS | DLGC_WANTCHARS)) << key;
+  }
+}
+
+}  // namespace

@@ -1,11 +1,22 @@
 #include "controls/ButtonControl.h"
 
+#include <algorithm>
+
 namespace ktn::ui::detail {
 
 void ButtonControl::UncheckSiblings() const {
+  // the automatic radio buttons of its group: from the sibling with WS_GROUP at or before it to
+  // the next one with WS_GROUP
   HWND parent = GetParent(m_hwnd);
   if (!parent) return;
-  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+  HWND first = m_hwnd;
+  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP))
+    if (HWND before = GetWindow(first, GW_HWNDPREV))
+      first = before;
+    else
+      break;
+  for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h != first && (GetWindowLongW(h, GWL_STYLE) & WS_GROUP)) break;
     if (h == m_hwnd) continue;
     wchar_t cls[16];
     GetClassNameW(h, cls, 16);
@@ -30,6 +41,12 @@ LRESULT ButtonControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETCHECK:
       return m_check;
     case BM_SETCHECK:
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        // Tab reaches a group of radio buttons at the checked one
+        LONG tabStop = wParam ? WS_TABSTOP : 0;
+        if ((style & WS_TABSTOP) != static_cast<DWORD>(tabStop))
+          SetWindowLongW(m_hwnd, GWL_STYLE, static_cast<LONG>((style & ~WS_TABSTOP) | tabStop));
+      }
       if (m_check != wParam) {
         m_check = static_cast<UINT>(wParam);
         Invalidate();
@@ -147,6 +164,15 @@ void ButtonControl::Paint(HDC dc, const RECT& client) {
     DrawFrameControl(dc, &br, DFC_BUTTON, (radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | (m_check ? DFCS_CHECKED : 0));
     RECT tr{r.left + box + 4, r.top, r.right, r.bottom};
     DrawTextW(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER);
+    if (m_focus && !text.empty()) {
+      // the focus mark around the text
+      RECT measured = tr;
+      DrawTextW(dc, text.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+      int h = measured.bottom - measured.top;
+      RECT f{tr.left - 1, tr.top + (tr.bottom - tr.top - h) / 2 - 1, std::min<LONG>(measured.right + 1, r.right),
+             tr.top + (tr.bottom - tr.top - h) / 2 + h + 1};
+      DrawFocusRect(dc, &f);
+    }
   } else {
     RECT br = r;
     DrawFrameControl(dc, &br, DFC_BUTTON, DFCS_BUTTONPUSH | (m_pushed ? DFCS_PUSHED : 0));

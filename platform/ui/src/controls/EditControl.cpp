@@ -85,6 +85,9 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (style & ES_PASSWORD) m_password = L'*';
       break;
     case WM_GETDLGCODE:
+      // asked with the key about to come: the edit is in a dialog, whose manager answers
+      // Tab, Enter and Esc for a multi-line edit too
+      if (lParam) m_inDialog = true;
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | ((style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
     case WM_SETTEXT: {
       LRESULT r = Default(msg, wParam, lParam);
@@ -210,9 +213,11 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (c == 13) {
-        if (style & ES_MULTILINE) Replace(L"\r\n", true);
+        if ((style & ES_MULTILINE) && !(m_inDialog && !(style & ES_WANTRETURN))) Replace(L"\r\n", true);
         return 0;
       }
+      // in a dialog Tab moves the focus; Ctrl+Tab types a tab
+      if (c == 9 && m_inDialog && !(GetKeyState(VK_CONTROL) & 0x8000)) return 0;
       if (c < 32 && c != 9) return 0;
       if ((style & ES_NUMBER) && !(c >= L'0' && c <= L'9')) {
         MessageBeep(0);
@@ -225,6 +230,7 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       int len = static_cast<int>(Text().size());
       bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
       int caret = m_selEnd;
+      if ((style & ES_MULTILINE) && m_inDialog && DialogKey(static_cast<UINT>(wParam), style)) return 0;
       switch (wParam) {
         case VK_LEFT:
           caret = std::max(caret - 1, 0);
@@ -293,6 +299,28 @@ LRESULT EditControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
   return Default(msg, wParam, lParam);
+}
+
+bool EditControl::DialogKey(UINT vk, DWORD style) {
+  HWND dlg = GetParent(m_hwnd);
+  if (!dlg) return false;
+  switch (vk) {
+    case VK_TAB:
+      if (GetKeyState(VK_CONTROL) & 0x8000) return false;
+      SendMessageW(dlg, WM_NEXTDLGCTL, (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0, FALSE);
+      return true;
+    case VK_RETURN: {
+      if (style & ES_WANTRETURN) return false;
+      LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
+      int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+      SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+      return true;
+    }
+    case VK_ESCAPE:
+      PostMessageW(dlg, WM_CLOSE, 0, 0);
+      return true;
+  }
+  return false;
 }
 
 void EditControl::Paint(HDC dc, const RECT& r) {

@@ -20,6 +20,9 @@ class EditControl : public Control {
   bool Replace(std::wstring insert, bool undoable);
   // The caret position nearest to a point of the client area (single line).
   int CharAt(int x) const;
+  // Tab, Enter and Esc in a multi-line edit of a dialog, answered as the dialog would; false
+  // when the edit types the key.
+  bool DialogKey(UINT vk, DWORD style);
 
   int m_selStart = 0, m_selEnd = 0;
   int m_limit = 30000;
@@ -29,6 +32,7 @@ class EditControl : public Control {
   int m_undoStart = 0, m_undoEnd = 0;
   wchar_t m_password = 0;
   bool m_focus = false;
+  bool m_inDialog = false;  // asked for its dialog code with a message: a dialog's manager runs the keys
 };
 
 }  // namespace ktn::ui::detail

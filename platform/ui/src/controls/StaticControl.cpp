@@ -11,6 +11,8 @@ LRESULT StaticControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCHITTEST:
       return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
     case WM_LBUTTONDOWN:
       if (style & SS_NOTIFY) NotifyParent(STN_CLICKED);
       return 0;

@@ -4,6 +4,7 @@
 #include <ui/Resources.h>
 
 #include "controls/Controls.h"
+#include "dialogs/DialogNavigation.h"
 
 #include <win/String.h>
 #include "windows/MessageQueue.h"
@@ -34,16 +35,7 @@ bool ReturnsDirectly(UINT msg) {
          msg == 0x0039 || msg == 0x002E || msg == 0x002F;
 }
 
-bool IsTabStop(HWND h) {
-  LONG st = GetWindowLongW(h, GWL_STYLE);
-  return (st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED);
-}
-
-HWND FirstTabStop(HWND dlg) {
-  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsTabStop(h)) return h;
-  return nullptr;
-}
+HWND FirstTabStop(HWND dlg) { return GetNextDlgTabItem(dlg, nullptr, FALSE); }
 
 void SaveFocus(HWND dlg) {
   HWND f = GetFocus();
@@ -89,7 +81,7 @@ LRESULT DefDlg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NEXTDLGCTL: {
       HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
-      if (target) SetFocus(target);
+      FocusDialogControl(hwnd, target);
       return 0;
     }
     case DM_GETDEFID: {
@@ -273,18 +265,6 @@ BOOL MapDialogRect(HWND dlg, LPRECT r) {
   return TRUE;
 }
 
-HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
-  std::vector<HWND> stops;
-  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsTabStop(h)) stops.push_back(h);
-  if (stops.empty()) return nullptr;
-  auto it = std::find(stops.begin(), stops.end(), ctl);
-  if (it == stops.end()) return previous ? stops.back() : stops.front();
-  size_t i = static_cast<size_t>(it - stops.begin());
-  size_t n = stops.size();
-  return stops[previous ? (i + n - 1) % n : (i + 1) % n];
-}
-
 BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
   HWND b = GetDlgItem(dlg, id);
   if (!b) return FALSE;
@@ -295,44 +275,6 @@ BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
 UINT IsDlgButtonChecked(HWND dlg, int id) {
   HWND b = GetDlgItem(dlg, id);
   return b ? static_cast<UINT>(SendMessageW(b, BM_GETCHECK, 0, 0)) : 0;
-}
-
-BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
-  if (!m || !IsWindow(dlg) || !(m->hwnd == dlg || IsChild(dlg, m->hwnd))) return FALSE;
-  if (m->message == WM_KEYDOWN) {
-    LRESULT code = SendMessageW(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
-    switch (m->wParam) {
-      case VK_TAB:
-        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-        if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0)) SetFocus(next);
-        return TRUE;
-      case VK_RETURN: {
-        if (code & DLGC_WANTALLKEYS) break;
-        LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
-        int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-        HWND b = GetDlgItem(dlg, id);
-        if (b && !IsWindowEnabled(b)) {
-          MessageBeep(0);
-          return TRUE;
-        }
-        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
-        return TRUE;
-      }
-      case VK_ESCAPE: {
-        if (code & DLGC_WANTALLKEYS) break;
-        HWND b = GetDlgItem(dlg, IDCANCEL);
-        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(b));
-        return TRUE;
-      }
-    }
-  }
-  if (m->message == WM_CHAR && (m->wParam == 9 || m->wParam == 13 || m->wParam == 27)) {
-    LRESULT code = SendMessageW(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
-    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB))) return TRUE;
-  }
-  TranslateMessage(m);
-  DispatchMessageW(m);
-  return TRUE;
 }
 
 namespace ktn::ui::detail {

@@ -249,6 +249,39 @@ BOOL DrawFrameControl(HDC h, LPRECT rc, UINT type, UINT state) {
       DrawEdge(h, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
       return TRUE;
     }
+    if ((state & 0x1F) == DFCS_BUTTONRADIO) {
+      // a round well: its rings shaded as a sunken edge, lit from the top left
+      auto dc = GetDc(h);
+      cairo_t* cr = CairoFor(dc);
+      if (!cr) return FALSE;
+      const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+      const double radius = std::min(r.right - r.left, r.bottom - r.top) / 2.0;
+      SetSourceColor(cr, GetSysColor(COLOR_WINDOW));
+      cairo_arc(cr, cx, cy, radius - 1, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_set_line_width(cr, 1);
+      const struct {
+        double inset;
+        int dark, light;
+      } rings[] = {{0.5, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT}, {1.5, COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+      for (const auto& ring : rings) {
+        SetSourceColor(cr, GetSysColor(ring.dark));
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, radius - ring.inset, 0.75 * M_PI, 1.75 * M_PI);
+        cairo_stroke(cr);
+        SetSourceColor(cr, GetSysColor(ring.light));
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, radius - ring.inset, -0.25 * M_PI, 0.75 * M_PI);
+        cairo_stroke(cr);
+      }
+      if (state & DFCS_CHECKED) {
+        SetSourceColor(cr, 0);
+        cairo_arc(cr, cx, cy, std::max(radius / 3.0, 1.5), 0, 2 * M_PI);
+        cairo_fill(cr);
+      }
+      cairo_destroy(cr);
+      return TRUE;
+    }
     FillSolid(h, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_WINDOW));
     DrawEdge(h, &r, EDGE_SUNKEN, BF_RECT);
     if (state & DFCS_CHECKED) {
@@ -257,16 +290,10 @@ BOOL DrawFrameControl(HDC h, LPRECT rc, UINT type, UINT state) {
       if (cr) {
         SetSourceColor(cr, 0);
         cairo_set_line_width(cr, 2);
-        bool radio = (state & 0x1F) == DFCS_BUTTONRADIO;
-        if (radio) {
-          cairo_arc(cr, (rc->left + rc->right) / 2.0, (rc->top + rc->bottom) / 2.0, 2.5, 0, 2 * M_PI);
-          cairo_fill(cr);
-        } else {
-          cairo_move_to(cr, rc->left + 3, (rc->top + rc->bottom) / 2.0);
-          cairo_line_to(cr, rc->left + 5.5, rc->bottom - 4);
-          cairo_line_to(cr, rc->right - 3, rc->top + 3);
-          cairo_stroke(cr);
-        }
+        cairo_move_to(cr, rc->left + 3, (rc->top + rc->bottom) / 2.0);
+        cairo_line_to(cr, rc->left + 5.5, rc->bottom - 4);
+        cairo_line_to(cr, rc->right - 3, rc->top + 3);
+        cairo_stroke(cr);
         cairo_destroy(cr);
       }
     }

@@ -65,6 +65,8 @@ MINMAXINFO DefaultMinMax(DWORD style, DWORD exStyle) {
 // Moving or sizing with the mouse until the button comes up; Escape puts the
 // window back where it was.
 void TrackSizeMove(HWND hwnd, bool sizing, int edge) {
+  // on a display the window manager moves and sizes top-level windows, as it does those it frames
+  if (GetAncestor(hwnd, GA_ROOT) == hwnd && PresenterMoveResize(hwnd, sizing, edge)) return;
   RECT start;
   GetWindowRect(hwnd, &start);
   HWND parent = GetAncestor(hwnd, GA_PARENT);

@@ -86,9 +86,16 @@ RECT FrameInsets(DWORD style, DWORD exStyle);
 // Whether the window manager frames a window of this style, and the insets of
 // the window's own frame that the manager's frame takes the place of (zero for
 // a window without a caption).
-inline bool FramedByManager(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+// A window whose caption has a help button draws its own caption (the
+// manager's has no such button).
+inline bool FramedByManager(DWORD style, DWORD exStyle) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return false;
+  const bool help =
+      (exStyle & WS_EX_CONTEXTHELP) && (style & WS_SYSMENU) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  return !help;
+}
 inline RECT ManagerFrameInsets(DWORD style, DWORD exStyle) {
-  if (!FramedByManager(style)) return RECT{0, 0, 0, 0};
+  if (!FramedByManager(style, exStyle)) return RECT{0, 0, 0, 0};
   // the caption and the sizing or dialog border; edges inside them stay the window's
   return FrameInsets(style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER), exStyle & WS_EX_DLGMODALFRAME);
 }

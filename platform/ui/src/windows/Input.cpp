@@ -278,7 +278,17 @@ bool TranslateRawInput(const RawInput& in, MSG& out) {
       break;
   }
   if (msg == WM_MOUSEWHEEL) {
-    HWND target = q.focus.load();
+    // the wheel turns what lies under the pointer (a list or grid not clicked yet), when it is
+    // one of this thread's windows that takes input; else what has the focus
+    HWND target = s.capture;
+    if (!target) {
+      HWND under = WindowFromPoint(pt);
+      HWND root = under ? GetAncestor(under, GA_ROOT) : nullptr;
+      if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId() && IsWindowEnabled(root) &&
+          IsWindowEnabled(under))
+        target = under;
+    }
+    if (!target) target = q.focus.load();
     if (!target) target = WindowFromPoint(pt);
     if (!target) return false;
     out = MSG{target,

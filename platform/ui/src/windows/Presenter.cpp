@@ -112,6 +112,13 @@ bool PresenterReadClipboard(std::wstring& text) {
   auto p = Get();
   return p && p->ReadClipboard(text);
 }
+bool PresenterMoveResize(HWND top, bool sizing, int edge) {
+  auto p = Get();
+  if (!p) return false;
+  // the WMSZ_ edges as the manager's directions (0 top left, clockwise to 7 left; 8 moves)
+  static const uint32_t kDirections[] = {8, 7, 3, 1, 0, 2, 5, 6, 4};
+  return p->MoveResize(top, sizing && edge >= 1 && edge <= 8 ? kDirections[edge] : 8);
+}
 bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files) {
   auto p = Get();
   return p && p->DragFiles(source, files);

@@ -60,5 +60,8 @@ bool DropOnHandler(HWND window, HDROP drop);
 bool TakesFilesByHandler(HWND window);
 // A drag of files out of a window of the calling thread, over the display (DropFiles.cpp).
 bool PresenterDragFiles(HWND source, const std::vector<std::wstring>& files);
+// A window that draws its own caption or frame on a display is moved or sized (a WMSZ_ edge) by
+// the window manager while the left button is held; false when headless or the button is up.
+bool PresenterMoveResize(HWND top, bool sizing, int edge);
 
 }  // namespace ktn::ui::detail

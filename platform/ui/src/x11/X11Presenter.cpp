@@ -123,6 +123,11 @@ int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
 constexpr uint32_t kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPMinSize = 16, kPMaxSize = 32,
                    kPWinGravity = 512;
 constexpr uint32_t kStaticGravity = 10;
+// _MOTIF_WM_HINTS: which fields count, the manager's functions and its decorations.
+constexpr uint32_t kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr uint32_t kMotifResize = 2, kMotifMove = 4, kMotifMinimize = 8, kMotifMaximize = 16, kMotifClose = 32;
+constexpr uint32_t kMotifBorder = 2, kMotifResizeHandle = 4, kMotifTitle = 8, kMotifMenu = 16,
+                   kMotifMinimizeButton = 32, kMotifMaximizeButton = 64;
 // The least time between two looks at a thread's windows, and the time before a pointer grab
 // refused (another program holds the pointer) is asked again.
 constexpr uint64_t kPaceMs = 4, kGrabAgainMs = 50;
@@ -131,7 +136,7 @@ constexpr uint64_t kPaceMs = 4, kGrabAgainMs = 50;
 
 RECT X11Presenter::OwnFrame(DWORD style, DWORD exStyle) { return ManagerFrameInsets(style, exStyle); }
 
-bool X11Presenter::FramedByManager(DWORD style) { return detail::FramedByManager(style); }
+bool X11Presenter::FramedByManager(DWORD style, DWORD exStyle) { return detail::FramedByManager(style, exStyle); }
 
 std::unique_ptr<X11Presenter> X11Presenter::Open(const char* display, std::string* error) {
   std::unique_ptr<X11Presenter> p(new X11Presenter);
@@ -626,8 +631,12 @@ void X11Presenter::HandleEvent(xcb_generic_event_t* ev) {
     case XCB_KEY_RELEASE: {
       auto* e = reinterpret_cast<xcb_key_press_event_t*>(ev);
       // the input method has the keys of the windows it serves; what it does
-      // not take comes back to HandleKey
-      if (m_inputMethod && ByX(e->event) && m_inputMethod->Key(*e)) break;
+      // not take comes back to HandleKey. Shortcuts (keys with Ctrl or Alt held) are the
+      // application's: an input method would type them or keep them. Ctrl+Space, its own
+      // switch, stays with it.
+      const bool shortcut = (e->state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)) &&
+                            !(m_keyState && xkb_state_key_get_one_sym(m_keyState, e->detail) == XKB_KEY_space);
+      if (m_inputMethod && !shortcut && ByX(e->event) && m_inputMethod->Key(*e)) break;
       HandleKey(e->event, e->detail, type == XCB_KEY_PRESS);
       break;
     }
@@ -662,7 +671,7 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
   s.insets = OwnFrame(m.style, m.exStyle);
   // pop-ups without a caption that belong to another window or float over
   // everything (menus, lists, tooltips) are placed by us, not by the manager
-  s.overrideRedirect = !FramedByManager(m.style) && (m.style & WS_POPUP) &&
+  s.overrideRedirect = (m.style & WS_CAPTION) != WS_CAPTION && (m.style & WS_POPUP) &&
                        (m.owner || (m.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)));
   s.area = x11scale::ToDisplay(Inside(m.rect, s.insets), m_scale);
   s.xid = xcb_generate_id(m_conn);
@@ -718,12 +727,27 @@ void X11Presenter::Create(Shown& s, const ModelWindow& m) {
         xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, s.xid, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &modal);
       }
     }
-    if (!FramedByManager(m.style)) {
-      // a window that draws its own frame (a skin) gets none from the manager
-      uint32_t motif[5] = {2, 0, 0, 0, 0};
-      xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, s.xid, Atom("_MOTIF_WM_HINTS"), Atom("_MOTIF_WM_HINTS"), 32, 5,
-                          motif);
+    // a window that draws its own frame (a skin, a caption with a help button) gets none from
+    // the manager; a framed one only the buttons and borders its style asks for
+    uint32_t motif[5] = {kMotifDecorations, 0, 0, 0, 0};
+    if (FramedByManager(m.style, m.exStyle)) {
+      motif[0] |= kMotifFunctions;
+      const struct {
+        DWORD style;
+        uint32_t function, decoration;
+      } parts[] = {{WS_CAPTION, kMotifMove, kMotifBorder | kMotifTitle},
+                   {WS_SYSMENU, kMotifClose, kMotifMenu},
+                   {WS_THICKFRAME, kMotifResize, kMotifResizeHandle},
+                   {WS_MINIMIZEBOX, kMotifMinimize, kMotifMinimizeButton},
+                   {WS_MAXIMIZEBOX, kMotifMaximize, kMotifMaximizeButton}};
+      for (const auto& part : parts)
+        if ((m.style & part.style) == part.style) {
+          motif[1] |= part.function;
+          motif[2] |= part.decoration;
+        }
     }
+    xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, s.xid, Atom("_MOTIF_WM_HINTS"), Atom("_MOTIF_WM_HINTS"), 32, 5,
+                        motif);
     SetHints(s, m);
   }
   SetTitle(s, m.title);
@@ -1126,6 +1150,41 @@ bool X11Presenter::DragFiles(HWND source, const std::vector<std::wstring>& files
   if (button >= 1 && button <= 3 && IsWindow(source))
     PostRawInputFor(TopLevelOf(source), RawInput{kUps[button], at, 0});
   return m_dragDrop->Taken();
+}
+
+bool X11Presenter::MoveResize(HWND top, uint32_t direction) {
+  std::lock_guard g(m_lock);
+  if (!m_conn || m_lost || xcb_connection_has_error(m_conn)) return false;
+  auto it = m_shown.find(top);
+  if (it == m_shown.end() || !it->second->viewable || it->second->overrideRedirect ||
+      it->second->thread != std::this_thread::get_id())
+    return false;
+  xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(m_conn, xcb_query_pointer(m_conn, m_screen->root), nullptr);
+  if (!p) return false;
+  const int16_t x = p->root_x, y = p->root_y;
+  const bool held = (p->mask & XCB_BUTTON_MASK_1) != 0;
+  free(p);
+  if (!held) return false;  // a click, not a drag: the window system's own loop ends it at once
+  // the manager takes the pointer from the press we hold (EWMH: the client lets it go first)
+  xcb_ungrab_pointer(m_conn, XCB_CURRENT_TIME);
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = it->second->xid;
+  e.type = Atom("_NET_WM_MOVERESIZE");
+  e.data.data32[0] = static_cast<uint32_t>(x);
+  e.data.data32[1] = static_cast<uint32_t>(y);
+  e.data.data32[2] = direction;
+  e.data.data32[3] = 1;  // the left button
+  e.data.data32[4] = 1;  // asked by an application
+  xcb_send_event(m_conn, 0, m_screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&e));
+  xcb_flush(m_conn);
+  // the release goes to the manager: the window system lets the button go now
+  POINT at{};
+  GetCursorPos(&at);
+  PostRawInputFor(top, RawInput{WM_LBUTTONUP, at, 0});
+  return true;
 }
 
 bool X11Presenter::UpdatePointerGrab() {

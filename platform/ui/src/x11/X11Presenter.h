@@ -78,7 +78,14 @@ class X11Presenter final : public DisplayConnection {
   // The window's own frame (caption and borders) that the window manager's
   // frame replaces; none for a window without a caption.
   static RECT OwnFrame(DWORD style, DWORD exStyle);
-  static bool FramedByManager(DWORD style);
+  // A window with a caption is framed by the manager unless its caption holds more than the
+  // manager's buttons (the help button): then it draws its own caption, moved and sized
+  // through the manager (MoveResize).
+  static bool FramedByManager(DWORD style, DWORD exStyle);
+  // The manager moves (direction 8) or sizes (the _NET_WM_MOVERESIZE directions) a top-level
+  // window of the calling thread with the pointer, its left button held; false when the
+  // window is not shown here or the button is up already.
+  bool MoveResize(HWND top, uint32_t direction);
 
  private:
   struct Shown;
