@@ -20,6 +20,7 @@
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadSavedView.h"
 #include "cad/CadTextMetrics.h"
 
 #include "CadDesktop.h"
@@ -206,6 +207,8 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   }
   if (!o.saveAs.empty()) {
     AcApDocument* doc = curDoc();
+    // the drawing keeps the view it was left at
+    if (doc) CadSavedView::keep(doc->database(), host.variables().view());
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
       h.printError(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
       code = 3;

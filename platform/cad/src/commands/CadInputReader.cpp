@@ -6,6 +6,8 @@
 #include "cad/CadAnswer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadRubberBand.h"
+#include "cad/CadViewRepaint.h"
 
 namespace {
 std::wstring trim(const std::wstring& s) {
@@ -79,6 +81,9 @@ bool CadInputReader::moveCursor(const std::wstring& pointText) {
   }
   m_cursor = p;
   notifyMonitors();
+  // a rubber band follows the cursor
+  if (CadRubberBand::kind() != CadRubberBand::kNone)
+    if (AcApDocument* doc = curDoc()) CadViewRepaint::request(doc);
   return true;
 }
 

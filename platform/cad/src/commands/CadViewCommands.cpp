@@ -13,6 +13,7 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadRubberBand.h"
 #include "cad/CadSelection.h"
 #include "cad/AcDbUcs.h"
 #include "cad/CadView.h"
@@ -108,6 +109,7 @@ int CadViewCommands::zoom() {
 
 int CadViewCommands::zoomWindow(const AcGePoint3d& first) {
   AcGePoint3d second;
+  CadRubberBand::Scope band(CadRubberBand::kRectangle, first);
   while (true) {
     int r = askPoint(L"指定对角点: ", second);
     if (r == RTCAN) return RTCAN;
