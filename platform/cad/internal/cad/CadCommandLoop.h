@@ -20,8 +20,9 @@ class KTN_CAD_API CadCommandLoop {
 
   // Reads and runs commands until the input ends.
   void run();
-  // Runs one command line entry; false at the end of input. An empty entry (Enter or a blank
-  // with nothing typed) runs the last command entered again.
+  // Runs one command line entry; false at the end of input. An empty entry the person gave (Enter
+  // or a blank with nothing typed, at the terminal or on the desktop) runs the last command
+  // entered again; a script's empty entry does nothing.
   bool runOne();
   // Runs a command by name (prefixes "_", ".", "'" and "-" understood) with answers given first,
   // or a LISP expression.

@@ -12,6 +12,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "cad/CadPathText.h"
 #include "cad/CadRubberBand.h"
 #include "cad/CadSavedView.h"
 #include "commands/CadStyleCommands.h"
@@ -521,7 +522,7 @@ int CadBuiltinCommands::save(bool as) {
   if (!doc) return RTERROR;
   std::wstring file = doc->fileName();
   if (as) {
-    CadAnswer a = m_commandLine.prompt(L"输入文件名 <" + file + L">: ", false);
+    CadAnswer a = m_commandLine.prompt(L"输入文件名 <" + CadPathText::shown(file) + L">: ", false);
     if (a.cancelled()) return RTCAN;
     if (!a.text.empty()) file = a.text;
   }

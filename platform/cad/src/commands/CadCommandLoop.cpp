@@ -47,8 +47,11 @@ bool CadCommandLoop::runOne() {
     m_commandLine.print(L"*取消*\n");
     return true;
   }
-  // Enter (or a blank) with nothing typed runs the last command again.
-  const std::wstring entry = a.text.empty() ? m_lastCommand : a.text;
+  // Enter (or a blank) with nothing typed runs the last command again. A script's empty line only
+  // ends what it answers: scripts written for the host keep their meaning (a U, a QSAVE is not
+  // run twice by a blank line after it).
+  const bool repeat = a.text.empty() && !m_commandLine.answerFromScript();
+  const std::wstring entry = repeat ? m_lastCommand : a.text;
   m_commandLine.print(entry + L"\n");
   if (entry.empty()) return true;
   if (isCommand(entry)) m_lastCommand = entry;

@@ -11,9 +11,9 @@
 
 using namespace ktn::ui::detail;
 
-PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold, bool italic) {
+PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold, bool italic, bool fixedPitch) {
   PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, "WenQuanYi Micro Hei");
+  pango_font_description_set_family(d, fixedPitch ? "WenQuanYi Micro Hei Mono" : "WenQuanYi Micro Hei");
   pango_font_description_set_absolute_size(d, pixelSize * PANGO_SCALE);
   pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   if (italic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
@@ -29,7 +29,8 @@ LOGFONTW FontOf(const std::shared_ptr<DcObj>& dc) {
 }
 
 PangoFontDescription* Describe(const LOGFONTW& lf) {
-  return DescribeFace(EmPixels(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0);
+  return DescribeFace(EmPixels(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0,
+                      (lf.lfPitchAndFamily & 3) == FIXED_PITCH);
 }
 
 struct Layout {
