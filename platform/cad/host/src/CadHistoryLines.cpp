@@ -13,7 +13,10 @@ size_t CadHistoryLines::update(const std::wstring& transcript) {
     if (c == L'\n') {
       m_lines.emplace_back();
     } else if (c == L'\t') {
-      m_lines.back().append(8 - m_lines.back().size() % 8, L' ');
+      // to the next column of eight, a Chinese character taking two columns
+      size_t columns = 0;
+      for (wchar_t k : m_lines.back()) columns += k >= 0x1100 ? 2 : 1;
+      m_lines.back().append(8 - columns % 8, L' ');
     } else if (c != L'\r') {
       m_lines.back() += c;
     }

@@ -1,7 +1,7 @@
 // The command line's transcript as the lines the desktop's history shows, brought up to date as the
 // transcript grows: every line of the session, the one being written (the prompt waiting for an
-// answer) last. A tab goes to the next column of eight, so listings padded with blanks and tabs
-// line up in a fixed-width font.
+// answer) last. A tab goes to the next column of eight (a Chinese character taking two columns, as
+// in the fixed-width font), so listings padded with blanks and tabs line up.
 #pragma once
 
 #include <ui/WinUser.h>

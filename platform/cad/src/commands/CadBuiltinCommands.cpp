@@ -402,12 +402,7 @@ int CadBuiltinCommands::getPoint(const std::wstring& prompt, const std::wstring&
                                  std::wstring& keyword, const AcGePoint3d* base) {
   // The mouse's moves reach the cursor (and the input-point monitors) while the point is asked;
   // from a base, the rubber band follows it.
-  struct Tracking {
-    CadCommandLine& line;
-    std::function<void(const std::wstring&)> previous = line.setPointTracker(
-        [](const std::wstring& where) { CadHost::instance().inputReader().moveCursor(where); });
-    ~Tracking() { line.setPointTracker(std::move(previous)); }
-  } tracking{m_commandLine};
+  CadInputReader::Tracking tracking(m_commandLine, CadHost::instance().inputReader());
   std::optional<CadRubberBand::Scope> band;
   if (base) band.emplace(CadRubberBand::kLine, *base);
   while (true) {

@@ -87,6 +87,12 @@ bool CadInputReader::moveCursor(const std::wstring& pointText) {
   return true;
 }
 
+CadInputReader::Tracking::Tracking(CadCommandLine& line, CadInputReader& reader)
+    : m_line(line),
+      m_previous(line.setPointTracker([&reader](const std::wstring& where) { reader.moveCursor(where); })) {}
+
+CadInputReader::Tracking::~Tracking() { m_line.setPointTracker(std::move(m_previous)); }
+
 bool CadInputReader::userBreak() { return m_line.takeEscape(); }
 
 bool CadInputReader::parse(const std::wstring& line, int track, int& type, resbuf& rb, bool& skip) {
