@@ -315,6 +315,7 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
       switch (m.message) {
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press as well
           SetFocus(m_input);
           if (dragLoop) {
             if (event(L"pick", view, p, more)) return true;
@@ -327,6 +328,7 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
           more += L"\n";
           return true;
         case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
           if (dragLoop) {
             if (event(L"right", view, p, more)) return true;
             continue;
@@ -335,6 +337,11 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
           answer(more);
           SetFocus(m_input);
           return true;
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU:
+          // the click answered: no menu follows it
+          if (!dragLoop) continue;
+          break;
         case WM_MBUTTONDOWN:
           m_panning = true;
           m_panFrom = p;
