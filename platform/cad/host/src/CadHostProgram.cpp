@@ -20,6 +20,7 @@
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadPathText.h"
 #include "cad/CadSavedView.h"
 #include "cad/CadTextMetrics.h"
 
@@ -212,11 +213,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
     // the drawing keeps the view it was left at
     if (doc) CadSavedView::keep(doc->database(), host.variables().view());
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
-      h.printError(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
+      h.printError(L"无法保存图形: " + CadPathText::shown(o.saveAs) + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
       code = 3;
     } else {
       host.reactors().saveComplete(doc->database(), o.saveAs);
-      if (displayLost) h.print(L"图形已保存: " + o.saveAs + L"\n");
+      if (displayLost) h.print(L"图形已保存: " + CadPathText::shown(o.saveAs) + L"\n");
     }
   } else if (displayLost) {
     h.print(L"没有指定 -o，图形没有保存。\n");

@@ -432,7 +432,6 @@ bool differsNear(cairo_surface_t* a, cairo_surface_t* b, POINT p) {
       if (pixelOf(a, p.x + dx, p.y + dy) != pixelOf(b, p.x + dx, p.y + dy)) return true;
   return false;
 }
-POINT middle(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 // A drawing opens at the view it kept, its name in the frame's title; saved, it keeps the view.
 TEST_F(CadHostDesktop, TheFrameNamesTheDrawingAndShowsTheViewItKept) {

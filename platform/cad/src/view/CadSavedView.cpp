@@ -1,5 +1,6 @@
 #include "cad/CadSavedView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
