@@ -1,6 +1,7 @@
 #include "CadDesktop.h"
 
 #include "CadCommandBar.h"
+#include "CadTextWindow.h"
 
 #include <ui/CommCtrl.h>
 #include <ui/FrameWnd.h>
@@ -21,12 +22,12 @@
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 #include "cad/CadInputReader.h"
+#include "cad/CadPathText.h"
 #include "cad/CadViewFunctions.h"
 
 namespace {
 
 constexpr int kInputHeight = 24;
-constexpr size_t kHistoryLines = 4;
 
 HWND viewWindow() {
   CWnd* v = CadHostWindows::viewOf(curDoc());
@@ -91,25 +92,32 @@ bool CadDesktop::start(const std::wstring& display, std::wstring& error) {
     return false;
   }
   HWND bar = m_commandBar->GetSafeHwnd();
-  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  m_history = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, bar, nullptr,
+  // Listings line up in columns: the command line's text is in the fixed-width font.
+  m_fixedFont = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0, 0, FIXED_PITCH,
+                            L"新宋体");
+  m_history = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10, bar, nullptr,
                               nullptr, nullptr);
   m_input = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
                             10, 10, bar, nullptr, nullptr, nullptr);
-  SendMessageW(m_history, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageW(m_input, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(m_history, WM_SETFONT, reinterpret_cast<WPARAM>(m_fixedFont), FALSE);
+  SendMessageW(m_input, WM_SETFONT, reinterpret_cast<WPARAM>(m_fixedFont), FALSE);
   layout();
+  showTitle();
   SetActiveWindow(m_frame);
   SetFocus(m_input);
   return true;
 }
 
 void CadDesktop::stop() {
+  if (m_textWindow && m_textWindow->isOpen()) m_textWindow->DestroyWindow();
+  m_textWindow.reset();
   if (m_history && IsWindow(m_history)) DestroyWindow(m_history);
   if (m_input && IsWindow(m_input)) DestroyWindow(m_input);
   m_history = m_input = nullptr;
   if (m_commandBar && m_commandBar->GetSafeHwnd()) m_commandBar->DestroyWindow();
   m_commandBar.reset();
+  if (m_fixedFont) DeleteObject(m_fixedFont);
+  m_fixedFont = nullptr;
   ktn::ui::StopDisplayPresenter();
 }
 
@@ -132,20 +140,51 @@ void CadDesktop::layout() {
 void CadDesktop::showHistory(const std::wstring& transcript) {
   if (transcript.size() == m_shownLength) return;
   m_shownLength = transcript.size();
-  // the last lines printed, the prompt waiting for an answer last
-  std::vector<std::wstring> lines;
-  size_t start = 0;
-  for (;;) {
-    size_t nl = transcript.find(L'\n', start);
-    lines.push_back(transcript.substr(start, nl == std::wstring::npos ? std::wstring::npos : nl - start));
-    if (nl == std::wstring::npos) break;
-    start = nl + 1;
+  const size_t first = m_lines.update(transcript);
+  m_lines.showIn(m_history, first);
+  if (m_textWindow && m_textWindow->isOpen()) m_lines.showIn(m_textWindow->list(), first);
+}
+
+std::wstring CadDesktop::titleOf(const AcApDocument* doc) {
+  if (!doc) return L"cadhost";
+  return L"cadhost - [" + CadPathText::shown(doc->fileName()) + L"]";
+}
+
+void CadDesktop::showTitle() {
+  const std::wstring title = titleOf(curDoc());
+  if (title == m_title || !IsWindow(m_frame)) return;
+  m_title = title;
+  SetWindowTextW(m_frame, title.c_str());
+}
+
+void CadDesktop::toggleTextWindow() {
+  if (m_textWindow && m_textWindow->isOpen()) {
+    m_textWindow->DestroyWindow();
+    m_textWindow.reset();
+    SetActiveWindow(m_frame);
+    SetFocus(m_input);
+    return;
   }
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  std::wstring tail;
-  for (size_t i = lines.size() > kHistoryLines ? lines.size() - kHistoryLines : 0; i < lines.size(); ++i)
-    tail += (tail.empty() ? L"" : L"\n") + lines[i];
-  SetWindowTextW(m_history, tail.c_str());
+  m_textWindow = std::make_unique<CadTextWindow>();
+  if (!m_textWindow->open(CadHostWindows::frame(), m_fixedFont, m_lines)) m_textWindow.reset();
+}
+
+void CadDesktop::answer(std::wstring& more) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(m_input, text, 1024);
+  SetWindowTextW(m_input, L"");
+  m_recall.add(text);
+  more = std::wstring(text) + L"\n";
+}
+
+void CadDesktop::recall(bool older) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(m_input, text, 1024);
+  std::wstring line;
+  if (!(older ? m_recall.older(text, line) : m_recall.newer(line))) return;
+  SetWindowTextW(m_input, line.c_str());
+  // the caret after the line, to go on typing
+  SendMessageW(m_input, EM_SETSEL, line.size(), line.size());
 }
 
 std::wstring CadDesktop::pointText(HWND view, POINT client) {
@@ -184,6 +223,7 @@ void CadDesktop::pan(HWND view, POINT from, POINT to) {
 
 bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
   showHistory(line.transcript());
+  showTitle();
   // what the last answer did to the drawing shows
   if (HWND v = viewWindow()) InvalidateRect(v, nullptr, FALSE);
   CadInputReader& reader = CadHost::instance().inputReader();
@@ -230,15 +270,40 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
     const bool dragLoop = reader.reading();
     if (m.hwnd == m_frame && m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE) return false;
     if (dragLoop && dragKey(m, more)) return true;
-    if (m.hwnd == m_input && m.message == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
-      wchar_t text[1024] = L"";
-      GetWindowTextW(m_input, text, 1024);
-      SetWindowTextW(m_input, L"");
-      // Esc cancels the command as at the terminal
-      more = m.wParam == VK_ESCAPE ? std::wstring(L"\x1b") : std::wstring(text) + L"\n";
-      // (the key is not translated: no character of it reaches the edit, and no key typed after
-      // it is taken here)
-      return true;
+    if (!dragLoop && m.message == WM_KEYDOWN && m.wParam == VK_F2) {
+      toggleTextWindow();
+      continue;
+    }
+    // Typing over the drawing, or in the history, types on the command line (the history keeps
+    // its keys that scroll it).
+    const bool typing = m.message == WM_CHAR || (m.message == WM_KEYDOWN && (m.wParam == VK_RETURN ||
+                                                                            m.wParam == VK_ESCAPE || m.wParam == VK_SPACE));
+    if (!dragLoop && typing && ((view && m.hwnd == view) || m.hwnd == m_history)) {
+      SetFocus(m_input);
+      m.hwnd = m_input;
+    }
+    // (the keys that answer are not translated: no character of them reaches the edit, and no
+    // key typed after them is taken here)
+    if (m.hwnd == m_input && m.message == WM_KEYDOWN) {
+      if (m.wParam == VK_ESCAPE) {
+        // Esc cancels the command as at the terminal
+        SetWindowTextW(m_input, L"");
+        more = L"\x1b";
+        return true;
+      }
+      if (m.wParam == VK_RETURN || (m.wParam == VK_SPACE && spaceAnswers(line))) {
+        answer(more);
+        return true;
+      }
+      if (m.wParam == VK_UP || m.wParam == VK_DOWN) {
+        recall(m.wParam == VK_UP);
+        continue;
+      }
+    }
+    if (m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == m_history) {
+      // the wheel over the history scrolls it, wherever the keyboard is
+      SendMessageW(m_history, WM_MOUSEWHEEL, m.wParam, m.lParam);
+      continue;
     }
     if (view && m.message == WM_MOUSEWHEEL && WindowFromPoint(m.pt) == view) {
       // the wheel goes to the window with the focus; over the drawing it zooms the drawing
@@ -251,6 +316,7 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
       POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
       switch (m.message) {
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press as well
           SetFocus(m_input);
           if (dragLoop) {
             if (event(L"pick", view, p, more)) return true;
@@ -263,10 +329,19 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
           more += L"\n";
           return true;
         case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
           if (dragLoop) {
             if (event(L"right", view, p, more)) return true;
             continue;
           }
+          // a right click answers the prompt as Enter does
+          answer(more);
+          SetFocus(m_input);
+          return true;
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU:
+          // the click answered: no menu follows it
+          if (!dragLoop) continue;
           break;
         case WM_MBUTTONDOWN:
           m_panning = true;
@@ -301,6 +376,16 @@ bool CadDesktop::nextInput(CadCommandLine& line, std::wstring& more) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+}
+
+bool CadDesktop::spaceAnswers(const CadCommandLine& line) const {
+  if (!line.blankEndsAnswer()) return false;
+  // a LISP expression being typed takes its blanks
+  wchar_t text[1024] = L"";
+  GetWindowTextW(m_input, text, 1024);
+  const std::wstring t = text;
+  const size_t start = t.find_first_not_of(L' ');
+  return start == std::wstring::npos || t[start] != L'(';
 }
 
 bool CadDesktop::moveTo(HWND view, POINT client, std::wstring& more) {

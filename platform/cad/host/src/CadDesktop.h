@@ -1,8 +1,11 @@
-// The host as a desktop program: its frame on a display, with the drawing view above and the
-// command line below (the last lines it printed, and the line being typed). The person's input
-// reaches the command line as the terminal's would: a line typed and Enter, Esc; a left click in
-// the view at a prompt answers with that point; the wheel zooms about the cursor and the middle
-// button drags the view. The mouse moving over the view moves the host's cursor: the input-point
+// The host as a desktop program: its frame on a display, titled with the drawing's name, with the
+// drawing view above and the command line below (the session's lines, scrolled to the last, in a
+// fixed-width font, and the line being typed). The person's input reaches the command line as the
+// terminal's would: a line typed and Enter, Esc; Space and a right click in the view answer as
+// Enter does (Space types a blank where the prompt takes blanks, or in a LISP expression); Up and
+// Down bring back the lines typed before; F2 opens the text window of the whole session. A left
+// click in the view at a prompt answers with that point; the wheel zooms about the cursor and the
+// middle button drags the view. The mouse moving over the view moves the host's cursor: the input-point
 // monitors hear of it and what they draw shows. While an application's drag loop reads the mouse
 // and the keyboard (acedGrRead), the moves, the left and right buttons and each key are its events.
 #pragma once
@@ -13,8 +16,13 @@
 #include <optional>
 #include <string>
 
+#include "CadHistoryLines.h"
+#include "CadInputRecall.h"
+
+class AcApDocument;
 class CadCommandBar;
 class CadCommandLine;
+class CadTextWindow;
 
 class CadDesktop {
  public:
@@ -36,10 +44,23 @@ class CadDesktop {
 
   // The text of a point of the view's window (client pixels) as the command line reads it (UCS).
   static std::wstring pointText(HWND view, POINT client);
+  // The frame's title for a document: the program and the drawing's name (its path as this
+  // system writes it); the program alone without a document.
+  static std::wstring titleOf(const AcApDocument* doc);
 
  private:
   void layout();
+  // The history and the text window follow the transcript; the title follows the drawing.
   void showHistory(const std::wstring& transcript);
+  void showTitle();
+  // F2: opens the text window, or closes it when it is open.
+  void toggleTextWindow();
+  // The line typed answers the prompt (Enter, Space, a right click); it is kept for Up and Down.
+  void answer(std::wstring& more);
+  // Up and Down in the box: the line typed before, or after.
+  void recall(bool older);
+  // Whether Space answers the prompt waiting (else it types a blank).
+  bool spaceAnswers(const CadCommandLine& line) const;
   void zoom(HWND view, POINT client, int notches);
   void pan(HWND view, POINT from, POINT to);
   // A drag loop's event at a pixel of the view ("pick", "move", "right"), as a line of input.
@@ -51,7 +72,12 @@ class CadDesktop {
   bool dragKey(const MSG& m, std::wstring& more);
 
   HWND m_frame = nullptr, m_history = nullptr, m_input = nullptr;
+  HFONT m_fixedFont = nullptr;
   std::unique_ptr<CadCommandBar> m_commandBar;
+  std::unique_ptr<CadTextWindow> m_textWindow;
+  CadHistoryLines m_lines;
+  CadInputRecall m_recall;
+  std::wstring m_title;
   SIZE m_laidOut{};
   bool m_panning = false;
   POINT m_panFrom{};

@@ -20,6 +20,8 @@
 #include "cad/CadDrawingView.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
+#include "cad/CadPathText.h"
+#include "cad/CadSavedView.h"
 #include "cad/CadTextMetrics.h"
 
 #include "CadDesktop.h"
@@ -104,6 +106,8 @@ std::wstring CadHostProgram::Usage() {
          L"      --gui             在桌面上（DISPLAY 指定的显示）打开主窗口：图形视图和命令行，\n"
          L"                        代替终端（有脚本时在脚本之后）\n"
          L"      --display 显示    同 --gui，使用指定的 X11 显示（如 :1）\n"
+         L"                        （桌面上：空格或在图形中单击右键同回车，什么也没输入时重复上一个\n"
+         L"                        命令；上、下键调出输入过的行；F2 打开整个命令历史的文本窗口）\n"
          L"错误写到标准错误。退出状态: 0 全部正常；1 选项有误；2 无法打开图形或脚本；\n"
          L"3 无法保存图形；4 命令行上出了错（未知命令、无效回答、保存失败等）；5 无法写出图像；\n"
          L"6 无法打开显示。\n";
@@ -206,12 +210,14 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   }
   if (!o.saveAs.empty()) {
     AcApDocument* doc = curDoc();
+    // the drawing keeps the view it was left at
+    if (doc) CadSavedView::keep(doc->database(), host.variables().view());
     if (!doc || doc->database()->saveAs(o.saveAs.c_str()) != Acad::eOk) {
-      h.printError(L"无法保存图形: " + o.saveAs + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
+      h.printError(L"无法保存图形: " + CadPathText::shown(o.saveAs) + L"\n" + (doc ? doc->database()->lastError() : L"") + L"\n");
       code = 3;
     } else {
       host.reactors().saveComplete(doc->database(), o.saveAs);
-      if (displayLost) h.print(L"图形已保存: " + o.saveAs + L"\n");
+      if (displayLost) h.print(L"图形已保存: " + CadPathText::shown(o.saveAs) + L"\n");
     }
   } else if (displayLost) {
     h.print(L"没有指定 -o，图形没有保存。\n");

@@ -102,7 +102,8 @@ class CadHostDesktop : public ::testing::Test {
       ended = true;
     });
     std::string found;
-    EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost$'", found)) << out;
+    // the frame's title names the drawing
+    EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost - \\['", found)) << out;
     frame = std::strtoul(found.c_str(), nullptr, 10);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (x.Focus() != frame && std::chrono::steady_clock::now() < until)
@@ -128,7 +129,10 @@ class CadHostDesktop : public ::testing::Test {
   // What the display shows of the view once it stops changing (the caller destroys it).
   cairo_surface_t* settledView() {
     RECT area = x.WindowArea(frame);
-    RECT view{area.left, area.top, area.left + viewW, area.top + viewH};
+    return settled(RECT{area.left, area.top, area.left + viewW, area.top + viewH});
+  }
+  // What the display shows of an area of the screen once it stops changing (the caller destroys it).
+  cairo_surface_t* settled(const RECT& view) {
     cairo_surface_t* shown = nullptr;
     for (int i = 0; i < 50; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -413,6 +417,160 @@ TEST_F(CadHostDesktop, HoveringAnEntityShowsTheMonitorsToolTipAndHighlight) {
   EXPECT_LE(differs, 50) << d;
   for (cairo_surface_t* s : {before, over, away, again, picture})
     if (s) cairo_surface_destroy(s);
+}
+
+// A pixel of a picture (its colour, no alpha).
+uint32_t pixelOf(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
+         0xFFFFFF;
+}
+// Whether two pictures differ about a pixel (three pixels each way).
+bool differsNear(cairo_surface_t* a, cairo_surface_t* b, POINT p) {
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dy = -3; dy <= 3; ++dy)
+      if (pixelOf(a, p.x + dx, p.y + dy) != pixelOf(b, p.x + dx, p.y + dy)) return true;
+  return false;
+}
+
+// A drawing opens at the view it kept, its name in the frame's title; saved, it keeps the view.
+TEST_F(CadHostDesktop, TheFrameNamesTheDrawingAndShowsTheViewItKept) {
+  // a line through the middle of the view the drawing kept, far from the start view's sheet
+  const std::string drawing = run->write(
+      "kept.dxf",
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*ACTIVE\n70\n0\n12\n5000\n22\n5000\n40\n100\n41\n2.0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n62\n1\n10\n4980\n20\n5000\n30\n0\n11\n5020\n21\n5000\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  launch({drawing});
+  std::string name;
+  ASSERT_EQ(0, x.Xdotool("getwindowname " + std::to_string(frame), name));
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  EXPECT_EQ("cadhost - [" + drawing + "]", name);
+  cairo_surface_t* shown = settledView();
+  ASSERT_TRUE(shown);
+  cairo_surface_write_to_png(shown, (d + "/display.png").c_str());
+  // the red line runs through the view's middle, left and right of it
+  int red = 0;
+  for (int px = viewW / 2 - 60; px <= viewW / 2 + 60; ++px)
+    for (int py = viewH / 2 - 2; py <= viewH / 2 + 2; ++py)
+      if ((pixelOf(shown, px, py) & 0xFF0000) == 0xFF0000 && (pixelOf(shown, px, py) & 0xFF00) < 0x4000) {
+        ++red;
+        break;
+      }
+  EXPECT_GT(red, 100) << d;
+  cairo_surface_destroy(shown);
+  close();
+  // saved as it opened: the viewport record as it was read
+  const std::string saved = run->read("drawn.dxf");
+  EXPECT_NE(saved.find("\n 12\n5000.0\n 22\n5000.0\n"), std::string::npos) << saved.substr(0, 2000);
+  EXPECT_NE(saved.find("\n 40\n100.0\n 41\n2.0\n"), std::string::npos) << saved.substr(0, 2000);
+}
+
+// LINE's next point: the band from the last point to the cursor shows on the display and follows
+// the mouse; Esc takes it away, and the drawing holds nothing of it.
+TEST_F(CadHostDesktop, TheRubberBandFollowsTheCursorAndIsNoPartOfTheDrawing) {
+  launch();
+  const POINT a{200, 400}, b{640, 150}, c{700, 450};
+  at({100, 100}, "");
+  cairo_surface_t* before = settledView();
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at(a, "click 1");
+  at(b, "");
+  cairo_surface_t* toB = settledView();
+  at(c, "");
+  cairo_surface_t* toC = settledView();
+  EXPECT_EQ(0, x.Xdotool("key Escape"));
+  at({100, 100}, "");
+  cairo_surface_t* cancelled = settledView();
+  ASSERT_TRUE(before && toB && toC && cancelled);
+  cairo_surface_write_to_png(toB, (d + "/band-b.png").c_str());
+  cairo_surface_write_to_png(toC, (d + "/band-c.png").c_str());
+  for (double t : {0.25, 0.5, 0.75}) {
+    SCOPED_TRACE(t);
+    const POINT onB{static_cast<LONG>(a.x + (b.x - a.x) * t), static_cast<LONG>(a.y + (b.y - a.y) * t)};
+    const POINT onC{static_cast<LONG>(a.x + (c.x - a.x) * t), static_cast<LONG>(a.y + (c.y - a.y) * t)};
+    EXPECT_TRUE(differsNear(before, toB, onB)) << "the band to b, " << d;
+    EXPECT_FALSE(differsNear(before, toC, onB)) << "gone from where the cursor was";
+    EXPECT_TRUE(differsNear(before, toC, onC)) << "the band to c";
+  }
+  EXPECT_LE(ktn::testing::DifferentPixels(before, cancelled, 8), 50) << "Esc takes the band away";
+  for (cairo_surface_t* s : {before, toB, toC, cancelled}) cairo_surface_destroy(s);
+  close();
+  EXPECT_EQ(0u, linesOf(d + "/drawn.dxf").size()) << out;
+}
+
+// Space and a right click answer as Enter: they end LINE and, with nothing typed, start it again;
+// Up brings back the command typed; Space types a blank in a LISP expression.
+TEST_F(CadHostDesktop, SpaceRightClickAndUpAnswerAsCadUsersExpect) {
+  launch();
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 LINE"));
+  EXPECT_EQ(0, x.Xdotool("key space"));
+  at({100, 100}, "click 1");
+  at({200, 100}, "click 1");
+  EXPECT_EQ(0, x.Xdotool("key space"));  // ends LINE
+  EXPECT_EQ(0, x.Xdotool("key space"));  // LINE again
+  at({100, 200}, "click 1");
+  at({200, 200}, "click 1");
+  at({300, 300}, "click 3");  // ends LINE
+  at({300, 300}, "click 3");  // LINE again
+  at({100, 300}, "click 1");
+  at({200, 300}, "click 1");
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  EXPECT_EQ(0, x.Xdotool("type --delay 10 '(princ \"A B\")'"));
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  EXPECT_EQ(0, x.Xdotool("key Up Up"));  // past the expression to LINE
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  at({100, 400}, "click 1");
+  at({200, 400}, "click 1");
+  EXPECT_EQ(0, x.Xdotool("key Return"));
+  close();
+  EXPECT_EQ(4u, linesOf(d + "/drawn.dxf").size()) << out;
+  EXPECT_NE(std::string::npos, out.find("\nA B")) << out;
+  EXPECT_EQ(std::string::npos, out.find("未知命令")) << out;
+}
+
+// The history keeps the whole session and scrolls with the wheel; F2 opens the text window of it
+// and closes it again.
+TEST_F(CadHostDesktop, TheHistoryScrollsAndF2OpensTheSessionsTextWindow) {
+  launch();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(0, x.Xdotool("type --delay 10 'LAYER ?'"));
+    EXPECT_EQ(0, x.Xdotool("key Return Escape"));
+  }
+  const RECT area = x.WindowArea(frame);
+  const RECT history{area.left + 4, area.top + viewH + 2, area.left + viewW - 20, area.top + viewH + 60};
+  cairo_surface_t* last = settled(history);
+  at({300, viewH + 20}, "click 4 click 4");  // the wheel over the history
+  cairo_surface_t* earlier = settled(history);
+  ASSERT_TRUE(last && earlier);
+  cairo_surface_write_to_png(last, (d + "/history-last.png").c_str());
+  cairo_surface_write_to_png(earlier, (d + "/history-earlier.png").c_str());
+  EXPECT_GT(ktn::testing::DifferentPixels(last, earlier, 8), 100) << "the wheel shows earlier lines, " << d;
+  at({300, 300}, "");
+  EXPECT_EQ(0, x.Xdotool("key F2"));
+  std::string found;
+  EXPECT_EQ(0, x.Xdotool("search --sync --name '^cadhost [^-]'", found)) << "the text window";
+  const unsigned long text = std::strtoul(found.c_str(), nullptr, 10);
+  ASSERT_NE(0ul, text);
+  const RECT textArea = x.WindowArea(text);
+  cairo_surface_t* window = settled(textArea);
+  ASSERT_TRUE(window);
+  cairo_surface_write_to_png(window, (d + "/text-window.png").c_str());
+  // it shows text: many pixels differ from its background
+  cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(window),
+                                                      cairo_image_surface_get_height(window));
+  cairo_t* cr = cairo_create(blank);
+  const uint32_t bg = pixelOf(window, cairo_image_surface_get_width(window) - 30, cairo_image_surface_get_height(window) - 3);
+  cairo_set_source_rgb(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_GT(ktn::testing::DifferentPixels(blank, window, 8), 2000) << d;
+  EXPECT_EQ(0, x.Xdotool("key F2"));  // closes it
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_NE(0, x.Xdotool("search --name '^cadhost [^-]'", found)) << found;
+  for (cairo_surface_t* s : {last, earlier, window, blank}) cairo_surface_destroy(s);
+  close();
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ class KTN_CAD_API CadCommandLine {
   // The next answer: from the acedCommand arguments in force, else from the input.
   // spaces: whether a blank ends the answer (not for strings that may hold blanks).
   CadAnswer nextAnswer(bool spaces = true);
+  // Whether a blank ends the answer being read (false while a string that may hold blanks is
+  // asked): a desktop's Space key then answers as Enter does.
+  bool blankEndsAnswer() const { return m_blankEnds; }
+  // Whether the last answer read came from a script's text (queueScript), not from the person
+  // (the terminal, the desktop, text sent to the command line).
+  bool answerFromScript() const { return m_answerFromFile; }
   // An Esc waiting at the front of the input is taken (a user break); the input is never waited
   // for.
   bool takeEscape();
@@ -115,6 +121,9 @@ class KTN_CAD_API CadCommandLine {
   std::function<void(const std::wstring&)> m_tracker;
   std::vector<std::deque<CadAnswer>> m_arguments;
   int m_initFlags = 0;
+  bool m_blankEnds = true;
+  bool m_scriptIsFile = false;  // the script queue holds a script's text (not the terminal's, the desktop's)
+  bool m_answerFromFile = false;
   std::wstring m_keywords, m_lastInput;
   AcGePoint3d m_lastPoint;
 };

@@ -20,7 +20,9 @@ class KTN_CAD_API CadCommandLoop {
 
   // Reads and runs commands until the input ends.
   void run();
-  // Runs one command line entry; false at the end of input.
+  // Runs one command line entry; false at the end of input. An empty entry the person gave (Enter
+  // or a blank with nothing typed, at the terminal or on the desktop) runs the last command
+  // entered again; a script's empty entry does nothing.
   bool runOne();
   // Runs a command by name (prefixes "_", ".", "'" and "-" understood) with answers given first,
   // or a LISP expression.
@@ -35,10 +37,17 @@ class KTN_CAD_API CadCommandLoop {
   // The function code of the command running (acedGetFunCode).
   int funCode() const { return m_funCode; }
 
-  // No command running.
+  // The last command entered at the command prompt (as typed), the one an empty entry repeats;
+  // empty before the first.
+  const std::wstring& lastCommand() const { return m_lastCommand; }
+
+  // No command running, none to repeat.
   void reset();
 
  private:
+  // Whether an entry names a command (registered, the host's own, or one a LISP file defined).
+  bool isCommand(const std::wstring& token) const;
+
   CadCommandLine& m_commandLine;
   CadSelectionSets& m_selection;
   CadLispLoader& m_lisp;
@@ -46,4 +55,5 @@ class KTN_CAD_API CadCommandLoop {
   int m_cmdActive = 0;
   std::vector<std::wstring> m_cmdNames;
   int m_funCode = -1;
+  std::wstring m_lastCommand;
 };

@@ -13,6 +13,7 @@
 // waits for the terminal there.
 #include "cad/CadApi.h"
 #include <deque>
+#include <functional>
 #include <string>
 #include "cad/AcGePoint3d.h"
 #include "cad/AdsCodes.h"
@@ -58,6 +59,20 @@ class KTN_CAD_API CadInputReader {
 
   // Forgets the keys still waiting from a typed line; the cursor goes back to the origin.
   void reset();
+
+  // For the time a point is asked: the mouse's moves among the answers ("move x,y") move the
+  // cursor, and the prompt goes on waiting.
+  class Tracking {
+   public:
+    Tracking(CadCommandLine& line, CadInputReader& reader);
+    ~Tracking();
+    Tracking(const Tracking&) = delete;
+    Tracking& operator=(const Tracking&) = delete;
+
+   private:
+    CadCommandLine& m_line;
+    std::function<void(const std::wstring&)> m_previous;
+  };
 
  private:
   // Turns one line into an event; false (with the message) when it is none.

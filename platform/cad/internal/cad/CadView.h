@@ -67,6 +67,8 @@ class KTN_CAD_API CadView {
   // The views ZOOM Previous goes back to, newest last (at most ten are kept).
   void pushPrevious();
   bool popPrevious();
+  // No view to go back to (a drawing just opened).
+  void forgetPrevious() { m_previous.clear(); }
 
  private:
   struct State {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <atomic>
 #include <cwchar>
+#include <optional>
 #include <ui/FrameWnd.h>
 #include <win/String.h>
 
@@ -13,6 +14,7 @@
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadRubberBand.h"
 #include "cad/CadSelection.h"
 #include "commands/CadBuiltinCommands.h"
 #include "cad/AcDbStub.h"
@@ -273,8 +275,12 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
   });
 }
 
-int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
+namespace {
+// A point asked from a base shows the band from it to the cursor: a line, or a corner's rectangle.
+int getPointFrom(CadRubberBand::Kind band, const ads_point base, const ACHAR* prompt, ads_point result) {
   CursorTracking tracking;
+  std::optional<CadRubberBand::Scope> banding;
+  if (base) banding.emplace(band, AcGePoint3d(base[0], base[1], base[2]));
   return getValue(prompt, L"点无效。", [&](const CadAnswer& a, int) {
     AcGePoint3d p;
     if (!asPoint(a, p)) return RTERROR;
@@ -287,13 +293,20 @@ int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
     return RTNORM;
   });
 }
+}  // namespace
+
+int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) {
+  return getPointFrom(CadRubberBand::kLine, base, prompt, result);
+}
 
 int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result) {
-  return acedGetPoint(base, prompt, result);
+  return getPointFrom(CadRubberBand::kRectangle, base, prompt, result);
 }
 
 int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) {
   CursorTracking tracking;
+  std::optional<CadRubberBand::Scope> banding;
+  if (base) banding.emplace(CadRubberBand::kLine, AcGePoint3d(base[0], base[1], base[2]));
   return getValue(prompt, L"需要数值距离或两点。", [&](const CadAnswer& a, int flags) {
     double d;
     AcGePoint3d p;

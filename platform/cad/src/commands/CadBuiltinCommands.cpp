@@ -1,5 +1,8 @@
 #include "commands/CadBuiltinCommands.h"
 
+#include <functional>
+#include <optional>
+
 #include "commands/CadBlockFileCommands.h"
 #include "commands/CadBoundaryCommands.h"
 #include "commands/CadEditCommands.h"
@@ -9,6 +12,9 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadHost.h"
+#include "cad/CadPathText.h"
+#include "cad/CadRubberBand.h"
+#include "cad/CadSavedView.h"
 #include "commands/CadStyleCommands.h"
 #include "commands/CadSetvarCommand.h"
 #include "slides/CadSlideCommands.h"
@@ -393,7 +399,12 @@ AcDbObjectId CadBuiltinCommands::append(AcDbEntity* e) {
 }
 
 int CadBuiltinCommands::getPoint(const std::wstring& prompt, const std::wstring& keywords, AcGePoint3d& p,
-                                 std::wstring& keyword) {
+                                 std::wstring& keyword, const AcGePoint3d* base) {
+  // The mouse's moves reach the cursor (and the input-point monitors) while the point is asked;
+  // from a base, the rubber band follows it.
+  CadInputReader::Tracking tracking(m_commandLine, CadHost::instance().inputReader());
+  std::optional<CadRubberBand::Scope> band;
+  if (base) band.emplace(CadRubberBand::kLine, *base);
   while (true) {
     CadAnswer a = m_commandLine.prompt(prompt);
     if (a.cancelled()) return RTCAN;
@@ -417,8 +428,9 @@ int CadBuiltinCommands::line() {
   while (true) {
     bool canClose = segments.size() >= 2;
     AcGePoint3d to;
+    const AcGePoint3d from = points.back();
     r = getPoint(canClose ? L"指定下一点或 [闭合(C)/放弃(U)]: " : L"指定下一点或 [放弃(U)]: ",
-                 canClose ? L"Close Undo" : L"Undo", to, kw);
+                 canClose ? L"Close Undo" : L"Undo", to, kw, &from);
     if (r == RTCAN) return RTCAN;
     if (r == RTNONE) return RTNORM;
     if (r == RTKWORD && kw == L"Undo") {
@@ -505,10 +517,11 @@ int CadBuiltinCommands::save(bool as) {
   if (!doc) return RTERROR;
   std::wstring file = doc->fileName();
   if (as) {
-    CadAnswer a = m_commandLine.prompt(L"输入文件名 <" + file + L">: ", false);
+    CadAnswer a = m_commandLine.prompt(L"输入文件名 <" + CadPathText::shown(file) + L">: ", false);
     if (a.cancelled()) return RTCAN;
     if (!a.text.empty()) file = a.text;
   }
+  CadSavedView::keep(doc->database(), CadHost::instance().variables().view());
   Acad::ErrorStatus es = doc->database()->saveAs(file.c_str());
   if (es != Acad::eOk) {
     m_commandLine.printError(doc->database()->lastError() + L"\n");

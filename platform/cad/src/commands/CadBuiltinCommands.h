@@ -49,8 +49,9 @@ class CadBuiltinCommands {
   AcDbObjectId append(AcDbEntity* e);
   // Asks for a point until one (or one of the keywords) is given, refusing other answers with the
   // host's message: RTNORM with the point (which becomes the last point), RTKWORD with the keyword,
-  // RTNONE for an empty answer, RTCAN.
-  int getPoint(const std::wstring& prompt, const std::wstring& keywords, AcGePoint3d& p, std::wstring& keyword);
+  // RTNONE for an empty answer, RTCAN. From a base, the rubber band runs from it to the cursor.
+  int getPoint(const std::wstring& prompt, const std::wstring& keywords, AcGePoint3d& p, std::wstring& keyword,
+               const AcGePoint3d* base = nullptr);
   int line();
   int circle();
   int arx();

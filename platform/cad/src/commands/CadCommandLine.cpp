@@ -22,6 +22,7 @@ void CadCommandLine::reset() {
   m_tracker = nullptr;
   m_errors = 0;
   m_scriptLine = 1;
+  m_scriptIsFile = m_answerFromFile = false;
 }
 
 // ---- output
@@ -63,6 +64,7 @@ void CadCommandLine::queueScript(const std::wstring& text) {
   // A script queued when the last one has been read starts at its own first line.
   if (m_script.empty()) m_scriptLine = 1;
   m_script.append(text);
+  m_scriptIsFile = true;
 }
 
 bool CadCommandLine::fill() {
@@ -71,6 +73,7 @@ bool CadCommandLine::fill() {
   while (m_provider && m_provider(more)) {
     if (!more.empty()) {
       m_script += more;
+      m_scriptIsFile = false;
       return true;
     }
     // What a window sent meanwhile (a menu pick, a tool-bar button) is read as typed.
@@ -139,12 +142,14 @@ CadAnswer CadCommandLine::nextAnswer(bool spaces) {
     if (a.kind != CadAnswer::Pause) return a;
     a = CadAnswer();
   }
+  m_blankEnds = spaces;
   while (true) {
     if (!fill()) {
       a.kind = CadAnswer::End;
       return a;
     }
     std::wstring& q = !m_typed.empty() ? m_typed : m_script;
+    m_answerFromFile = &q == &m_script && m_scriptIsFile;
     if (q[0] == L'(') {
       // A LISP expression, blanks and line ends inside it included; an unclosed one is dropped
       // with its first line and the next answer read instead.

@@ -16,6 +16,7 @@ CadCommandLoop::CadCommandLoop(CadCommandLine& commandLine, CadSelectionSets& se
 
 void CadCommandLoop::reset() {
   m_cmdActive = 0;
+  m_lastCommand.clear();
   m_cmdNames.clear();
 }
 
@@ -46,10 +47,31 @@ bool CadCommandLoop::runOne() {
     m_commandLine.print(L"*取消*\n");
     return true;
   }
-  m_commandLine.print(a.text + L"\n");
-  if (a.text.empty()) return true;
-  runCommand(a.text);
+  // Enter (or a blank) with nothing typed runs the last command again. A script's empty line only
+  // ends what it answers: scripts written for the host keep their meaning (a U, a QSAVE is not
+  // run twice by a blank line after it).
+  const bool repeat = a.text.empty() && !m_commandLine.answerFromScript();
+  const std::wstring entry = repeat ? m_lastCommand : a.text;
+  m_commandLine.print(entry + L"\n");
+  if (entry.empty()) return true;
+  if (isCommand(entry)) m_lastCommand = entry;
+  runCommand(entry);
   return true;
+}
+
+bool CadCommandLoop::isCommand(const std::wstring& token) const {
+  if (token.empty() || token[0] == L'(') return false;
+  bool global = false;
+  size_t k = 0;
+  while (k < token.size() && (token[k] == L'_' || token[k] == L'.' || token[k] == L'\'' || token[k] == L'-')) {
+    if (token[k] == L'_') global = true;
+    ++k;
+  }
+  const std::wstring name = cadUpper(token.substr(k));
+  if (name.empty()) return false;
+  if (acedRegCmds()->lookupCmd(name.c_str(), global)) return true;
+  if (!global && acedRegCmds()->lookupGlobalCmd(name.c_str())) return true;
+  return m_lisp.definesCommand(name) || CadBuiltinCommands::knows(name);
 }
 
 int CadCommandLoop::runCommand(const std::wstring& tokenIn, std::deque<CadAnswer> answers) {

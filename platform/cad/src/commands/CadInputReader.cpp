@@ -6,6 +6,8 @@
 #include "cad/CadAnswer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadRubberBand.h"
+#include "cad/CadViewRepaint.h"
 
 namespace {
 std::wstring trim(const std::wstring& s) {
@@ -79,8 +81,17 @@ bool CadInputReader::moveCursor(const std::wstring& pointText) {
   }
   m_cursor = p;
   notifyMonitors();
+  // a rubber band follows the cursor
+  if (CadRubberBand::kind() != CadRubberBand::kNone)
+    if (AcApDocument* doc = curDoc()) CadViewRepaint::request(doc);
   return true;
 }
+
+CadInputReader::Tracking::Tracking(CadCommandLine& line, CadInputReader& reader)
+    : m_line(line),
+      m_previous(line.setPointTracker([&reader](const std::wstring& where) { reader.moveCursor(where); })) {}
+
+CadInputReader::Tracking::~Tracking() { m_line.setPointTracker(std::move(m_previous)); }
 
 bool CadInputReader::userBreak() { return m_line.takeEscape(); }
 

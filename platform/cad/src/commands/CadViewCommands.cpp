@@ -13,6 +13,9 @@
 #include "cad/AcDbObjectPointer.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadInputValue.h"
+#include "cad/CadRubberBand.h"
+#include "cad/CadHost.h"
+#include "cad/CadInputReader.h"
 #include "cad/CadSelection.h"
 #include "cad/AcDbUcs.h"
 #include "cad/CadView.h"
@@ -108,6 +111,8 @@ int CadViewCommands::zoom() {
 
 int CadViewCommands::zoomWindow(const AcGePoint3d& first) {
   AcGePoint3d second;
+  CadInputReader::Tracking tracking(m_commandLine, CadHost::instance().inputReader());
+  CadRubberBand::Scope band(CadRubberBand::kRectangle, first);
   while (true) {
     int r = askPoint(L"指定对角点: ", second);
     if (r == RTCAN) return RTCAN;

@@ -1,4 +1,5 @@
 #include "cad/AcApDocManager.h"
+#include "cad/CadPathText.h"
 
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
@@ -97,12 +98,13 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
       return es;
     }
     const std::vector<std::wstring>& notes = db->readNotes();
+    const std::wstring shown = CadPathText::shown(fileName);
     if (recover)
       line.print(notes.empty()
-                     ? L"\n图形 " + fileName + L" 完好，没有跳过任何内容\n"
-                     : L"\n图形 " + fileName + L" 已修复打开，跳过了 " + std::to_wstring(notes.size()) + L" 处：\n");
+                     ? L"\n图形 " + shown + L" 完好，没有跳过任何内容\n"
+                     : L"\n图形 " + shown + L" 已修复打开，跳过了 " + std::to_wstring(notes.size()) + L" 处：\n");
     else if (!notes.empty())
-      line.print(L"\n图形 " + fileName + L" 读入时修复或改动了 " + std::to_wstring(notes.size()) + L" 处：\n");
+      line.print(L"\n图形 " + shown + L" 读入时修复或改动了 " + std::to_wstring(notes.size()) + L" 处：\n");
     for (const auto& n : notes) line.print(L"  " + n + L"\n");
   }
   AcApDocument* doc = newDocument(std::move(db), fileName.empty() ? L"Drawing1.dwg" : fileName);

@@ -6,6 +6,7 @@
 
 #include "cad/AcDbSymbolTable.h"
 #include "cad/CadHost.h"
+#include "cad/CadPathText.h"
 
 namespace {
 std::string utf8(const std::wstring& w) { return ktn::paths::Native(w); }
@@ -53,21 +54,21 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
   std::wstring path = resolve(fileName);
   CadCommandLine& h = CadHost::instance().commandLine();
   if (path.empty()) {
-    m_error = std::wstring(L"找不到应用程序 ") + fileName;
+    m_error = std::wstring(L"找不到应用程序 ") + CadPathText::shown(fileName);
     if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   if (find(path)) return true;
   void* handle = dlopen(utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    m_error = std::wstring(L"无法加载应用程序 ") + fileName + L": " + CodePage::FromUtf8(dlerror());
+    m_error = std::wstring(L"无法加载应用程序 ") + CadPathText::shown(fileName) + L": " + CodePage::FromUtf8(dlerror());
     if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
   auto entry = reinterpret_cast<CadEntryPoint>(dlsym(handle, "acrxEntryPoint"));
   if (!entry) {
     dlclose(handle);
-    m_error = std::wstring(L"应用程序没有入口 acrxEntryPoint: ") + fileName;
+    m_error = std::wstring(L"应用程序没有入口 acrxEntryPoint: ") + CadPathText::shown(fileName);
     if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }
@@ -85,7 +86,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
     m_modules.pop_back();
     dlclose(handle);
     delete m;
-    m_error = std::wstring(L"应用程序初始化失败: ") + fileName;
+    m_error = std::wstring(L"应用程序初始化失败: ") + CadPathText::shown(fileName);
     if (printIt) h.printError(L"\n" + m_error + L"\n");
     return false;
   }

@@ -1,6 +1,7 @@
 #include "cad/CadHost.h"
 
 #include "cad/AcApDocManager.h"
+#include "cad/CadSavedView.h"
 
 CadHost& CadHost::instance() {
   static CadHost* h = new CadHost();
@@ -30,5 +31,7 @@ Acad::ErrorStatus CadHost::openDrawing(const std::wstring& file, bool recover) {
   Acad::ErrorStatus es = acDocManager->openDocument(file, &doc, recover);
   if (es != Acad::eOk) return es;
   acDocManager->setCurDocument(doc);
+  // a drawing read opens at the view it kept, or at its extents
+  if (!file.empty()) CadSavedView::show(doc->database(), m_variables.view());
   return Acad::eOk;
 }

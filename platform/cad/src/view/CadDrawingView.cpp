@@ -12,6 +12,7 @@
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntity.h"
+#include "cad/AcDbHostApplicationServices.h"
 #include "cad/AcEdInputPointManager.h"
 #include "cad/AcGiWorldDraw.h"
 #include "cad/CadHost.h"
@@ -19,6 +20,7 @@
 #include "cad/CadShownSlide.h"
 #include "cad/AcDbStub.h"
 #include "cad/CadTransientGraphics.h"
+#include "cad/CadRubberBand.h"
 
 bool CadDrawingView::worldToDevice(const CadView& view, int width, int height, AcGeMatrix3d& out) {
   const double h = view.height(), w = view.width();
@@ -88,6 +90,11 @@ void CadDrawingView::paint(HDC dc, const RECT& area, AcDbDatabase* db, const Cad
   }
   if (!transient) return;
   if (!transient->primitives().empty()) painter.paintOver(dc, area, m, transient->primitives());
+  // the rubber band of the point being asked, to the cursor, over the current drawing only
+  CadPrimitive band;
+  if (db && db == acdbHostApplicationServices()->workingDatabase() &&
+      CadRubberBand::primitive(view, CadHost::instance().inputReader().cursor(), band))
+    painter.paintOver(dc, area, m, {band});
   if (!transient->tooltip().empty()) painter.paintTooltip(dc, area, m, transient->tooltipPoint(), transient->tooltip());
 }
 

@@ -214,6 +214,8 @@ HGDIOBJ MakeStock(int index) {
       f->lf.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
       f->lf.lfCharSet = GB2312_CHARSET;
       wcscpy(f->lf.lfFaceName, index == DEFAULT_GUI_FONT ? L"宋体" : L"System");
+      if (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT)
+        f->lf.lfPitchAndFamily = FIXED_PITCH;
       o = f;
       break;
     }

@@ -21,8 +21,10 @@ typedef struct _PangoLayout PangoLayout;
 namespace ktn::ui::detail {
 
 // The face every font is drawn with (the CJK face installed with the stand-in)
-// at a pixel size of its em square; the caller frees the description.
-PangoFontDescription* DescribeFace(double pixelSize, bool bold, bool italic);
+// at a pixel size of its em square; the caller frees the description. A font
+// asked with a fixed pitch gets the same face's fixed-width cut (each CJK
+// character two columns wide), so text padded with blanks lines up.
+PangoFontDescription* DescribeFace(double pixelSize, bool bold, bool italic, bool fixedPitch = false);
 
 // Pixel size of a font's em square from its height (negative: character
 // height; positive: cell height, of which the em is about 7/8; zero: the default).

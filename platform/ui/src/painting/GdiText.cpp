@@ -11,9 +11,9 @@
 
 using namespace ktn::ui::detail;
 
-PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold, bool italic) {
+PangoFontDescription* ktn::ui::detail::DescribeFace(double pixelSize, bool bold, bool italic, bool fixedPitch) {
   PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, "WenQuanYi Micro Hei");
+  pango_font_description_set_family(d, fixedPitch ? "WenQuanYi Micro Hei Mono" : "WenQuanYi Micro Hei");
   pango_font_description_set_absolute_size(d, pixelSize * PANGO_SCALE);
   pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   if (italic) pango_font_description_set_style(d, PANGO_STYLE_ITALIC);
@@ -29,14 +29,16 @@ LOGFONTW FontOf(const std::shared_ptr<DcObj>& dc) {
 }
 
 PangoFontDescription* Describe(const LOGFONTW& lf) {
-  return DescribeFace(EmPixels(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0);
+  return DescribeFace(EmPixels(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0,
+                      (lf.lfPitchAndFamily & 3) == FIXED_PITCH);
 }
 
 struct Layout {
   cairo_surface_t* scratch = nullptr;
   cairo_t* cr = nullptr;
   PangoLayout* layout = nullptr;
-  Layout(cairo_t* target, const LOGFONTW& lf) {
+  bool fixedPitch = false;
+  Layout(cairo_t* target, const LOGFONTW& lf) : fixedPitch((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
     if (!target) {
       scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
       cr = cairo_create(scratch);
@@ -58,6 +60,44 @@ struct Layout {
     g_object_unref(layout);
     if (cr) cairo_destroy(cr);
     if (scratch) cairo_surface_destroy(scratch);
+  }
+  // The text to lay out. In a fixed-pitch font a wide (CJK) character takes two columns, as text
+  // padded with blanks counts it: the space it lacks for two narrow ones is added after it.
+  void SetText(const std::string& u) {
+    pango_layout_set_text(layout, u.c_str(), -1);
+    if (!fixedPitch) return;
+    auto advance = [&](const char* text) {
+      PangoLayout* probe = pango_layout_copy(layout);
+      pango_layout_set_attributes(probe, nullptr);
+      pango_layout_set_text(probe, text, -1);
+      int w = 0, h = 0;
+      pango_layout_get_size(probe, &w, &h);
+      g_object_unref(probe);
+      return w;
+    };
+    bool wide = false;
+    for (unsigned char c : u) wide = wide || c >= 0xE1;  // a UTF-8 lead byte of U+1000 and above
+    if (!wide) return;
+    const int extra = 2 * advance("0") - advance("\xE4\xB8\xAD");  // two narrow ones less one wide
+    if (extra == 0) return;
+    PangoAttrList* attrs = pango_layout_get_attributes(layout) ? pango_attr_list_copy(pango_layout_get_attributes(layout))
+                                                               : pango_attr_list_new();
+    for (size_t i = 0; i < u.size();) {
+      const unsigned char c = static_cast<unsigned char>(u[i]);
+      const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      gunichar cp = g_utf8_get_char_validated(u.c_str() + i, static_cast<gssize>(std::min(len, u.size() - i)));
+      if (cp != static_cast<gunichar>(-1) && cp != static_cast<gunichar>(-2) && cp >= 0x1100) {
+        // (the spacing goes half before and half after a character; the text's first loses the
+        // half before it)
+        PangoAttribute* a = pango_attr_letter_spacing_new(i == 0 ? 2 * extra : extra);
+        a->start_index = static_cast<guint>(i);
+        a->end_index = static_cast<guint>(i + len);
+        pango_attr_list_insert(attrs, a);
+      }
+      i += len;
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
   }
   SIZE Size() const {
     int w, h;
@@ -127,7 +167,7 @@ BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, LPSIZE size) {
   }
   Layout l(nullptr, lf);
   std::string u = TextUtf8(text, count);
-  pango_layout_set_text(l.layout, u.c_str(), -1);
+  l.SetText(u);
   *size = l.Size();
   return TRUE;
 }
@@ -179,7 +219,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR te
   if (text && count) {
     Layout l(cr, FontOf(dc));
     std::string u = TextUtf8(text, static_cast<int>(count));
-    pango_layout_set_text(l.layout, u.c_str(), -1);
+    l.SetText(u);
     SIZE sz = l.Size();
     UINT a = dc->align;
     if ((a & TA_CENTER) == TA_CENTER)
@@ -213,7 +253,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   if (format & DT_SINGLELINE)
     for (auto& c : u)
       if (c == '\n' || c == '\r') c = ' ';
-  pango_layout_set_text(l.layout, u.c_str(), -1);
+  l.SetText(u);
   if (marked != std::wstring::npos) UnderlineCharacter(l.layout, s, marked);
   int width = rc->right - rc->left;
   if ((format & DT_WORDBREAK) && width > 0) {
@@ -261,7 +301,7 @@ DWORD GetGlyphIndicesW(HDC h, LPCWSTR text, int count, WORD* glyphs, DWORD flags
   for (int i = 0; i < count; ++i) {
     // one character at a time, so that each glyph is known to be its own
     std::string u = TextUtf8(text + i, 1);
-    pango_layout_set_text(l.layout, u.c_str(), -1);
+    l.SetText(u);
     PangoLayoutIter* it = pango_layout_get_iter(l.layout);
     PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
     PangoGlyph g = PANGO_GLYPH_EMPTY;
