@@ -100,6 +100,7 @@ CadHostRun::Result CadHostRun::run(const std::vector<std::string>& arguments, co
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
   // A group of its own, so that the time limit stops whatever the host started as well.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -188,6 +189,11 @@ CadHostRun::Result CadHostRun::runScript(const std::string& script, const std::s
   if (!drawing.empty()) all.push_back(path(drawing));
   all.insert(all.end(), {"-s", path("run.scr"), "-o", path("out.dxf")});
   return run(all);
+}
+
+CadHostRun::Result CadHostRun::runScript(const std::string& script, const Launch& launch) const {
+  write("run.scr", script);
+  return run({"-s", path("run.scr"), "-o", path("out.dxf")}, launch);
 }
 
 std::unique_ptr<AcDbDatabase> CadHostRun::readDrawing(const std::string& file, std::wstring* why) const {

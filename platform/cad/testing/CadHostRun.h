@@ -40,6 +40,7 @@ class CadHostRun {
     // The host started through this program (an absolute path) and its arguments, its own path
     // and arguments following them: a namespace of its own, a limit. Empty: started directly.
     std::vector<std::string> through;
+    std::string folder;  // the working folder the host starts in; empty: the test's own
   };
 
   // A new empty folder <build>/test-tmp/<group>/<name> with the registry store in it; the
@@ -67,6 +68,8 @@ class CadHostRun {
   // saving to out.dxf; the arguments go before the others.
   Result runScript(const std::string& script, const std::string& drawing = "",
                    const std::vector<std::string>& arguments = {}) const;
+  // The same, started as the launch says.
+  Result runScript(const std::string& script, const Launch& launch) const;
 
   // A drawing file read as the host reads it; null (the reason in why) when it cannot be.
   std::unique_ptr<AcDbDatabase> readDrawing(const std::string& file, std::wstring* why = nullptr) const;

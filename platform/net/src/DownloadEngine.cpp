@@ -24,7 +24,9 @@ struct Engine {
     bool paused = false;  // by XLPauseTask, until XLContinueTask
   };
   std::mutex mutex;
-  bool started = false;
+  // The engine is shared by every application of the process: each start counts a user, each
+  // stop lets one go, and the engine runs until the last of them stops it.
+  int users = 0;
   long nextId = 1;
   std::map<long, Entry> tasks;
 };
@@ -58,7 +60,7 @@ DWORD StartTask(const std::string& target, const std::string& url, long& taskId)
   auto task = std::make_shared<ktn::DownloadTask>(target, url);
   {
     std::lock_guard<std::mutex> lock(e.mutex);
-    if (!e.started) return XL_ERROR_NOT_STARTED;
+    if (e.users == 0) return XL_ERROR_NOT_STARTED;
     taskId = e.nextId++;
     e.tasks[taskId].task = task;
   }
@@ -72,7 +74,7 @@ int XLInitDownloadEngine() {
   ktn::net::StartTransport();
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> lock(e.mutex);
-  e.started = true;
+  ++e.users;
   return 1;
 }
 
@@ -81,7 +83,8 @@ int XLUninitDownloadEngine() {
   std::map<long, Engine::Entry> tasks;
   {
     std::lock_guard<std::mutex> lock(e.mutex);
-    e.started = false;
+    if (e.users == 0) return 0;  // a stop without its start
+    if (--e.users > 0) return 1;  // others still use it
     tasks.swap(e.tasks);
   }
   for (auto& [id, entry] : tasks) entry.task->Stop();

@@ -231,6 +231,53 @@ TEST_F(DownloadEngineTest, PausedTaskGoesOnWhereItStopped) {
   EXPECT_EQ(m_web->Requests().back().range, "bytes=120000-");
 }
 
+// Several applications of one process use the engine: each start is matched by its stop, and one
+// user's stop leaves the engine and the tasks running for the others; the last stop ends them. A
+// stop without a start changes nothing, so it cannot end the engine for a later user either.
+TEST_F(DownloadEngineTest, TheEngineRunsUntilItsLastUserStopsIt) {
+  std::string data = Serve("shared.bin", 300000);
+  m_web->SetFault("/shared.bin", {ktn::Fault::StallAt, 100000, -1});
+  fs::path target = m_local / "shared.bin";
+  const long first = Download("/shared.bin", target);  // the fixture's user's task
+
+  // A second user comes and goes, as an application does around a download of its own.
+  ASSERT_TRUE(XLInitDownloadEngine());
+  long other = 0;
+  ASSERT_EQ(XLURLDownloadToFile(Wide(m_local / "other.bin").c_str(), Url("/shared.bin").c_str(), L"", other), 0u);
+  XLStopTask(other);
+  EXPECT_EQ(XLUninitDownloadEngine(), 1);
+
+  long status = -1;
+  ULONGLONG total = 0, done = 0;
+  EXPECT_EQ(XLQueryTaskInfo(first, status, total, done), 0u) << "the first user's task goes on";
+  m_web->ReleaseStalls();
+  m_web->ClearFaults();
+  EXPECT_EQ(Wait(first), XL_STATUS_FINISHED);
+  XLStopTask(first);
+  EXPECT_TRUE(ReadAll(target) == data);
+  long next = 0;
+  ASSERT_EQ(XLURLDownloadToFile(Wide(m_local / "next.bin").c_str(), Url("/shared.bin").c_str(), L"", next), 0u)
+      << "the engine still takes tasks";
+
+  // The last user's stop ends the engine and the task it still had.
+  EXPECT_EQ(XLUninitDownloadEngine(), 1);
+  EXPECT_EQ(XLQueryTaskInfo(next, status, total, done), static_cast<DWORD>(XL_ERROR_NO_TASK));
+  long id = 0;
+  EXPECT_EQ(XLURLDownloadToFile(Wide(m_local / "late.bin").c_str(), Url("/shared.bin").c_str(), L"", id),
+            static_cast<DWORD>(XL_ERROR_NOT_STARTED));
+
+  // Stops without starts are refused and leave no debt: one start, one stop.
+  EXPECT_EQ(XLUninitDownloadEngine(), 0);
+  EXPECT_EQ(XLUninitDownloadEngine(), 0);
+  ASSERT_TRUE(XLInitDownloadEngine());
+  EXPECT_EQ(XLURLDownloadToFile(Wide(m_local / "late.bin").c_str(), Url("/shared.bin").c_str(), L"", id), 0u);
+  EXPECT_EQ(Wait(id), XL_STATUS_FINISHED);
+  XLStopTask(id);
+  EXPECT_EQ(XLUninitDownloadEngine(), 1);
+  EXPECT_EQ(XLURLDownloadToFile(Wide(m_local / "late.bin").c_str(), Url("/shared.bin").c_str(), L"", id),
+            static_cast<DWORD>(XL_ERROR_NOT_STARTED));
+}
+
 TEST_F(DownloadEngineTest, RefusalsAndErrorTexts) {
   long id = 0;
   EXPECT_EQ(XLURLDownloadToFile(L"", Url("/x").c_str(), L"", id), static_cast<DWORD>(XL_ERROR_BAD_PARAMETER));

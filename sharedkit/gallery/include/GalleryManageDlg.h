@@ -153,6 +153,7 @@ class AFX_EXT_CLASS CGalleryManageDlg : public CMoxResizeDialog, public CAsyncDo
   CGalleryFolderReader m_reader;
   CString m_strSpecialty;
   bool m_bOnline = true;
+  bool m_bOpened = false;  // its gallery was read: the dialog is in use
   CDrawBlkRefPointMonitor m_monitor;
   std::unique_ptr<CGalleryObserverPoster> m_poster;
   bool m_bAttached = false;

@@ -10,7 +10,8 @@ namespace GalleryNames {
 // The prefix of every block inserted from a gallery.
 AFX_EXT_CLASS extern const TCHAR kBlockPrefix[];
 
-// <install folder>Gallery\<gallery name>\ (nothing appended for an empty name).
+// <install folder>Gallery\<gallery name>\ (nothing appended for an empty name); empty when no
+// install folder is registered.
 AFX_EXT_CLASS CString GetGalleryRoot(LPCTSTR lpszGallery);
 // KTN$BENCHSET$<gallery>$<item path>, every "\" of it a "$".
 AFX_EXT_CLASS CString GetGalleryBlockName(LPCTSTR lpszGallery, LPCTSTR lpszItem);

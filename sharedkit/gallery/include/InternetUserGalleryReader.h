@@ -1,6 +1,7 @@
 // CInternetUserGalleryReader: the user gallery, read by a reader of the system gallery's kind
 // (its engine, not the singleton) from the user keys of the ini (WebSite + RemoteUserFileName,
-// LocalUserFileName), read once when it is made.
+// LocalUserFileName), which are read on every load. As the system reader, a loaded reader is not
+// loaded again until it is unloaded: then the next load takes the ini's address as it is now.
 #pragma once
 
 #include "InternetSysGalleryReader.h"
@@ -26,11 +27,12 @@ class AFX_EXT_CLASS CInternetUserGalleryReader : public CSafeSingleton<CInternet
   bool DownloadItemSld(LPCTSTR lpszGallery, LPCTSTR lpszFolder, LPCTSTR lpszItem, LPCTSTR lpszLocalBase,
                        LPTSTR lpszError) override;
 
+  // Forgets what was read (see CInternetSysGalleryReader::Unload).
+  void Unload();
+
   CInternetSysGalleryReader& Engine() { return m_engine; }
 
  private:
-  CString m_strUrl;
-  CString m_strLocalName;
   CInternetSysGalleryReader m_engine;
 };
 

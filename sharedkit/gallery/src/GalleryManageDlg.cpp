@@ -102,13 +102,22 @@ INT_PTR CGalleryManageDlg::DoModal() {
 
 BOOL CGalleryManageDlg::OnInitDialog() {
   CMoxResizeDialog::OnInitDialog();
+  CString caption = _T("图库");
   if (!m_strSpecialty.IsEmpty()) {
-    CString caption;
     caption.Format(_T("%s图库"), m_strSpecialty.GetString());
     SetWindowText(caption);
   }
   m_reader.SetOnline(m_bOnline);
-  m_reader.Init(m_strSpecialty);
+  if (!m_reader.Init(m_strSpecialty)) {
+    // No gallery folder: the gallery lies below the install folder, and without one nothing is
+    // read or made (a relative folder would land in whatever the working folder is).
+    CString text;
+    text.Format(_T("找不到 Kestran 的安装目录 (卸载项没有 DisplayPath), 无法打开%s."), caption.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  m_bOpened = true;
 
   // The notifications of the download threads come to this window's thread.
   m_poster = std::make_unique<CGalleryObserverPoster>(m_hWnd, WM_GALLERY_ITEM_DOWNLOADED);
@@ -184,7 +193,8 @@ void CGalleryManageDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CGalleryManageDlg::DestroyWindow() {
-  if (m_hWnd) StoreRemembered();
+  // A dialog that never opened its gallery has no settings of its own to remember.
+  if (m_hWnd && m_bOpened) StoreRemembered();
   LeaveDownloads();
   return CMoxResizeDialog::DestroyWindow();
 }

@@ -7,7 +7,10 @@ namespace GalleryNames {
 const TCHAR kBlockPrefix[] = _T("KTN$BENCHSET$");
 
 CString GetGalleryRoot(LPCTSTR lpszGallery) {
-  CString root = SharedkitUtils::GetRootDir() + _T("Gallery\\");
+  // Without an install folder the root would be relative to whatever the working folder is.
+  const CString install = SharedkitUtils::GetRootDir();
+  if (install.IsEmpty()) return CString();
+  CString root = install + _T("Gallery\\");
   if (lpszGallery) root += lpszGallery;
   return root;
 }

@@ -92,7 +92,10 @@ bool CGalleryXMLCreator::Export(LPCTSTR lpszExportDir, CStringArray& arrFailed, 
 
   CGalleryFolderReader reader;
   reader.SetRoot(m_strGalleryDir);
-  reader.Init(_T(""));
+  if (!reader.Init(_T(""))) {
+    strError = _T("图库文件夹不存在！");
+    return false;
+  }
   CStringArray classes;
   reader.GetClassNames(classes, false);
   CString galleryDir = m_strGalleryDir;

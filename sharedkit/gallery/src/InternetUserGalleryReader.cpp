@@ -5,28 +5,31 @@
 
 template class CSafeSingleton<CInternetUserGalleryReader>;
 
-CInternetUserGalleryReader::CInternetUserGalleryReader() {
-  CMapStringToString values;
-  FileUtils::ReadIni(_T("GalleryDownLoad"), values, SharedkitUtils::GetProductRegFileName());
-  CString site, remote;
-  values.Lookup(_T("WebSite"), site);
-  values.Lookup(_T("RemoteUserFileName"), remote);
-  values.Lookup(_T("LocalUserFileName"), m_strLocalName);
-  if (!remote.IsEmpty()) m_strUrl = site + remote;
-}
+CInternetUserGalleryReader::CInternetUserGalleryReader() {}
 
 bool CInternetUserGalleryReader::LoadGalleryInfo(LPTSTR lpszError, bool bForce) {
-  m_engine.SetSource(m_strUrl, m_strLocalName);
-  if (m_strUrl.IsEmpty() || m_strLocalName.IsEmpty()) {
+  // What was loaded stays until Unload, whatever the ini says now.
+  if (m_engine.GetLoadState() == CInternetSysGalleryReader::kLoaded) return m_engine.LoadGalleryInfo(lpszError, bForce);
+  CMapStringToString values;
+  FileUtils::ReadIni(_T("GalleryDownLoad"), values, SharedkitUtils::GetProductRegFileName());
+  CString site, remote, url, localName;
+  values.Lookup(_T("WebSite"), site);
+  values.Lookup(_T("RemoteUserFileName"), remote);
+  values.Lookup(_T("LocalUserFileName"), localName);
+  if (!remote.IsEmpty()) url = site + remote;
+  m_engine.SetSource(url, localName);
+  if (url.IsEmpty() || localName.IsEmpty()) {
     // The engine would fall back to the system gallery's keys: the user gallery has none.
     if (lpszError) {
-      _tcsncpy(lpszError, m_strUrl.IsEmpty() ? _T("获取图库信息Xml文件的URL出错！") : _T("获取图库信息Xml文件的本地存储位置出错！"), 259);
+      _tcsncpy(lpszError, url.IsEmpty() ? _T("获取图库信息Xml文件的URL出错！") : _T("获取图库信息Xml文件的本地存储位置出错！"), 259);
       lpszError[259] = 0;
     }
     return false;
   }
   return m_engine.LoadGalleryInfo(lpszError, bForce);
 }
+
+void CInternetUserGalleryReader::Unload() { m_engine.Unload(); }
 
 int CInternetUserGalleryReader::GetTopFolderNames(LPCTSTR g, const CStringArray& ex, CStringArray& out) {
   return m_engine.GetTopFolderNames(g, ex, out);

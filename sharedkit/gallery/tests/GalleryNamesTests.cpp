@@ -1,7 +1,9 @@
-// Gallery block names read back, and the names that may become paths below a gallery's root.
+// Gallery block names read back, the names that may become paths below a gallery's root, and
+// the root itself, which exists only below a registered install folder.
 #include <gtest/gtest.h>
 
 #include "GalleryNames.h"
+#include "GalleryTestFolder.h"
 
 TEST(GalleryNames, BlockNamesCarryTheGalleryAndTheItem) {
   EXPECT_EQ(GalleryNames::GetGalleryBlockName(L"园林", L"乔木\\银杏"), CString(L"KTN$BENCHSET$园林$乔木$银杏"));
@@ -63,4 +65,15 @@ TEST(GalleryNames, OnlyPathsThatStayBelowTheirRootAreSafe) {
   // A cache file name is made only of safe names.
   EXPECT_TRUE(GalleryNames::GetGalleryCacheFileName(true, L"园林", L"..\\..\\x", true).IsEmpty());
   EXPECT_TRUE(GalleryNames::GetGalleryCacheFileName(true, L"..", L"x", true).IsEmpty());
+}
+
+class GalleryRootTest : public GalleryTestFolder {};
+
+TEST_F(GalleryRootTest, TheRootLiesBelowTheInstallFolderAndIsEmptyWithoutOne) {
+  EXPECT_EQ(GalleryNames::GetGalleryRoot(L"园林"), CString(L"C:\\Kestran\\Gallery\\园林"));
+  EXPECT_EQ(GalleryNames::GetGalleryRoot(nullptr), CString(L"C:\\Kestran\\Gallery\\"));
+  // A registry store without the product's entry: no install folder, no relative root either.
+  setenv("KTN_REGISTRY_DIR", (root + "/no-product").c_str(), 1);
+  EXPECT_TRUE(GalleryNames::GetGalleryRoot(L"园林").IsEmpty());
+  EXPECT_TRUE(GalleryNames::GetGalleryRoot(nullptr).IsEmpty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <win/Clock.h>
+#include <win/CodePage.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "GalleryNames.h"
 #include "GalleryTestFolder.h"
 #include "InternetSysGalleryReader.h"
+#include "InternetUserGalleryReader.h"
 #include "WebService.h"
 
 namespace {
@@ -143,6 +145,42 @@ TEST_F(OnlineGalleryTest, AnUnloadedReaderLoadsAgain) {
   releaser.join();
   EXPECT_TRUE(loaded);
   EXPECT_EQ(reader.GetLoadState(), CInternetSysGalleryReader::kNeverLoaded) << "nothing of that load is left";
+  EXPECT_EQ(reader.GetGalleryNames(galleries), 0);
+}
+
+// The user gallery's reader takes its address from the ini when it loads, not when it is made:
+// a loaded reader keeps what it read until it is unloaded, and then reads the address the ini
+// gives now; an ini without the user keys fails the load with the reason and leaves nothing.
+TEST_F(OnlineGalleryTest, TheUserReaderTakesTheIniAddressAgainAfterAnUnload) {
+  publish("园林", {{"乔木\\\\银杏", "a"}}, "GalleryUser.xml");
+  publish("市政", {{"井\\\\井盖", "b"}}, "GalleryUser2.xml");
+  const std::string site = service->Url(std::string("/"));
+  CInternetUserGalleryReader reader;  // made before the ini has the user keys
+  galleryIni(site, "GallerySys.xml", "GalleryUser.xml");
+  TCHAR error[260] = L"";
+  ASSERT_TRUE(reader.LoadGalleryInfo(error, false)) << CodePage::ToUtf8(error);
+  CStringArray galleries;
+  reader.GetGalleryNames(galleries);
+  EXPECT_EQ(texts(galleries), (std::vector<std::wstring>{L"园林"}));
+
+  galleryIni(site, "GallerySys.xml", "GalleryUser2.xml");
+  EXPECT_TRUE(reader.LoadGalleryInfo(nullptr, true));
+  reader.GetGalleryNames(galleries);
+  EXPECT_EQ(texts(galleries), (std::vector<std::wstring>{L"园林"})) << "loaded: kept until the unload";
+  EXPECT_EQ(service->CountRequests("/GalleryUser2.xml"), 0);
+
+  reader.Unload();
+  EXPECT_EQ(reader.Engine().GetLoadState(), CInternetSysGalleryReader::kNeverLoaded);
+  ASSERT_TRUE(reader.LoadGalleryInfo(nullptr, false));
+  reader.GetGalleryNames(galleries);
+  EXPECT_EQ(texts(galleries), (std::vector<std::wstring>{L"市政"}));
+  EXPECT_EQ(service->CountRequests("/GalleryUser2.xml"), 1);
+
+  reader.Unload();
+  galleryIni(site, "GallerySys.xml");
+  error[0] = 0;
+  EXPECT_FALSE(reader.LoadGalleryInfo(error, false));
+  EXPECT_EQ(CString(error), CString(L"获取图库信息Xml文件的URL出错！"));
   EXPECT_EQ(reader.GetGalleryNames(galleries), 0);
 }
 

@@ -5,11 +5,16 @@
 
 #include <win/CodePage.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <vector>
 
 #include "CadHostRun.h"
 #include "CadTestUtil.h"
+#include "ProductData.h"
+#include "RegistryManager.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbEntities.h"
 #include "cad/AcDbStub.h"
@@ -59,16 +64,38 @@ std::map<int, AcDbBlockReference*> referencesByX(AcDbDatabase& db) {
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// The folder as the product's install folder in the registry store the host reads.
+void registerInstall(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  CRegistryManager reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.CreateKey(CProductData::GetProductKey()));
+  std::wstring path = cadtest::wide(folder + "/");
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  ASSERT_TRUE(reg.WriteString(L"DisplayPath", path.c_str()));
+}
+
+// A new empty folder of the run: the working folder the host starts in.
+std::string emptyFolder(const cadtest::CadHostRun& host, const std::string& name) {
+  const std::string folder = host.path(name);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 }  // namespace
 
 TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   const cadtest::CadHostRun host("app-commands", "sharedkitgallery");
+  registerInstall(host.path("install"));
+  cadtest::CadHostRun::Launch launch;
+  launch.folder = emptyFolder(host, "work");
   auto r = host.runScript(
       "ARX L Sharedkit.arx\n"
       "KTN_JZB\nKTN_JGB\nKTN_ZSB\nKTN_AZB\nKTN_SZB\n"
       "KTN_YL\nKTN_JZ\nKTN_DT\n"
       "ARX U Sharedkit.arx\n"
-      "KTN_JZB\n");
+      "KTN_JZB\n",
+      launch);
   const std::string& out = r.transcript;
   // The host's status tells of the unknown command at the end.
   EXPECT_NE(r.status, -1) << out;
@@ -76,15 +103,39 @@ TEST(SharedkitAppHostRun, CommandsAreThereAfterLoadAndGoneAfterUnload) {
   for (const char* notice : {"Kestran-Benchset 建筑统计表.", "Kestran-Benchset 结构统计表.", "Kestran-Benchset 装饰统计表.",
                              "Kestran-Benchset 安装统计表.", "Kestran-Benchset 市政统计表."})
     EXPECT_TRUE(has(out, notice)) << notice << "\n" << out;
-  // The gallery commands open the gallery manager on their specialty's gallery.
+  // The gallery commands open the gallery manager on their specialty's gallery, below the
+  // install folder.
   EXPECT_TRUE(has(out, "[dialog] \"园林图库\"")) << out;
   EXPECT_TRUE(has(out, "[dialog] \"建筑图库\"")) << out;
+  EXPECT_TRUE(std::filesystem::is_directory(host.path("install/Gallery/园林")));
+  EXPECT_TRUE(std::filesystem::is_directory(host.path("install/Gallery/建筑")));
   // The export command opens the export dialog.
   EXPECT_TRUE(has(out, "[dialog] \"导出图库信息\"")) << out;
   // After the unload the command is unknown to the host.
   const size_t unload = out.find("Sharedkit.arx 已卸载");
   ASSERT_NE(unload, std::string::npos) << out;
   EXPECT_FALSE(has(out.substr(unload), "Kestran-Benchset 建筑统计表.")) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(launch.folder)) << "nothing made in the working folder";
+}
+
+// Without a registered install folder the gallery has no place: each gallery command says so and
+// the manager does not open; nothing is made in the working folder the host runs in.
+TEST(SharedkitAppHostRun, WithoutAnInstallFolderTheGalleryCommandsSayWhyAndMakeNothing) {
+  const cadtest::CadHostRun host("app-no-install", "sharedkitgallery");
+  cadtest::CadHostRun::Launch launch;
+  launch.folder = emptyFolder(host, "work");
+  auto r = host.runScript("ARX L Sharedkit.arx\nKTN_YL\nKTN_JZ\n", launch);
+  const std::string& out = r.transcript;
+  EXPECT_EQ(r.status, 0) << out;
+  for (const char* gallery : {"园林图库", "建筑图库"}) {
+    SCOPED_TRACE(gallery);
+    EXPECT_TRUE(has(out, std::string("找不到 Kestran 的安装目录 (卸载项没有 DisplayPath), 无法打开") + gallery)) << out;
+    EXPECT_FALSE(has(out, std::string("[dialog] \"") + gallery)) << out;
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(launch.folder))
+    made.push_back(entry.path().string());
+  EXPECT_TRUE(made.empty()) << made.front();
 }
 
 TEST(SharedkitAppHostRun, RescalingMatchesTheReferenceAndKeepsMirroring) {

@@ -42,9 +42,13 @@
 #define XL_ERROR_TOO_LARGE 0x10000009
 #define XL_ERROR_BUFFER_TOO_SMALL 0x10000016
 
-// Non-zero when the engine runs (again: calling it twice is harmless).
+// The engine is one per process, shared by every application in it. Each call
+// starts it for one more user (non-zero when it runs) and is to be matched by
+// one XLUninitDownloadEngine.
 KTN_NET_API int XLInitDownloadEngine();
-// Stops every task (their task files stay) and the engine.
+// Lets one user go. The last one's stop ends every task (their task files stay)
+// and the engine; until then the others' tasks go on. 0 for a stop without a
+// start, which changes nothing.
 KTN_NET_API int XLUninitDownloadEngine();
 // A new task; 0 and its id, or an error code.
 KTN_NET_API DWORD XLURLDownloadToFile(LPCWSTR targetFile, LPCWSTR url, LPCWSTR referrer, long& taskId);
