@@ -48,6 +48,9 @@ class DisplayConnection {
   virtual unsigned long DisplayWindowOf(HWND top) = 0;
   virtual HWND WindowOfDisplayWindow(unsigned long window) = 0;
   virtual unsigned long TrayIconDisplayWindowOf(HWND hwnd, UINT id) = 0;
+  // The manager moves (direction 8) or sizes (the _NET_WM_MOVERESIZE
+  // directions) a top-level window of the calling thread with the pointer.
+  virtual bool MoveResize(HWND top, uint32_t direction) = 0;
 };
 
 // The window system's inner calls the display library uses, as one table.

@@ -85,7 +85,7 @@ class X11Presenter final : public DisplayConnection {
   // The manager moves (direction 8) or sizes (the _NET_WM_MOVERESIZE directions) a top-level
   // window of the calling thread with the pointer, its left button held; false when the
   // window is not shown here or the button is up already.
-  bool MoveResize(HWND top, uint32_t direction);
+  bool MoveResize(HWND top, uint32_t direction) override;
 
  private:
   struct Shown;
