@@ -7,9 +7,10 @@
 // loopback). What the client did is read back from what it leaves behind: the
 // installer it ran, the installed-pack list it saved and what the screen
 // shows. Where to click is taken from the same page made headless in the
-// test's own process (its layout does not depend on a display). Screenshots of each step are kept in the build folder
-// (build/test-output/panelhost/). Skipped without Xvfb, openbox or xdotool;
-// the case on the online page also without chromium.
+// test's own process (its layout does not depend on a display). Screenshots
+// of each step are kept in the build folder (build/test-output/panelhost/).
+// Skipped without Xvfb, openbox or xdotool; the case on the online page also
+// without chromium.
 #include <web/ChromiumBrowser.h>
 
 #include "DlgChildPage.h"
