@@ -60,11 +60,9 @@ class PanelDisplayTest : public OnlinePageTest {
     cairo_surface_destroy(shown);
   }
 
-  // The engine's picture of the page, brought up to date and shown.
-  static void RefreshPicture(CDlgHtmlView& view) {
-    view.GetWebView()->GetBrowser()->UpdatePicture();
-    ktn::testing::RunDisplayUntil([] { return false; }, 700);
-  }
+  // Lets the view show the page's latest picture (it takes one when it
+  // paints after the page changed).
+  static void Settle() { ktn::testing::RunDisplayUntil([] { return false; }, 700); }
 
   void ClickAt(int x, int y) {
     ASSERT_EQ(server.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
@@ -104,7 +102,7 @@ TEST_F(PanelDisplayTest, APackInstalledWithTheMouseAppearsInTheInstalledGrid) {
   auto* online = dynamic_cast<CDlgHtmlView*>(page->GetTab(0).pView);
   ASSERT_NE(online, nullptr);
   ASSERT_TRUE(ktn::testing::RunDisplayUntil([&] { return online->GetKitPackCount() == 1; }, 30000));
-  RefreshPicture(*online);
+  Settle();
   Shoot("1-online-page");
 
   // The page's download button, on the screen.
@@ -119,7 +117,7 @@ TEST_F(PanelDisplayTest, APackInstalledWithTheMouseAppearsInTheInstalledGrid) {
   ClickAt(at.x, at.y);
   ASSERT_TRUE(ktn::testing::RunDisplayUntil([] { return CKitPackCfgData::GetSingletonPtr()->IsKitPackExist(12); },
                                             30000));
-  RefreshPicture(*online);
+  Settle();
   Shoot("2-downloaded");
 
   // The tag's row under "已安装应用": the grid lists the pack.

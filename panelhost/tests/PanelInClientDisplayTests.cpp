@@ -1,12 +1,18 @@
 // The panel inside the real client on a display of its own (Xvfb, openbox,
 // xdotool): `deskhub` starts with the panel as its page library and the
 // product's web service of the test, and the person at the screen switches to
-// a specialty's page, clicks a tag in the tree and a pack in the installed list.
-// What the client did is read back from what it leaves behind: the installer
-// it ran and the installed-pack list it saved. Where to click is taken from
-// the same page made headless in the test's own process (its layout does not
-// depend on a display). Screenshots of each step are kept in the build folder
-// (build/test-output/panelhost/). Skipped without Xvfb, openbox or xdotool.
+// a specialty's page, clicks a tag in the tree and a pack in the installed list,
+// or installs a pack with the download button of the tag's online page (shown
+// by the client's own browser engine, served by the test's service on
+// loopback). What the client did is read back from what it leaves behind: the
+// installer it ran, the installed-pack list it saved and what the screen
+// shows. Where to click is taken from the same page made headless in the
+// test's own process (its layout does not depend on a display). Screenshots
+// of each step are kept in the build folder (build/test-output/panelhost/).
+// Skipped without Xvfb, openbox or xdotool; the case on the online page also
+// without chromium.
+#include <web/ChromiumBrowser.h>
+
 #include "DlgChildPage.h"
 #include "DlgGridView.h"
 #include "OnlinePageFixture.h"
@@ -149,6 +155,20 @@ class PanelInClientTest : public OnlinePageTest {
     return true;
   }
 
+  // The colour the display shows at a point of the client's page area.
+  COLORREF ShownInPage(POINT at) {
+    RECT one{m_frame.left + kPageAreaLeft + at.x, m_frame.top + kPageAreaTop + at.y, 0, 0};
+    one.right = one.left + 1;
+    one.bottom = one.top + 1;
+    cairo_surface_t* shot = m_x.Screenshot(one);
+    if (!shot) return CLR_INVALID;
+    cairo_surface_flush(shot);
+    const unsigned char* p = cairo_image_surface_get_data(shot);
+    COLORREF c = RGB(p[2], p[1], p[0]);  // ARGB32: blue, green, red in memory
+    cairo_surface_destroy(shot);
+    return c;
+  }
+
   // The installed-pack list as the client saved it.
   std::string SavedList() { return ReadBytes(platform() / "KitPackCfg.xml"); }
 
@@ -257,6 +277,82 @@ TEST_F(PanelInClientTest, ATagAndAPackClickedInTheClientRunTheInstallerAndDelete
   Shoot("5-deleted");
   // The installer ran once: the clicks that came before the catalogue did nothing.
   EXPECT_EQ(ReadBytes(ran), "ran\n");
+}
+
+bool NoChromium() {
+  const char* skip = std::getenv("KTN_SKIP_CHROMIUM");
+  return (skip && *skip && std::string(skip) != "0") || !ktn::web::ChromiumAvailable();
+}
+
+TEST_F(PanelInClientTest, APackInstalledWithTheMouseOnTheOnlinePageIsSavedAndListed) {
+  if (NoChromium()) GTEST_SKIP() << "chromium is not available";
+  // The tag's online page, served by the product's web service of the test;
+  // its download button lies 40 pixels in, 120 by 40.
+  WriteBytes(dir / "web" / "pages" / "tag.html", kTagPage);
+  AddSpecialty("给排水", "");
+  Publish({{.id = 12, .installType = 2, .name = "图集", .file = "atlas.pdf", .bytes = "atlas pages"}});
+  ASSERT_EQ(SavedList().find("atlas.pdf"), std::string::npos);
+
+  // Where the client will show the online page's button and the tree's row.
+  auto headless = HeadlessPage(spec);
+  auto* online = dynamic_cast<CDlgHtmlView*>(headless->GetTab(CDlgChildPage::GroupOnline).pView);
+  ASSERT_NE(online, nullptr);
+  ASSERT_NE(online->GetWebView(), nullptr);
+  CRect web;
+  online->GetWebView()->GetWindowRect(&web);
+  headless->ScreenToClient(&web);
+  const CRect browser = online->GetWebView()->GetBrowserRect();
+  const POINT button{web.left + browser.left + 100, web.top + browser.top + 60};
+  const POINT buttonFace{web.left + browser.left + 48, web.top + browser.top + 46};
+  const POINT pageMargin{web.left + browser.left + 20, web.top + browser.top + 20};
+  const POINT installedRow = TreeRowCentre(*headless, CDlgChildPage::GroupInstalled, 0);
+  headless.reset();
+
+  ASSERT_NO_FATAL_FAILURE(StartClient(true));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ClickInFrame(HeaderButtonCentre(1));
+  // The engine's page on the screen: its white margin (not the grey of the
+  // page area before the view is there) around the button's face (not the
+  // white of a view that shows no picture).
+  bool pageShown = Within(40, [&] {
+    COLORREF face = ShownInPage(buttonFace);
+    return ShownInPage(pageMargin) == RGB(255, 255, 255) && face != CLR_INVALID && face != RGB(255, 255, 255);
+  });
+  Shoot("online-1-page");
+  ASSERT_TRUE(pageShown) << ReadBytes(dir / "stderr.txt");
+
+  // The button, clicked: the client downloads the pack and saves it in its list.
+  ClickInPage(button);
+  EXPECT_TRUE(Within(30, [&] { return SavedList().find("atlas.pdf") != std::string::npos; }))
+      << SavedList() << ReadBytes(dir / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  Shoot("online-2-downloaded");
+  CString saved = CodePage::FromUtf8(SavedList()).c_str();
+  EXPECT_NE(saved.Find(L"图集"), -1);
+
+  // Where the grid shows the pack's button, the saved list read here as the
+  // client reads it.
+  TCHAR error[260] = {0};
+  ASSERT_TRUE(CKitPackCfgData::GetSingletonPtr()->LoadFromFile(WinPath(platform() / "KitPackCfg.xml"), error))
+      << Utf8(error);
+  headless = HeadlessPage(spec);
+  headless->GetTreeList().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(installedRow.x, installedRow.y));
+  auto* grid = dynamic_cast<CDlgGridView*>(headless->GetTab(headless->GetCurrentTab()).pView);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->GetList().GetItemCount(), 1);
+  const POINT openButton = GridPartCentre(*headless, *grid, 0, CKitPackListCtrl::PartButton1);
+  headless.reset();
+
+  // The tag under "已安装应用": the client's grid lists the pack (its button
+  // where the online page was white).
+  ASSERT_EQ(ShownInPage(openButton), RGB(255, 255, 255));
+  ClickInPage(installedRow);
+  EXPECT_TRUE(Within(10, [&] {
+    COLORREF c = ShownInPage(openButton);
+    return c != CLR_INVALID && c != RGB(255, 255, 255);
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shoot("online-3-installed-grid");
 }
 
 }  // namespace

@@ -187,7 +187,10 @@ class CHtmlView::BrowserHost : public ktn::web::BrowserEvents {
     return hr;
   }
 
+  // The engine's picture is brought up to date when the window is painted
+  // next: changes that come together cost one picture.
   void OnPictureChanged() override {
+    m_view->m_pictureStale = true;
     if (m_view->GetSafeHwnd()) m_view->Invalidate(FALSE);
   }
 
@@ -355,6 +358,15 @@ void CHtmlView::OnDestroy() {
 void CHtmlView::MoveBrowser(const CRect& rect) {
   m_browserRect = rect;
   if (m_pBrowserApp) m_pBrowserApp->Resize(rect.Width(), rect.Height());
+  m_pictureStale = true;
+}
+
+void CHtmlView::RefreshPicture() {
+  if (!m_pictureStale || !m_pBrowserApp) return;
+  m_pictureStale = false;
+  // Before a document there is nothing to draw; a failed capture keeps the
+  // last picture until the page changes again.
+  if (m_pBrowserApp->HasDocument()) m_pBrowserApp->UpdatePicture();
 }
 
 void CHtmlView::PumpBrowserEvents() {
@@ -377,6 +389,7 @@ void CHtmlView::OnSize(UINT type, int cx, int cy) {
 BOOL CHtmlView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHtmlView::OnPaint() {
+  RefreshPicture();
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);

@@ -1,7 +1,9 @@
 // CHtmlView: the framework's web-browser view. Its window shows a page of a
 // browser (ktn::web::Browser, made by ktn::web::MakeBrowser when the window
 // is created): the page's picture is painted into the window and the mouse
-// and keyboard input of the window go to the page. The browser's questions
+// and keyboard input of the window go to the page. When the browser reports
+// that the page changed, the view takes a new picture from it as it paints
+// next (once for all the changes since the last paint). The browser's questions
 // to its host reach the view through the control site CreateControlSite
 // gives: the site's UI handler (context menu, host information, the external
 // object, the drop target) and show-UI (script message boxes) interfaces;
@@ -124,6 +126,8 @@ class KTN_WEBVIEW_API CHtmlView : public CWnd, public CCmdTarget {
                  int clickCount = 1, int wheel = 0);
   void AskForDropTarget();
   void AskForHostInfo();
+  // Brings the browser's picture up to date when the page changed since the last one.
+  void RefreshPicture();
 
   std::unique_ptr<BrowserHost> m_host;
   std::unique_ptr<COleControlContainer> m_pContainer;
@@ -135,4 +139,6 @@ class KTN_WEBVIEW_API CHtmlView : public CWnd, public CCmdTarget {
   DWORD m_hostFlagsInUse = 0;
   CRect m_browserRect;
   CString m_engineFailure;
+  // The page changed (or was resized) since the browser's picture was taken.
+  bool m_pictureStale = true;
 };
