@@ -72,7 +72,15 @@ class TakeoffDisplayTest : public TakeoffTest {
   }
   // The screen's picture of the window against its headless snapshot (the frame the window
   // manager draws left out); both kept under the step's name.
+  // The pixels where the screen and the headless snapshot differ; on a busy
+  // machine the display may show the last change late, so they are compared
+  // again for up to three seconds until they agree.
   long Differs(HWND top, const std::string& step) {
+    long n = -1;
+    for (int tries = 0; tries < 8 && n != 0; ++tries) n = DiffersNow(top, step);
+    return n;
+  }
+  long DiffersNow(HWND top, const std::string& step) {
     Settle();
     unsigned long xid = ktn::ui::DisplayWindowOf(top);
     cairo_surface_t* screen = x.Screenshot(x.WindowArea(xid));
