@@ -3,7 +3,7 @@
 // R2000, and every entity read is asked its extents (hatch boundaries, proxies' graphics).
 // The bytes are also cut into groups in pieces, as a large drawing is, however small they are
 // (the pieces in turn on this thread: a thread per input would cost more than the reading):
-// what comes out must be what one pass gives, strict and recovering.
+// what comes out must be what one pass gives.
 #include "FuzzSupport.h"
 
 #include <cstdlib>
@@ -58,12 +58,13 @@ bool Same(const Cut& a, const Cut& b) {
   return true;
 }
 
+// One way of cutting per input, chosen by its size (2 to 4 pieces, strict
+// or recovering), so that each input costs one cut more than one pass; the
+// inputs' sizes vary, so every way is taken.
 void ExpectPiecesCutAsOnePass(std::string_view text) {
-  for (bool recover : {false, true}) {
-    const Cut one = CutIn(text, recover, 1);
-    for (unsigned pieces : {2u, 3u, 4u})
-      if (!Same(one, CutIn(text, recover, pieces))) std::abort();
-  }
+  const bool recover = (text.size() / 3) % 2 != 0;
+  const unsigned pieces = 2 + static_cast<unsigned>(text.size() % 3);
+  if (!Same(CutIn(text, recover, 1), CutIn(text, recover, pieces))) std::abort();
 }
 
 }  // namespace
