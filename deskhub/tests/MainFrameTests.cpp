@@ -33,6 +33,7 @@
 #include <map>
 #include <functional>
 #include <optional>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -162,15 +163,15 @@ TEST_F(MainFrameTest, PointerMessagesFromElsewhereAreNotHonoured) {
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
   EXPECT_EQ(CMsgMananger::GetInstance()->GetOpenBox(), nullptr);
   // Sent from another thread.
-  LRESULT answer = 0;
+  std::atomic<LRESULT> answer{0};
   HWND frame = m_frame.GetSafeHwnd();
   std::thread other([&] { answer = ::SendMessageW(frame, WM_OPEN_PAGE, reinterpret_cast<WPARAM>(L"C"), 0); });
-  while (answer == 0) {
+  while (answer.load() == 0) {
     ktn::ui::PumpMessages();
     std::this_thread::yield();
   }
   other.join();
-  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(answer.load(), 1);
   EXPECT_EQ(m_frame.GetCurrentPage(), 0);
   // Another process asks by name only, and only for what it may ask.
   EXPECT_TRUE(m_frame.PostRemoteRequest("open B"));

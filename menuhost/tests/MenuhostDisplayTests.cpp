@@ -85,7 +85,7 @@ TEST_F(MenuhostDisplayTest, OneClickInstallsThePackOfTheBarsButtonAndAMenuPickRu
   unsigned long frame = 0, box = 0;
   for (int i = 0; i < 300 && !box && !ended; ++i) {
     std::string found;
-    x.Xdotool("search --onlyvisible --name '^cadhost$'", found);
+    x.Xdotool("search --onlyvisible --name '^cadhost( - \\[.*)?$'", found);
     std::vector<unsigned long> ids;
     std::istringstream lines(found);
     for (std::string line; std::getline(lines, line);)

@@ -89,7 +89,7 @@ class GalleryDisplayTest : public ::testing::Test {
       result = run->run({"--display", x.Name(), "-s", run->path("start.scr"), "-o", run->path("out.dxf")}, launch);
       ended = true;
     });
-    frame = Window("^cadhost$");
+    frame = Window("^cadhost( - \\[.*)?$");
     for (int i = 0; i < 500 && x.Focus() != frame; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(frame, x.Focus()) << "the frame takes the keyboard";
   }
