@@ -1,8 +1,9 @@
 // The suite in the host on a display: the start-up script runs KTNMenu_Show while the package of
 // the top-bar button's kit pack cannot be downloaded, so the bar shows in the frame above the
 // drawing with the pack not installed; one click on the button installs it (downloading the
-// package), the next opens its menu and a click on an item runs the pack's command. The
-// screenshots of the bar and of the open menu are kept in the run's folder.
+// package), the next opens its menu and a click on an item runs the pack's command. The mouse over
+// the button shows its tip in the frame's status bar. The screenshots of the bar, of the tip in the
+// status bar and of the open menu are kept in the run's folder.
 #include "MenuhostTestSupport.h"
 
 #include <atomic>
@@ -21,6 +22,8 @@ namespace {
 
 class MenuhostDisplayTest : public MenuhostFixture {
  protected:
+  // The height of the host frame's status bar, along the frame's bottom edge.
+  static constexpr int kStatusBarHeight = 22;
   void SetUp() override {
     MenuhostFixture::SetUp();
     if (!x.Start()) GTEST_SKIP() << x.Why();
@@ -80,12 +83,12 @@ TEST_F(MenuhostDisplayTest, OneClickInstallsThePackOfTheBarsButtonAndAMenuPickRu
     result = run.run({"--display", x.Name(), "-s", run.path("start.scr")}, launch);
     ended = true;
   });
-  // The frame, and the box that says why the pack did not install (both carry the program's
-  // name): the box is the smaller one.
+  // The frame, and the box that says why the pack did not install (both titled with the program's
+  // name, the frame's followed by the drawing's): the box is the smaller one.
   unsigned long frame = 0, box = 0;
   for (int i = 0; i < 300 && !box && !ended; ++i) {
     std::string found;
-    x.Xdotool("search --onlyvisible --name '^cadhost( - \\[.*)?$'", found);
+    x.Xdotool("search --onlyvisible --name '^cadhost( - \\[.*\\])?$'", found);
     std::vector<unsigned long> ids;
     std::istringstream lines(found);
     for (std::string line; std::getline(lines, line);)
@@ -117,6 +120,31 @@ TEST_F(MenuhostDisplayTest, OneClickInstallsThePackOfTheBarsButtonAndAMenuPickRu
   EXPECT_NE(Pixel(shown, 500, 10), Pixel(shown, 500, 40)) << run.path("bar.png");
   EXPECT_EQ(Pixel(shown, 500, 40), Pixel(shown, 500, 300)) << "the view's background";
   cairo_surface_destroy(shown);
+
+  // The mouse over the button puts its tip in the frame's status bar, at its bottom edge below the
+  // command line; the mouse leaving the bar gives the pane back, empty again. The screenshot of
+  // the tip in the status bar is kept.
+  const RECT statusBar{area.left, area.bottom - kStatusBarHeight, area.right, area.bottom};
+  at(500, 300, "");
+  cairo_surface_t* before = Settled(statusBar);
+  ASSERT_NE(before, nullptr);
+  at(40, 16, "");
+  cairo_surface_t* tip = Settled(statusBar);
+  ASSERT_NE(tip, nullptr);
+  cairo_surface_write_to_png(tip, run.path("status-tip.png").c_str());
+  EXPECT_GT(ktn::testing::DifferentPixels(before, tip, 0, run.path("status-tip-diff.png").c_str()), 40)
+      << run.path("status-tip.png");
+  // the tip is written from the pane's left end; its right part stays as it was
+  const int w = static_cast<int>(area.right - area.left);
+  for (int px = w / 2; px < w; px += 7)
+    EXPECT_EQ(Pixel(tip, px, kStatusBarHeight / 2), Pixel(before, px, kStatusBarHeight / 2)) << px;
+  at(500, 300, "");
+  cairo_surface_t* restored = Settled(statusBar);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(ktn::testing::DifferentPixels(before, restored, 0), 0) << run.path("status-tip.png");
+  cairo_surface_destroy(before);
+  cairo_surface_destroy(tip);
+  cairo_surface_destroy(restored);
 
   // One click on the button installs its pack: the package is downloaded this time.
   at(40, 16, "click 1");

@@ -1,6 +1,7 @@
 #include "CadDesktop.h"
 
 #include "CadCommandBar.h"
+#include "CadStatusBar.h"
 #include "CadTextWindow.h"
 
 #include <ui/CommCtrl.h>
@@ -82,11 +83,22 @@ bool CadDesktop::start(const std::wstring& display, std::wstring& error) {
     return false;
   }
   m_frame = frame->GetSafeHwnd();
-  // The command line lies in a bar at the frame's bottom edge: the frame lays it out with the
-  // applications' bars and gives the view the rest.
+  // The status bar lies at the frame's very bottom edge (the first bar docked there), showing the
+  // frame's message pane: the tips and prompts the applications put there.
+  m_statusBar = std::make_unique<CadStatusBar>();
+  if (!m_statusBar->create(frame)) {
+    m_statusBar.reset();
+    ktn::ui::StopDisplayPresenter();
+    error = L"主窗口不存在";
+    return false;
+  }
+  // The command line lies in a bar above it: the frame lays it out with the applications' bars and
+  // gives the view the rest.
   m_commandBar = std::make_unique<CadCommandBar>();
   if (!m_commandBar->create(frame, kCommandLineHeight)) {
     m_commandBar.reset();
+    m_statusBar->DestroyWindow();
+    m_statusBar.reset();
     ktn::ui::StopDisplayPresenter();
     error = L"主窗口不存在";
     return false;
@@ -116,6 +128,8 @@ void CadDesktop::stop() {
   m_history = m_input = nullptr;
   if (m_commandBar && m_commandBar->GetSafeHwnd()) m_commandBar->DestroyWindow();
   m_commandBar.reset();
+  if (m_statusBar && m_statusBar->GetSafeHwnd()) m_statusBar->DestroyWindow();
+  m_statusBar.reset();
   if (m_fixedFont) DeleteObject(m_fixedFont);
   m_fixedFont = nullptr;
   ktn::ui::StopDisplayPresenter();

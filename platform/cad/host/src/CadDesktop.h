@@ -1,6 +1,7 @@
 // The host as a desktop program: its frame on a display, titled with the drawing's name, with the
-// drawing view above and the command line below (the session's lines, scrolled to the last, in a
-// fixed-width font, and the line being typed). The person's input reaches the command line as the
+// drawing view above, the command line below it (the session's lines, scrolled to the last, in a
+// fixed-width font, and the line being typed) and the status bar at the bottom, whose message pane
+// shows the tips and prompts the applications put there. The person's input reaches the command line as the
 // terminal's would: a line typed and Enter, Esc; Space and a right click in the view answer as
 // Enter does (Space types a blank where the prompt takes blanks, or in a LISP expression); Up and
 // Down bring back the lines typed before; F2 opens the text window of the whole session. A left
@@ -22,6 +23,7 @@
 class AcApDocument;
 class CadCommandBar;
 class CadCommandLine;
+class CadStatusBar;
 class CadTextWindow;
 
 class CadDesktop {
@@ -74,6 +76,7 @@ class CadDesktop {
   HWND m_frame = nullptr, m_history = nullptr, m_input = nullptr;
   HFONT m_fixedFont = nullptr;
   std::unique_ptr<CadCommandBar> m_commandBar;
+  std::unique_ptr<CadStatusBar> m_statusBar;
   std::unique_ptr<CadTextWindow> m_textWindow;
   CadHistoryLines m_lines;
   CadInputRecall m_recall;

@@ -15,6 +15,7 @@
 #include "CadDesktop.h"
 #include "CadHostProgram.h"
 #include "CadHostRun.h"
+#include "CadStatusBar.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 #include "XDisplayServer.h"
@@ -77,7 +78,7 @@ TEST(CadHostDesktopOptions, DisplayOptionsAndADisplayThatCannotBeOpened) {
 class CadHostDesktop : public ::testing::Test {
  protected:
   // the frame is 1024 x 768 with the sizing border and caption the window manager replaces
-  static constexpr int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight;
+  static constexpr int viewW = 1024 - 8, viewH = 768 - 8 - 23 - CadDesktop::kCommandLineHeight - CadStatusBar::kHeight;
 
   void SetUp() override {
     if (!x.Start()) GTEST_SKIP() << x.Why();

@@ -187,7 +187,8 @@ TEST(CadHostStartup, ARunOnADisplayOpensTheDisplayLibrary) {
   RunningHost run(host, {"-s", host.path("empty.scr"), "--gui"}, x.Name());
   ASSERT_TRUE(run.Started());
   std::string found;
-  ASSERT_EQ(x.Xdotool("search --sync --name '^cadhost( - \\[.*)?$'", found), 0) << run.output;
+  // the frame, titled with the program's name and the drawing's
+  ASSERT_EQ(x.Xdotool("search --sync --name '^cadhost( - \\[.*\\])?$'", found), 0) << run.output;
   Mapped m = run.Maps();
   EXPECT_TRUE(m.Has("libPlatformUiDisplay.so"));
   EXPECT_TRUE(m.Has("libxkbcommon.so"));
