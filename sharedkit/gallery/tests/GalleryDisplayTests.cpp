@@ -30,8 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The frame's inside is 1024 x 768 less the sizing border and the caption the window manager
-// replaces; the host's command line takes the bottom 92 pixels of it, the drawing view the rest.
-constexpr int kViewW = 1024 - 8, kViewH = 768 - 8 - 23 - 92;
+// replaces; the host's status bar takes the bottom 22 pixels of it, the command line the 92
+// above, the drawing view the rest.
+constexpr int kViewW = 1024 - 8, kViewH = 768 - 8 - 23 - 92 - 22;
 // Where the dialog's grid of thumbnails begins inside its window, its cells and thumbnails.
 constexpr int kGridX = 292, kGridY = 35, kCellW = 135, kCellH = 137, kThumbW = 131, kThumbH = 116;
 
@@ -99,10 +100,20 @@ class GalleryDisplayTest : public ::testing::Test {
     EXPECT_EQ(0, x.Xdotool("search --sync --onlyvisible --name '" + name + "'", found));
     return std::strtoul(found.c_str(), nullptr, 10);
   }
+  // The gallery's caption holds a help button, so the dialog draws its own
+  // caption and border inside its display window: where its inside starts.
+  static POINT DialogInside() {
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, FALSE,
+                       WS_EX_CONTEXTHELP | WS_EX_DLGMODALFRAME);
+    return POINT{-r.left, -r.top};
+  }
+  POINT Inside(unsigned long window) const { return window == dialog ? DialogInside() : POINT{0, 0}; }
   // The mouse to a point of a window's inside, then the xdotool commands after it.
   void At(unsigned long window, int px, int py, const std::string& then) {
-    EXPECT_EQ(0, x.Xdotool("mousemove --sync --window " + std::to_string(window) + " " + std::to_string(px) + " " +
-                           std::to_string(py) + (then.empty() ? "" : " " + then)));
+    const POINT in = Inside(window);
+    EXPECT_EQ(0, x.Xdotool("mousemove --sync --window " + std::to_string(window) + " " + std::to_string(px + in.x) +
+                           " " + std::to_string(py + in.y) + (then.empty() ? "" : " " + then)));
   }
   // What the display shows of the area once it stops changing (the caller destroys it).
   cairo_surface_t* Settled(RECT area) {
@@ -119,7 +130,11 @@ class GalleryDisplayTest : public ::testing::Test {
   }
   // Keeps what the display shows of the window under the name; gives the picture.
   cairo_surface_t* Keep(unsigned long window, const std::string& name) {
-    cairo_surface_t* shown = Settled(x.WindowArea(window));
+    RECT area = x.WindowArea(window);
+    const POINT in = Inside(window);
+    area.left += in.x;
+    area.top += in.y;
+    cairo_surface_t* shown = Settled(area);
     if (shown) cairo_surface_write_to_png(shown, (shots + "/" + name + ".png").c_str());
     return shown;
   }
@@ -169,13 +184,14 @@ class GalleryDisplayTest : public ::testing::Test {
   std::atomic<bool> ended{false};
   cadtest::CadHostRun::Result result;
   unsigned long frame = 0;
+  unsigned long dialog = 0;
 };
 
 TEST_F(GalleryDisplayTest, AThumbnailDoubleClickedIsPlacedWithTheMouseAndSaved) {
   Launch();
   EXPECT_EQ(0, x.Xdotool("type --delay 10 KTN_YL"));
   EXPECT_EQ(0, x.Xdotool("key Return"));
-  const unsigned long dialog = Window("^园林图库$");
+  dialog = Window("^园林图库$");
   ASSERT_NE(dialog, 0u) << result.transcript;
   cairo_surface_t* shown = Keep(dialog, "0-open");
   ASSERT_NE(shown, nullptr);
