@@ -1,6 +1,8 @@
 // What the host maps to start: a run without a display (an empty drawing, a
 // script, a picture written out) never opens the window system's display
 // library nor the X11 libraries only it links; a run on a display opens it.
+// Drawing's libraries (Cairo, Pango, libpng and what they link) are opened
+// when something is first drawn: a run that draws nothing never maps them.
 // The test starts the host with its terminal left open after the script, reads
 // the libraries the process has mapped at its prompt, then ends the input.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,6 +39,10 @@ using Clock = std::chrono::steady_clock;
 const char* const kDisplayOnly[] = {"libPlatformUiDisplay.so", "libxcb-xkb.so",    "libxkbcommon.so",
                                     "libxkbcommon-x11.so",     "libxcb-cursor.so", "libxcb-xfixes.so",
                                     "libxcb-imdkit.so",        "libxcb-image.so",  "libxcb-util.so"};
+
+// Drawing's libraries, opened when something is first drawn.
+const char* const kDrawingOnly[] = {"libcairo.so", "libpango-1.0.so", "libpangocairo-1.0.so", "libpng16.so",
+                                    "libjpeg.so",  "libglib-2.0.so",  "libharfbuzz.so",       "libfontconfig.so"};
 
 struct Mapped {
   std::set<std::string> libraries;  // file names of the shared objects mapped
@@ -146,13 +153,16 @@ TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
+    bool draws;
   } cases[] = {
-      {"an empty drawing", {"-s", host.path("empty.scr")}},
-      {"a picture written out", {"-s", host.path("line.scr"), "--png", host.path("out.png")}},
+      {"an empty drawing", {"-s", host.path("empty.scr")}, false},
+      {"a line drawn by script", {"-s", host.path("line.scr")}, false},
+      {"a picture written out", {"-s", host.path("line.scr"), "--png", host.path("out.png")}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RunningHost run(host, c.args);
+    std::optional<RunningHost> running(std::in_place, host, c.args);
+    RunningHost& run = *running;
     ASSERT_TRUE(run.Started());
     // At the terminal's prompt the script has run.
     ASSERT_TRUE(run.OutputReaches("命令:", 60)) << run.output;
@@ -160,6 +170,17 @@ TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
     // The window system itself is there: the run is the host's, not a stand-in's.
     EXPECT_TRUE(m.Has("libPlatformUi.so")) << run.output;
     for (const char* library : kDisplayOnly) EXPECT_FALSE(m.Has(library)) << library << " is mapped";
+    // The picture is written when the script is done, so only then is Cairo there.
+    if (!c.draws)
+      for (const char* library : kDrawingOnly) EXPECT_FALSE(m.Has(library)) << library << " is mapped";
+    running.reset();  // the input ends; the host exits
+    if (c.draws) {
+      // Drawn through the libraries it opened then.
+      std::ifstream png(host.path("out.png"), std::ios::binary);
+      char magic[8] = {};
+      png.read(magic, sizeof magic);
+      EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    }
   }
 }
 

@@ -49,8 +49,8 @@ const T* Search(HINSTANCE module, UINT id, HINSTANCE* found, Get get) {
   return nullptr;
 }
 
-HICON NewIcon(cairo_surface_t* s, POINT hot, bool shared, int systemId) {
-  auto* ic = new IconObj{s, hot, shared, systemId};
+HICON NewIcon(cairo_surface_t* s, POINT hot, bool shared, int systemId, bool cursor = false) {
+  auto* ic = new IconObj{s, hot, shared, systemId, cursor};
   std::lock_guard g(R().m);
   R().liveIcons.insert(ic);
   return reinterpret_cast<HICON>(ic);
@@ -147,7 +147,7 @@ HICON LoadIconLike(HINSTANCE module, LPCWSTR name, bool cursor) {
   HICON h = nullptr;
   if (!module) {
     if (id < 32512 || id > 32700) return nullptr;
-    h = NewIcon(SystemPicture(static_cast<int>(id), 32, cursor), POINT{1, 1}, true, static_cast<int>(id));
+    h = NewIcon(nullptr, POINT{1, 1}, true, static_cast<int>(id), cursor);  // drawn by GetIcon
   } else {
     const DataResource* d = cursor ? FindCursor(module, id) : FindIcon(module, id);
     if (!d) return nullptr;
@@ -223,7 +223,10 @@ namespace ktn::ui::detail {
 IconObj* GetIcon(HICON icon) {
   auto* ic = reinterpret_cast<IconObj*>(icon);
   std::lock_guard g(R().m);
-  return R().liveIcons.count(ic) ? ic : nullptr;
+  if (!R().liveIcons.count(ic)) return nullptr;
+  // Written once under the lock every user takes to reach the icon.
+  if (!ic->surface && ic->systemId) ic->surface = SystemPicture(ic->systemId, 32, ic->cursor);
+  return ic;
 }
 }  // namespace ktn::ui::detail
 

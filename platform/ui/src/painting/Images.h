@@ -38,10 +38,13 @@ cairo_surface_t* PremultipliedSurface(const Image& img);
 
 // An icon or cursor: a premultiplied ARGB surface and its hot spot.
 struct IconObj {
+  // The picture. The system's own icons and cursors (systemId) are drawn when GetIcon first
+  // hands them out, so a program that never shows one never draws it.
   cairo_surface_t* surface = nullptr;
   POINT hotspot{};
   bool shared = false;  // system and resource icons are never destroyed
   int systemId = 0;
+  bool cursor = false;  // of a system picture: drawn as a cursor rather than an icon
 };
 IconObj* GetIcon(HICON icon);
 
