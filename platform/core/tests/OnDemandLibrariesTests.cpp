@@ -52,7 +52,7 @@ TEST(OnDemandLibraries, TheLibraryOpensAtTheFirstCallAndEveryArgumentArrives) {
   EXPECT_TRUE(ProbeMapped());
 }
 
-TEST(OnDemandLibraries, ManyThreadsMakingTheFirstCallAtOnceAllGetTheirAnswer) {
+TEST(OnDemandLibraryThreads, ManyMakingTheFirstCallAtOnceAllGetTheirAnswer) {
   constexpr int kThreads = 8;
   std::atomic<int> ready{0};
   std::vector<long> answers(kThreads);
@@ -87,7 +87,11 @@ struct OneFunctionTable {
 TEST(OnDemandLibraries, WhatCannotBeFoundEndsTheProgramWithItsName) {
   OneFunctionTable found("strlen", "libc.so.6");
   void* address = KtnOnDemandResolve(&found.table, 0);
-  EXPECT_EQ(address, dlsym(RTLD_DEFAULT, "strlen"));
+  // libc's own (a sanitizer's strlen in the program would be the default one)
+  void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(libc, nullptr);
+  EXPECT_EQ(address, dlsym(libc, "strlen"));
+  dlclose(libc);
   EXPECT_EQ(found.slots[0], address);
   EXPECT_NE(found.handles[0], nullptr);
 
