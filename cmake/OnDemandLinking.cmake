@@ -92,6 +92,8 @@ function(ktn_link_on_demand target)
                              --assembler ${CMAKE_CXX_COMPILER} --objects $<TARGET_OBJECTS:${target}> --libraries ${_files}
                      COMMAND_EXPAND_LISTS VERBATIM)
   target_link_options(${target} PRIVATE ${_stubs})
+  # the stubs are made again when their maker changes
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/on-demand-stubs.py)
   # A function none of the libraries has, nor anything else linked, stops the link rather than
   # the program (a sanitized build leaves its run-time's functions to the program).
   if(NOT KTN_SANITIZE)
