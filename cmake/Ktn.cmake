@@ -2,27 +2,17 @@
 
 # Precompiled headers: the standard headers most files include (and
 # GoogleTest in test programs), compiled once per library or test program
-# rather than once per file. They pay with clang, which reads only what a file
-# uses of them (the sanitized builds compile a third less); GCC maps the whole
-# header into every compile, which costs more than it saves on a busy machine,
-# so they are off by default there. A file still includes what it uses:
-# -DKTN_PRECOMPILED_HEADERS=OFF (or ON) decides either way.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(_pch_default ON)
-else()
-  set(_pch_default OFF)
-endif()
-option(KTN_PRECOMPILED_HEADERS "Precompile the most used headers" ${_pch_default})
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(KTN_STD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <cwchar>
-      <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-      <string_view> <thread> <unordered_map> <utility> <vector>)
-  set(KTN_LIBRARY_HEADERS ${KTN_STD_HEADERS})
-  set(KTN_TEST_HEADERS <gtest/gtest.h> ${KTN_STD_HEADERS})
-else()
-  set(KTN_LIBRARY_HEADERS <functional> <map> <memory> <string> <vector>)
-  set(KTN_TEST_HEADERS <gtest/gtest.h>)
-endif()
+# rather than once per file. With GCC a file that uses them maps the whole
+# header, which costs system time; still, a cold build of the tree on two
+# cores takes about an eighth less with them (clang, which reads only what a
+# file uses, saves a third). A file still includes what it uses:
+# -DKTN_PRECOMPILED_HEADERS=OFF leaves them out.
+option(KTN_PRECOMPILED_HEADERS "Precompile the most used headers" ON)
+set(KTN_STD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <cwchar>
+    <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <thread> <unordered_map> <utility> <vector>)
+set(KTN_LIBRARY_HEADERS ${KTN_STD_HEADERS})
+set(KTN_TEST_HEADERS <gtest/gtest.h> ${KTN_STD_HEADERS})
 
 # ktn_precompiled_headers(TARGET HEADERS...)
 function(ktn_precompiled_headers target)
