@@ -8,7 +8,8 @@
 # (tools/bench/make-block-drawing; 2.5k to 40k). After the first and the last round the three
 # outputs must hold the same drawing as the input (tools/bench/same-dxf), or the run stops.
 # Ends with a table: per drawing our medians, the peers' time over ours (above 1: we are faster)
-# and our memory over theirs, and for the block drawings the time per block.
+# and our memory over theirs, and for the block drawings the time per block. libdime is left out
+# of a drawing with a table of more than 32767 entries (40k blocks), whose count it cannot read.
 #
 #   tools/bench-dxf.sh [BUILD_DIR] [--cpus LIST] [--rounds N] [--entities N,N,...]
 #                      [--blocks N,N,...] [--keep DIR]
@@ -19,7 +20,7 @@
 # with ezdxf, GNU time.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-help() { sed -n '2,21s/^# \{0,1\}//p' "$0"; }
+help() { sed -n '2,22s/^# \{0,1\}//p' "$0"; }
 build="${KTN_BUILD_DIR:-$top/build}"
 cpus= rounds=5 entities=10000,100000,1000000 block_counts=2500,5000,10000,20000,40000 keep=
 while [ $# -gt 0 ]; do
@@ -63,6 +64,14 @@ summary="$work/summary.tsv"
 cpu_option=()
 [ -n "$cpus" ] && cpu_option=(--cpus "$cpus")
 
+# The largest entry count a table's head gives (group 70 after AcDbSymbolTable) in IN. libdime
+# reads that count as a 16-bit number, as the format defines group 70, and refuses a drawing
+# whose table holds more than 32767 entries (the 40k-block drawing): it is left out there.
+largest_table_count() {
+  awk '{ sub(/\r$/, "") } prev == "AcDbSymbolTable" && $1 == "70" { getline; sub(/\r$/, ""); if ($1 + 0 > m) m = $1 + 0 }
+       { prev = $1 } END { print m + 0 }' "$1"
+}
+
 # One drawing: the three sides in turns; LABEL IN.
 bench() {
   local label="$1" in="$2" d="$work/out"
@@ -70,7 +79,12 @@ bench() {
   local sides=(::: cadhost "$bin/cadhost" "$in" -o "$d/cadhost.dxf"
                ::: ezdxf "$py" -c 'import ezdxf, sys; ezdxf.readfile(sys.argv[1]).saveas(sys.argv[2])' "$in" "$d/ezdxf.dxf")
   local outs=("$d/cadhost.dxf" "$d/ezdxf.dxf")
-  if [ -n "$dime" ]; then
+  local count=0
+  [ -n "$dime" ] && count=$(largest_table_count "$in")
+  if [ -n "$dime" ] && [ "$count" -gt 32767 ]; then
+    echo
+    echo "libdime left out of $label: a table of $count entries, beyond the 16-bit count libdime reads"
+  elif [ -n "$dime" ]; then
     sides+=(::: libdime "$dime" "$in" "$d/libdime.dxf")
     outs+=("$d/libdime.dxf")
   fi
@@ -110,11 +124,13 @@ awk -F '\t' '
       d = order[i]; w = wall[d, "cadhost"]; c = cpu[d, "cadhost"]; m = kb[d, "cadhost"]
       printf "%-14s %9.3f %9.3f %8.1f   %5.2fx %5.2fx %5.2f       ", d, w, c, m / 1024,
              wall[d, "ezdxf"] / w, cpu[d, "ezdxf"] / c, m / kb[d, "ezdxf"]
-      if (dime) printf "   %5.2fx %5.2fx %5.2f       ", wall[d, "libdime"] / w, cpu[d, "libdime"] / c, m / kb[d, "libdime"]
+      if (dime && (d, "libdime") in wall)
+        printf "   %5.2fx %5.2fx %5.2f       ", wall[d, "libdime"] / w, cpu[d, "libdime"] / c, m / kb[d, "libdime"]
+      else if (dime) printf "   %-24s", "(left out)"
       if (d ~ /^blocks-/) {
         b = substr(d, 8)
         printf "   %6.1f us", 1e6 * w / b
-        if (dime) printf ", %6.1f us", 1e6 * wall[d, "libdime"] / b
+        if (dime && (d, "libdime") in wall) printf ", %6.1f us", 1e6 * wall[d, "libdime"] / b
       }
       printf "\n"
     }
