@@ -94,19 +94,17 @@ def assembly(stubs, libraries):
     w("\tmovq %rsp, %rbp")
     w("\t.cfi_def_cfa_register %rbp")
     w("\tsubq $192, %rsp")
-    regs = ["%rdi", "%rsi", "%rdx", "%rcx", "%r8", "%r9", "%rax"]
-    for k, r in enumerate(regs):
-        w(f"\tmovq {r}, {8 * k}(%rsp)")
-    for k in range(8):
-        w(f"\tmovdqu %xmm{k}, {64 + 16 * k}(%rsp)")
+    # each argument register and its place on the stack
+    places = [(r, f"{8 * k}(%rsp)", "movq") for k, r in enumerate(["%rdi", "%rsi", "%rdx", "%rcx", "%r8", "%r9", "%rax"])]
+    places += [(f"%xmm{k}", f"{64 + 16 * k}(%rsp)", "movdqu") for k in range(8)]
+    for register, place, move in places:
+        w(f"\t{move} {register}, {place}")
     w("\tleaq .Ltable(%rip), %rdi")
     w("\tmovl %r11d, %esi")
     w("\tcall KtnOnDemandResolve@PLT")
     w("\tmovq %rax, %r11")
-    for k, r in enumerate(regs):
-        w(f"\tmovq {8 * k}(%rsp), {r}")
-    for k in range(8):
-        w(f"\tmovdqu {64 + 16 * k}(%rsp), %xmm{k}")
+    for register, place, move in places:
+        w(f"\t{move} {place}, {register}")
     w("\tleave")
     w("\t.cfi_def_cfa %rsp, 8")
     w("\tjmpq *%r11")
