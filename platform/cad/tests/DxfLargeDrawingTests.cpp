@@ -96,3 +96,30 @@ TEST(DxfLargeDrawing, ReadPieceByPieceItComesBackWhole) {
   ASSERT_EQ(mapped.saveAs(wide(dir + "/mapped.dxf").c_str()), Acad::eOk);
   EXPECT_TRUE(slurp(dir + "/mapped.dxf") == written);
 }
+
+// A table's count of records is a 16-bit group: a table of more records than it holds says the
+// most it can, and every record is still written and read back.
+TEST(DxfLargeDrawing, ATableOfMoreRecordsThanItsCountHoldsKeepsThemAll) {
+  std::string dir = tempDir("dxf-large-table");
+  constexpr int kLayers = 33000;
+  {
+    AcDbDatabase db;
+    for (int i = 0; i < kLayers; ++i) ASSERT_FALSE(addLayer(db, (L"层" + std::to_wstring(i)).c_str()).isNull());
+    ASSERT_EQ(db.saveAs(wide(dir + "/layers.dxf").c_str()), Acad::eOk);
+  }
+  const std::string written = slurp(dir + "/layers.dxf");
+  size_t table = written.find("\nTABLE\n  2\nLAYER\n");
+  ASSERT_NE(table, std::string::npos);
+  size_t count = written.find("\n 70\n", table);
+  ASSERT_NE(count, std::string::npos);
+  EXPECT_EQ(std::stol(written.substr(count + 5, 12)), 32767);
+
+  AcDbDatabase back(false);
+  ASSERT_EQ(back.readDwgFile(wide(dir + "/layers.dxf").c_str()), Acad::eOk);
+  AcDbLayerTablePointer layers(&back, AcDb::kForRead);
+  EXPECT_TRUE(layers->has(L"层0"));
+  EXPECT_TRUE(layers->has((L"层" + std::to_wstring(kLayers - 1)).c_str()));
+  size_t n = 0;
+  for (const auto& id : layers->recordIds()) n += id.isValid() && !id.isErased();
+  EXPECT_EQ(n, static_cast<size_t>(kLayers) + 1);  // and layer 0
+}

@@ -218,7 +218,9 @@ void DxfDrawingWriter::table(const char* name) {
   if (t)
     for (const auto& id : t->recordIds())
       if (id.isValid() && !id.isErased()) ids.push_back(id);
-  w.integer(kFlags, (long long)ids.size());
+  // The count is a 16-bit group (readers that follow the format refuse more); readers go by the
+  // records themselves, all of which follow.
+  w.integer(kFlags, (long long)std::min<size_t>(ids.size(), 32767));
   if (kind && kind->isDimStyle()) w.str(kSubclass, "AcDbDimStyleTable");
   if (t && t->keptGroups()) keep(t->keptGroups()->groups, at);
   if (t) xdata(t);
