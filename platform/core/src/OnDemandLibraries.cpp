@@ -27,7 +27,7 @@ void* Opened(KtnOnDemandTable* table, std::uint32_t library) {
   std::lock_guard g(OpenLock());
   if (void* h = handle.load(std::memory_order_acquire)) return h;
   const char* name = table->strings + table->libraryNames[library];
-  void* h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
   if (!h) CannotGoOn("打开库", name, dlerror());
   handle.store(h, std::memory_order_release);
   return h;
