@@ -13,6 +13,7 @@
 #include "cad/AcGi.h"
 #include "cad/CadDrawingView.h"
 #include "cad/CadPrimitivePainter.h"
+#include "cad/CadSavedView.h"
 #include "cad/CadTextMetrics.h"
 #include "cad/CadViewFunctions.h"
 #include "cad/CadTransientGraphics.h"
@@ -471,4 +472,46 @@ TEST_F(DrawingView, CursorToolTipShowsBesideTheCursorInsideTheView) {
   m->cursorMoved(AcGePoint3d(40, 60, 0), AcGePoint3d());
   Picture pic(db, sheetView(), 640, 360, &m->transientGraphics());
   EXPECT_EQ(pic.inkBox(tipColour).right, -1);
+}
+
+// A drawing that kept no view opens at its extents, worked out when the view is first used: read
+// or copied, and before a command changes what the drawing holds. A save with nothing having
+// looked leaves the record as it was read; a drawing closed first leaves the start view.
+TEST_F(CadHostTest, ADrawingWithoutAKeptViewShowsItsExtentsWhenTheViewIsFirstUsed) {
+  const std::string dir = tempDir("opening-view");
+  add(*db, new AcDbLine(AcGePoint3d(1000, 1000, 0), AcGePoint3d(1100, 1050, 0)));
+  const std::wstring file = wide(dir + "/line.dxf");
+  ASSERT_EQ(db->dxfOut(file.c_str()), Acad::eOk);
+  CadView& view = CadHost::instance().variables().view();
+  const AcGePoint2d extents(1050, 1025), start(210, 148.5);
+  struct Case {
+    const char* how;
+    std::function<void()> look;
+    AcGePoint2d center;
+    double height;
+  } cases[] = {
+      {"read", [&] { view.height(); }, extents, 56.25},
+      {"copied", [&] { EXPECT_EQ(CadView(view).center(), extents); }, extents, 56.25},
+      {"a command drawing elsewhere", [&] { script(L"LINE 0,0 5000,5000\n\n"); }, extents, 56.25},
+      {"a save first", [&] {
+         AcDbDatabase* opened = acdbHostApplicationServices()->workingDatabase();
+         EXPECT_FALSE(CadSavedView::keep(opened, view));
+         EXPECT_TRUE(view.pending());
+         CadView kept;
+         EXPECT_FALSE(CadSavedView::kept(opened, kept)) << "the empty record stays";
+       }, extents, 56.25},
+      {"the drawing closed first", [&] { acDocManager->closeAll(); }, start, 297},
+      {"the session reset first", [&] { CadHost::instance().resetSession(); EXPECT_FALSE(view.pending()); }, start, 297},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    acDocManager->closeAll();
+    ASSERT_EQ(CadHost::instance().openDrawing(file), Acad::eOk);
+    EXPECT_TRUE(view.pending());
+    c.look();
+    EXPECT_EQ(view.center(), c.center);
+    EXPECT_DOUBLE_EQ(view.height(), c.height);
+    EXPECT_FALSE(view.pending());
+    EXPECT_FALSE(view.popPrevious()) << "no view to go back to";
+  }
 }

@@ -158,11 +158,14 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   host.supportPath().setPreference(CadHostRegistry::SupportPathText());
   host.supportPath().add(programFolder);
 
-  // The text font is loaded on a thread of its own while the drawing is read (where the process
-  // may run on more than one processor): the first text measured (a zoom to the drawing's
-  // extents, a text's box) would otherwise wait for it.
+  // A run that works on the drawing (a script, a picture, the desktop) has the text font loaded
+  // on a thread of its own while the drawing is read (where the process may run on more than one
+  // processor): the first text measured (the opening view of a drawing that kept none, a text's
+  // box) would otherwise wait for it. A run that only reads the drawing and writes it again
+  // measures no text.
   std::thread font;
-  if (!o.drawing.empty() && ktn::process::AllowedProcessors() > 1)
+  const bool works = !o.script.empty() || !o.png.empty() || o.desktop || o.interactive;
+  if (!o.drawing.empty() && works && ktn::process::AllowedProcessors() > 1)
     font = std::thread([] { CadTextMetrics::measure(L"H", 1.0); });
   const Acad::ErrorStatus opened = host.openDrawing(o.drawing, o.recover);
   if (font.joinable()) font.join();

@@ -65,15 +65,17 @@ std::set<std::string> MappedLibraries(pid_t pid) {
   return names;
 }
 
-// The host running with the arguments and "-i" (its input a pipe the test
-// holds open), its output read as it comes; ended by the end of its input.
+// The host running with the arguments and "-i" unless told not to (its input
+// a pipe the test holds open), its output read as it comes; ended by the end
+// of its input.
 class RunningHost {
  public:
-  RunningHost(const CadHostRun& host, std::vector<std::string> args, const std::string& display = "") {
+  RunningHost(const CadHostRun& host, std::vector<std::string> args, const std::string& display = "",
+              bool interactive = true) {
     std::string program = CadHostRun::program();
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back("-i");
+    if (interactive) argv.push_back("-i");
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -112,6 +114,7 @@ class RunningHost {
     if (m_out >= 0) ::close(m_out);
   }
   bool Started() const { return m_pid > 0; }
+  bool Type(const std::string& text) { return ::write(m_in, text.data(), text.size()) == ssize_t(text.size()); }
   // Ends it at once (a host on a display does not end with its input).
   void Kill() {
     if (m_pid > 0) {
@@ -181,6 +184,54 @@ TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
       png.read(magic, sizeof magic);
       EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     }
+  }
+}
+
+// A drawing that kept no view, with a text, read and written again (-o, the
+// terminal left as it is): its opening view is never worked out, so no text is
+// measured and the drawing libraries are never mapped; the saved drawing keeps
+// the view record it was read with. Something that looks at the view (a
+// variable read at the prompt) measures the text and the extents are saved.
+TEST(CadHostStartup, ADrawingReadAndWrittenAgainMeasuresNoText) {
+  CadHostRun host("startup-read-write");
+  const std::string in = host.write(
+      "text.dxf",
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*ACTIVE\n70\n0\n12\n0\n22\n0\n40\n1\n41\n1\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1000\n20\n1000\n30\n0\n40\n10\n1\n"
+      "WWWW\n0\nENDSEC\n0\nEOF\n");
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool measures;
+  } cases[] = {
+      {"nothing typed", "", false},
+      {"the view's size read", "(princ (getvar \"VIEWSIZE\"))\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = host.path("out.dxf");
+    std::remove(out.c_str());
+    std::optional<RunningHost> running(std::in_place, host, std::vector<std::string>{in, "-o", out}, "", false);
+    RunningHost& run = *running;
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.OutputReaches("命令:", 60)) << run.output;
+    if (!c.typed.empty()) {
+      // (what is typed last prints a word that is not in what was typed)
+      ASSERT_TRUE(run.Type(c.typed + "(princ (strcat \"DO\" \"NE\"))\n"));
+      ASSERT_TRUE(run.OutputReaches("DONE", 60)) << run.output;
+    }
+    Mapped m = run.Maps();
+    for (const char* library : {"libpango-1.0.so", "libfontconfig.so", "libharfbuzz.so"})
+      EXPECT_EQ(m.Has(library), c.measures) << library;
+    running.reset();  // the input ends; the host saves and exits
+    const std::string saved = host.read("out.dxf");
+    const size_t record = saved.find("\n*ACTIVE\n");  // the record's name as it was read
+    ASSERT_NE(record, std::string::npos) << saved;
+    const std::string height = saved.substr(saved.find("\n 40\n", record) + 5, 4);
+    if (c.measures)
+      EXPECT_NE(height, "1.0\n") << "the extents kept";
+    else
+      EXPECT_EQ(height, "1.0\n") << "the record as it was read";
   }
 }
 

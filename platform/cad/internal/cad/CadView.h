@@ -10,6 +10,7 @@
 // by the twist, so the drawing appears turned counter-clockwise by the twist.
 #include "cad/CadApi.h"
 #include <cmath>
+#include <functional>
 #include <vector>
 #include "cad/AcGeMatrix3d.h"
 #include "cad/AcGePoint2d.h"
@@ -26,24 +27,43 @@ class KTN_CAD_API CadView {
   static constexpr double kVirtualScreenFactor = 3;
 
   CadView() { reset(); }
-  // The start view: plan, the A3 sheet (0,0)-(420,297) in view.
+  // A copy is of the view worked out (see setPending).
+  CadView(const CadView& other) { copy(other); }
+  CadView& operator=(const CadView& other) {
+    if (this != &other) copy(other);
+    return *this;
+  }
+  // The start view: plan, the A3 sheet (0,0)-(420,297) in view. Drops a view still to be worked out.
   void reset();
 
-  AcGePoint2d center() const { return m_center; }
+  // A view worked out only when it is first used: a drawing without a kept view opens at its
+  // extents, whose texts must be measured, and a run that only reads a drawing and writes it
+  // again never looks at it. Anything that reads or changes the view first calls `work` (once)
+  // on it; reset() drops it. pending() tells whether it is still to be worked out.
+  void setPending(std::function<void(CadView&)> work) { m_pending = std::move(work); }
+  bool pending() const { return static_cast<bool>(m_pending); }
+  void settle() const {
+    if (m_pending) settlePending();
+  }
+
+  AcGePoint2d center() const { return settle(), m_center; }
   // The display z of the centre as VIEWCTR was last set (0 unless set off the target's plane).
-  double centerElevation() const { return m_centerZ; }
-  void setCenterElevation(double z) { m_centerZ = std::isfinite(z) ? z : 0; }
-  double height() const { return m_height; }
+  double centerElevation() const { return settle(), m_centerZ; }
+  void setCenterElevation(double z) {
+    settle();
+    m_centerZ = std::isfinite(z) ? z : 0;
+  }
+  double height() const { return settle(), m_height; }
   // The width shown: the screen's proportions.
-  double width() const { return m_height * kScreenWidth / kScreenHeight; }
-  AcGePoint3d target() const { return m_target; }
-  AcGeVector3d direction() const { return m_direction; }
-  double lensLength() const { return m_lens; }
-  double frontZ() const { return m_front; }
-  double backZ() const { return m_back; }
-  double twist() const { return m_twist; }
+  double width() const { return settle(), m_height * kScreenWidth / kScreenHeight; }
+  AcGePoint3d target() const { return settle(), m_target; }
+  AcGeVector3d direction() const { return settle(), m_direction; }
+  double lensLength() const { return settle(), m_lens; }
+  double frontZ() const { return settle(), m_front; }
+  double backZ() const { return settle(), m_back; }
+  double twist() const { return settle(), m_twist; }
   // Bit 1 perspective, 2 front clipping, 4 back clipping, 16 front clip not at the eye.
-  int viewMode() const { return m_mode; }
+  int viewMode() const { return settle(), m_mode; }
 
   // Takes a view record. The window asked for is fitted to the screen: the height shown is the
   // record's height or its width at the screen's proportions, whichever is larger. eInvalidInput
@@ -68,7 +88,10 @@ class KTN_CAD_API CadView {
   void pushPrevious();
   bool popPrevious();
   // No view to go back to (a drawing just opened).
-  void forgetPrevious() { m_previous.clear(); }
+  void forgetPrevious() {
+    settle();
+    m_previous.clear();
+  }
 
  private:
   struct State {
@@ -81,6 +104,8 @@ class KTN_CAD_API CadView {
   };
   State state() const;
   void setState(const State& s);
+  void settlePending() const;
+  void copy(const CadView& other);
 
   AcGePoint2d m_center;
   double m_centerZ = 0;
@@ -90,4 +115,5 @@ class KTN_CAD_API CadView {
   double m_lens = 50, m_front = 0, m_back = 0, m_twist = 0;
   int m_mode = 0;
   std::vector<State> m_previous;
+  mutable std::function<void(CadView&)> m_pending;
 };

@@ -9,6 +9,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadCommandLine.h"
 #include "cad/CadEditorReactors.h"
+#include "cad/CadHost.h"
 #include "cad/CadUndoLog.h"
 
 namespace {
@@ -24,6 +25,8 @@ CadCommandFrame::CadCommandFrame(const LoopState& loop, const std::wstring& name
       m_savedActive(loop.active),
       m_savedFunCode(loop.funCode),
       m_result(RTNORM) {
+  // A drawing's opening view is worked out before a command can change what it shows.
+  CadHost::instance().variables().view().settle();
   const int bit = m_loop.active ? 2 : 1;
   m_loop.commandLine.pushArguments(std::move(answers));
   m_loop.names.push_back(m_name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entities/CadDrawnExtentsBatch.h"
+#include "cad/AcApDocManager.h"
 #include "cad/AcDbBlockTableRecord.h"
 #include "cad/AcDbDatabase.h"
 #include "cad/AcDbExtents.h"
@@ -43,32 +44,37 @@ bool CadSavedView::kept(AcDbDatabase* db, CadView& view) {
   return ok;
 }
 
-CadSavedView::Opened CadSavedView::show(AcDbDatabase* db, CadView& view) {
+void CadSavedView::show(AcDbDatabase* db, CadView& view) {
   view.reset();
-  Opened shown = kNone;
-  if (kept(db, view)) {
-    shown = kSavedView;
-  } else if (db) {
-    // what the view draws of every entity of the space shown, as ZOOM Extents takes it
-    AcDbObjectPointer<AcDbBlockTableRecord> space(db->currentSpaceId(), AcDb::kForRead);
-    std::vector<AcDbObjectId> ids;
-    if (space.openStatus() == Acad::eOk) ids = space->entityIds();
-    space.close();
-    AcDbExtents box;
-    CadDrawnExtentsBatch::addAll(ids, view.worldToDisplay(), box);
-    if (box.isValid()) {
-      const AcGePoint2d lo(box.minPoint().x, box.minPoint().y), hi(box.maxPoint().x, box.maxPoint().y);
-      // a single point (or points on a line across the screen): the height kept, centred on it
-      if (view.showWindow(lo, hi) != Acad::eOk) view.setCenter(AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2));
-      shown = kExtents;
-    }
+  if (kept(db, view) || !db) {
+    // the drawing opens with no view to go back to
+    view.forgetPrevious();
+    return;
   }
-  // the drawing opens with no view to go back to
-  view.forgetPrevious();
-  return shown;
+  // The extents are worked out when the view is first used (and only while the drawing is open).
+  view.setPending([db](CadView& v) {
+    if (acDocManager->document(db)) showExtents(db, v);
+    v.forgetPrevious();
+  });
+}
+
+void CadSavedView::showExtents(AcDbDatabase* db, CadView& view) {
+  // what the view draws of every entity of the space shown, as ZOOM Extents takes it
+  AcDbObjectPointer<AcDbBlockTableRecord> space(db->currentSpaceId(), AcDb::kForRead);
+  std::vector<AcDbObjectId> ids;
+  if (space.openStatus() == Acad::eOk) ids = space->entityIds();
+  space.close();
+  AcDbExtents box;
+  CadDrawnExtentsBatch::addAll(ids, view.worldToDisplay(), box);
+  if (!box.isValid()) return;
+  const AcGePoint2d lo(box.minPoint().x, box.minPoint().y), hi(box.maxPoint().x, box.maxPoint().y);
+  // a single point (or points on a line across the screen): the height kept, centred on it
+  if (view.showWindow(lo, hi) != Acad::eOk) view.setCenter(AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2));
 }
 
 bool CadSavedView::keep(AcDbDatabase* db, const CadView& view) {
+  // a view nobody looked at is the one the drawing opens at again
+  if (view.pending()) return false;
   CadView saved;
   if (kept(db, saved) && sameView(saved, view)) return false;
   AcDbViewportTable* table = nullptr;

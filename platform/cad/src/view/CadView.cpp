@@ -13,6 +13,7 @@ bool isFinite(double d) { return std::isfinite(d); }
 }  // namespace
 
 void CadView::reset() {
+  m_pending = nullptr;
   m_center = AcGePoint2d(210, 148.5);
   m_centerZ = 0;
   m_height = 297;
@@ -25,7 +26,31 @@ void CadView::reset() {
   CadShownSlide::clear();
 }
 
+void CadView::settlePending() const {
+  // taken out first: working the view out reads and changes it
+  std::function<void(CadView&)> work = std::move(m_pending);
+  m_pending = nullptr;
+  work(const_cast<CadView&>(*this));
+}
+
+void CadView::copy(const CadView& o) {
+  o.settle();
+  m_pending = nullptr;
+  m_center = o.m_center;
+  m_centerZ = o.m_centerZ;
+  m_height = o.m_height;
+  m_target = o.m_target;
+  m_direction = o.m_direction;
+  m_lens = o.m_lens;
+  m_front = o.m_front;
+  m_back = o.m_back;
+  m_twist = o.m_twist;
+  m_mode = o.m_mode;
+  m_previous = o.m_previous;
+}
+
 Acad::ErrorStatus CadView::set(const AcDbAbstractViewTableRecord& v) {
+  settle();
   double h = v.height(), w = v.width();
   AcGePoint2d c = v.centerPoint();
   AcGeVector3d d = v.viewDirection();
@@ -52,6 +77,7 @@ Acad::ErrorStatus CadView::set(const AcDbAbstractViewTableRecord& v) {
 }
 
 void CadView::get(AcDbAbstractViewTableRecord& v) const {
+  settle();
   v.setCenterPoint(m_center);
   v.setHeight(m_height);
   v.setWidth(width());
@@ -68,6 +94,7 @@ void CadView::get(AcDbAbstractViewTableRecord& v) const {
 }
 
 Acad::ErrorStatus CadView::showWindow(const AcGePoint2d& a, const AcGePoint2d& b) {
+  settle();
   double w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
   if (!isFinite(w) || !isFinite(h) || (w == 0 && h == 0)) return Acad::eInvalidInput;
   pushPrevious();
@@ -77,6 +104,7 @@ Acad::ErrorStatus CadView::showWindow(const AcGePoint2d& a, const AcGePoint2d& b
 }
 
 Acad::ErrorStatus CadView::scale(double factor) {
+  settle();
   if (!isFinite(factor) || factor <= 0 || !isFinite(m_height / factor) || m_height / factor <= 0)
     return Acad::eInvalidInput;
   pushPrevious();
@@ -85,6 +113,7 @@ Acad::ErrorStatus CadView::scale(double factor) {
 }
 
 Acad::ErrorStatus CadView::setCenter(const AcGePoint2d& c, double height) {
+  settle();
   if (!isFinite(c.x) || !isFinite(c.y) || !isFinite(height) || height < 0) return Acad::eInvalidInput;
   pushPrevious();
   m_center = c;
@@ -93,6 +122,7 @@ Acad::ErrorStatus CadView::setCenter(const AcGePoint2d& c, double height) {
 }
 
 AcGeMatrix3d CadView::displayToWorld() const {
+  settle();
   AcGeMatrix3d plane = AcGeMatrix3d::planeToWorld(m_direction);
   AcGeVector3d ax = plane * AcGeVector3d::kXAxis, ay = plane * AcGeVector3d::kYAxis;
   AcGeVector3d n = ax.crossProduct(ay);
@@ -120,6 +150,7 @@ void CadView::setState(const State& s) {
 }
 
 void CadView::pushPrevious() {
+  settle();
   // Every change of the view passes here: a slide shown is gone with the view it was shown in.
   CadShownSlide::clear();
   if (m_previous.size() == kPreviousViews) m_previous.erase(m_previous.begin());
@@ -127,6 +158,7 @@ void CadView::pushPrevious() {
 }
 
 bool CadView::popPrevious() {
+  settle();
   if (m_previous.empty()) return false;
   setState(m_previous.back());
   m_previous.pop_back();
