@@ -35,10 +35,9 @@ void CadHostHeap::Prepare(size_t step) {
   char* after = static_cast<char*>(sbrk(0));
   for (void* p : blocks) std::free(p);
   if (after <= before) return;
-  // The grown step's pages past its first kSmallPages bytes come as large pages when first
-  // written: a small drawing's heap is not rounded up to whole large pages.
+  // The grown step's pages come as large pages when first written.
   constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-  const uintptr_t from = ((uintptr_t)before + kSmallPages + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t from = ((uintptr_t)before + kLarge - 1) & ~(kLarge - 1);
   const uintptr_t to = (uintptr_t)after & ~(kLarge - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #else

@@ -10,9 +10,9 @@ class CadHostHeap {
  public:
   // The heap grows in steps of `step` bytes of address space, blocks up to that size come from
   // it rather than from mappings of their own, and its top is given back only past two steps.
-  // The first step is grown at once and its pages past the first kSmallPages bytes, as the heap
-  // comes to them, are large pages where the system offers them (one fault and one address-cache
-  // entry per 2 MB instead of per 4 KB); grown, it is still address space only. Does nothing under a sanitizer (whose
+  // The first step is grown at once and its pages, as the heap comes to them, are large pages
+  // where the system offers them (one fault and one address-cache entry per 2 MB instead of per
+  // 4 KB); grown, it is still address space only. Does nothing under a sanitizer (whose
   // allocator is its own) or a C library without these settings. Call once, first thing in main.
   static void Prepare(size_t step = kStep);
   // Whether what the process allocated must all be freed before it ends: under a leak checker.
@@ -20,5 +20,4 @@ class CadHostHeap {
   // the system, which takes it back at once.
   static bool MustFreeAll();
   static constexpr size_t kStep = size_t(256) << 20;
-  static constexpr size_t kSmallPages = size_t(16) << 20;
 };
