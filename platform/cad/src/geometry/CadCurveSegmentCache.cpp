@@ -13,10 +13,12 @@
 
 namespace {
 // The grid's cells along its longer side, and the cells a box may cover before it is kept apart.
-constexpr int kCellsAcross = 256;
+constexpr int kCellsAcross = 256;  // a cell's column and row each fit in a byte
 constexpr int kWideCells = 64;
 constexpr std::uint32_t kNone = 0xffffffffu;
 }  // namespace
+
+static_assert(kCellsAcross <= 256);
 
 CadCurveSegmentCache& CadCurveSegmentCache::instance() {
   static CadCurveSegmentCache cache;
@@ -259,8 +261,13 @@ void CadCurveSegmentCache::cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y
 }
 
 bool CadCurveSegmentCache::locate(Member& m) const {
-  cellsOf(m.summary.box, m.cx0, m.cy0, m.cx1, m.cy1);
-  m.wide = (long long)(m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1) > kWideCells;
+  int x0, y0, x1, y1;
+  cellsOf(m.summary.box, x0, y0, x1, y1);
+  m.cx0 = static_cast<std::uint8_t>(x0);
+  m.cy0 = static_cast<std::uint8_t>(y0);
+  m.cx1 = static_cast<std::uint8_t>(x1);
+  m.cy1 = static_cast<std::uint8_t>(y1);
+  m.wide = (long long)(x1 - x0 + 1) * (y1 - y0 + 1) > kWideCells;
   return !m.wide;
 }
 

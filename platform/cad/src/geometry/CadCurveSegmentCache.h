@@ -39,19 +39,21 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   size_t segmentCount() const override { return m_segmentCount; }
 
  private:
+  // One per curve of the set (a drawing's worth of them).
   struct Member {
     const AcDbStub* stub = nullptr;
     // The state the segments were taken from (a null object: take them again).
     const void* object = nullptr;
     unsigned long long version = 0;
-    bool curve = false;
     std::uint32_t pos = 0;  // its place in the set
     std::uint32_t first = 0, count = 0;  // its segments in the pool
-    CadPlanarLoops::Summary summary;
-    // Where it stands in the grid: a range of cells, or among the wide ones.
-    bool placed = false, wide = false;
-    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
     std::uint32_t seen = 0;  // the last search that found it
+    CadPlanarLoops::Summary summary;
+    // Where it stands in the grid: a range of cells (the grid is at most kCellsAcross on a
+    // side), or among the wide ones.
+    std::uint8_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    bool curve = false;
+    bool placed = false, wide = false;
   };
   std::uint32_t newMember(const AcDbStub* stub);
   void freeMember(std::uint32_t slot);
