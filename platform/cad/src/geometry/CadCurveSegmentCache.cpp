@@ -113,7 +113,10 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     // leaves members that its slot alone cannot tell apart).
     if (m_index == Index::kBuilt)
       for (std::uint32_t slot : order)
-        if (!m_memberOf.insert(m_members[slot].stub, slot).second) m_index = Index::kNotPossible;
+        if (!indexMember(m_members[slot].stub, slot)) {
+          m_index = Index::kNotPossible;
+          break;
+        }
   }
 
   // Each member as its curve is now. Members only added (none gone, none changed) are added to
@@ -141,7 +144,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   if (grown && m_index == Index::kBuilt && CadStubVersions::touchedSince(m_lastVersion, m_touched)) {
     m_looked.assign(m_unsettled.begin(), m_unsettled.end());
     for (const AcDbStub* s : m_touched) {
-      const std::uint32_t slot = m_memberOf.find(s);
+      const std::uint32_t slot = memberOf(s);
       if (slot != CadStubIndex::npos && m_members[slot].pos < was) m_looked.push_back(m_members[slot].pos);
     }
     for (size_t i = was; i < n; ++i) m_looked.push_back((std::uint32_t)i);
@@ -168,11 +171,16 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (!m_states[i].object) m_unsettled.push_back((std::uint32_t)i);
     }
     if (m_index == Index::kNone) {
-      m_memberOf.clear();
-      m_memberOf.reserve(n);
+      m_memberByAdded.clear();
+      m_indexDb = n > 0 && m_stubs[0] ? m_stubs[0]->db : nullptr;
+      // Room for the largest number at once.
+      unsigned largest = 0;
+      for (const AcDbStub* s : m_stubs)
+        if (s) largest = std::max(largest, s->added);
+      m_memberByAdded.reserve(size_t(largest) + 1);
       m_index = Index::kBuilt;
       for (size_t i = 0; i < n && m_index == Index::kBuilt; ++i)
-        if (!m_memberOf.insert(m_stubs[i], m_order[i]).second) m_index = Index::kNotPossible;
+        if (!indexMember(m_stubs[i], m_order[i])) m_index = Index::kNotPossible;
     }
   }
   m_lastVersion = CadStubVersions::last();
@@ -194,6 +202,27 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   if (m_holes > m_pool.size() / 2 + 256) packPool();
   // A grid laid out for a set mostly gone or changed, or for another extent, is laid out again.
   if (!m_gridBuilt || m_placedSinceBuild > m_order.size() / 2 + 256 || !gridFits()) buildGrid();
+}
+
+bool CadCurveSegmentCache::indexMember(const AcDbStub* stub, std::uint32_t slot) {
+  if (!stub || stub->added == 0 || stub->db != m_indexDb) return false;
+  if (stub->added >= m_memberByAdded.size()) {
+    // Grown past the table: by steps, as objects are added to the drawing one after another.
+    if (stub->added >= m_memberByAdded.capacity())
+      m_memberByAdded.reserve(std::max(size_t(stub->added) + 1, m_memberByAdded.capacity() + m_memberByAdded.capacity() / 4));
+    m_memberByAdded.resize(size_t(stub->added) + 1, kNone);
+  }
+  std::uint32_t& at = m_memberByAdded[stub->added];
+  if (at != kNone) return false;
+  at = slot;
+  return true;
+}
+
+std::uint32_t CadCurveSegmentCache::memberOf(const AcDbStub* stub) const {
+  if (!stub || stub->db != m_indexDb || stub->added >= m_memberByAdded.size()) return CadStubIndex::npos;
+  const std::uint32_t slot = m_memberByAdded[stub->added];
+  // (a slot given its object since it was indexed, or another drawing's, is not the member's)
+  return slot != kNone && m_members[slot].stub == stub ? slot : CadStubIndex::npos;
 }
 
 void CadCurveSegmentCache::packPool() {

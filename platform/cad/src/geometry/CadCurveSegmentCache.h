@@ -19,6 +19,7 @@
 #include "cad/AcDbStub.h"
 
 struct AcDbStub;
+class AcDbDatabase;
 
 class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
  public:
@@ -84,10 +85,19 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   // looked at again each time.
   std::vector<std::uint32_t> m_unsettled;
   // Each member by the slot it names, while no slot is named twice: the members of the slots
-  // given a version since the last call (CadStubVersions::last() then) are found by it.
+  // given a version since the last call (CadStubVersions::last() then) are found by it. The
+  // slots are told apart by their `added` numbers (one drawing's, each slot's its own once its
+  // object has come), so the index is a flat table of the members' places by those numbers:
+  // a few bytes per object of the drawing rather than a hash table's room per member.
   enum class Index { kNone, kBuilt, kNotPossible };
   Index m_index = Index::kNone;
-  CadStubIndex m_memberOf;
+  const AcDbDatabase* m_indexDb = nullptr;
+  std::vector<std::uint32_t> m_memberByAdded;  // the member's slot, or none
+  // Adds the member to the index; false when its slot cannot be told apart so (no object yet,
+  // another drawing's, named twice).
+  bool indexMember(const AcDbStub* stub, std::uint32_t slot);
+  // The member whose slot this is, or CadStubIndex::npos.
+  std::uint32_t memberOf(const AcDbStub* stub) const;
   unsigned long long m_lastVersion = 0;
   std::vector<const AcDbStub*> m_touched;
   std::vector<std::uint32_t> m_looked;
