@@ -25,7 +25,7 @@ CadCurveSegmentCache& CadCurveSegmentCache::instance() {
   return cache;
 }
 
-std::uint32_t CadCurveSegmentCache::newMember(const AcDbStub* stub) {
+std::uint32_t CadCurveSegmentCache::newMember() {
   std::uint32_t slot;
   if (!m_free.empty()) {
     slot = m_free.back();
@@ -34,15 +34,13 @@ std::uint32_t CadCurveSegmentCache::newMember(const AcDbStub* stub) {
     slot = (std::uint32_t)m_members.size();
     m_members.emplace_back();
   }
-  m_members[slot].stub = stub;
+  m_members[slot].pos = kNone;
   return slot;
 }
 
 void CadCurveSegmentCache::freeMember(std::uint32_t slot) {
   unplace(slot);
   Member& m = m_members[slot];
-  m.stub = nullptr;
-  m.object = nullptr;
   m.curve = false;
   m_holes += m.count;
   m.count = 0;
@@ -88,7 +86,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (slot != CadStubIndex::npos)
         gone.erase(s);
       else
-        slot = newMember(s);
+        slot = newMember();
       order.push_back(slot);
     }
     for (size_t i = head; i < was - tail; ++i) {
@@ -101,19 +99,21 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     for (std::uint32_t slot : dropped) freeMember(slot);
     m_order.erase(m_order.begin() + head, m_order.begin() + (was - tail));
     m_order.insert(m_order.begin() + head, order.begin(), order.end());
+    // The members that stay take their states from their places before; those just made have none.
+    const std::vector<State> before(m_states.begin() + head, m_states.end());
     m_stubs.resize(n);
     m_states.resize(n);
     for (size_t i = head; i < n; ++i) {
       Member& m = m_members[m_order[i]];
+      m_states[i] = m.pos == kNone ? State{nullptr, 0} : before[m.pos - head];
       m.pos = (std::uint32_t)i;
-      m_stubs[i] = m.stub;
-      m_states[i] = {m.object, m.version};
+      m_stubs[i] = set[i].stub();
     }
     // The members added after the others are found by their slots too (a slot named twice
     // leaves members that its slot alone cannot tell apart).
     if (m_index == Index::kBuilt)
       for (std::uint32_t slot : order)
-        if (!indexMember(m_members[slot].stub, slot)) {
+        if (!indexMember(m_stubs[m_members[slot].pos], slot)) {
           m_index = Index::kNotPossible;
           break;
         }
@@ -128,9 +128,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     if (state.object && s->object == state.object && s->version == state.version && !s->erased && !s->writer) return;
     const std::uint32_t slot = m_order[i];
     Member& m = m_members[slot];
-    const bool renewed = refresh(m);
-    m_states[i] = {m.object, m.version};
-    if (!renewed) return;
+    if (!refresh(m, s, m_states[i])) return;
     changed = true;
     grownOnly = grownOnly && i >= head && i < n - tail;
     if (m_gridBuilt) {
@@ -222,7 +220,7 @@ std::uint32_t CadCurveSegmentCache::memberOf(const AcDbStub* stub) const {
   if (!stub || stub->db != m_indexDb || stub->added >= m_memberByAdded.size()) return CadStubIndex::npos;
   const std::uint32_t slot = m_memberByAdded[stub->added];
   // (a slot given its object since it was indexed, or another drawing's, is not the member's)
-  return slot != kNone && m_members[slot].stub == stub ? slot : CadStubIndex::npos;
+  return slot != kNone && m_stubs[m_members[slot].pos] == stub ? slot : CadStubIndex::npos;
 }
 
 void CadCurveSegmentCache::packPool() {
@@ -246,20 +244,18 @@ bool CadCurveSegmentCache::gridFits() const {
          b.maxY <= m_y0 + h + slackY && 4 * std::max(b.maxX - b.minX, b.maxY - b.minY) >= std::max(w, h);
 }
 
-bool CadCurveSegmentCache::refresh(Member& m) {
-  const AcDbStub* s = m.stub;
+bool CadCurveSegmentCache::refresh(Member& m, const AcDbStub* s, State& state) {
   if (!s || !s->object || s->erased) {
     // Nothing to look in; taken again once it is back.
     const bool was = m.curve;
-    m.object = nullptr;
+    state.object = nullptr;
     m.curve = false;
     m_holes += m.count;
     m.count = 0;
     return was;
   }
-  if (m.object == s->object && m.version == s->version && !s->writer) return false;
-  m.object = s->object;
-  m.version = s->version;
+  if (state.object == s->object && state.version == s->version && !s->writer) return false;
+  state = {s->object, s->version};
   m_scratch.clear();
   auto* c = AcDbCurve::cast(s->object);
   m.curve = c && CadPlanarLoops::segmentsOf(c, m_scratch);
@@ -276,7 +272,7 @@ bool CadCurveSegmentCache::refresh(Member& m) {
   m.count = (std::uint32_t)m_scratch.size();
   ++m_brokenUp;
   // A slot never given a version, or open for change still, is broken up again next time.
-  if (s->version == 0 || s->writer) m.object = nullptr;
+  if (s->version == 0 || s->writer) state.object = nullptr;
   return true;
 }
 

@@ -40,13 +40,15 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   size_t segmentCount() const override { return m_segmentCount; }
 
  private:
-  // One per curve of the set (a drawing's worth of them).
+  // The state a member's segments were taken from (a null object: take them again).
+  struct State {
+    const void* object;
+    unsigned long long version;
+  };
+  // One per curve of the set (a drawing's worth of them). Its slot and state are kept by its
+  // place in the set (m_stubs, m_states).
   struct Member {
-    const AcDbStub* stub = nullptr;
-    // The state the segments were taken from (a null object: take them again).
-    const void* object = nullptr;
-    unsigned long long version = 0;
-    std::uint32_t pos = 0;  // its place in the set
+    std::uint32_t pos = 0;  // its place in the set; none for a member just made
     std::uint32_t first = 0, count = 0;  // its segments in the pool
     std::uint32_t seen = 0;  // the last search that found it
     CadPlanarLoops::Summary summary;
@@ -56,10 +58,11 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
     bool curve = false;
     bool placed = false, wide = false;
   };
-  std::uint32_t newMember(const AcDbStub* stub);
+  std::uint32_t newMember();
   void freeMember(std::uint32_t slot);
-  // Takes the member's segments again when its curve has changed; true when it did.
-  bool refresh(Member& m);
+  // Takes the member's segments again when its curve (the slot's object) has changed since the
+  // state; true when it did.
+  bool refresh(Member& m, const AcDbStub* s, State& state);
   // The member's cells; false when it covers too many and is kept among the wide ones.
   bool locate(Member& m) const;
   void place(std::uint32_t slot);
@@ -74,12 +77,8 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_order;    // the members' slots in the set's order
   std::vector<const AcDbStub*> m_stubs;  // their slots' stubs, in the same order
-  // The state each member's segments were taken from, in the same order: a copy of the member's,
-  // so that a pick looks through a set that has not changed in one sweep.
-  struct State {
-    const void* object;
-    unsigned long long version;
-  };
+  // The state each member's segments were taken from, in the same order, so that a pick looks
+  // through a set that has not changed in one sweep.
   std::vector<State> m_states;
   // The places of the members whose state is none (nothing to look in, or not to be kept):
   // looked at again each time.
