@@ -97,6 +97,14 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       }
     }
     for (std::uint32_t slot : dropped) freeMember(slot);
+    // Room for the set and for some more: a set handed again with a few more members (the take-off's
+    // next pick with the loop it made) moves none of them.
+    auto roomFor = [n](auto& list) {
+      if (n > list.capacity()) list.reserve(n + n / 8 + 64);
+    };
+    roomFor(m_order);
+    roomFor(m_stubs);
+    roomFor(m_states);
     m_order.erase(m_order.begin() + head, m_order.begin() + (was - tail));
     m_order.insert(m_order.begin() + head, order.begin(), order.end());
     // The members that stay take their states from their places before; those just made have none.
