@@ -215,7 +215,8 @@ bool CadCurveSegmentCache::indexMember(const AcDbStub* stub, std::uint32_t slot)
   if (stub->added >= m_memberByAdded.size()) {
     // Grown past the table: by steps, as objects are added to the drawing one after another.
     if (stub->added >= m_memberByAdded.capacity())
-      m_memberByAdded.reserve(std::max(size_t(stub->added) + 1, m_memberByAdded.capacity() + m_memberByAdded.capacity() / 4));
+      m_memberByAdded.reserve(
+          std::max(size_t(stub->added) + 1, m_memberByAdded.capacity() + m_memberByAdded.capacity() / 4));
     m_memberByAdded.resize(size_t(stub->added) + 1, kNone);
   }
   std::uint32_t& at = m_memberByAdded[stub->added];

@@ -48,9 +48,9 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   // One per curve of the set (a drawing's worth of them). Its slot and state are kept by its
   // place in the set (m_stubs, m_states).
   struct Member {
-    std::uint32_t pos = 0;  // its place in the set; none for a member just made
+    std::uint32_t pos = 0;               // its place in the set; none for a member just made
     std::uint32_t first = 0, count = 0;  // its segments in the pool
-    std::uint32_t seen = 0;  // the last search that found it
+    std::uint32_t seen = 0;              // the last search that found it
     CadPlanarLoops::Summary summary;
     // Where it stands in the grid: a range of cells (the grid is at most kCellsAcross on a
     // side), or among the wide ones.
