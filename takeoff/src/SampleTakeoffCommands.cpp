@@ -4,7 +4,8 @@
 #include "TakeoffCommands.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -93,31 +94,52 @@ void NeutraliseBlock(const AcDbObjectIdArray& results) {
 // the same transform), only the first stays; the others go to dropped. References merely near
 // each other all stay: the duplicate search of the count reports and marks them.
 AcDbObjectIdArray DropExactCopies(const AcDbObjectIdArray& refs, AcDbObjectIdArray& dropped) {
+  // The references by their insertion points' bits (-0 counted as 0), so that those at one place
+  // come together; most places hold one reference, and only the references sharing one have
+  // their transforms compared.
+  struct At {
+    uint64_t x, y, z;
+    int index;
+    bool operator<(const At& o) const { return std::tie(x, y, z, index) < std::tie(o.x, o.y, o.z, o.index); }
+    bool samePlace(const At& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v); };
+  std::vector<At> placed;
+  placed.reserve(static_cast<size_t>(refs.length()));
+  for (int i = 0; i < refs.length(); ++i) {
+    AcDbObjectPointer<AcDbBlockReference> ref(refs[i], AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) continue;
+    const AcGePoint3d at = ref->position();
+    placed.push_back({bits(at.x), bits(at.y), bits(at.z), i});
+  }
+  std::sort(placed.begin(), placed.end());
+  std::vector<bool> copy(static_cast<size_t>(refs.length()), false);
   struct Kept {
     AcDbObjectId block;
     AcGeMatrix3d transform;
   };
-  std::map<std::tuple<double, double, double>, std::vector<Kept>> byPlace;
-  AcDbObjectIdArray kept;
-  for (const AcDbObjectId& id : refs) {
-    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
-    if (ref.openStatus() != Acad::eOk) {
-      kept.append(id);
-      continue;
-    }
-    const AcGePoint3d at = ref->position();
-    std::vector<Kept>& here = byPlace[{at.x, at.y, at.z}];
-    const Kept mine{ref->blockTableRecord(), ref->blockTransform()};
-    const bool copy = std::any_of(here.begin(), here.end(), [&](const Kept& k) {
-      return k.block == mine.block && k.transform.isEqualTo(mine.transform);
-    });
-    if (copy) {
-      dropped.append(id);
-    } else {
-      here.push_back(mine);
-      kept.append(id);
+  std::vector<Kept> here;
+  for (size_t first = 0, end = 0; first < placed.size(); first = end) {
+    end = first + 1;
+    while (end < placed.size() && placed[end].samePlace(placed[first])) ++end;
+    if (end - first == 1) continue;
+    // The references at this place in their order: each is a copy of one kept before it here.
+    here.clear();
+    for (size_t k = first; k < end; ++k) {
+      AcDbObjectPointer<AcDbBlockReference> ref(refs[placed[k].index], AcDb::kForRead);
+      if (ref.openStatus() != Acad::eOk) continue;
+      const Kept mine{ref->blockTableRecord(), ref->blockTransform()};
+      const bool same = std::any_of(here.begin(), here.end(), [&](const Kept& k) {
+        return k.block == mine.block && k.transform.isEqualTo(mine.transform);
+      });
+      if (same)
+        copy[static_cast<size_t>(placed[k].index)] = true;
+      else
+        here.push_back(mine);
     }
   }
+  AcDbObjectIdArray kept;
+  for (int i = 0; i < refs.length(); ++i) (copy[static_cast<size_t>(i)] ? dropped : kept).append(refs[i]);
   return kept;
 }
 

@@ -613,3 +613,35 @@ TEST_F(SelectionTakeoffTest, CountBlocksLikeSampleReportsStackedReferencesAndDro
   }
   EXPECT_EQ(marks, std::vector<std::wstring>{L"2个重复"});
 }
+
+// References stacked at one place under different transforms are each counted once: of those at
+// one place only the exact copies of one before them are left out, whatever their order among
+// the others, and -0 stands at the same place as 0.
+TEST_F(SelectionTakeoffTest, CountBlocksLikeSampleLeavesOutOnlyCopiesOfAReferenceAtItsOwnPlace) {
+  panel().SetCompName(L"框架柱KZ1 500*500");
+  AcDbObjectId column = cadtest::makeBlock(*db, L"柱",
+                                           {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0)),
+                                            new AcDbLine(AcGePoint3d(500, 0, 0), AcGePoint3d(500, 500, 0))});
+  auto ref = [&](double x, double y, double rotation = 0) {
+    auto* r = new AcDbBlockReference(AcGePoint3d(x, y, 0), column);
+    r->setRotation(rotation);
+    return add(r);
+  };
+  AcDbObjectId sample = ref(0, 0);
+  const double quarter = std::acos(-1.0) / 2;
+  AcDbObjectId turned = ref(6000, 0, quarter);
+  AcDbObjectId elsewhere = ref(12000, 0);
+  AcDbObjectId plain = ref(6000, -0.0);
+  AcDbObjectId turnedCopy = ref(6000, 0, quarter);
+  AcDbObjectId plainCopy = ref(6000, 0);
+  AcDbObjectId last = ref(9000, 0);
+  std::wstring all;
+  for (AcDbObjectId id : {sample, turned, elsewhere, plain, turnedCopy, plainCopy, last}) all += Pick(id);
+  writeSettings(1, 1, 0, 0, 1, 1);
+  const std::wstring t = script(L"KTN_SG\n" + Pick(sample) + L"\n" + all + L"\n");
+  ASSERT_EQ(terms().size(), 1u) << t;
+  EXPECT_EQ(terms()[0].quantity, 5) << t;
+  EXPECT_TRUE(contains(t, L"\n有 2 个图块与另一个图块完全重合(同一图块、同一位置、同一变换),未计数.")) << t;
+  for (AcDbObjectId counted : {sample, turned, elsewhere, plain, last}) EXPECT_TRUE(Recorded(counted));
+  for (AcDbObjectId copy : {turnedCopy, plainCopy}) EXPECT_FALSE(Recorded(copy));
+}

@@ -307,3 +307,25 @@ TEST_F(CurveSegmentCache, SeesAMemberChangedAgainAfterTheSetWasUsedWhileItWasOpe
   }
   expectSameEverywhere("erased, then given back");
 }
+
+// A set may name curves of two drawings, whose objects are numbered each in its own drawing: a
+// curve of the other drawing with the number of a member's object is told apart from it, and
+// changes to either are seen.
+TEST_F(CurveSegmentCache, SeesChangesToASetThatNamesCurvesOfTwoDrawings) {
+  expectSameEverywhere("one drawing's");
+  AcDbDatabase other(true, true);
+  AcDbObjectId twin;
+  for (int i = 0; i < 10000 && (twin.isNull() || twin.stub()->added < right.stub()->added); ++i)
+    twin = add(other, new AcDbLine(AcGePoint3d(-3000, i * 10.0, 0), AcGePoint3d(-2000, i * 10.0, 0)));
+  ASSERT_EQ(twin.stub()->added, right.stub()->added);
+  set.push_back(twin);
+  expectSameEverywhere("with a curve of the other drawing");
+  change<AcDbLine>(twin, [](AcDbLine& l) { l.setEndPoint(AcGePoint3d(1050, 800, 0)); });
+  expectSameEverywhere("the other drawing's curve moved into the rooms");
+  change<AcDbLine>(right, [](AcDbLine& l) { l.setStartPoint(AcGePoint3d(1050, 720, 0)); });
+  expectSameEverywhere("the member of the same number moved");
+  set.erase(std::find(set.begin(), set.end(), right));
+  expectSameEverywhere("that member left out");
+  change<AcDbLine>(twin, [](AcDbLine& l) { l.setEndPoint(AcGePoint3d(-2000, 5, 0)); });
+  expectSameEverywhere("the other drawing's curve moved back");
+}

@@ -52,7 +52,9 @@ class KTN_CAD_API CadUndoLog {
   // A block's record leaves its entity list out while the list is only appended to: going back
   // cuts the list to the length it had (going forward again puts the appended ones back).
   void recordChange(AcDbStub* stub);
-  void recordCreated(AcDbStub* stub);
+  // Called when an object is added. `fresh`: its slot was made for it just now, so no group has
+  // kept it yet (a slot found by its handle may have been).
+  void recordCreated(AcDbStub* stub, bool fresh = false);
   // Called before a block's entity list changes, from position `from` on, otherwise than by
   // appending (an entity taken out, the order changed): the records that left the list out
   // keep it as it was.

@@ -283,6 +283,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   if (!obj) return Acad::eNullEntityPointer;
   if (!obj->isNewObject()) return Acad::eAlreadyInDb;
   AcDbStub* s = nullptr;
+  bool fresh = true;
   if (h.isNull()) {
     // The largest handle is taken: a new object is refused rather than given one in use.
     if (m_nextHandle.isNull()) return Acad::eHandleExists;
@@ -291,6 +292,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
     if (AcDbStub* known = m_byHandle->find(h.value())) {
       if (known->object) return Acad::eHandleExists;
       s = known;
+      fresh = false;
     } else {
       s = newStub(h);
     }
@@ -300,7 +302,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
   obj->attachStub(s);
   s->touch();
   s->writer = leaveOpen;
-  m_undo->recordCreated(s);
+  m_undo->recordCreated(s, fresh);
   id = AcDbObjectId(s);
   notifyAppended(obj);
   return Acad::eOk;

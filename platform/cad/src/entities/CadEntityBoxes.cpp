@@ -100,23 +100,26 @@ CadEntityBoxes::Placement CadEntityBoxes::placementOf(const AcDbEntity* e) {
 
 bool CadEntityBoxes::samePlacement(const Entry& en, const AcDbEntity* e) const {
   // (the reference's own class only: a kind derived from it may draw from more)
-  if (en.placement == 0 || e->isA() != AcDbBlockReference::desc()) return false;
+  if (en.kept.placement == 0 || e->isA() != AcDbBlockReference::desc()) return false;
   if (!static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) return false;
-  return m_placements[en.placement - 1] == placementOf(e);
+  return m_placements[en.kept.placement - 1] == placementOf(e);
 }
 
 void CadEntityBoxes::keepPlacement(Entry& en, const AcDbEntity* e) {
   if (e->isA() != AcDbBlockReference::desc() || !static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) {
-    en.placement = 0;
+    en.kept.placement = 0;
     return;
   }
-  if (en.placement == 0) {
+  if (en.kept.placement == 0) {
     m_placements.push_back(placementOf(e));
-    en.placement = static_cast<unsigned>(m_placements.size());
+    en.kept.placement = static_cast<unsigned>(m_placements.size());
   } else {
-    m_placements[en.placement - 1] = placementOf(e);
+    m_placements[en.kept.placement - 1] = placementOf(e);
   }
 }
+
+// A drawing's worth of entries is kept: the placement's number stands in room the kept flags leave.
+static_assert(sizeof(CadEntityBoxes::Kept) == 72);
 
 const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
   const size_t page = added / kPageSize;
@@ -146,8 +149,8 @@ const CadEntityBoxes::Kept* CadEntityBoxes::known(Pass& pass, const AcDbStub* s)
   if (en.drawsFrom == 0) return &en.kept;
   // A reference kept with a placement: one of the plain kind with no attributes, and as its slot
   // is unchanged it still is, on the same block. Its box holds while the block's stamp does.
-  if (en.placement == 0 || s->writer) return nullptr;
-  const AcDbStub* block = m_placements[en.placement - 1].block;
+  if (en.kept.placement == 0 || s->writer) return nullptr;
+  const AcDbStub* block = m_placements[en.kept.placement - 1].block;
   const unsigned long long stamp = blockStamp(pass, block, 0);
   pass.m_lastBlock = block;
   pass.m_lastStamp = stamp;
@@ -262,12 +265,12 @@ bool CadEntityBoxes::keptOrMeasured(const AcDbStub* s, const AcDbEntity* e, bool
   en.kept.box = out;
   en.kept.has = has;
   if (!reference) {
-    en.placement = 0;
+    en.kept.placement = 0;
   } else if (!ledger) {
     keepPlacement(en, e);
   } else if (e->isA() != AcDbBlockReference::desc() ||
              !static_cast<const AcDbBlockReference*>(e)->attributeIds().empty()) {
-    en.placement = 0;
+    en.kept.placement = 0;
   } else {
     // (placements are numbered as kept: the command thread numbers them in the entities' order)
     ledger->m_left.push_back({at, &en, placementOf(e)});
@@ -350,11 +353,11 @@ void CadEntityBoxes::Batch::settle(Ledger& ledger, size_t before) {
   for (; ledger.m_settled < ledger.m_left.size() && ledger.m_left[ledger.m_settled].at < before; ++ledger.m_settled) {
     const Ledger::Left& left = ledger.m_left[ledger.m_settled];
     Entry& en = *left.entry;
-    if (en.placement == 0) {
+    if (en.kept.placement == 0) {
       m_boxes.m_placements.push_back(left.placement);
-      en.placement = static_cast<unsigned>(m_boxes.m_placements.size());
+      en.kept.placement = static_cast<unsigned>(m_boxes.m_placements.size());
     } else {
-      m_boxes.m_placements[en.placement - 1] = left.placement;
+      m_boxes.m_placements[en.kept.placement - 1] = left.placement;
     }
   }
 }

@@ -67,6 +67,10 @@ class KTN_CAD_API CadEntityBoxes {
     bool has = false;                 // whether it has extents at all
     bool visible = false;             // its own visibility
     bool curve = false;               // whether it is a curve
+    // The table's own: a reference without attributes kept with its placement, 1 + the
+    // placement's index; 0: none. (In room the fields above leave: a drawing's worth of entries
+    // is kept.)
+    unsigned placement = 0;
   };
   // What is kept for an entity that draws from nothing else, found without looking at the entity
   // itself: null when nothing is.
@@ -111,8 +115,7 @@ class KTN_CAD_API CadEntityBoxes {
   struct Entry {
     unsigned long long version = 0;    // of the slot when kept; 0: nothing kept
     unsigned long long drawsFrom = 0;  // a block reference's: the newest version it draws from
-    Kept kept;
-    unsigned placement = 0;  // a reference without attributes: 1 + its placement's index; 0: none
+    Kept kept;                         // with a reference's placement
   };
   // What a block reference's box depends on besides its block and attributes, as its bits.
   struct Placement {

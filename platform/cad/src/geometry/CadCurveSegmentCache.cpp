@@ -13,17 +13,19 @@
 
 namespace {
 // The grid's cells along its longer side, and the cells a box may cover before it is kept apart.
-constexpr int kCellsAcross = 256;
+constexpr int kCellsAcross = 256;  // a cell's column and row each fit in a byte
 constexpr int kWideCells = 64;
 constexpr std::uint32_t kNone = 0xffffffffu;
 }  // namespace
+
+static_assert(kCellsAcross <= 256);
 
 CadCurveSegmentCache& CadCurveSegmentCache::instance() {
   static CadCurveSegmentCache cache;
   return cache;
 }
 
-std::uint32_t CadCurveSegmentCache::newMember(const AcDbStub* stub) {
+std::uint32_t CadCurveSegmentCache::newMember() {
   std::uint32_t slot;
   if (!m_free.empty()) {
     slot = m_free.back();
@@ -32,15 +34,13 @@ std::uint32_t CadCurveSegmentCache::newMember(const AcDbStub* stub) {
     slot = (std::uint32_t)m_members.size();
     m_members.emplace_back();
   }
-  m_members[slot].stub = stub;
+  m_members[slot].pos = kNone;
   return slot;
 }
 
 void CadCurveSegmentCache::freeMember(std::uint32_t slot) {
   unplace(slot);
   Member& m = m_members[slot];
-  m.stub = nullptr;
-  m.object = nullptr;
   m.curve = false;
   m_holes += m.count;
   m.count = 0;
@@ -86,7 +86,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (slot != CadStubIndex::npos)
         gone.erase(s);
       else
-        slot = newMember(s);
+        slot = newMember();
       order.push_back(slot);
     }
     for (size_t i = head; i < was - tail; ++i) {
@@ -97,21 +97,34 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       }
     }
     for (std::uint32_t slot : dropped) freeMember(slot);
+    // Room for the set and for some more: a set handed again with a few more members (the take-off's
+    // next pick with the loop it made) moves none of them.
+    auto roomFor = [n](auto& list) {
+      if (n > list.capacity()) list.reserve(n + n / 8 + 64);
+    };
+    roomFor(m_order);
+    roomFor(m_stubs);
+    roomFor(m_states);
     m_order.erase(m_order.begin() + head, m_order.begin() + (was - tail));
     m_order.insert(m_order.begin() + head, order.begin(), order.end());
+    // The members that stay take their states from their places before; those just made have none.
+    const std::vector<State> before(m_states.begin() + head, m_states.end());
     m_stubs.resize(n);
     m_states.resize(n);
     for (size_t i = head; i < n; ++i) {
       Member& m = m_members[m_order[i]];
+      m_states[i] = m.pos == kNone ? State{nullptr, 0} : before[m.pos - head];
       m.pos = (std::uint32_t)i;
-      m_stubs[i] = m.stub;
-      m_states[i] = {m.object, m.version};
+      m_stubs[i] = set[i].stub();
     }
     // The members added after the others are found by their slots too (a slot named twice
     // leaves members that its slot alone cannot tell apart).
     if (m_index == Index::kBuilt)
       for (std::uint32_t slot : order)
-        if (!m_memberOf.insert(m_members[slot].stub, slot).second) m_index = Index::kNotPossible;
+        if (!indexMember(m_stubs[m_members[slot].pos], slot)) {
+          m_index = Index::kNotPossible;
+          break;
+        }
   }
 
   // Each member as its curve is now. Members only added (none gone, none changed) are added to
@@ -123,9 +136,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     if (state.object && s->object == state.object && s->version == state.version && !s->erased && !s->writer) return;
     const std::uint32_t slot = m_order[i];
     Member& m = m_members[slot];
-    const bool renewed = refresh(m);
-    m_states[i] = {m.object, m.version};
-    if (!renewed) return;
+    if (!refresh(m, s, m_states[i])) return;
     changed = true;
     grownOnly = grownOnly && i >= head && i < n - tail;
     if (m_gridBuilt) {
@@ -139,7 +150,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   if (grown && m_index == Index::kBuilt && CadStubVersions::touchedSince(m_lastVersion, m_touched)) {
     m_looked.assign(m_unsettled.begin(), m_unsettled.end());
     for (const AcDbStub* s : m_touched) {
-      const std::uint32_t slot = m_memberOf.find(s);
+      const std::uint32_t slot = memberOf(s);
       if (slot != CadStubIndex::npos && m_members[slot].pos < was) m_looked.push_back(m_members[slot].pos);
     }
     for (size_t i = was; i < n; ++i) m_looked.push_back((std::uint32_t)i);
@@ -166,11 +177,16 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
       if (!m_states[i].object) m_unsettled.push_back((std::uint32_t)i);
     }
     if (m_index == Index::kNone) {
-      m_memberOf.clear();
-      m_memberOf.reserve(n);
+      m_memberByAdded.clear();
+      m_indexDb = n > 0 && m_stubs[0] ? m_stubs[0]->db : nullptr;
+      // Room for the largest number at once.
+      unsigned largest = 0;
+      for (const AcDbStub* s : m_stubs)
+        if (s) largest = std::max(largest, s->added);
+      m_memberByAdded.reserve(size_t(largest) + 1);
       m_index = Index::kBuilt;
       for (size_t i = 0; i < n && m_index == Index::kBuilt; ++i)
-        if (!m_memberOf.insert(m_stubs[i], m_order[i]).second) m_index = Index::kNotPossible;
+        if (!indexMember(m_stubs[i], m_order[i])) m_index = Index::kNotPossible;
     }
   }
   m_lastVersion = CadStubVersions::last();
@@ -194,6 +210,28 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
   if (!m_gridBuilt || m_placedSinceBuild > m_order.size() / 2 + 256 || !gridFits()) buildGrid();
 }
 
+bool CadCurveSegmentCache::indexMember(const AcDbStub* stub, std::uint32_t slot) {
+  if (!stub || stub->added == 0 || stub->db != m_indexDb) return false;
+  if (stub->added >= m_memberByAdded.size()) {
+    // Grown past the table: by steps, as objects are added to the drawing one after another.
+    if (stub->added >= m_memberByAdded.capacity())
+      m_memberByAdded.reserve(
+          std::max(size_t(stub->added) + 1, m_memberByAdded.capacity() + m_memberByAdded.capacity() / 4));
+    m_memberByAdded.resize(size_t(stub->added) + 1, kNone);
+  }
+  std::uint32_t& at = m_memberByAdded[stub->added];
+  if (at != kNone) return false;
+  at = slot;
+  return true;
+}
+
+std::uint32_t CadCurveSegmentCache::memberOf(const AcDbStub* stub) const {
+  if (!stub || stub->db != m_indexDb || stub->added >= m_memberByAdded.size()) return CadStubIndex::npos;
+  const std::uint32_t slot = m_memberByAdded[stub->added];
+  // (a slot given its object since it was indexed, or another drawing's, is not the member's)
+  return slot != kNone && m_stubs[m_members[slot].pos] == stub ? slot : CadStubIndex::npos;
+}
+
 void CadCurveSegmentCache::packPool() {
   std::vector<CadPlanarLoops::Segment> packed;
   packed.reserve(m_pool.size() - m_holes);
@@ -215,20 +253,18 @@ bool CadCurveSegmentCache::gridFits() const {
          b.maxY <= m_y0 + h + slackY && 4 * std::max(b.maxX - b.minX, b.maxY - b.minY) >= std::max(w, h);
 }
 
-bool CadCurveSegmentCache::refresh(Member& m) {
-  const AcDbStub* s = m.stub;
+bool CadCurveSegmentCache::refresh(Member& m, const AcDbStub* s, State& state) {
   if (!s || !s->object || s->erased) {
     // Nothing to look in; taken again once it is back.
     const bool was = m.curve;
-    m.object = nullptr;
+    state.object = nullptr;
     m.curve = false;
     m_holes += m.count;
     m.count = 0;
     return was;
   }
-  if (m.object == s->object && m.version == s->version && !s->writer) return false;
-  m.object = s->object;
-  m.version = s->version;
+  if (state.object == s->object && state.version == s->version && !s->writer) return false;
+  state = {s->object, s->version};
   m_scratch.clear();
   auto* c = AcDbCurve::cast(s->object);
   m.curve = c && CadPlanarLoops::segmentsOf(c, m_scratch);
@@ -245,7 +281,7 @@ bool CadCurveSegmentCache::refresh(Member& m) {
   m.count = (std::uint32_t)m_scratch.size();
   ++m_brokenUp;
   // A slot never given a version, or open for change still, is broken up again next time.
-  if (s->version == 0 || s->writer) m.object = nullptr;
+  if (s->version == 0 || s->writer) state.object = nullptr;
   return true;
 }
 
@@ -259,8 +295,13 @@ void CadCurveSegmentCache::cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y
 }
 
 bool CadCurveSegmentCache::locate(Member& m) const {
-  cellsOf(m.summary.box, m.cx0, m.cy0, m.cx1, m.cy1);
-  m.wide = (long long)(m.cx1 - m.cx0 + 1) * (m.cy1 - m.cy0 + 1) > kWideCells;
+  int x0, y0, x1, y1;
+  cellsOf(m.summary.box, x0, y0, x1, y1);
+  m.cx0 = static_cast<std::uint8_t>(x0);
+  m.cy0 = static_cast<std::uint8_t>(y0);
+  m.cx1 = static_cast<std::uint8_t>(x1);
+  m.cy1 = static_cast<std::uint8_t>(y1);
+  m.wide = (long long)(x1 - x0 + 1) * (y1 - y0 + 1) > kWideCells;
   return !m.wide;
 }
 

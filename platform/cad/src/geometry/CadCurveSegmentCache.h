@@ -19,6 +19,7 @@
 #include "cad/AcDbStub.h"
 
 struct AcDbStub;
+class AcDbDatabase;
 
 class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
  public:
@@ -39,24 +40,29 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   size_t segmentCount() const override { return m_segmentCount; }
 
  private:
-  struct Member {
-    const AcDbStub* stub = nullptr;
-    // The state the segments were taken from (a null object: take them again).
-    const void* object = nullptr;
-    unsigned long long version = 0;
-    bool curve = false;
-    std::uint32_t pos = 0;  // its place in the set
-    std::uint32_t first = 0, count = 0;  // its segments in the pool
-    CadPlanarLoops::Summary summary;
-    // Where it stands in the grid: a range of cells, or among the wide ones.
-    bool placed = false, wide = false;
-    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-    std::uint32_t seen = 0;  // the last search that found it
+  // The state a member's segments were taken from (a null object: take them again).
+  struct State {
+    const void* object;
+    unsigned long long version;
   };
-  std::uint32_t newMember(const AcDbStub* stub);
+  // One per curve of the set (a drawing's worth of them). Its slot and state are kept by its
+  // place in the set (m_stubs, m_states).
+  struct Member {
+    std::uint32_t pos = 0;               // its place in the set; none for a member just made
+    std::uint32_t first = 0, count = 0;  // its segments in the pool
+    std::uint32_t seen = 0;              // the last search that found it
+    CadPlanarLoops::Summary summary;
+    // Where it stands in the grid: a range of cells (the grid is at most kCellsAcross on a
+    // side), or among the wide ones.
+    std::uint8_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    bool curve = false;
+    bool placed = false, wide = false;
+  };
+  std::uint32_t newMember();
   void freeMember(std::uint32_t slot);
-  // Takes the member's segments again when its curve has changed; true when it did.
-  bool refresh(Member& m);
+  // Takes the member's segments again when its curve (the slot's object) has changed since the
+  // state; true when it did.
+  bool refresh(Member& m, const AcDbStub* s, State& state);
   // The member's cells; false when it covers too many and is kept among the wide ones.
   bool locate(Member& m) const;
   void place(std::uint32_t slot);
@@ -71,21 +77,26 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_order;    // the members' slots in the set's order
   std::vector<const AcDbStub*> m_stubs;  // their slots' stubs, in the same order
-  // The state each member's segments were taken from, in the same order: a copy of the member's,
-  // so that a pick looks through a set that has not changed in one sweep.
-  struct State {
-    const void* object;
-    unsigned long long version;
-  };
+  // The state each member's segments were taken from, in the same order, so that a pick looks
+  // through a set that has not changed in one sweep.
   std::vector<State> m_states;
   // The places of the members whose state is none (nothing to look in, or not to be kept):
   // looked at again each time.
   std::vector<std::uint32_t> m_unsettled;
   // Each member by the slot it names, while no slot is named twice: the members of the slots
-  // given a version since the last call (CadStubVersions::last() then) are found by it.
+  // given a version since the last call (CadStubVersions::last() then) are found by it. The
+  // slots are told apart by their `added` numbers (one drawing's, each slot's its own once its
+  // object has come), so the index is a flat table of the members' places by those numbers:
+  // a few bytes per object of the drawing rather than a hash table's room per member.
   enum class Index { kNone, kBuilt, kNotPossible };
   Index m_index = Index::kNone;
-  CadStubIndex m_memberOf;
+  const AcDbDatabase* m_indexDb = nullptr;
+  std::vector<std::uint32_t> m_memberByAdded;  // the member's slot, or none
+  // Adds the member to the index; false when its slot cannot be told apart so (no object yet,
+  // another drawing's, named twice).
+  bool indexMember(const AcDbStub* stub, std::uint32_t slot);
+  // The member whose slot this is, or CadStubIndex::npos.
+  std::uint32_t memberOf(const AcDbStub* stub) const;
   unsigned long long m_lastVersion = 0;
   std::vector<const AcDbStub*> m_touched;
   std::vector<std::uint32_t> m_looked;

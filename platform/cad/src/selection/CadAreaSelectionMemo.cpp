@@ -60,10 +60,16 @@ void CadAreaSelectionMemo::keep(Key key, const std::vector<AcDbObjectId>& ids, s
                                 uint64_t position) {
   if (!g_enabled || !key.db) return;
   m_key = std::move(key);
+  // Room for the space and its selection to grow by some entities (a command picking point after
+  // point adds what it makes) without moving them.
+  auto room = [](size_t n) { return n + n / 8 + 64; };
+  m_ids.clear();
+  m_ids.reserve(room(ids.size()));
   m_ids.assign(ids.begin(), ids.end());
   m_chosen = std::move(chosen);
+  m_chosen.reserve(room(m_chosen.size()));
   m_chosenIds.clear();
-  m_chosenIds.reserve(m_chosen.size());
+  m_chosenIds.reserve(room(m_chosen.size()));
   for (unsigned i : m_chosen) m_chosenIds.push_back(ids[i]);
   m_position = position;
   m_lastAdded = m_key.db->lastAdded();

@@ -202,13 +202,14 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   // themselves (a small window rules out most of the drawing so), with what was found kept.
   // A filter of types and layers alone is answered from what is kept too, and a curve kept
   // wholly inside a window's rectangle is chosen then and there (in its turn, below).
+  // (a large drawing's worth of them: the slot is found again from the index)
   struct Candidate {
-    AcDbStub* stub;
     AcDbEntity* entity;
     const CadEntityBoxes::Kept* kept;
-    size_t index;
+    unsigned index;
     bool chosen;
   };
+  static_assert(sizeof(Candidate) <= 24);
   const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
   // The list of a selection before is used again: its room (a large drawing's worth) is there
   // already, without the system clearing fresh memory for it at each selection.
@@ -236,7 +237,7 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
                  sHi.y < wholeHi.y;
       }
     }
-    maybe.push_back({s, static_cast<AcDbEntity*>(s->object), k, i, chosen});
+    maybe.push_back({static_cast<AcDbEntity*>(s->object), k, static_cast<unsigned>(i), chosen});
   }
   // The indices of those chosen, kept with the answer for the next time it is asked.
   std::vector<unsigned> chosenAt;
@@ -250,9 +251,9 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
       __builtin_prefetch(reinterpret_cast<const char*>(maybe[k + 8].entity) + 63);
     }
     const Candidate& c = maybe[k];
-    if (c.chosen || decide(c.stub, c.entity, c.kept)) {
+    if (c.chosen || decide(ids[c.index].stub(), c.entity, c.kept)) {
       out.push_back(ids[c.index]);
-      if (keep) chosenAt.push_back(static_cast<unsigned>(c.index));
+      if (keep) chosenAt.push_back(c.index);
     }
   }
   if (keep) memo.keep(std::move(key), ids, std::move(chosenAt), position);

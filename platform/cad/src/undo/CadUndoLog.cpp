@@ -196,10 +196,11 @@ CadUndoLog::Group* CadUndoLog::openGroup() {
   return (m_depth > 0 || m_userGroup || m_loose) && !m_groups.empty() ? &m_groups.back() : nullptr;
 }
 
-void CadUndoLog::recordCreated(AcDbStub* stub) {
+void CadUndoLog::recordCreated(AcDbStub* stub, bool fresh) {
   if (!stub) return;
   toEachGroup([&](Group& g) {
-    if (g.seen.contains(stub)) return;
+    // (a command may make tens of thousands of objects: a new slot is not looked for)
+    if (!fresh && g.seen.contains(stub)) return;
     // Made next after the others the group made: it joins their run and stays out of seen.
     if (g.madeFrom == g.madeEnd) g.madeFrom = g.madeEnd = stub->added;
     if (!m_madeOneByOne && stub->added != 0 && stub->added == g.madeEnd)
