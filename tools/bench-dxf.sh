@@ -8,8 +8,10 @@
 # (tools/bench/make-block-drawing; 2.5k to 40k). After the first and the last round the three
 # outputs must hold the same drawing as the input (tools/bench/same-dxf), or the run stops.
 # Ends with a table: per drawing our medians, the peers' time over ours (above 1: we are faster)
-# and our memory over theirs, and for the block drawings the time per block. libdime is left out
-# of a drawing with a table of more than 32767 entries (40k blocks), whose count it cannot read.
+# and our memory over theirs, and for the block drawings the time per block (and the time each
+# block added beyond the drawing of fewer blocks before it takes: the start and end every run
+# pays once left out). libdime is left out of a drawing with a table of more than 32767 entries
+# (40k blocks), whose count it cannot read.
 #
 #   tools/bench-dxf.sh [BUILD_DIR] [--cpus LIST] [--rounds N] [--entities N,N,...]
 #                      [--blocks N,N,...] [--keep DIR]
@@ -20,7 +22,7 @@
 # with ezdxf, GNU time.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-help() { sed -n '2,22s/^# \{0,1\}//p' "$0"; }
+help() { sed -n '2,23s/^# \{0,1\}//p' "$0"; }
 build="${KTN_BUILD_DIR:-$top/build}"
 cpus= rounds=5 entities=10000,100000,1000000 block_counts=2500,5000,10000,20000,40000 keep=
 while [ $# -gt 0 ]; do
@@ -100,14 +102,14 @@ if [ "$entities" != none ]; then
   for n in ${entities//,/ }; do
     "$bin/CadBench" --write-mixed "$n" "$work/mixed-$n.dxf"
     bench "mixed-$n" "$work/mixed-$n.dxf"
-    rm -f "$work/mixed-$n.dxf"
+    [ -n "$keep" ] || rm -f "$work/mixed-$n.dxf"
   done
 fi
 if [ "$block_counts" != none ]; then
   for n in ${block_counts//,/ }; do
     "$py" "$top/tools/bench/make-block-drawing" "$n" "$work/blocks-$n.dxf" >/dev/null
     bench "blocks-$n" "$work/blocks-$n.dxf"
-    rm -f "$work/blocks-$n.dxf"
+    [ -n "$keep" ] || rm -f "$work/blocks-$n.dxf"
   done
 fi
 
@@ -119,7 +121,7 @@ awk -F '\t' '
   END {
     printf "%-14s %9s %9s %8s   %-24s", "drawing", "wall s", "CPU s", "peak MB", "ezdxf wall/CPU/memory"
     if (dime) printf "   %-24s", "libdime wall/CPU/memory"
-    printf "   %s\n", "per block (ours, libdime)"
+    printf "   %-24s   %s\n", "per block (ours, libdime)", "per block added (ours, libdime)"
     for (i = 1; i <= n; ++i) {
       d = order[i]; w = wall[d, "cadhost"]; c = cpu[d, "cadhost"]; m = kb[d, "cadhost"]
       printf "%-14s %9.3f %9.3f %8.1f   %5.2fx %5.2fx %5.2f       ", d, w, c, m / 1024,
@@ -128,9 +130,18 @@ awk -F '\t' '
         printf "   %5.2fx %5.2fx %5.2f       ", wall[d, "libdime"] / w, cpu[d, "libdime"] / c, m / kb[d, "libdime"]
       else if (dime) printf "   %-24s", "(left out)"
       if (d ~ /^blocks-/) {
-        b = substr(d, 8)
-        printf "   %6.1f us", 1e6 * w / b
-        if (dime && (d, "libdime") in wall) printf ", %6.1f us", 1e6 * wall[d, "libdime"] / b
+        b = substr(d, 8) + 0
+        line = sprintf("%6.1f us", 1e6 * w / b)
+        if (dime && (d, "libdime") in wall) line = line sprintf(", %6.1f us", 1e6 * wall[d, "libdime"] / b)
+        printf "   %-24s", line
+        # the time the drawing took beyond the one of fewer blocks before it, per block more:
+        # what each block costs without the start and end every run pays once
+        if (prevBlocks && b > prevBlocks) {
+          printf "   %6.1f us", 1e6 * (w - prevWall) / (b - prevBlocks)
+          if (dime && (d, "libdime") in wall && prevDime != "")
+            printf ", %6.1f us", 1e6 * (wall[d, "libdime"] - prevDime) / (b - prevBlocks)
+        }
+        prevBlocks = b; prevWall = w; prevDime = (dime && (d, "libdime") in wall) ? wall[d, "libdime"] : ""
       }
       printf "\n"
     }
