@@ -800,7 +800,8 @@ const std::wstring& DxfDrawingReader::layerText(std::string_view raw) {
   if (m_layerText && raw == m_layerRaw) return *m_layerText;
   auto it = m_layerTexts.find(raw);
   if (it == m_layerTexts.end()) it = m_layerTexts.emplace(std::string(raw), text(raw)).first;
-  m_layerRaw = raw;
+  // The name as the table holds it: the text's pages read past may have been given back.
+  m_layerRaw = it->first;
   m_layerText = &it->second;
   return it->second;
 }

@@ -43,7 +43,7 @@ class KTN_CAD_API DxfTagBuffer {
   // Groups before i are no longer read: their pages are given back (read again, they hold
   // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
   // processors' page caches.
-  static constexpr size_t kReleaseStep = size_t(4) << 20;
+  static constexpr size_t kReleaseStep = size_t(2) << 20;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }
