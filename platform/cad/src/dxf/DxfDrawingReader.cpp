@@ -707,12 +707,38 @@ class Nothing : public DxfModels {
 };
 const Nothing kNothing;
 
+// A block's BLOCK and ENDBLK records are written on layer 0, the BLOCK record with an empty
+// description: a kept group saying just that (as nearly every drawing gives it) would only be
+// written over the writer's own, and is left out. The record keeps its handle and the rest.
+void dropWrittenAlike(std::vector<CadKeptGroups::Group>& groups, bool begin) {
+  auto alike = [begin](const CadKeptGroups::Group& g) {
+    if (g.beside) return false;
+    if (g.code == kLayer) return g.subclass == "AcDbEntity" && g.value == L"0";
+    return begin && g.code == kText && g.subclass == "AcDbBlockBegin" && g.value.empty();
+  };
+  // Only a group alone with its code in its subclass goes over the writer's.
+  auto alone = [&groups](const CadKeptGroups::Group& g) {
+    return std::count_if(groups.begin(), groups.end(), [&g](const CadKeptGroups::Group& o) {
+             return o.code == g.code && o.subclass == g.subclass;
+           }) == 1;
+  };
+  std::vector<CadKeptGroups::Group> left;
+  for (auto& g : groups)
+    if (!alike(g) || !alone(g)) left.push_back(std::move(g));
+  // Held for as long as the block: no room beyond the groups.
+  left.shrink_to_fit();
+  groups.swap(left);
+}
+
 }  // namespace
 
 void DxfDrawingReader::keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records) {
   if (records.empty()) return;
   CadKeptGroups k = obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups();
-  for (auto& r : records) k.following.push_back(std::move(r));
+  if (k.following.empty())
+    k.following = std::move(records);  // as large as it needs, no more
+  else
+    for (auto& r : records) k.following.push_back(std::move(r));
   obj->setKeptGroups(CadKeptGroupsPtr::make(std::move(k)));
 }
 
@@ -751,10 +777,16 @@ size_t DxfDrawingReader::blocks(size_t i) {
       auto* b = AcDbBlockTableRecord::cast(bid.stub()->object);
       if (b) b->setOrigin(r.point(kPoint));
       CadKeptGroups::Record begin = keptRecord(r, &kBlockBegin);
+      dropWrittenAlike(begin.groups, true);
       i = entities(m_pos, bid, true);
       // entities() stops past ENDBLK: its record is the one before the position.
-      std::vector<CadKeptGroups::Record> records{std::move(begin)};
-      if (m_endBlock.type == "ENDBLK") records.push_back(std::move(m_endBlock));
+      std::vector<CadKeptGroups::Record> records;
+      records.reserve(2);
+      records.push_back(std::move(begin));
+      if (m_endBlock.type == "ENDBLK") {
+        dropWrittenAlike(m_endBlock.groups, false);
+        records.push_back(std::move(m_endBlock));
+      }
       m_endBlock = CadKeptGroups::Record();
       if (b) keepRecords(b, std::move(records));
       continue;
