@@ -9,9 +9,8 @@ DxfTag tagFor(size_t i) { return DxfTag{(int16_t)(i % 1000), (uint16_t)(i % 7), 
 }  // namespace
 
 TEST(DxfTagBuffer, RoomGivenHoldsWhatIsWrittenToItsEnds) {
-  // Less than a large page, a few large pages and not a whole number of them, small pages and
-  // large.
-  for (size_t n : {size_t(10), size_t(1) << 19, (size_t(3) << 20) + 5, (size_t(6) << 20) + 5}) {
+  // Less than a large page, a few large pages and not a whole number of them.
+  for (size_t n : {size_t(10), size_t(1) << 19, (size_t(3) << 20) + 5}) {
     SCOPED_TRACE(n);
     DxfTagBuffer b;
     ASSERT_TRUE(b.reserve(n));

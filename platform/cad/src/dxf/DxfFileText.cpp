@@ -34,11 +34,10 @@ bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
     m_mapped = true;
     return true;
   }
-  // A large text gets room from a large page's start on, so that it fills whole large pages
-  // from its first byte. A smaller one takes small pages: its last large page, cleared and held
-  // whole however little of it the text fills, would cost more memory than the faults it saves
-  // are worth.
-  const bool large = size >= kLargeText;
+  // A text of a large page or more gets room from a large page's start on, so that it fills
+  // whole large pages from its first byte; a smaller one takes small pages (a large page would
+  // be cleared whole for it).
+  const bool large = size >= kLargePage;
   const size_t align = large ? kLargePage : 1;
   const size_t regionBytes = large ? ((size + kLargePage - 1) & ~(kLargePage - 1)) + kLargePage : size;
   void* p = mmap(nullptr, regionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

@@ -24,8 +24,6 @@ class KTN_CAD_API DxfFileText {
   // The text is the file mapped: pages of it given back are read from the file again should
   // they be needed. Those of a text read into memory of its own hold zeros then.
   bool mapped() const { return m_mapped; }
-  // A text read into memory of its own is laid in large pages from this size on.
-  static constexpr size_t kLargeText = size_t(16) << 20;
 
  private:
   void drop();

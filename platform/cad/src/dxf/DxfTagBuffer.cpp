@@ -1,8 +1,6 @@
 #include "DxfTagBuffer.h"
 
 #include <sys/mman.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <unistd.h>
 
@@ -31,10 +29,9 @@ bool DxfTagBuffer::reserve(size_t n) {
   m_mapped = m_capacity = 0;
   // A large drawing's groups fill megabytes in order: in large pages where the system offers
   // them, a fault per 2 MB rather than per page, from the first group on (the reserve starts on
-  // a large page's boundary; the room before it is given back). A smaller drawing's take small
-  // pages: a large page is cleared and held whole however few groups it holds.
+  // a large page's boundary; the room before it is given back).
   constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-  const bool large = bytes >= kLargeReserve;
+  const bool large = bytes >= kLarge;
   // Pages of the reserve never written are never touched: they cost address space only.
   const size_t asked = large ? bytes + kLarge : bytes;
   void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -47,7 +44,6 @@ bool DxfTagBuffer::reserve(size_t n) {
     madvise(p, bytes, MADV_HUGEPAGE);
   }
   m_data = static_cast<DxfTag*>(p);
-  m_large = large;
   m_mapped = bytes;
   m_capacity = bytes / sizeof(DxfTag);
   return n <= m_capacity;
@@ -55,14 +51,13 @@ bool DxfTagBuffer::reserve(size_t n) {
 
 void DxfTagBuffer::releaseBefore(size_t i) {
   if (i > m_size) i = m_size;
-  // A reserve in large pages is given back in whole ones: giving back part of one splits it,
-  // which costs more than the page held a little longer (and the rest of it is then reached
-  // page by page).
-  const uintptr_t unit = m_large ? uintptr_t(2) << 20 : pageSize();
+  // In whole large pages: giving back part of one splits it, which costs more than the page
+  // held a little longer (and the rest of it is then reached page by page).
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
   uintptr_t base = (uintptr_t)m_data;
-  uintptr_t from = (base + m_released * sizeof(DxfTag) + unit - 1) & ~(unit - 1);
-  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(unit - 1);
-  if (to < from + std::max<uintptr_t>(unit, kReleaseStep)) return;
+  uintptr_t from = (base + m_released * sizeof(DxfTag) + kLarge - 1) & ~(kLarge - 1);
+  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(kLarge - 1);
+  if (to < from + kReleaseStep) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = (to - base) / sizeof(DxfTag);
 }

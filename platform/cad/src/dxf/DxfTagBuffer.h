@@ -22,9 +22,7 @@ class KTN_CAD_API DxfTagBuffer {
   DxfTagBuffer(const DxfTagBuffer&) = delete;
   DxfTagBuffer& operator=(const DxfTagBuffer&) = delete;
 
-  // Room for n groups; what was held is dropped. False when the room cannot be had. A reserve
-  // of kLargeReserve bytes or more (a text of some 16 MB) is laid in large pages.
-  static constexpr size_t kLargeReserve = size_t(40) << 20;
+  // Room for n groups; what was held is dropped. False when the room cannot be had.
   bool reserve(size_t n);
   void clear() {
     m_size = 0;
@@ -43,9 +41,9 @@ class KTN_CAD_API DxfTagBuffer {
   const DxfTag& operator[](size_t i) const { return m_data[i]; }
   const DxfTag* data() const { return m_data; }
   // Groups before i are no longer read: their pages are given back (read again, they hold
-  // zeros). Done in steps of kReleaseStep bytes (whole large pages, in a reserve laid in them),
-  // each costs a system call and a flush of the processors' page caches.
-  static constexpr size_t kReleaseStep = size_t(256) << 10;
+  // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
+  // processors' page caches.
+  static constexpr size_t kReleaseStep = size_t(2) << 20;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }
@@ -54,6 +52,5 @@ class KTN_CAD_API DxfTagBuffer {
   DxfTag* m_data = nullptr;
   size_t m_size = 0, m_capacity = 0;
   size_t m_mapped = 0;    // bytes
-  bool m_large = false;   // laid in large pages
   size_t m_released = 0;  // groups
 };

@@ -8,7 +8,6 @@
 
 #include "DxfChunkedCut.h"
 #include "DxfCode.h"
-#include "DxfFileText.h"
 #include "DxfGroupSyntax.h"
 #include "DxfLineEnds.h"
 #include "DxfValue.h"
@@ -154,16 +153,13 @@ void DxfTags::releaseBefore(size_t i) {
   if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
-  // A large text in whole large pages, one at a time at least: read into memory of its own it
-  // lies in them (giving back part of one splits it). A smaller one in steps of a few hundred
-  // kilobytes: each call costs a system call.
-  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-  const bool large = m_text.size() >= DxfFileText::kLargeText;
-  const uintptr_t unit = large ? uintptr_t(2) << 20 : page, step = large ? unit : uintptr_t(256) << 10;
+  // In whole large pages, one at a time at least: a text read into memory of its own lies in
+  // them (giving back part of one splits it), and each call costs a system call.
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
   uintptr_t begin = (uintptr_t)m_text.data();
-  uintptr_t from = (begin + m_released + unit - 1) & ~(unit - 1);
-  uintptr_t to = (begin + m_tags[i].offset) & ~(unit - 1);
-  if (to < from + step) return;
+  uintptr_t from = (begin + m_released + kLarge - 1) & ~(kLarge - 1);
+  uintptr_t to = (begin + m_tags[i].offset) & ~(kLarge - 1);
+  if (to < from + kLarge) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = to - begin;
 }
