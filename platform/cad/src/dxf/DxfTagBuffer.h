@@ -33,6 +33,9 @@ class KTN_CAD_API DxfTagBuffer {
   // The room reserved, for groups written in place; setSize(n) then takes the first n.
   DxfTag* writable() { return m_data; }
   void setSize(size_t n) { m_size = n; }
+  // The groups are all written: the room past them is given back (in a reserve laid in large
+  // pages, the part of the last one they fill in part is held no longer).
+  void trimRoom();
   void shrink(size_t n) {
     if (n < m_size) m_size = n;
   }

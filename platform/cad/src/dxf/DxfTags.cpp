@@ -221,6 +221,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       while (next < cut.structural.size() && cut.structural[next] < i) ++next;
       i = next < cut.structural.size() ? cut.structural[next] : cut.tags;
     }
+    m_tags.trimRoom();
     return !failed;
   }
   const char* const begin = text.data();
@@ -330,5 +331,6 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     error = L"图形文件中没有能读的内容";
     return false;
   }
+  m_tags.trimRoom();
   return true;
 }
