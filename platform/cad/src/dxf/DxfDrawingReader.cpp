@@ -1104,20 +1104,23 @@ void DxfDrawingReader::renumberKeptRecords() {
   std::unordered_set<uint64_t> seen;
   // Handles run from the seed up to the largest one; none left (a null seed) refuses the drawing.
   uint64_t next = m_db->handseed().value(), top = 0;
-  auto renumber = [&](CadKeptGroups::Record& rec, bool needsOne) {
+  // Whether the record keeps its handle (taken then as seen).
+  auto keeps = [&](const CadKeptGroups::Record& rec, bool needsOne) {
     uint64_t h = rec.handle.value();
-    if (h == 0 && !needsOne) return false;
-    if (h != 0) {
-      AcDbObjectId id;
-      bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
-      if (!object && seen.insert(h).second) return false;
-    }
+    if (h == 0) return !needsOne;
+    AcDbObjectId id;
+    bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
+    return !object && seen.insert(h).second;
+  };
+  // Gives the record a new handle.
+  auto renew = [&](CadKeptGroups::Record& rec) {
+    uint64_t h = rec.handle.value();
     if (next == 0) throw HandlesSpent{};
     top = next;
     next = next == UINT64_MAX ? 0 : next + 1;
     rec.handle = AcDbHandle(top);
     // A drawing of the first versions gives its records no handles: nothing to tell of.
-    if (h == 0) return true;
+    if (h == 0) return;
     m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
                       L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
     // The record's own handle group, when it was kept with it, says the same.
@@ -1126,18 +1129,23 @@ void DxfDrawingReader::renumberKeptRecords() {
         g.value = hex(rec.handle);
         break;
       }
-    return true;
   };
   m_db->forEachSlot([&](AcDbStub* s) {
     const CadKeptGroups* k = s->object ? s->object->keptGroups() : nullptr;
     if (!k || k->following.empty()) return;
+    // Nearly every record keeps its handle: what is kept is copied only for one that does not.
+    size_t first = 0;
+    while (first < k->following.size() && keeps(k->following[first], true)) ++first;
+    if (first == k->following.size()) return;
     CadKeptGroups copy = *k;
-    bool changed = false;
-    for (auto& rec : copy.following) changed |= renumber(rec, true);
-    if (changed) s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
+    renew(copy.following[first]);
+    for (size_t i = first + 1; i < copy.following.size(); ++i)
+      if (!keeps(copy.following[i], true)) renew(copy.following[i]);
+    s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
   });
   // A table's records are written group for group as they came: one without a handle stays so.
   for (auto& table : m_db->keptGroups().tables)
-    for (auto& rec : table.following) renumber(rec, false);
+    for (auto& rec : table.following)
+      if (!keeps(rec, false)) renew(rec);
   if (top) m_db->setHandseedAbove(AcDbHandle(top));
 }
