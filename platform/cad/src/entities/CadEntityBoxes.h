@@ -206,9 +206,8 @@ class KTN_CAD_API CadEntityBoxes {
   Entry& entryFor(unsigned added);
 
   // By the slot's `added` number, in pages made when first written to: a drawing that grows
-  // neither moves the entries kept nor makes room for more than it holds (a page's worth at
-  // most, some 100 KB).
-  static constexpr size_t kPageSize = 1024;
+  // neither moves the entries kept nor makes room for more than it holds.
+  static constexpr size_t kPageSize = 4096;
   std::vector<std::unique_ptr<Entry[]>> m_pages;
   // The placements of the references kept, by the entries' `placement` numbers.
   std::vector<Placement> m_placements;
