@@ -414,6 +414,72 @@ TEST(DxfKeep, BlocksTablesAndTheHandleSeedKeepTheirHandles) {
   EXPECT_EQ(readAndWrite(once), once);
 }
 
+// A block's BLOCK and ENDBLK records come back with the layer, description and colour they
+// were given, whether or not they are what the writer gives a block of its own (layer 0, an
+// empty description).
+TEST(DxfKeep, BlockBeginAndEndKeepTheirLayerDescriptionAndColour) {
+  struct Case {
+    const char* name;
+    std::string beginGroups;  // after the AcDbEntity marker, before AcDbBlockBegin
+    std::string description;  // the BLOCK record's group 1, as it stands
+    std::string endGroups;    // the ENDBLK record's, after its AcDbEntity marker
+    std::string beginLayer, endLayer;
+  };
+  const Case cases[] = {
+      {"PLAIN", "8\n0\n", "1\n\n", "8\n0\n", "0", "0"},
+      {"ONLAYER", "8\nWALLS\n", "1\n\n", "8\nDOORS\n", "WALLS", "DOORS"},
+      {"DESCRIBED", "8\n0\n", "1\nA column\n", "8\n0\n", "0", "0"},
+      {"COLOURED", "8\n0\n62\n5\n", "1\n\n", "8\n0\n62\n3\n", "0", "0"},
+      {"TWICE", "8\n0\n", "1\n\n1\nsecond\n", "8\n0\n", "0", "0"},
+  };
+  std::string records, blocks;
+  int handle = 0x40;
+  auto hex = [](int h) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", h);
+    return std::string(b);
+  };
+  for (const Case& c : cases) {
+    const std::string owner = hex(handle), begin = hex(handle + 1), end = hex(handle + 2);
+    handle += 4;
+    records += "0\nBLOCK_RECORD\n5\n" + owner + "\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" +
+               c.name + "\n70\n0\n";
+    blocks += "0\nBLOCK\n5\n" + begin + "\n330\n" + owner + "\n100\nAcDbEntity\n" + c.beginGroups +
+              "100\nAcDbBlockBegin\n2\n" + c.name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + c.name + "\n" + c.description +
+              "0\nENDBLK\n5\n" + end + "\n330\n" + owner + "\n100\nAcDbEntity\n" + c.endGroups + "100\nAcDbBlockEnd\n";
+  }
+  const std::string dxf = kHeader +
+                          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n5\n" +
+                          records + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+                          "0\nENDSEC\n0\nEOF\n";
+  const std::string once = readAndWrite(dxf);
+  handle = 0x40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string begin = record(once, "BLOCK", hex(handle + 1)), end = record(once, "ENDBLK", hex(handle + 2));
+    handle += 4;
+    EXPECT_EQ(count(begin, "\n  8\n"), 1u) << begin;
+    EXPECT_NE(begin.find("\n  8\n" + c.beginLayer + "\n"), std::string::npos) << begin;
+    EXPECT_EQ(count(end, "\n  8\n"), 1u) << end;
+    EXPECT_NE(end.find("\n  8\n" + c.endLayer + "\n"), std::string::npos) << end;
+    const std::string name = c.name;
+    if (name == "DESCRIBED") {
+      EXPECT_NE(begin.find("\n  1\nA column\n"), std::string::npos) << begin;
+      EXPECT_EQ(count(begin, "\n  1\n"), 1u) << begin;
+    } else if (name == "TWICE") {
+      EXPECT_NE(begin.find("\n  1\n\n  1\nsecond\n"), std::string::npos) << begin;
+    } else {
+      EXPECT_EQ(count(begin, "\n  1\n\n"), 1u) << begin;
+      EXPECT_EQ(count(begin, "\n  1\n"), 1u) << begin;
+    }
+    if (name == "COLOURED") {
+      EXPECT_NE(begin.find("\n 62\n5\n"), std::string::npos) << begin;
+      EXPECT_NE(end.find("\n 62\n3\n"), std::string::npos) << end;
+    }
+  }
+  EXPECT_EQ(readAndWrite(once), once);
+}
+
 TEST(DxfKeep, TrueColoursBecomeTheNearestIndexColourAndAreListed) {
   struct Case {
     const char* rgb;

@@ -27,3 +27,22 @@ TEST(DxfTagBuffer, RoomGivenHoldsWhatIsWrittenToItsEnds) {
     EXPECT_EQ(b[n - 1].offset, (uint32_t)(n - 1));
   }
 }
+
+// Once the groups are all written, the room past them is given back (it reads as zeros again)
+// and every group up to the last stays, whether they end within a small page or a large one.
+TEST(DxfTagBuffer, TrimmingTheRoomKeepsEveryGroupWritten) {
+  for (size_t kept : {size_t(3), size_t(300001), (size_t(1) << 19) + 1}) {
+    SCOPED_TRACE(kept);
+    const size_t n = size_t(1) << 20;  // a reserve of large pages
+    DxfTagBuffer b;
+    ASSERT_TRUE(b.reserve(n));
+    DxfTag* w = b.writable();
+    for (size_t i = 0; i < n; ++i) w[i] = tagFor(i + 1);
+    b.setSize(kept);
+    b.trimRoom();
+    for (size_t i : {size_t(0), kept / 2, kept - 1}) EXPECT_EQ(b[i].offset, (uint32_t)(i + 1));
+    const DxfTag* room = b.writable();
+    EXPECT_EQ(room[n - 1].offset, 0u);
+    EXPECT_EQ(room[kept + 4096].offset, 0u);
+  }
+}

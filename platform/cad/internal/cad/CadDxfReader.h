@@ -29,14 +29,15 @@ class KTN_CAD_API CadDxfReader {
   static unsigned long long maxBytes();
 
   // A drawing file up to kMostCopiedBytes is read into memory of its own; a larger one is
-  // mapped, and the pages of it read are given back as the reading goes on (tests take either
-  // way by setting the limit).
+  // mapped. Either way the pages of it read are given back as the reading goes on (tests take
+  // either way by setting the limit).
   static constexpr size_t kMostCopiedBytes = size_t(256) << 20;
   void setMostCopiedBytes(size_t bytes) { m_mostCopied = bytes; }
 
  private:
-  // mapped: the text is a file mapped read-only (its pages may be given back as they are read).
-  Acad::ErrorStatus readText(std::string_view data, bool mapped = false);
+  // releasable: the text is the reader's own (a file read or mapped for it), whose pages may be
+  // given back as they are read; never so for bytes the caller holds.
+  Acad::ErrorStatus readText(std::string_view data, bool releasable = false);
   // Refuses a drawing by its first bytes (kHeadBytes or fewer) before the rest is read: binary
   // DWG, binary DXF, and a file with a NUL byte there (not text). eOk for what may be a drawing.
   Acad::ErrorStatus refuseByHead(std::string_view head, const std::wstring& name, bool file);

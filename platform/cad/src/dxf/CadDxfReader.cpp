@@ -80,13 +80,13 @@ Acad::ErrorStatus CadDxfReader::refuseByHead(std::string_view head, const std::w
   return Acad::eOk;
 }
 
-Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool mapped) {
+Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool releasable) {
   if (Acad::ErrorStatus es = refuseByHead(data, L"", false); es != Acad::eOk) return es;
   if (data.size() >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB &&
       (unsigned char)data[2] == 0xBF)
     data.remove_prefix(3);
   DxfDrawingReader reader(m_db, data);
-  reader.setTextReleasable(mapped);
+  reader.setTextReleasable(releasable);
   std::wstring error;
   if (!reader.tokenize(error, m_recover, &m_notes)) {
     m_error = L"无法打开图形：" + error;
@@ -156,7 +156,9 @@ Acad::ErrorStatus CadDxfReader::readFile(const ACHAR* fileName) {
       m_error = L"无法读取图形文件: " + name;
       return Acad::eCannotOpenFile;
     }
-    return readText(file.text(), file.mapped());
+    // The text is the reader's own, copied or mapped: what it has read past is given back as it
+    // goes on, so a large drawing's text is not held whole beside the objects made from it.
+    return readText(file.text(), true);
   }
   // A pipe or a device: read as it comes, up to the limit; what does not start as a drawing
   // is refused at once.

@@ -707,12 +707,38 @@ class Nothing : public DxfModels {
 };
 const Nothing kNothing;
 
+// A block's BLOCK and ENDBLK records are written on layer 0, the BLOCK record with an empty
+// description: a kept group saying just that (as nearly every drawing gives it) would only be
+// written over the writer's own, and is left out. The record keeps its handle and the rest.
+void dropWrittenAlike(std::vector<CadKeptGroups::Group>& groups, bool begin) {
+  auto alike = [begin](const CadKeptGroups::Group& g) {
+    if (g.beside) return false;
+    if (g.code == kLayer) return g.subclass == "AcDbEntity" && g.value == L"0";
+    return begin && g.code == kText && g.subclass == "AcDbBlockBegin" && g.value.empty();
+  };
+  // Only a group alone with its code in its subclass goes over the writer's.
+  auto alone = [&groups](const CadKeptGroups::Group& g) {
+    return std::count_if(groups.begin(), groups.end(), [&g](const CadKeptGroups::Group& o) {
+             return o.code == g.code && o.subclass == g.subclass;
+           }) == 1;
+  };
+  std::vector<CadKeptGroups::Group> left;
+  for (auto& g : groups)
+    if (!alike(g) || !alone(g)) left.push_back(std::move(g));
+  // Held for as long as the block: no room beyond the groups.
+  left.shrink_to_fit();
+  groups.swap(left);
+}
+
 }  // namespace
 
 void DxfDrawingReader::keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records) {
   if (records.empty()) return;
   CadKeptGroups k = obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups();
-  for (auto& r : records) k.following.push_back(std::move(r));
+  if (k.following.empty())
+    k.following = std::move(records);  // as large as it needs, no more
+  else
+    for (auto& r : records) k.following.push_back(std::move(r));
   obj->setKeptGroups(CadKeptGroupsPtr::make(std::move(k)));
 }
 
@@ -751,10 +777,16 @@ size_t DxfDrawingReader::blocks(size_t i) {
       auto* b = AcDbBlockTableRecord::cast(bid.stub()->object);
       if (b) b->setOrigin(r.point(kPoint));
       CadKeptGroups::Record begin = keptRecord(r, &kBlockBegin);
+      dropWrittenAlike(begin.groups, true);
       i = entities(m_pos, bid, true);
       // entities() stops past ENDBLK: its record is the one before the position.
-      std::vector<CadKeptGroups::Record> records{std::move(begin)};
-      if (m_endBlock.type == "ENDBLK") records.push_back(std::move(m_endBlock));
+      std::vector<CadKeptGroups::Record> records;
+      records.reserve(2);
+      records.push_back(std::move(begin));
+      if (m_endBlock.type == "ENDBLK") {
+        dropWrittenAlike(m_endBlock.groups, false);
+        records.push_back(std::move(m_endBlock));
+      }
       m_endBlock = CadKeptGroups::Record();
       if (b) keepRecords(b, std::move(records));
       continue;
@@ -800,7 +832,8 @@ const std::wstring& DxfDrawingReader::layerText(std::string_view raw) {
   if (m_layerText && raw == m_layerRaw) return *m_layerText;
   auto it = m_layerTexts.find(raw);
   if (it == m_layerTexts.end()) it = m_layerTexts.emplace(std::string(raw), text(raw)).first;
-  m_layerRaw = raw;
+  // The name as the table holds it: the text's pages read past may have been given back.
+  m_layerRaw = it->first;
   m_layerText = &it->second;
   return it->second;
 }
@@ -1071,20 +1104,23 @@ void DxfDrawingReader::renumberKeptRecords() {
   std::unordered_set<uint64_t> seen;
   // Handles run from the seed up to the largest one; none left (a null seed) refuses the drawing.
   uint64_t next = m_db->handseed().value(), top = 0;
-  auto renumber = [&](CadKeptGroups::Record& rec, bool needsOne) {
+  // Whether the record keeps its handle (taken then as seen).
+  auto keeps = [&](const CadKeptGroups::Record& rec, bool needsOne) {
     uint64_t h = rec.handle.value();
-    if (h == 0 && !needsOne) return false;
-    if (h != 0) {
-      AcDbObjectId id;
-      bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
-      if (!object && seen.insert(h).second) return false;
-    }
+    if (h == 0) return !needsOne;
+    AcDbObjectId id;
+    bool object = m_db->getAcDbObjectId(id, false, rec.handle) == Acad::eOk && id.stub() && id.stub()->object;
+    return !object && seen.insert(h).second;
+  };
+  // Gives the record a new handle.
+  auto renew = [&](CadKeptGroups::Record& rec) {
+    uint64_t h = rec.handle.value();
     if (next == 0) throw HandlesSpent{};
     top = next;
     next = next == UINT64_MAX ? 0 : next + 1;
     rec.handle = AcDbHandle(top);
     // A drawing of the first versions gives its records no handles: nothing to tell of.
-    if (h == 0) return true;
+    if (h == 0) return;
     m_notes.push_back(L"记录 " + CodePage::FromUtf8(rec.type) + L" 的句柄 " + hex(AcDbHandle(h)) +
                       L" 与另一记录的句柄重复，已改为 " + hex(rec.handle));
     // The record's own handle group, when it was kept with it, says the same.
@@ -1093,18 +1129,23 @@ void DxfDrawingReader::renumberKeptRecords() {
         g.value = hex(rec.handle);
         break;
       }
-    return true;
   };
   m_db->forEachSlot([&](AcDbStub* s) {
     const CadKeptGroups* k = s->object ? s->object->keptGroups() : nullptr;
     if (!k || k->following.empty()) return;
+    // Nearly every record keeps its handle: what is kept is copied only for one that does not.
+    size_t first = 0;
+    while (first < k->following.size() && keeps(k->following[first], true)) ++first;
+    if (first == k->following.size()) return;
     CadKeptGroups copy = *k;
-    bool changed = false;
-    for (auto& rec : copy.following) changed |= renumber(rec, true);
-    if (changed) s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
+    renew(copy.following[first]);
+    for (size_t i = first + 1; i < copy.following.size(); ++i)
+      if (!keeps(copy.following[i], true)) renew(copy.following[i]);
+    s->object->setKeptGroups(CadKeptGroupsPtr::make(std::move(copy)));
   });
   // A table's records are written group for group as they came: one without a handle stays so.
   for (auto& table : m_db->keptGroups().tables)
-    for (auto& rec : table.following) renumber(rec, false);
+    for (auto& rec : table.following)
+      if (!keeps(rec, false)) renew(rec);
   if (top) m_db->setHandseedAbove(AcDbHandle(top));
 }

@@ -28,7 +28,8 @@ class DxfDrawingReader {
   bool tokenize(std::wstring& error, bool recover = false, std::vector<std::wstring>* skipped = nullptr) {
     return m_tags.read(m_text, recover, error, skipped);
   }
-  // The text is a file mapped read-only, whose pages read already may be given back.
+  // The text is the reader's own (a file read or mapped for it), whose pages read already may be
+  // given back.
   void setTextReleasable(bool releasable) { m_tags.setTextReleasable(releasable); }
   // Replaces the database's content with the drawing's. Throws HandlesSpent when an object the
   // drawing needs has no handle to take: the largest handle is taken (by the drawing's records

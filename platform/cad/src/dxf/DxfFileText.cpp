@@ -35,8 +35,7 @@ bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
     return true;
   }
   // A text of a large page or more gets room from a large page's start on, so that it fills
-  // whole large pages from its first byte; a smaller one takes small pages (a large page would
-  // be cleared whole for it).
+  // whole large pages from its first byte; a smaller one takes small pages.
   const bool large = size >= kLargePage;
   const size_t align = large ? kLargePage : 1;
   const size_t regionBytes = large ? ((size + kLargePage - 1) & ~(kLargePage - 1)) + kLargePage : size;
@@ -45,7 +44,9 @@ bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
   m_region = p;
   m_regionBytes = regionBytes;
   char* text = reinterpret_cast<char*>(((uintptr_t)p + align - 1) & ~(align - 1));
-  if (large) madvise(text, regionBytes - kLargePage, MADV_HUGEPAGE);
+  // Only the large pages the text fills whole: the part of one it would fill in part is left to
+  // small pages, as large pages are cleared and held whole.
+  if (large) madvise(text, size & ~(kLargePage - 1), MADV_HUGEPAGE);
   size_t got = 0;
   while (got < size) {
     ssize_t n = ::pread(fd, text + got, size - got, (off_t)got);

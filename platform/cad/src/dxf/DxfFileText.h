@@ -3,7 +3,7 @@
 // memory of its own, in large pages where the system offers them: the reader's threads then
 // reach each part of it without a fault per small page, which costs more than the copy (most of
 // all on a virtual machine, where each such fault leaves the guest). A larger file is mapped
-// read-only instead, and its pages may be given back as they are read.
+// read-only instead. Either way the reader may give back the pages of it it has read past.
 #include <cstddef>
 #include <string_view>
 
@@ -21,8 +21,8 @@ class KTN_CAD_API DxfFileText {
   // had; what was held before is dropped either way.
   bool open(int fd, size_t size, size_t mostCopied);
   std::string_view text() const { return std::string_view(m_text, m_size); }
-  // The text is the file mapped: pages of it read may be given back, and are read from the file
-  // again should they be needed. A text read into memory of its own is held whole.
+  // The text is the file mapped: pages of it given back are read from the file again should
+  // they be needed. Those of a text read into memory of its own hold zeros then.
   bool mapped() const { return m_mapped; }
 
  private:

@@ -49,6 +49,13 @@ bool DxfTagBuffer::reserve(size_t n) {
   return n <= m_capacity;
 }
 
+void DxfTagBuffer::trimRoom() {
+  if (!m_data) return;
+  const uintptr_t base = (uintptr_t)m_data;
+  const uintptr_t from = (base + m_size * sizeof(DxfTag) + pageSize() - 1) & ~(pageSize() - 1);
+  if (from < base + m_mapped) madvise(reinterpret_cast<void*>(from), base + m_mapped - from, MADV_DONTNEED);
+}
+
 void DxfTagBuffer::releaseBefore(size_t i) {
   if (i > m_size) i = m_size;
   // In whole large pages: giving back part of one splits it, which costs more than the page

@@ -33,6 +33,9 @@ class KTN_CAD_API DxfTagBuffer {
   // The room reserved, for groups written in place; setSize(n) then takes the first n.
   DxfTag* writable() { return m_data; }
   void setSize(size_t n) { m_size = n; }
+  // The groups are all written: the room past them is given back (in a reserve laid in large
+  // pages, the part of the last one they fill in part is held no longer).
+  void trimRoom();
   void shrink(size_t n) {
     if (n < m_size) m_size = n;
   }
@@ -43,7 +46,7 @@ class KTN_CAD_API DxfTagBuffer {
   // Groups before i are no longer read: their pages are given back (read again, they hold
   // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
   // processors' page caches.
-  static constexpr size_t kReleaseStep = size_t(4) << 20;
+  static constexpr size_t kReleaseStep = size_t(2) << 20;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }

@@ -153,12 +153,13 @@ void DxfTags::releaseBefore(size_t i) {
   if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
-  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  // In whole large pages, one at a time at least: a text read into memory of its own lies in
+  // them (giving back part of one splits it), and each call costs a system call.
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
   uintptr_t begin = (uintptr_t)m_text.data();
-  uintptr_t from = (begin + m_released + page - 1) & ~(page - 1);
-  uintptr_t to = (begin + m_tags[i].offset) & ~(page - 1);
-  // Give back in steps of a few megabytes: each call costs a system call.
-  if (to < from + (4u << 20)) return;
+  uintptr_t from = (begin + m_released + kLarge - 1) & ~(kLarge - 1);
+  uintptr_t to = (begin + m_tags[i].offset) & ~(kLarge - 1);
+  if (to < from + kLarge) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = to - begin;
 }
@@ -220,6 +221,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       while (next < cut.structural.size() && cut.structural[next] < i) ++next;
       i = next < cut.structural.size() ? cut.structural[next] : cut.tags;
     }
+    m_tags.trimRoom();
     return !failed;
   }
   const char* const begin = text.data();
@@ -329,5 +331,6 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     error = L"图形文件中没有能读的内容";
     return false;
   }
+  m_tags.trimRoom();
   return true;
 }

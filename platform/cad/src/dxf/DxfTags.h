@@ -55,8 +55,9 @@ class KTN_CAD_API DxfTags {
   }
   // The pieces the last text read was cut in (1: one pass).
   unsigned piecesCut() const { return m_piecesCut; }
-  // The text is a file mapped read-only: pages of it read already may be given back, and are
-  // read from the file again should they be needed.
+  // The text is the reader's own, a file mapped read-only or read into memory of its own: pages
+  // of it read already may be given back (read again, a mapped file's come from the file, the
+  // others hold zeros: nothing before the reading position is read again).
   void setTextReleasable(bool releasable) { m_releasable = releasable; }
   // The groups before group i, and the pages of the text they lie in, are no longer needed (a
   // large drawing need not be held whole while its database grows).
