@@ -74,7 +74,7 @@ TEST_F(SortentsTest, TheOrderSurvivesTheDxfWriterAndReader) {
     ASSERT_EQ(Acad::eOk, table->moveToBottom(Ids({3})));
     table->close();
   }
-  const std::string file = std::string(KTN_BINARY_DIR) + "/test-tmp/sortents.dxf";
+  const std::string file = cadtest::tempDir("sortents") + "/sortents.dxf";
   ASSERT_EQ(Acad::eOk, db->saveAs(cadtest::wide(file).c_str()));
   AcDbDatabase read(false, true);
   ASSERT_EQ(Acad::eOk, read.readDwgFile(cadtest::wide(file).c_str()));
