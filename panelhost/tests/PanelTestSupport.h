@@ -259,10 +259,12 @@ class PanelTest : public ::testing::Test {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SettingInfo CompactMode=\"1\" Name=\"专业列表\" "
         "ImagePath=\"Images\">";
     int order = 0;
-    for (auto& [name, file] : m_specialties)
+    for (auto& [name, file] : m_specialties) {
+      const std::string icon = "spec_" + std::to_string(order) + ".png";
+      ++order;
       xml += "<Specialty Name=\"" + name + "\" URL=\"" + web->Url("/kitpack/" + file) + "\" LocalFile=\"" + file +
-             "\" Icon=\"spec_" + std::to_string(order) + ".png\"><SortOrder>" + std::to_string(++order) +
-             "</SortOrder></Specialty>";
+             "\" Icon=\"" + icon + "\"><SortOrder>" + std::to_string(order) + "</SortOrder></Specialty>";
+    }
     xml += "</SettingInfo>";
     WriteBytes(platform() / "SpecialtyInfo.xml", xml);
     TCHAR error[260] = {0};

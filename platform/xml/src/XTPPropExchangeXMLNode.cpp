@@ -198,26 +198,14 @@ inline const unsigned char* DecodeSequence(const unsigned char* p, wchar_t*& out
   return p + extra + 1;
 }
 
-// Whether a value of that many UTF-8 bytes has more characters than a text
-// holds inside its object, so that it goes to the heap whatever is done: it
-// is then decoded straight into a buffer of one character per byte, which
-// the same value read again finds with room enough. Characters are the bytes
-// that do not continue a sequence.
-inline bool NeedsHeapText(const unsigned char* p, size_t length) {
-  constexpr size_t kInline = static_cast<size_t>(CString::kInlineChars);
-  if (length <= kInline) return false;
-  if (length > 4 * kInline) return true;  // at most four bytes a character
-  size_t continuing = 0;
-  for (size_t i = 0; i < length; ++i) continuing += (p[i] & 0xC0) == 0x80;
-  return length - continuing > kInline;
-}
-
 // A stored value as the exchange hands it out: decoded from UTF-8 and, when
 // it holds a backslash, unescaped. A value decodes straight into the
 // variable when its buffer has room for as many characters as the text has
-// bytes (there are never more characters than bytes), which a variable read
-// over again mostly has, or when the value is too long to be held inside the
-// variable's object; otherwise short values are decoded on the stack.
+// bytes (there are never more characters than bytes) or when the value is
+// too long for the stack; otherwise it is decoded on the stack and the
+// variable takes as many characters as it has: a buffer sized by the bytes
+// would hold three times the room a Chinese text needs, for as long as the
+// text is kept.
 void ReadValue(const char* utf8, CString& value) {
   const size_t length = std::strlen(utf8);
   // Room for eight characters more than the longest value decoded here (see
@@ -225,8 +213,7 @@ void ReadValue(const char* utf8, CString& value) {
   constexpr size_t kChunk = 256;
   wchar_t chunk[kChunk + 8];
   wchar_t* out = chunk;
-  const bool inPlace = length <= static_cast<size_t>(value.GetAllocLength()) || length > kChunk ||
-                       NeedsHeapText(reinterpret_cast<const unsigned char*>(utf8), length);
+  const bool inPlace = length <= static_cast<size_t>(value.GetAllocLength()) || length > kChunk;
   if (inPlace) out = value.GetBuffer(static_cast<int>(length));
   wchar_t* const begin = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);

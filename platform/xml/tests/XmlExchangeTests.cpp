@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -355,6 +356,7 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
   };
   const int kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<std::wstring> expected;
+  std::vector<size_t> byteCounts;
   std::string doc = "<R>";
   unsigned seed = 12345;
   for (int v = 0; v < 600; ++v) {
@@ -372,6 +374,8 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
     // stays ("\\x"), so joined pieces read as their readings joined.
     doc += "<V v=\"" + bytes + "\"/>";
     expected.push_back(text);
+    // (a value with escapes is measured before they are undone: left out below)
+    byteCounts.push_back(bytes.find('\\') == std::string::npos ? bytes.size() : std::string::npos);
   }
   doc += "</R>";
   WriteAll(dir / "mix.xml", doc);
@@ -388,6 +392,10 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
     CString fresh;
     ASSERT_TRUE(PX_String(sec, L"v", fresh));
     EXPECT_EQ(fresh.str(), expected[index]) << "value " << index;
+    // A value read into a new variable takes the room of its characters,
+    // not of its bytes (three to a Chinese character), as long as it is kept.
+    if (byteCounts[index] <= 256)
+      EXPECT_LE(fresh.GetAllocLength(), std::max(fresh.GetLength(), CString::kInlineChars)) << "value " << index;
     ASSERT_TRUE(PX_String(sec, L"v", reused));
     EXPECT_EQ(reused.str(), expected[index]) << "value " << index << " read over the one before";
   }
