@@ -97,6 +97,25 @@ TEST(DxfLargeDrawing, ReadPieceByPieceItComesBackWhole) {
   EXPECT_TRUE(slurp(dir + "/mapped.dxf") == written);
 }
 
+// A drawing smaller than a large page is read from its file mapped, the pages of its text and
+// of its groups given back in small steps as the reader goes on: written again, it is the same.
+TEST(DxfLargeDrawing, ASmallerOneGivenBackInSmallStepsComesBackWhole) {
+  std::string dir = tempDir("dxf-small-steps");
+  {
+    AcDbDatabase db;
+    buildLarge(db, 2500, 5000);
+    ASSERT_EQ(db.saveAs(wide(dir + "/small.dxf").c_str()), Acad::eOk);
+  }
+  const std::string written = slurp(dir + "/small.dxf");
+  ASSERT_GT(written.size(), 4 * (size_t(256) << 10)) << "the drawing must outgrow several of the small steps";
+  ASSERT_LT(written.size(), size_t(2) << 20) << "the drawing must stay below a large page";
+
+  AcDbDatabase back(false);
+  ASSERT_EQ(back.readDwgFile(wide(dir + "/small.dxf").c_str()), Acad::eOk);
+  ASSERT_EQ(back.saveAs(wide(dir + "/again.dxf").c_str()), Acad::eOk);
+  EXPECT_TRUE(slurp(dir + "/again.dxf") == written);
+}
+
 // A table's count of records is a 16-bit group: a table of more records than it holds says the
 // most it can, and every record is still written and read back.
 TEST(DxfLargeDrawing, ATableOfMoreRecordsThanItsCountHoldsKeepsThemAll) {

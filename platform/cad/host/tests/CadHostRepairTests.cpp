@@ -76,6 +76,7 @@ TEST(CadHostRepairs, EachRepairIsListedAndTheSavedDrawingOpensInEzdxf) {
   layerTable.insert(layerTable.find("  0\nENDTAB\n", layerTable.find("\n  2\nLAYER\n")),
                     "  0\nLAYER\n  5\nFFF2\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n"
                     " 70\n0\n 62\n3\n  6\nContinuous\n");
+  const std::string beginBlock = replaced(whole, valueAfter(whole, "\nBLOCK\n  5\n"), firstLine);
   const std::string endBlock = replaced(whole, valueAfter(whole, "\nENDBLK\n  5\n"), firstLine);
   struct Case {
     const char* name;
@@ -96,6 +97,8 @@ TEST(CadHostRepairs, EachRepairIsListedAndTheSavedDrawingOpensInEzdxf) {
        "记录 VERTEX (句柄 FFF0) 不属于任何多段线或块参照，已跳过", 10},
       {"an end of sequence after a line", afterFirstLine("  0\nSEQEND\n  5\nFFF1\n330\n1F\n100\nAcDbEntity\n  8\n0\n"),
        "记录 SEQEND (句柄 FFF1) 不属于任何多段线或块参照，已跳过", 10},
+      {"a block's begin with a line's handle", beginBlock,
+       "记录 BLOCK 的句柄 " + firstLine + " 与另一记录的句柄重复，已改为 ", 10},
       {"a block's end with a line's handle", endBlock,
        "记录 ENDBLK 的句柄 " + firstLine + " 与另一记录的句柄重复，已改为 ", 10},
       {"a layer named twice", layerTable, "表记录 LAYER (句柄 FFF2) \"0\" 与同表中先前的记录重名，已跳过", 10},

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 #include "AcDbBlockTableRecordIterator.h"
+#include "AcDbHandle.h"
 #include "AcGiDrawable.h"
 #include "AcDbSymbolTableRecord.h"
 
@@ -74,6 +75,15 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
   void setEntityIds(std::vector<AcDbObjectId> ids);
   AcDbObjectId layoutId() const { return m_layout; }
   void setLayoutId(AcDbObjectId id) { m_layout = id; }
+  // The handles of the block's begin and end records (BLOCK, ENDBLK) in the drawing it was read
+  // from, kept here when the records held nothing else to keep (null: kept with the block's
+  // other groups, or none). A copy into another drawing leaves them behind.
+  AcDbHandle beginRecordHandle() const { return m_beginHandle; }
+  AcDbHandle endRecordHandle() const { return m_endHandle; }
+  void setRecordHandles(AcDbHandle begin, AcDbHandle end) {
+    m_beginHandle = begin;
+    m_endHandle = end;
+  }
 
  private:
   struct WithoutEntities {};
@@ -84,6 +94,7 @@ class KTN_CAD_API AcDbBlockTableRecord : public AcDbSymbolTableRecord, public Ac
   std::wstring m_comments;
   std::wstring m_pathName;
   AcDbObjectId m_layout;
+  AcDbHandle m_beginHandle, m_endHandle;
 };
 
 #define ACDB_MODEL_SPACE L"*Model_Space"

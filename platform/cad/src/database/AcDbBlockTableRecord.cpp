@@ -143,7 +143,9 @@ AcDbBlockTableRecord::AcDbBlockTableRecord(const AcDbBlockTableRecord& o, Withou
       m_origin(o.m_origin),
       m_comments(o.m_comments),
       m_pathName(o.m_pathName),
-      m_layout(o.m_layout) {}
+      m_layout(o.m_layout),
+      m_beginHandle(o.m_beginHandle),
+      m_endHandle(o.m_endHandle) {}
 
 AcDbBlockTableRecord* AcDbBlockTableRecord::duplicateWithoutEntities() const {
   return new AcDbBlockTableRecord(*this, WithoutEntities{});

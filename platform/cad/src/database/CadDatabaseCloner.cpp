@@ -11,6 +11,7 @@ namespace {
 // What a copy keeps of the groups its original was read with: the groups themselves, not the
 // objects of the source drawing they name by handle (reactors, records written with it).
 void keepOwnGroups(AcDbObject* copy) {
+  if (auto* block = AcDbBlockTableRecord::cast(copy)) block->setRecordHandles(AcDbHandle(), AcDbHandle());
   const CadKeptGroups* kept = copy->keptGroups();
   if (!kept) return;
   CadKeptGroups own;

@@ -780,15 +780,29 @@ size_t DxfDrawingReader::blocks(size_t i) {
       dropWrittenAlike(begin.groups, true);
       i = entities(m_pos, bid, true);
       // entities() stops past ENDBLK: its record is the one before the position.
-      std::vector<CadKeptGroups::Record> records;
-      records.reserve(2);
-      records.push_back(std::move(begin));
-      if (m_endBlock.type == "ENDBLK") {
-        dropWrittenAlike(m_endBlock.groups, false);
-        records.push_back(std::move(m_endBlock));
+      const bool ended = m_endBlock.type == "ENDBLK";
+      if (ended) dropWrittenAlike(m_endBlock.groups, false);
+      const CadKeptGroups* held = b ? b->keptGroups() : nullptr;
+      const bool first = b && b->beginRecordHandle().isNull() && (!held || held->following.empty());
+      if (first && ended && begin.groups.empty() && m_endBlock.groups.empty() && !begin.handle.isNull() &&
+          !m_endBlock.handle.isNull()) {
+        // Nearly every block: records that keep nothing but their handles keep those on the
+        // block, without groups of their own to hold them.
+        b->setRecordHandles(begin.handle, m_endBlock.handle);
+      } else if (b) {
+        std::vector<CadKeptGroups::Record> records;
+        records.reserve(4);
+        // A block given twice keeps the records of each time in order, the first's too.
+        if (!b->beginRecordHandle().isNull()) {
+          records.push_back({"BLOCK", b->beginRecordHandle(), {}});
+          records.push_back({"ENDBLK", b->endRecordHandle(), {}});
+          b->setRecordHandles(AcDbHandle(), AcDbHandle());
+        }
+        records.push_back(std::move(begin));
+        if (ended) records.push_back(std::move(m_endBlock));
+        keepRecords(b, std::move(records));
       }
       m_endBlock = CadKeptGroups::Record();
-      if (b) keepRecords(b, std::move(records));
       continue;
     }
     ++i;
@@ -1131,6 +1145,16 @@ void DxfDrawingReader::renumberKeptRecords() {
       }
   };
   m_db->forEachSlot([&](AcDbStub* s) {
+    // A block's begin and end records whose handles are kept on the block, as the records
+    // kept with an object below.
+    if (auto* b = AcDbBlockTableRecord::cast(s->object); b && !b->beginRecordHandle().isNull()) {
+      CadKeptGroups::Record begin{"BLOCK", b->beginRecordHandle(), {}}, end{"ENDBLK", b->endRecordHandle(), {}};
+      const bool keepsBegin = keeps(begin, true);
+      if (!keepsBegin) renew(begin);
+      const bool keepsEnd = keeps(end, true);
+      if (!keepsEnd) renew(end);
+      if (!keepsBegin || !keepsEnd) b->setRecordHandles(begin.handle, end.handle);
+    }
     const CadKeptGroups* k = s->object ? s->object->keptGroups() : nullptr;
     if (!k || k->following.empty()) return;
     // Nearly every record keeps its handle: what is kept is copied only for one that does not.

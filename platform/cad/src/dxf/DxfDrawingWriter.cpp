@@ -261,13 +261,16 @@ void DxfDrawingWriter::blocks() {
       bool model = cadNameEqual(b->name(), ACDB_MODEL_SPACE);
       const CadKeptGroups::Record* begin = keptRecord(b, "BLOCK");
       const CadKeptGroups::Record* end = keptRecord(b, "ENDBLK");
+      // Records read that kept nothing but their handles keep those on the block.
+      const bool readBegin = begin || !b->beginRecordHandle().isNull();
+      const bool readEnd = end || !b->endRecordHandle().isNull();
       size_t at = w.position();
       w.str(kStart, "BLOCK");
-      w.handle(kHandle, keptHandle(begin));
+      w.handle(kHandle, begin ? begin->handle : readBegin ? b->beginRecordHandle() : fresh());
       w.handle(kSoftPointer, id);
       w.str(kSubclass, "AcDbEntity");
       // A block read from a drawing says it is in paper space as that drawing did.
-      if (b->isLayout() && !model && !begin) w.integer(kPaperSpace, 1);
+      if (b->isLayout() && !model && !readBegin) w.integer(kPaperSpace, 1);
       w.str(kLayer, "0");
       w.str(kSubclass, "AcDbBlockBegin");
       w.str(kName, b->name());
@@ -287,10 +290,10 @@ void DxfDrawingWriter::blocks() {
       }
       at = w.position();
       w.str(kStart, "ENDBLK");
-      w.handle(kHandle, keptHandle(end));
+      w.handle(kHandle, end ? end->handle : readEnd ? b->endRecordHandle() : fresh());
       w.handle(kSoftPointer, id);
       w.str(kSubclass, "AcDbEntity");
-      if (b->isLayout() && !model && !end) w.integer(kPaperSpace, 1);
+      if (b->isLayout() && !model && !readEnd) w.integer(kPaperSpace, 1);
       w.str(kLayer, "0");
       w.str(kSubclass, "AcDbBlockEnd");
       if (end) keep(end->groups, at);

@@ -47,8 +47,6 @@ class DxfDrawingWriter {
   void keep(const std::vector<CadKeptGroups::Group>& groups, size_t at);
   // A record kept whole, as it came.
   void rawRecord(const CadKeptGroups::Record& r);
-  // The handle of the kept record of that type, else a fresh one.
-  AcDbHandle keptHandle(const CadKeptGroups::Record* r) { return r ? r->handle : fresh(); }
   // The entity's record and what follows it; nothing for a kind DXF does not hold here.
   void entity(AcDbObjectId id, bool paper);
   // The name of a symbol table record, or dflt.

@@ -15,11 +15,11 @@ DxfTagBuffer::~DxfTagBuffer() {
   if (m_data) munmap(m_data, m_mapped);
 }
 
-bool DxfTagBuffer::reserve(size_t n) {
+bool DxfTagBuffer::reserve(size_t n, bool largePages) {
   clear();
   size_t bytes = (n * sizeof(DxfTag) + pageSize() - 1) / pageSize() * pageSize();
   if (bytes == 0) bytes = pageSize();
-  if (m_data && bytes <= m_mapped) {
+  if (m_data && bytes <= m_mapped && largePages == m_large) {
     // Pages given back read as zeros; the groups are written again before they are read.
     m_capacity = m_mapped / sizeof(DxfTag);
     return true;
@@ -31,7 +31,7 @@ bool DxfTagBuffer::reserve(size_t n) {
   // them, a fault per 2 MB rather than per page, from the first group on (the reserve starts on
   // a large page's boundary; the room before it is given back).
   constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-  const bool large = bytes >= kLarge;
+  const bool large = largePages && bytes >= kLarge;
   // Pages of the reserve never written are never touched: they cost address space only.
   const size_t asked = large ? bytes + kLarge : bytes;
   void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -44,6 +44,7 @@ bool DxfTagBuffer::reserve(size_t n) {
     madvise(p, bytes, MADV_HUGEPAGE);
   }
   m_data = static_cast<DxfTag*>(p);
+  m_large = large;
   m_mapped = bytes;
   m_capacity = bytes / sizeof(DxfTag);
   return n <= m_capacity;
@@ -58,13 +59,14 @@ void DxfTagBuffer::trimRoom() {
 
 void DxfTagBuffer::releaseBefore(size_t i) {
   if (i > m_size) i = m_size;
-  // In whole large pages: giving back part of one splits it, which costs more than the page
-  // held a little longer (and the rest of it is then reached page by page).
-  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  // Room in large pages goes back in whole large pages: giving back part of one splits it,
+  // which costs more than the page held a little longer (and the rest of it is then reached
+  // page by page). Room in small pages goes back in small steps.
+  const uintptr_t step = m_large ? kReleaseStep : kSmallReleaseStep;
   uintptr_t base = (uintptr_t)m_data;
-  uintptr_t from = (base + m_released * sizeof(DxfTag) + kLarge - 1) & ~(kLarge - 1);
-  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(kLarge - 1);
-  if (to < from + kReleaseStep) return;
+  uintptr_t from = (base + m_released * sizeof(DxfTag) + step - 1) & ~(step - 1);
+  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(step - 1);
+  if (to < from + step) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = (to - base) / sizeof(DxfTag);
 }

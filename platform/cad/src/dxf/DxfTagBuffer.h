@@ -22,8 +22,10 @@ class KTN_CAD_API DxfTagBuffer {
   DxfTagBuffer(const DxfTagBuffer&) = delete;
   DxfTagBuffer& operator=(const DxfTagBuffer&) = delete;
 
-  // Room for n groups; what was held is dropped. False when the room cannot be had.
-  bool reserve(size_t n);
+  // Room for n groups; what was held is dropped. False when the room cannot be had. With
+  // largePages the room lies in large pages where the system offers them (one fault per 2 MB);
+  // else in small pages, given back in small steps as the reader goes on.
+  bool reserve(size_t n, bool largePages = true);
   void clear() {
     m_size = 0;
     m_released = 0;
@@ -44,9 +46,10 @@ class KTN_CAD_API DxfTagBuffer {
   const DxfTag& operator[](size_t i) const { return m_data[i]; }
   const DxfTag* data() const { return m_data; }
   // Groups before i are no longer read: their pages are given back (read again, they hold
-  // zeros). Done in steps of kReleaseStep, each costs a system call and a flush of the
-  // processors' page caches.
+  // zeros). Done in steps (of a large page, or of kSmallReleaseStep for room in small pages),
+  // each costs a system call and a flush of the processors' page caches.
   static constexpr size_t kReleaseStep = size_t(2) << 20;
+  static constexpr size_t kSmallReleaseStep = size_t(256) << 10;
   void releaseBefore(size_t i);
   // Groups given back so far.
   size_t released() const { return m_released; }
@@ -56,4 +59,5 @@ class KTN_CAD_API DxfTagBuffer {
   size_t m_size = 0, m_capacity = 0;
   size_t m_mapped = 0;    // bytes
   size_t m_released = 0;  // groups
+  bool m_large = false;   // the room lies in large pages
 };

@@ -15,7 +15,7 @@ class DxfTagWriter {
   // What is written is handed to the file once it holds this much (a buffer reserved for it
   // and a record more never grows): enough that a write costs little per byte, small beside
   // what a small drawing's objects take.
-  static constexpr size_t kFlushBytes = 256u << 10;
+  static constexpr size_t kFlushBytes = 64u << 10;
 
   explicit DxfTagWriter(std::string& s, FILE* f = nullptr) : m_s(s), m_f(f) {}
   // Hands what is written so far to the file when it has grown large (or when forced).

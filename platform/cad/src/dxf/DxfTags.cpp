@@ -153,13 +153,14 @@ void DxfTags::releaseBefore(size_t i) {
   if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
-  // In whole large pages, one at a time at least: a text read into memory of its own lies in
-  // them (giving back part of one splits it), and each call costs a system call.
-  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  // A text of a large page or more, read into memory of its own, lies in large pages: given
+  // back in whole ones, one at a time at least (giving back part of one splits it), as each
+  // call costs a system call. A smaller text lies in small pages, given back in small steps.
+  const uintptr_t step = largePages(m_text.size()) ? DxfTagBuffer::kReleaseStep : DxfTagBuffer::kSmallReleaseStep;
   uintptr_t begin = (uintptr_t)m_text.data();
-  uintptr_t from = (begin + m_released + kLarge - 1) & ~(kLarge - 1);
-  uintptr_t to = (begin + m_tags[i].offset) & ~(kLarge - 1);
-  if (to < from + kLarge) return;
+  uintptr_t from = (begin + m_released + step - 1) & ~(step - 1);
+  uintptr_t to = (begin + m_tags[i].offset) & ~(step - 1);
+  if (to < from + step) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = to - begin;
 }
@@ -183,7 +184,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   }
   // A group takes at least three bytes ("0\nX").
   const size_t room = text.size() / 3 + 2;
-  if (!m_tags.reserve(room)) {
+  if (!m_tags.reserve(room, largePages(text.size()))) {
     error = L"内存不足，无法读入图形";
     return false;
   }

@@ -68,6 +68,11 @@ class KTN_CAD_API DxfTags {
   }
 
  private:
+  // A text of a large page or more, and its groups, lie in large pages where the system offers
+  // them; a smaller one's in small pages, given back in small steps as the reader goes on (a
+  // large page would be held whole to the end).
+  static bool largePages(size_t textBytes) { return textBytes >= (size_t(2) << 20); }
+
   std::string_view m_text;
   DxfTagBuffer m_tags;
   size_t m_records = 0;
