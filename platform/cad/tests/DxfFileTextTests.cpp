@@ -42,21 +42,14 @@ TEST(DxfFileText, HoldsTheFilesBytesCopiedOrMapped) {
   for (size_t size : {size_t(1), size_t(4095), size_t(4096), size_t(4097), kLarge - 1, kLarge, kLarge + 4099}) {
     const std::string bytes = patterned(size);
     const std::string path = writeFile(dir, "t" + std::to_string(size), bytes);
-    // At either limit a file is still copied; one byte over the most or under the least, it is
-    // mapped.
-    struct Way {
-      const char* name;
-      size_t most, least;
-      bool mapped;
-    };
-    for (const Way& way : {Way{"copied", size, size, false}, Way{"mapped, larger", size - 1, 0, true},
-                           Way{"mapped, smaller", size, size + 1, true}}) {
-      SCOPED_TRACE(std::to_string(size) + " " + way.name);
+    for (bool mapped : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (mapped ? " mapped" : " copied"));
       Fd f(path);
       ASSERT_GE(f.fd, 0);
       DxfFileText text;
-      ASSERT_TRUE(text.open(f.fd, size, way.most, way.least));
-      EXPECT_EQ(text.mapped(), way.mapped);
+      // At the limit a file is still copied; one byte over it, it is mapped.
+      ASSERT_TRUE(text.open(f.fd, size, mapped ? size - 1 : size));
+      EXPECT_EQ(text.mapped(), mapped);
       EXPECT_TRUE(text.text() == bytes);
     }
   }

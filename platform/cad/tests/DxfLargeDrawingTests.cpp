@@ -97,7 +97,7 @@ TEST(DxfLargeDrawing, ReadPieceByPieceItComesBackWhole) {
   EXPECT_TRUE(slurp(dir + "/mapped.dxf") == written);
 }
 
-// A drawing smaller than a large page is read from its file mapped, the pages of its text and
+// A drawing smaller than a large page is read from its file, the pages of its text and
 // of its groups given back in small steps as the reader goes on: written again, it is the same.
 TEST(DxfLargeDrawing, ASmallerOneGivenBackInSmallStepsComesBackWhole) {
   std::string dir = tempDir("dxf-small-steps");

@@ -1,7 +1,6 @@
 #include "DxfFileText.h"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,17 +32,10 @@ bool DxfFileText::map(int fd, size_t size, bool populate) {
   return true;
 }
 
-bool DxfFileText::open(int fd, size_t size, size_t mostCopied, size_t leastCopied) {
+bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
   drop();
   if (size == 0) return true;
   if (size > mostCopied) return map(fd, size, true);
-  // A text smaller than a large page would take a fault and a copy per small page read into
-  // memory of its own: mapped, its pages are the system's own, mapped in one call.
-  if (size < leastCopied && fd >= 0) {
-    struct stat st {};
-    // Only as much as the file holds now: a page mapped past its end cannot be read.
-    if (fstat(fd, &st) == 0 && (size_t)st.st_size >= size && map(fd, size, true)) return true;
-  }
   // A text of a large page or more gets room from a large page's start on, so that it fills
   // whole large pages from its first byte; a smaller one takes small pages.
   const bool large = size >= kLargePage;

@@ -3,9 +3,11 @@
 // to a limit, is read into memory of its own, in large pages where the system offers them: the
 // reader's threads then reach each part of it without a fault per small page, which costs more
 // than the copy (most of all on a virtual machine, where each such fault leaves the guest). A
-// larger file is mapped read-only instead, and so is a smaller one, whose pages are all mapped at
-// once (the system's cached pages of the file, without a fault or a copy each). Either way the
-// reader may give back the pages of it it has read past.
+// larger file is mapped read-only instead. A smaller one is read into small pages of its own
+// rather than mapped, though mapped it would be had without a fault per page: a file mapped that
+// another program cuts short while it is read stops the whole host on the pages past its new end,
+// and most drawings are small. Either way the reader may give back the pages of it it has read
+// past.
 #include <cstddef>
 #include <string_view>
 
@@ -19,11 +21,9 @@ class KTN_CAD_API DxfFileText {
   DxfFileText& operator=(const DxfFileText&) = delete;
 
   // The first `size` bytes of the regular file open as fd (fewer when it ends before): read into
-  // memory of its own from leastCopied up to mostCopied bytes, mapped when smaller or larger (a
-  // smaller file that cannot be mapped is read). False when they cannot be had; what was held
-  // before is dropped either way.
-  bool open(int fd, size_t size, size_t mostCopied, size_t leastCopied = kLeastCopied);
-  static constexpr size_t kLeastCopied = size_t(2) << 20;
+  // memory of its own up to mostCopied bytes, mapped when larger. False when they cannot be had;
+  // what was held before is dropped either way.
+  bool open(int fd, size_t size, size_t mostCopied);
   std::string_view text() const { return std::string_view(m_text, m_size); }
   // The text is the file mapped: pages of it given back are read from the file again should
   // they be needed. Those of a text read into memory of its own hold zeros then.
