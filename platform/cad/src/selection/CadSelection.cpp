@@ -211,11 +211,13 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   };
   static_assert(sizeof(Candidate) <= 24);
   const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
-  // The list of a selection before is used again: its room (a large drawing's worth) is there
-  // already, without the system clearing fresh memory for it at each selection.
+  // The list of a selection before is used again: its room is there already, without the system
+  // clearing fresh memory for it at each selection. It grows to what the selections need, not
+  // to the space's size: a window most of whose entities kept boxes rule out (a sample picked
+  // on a large drawing) has few candidates, and room for the whole space, taken again as the
+  // space grows, would be fresh memory each time.
   static std::vector<Candidate> maybe;
   maybe.clear();
-  maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
     if (i + 8 < n)
