@@ -184,7 +184,11 @@ void CCompCheckInfo::DropStaleChoices() {
 
 void CCompCheckInfo::Regroup() {
   m_linesByType.clear();
-  for (CCompCheckLine& line : m_scanned) m_linesByType[TypeOfName(line.typeName)].push_back(line);
+  // The lines scanned go to their types as they are (each holds its groups' entities).
+  for (CCompCheckLine& line : m_scanned) {
+    const KTN::CompType eType = TypeOfName(line.typeName);
+    m_linesByType[eType].push_back(std::move(line));
+  }
   m_scanned.clear();
   m_shownLines.clear();
   for (auto& [eType, lines] : m_linesByType) {

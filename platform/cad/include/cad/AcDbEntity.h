@@ -43,7 +43,7 @@ class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
   Acad::ErrorStatus setLinetypeScale(double s, bool doSubents = true);
   AcDb::LineWeight lineWeight() const { return m_lw; }
   Acad::ErrorStatus setLineWeight(AcDb::LineWeight w, bool doSubents = true);
-  AcDb::Visibility visibility() const { return m_visible; }
+  AcDb::Visibility visibility() const { return static_cast<AcDb::Visibility>(m_visible); }
   Acad::ErrorStatus setVisibility(AcDb::Visibility v, bool doSubents = true);
   // Layer, colour, line type and the rest from the database's current settings.
   void setDatabaseDefaults(AcDbDatabase* db = nullptr);
@@ -133,7 +133,10 @@ class KTN_CAD_API AcDbEntity : public AcDbObject, public AcGiDrawable {
   AcCmColor m_color;
   double m_ltscale = 1.0;
   AcDb::LineWeight m_lw = AcDb::kLnWtByLayer;
-  AcDb::Visibility m_visible = AcDb::kVisible;
+  // Its AcDb::Visibility in two bytes (a drawing's 16-bit group holds it), beside the byte below
+  // in the room the line weight leaves: an entity is 8 bytes smaller, and a drawing holds
+  // hundreds of thousands.
+  short m_visible = AcDb::kVisible;
   // Which of layer, line type and colour were given (kLayerGiven...).
   unsigned char m_given = 0;
 };

@@ -56,7 +56,11 @@ class KTN_CAD_API CadSelectionSets {
   }
   void setPreviousSelection(const std::vector<AcDbObjectId>& ids) {
     m_previousSet = 0;
-    m_previous = ids;
+    // Room for some more: the same selection made again with what a command added since (a
+    // boundary set taken for each inner point) is copied into the room it had, not into a
+    // fresh block a few bytes larger each time.
+    if (ids.size() > m_previous.capacity()) m_previous.reserve(ids.size() + ids.size() / 8 + 64);
+    m_previous.assign(ids.begin(), ids.end());
   }
   // The previous selection is what a live set holds now: the set's members are not copied
   // unless the set is changed or freed while it is the previous selection. False for a name that

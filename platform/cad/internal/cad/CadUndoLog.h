@@ -180,6 +180,8 @@ class KTN_CAD_API CadUndoLog {
   // UNDO stays); false when there is none.
   bool takeLast(Group& g);
   void closeGroup(Group& g);
+  // The room for changes beyond a closed group's own it keeps at most.
+  static constexpr size_t kChangesSlack = 1024;
   // The group changes go to; null when they are not recorded.
   Group* current();
   // The block's record in the group keeps the list as it is now (when it left it out and keeps

@@ -111,7 +111,7 @@ Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight w, bool) {
 
 Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility v, bool) {
   if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-  m_visible = v;
+  m_visible = static_cast<short>(v);
   return Acad::eOk;
 }
 

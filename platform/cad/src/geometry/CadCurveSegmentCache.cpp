@@ -166,7 +166,9 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
     // Each member's slot and curve lie anywhere in memory: they are asked for some members ahead,
     // so that a large set's waits for them overlap.
     constexpr size_t kSlotsAhead = 16, kCurvesAhead = 8;
+    const size_t poolBefore = m_pool.size(), brokenBefore = m_brokenUp;
     for (size_t i = 0; i < n; ++i) {
+      if (i == kSampledCurves && n > 2 * kSampledCurves) roomForSegments(n - i, poolBefore, brokenBefore);
       if (i + kSlotsAhead < n) __builtin_prefetch(m_stubs[i + kSlotsAhead]);
       if (i + kCurvesAhead < n)
         if (const AcDbStub* ahead = m_stubs[i + kCurvesAhead]; ahead && ahead->object) {
@@ -230,6 +232,15 @@ std::uint32_t CadCurveSegmentCache::memberOf(const AcDbStub* stub) const {
   const std::uint32_t slot = m_memberByAdded[stub->added];
   // (a slot given its object since it was indexed, or another drawing's, is not the member's)
   return slot != kNone && m_stubs[m_members[slot].pos] == stub ? slot : CadStubIndex::npos;
+}
+
+void CadCurveSegmentCache::roomForSegments(size_t left, size_t poolBefore, size_t brokenBefore) {
+  const size_t broken = m_brokenUp - brokenBefore;
+  // Mostly kept from before: the rest will be too.
+  if (broken < kSampledCurves / 2) return;
+  const double perCurve = double(m_pool.size() - poolBefore) / double(broken);
+  const size_t want = m_pool.size() + size_t(double(left) * perCurve * 1.125) + 64;
+  if (want > m_pool.capacity()) m_pool.reserve(want);
 }
 
 void CadCurveSegmentCache::packPool() {

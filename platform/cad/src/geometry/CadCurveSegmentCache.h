@@ -69,6 +69,12 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   void unplace(std::uint32_t slot);
   void buildGrid();
   void packPool();
+  // A set broken up afresh (the first pick in a drawing) gives some segments per curve: once
+  // kSampledCurves of its members have been looked at, the pool takes room for the `left` others
+  // at the rate the curves broken up since (poolBefore, brokenBefore) gave, and some more, rather
+  // than growing a step at a time, each larger block faulted in afresh and the last ones left.
+  static constexpr size_t kSampledCurves = 2048;
+  void roomForSegments(size_t left, size_t poolBefore, size_t brokenBefore);
   // Whether the grid is laid out about the set's extent.
   bool gridFits() const;
   void cellsOf(const CadPlanarLoops::Box& b, int& x0, int& y0, int& x1, int& y1) const;

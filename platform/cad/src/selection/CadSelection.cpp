@@ -211,11 +211,15 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
   };
   static_assert(sizeof(Candidate) <= 24);
   const bool keptAnswersFilter = f.asksTypeAndLayerOnly();
-  // The list of a selection before is used again: its room (a large drawing's worth) is there
-  // already, without the system clearing fresh memory for it at each selection.
+  // The list of a selection before is used again (up to kCandidatesKept of them): its room is
+  // there already, without the system clearing fresh memory for it at each selection. It grows
+  // to what the selections need, not
+  // to the space's size: a window most of whose entities kept boxes rule out (a sample picked
+  // on a large drawing) has few candidates, and room for the whole space, taken again as the
+  // space grows, would be fresh memory each time.
   static std::vector<Candidate> maybe;
+  constexpr size_t kCandidatesKept = 16384;
   maybe.clear();
-  maybe.reserve(ids.size());
   for (size_t i = 0, n = ids.size(); i < n; ++i) {
     if (i + 16 < n) __builtin_prefetch(ids[i + 16].stub());
     if (i + 8 < n)
@@ -257,6 +261,10 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     }
   }
   if (keep) memo.keep(std::move(key), ids, std::move(chosenAt), position);
+  // A list for most of a large space (a crossing over the whole view) goes back to the heap once
+  // used, where what the command makes next (the boundary set's segments) takes its room; the
+  // same selection asked again is answered by the memo without it.
+  if (maybe.capacity() > kCandidatesKept) std::vector<Candidate>().swap(maybe);
   return out;
 }
 

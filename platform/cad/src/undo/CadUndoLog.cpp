@@ -50,6 +50,9 @@ void CadUndoLog::beginGroup(const std::wstring& name) {
 
 void CadUndoLog::closeGroup(Group& g) {
   if (m_db) g.seedAfter = m_db->m_nextHandle.value();
+  // A command's changes (tens of thousands for a take-off) are kept for the rest of the
+  // session: their list gives back the room its last growth left beyond them.
+  if (g.changes.capacity() - g.changes.size() > kChangesSlack) g.changes.shrink_to_fit();
 }
 
 void CadUndoLog::endGroup() {
