@@ -41,7 +41,9 @@ bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
   const bool large = size >= kLargePage;
   const size_t align = large ? kLargePage : 1;
   const size_t regionBytes = large ? ((size + kLargePage - 1) & ~(kLargePage - 1)) + kLargePage : size;
-  void* p = mmap(nullptr, regionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // Small pages, all of which the text fills, are had in one call rather than a fault each.
+  void* p = mmap(nullptr, regionBytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | (large ? 0 : MAP_POPULATE), -1, 0);
   if (p == MAP_FAILED) return false;
   m_region = p;
   m_regionBytes = regionBytes;
