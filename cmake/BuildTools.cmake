@@ -3,13 +3,19 @@
 #   - the compiler cache (ccache) when installed, set up so a clone of the
 #     tree in another folder hits what this one compiled;
 #   - the mold linker when installed (else lld, else the default);
+#   - with lld, the code a headless host runs laid out together from the list
+#     in cmake/code-order.txt (tools/code-order.sh writes it), so a run maps a
+#     few hundred kilobytes of each library's code rather than nearly all of it
+#     (this takes lld's place before mold's);
 #   - line tables as debug information (function names, files and lines in
 #     backtraces, sanitizer reports and debuggers); -DKTN_FULL_DEBUG_INFO=ON
 #     gives full debug information (variables and types) for a debugging session.
-# -DKTN_COMPILER_CACHE=OFF and -DKTN_FAST_LINKER=OFF turn the first two off.
+# -DKTN_COMPILER_CACHE=OFF, -DKTN_FAST_LINKER=OFF and -DKTN_CODE_ORDER=OFF turn
+# the first three off.
 
 option(KTN_COMPILER_CACHE "Compile through ccache when it is installed" ON)
 option(KTN_FAST_LINKER "Link with mold (or lld) when installed" ON)
+option(KTN_CODE_ORDER "Lay out the code a headless host runs together (with lld)" ON)
 option(KTN_FULL_DEBUG_INFO "Full debug information rather than line tables" OFF)
 
 # Compiler cache. The launcher sets ccache's options for this tree: paths
@@ -32,8 +38,17 @@ if(KTN_COMPILER_CACHE)
 endif()
 
 # Linker.
-if(KTN_FAST_LINKER)
-  include(CheckLinkerFlag)
+include(CheckLinkerFlag)
+set(KTN_CODE_ORDER_FILE ${CMAKE_SOURCE_DIR}/cmake/code-order.txt)
+if(KTN_CODE_ORDER)
+  check_linker_flag(CXX "-fuse-ld=lld;LINKER:--symbol-ordering-file=${KTN_CODE_ORDER_FILE}" KTN_HAS_LLD_ORDER)
+endif()
+if(KTN_CODE_ORDER AND KTN_HAS_LLD_ORDER)
+  # Each function in a section of its own, so the linker can place it where the list says.
+  add_compile_options(-ffunction-sections)
+  add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${KTN_CODE_ORDER_FILE}
+                   LINKER:--no-warn-symbol-ordering)
+elseif(KTN_FAST_LINKER)
   check_linker_flag(CXX -fuse-ld=mold KTN_HAS_MOLD)
   if(KTN_HAS_MOLD)
     add_link_options(-fuse-ld=mold)

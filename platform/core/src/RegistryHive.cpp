@@ -1,6 +1,7 @@
 #include "RegistryHive.h"
 
 #include <win/CodePage.h>
+#include <win/Paths.h>
 #include <win/Registry.h>
 
 #include <cerrno>
@@ -10,8 +11,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 namespace ktn {
 namespace {
@@ -356,8 +355,9 @@ LONG RegistryHive::Lock(bool exclusive) {
     m_known = false;
   }
   if (m_lockFd < 0) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ec);
+    const std::string folder = ktn::paths::Parent(m_file);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) ktn::paths::MakeFolders(folder);
     std::string lockFile = m_file + ".lock";
     m_lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lockFd < 0) return ERROR_ACCESS_DENIED;

@@ -233,6 +233,22 @@ TEST_F(RegistryTest, FileRoundTripKeepsEveryValue) {
   EXPECT_NE(file.find("\"expand\"=expand_sz:\"%TEMP%\\\\x\"\n"), std::string::npos) << file;
 }
 
+// A store folder that is not there yet, nor its parent, is made by the first write.
+TEST_F(RegistryTest, AStoreFolderNotThereYetIsMade) {
+  const fs::path folder = m_dir / "not" / "yet";
+  ::setenv("KTN_REGISTRY_DIR", folder.c_str(), 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(SetText(key, L"Skin", L"蓝色"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(key, L"Skin"), L"蓝色");
+  RegCloseKey(key);
+  EXPECT_TRUE(fs::is_regular_file(folder / "HKCU.hive"));
+}
+
 // Two processes write into one hive at the same time; nothing either wrote is
 // lost, and each sees the other's values.
 TEST_F(RegistryTest, SharedByTwoProcesses) {

@@ -7,9 +7,6 @@
 
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <thread>
 #include <win/CodePage.h>
 #include <win/Paths.h>
@@ -124,16 +121,27 @@ bool CadHostProgram::ReadScript(const std::wstring& file, std::wstring& text, st
     error = L"脚本不是文件: " + file;
     return false;
   }
-  std::ifstream in(native, std::ios::binary);
-  std::stringstream ss;
-  if (!in || !(ss << in.rdbuf()) || in.bad()) {
+  // Read with the C library rather than a stream: the host's start would otherwise pay for the
+  // stream library's locale set-up on every run, with or without a script.
+  std::string bytes;
+  FILE* in = std::fopen(native.c_str(), "rb");
+  bool readWhole = in != nullptr;
+  if (in) {
+    char buffer[16384];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, got);
+    readWhole = !std::ferror(in);
+    std::fclose(in);
+  }
+  if (!readWhole) {
     // An empty file reads as nothing: that is a script without answers, not an error.
     if (st.st_size != 0) {
       error = L"无法读取脚本文件: " + file;
       return false;
     }
+    bytes.clear();
   }
-  text = CodePage::DecodeText(ss.str());
+  text = CodePage::DecodeText(bytes);
   if (!text.empty() && text.back() != L'\n') text += L'\n';
   return true;
 }
@@ -192,7 +200,9 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   if (terminal) {
     h.setInputProvider([](std::wstring& more) {
       std::string line;
-      if (!std::getline(std::cin, line)) return false;
+      int c;
+      while ((c = std::getc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+      if (c == EOF && line.empty()) return false;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       more = CodePage::DecodeText(line) + L"\n";
       return true;
