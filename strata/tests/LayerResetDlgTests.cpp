@@ -189,7 +189,16 @@ TEST_F(LayerResetTest, TheDialogsPageIsDrivenFromThePageAndByMessagesAndMadeAgai
                          SwatchColour(view, L"HatchColor");
            ClickElement(view, L"TextColour");  // the mouse on the page's button
          }},
-        {[&] { return SwatchColour(view, L"TextColor") == L"rgb(255, 128, 0)"; },
+        // A click that reached the page before it took input is lost, as a person's would be: clicked
+        // again when the swatch has not changed for a while.
+        {[&, clickedAt = std::chrono::steady_clock::now()]() mutable {
+           if (SwatchColour(view, L"TextColor") == L"rgb(255, 128, 0)") return true;
+           if (std::chrono::steady_clock::now() - clickedAt > std::chrono::seconds(5)) {
+             ClickElement(view, L"TextColour");
+             clickedAt = std::chrono::steady_clock::now();
+           }
+           return false;
+         },
          [&](HWND) {
            chosenSwatch = SwatchColour(view, L"TextColor");
            Eval(view, L"document.getElementById('SelectTextLayer').click()");  // the page's own click
