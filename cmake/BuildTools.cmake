@@ -46,6 +46,7 @@ endif()
 if(KTN_CODE_ORDER AND KTN_HAS_LLD_ORDER)
   # Each function in a section of its own, so the linker can place it where the list says.
   add_compile_options(-ffunction-sections)
+  set(KTN_CODE_ORDER_IN_USE ON)
   add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${KTN_CODE_ORDER_FILE}
                    LINKER:--no-warn-symbol-ordering)
 elseif(KTN_FAST_LINKER)

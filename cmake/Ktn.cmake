@@ -24,6 +24,13 @@ endfunction()
 # ktn_library(NAME [SOURCES...] [INCLUDE dir...] [LIBS lib...])
 # A shared library from the folder's src/**/*.cpp (plus extra sources), with the
 # folder's include/ as its public include path.
+# ktn_code_order(TARGET): the target is linked again when the code order changes.
+function(ktn_code_order target)
+  if(KTN_CODE_ORDER_IN_USE)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KTN_CODE_ORDER_FILE})
+  endif()
+endfunction()
+
 function(ktn_library name)
   cmake_parse_arguments(A "" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -37,6 +44,7 @@ function(ktn_library name)
     return()
   endif()
   add_library(${name} SHARED ${_srcs} ${A_SOURCES})
+  ktn_code_order(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
   ktn_precompiled_headers(${name} ${KTN_LIBRARY_HEADERS})
   # A library's own headers are included by their path under src/ (its rooms).
