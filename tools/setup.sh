@@ -25,7 +25,7 @@ packages=(
   zlib1g-dev libminizip-dev libpng-dev libpugixml-dev libcurl4-openssl-dev libxlsxwriter-dev
   libsqlite3-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-wqy-microhei
   nlohmann-json3-dev libcpp-httplib-dev python3-ezdxf python3-openpyxl chromium libdime-dev
-  curl unzip zip openssl ca-certificates locales ccache mold lld
+  curl unzip zip openssl ca-certificates locales ccache mold lld time
   clang libclang-rt-14-dev
   libxcb1-dev libxcb-xkb-dev libxcb-imdkit-dev libxcb-cursor-dev libxcb-render0-dev libxcb-xfixes0-dev libxkbcommon-dev libxkbcommon-x11-dev xvfb openbox xdotool xclip x11-apps x11-utils
   ibus ibus-libpinyin dbus

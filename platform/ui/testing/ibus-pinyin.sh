@@ -19,8 +19,9 @@ start)
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$dir/bus")"
   ibus-daemon --xim --panel=disable --emoji-extension=disable --config=/usr/libexec/ibus-memconf \
     --daemonize --replace >/dev/null 2>&1
-  # (setting the engine answers 1 even when it is set: ask which it is)
-  for i in $(seq 80); do
+  # (setting the engine answers 1 even when it is set: ask which it is). On a busy machine the
+  # engine's dictionary takes a while to load: up to half a minute.
+  for i in $(seq 300); do
     ibus engine libpinyin >/dev/null 2>&1 || true
     if [ "$(ibus engine 2>/dev/null)" = libpinyin ]; then exit 0; fi
     sleep 0.1

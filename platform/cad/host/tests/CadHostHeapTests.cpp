@@ -2,6 +2,9 @@
 // the drawing, not a guess made from the file's size.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "CadHostHeap.h"
@@ -31,10 +34,17 @@ TEST(CadHostHeap, PeakMemoryOfOpenAndSaveFollowsTheDrawing) {
   const size_t emptyBytes = writeLines(host.path("empty.dxf"), 0);
   const size_t linesBytes = writeLines(host.path("lines.dxf"), 40000);
   ASSERT_GT(linesBytes, size_t(2) << 20);
+  // Measured through GNU time, which starts the host from a small process of its own: a process
+  // started straight from this one would count this process's memory (the drawings just made in
+  // it) as its own peak, whatever the host then held.
+  ASSERT_EQ(access("/usr/bin/time", X_OK), 0) << "GNU time (package time) is needed";
   auto peakOf = [&](const char* drawing) {
-    auto r = host.run({host.path(drawing), "-o", host.path("out.dxf")});
+    const std::string measured = host.path(std::string(drawing) + ".peak");
+    cadtest::CadHostRun::Launch launch;
+    launch.through = {"/usr/bin/time", "-o", measured, "-f", "%M"};
+    auto r = host.run({host.path(drawing), "-o", host.path("out.dxf")}, launch);
     EXPECT_EQ(r.status, 0) << r.transcript;
-    return r.peakKilobytes * 1024;
+    return std::atol(host.read(std::string(drawing) + ".peak").c_str()) * 1024;
   };
   const long empty = peakOf("empty.dxf");
   const long lines = peakOf("lines.dxf");
