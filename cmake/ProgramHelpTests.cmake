@@ -47,7 +47,7 @@ function(ktn_program_help_tests)
   set(scripts
       tools/run-demo tools/run-tests tools/setup.sh tools/demo.sh tools/fuzz.sh tools/check-help
       tools/bench-base.sh tools/bench-takeoff.sh tools/bench-takeoff-peer.py tools/bench-dxf.sh
-      tools/bench-hatch.sh tools/bench/alternate tools/bench/make-block-drawing tools/bench/make-hatch-drawing
+      tools/bench-hatch.sh tools/code-order.sh tools/bench/alternate tools/bench/make-block-drawing tools/bench/make-hatch-drawing
       tools/bench/same-dxf tools/demo/quantity-table
       tools/floorplan/make-floor-plan tools/kitpack/make-kitpack-samples.py tools/skins/make-sample-skins.py
       tools/gallery/make-sample-gallery.py

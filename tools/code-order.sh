@@ -15,6 +15,10 @@
 # renamed) is laid out after those in it, and a name in it that is gone is passed over.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+case "${1:-}" in
+  -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) echo "code-order: unknown option $1" >&2; sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+esac
 build="${1:-${KTN_BUILD_DIR:-$top/build}}"
 bin="$build/bin"
 command -v valgrind >/dev/null || { echo "code-order: needs valgrind" >&2; exit 1; }
