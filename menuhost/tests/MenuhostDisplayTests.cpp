@@ -48,6 +48,16 @@ class MenuhostDisplayTest : public MenuhostFixture {
     }
     return shown;
   }
+  // Closes the frame as a person does, alt+F4 with the frame focused, and waits for the host to
+  // end; the keys go again while it runs on (on a busy machine a menu may still hold the keyboard
+  // when they come, and closes instead of the frame).
+  void CloseFrame(unsigned long frame) {
+    for (int i = 0; i < 10 && !ended; ++i) {
+      x.Xdotool("windowfocus --sync " + std::to_string(frame) + " key alt+F4");
+      for (int j = 0; j < 30 && !ended; ++j) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    host.join();
+  }
   static unsigned Pixel(cairo_surface_t* s, int px, int py) {
     cairo_surface_flush(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
@@ -166,8 +176,8 @@ TEST_F(MenuhostDisplayTest, OneClickInstallsThePackOfTheBarsButtonAndAMenuPickRu
   // A click on its item runs the pack's command.
   at(70, 37, "click 1");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(0, x.Xdotool("key alt+F4"));
-  host.join();
+  CloseFrame(frame);
+  EXPECT_EQ(result.status, 0) << result.transcript;
   EXPECT_NE(result.transcript.find("下载工具 建筑 的安装包 http"), std::string::npos) << result.transcript;
   EXPECT_NE(result.transcript.find("工具包命令已运行"), std::string::npos) << result.transcript;
 }
