@@ -394,8 +394,9 @@ TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
     EXPECT_EQ(fresh.str(), expected[index]) << "value " << index;
     // A value read into a new variable takes the room of its characters,
     // not of its bytes (three to a Chinese character), as long as it is kept.
-    if (byteCounts[index] <= 256)
+    if (byteCounts[index] <= 256) {
       EXPECT_LE(fresh.GetAllocLength(), std::max(fresh.GetLength(), CString::kInlineChars)) << "value " << index;
+    }
     ASSERT_TRUE(PX_String(sec, L"v", reused));
     EXPECT_EQ(reused.str(), expected[index]) << "value " << index << " read over the one before";
   }
