@@ -14,10 +14,22 @@ set(KTN_STD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cs
 set(KTN_LIBRARY_HEADERS ${KTN_STD_HEADERS})
 set(KTN_TEST_HEADERS <gtest/gtest.h> ${KTN_STD_HEADERS})
 
-# ktn_precompiled_headers(TARGET HEADERS...)
-function(ktn_precompiled_headers target)
-  if(KTN_PRECOMPILED_HEADERS)
+# ktn_precompiled_headers(TARGET KIND HEADERS...)
+# With GCC the targets of a kind (LIBRARY or TEST, each compiled with the same
+# options) share the headers the first of them precompiled: a cold build makes
+# two rather than one per target, each of which took GCC ten seconds or more.
+# Clang, which refuses a header precompiled with other macros defined, makes
+# each target's own.
+function(ktn_precompiled_headers target kind)
+  if(NOT KTN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(_first GLOBAL PROPERTY KTN_PRECOMPILED_${kind})
+  if(_first AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${_first})
+  else()
     target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY KTN_PRECOMPILED_${kind} ${target})
   endif()
 endfunction()
 
@@ -44,9 +56,12 @@ function(ktn_library name)
     return()
   endif()
   add_library(${name} SHARED ${_srcs} ${A_SOURCES})
+  # No <name>_EXPORTS macro (each library marks its exports with its own API macro): the
+  # libraries are compiled with the same macros, so they can share precompiled headers.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   ktn_code_order(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDE})
-  ktn_precompiled_headers(${name} ${KTN_LIBRARY_HEADERS})
+  ktn_precompiled_headers(${name} LIBRARY ${KTN_LIBRARY_HEADERS})
   # A library's own headers are included by their path under src/ (its rooms).
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(A_LIBS)
@@ -86,7 +101,7 @@ endfunction()
 # under test are built as they ship.
 function(ktn_test_options target)
   target_compile_options(${target} PRIVATE -Og)
-  ktn_precompiled_headers(${target} ${KTN_TEST_HEADERS})
+  ktn_precompiled_headers(${target} TEST ${KTN_TEST_HEADERS})
 endfunction()
 
 # ktn_resources(TARGET FUNCTION name [DIR folder] [INCLUDE dir...])
