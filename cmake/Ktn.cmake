@@ -1,8 +1,8 @@
 # Helpers shared by every folder of the tree.
 
 # Precompiled headers: the standard headers most files include (and
-# GoogleTest in test programs), compiled once per library or test program
-# rather than once per file. With GCC a file that uses them maps the whole
+# GoogleTest in test programs), compiled once for the libraries and once for
+# the test programs rather than once per file. With GCC a file that uses them maps the whole
 # header, which costs system time; still, a cold build of the tree on two
 # cores takes about an eighth less with them (clang, which reads only what a
 # file uses, saves a third). A file still includes what it uses:
