@@ -2,7 +2,14 @@
 // ends too, and giving back the groups read past leaves the later ones as they were.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
 #include "../src/dxf/DxfTagBuffer.h"
+#include "../src/dxf/DxfTags.h"
 
 namespace {
 DxfTag tagFor(size_t i) { return DxfTag{(int16_t)(i % 1000), (uint16_t)(i % 7), (uint32_t)i}; }
@@ -44,5 +51,58 @@ TEST(DxfTagBuffer, TrimmingTheRoomKeepsEveryGroupWritten) {
     const DxfTag* room = b.writable();
     EXPECT_EQ(room[n - 1].offset, 0u);
     EXPECT_EQ(room[kept + 4096].offset, 0u);
+  }
+}
+
+// The reader is done with every group: all the room goes back at once (it reads as zeros), the
+// large page the groups end in too, and the same reserve takes the next text's groups.
+TEST(DxfTagBuffer, GivingBackEverythingLeavesTheReserveForTheNextText) {
+  for (size_t n : {size_t(3), (size_t(1) << 18) + 3, (size_t(3) << 20) + 5}) {
+    SCOPED_TRACE(n);
+    DxfTagBuffer b;
+    ASSERT_TRUE(b.reserve(n));
+    DxfTag* w = b.writable();
+    for (size_t i = 0; i < n; ++i) w[i] = tagFor(i + 1);
+    b.setSize(n);
+    b.releaseBefore(n / 3);
+    b.releaseAll();
+    EXPECT_EQ(b.released(), n);
+    for (size_t i : {size_t(0), n / 2, n - 1}) EXPECT_EQ(b.writable()[i].offset, 0u);
+    ASSERT_TRUE(b.reserve(n));
+    w = b.writable();
+    for (size_t i = 0; i < n; ++i) w[i] = tagFor(i + 7);
+    b.setSize(n);
+    for (size_t i : {size_t(0), n / 2, n - 1}) EXPECT_EQ(b[i].offset, (uint32_t)(i + 7));
+  }
+}
+
+// Read whole, a text of the reader's own goes back with its groups: its pages read as zeros, and
+// the page past the one it ends in (not the text's) is left as it was, whether the text starts
+// on a page's first byte or past a byte-order mark.
+TEST(DxfTagBuffer, GivingBackEverythingTakesTheTextsOwnPagesOnly) {
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+  while (drawing.size() < page + 100) drawing += "0\nLINE\n8\n0\n10\n1.5\n20\n2.5\n11\n3.5\n21\n4.5\n";
+  drawing += "0\nENDSEC\n0\nEOF\n";
+  for (size_t skip : {size_t(0), size_t(3)}) {
+    SCOPED_TRACE(skip);
+    const size_t pages = (skip + drawing.size() + page - 1) / page + 1;
+    char* region = static_cast<char*>(
+        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(region, MAP_FAILED);
+    std::memcpy(region + skip, drawing.data(), drawing.size());
+    char* past = region + (pages - 1) * page;
+    std::memset(past, 'x', page);
+    DxfTags tags;
+    tags.setTextReleasable(true);
+    std::wstring error;
+    ASSERT_TRUE(tags.read(std::string_view(region + skip, drawing.size()), false, error));
+    ASSERT_GT(tags.size(), 100u);
+    tags.releaseAll();
+    EXPECT_EQ(region[skip + drawing.size() - 1], 0);
+    EXPECT_EQ(region[page], 0);
+    EXPECT_EQ(past[0], 'x');
+    EXPECT_EQ(past[page - 1], 'x');
+    munmap(region, pages * page);
   }
 }

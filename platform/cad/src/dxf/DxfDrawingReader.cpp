@@ -91,6 +91,9 @@ void DxfDrawingReader::run() {
       ++i;
     }
   }
+  // Everything is read from the text: what is left of it and of its groups goes back before
+  // the links between the records are made.
+  m_tags.releaseAll();
   finish();
 }
 

@@ -70,3 +70,9 @@ void DxfTagBuffer::releaseBefore(size_t i) {
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = (to - base) / sizeof(DxfTag);
 }
+
+void DxfTagBuffer::releaseAll() {
+  if (!m_data) return;
+  madvise(m_data, m_mapped, MADV_DONTNEED);
+  m_released = m_size;
+}

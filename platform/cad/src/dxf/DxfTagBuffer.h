@@ -51,6 +51,9 @@ class KTN_CAD_API DxfTagBuffer {
   static constexpr size_t kReleaseStep = size_t(2) << 20;
   static constexpr size_t kSmallReleaseStep = size_t(256) << 10;
   void releaseBefore(size_t i);
+  // No group is read again: all the room's pages are given back at once, the large page the
+  // groups end in among them (the reserve stays, for another text).
+  void releaseAll();
   // Groups given back so far.
   size_t released() const { return m_released; }
 

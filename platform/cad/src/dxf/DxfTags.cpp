@@ -165,6 +165,19 @@ void DxfTags::releaseBefore(size_t i) {
   m_released = to - begin;
 }
 
+void DxfTags::releaseAll() {
+  m_tags.releaseAll();
+  if (!m_releasable || m_text.empty()) return;
+  // The text's own pages: from the first one wholly past what was given back, to the end of
+  // the page it ends in (the text is the reader's own, to the end of its last page).
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t begin = (uintptr_t)m_text.data();
+  const uintptr_t from = (begin + m_released + page - 1) & ~(page - 1);
+  const uintptr_t to = (begin + m_text.size() + page - 1) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  m_released = m_text.size();
+}
+
 bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
   const NumericCodes& numeric = NumericCodes::instance();
   m_text = text;

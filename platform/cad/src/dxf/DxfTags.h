@@ -62,6 +62,10 @@ class KTN_CAD_API DxfTags {
   // The groups before group i, and the pages of the text they lie in, are no longer needed (a
   // large drawing need not be held whole while its database grows).
   void releaseBefore(size_t i);
+  // No group and none of the text is read again: the groups' pages and the text's that are left
+  // are given back at once (the large pages they end in among them), before what the reader
+  // does last allocates more.
+  void releaseAll();
   // Group i is "0 <type>".
   bool isStart(size_t i, std::string_view type) const {
     return i < m_tags.size() && m_tags[i].code == 0 && value(i) == type;
