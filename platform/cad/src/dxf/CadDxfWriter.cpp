@@ -21,6 +21,9 @@ Acad::ErrorStatus CadDxfWriter::writeFile(const ACHAR* fileName, int) {
     m_error = target.error();
     return Acad::eFilerError;
   }
+  // The writer hands the file whole chunks of its own buffer: each goes out in one write, not
+  // through the file's small buffer in two.
+  std::setvbuf(target.file(), nullptr, _IONBF, 0);
   std::string buffer;
   buffer.reserve(2 * DxfTagWriter::kFlushBytes);
   DxfTagWriter tags(buffer, target.file());
