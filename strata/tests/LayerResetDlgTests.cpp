@@ -109,8 +109,10 @@ bool ChromiumSkipped() {
 CString Eval(CLayerResetView& view, const wchar_t* script) {
   ktn::web::Browser* browser = view.GetBrowser();
   ktn::web::PageValue result;
-  if (!browser || browser->CallFunction(L"eval", {ktn::web::PageValue::Text(script)}, &result) != ktn::web::WebStatus::Ok)
-    return L"<failed>";
+  if (!browser) return L"<failed: no browser>";
+  // (why, should a run fail: the engine timed out or died, the page threw...)
+  const ktn::web::WebStatus status = browser->CallFunction(L"eval", {ktn::web::PageValue::Text(script)}, &result);
+  if (status != ktn::web::WebStatus::Ok) return CString(L"<failed: ") + ktn::web::StatusText(status) + L">";
   if (result.type == ktn::web::PageValue::Type::Number) return CString(std::to_wstring(result.number).c_str());
   return CString(result.text.c_str());
 }
