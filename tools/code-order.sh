@@ -58,6 +58,11 @@ import os, re, sys
 bin_dir = os.path.realpath(sys.argv[1])
 seen = set()
 print("# Functions in the order a headless host first runs them (tools/code-order.sh writes this).")
+# The C runtime's code in each library and program, run as it is loaded and as it ends: the
+# profiles do not name it, and left where the linker puts it, it takes a window of its own.
+for name in ("frame_dummy", "register_tm_clones", "deregister_tm_clones", "__do_global_dtors_aux"):
+    seen.add(name)
+    print(name)
 for profile in sys.argv[2:]:
     if not os.path.exists(profile):
         continue
