@@ -329,3 +329,29 @@ TEST_F(CurveSegmentCache, SeesChangesToASetThatNamesCurvesOfTwoDrawings) {
   change<AcDbLine>(twin, [](AcDbLine& l) { l.setEndPoint(AcGePoint3d(-2000, 5, 0)); });
   expectSameEverywhere("the other drawing's curve moved back");
 }
+
+// Which slot had which version is remembered only from the first caller on that will ask (a
+// run that never asks keeps none of it): versions given before are not told, those after are,
+// in order.
+static bool RememberedFromTheFirstCallerOn() {
+  static const char slots[4] = {};
+  auto slot = [](int i) { return reinterpret_cast<const AcDbStub*>(&slots[i]); };
+  std::vector<const AcDbStub*> out;
+  const unsigned long long before = CadStubVersions::last();
+  CadStubVersions::give(slot(0));
+  const unsigned long long from = CadStubVersions::remember();
+  CadStubVersions::give(slot(1));
+  CadStubVersions::give(slot(2));
+  CadStubVersions::give(slot(1));
+  bool ok = from == before + 1 && !CadStubVersions::touchedSince(before, out) && out.empty();
+  ok = ok && CadStubVersions::touchedSince(from, out) &&
+       out == std::vector<const AcDbStub*>{slot(1), slot(2), slot(1)};
+  return ok && CadStubVersions::remember() == from + 3 && CadStubVersions::touchedSince(from + 2, out) &&
+         out == std::vector<const AcDbStub*>{slot(1)};
+}
+
+// In a process of its own, where nothing has asked yet.
+TEST(CadStubVersions, SlotsAreRememberedFromTheFirstCallerThatWillAskOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RememberedFromTheFirstCallerOn() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}

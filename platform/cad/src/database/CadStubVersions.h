@@ -17,8 +17,13 @@ class KTN_CAD_API CadStubVersions {
   // The last version given: while it stays the same no object anywhere was stored, opened for
   // change, erased or given back by undo.
   static unsigned long long last();
+  // The last version given, as last(), and from now on which slot each later version goes to is
+  // remembered (until then nothing is: reading a drawing gives each object a version, and most
+  // runs never ask which slot had which). For a caller that will ask touchedSince.
+  static unsigned long long remember();
   // The slots given the versions after `since` up to last(), in that order (a slot once each
-  // time): false, with out left empty, when more were given than are remembered.
+  // time): false, with out left empty, when more were given than are remembered, or some of
+  // them before remember() was first called.
   static bool touchedSince(unsigned long long since, std::vector<const AcDbStub*>& out);
   // How many of the last versions are remembered with their slots.
   static constexpr unsigned kRemembered = 1u << 16;

@@ -191,7 +191,7 @@ void CadCurveSegmentCache::use(const std::vector<AcDbObjectId>& set) {
         if (!indexMember(m_stubs[i], m_order[i])) m_index = Index::kNotPossible;
     }
   }
-  m_lastVersion = CadStubVersions::last();
+  m_lastVersion = CadStubVersions::remember();
   if (!changed) return;
   if (!grownOnly) {
     m_summary.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};

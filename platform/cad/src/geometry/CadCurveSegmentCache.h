@@ -90,7 +90,7 @@ class KTN_CAD_API CadCurveSegmentCache : public CadPlanarLoops::RunSet {
   // looked at again each time.
   std::vector<std::uint32_t> m_unsettled;
   // Each member by the slot it names, while no slot is named twice: the members of the slots
-  // given a version since the last call (CadStubVersions::last() then) are found by it. The
+  // given a version since the last call (CadStubVersions::remember() then) are found by it. The
   // slots are told apart by their `added` numbers (one drawing's, each slot's its own once its
   // object has come), so the index is a flat table of the members' places by those numbers:
   // a few bytes per object of the drawing rather than a hash table's room per member.
