@@ -245,9 +245,10 @@ TEST(CadHostProgram, DragEventsComeFromTheScriptAndTheTerminal) {
   r = host.run(load, typed);
   out = r.transcript;
   EXPECT_EQ(r.status, 4) << out;
-  EXPECT_NE(out.find("EVENT 5 5,5,0"), std::string::npos) << out;
-  EXPECT_NE(out.find("无效的输入: pick x"), std::string::npos) << out;
-  EXPECT_NE(out.find("EVENT 3 6,6,0\nEND -5002"), std::string::npos) << out;
+  // (the refusal goes to standard error and the events to standard output: how the two
+  // interleave in the transcript depends on when the test reads them)
+  EXPECT_NE(r.out.find("EVENT 5 5,5,0\nEVENT 3 6,6,0\nEND -5002"), std::string::npos) << out;
+  EXPECT_NE(r.err.find("无效的输入: pick x"), std::string::npos) << out;
 }
 
 TEST(CadHostProgram, ScriptSelectsByWindowsAsTheViewShowsTheDrawing) {
