@@ -106,3 +106,51 @@ TEST(DxfTagBuffer, GivingBackEverythingTakesTheTextsOwnPagesOnly) {
     munmap(region, pages * page);
   }
 }
+
+// Groups in large pages go back a whole large page at a time; past the last large page they
+// fill whole (the one trimmed to them, split already), in small steps, as the reader goes on.
+TEST(DxfTagBuffer, TheTailPastTheLastWholeLargePageGoesBackInSmallSteps) {
+  const size_t large = DxfTagBuffer::kReleaseStep / sizeof(DxfTag), small = DxfTagBuffer::kSmallReleaseStep / sizeof(DxfTag);
+  const size_t n = 2 * large + 3 * small;
+  DxfTagBuffer b;
+  ASSERT_TRUE(b.reserve(n + large));
+  DxfTag* w = b.writable();
+  for (size_t i = 0; i < n; ++i) w[i] = tagFor(i + 1);
+  b.setSize(n);
+  b.trimRoom();
+  const size_t reader = 2 * large + small + small / 2;
+  b.releaseBefore(reader);
+  EXPECT_EQ(b.released(), 2 * large + small);
+  for (size_t i : {size_t(0), large + 1, 2 * large, 2 * large + small - 1}) EXPECT_EQ(b[i].offset, 0u) << i;
+  for (size_t i : {2 * large + small, reader, n - 1}) EXPECT_EQ(b[i].offset, (uint32_t)(i + 1)) << i;
+}
+
+// The same for a text read into large pages of its own: its tail past the last large page it
+// fills whole goes back in small steps, and what the reader has not reached stays.
+TEST(DxfTagBuffer, ATextsTailPastItsLargePagesGoesBackInSmallSteps) {
+  const size_t large = DxfTagBuffer::kReleaseStep, small = DxfTagBuffer::kSmallReleaseStep;
+  std::string line = "0\nLINE\n8\n0\n10\n1.5\n20\n2.5\n11\n3.5\n21\n4.5\n";
+  std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+  while (drawing.size() < large + 3 * small) drawing += line;
+  drawing += "0\nENDSEC\n0\nEOF\n";
+  const size_t bytes = 2 * large + drawing.size();
+  char* region = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(region, MAP_FAILED);
+  char* text = reinterpret_cast<char*>(((uintptr_t)region + large - 1) & ~(uintptr_t)(large - 1));
+  std::memcpy(text, drawing.data(), drawing.size());
+  DxfTags tags;
+  tags.setTextReleasable(true);
+  std::wstring error;
+  ASSERT_TRUE(tags.read(std::string_view(text, drawing.size()), false, error));
+  // The first group at or past the middle of the tail's second small step.
+  size_t at = 0;
+  while (at < tags.size() && tags[at].offset < large + small + small / 2) ++at;
+  ASSERT_LT(at, tags.size());
+  tags.releaseBefore(at);
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(text[large + small - 1], 0);
+  EXPECT_EQ(tags.value(at), std::string_view(drawing).substr(tags[at].offset, tags[at].length));
+  EXPECT_EQ(text[large + small], drawing[large + small]);
+  EXPECT_EQ(text[drawing.size() - 1], drawing.back());
+  munmap(region, bytes);
+}

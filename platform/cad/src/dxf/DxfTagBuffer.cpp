@@ -1,6 +1,8 @@
 #include "DxfTagBuffer.h"
 
 #include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <unistd.h>
 
@@ -61,14 +63,32 @@ void DxfTagBuffer::releaseBefore(size_t i) {
   if (i > m_size) i = m_size;
   // Room in large pages goes back in whole large pages: giving back part of one splits it,
   // which costs more than the page held a little longer (and the rest of it is then reached
-  // page by page). Room in small pages goes back in small steps.
-  const uintptr_t step = m_large ? kReleaseStep : kSmallReleaseStep;
-  uintptr_t base = (uintptr_t)m_data;
-  uintptr_t from = (base + m_released * sizeof(DxfTag) + step - 1) & ~(step - 1);
-  uintptr_t to = (base + i * sizeof(DxfTag)) & ~(step - 1);
-  if (to < from + step) return;
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  m_released = (to - base) / sizeof(DxfTag);
+  // page by page). The groups' last large page, trimmed to them, is split already: it goes back
+  // in small steps, as room in small pages does.
+  const uintptr_t base = (uintptr_t)m_data;
+  const uintptr_t largeEnd = m_large ? base + ((m_size * sizeof(DxfTag)) & ~(kReleaseStep - 1)) : base;
+  m_released = giveBackRead(base, m_released * sizeof(DxfTag), i * sizeof(DxfTag), largeEnd) / sizeof(DxfTag);
+}
+
+size_t DxfTagBuffer::giveBackRead(uintptr_t begin, size_t given, size_t reached, uintptr_t largeEnd) {
+  uintptr_t at = begin + given;
+  const uintptr_t until = begin + reached;
+  // One call per step at least: each costs a system call and a flush of the processors' page
+  // caches.
+  auto giveBack = [&](uintptr_t from, uintptr_t end, uintptr_t step) {
+    from = (from + step - 1) & ~(step - 1);
+    const uintptr_t to = end & ~(step - 1);
+    if (to < from + step) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    at = to;
+  };
+  if (at < largeEnd) {
+    giveBack(at, std::min(until, largeEnd), kReleaseStep);
+    if (until < largeEnd) return at - begin;
+  }
+  // (what lies before largeEnd and was not a whole large page stays to the end)
+  giveBack(std::max(at, largeEnd), until, kSmallReleaseStep);
+  return at - begin;
 }
 
 void DxfTagBuffer::releaseAll() {

@@ -51,6 +51,12 @@ class KTN_CAD_API DxfTagBuffer {
   static constexpr size_t kReleaseStep = size_t(2) << 20;
   static constexpr size_t kSmallReleaseStep = size_t(256) << 10;
   void releaseBefore(size_t i);
+  // Gives back the pages of room from `begin` that were read past: of the bytes from `given` (a
+  // count from begin, already given back) to `reached`, whole large pages below `largeEnd` (where
+  // the room's large pages end: an address on a large page's boundary, begin when none), and
+  // small steps past it, the large pages' tail in small pages. Once the reader is past
+  // largeEnd, the steps start there. Gives the new count.
+  static size_t giveBackRead(uintptr_t begin, size_t given, size_t reached, uintptr_t largeEnd);
   // No group is read again: all the room's pages are given back at once, the large page the
   // groups end in among them (the reserve stays, for another text).
   void releaseAll();

@@ -153,26 +153,23 @@ void DxfTags::releaseBefore(size_t i) {
   if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
-  // A text of a large page or more, read into memory of its own, lies in large pages: given
-  // back in whole ones, one at a time at least (giving back part of one splits it), as each
-  // call costs a system call. A smaller text lies in small pages, given back in small steps.
-  const uintptr_t step = largePages(m_text.size()) ? DxfTagBuffer::kReleaseStep : DxfTagBuffer::kSmallReleaseStep;
-  uintptr_t begin = (uintptr_t)m_text.data();
-  uintptr_t from = (begin + m_released + step - 1) & ~(step - 1);
-  uintptr_t to = (begin + m_tags[i].offset) & ~(step - 1);
-  if (to < from + step) return;
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  m_released = to - begin;
+  // A text of a large page or more, read into memory of its own, lies in large pages up to the
+  // last one it fills whole: given back in whole ones (giving back part of one splits it). Its
+  // tail past them, and a smaller text, lie in small pages, given back in small steps.
+  const uintptr_t begin = (uintptr_t)m_text.data();
+  const uintptr_t largeEnd =
+      largePages(m_text.size()) ? (begin + m_text.size()) & ~(DxfTagBuffer::kReleaseStep - 1) : begin;
+  m_released = DxfTagBuffer::giveBackRead(begin, m_released, m_tags[i].offset, largeEnd);
 }
 
 void DxfTags::releaseAll() {
   m_tags.releaseAll();
   if (!m_releasable || m_text.empty()) return;
-  // The text's own pages: from the first one wholly past what was given back, to the end of
-  // the page it ends in (the text is the reader's own, to the end of its last page).
+  // The text's own pages: from the first one it fills from its start, to the end of the page it
+  // ends in (the text is the reader's own, to the end of its last page).
   const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   const uintptr_t begin = (uintptr_t)m_text.data();
-  const uintptr_t from = (begin + m_released + page - 1) & ~(page - 1);
+  const uintptr_t from = (begin + page - 1) & ~(page - 1);
   const uintptr_t to = (begin + m_text.size() + page - 1) & ~(page - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
   m_released = m_text.size();
