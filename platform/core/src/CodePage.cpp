@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
+#include <type_traits>
 
 namespace {
 
@@ -72,18 +73,32 @@ bool Convert(Iconv& cd, const char* data, size_t bytes, size_t unitBytes, typena
   return true;
 }
 
+// GBK holds ASCII as it is, a byte each: the ASCII a text starts with (the whole of most texts a
+// drawing holds: handles, layer names, numbers) is copied without the converter, which is loaded
+// only for the first text that needs it.
+template <class Char>
+size_t AsciiRun(const Char* text, size_t n) {
+  size_t i = 0;
+  while (i < n && static_cast<std::make_unsigned_t<Char>>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 // Decodes GBK; an invalid byte becomes '?' unless strict, when it fails.
 bool DecodeGbk(std::string_view bytes, std::wstring& out, bool strict) {
-  out.clear();
+  const size_t ascii = AsciiRun(bytes.data(), bytes.size());
+  out.assign(bytes.begin(), bytes.begin() + ascii);
+  if (ascii == bytes.size()) return true;
   out.reserve(bytes.size());
-  return Convert(GbkToWide(), bytes.data(), bytes.size(), 1, L'?', out, strict);
+  return Convert(GbkToWide(), bytes.data() + ascii, bytes.size() - ascii, 1, L'?', out, strict);
 }
 
 bool EncodeGbk(std::wstring_view text, std::string& out, bool strict) {
-  out.clear();
+  const size_t ascii = AsciiRun(text.data(), text.size());
+  out.assign(text.begin(), text.begin() + ascii);
+  if (ascii == text.size()) return true;
   out.reserve(text.size() * 2);
-  return Convert(WideToGbk(), reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
-                 sizeof(wchar_t), '?', out, strict);
+  return Convert(WideToGbk(), reinterpret_cast<const char*>(text.data() + ascii),
+                 (text.size() - ascii) * sizeof(wchar_t), sizeof(wchar_t), '?', out, strict);
 }
 
 // UTF-8 decoding; returns false on the first malformed sequence when strict,

@@ -22,6 +22,28 @@ TEST(CodePageTest, AnsiIsGbk) {
             L"?b");
 }
 
+TEST(CodePageTest, AnsiTextsMixingAsciiAndChineseConvertBothWays) {
+  struct Case {
+    std::wstring text;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {L"", ""},
+      {L"WALL-240", "WALL-240"},
+      {std::wstring(L"a\0b", 3), std::string("a\0b", 3)},
+      {L"中文abc", kGbk + "abc"},
+      {L"ab中文c\x7F", "ab" + kGbk + "c\x7F"},
+      {L"ab\x20AC", "ab\x80"},  // the first byte past ASCII goes to the converter
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodePage::ToAnsi(c.text), c.gbk);
+    EXPECT_EQ(CodePage::FromAnsi(c.gbk), c.text);
+  }
+  // What cannot be converted after a run of ASCII still becomes '?'.
+  EXPECT_EQ(CodePage::ToAnsi(L"ab\U0001F600"), "ab?");
+  EXPECT_EQ(CodePage::FromAnsi("ab\xFF"), L"ab?");
+}
+
 TEST(CodePageTest, Utf8AndUtf16RoundTrip) {
   std::wstring text = L"墙体 Wall \U0001F600";
   EXPECT_EQ(CodePage::FromUtf8(CodePage::ToUtf8(text)), text);
