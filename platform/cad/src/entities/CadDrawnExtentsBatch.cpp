@@ -57,6 +57,7 @@ struct Piece {
   std::vector<size_t> pages;
   const AcDbStub* owner = nullptr;
   const AcDbDatabase* db = nullptr;
+  size_t references = 0;  // block references among its entities
   bool any = false, owners = false, databases = false;  // entities of several lists, databases
   unsigned least = 0, most = 0;                          // the entities' `added` numbers
   // Then: the corners gathered, in runs; each run but the last ends before an entity left to the
@@ -89,6 +90,7 @@ void note(const std::vector<AcDbObjectId>& ids, Piece& piece) {
     const size_t page = CadEntityBoxes::Batch::pageOf(s);
     if (piece.pages.empty() || piece.pages.back() != page) piece.pages.push_back(page);
     if (auto* ref = AcDbBlockReference::cast(e)) {
+      ++piece.references;
       const AcDbStub* block = ref->blockTableRecord().stub();
       if (block && (piece.blocks.empty() || piece.blocks.back() != block)) piece.blocks.push_back(block);
     }
@@ -187,7 +189,6 @@ void CadDrawnExtentsBatch::addAll(const std::vector<AcDbObjectId>& ids, const Ac
     p.to = std::min(ids.size(), (k + 1) * piece);
     // (made here, from the command thread's heap, not each thread's own: growing a thread's
     // heap changes the process's mappings, which stalls every thread)
-    p.ledger.reserve(p.to - p.from);
     p.blocks.reserve(16);
     p.pages.reserve(8);
     p.runs.reserve(4);
@@ -252,6 +253,9 @@ void CadDrawnExtentsBatch::addAll(const std::vector<AcDbObjectId>& ids, const Ac
     if (!first || repeats(ids, pieces)) return false;
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    // Room for what the threads leave, from the command thread's heap too: a placement for each
+    // block reference at most.
+    for (Piece& p : pieces) p.ledger.reserve(p.references);
     shared->batch.prepare(blocks, pages, owners ? nullptr : first->owner);
     return true;
   };
