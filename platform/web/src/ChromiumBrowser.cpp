@@ -236,6 +236,14 @@ class ChromiumBrowser::Impl {
   std::function<void()> m_wakeUp;
   bool m_started = false;  // an engine was started and has not failed since
   int m_waitDepth = 0;
+  // The page's script stands still until the host answers it (a call to window.external, a
+  // message box of the page): the engine draws no picture meanwhile.
+  int m_pageWaitsForHost = 0;
+  struct PageWaitsForHost {
+    explicit PageWaitsForHost(int& depth) : m_depth(depth) { ++m_depth; }
+    ~PageWaitsForHost() { --m_depth; }
+    int& m_depth;
+  };
   std::string m_profile;
   std::string m_session;
   std::string m_mainFrame;
@@ -601,13 +609,17 @@ void ChromiumBrowser::Impl::HandleDialog(const json& params) {
   std::string type = params.value("type", "alert");
   std::wstring text = Wide(params.value("message", ""));
   bool accept = true;
-  if (type == "alert") {
-    Events()->OnShowMessage(MessageKind::Alert, text, DefaultMessageCaption());
-  } else if (type == "confirm") {
-    accept = Events()->OnShowMessage(MessageKind::Confirm, text, DefaultMessageCaption()) == 1;  // IDOK
-  } else if (type == "prompt") {
-    accept = false;  // no prompt box: the page's prompt() gives null
+  {
+    PageWaitsForHost waits(m_pageWaitsForHost);
+    if (type == "alert") {
+      Events()->OnShowMessage(MessageKind::Alert, text, DefaultMessageCaption());
+    } else if (type == "confirm") {
+      accept = Events()->OnShowMessage(MessageKind::Confirm, text, DefaultMessageCaption()) == 1;  // IDOK
+    } else if (type == "prompt") {
+      accept = false;  // no prompt box: the page's prompt() gives null
+    }
   }
+  if (type == "alert" || type == "confirm") Queue([this] { Events()->OnPictureChanged(); });
   Call("Page.handleJavaScriptDialog", json{{"accept", accept}});
 }
 
@@ -652,7 +664,11 @@ void ChromiumBrowser::Impl::HandlePause(const json& params) {
     const std::wstring& name = parsed->method;
     const std::vector<PageValue>& args = parsed->args;
     PageValue result;
-    HRESULT hr = Events()->OnExternalCall(name, args, &result);
+    HRESULT hr;
+    {
+      PageWaitsForHost waits(m_pageWaitsForHost);
+      hr = Events()->OnExternalCall(name, args, &result);
+    }
     if (!m_started) return;  // the engine went while the host answered
     if (hr == S_OK)
       answer = "call.result = " +
@@ -1011,6 +1027,10 @@ const PagePicture& ChromiumBrowser::Picture() const { return m_impl->m_picture; 
 WebStatus ChromiumBrowser::UpdatePicture() {
   Impl& d = *m_impl;
   if (!d.m_hasDocument) return WebStatus::NoDocument;
+  // A page held until the host answers it draws nothing: asked for a picture, the engine would
+  // not answer, and be shut as hung. The last picture stays; the page's next one comes once the
+  // host has answered (OnPictureChanged).
+  if (d.m_pageWaitsForHost > 0) return WebStatus::TimedOut;
   json result;
   WebStatus s = d.Call("Page.captureScreenshot", json{{"format", "png"}}, &result);
   if (s != WebStatus::Ok) return s;

@@ -107,6 +107,7 @@ class Recorder : public BrowserEvents {
   std::vector<std::pair<std::wstring, std::vector<PageValue>>> externalCalls;
   std::vector<std::pair<MenuKind, ElementRef>> menus;
   std::vector<WebStatus> failures;
+  std::vector<WebStatus> picturesWhileWaited;
   bool throwFromHooks = false;
 
   bool OnBeforeNavigate(const std::wstring& url, bool topLevel) override {
@@ -134,6 +135,12 @@ class Recorder : public BrowserEvents {
       std::wstring text = L"host:";
       for (const PageValue& a : args) text += a.ToText() + L",";
       *result = PageValue::Text(text);
+      return S_OK;
+    }
+    if (method == L"Picture") {
+      // The host asks for the page's picture while the page waits for the answer.
+      picturesWhileWaited.push_back(browser->UpdatePicture());
+      *result = PageValue::Boolean(true);
       return S_OK;
     }
     if (method == L"FillField") {
@@ -479,6 +486,36 @@ TEST_F(ChromiumBrowserTest, SnapshotOfTheWindowShowsThePage) {
   EXPECT_GT(dark, 50);
   DestroyWindow(hwnd);
   fs::remove(file);
+}
+
+// A page that waits for the host cannot draw: a picture asked for meanwhile (the page changed just
+// before) is refused at once and the engine lives on (asked of it, the engine would not answer and
+// be shut as hung); once answered, the page draws again.
+TEST_F(ChromiumBrowserTest, APictureAskedWhileThePageWaitsForTheHostIsRefusedAndTheEngineLivesOn) {
+  Browser& b = *s_browser;
+  ASSERT_TRUE(Load(b, events, s_trusted->Url(L"/ask.html")));
+  ASSERT_EQ(WebStatus::Ok, b.UpdatePicture());
+  // A click whose handler changes the page and then calls the host, as a page's button opening a
+  // dialog of the host does.
+  PageValue v;
+  ASSERT_EQ(WebStatus::Ok, b.CallFunction(L"eval",
+                                          {PageValue::Text(L"document.body.onclick = function() {"
+                                                           L"  document.body.style.background = '#00ff00';"
+                                                           L"  window.external.Picture(); }; 1")},
+                                          &v));
+  const auto before = std::chrono::steady_clock::now();
+  MouseInput down{MouseInput::Action::Down, MouseInput::Button::Left, 300, 280};
+  MouseInput up = down;
+  up.action = MouseInput::Action::Up;
+  ASSERT_EQ(WebStatus::Ok, b.SendMouse(down));
+  ASSERT_EQ(WebStatus::Ok, b.SendMouse(up));
+  ASSERT_TRUE(WaitFor(b, [&] { return !events.picturesWhileWaited.empty(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_EQ(std::vector<WebStatus>{WebStatus::TimedOut}, events.picturesWhileWaited);
+  EXPECT_TRUE(events.failures.empty());
+  EXPECT_TRUE(s_browser->Running());
+  EXPECT_EQ(400, b.Picture().width);  // the last picture kept
+  EXPECT_EQ(WebStatus::Ok, b.UpdatePicture());
 }
 
 TEST_F(ChromiumBrowserTest, MouseKeyboardContextMenuAndDropsReachThePage) {

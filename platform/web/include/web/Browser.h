@@ -88,7 +88,9 @@ class KTN_WEB_API Browser {
   virtual void Resize(int width, int height) = 0;
   // The page's picture as last drawn (empty before a document).
   virtual const PagePicture& Picture() const = 0;
-  // Draws the page now and waits for the picture.
+  // Draws the page now and waits for the picture. While the page waits for the host to answer it
+  // (a call to window.external, a message box), it cannot draw: TimedOut at once, the last
+  // picture kept.
   virtual WebStatus UpdatePicture() = 0;
 
   // Input of the user to the page. A right button release raises the context
