@@ -3,6 +3,7 @@
 #include "HtmlViewFixture.h"
 
 #include <MessageBoxExpectations.h>
+#include <ui/Input.h>
 #include <ui/Static.h>
 
 #include <string>
@@ -258,6 +259,57 @@ TEST_F(HtmlViewScripts, ReportEachFailureInAMessageBox) {
   }
   Show(view, kForm, [](FakeDocument& d) { d.Function(L"again"); });
   EXPECT_TRUE(view->CallJScript(L"again"));
+}
+
+// An engine that fails under a shown page (dies, or is shut for not answering in time): the view
+// loads its page again by itself, once a minute at most; the failure shows until the page is back.
+TEST_F(HtmlViewScripts, LoadTheirPageAgainWhenTheEngineFailsButNotOverAndOver) {
+  TestView* view = ShowScripts();
+  ASSERT_TRUE(view->CallJScript(L"count"));
+  ASSERT_EQ(1u, m_browser->Navigations().size());
+  m_browser->BreakEngine(ktn::web::WebStatus::TimedOut);
+  view->PumpBrowserEvents();
+  EXPECT_FALSE(view->GetEngineFailure().IsEmpty());
+  ktn::ui::PumpMessages();
+  ktn::ui::PumpMessages();
+  EXPECT_EQ((std::vector<std::wstring>{kForm, kForm}), m_browser->Navigations());
+  EXPECT_TRUE(view->GetEngineFailure().IsEmpty());
+  EXPECT_TRUE(view->CallJScript(L"count", L"again"));
+  EXPECT_EQ(1u, LastArgs().size());
+
+  // Failing again soon after: the failure stays in view and the program decides.
+  m_browser->BreakEngine();
+  view->PumpBrowserEvents();
+  ktn::ui::PumpMessages();
+  EXPECT_EQ(2u, m_browser->Navigations().size());
+  EXPECT_FALSE(view->GetEngineFailure().IsEmpty());
+  {
+    ktntest::ScopedMessageBoxExpectation gone(L"断开连接");
+    EXPECT_FALSE(view->CallJScript(L"count"));
+    EXPECT_EQ(1, gone.Count());
+  }
+  // The program's own navigation brings a page back as before.
+  Show(view, kForm, [](FakeDocument& d) { d.Function(L"again"); });
+  EXPECT_TRUE(view->CallJScript(L"again"));
+  EXPECT_EQ(3u, m_browser->Navigations().size());
+}
+
+// The engine cannot start again at once (the failure came while a call still waited on it): the
+// view tries the reload again shortly until the page is back.
+TEST_F(HtmlViewScripts, TryTheReloadAgainWhileTheBrowserRefusesIt) {
+  TestView* view = ShowScripts();
+  m_browser->BreakEngine();
+  m_browser->RefuseNavigations(2);
+  view->PumpBrowserEvents();
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (m_browser->Navigations().size() < 2 && GetTickCount64() < deadline) {
+    ktn::ui::PumpMessages();
+    Sleep(10);
+  }
+  ktn::ui::PumpMessages();
+  EXPECT_EQ((std::vector<std::wstring>{kForm, kForm}), m_browser->Navigations());
+  EXPECT_TRUE(view->GetEngineFailure().IsEmpty());
+  EXPECT_TRUE(view->CallJScript(L"count"));
 }
 
 TEST_F(HtmlViewScripts, SystemErrorTextsComeFromTheSystem) {

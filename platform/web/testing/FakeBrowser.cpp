@@ -183,6 +183,10 @@ void FakeBrowser::StartLoad(const std::wstring& url, bool fromHistory) {
 }
 
 WebStatus FakeBrowser::Navigate(const std::wstring& url) {
+  if (m_refusedNavigations > 0) {
+    --m_refusedNavigations;
+    return WebStatus::EngineFailed;
+  }
   if (m_broken) {
     // A new navigation starts the engine again.
     m_broken.reset();

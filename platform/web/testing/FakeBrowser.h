@@ -130,6 +130,9 @@ class FakeBrowser : public Browser {
   // The engine breaks: every call fails with status until the next Navigate
   // (which starts it again); OnEngineFailure is raised on the next PumpEvents.
   void BreakEngine(WebStatus status = WebStatus::EngineFailed);
+  // The next n navigations fail with EngineFailed and load nothing (as a real engine's do when it
+  // cannot start again yet).
+  void RefuseNavigations(int n) { m_refusedNavigations = n; }
   // The effect the page takes for dragged data (default kDropCopy when files
   // or text come, else kDropNone).
   void SetPageDropEffect(DWORD effect) { m_pageDropEffect = effect; }
@@ -197,6 +200,7 @@ class FakeBrowser : public Browser {
   int m_nextRef = 1;
   std::optional<WebStatus> m_broken;
   bool m_failureReported = true;
+  int m_refusedNavigations = 0;
   DWORD m_pageDropEffect = ~0u;
   DragData m_dragging;
   std::vector<FakeCall> m_calls;

@@ -11,6 +11,7 @@
 #include <ui/PaintDC.h>
 #include <ui/WinApp.h>
 #include <web/ResourcePages.h>
+#include <win/Clock.h>
 #include <win/Diagnostics.h>
 
 namespace {
@@ -27,6 +28,20 @@ UINT BrowserEventsMessage() {
   static const UINT message = RegisterWindowMessageW(L"KtnHtmlViewBrowserEvents");
   return message;
 }
+
+UINT ReloadAfterFailureMessage() {
+  static const UINT message = RegisterWindowMessageW(L"KtnHtmlViewReloadAfterFailure");
+  return message;
+}
+
+// A page whose engine failed is loaded again on the view's own at most this often.
+constexpr ULONGLONG kLeastBetweenReloadsMs = 60 * 1000;
+// A reload the browser refuses (a new engine cannot start while a call still waits on the old
+// one) is tried again this often, this many times.
+constexpr UINT kReloadRetryMs = 250;
+constexpr int kReloadTries = 40;
+// The view's own timer for those tries (out of the way of a derived view's timers).
+constexpr UINT_PTR kReloadTimer = 0x4B544E52;
 
 unsigned Modifiers(UINT flags) { return flags & (MK_SHIFT | MK_CONTROL); }
 
@@ -124,6 +139,7 @@ class CHtmlView::BrowserHost : public ktn::web::BrowserEvents {
     if (topLevel) {
       ++m_link->generation;
       m_view->m_engineFailure.Empty();
+      m_view->m_documentUrl = url;
       m_view->AskForHostInfo();
       m_view->AskForDropTarget();
     }
@@ -140,6 +156,7 @@ class CHtmlView::BrowserHost : public ktn::web::BrowserEvents {
     m_view->m_engineFailure = CString(reason.empty() ? ktn::web::StatusText(status) : reason.c_str());
     ktn::diag::Warn("htmlview", L"the browser failed: %s", m_view->m_engineFailure.GetString());
     if (m_view->GetSafeHwnd()) m_view->Invalidate();
+    m_view->ReloadAfterFailureLater();
   }
 
   int OnShowMessage(ktn::web::MessageKind kind, const std::wstring& text, const std::wstring& caption) override {
@@ -373,9 +390,39 @@ void CHtmlView::PumpBrowserEvents() {
   if (m_pBrowserApp) m_pBrowserApp->PumpEvents();
 }
 
+void CHtmlView::ReloadAfterFailureLater() {
+  // (not from within the browser's event handling, which the failure is reported from)
+  if (!GetSafeHwnd() || m_documentUrl.empty()) return;
+  if (m_reloadedAt != 0 && GetTickCount64() - m_reloadedAt < kLeastBetweenReloadsMs) return;
+  ::PostMessageW(GetSafeHwnd(), ReloadAfterFailureMessage(), 0, 0);
+}
+
+void CHtmlView::ReloadAfterFailure(bool retry) {
+  // A page completed since (the program navigated, say): nothing is to be brought back.
+  if (m_engineFailure.IsEmpty() || !m_pBrowserApp || m_documentUrl.empty()) return;
+  if (!retry) {
+    if (m_reloadedAt != 0 && GetTickCount64() - m_reloadedAt < kLeastBetweenReloadsMs) return;
+    m_reloadedAt = GetTickCount64();
+    if (m_reloadedAt == 0) m_reloadedAt = 1;
+    m_reloadTries = 0;
+    ktn::diag::Warn("htmlview", L"the page is loaded again after its browser failed: %s", m_documentUrl.c_str());
+  }
+  if (m_pBrowserApp->Navigate(m_documentUrl) == WebStatus::Ok) return;
+  if (++m_reloadTries < kReloadTries && GetSafeHwnd()) SetTimer(kReloadTimer, kReloadRetryMs);
+}
+
 LRESULT CHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == BrowserEventsMessage()) {
     PumpBrowserEvents();
+    return 0;
+  }
+  if (message == ReloadAfterFailureMessage()) {
+    ReloadAfterFailure(false);
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kReloadTimer) {
+    KillTimer(kReloadTimer);
+    ReloadAfterFailure(true);
     return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);

@@ -9,6 +9,12 @@
 // object, the drop target) and show-UI (script message boxes) interfaces;
 // without them the browser keeps its defaults. Events of the browser arrive
 // on the view's thread through a message the view posts itself.
+//
+// When the engine fails (its process dies, or it stops answering and is shut)
+// while the view shows a page, the view loads that page again on its own,
+// which starts a new engine: a page is not left blank because its engine was
+// slow once. It does so at most once a minute; meanwhile, and when the page
+// cannot come back, the view shows the failure's text.
 #pragma once
 #include "CmdTarget.h"
 #include "MsHtml.h"
@@ -128,6 +134,11 @@ class KTN_WEBVIEW_API CHtmlView : public CWnd, public CCmdTarget {
   void AskForHostInfo();
   // Brings the browser's picture up to date when the page changed since the last one.
   void RefreshPicture();
+  // The engine failed: its page is to be loaded again, once the events being handled are done.
+  void ReloadAfterFailureLater();
+  // Loads the page again if its engine's failure is still the latest news; `retry`: a further try
+  // of the same reload.
+  void ReloadAfterFailure(bool retry);
 
   std::unique_ptr<BrowserHost> m_host;
   std::unique_ptr<COleControlContainer> m_pContainer;
@@ -139,6 +150,11 @@ class KTN_WEBVIEW_API CHtmlView : public CWnd, public CCmdTarget {
   DWORD m_hostFlagsInUse = 0;
   CRect m_browserRect;
   CString m_engineFailure;
+  // The top-level page last completed, which the view loads again when its engine fails.
+  std::wstring m_documentUrl;
+  // When the view last loaded its page again on its own (0: never), and the tries of that reload.
+  ULONGLONG m_reloadedAt = 0;
+  int m_reloadTries = 0;
   // The page changed (or was resized) since the browser's picture was taken.
   bool m_pictureStale = true;
 };
