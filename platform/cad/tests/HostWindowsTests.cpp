@@ -59,3 +59,23 @@ TEST_F(CadHostTest, WindowsEndWithTheHostAndComeBackForItsDocuments) {
   ASSERT_NE(adsw_acadDocWnd(), nullptr);
   EXPECT_EQ(::GetParent(adsw_acadDocWnd()), adsw_acadMainWnd());
 }
+
+TEST_F(CadHostTest, AllowedWindowsAreMadeWhenFirstAskedForAndNotBefore) {
+  CadHostWindows::destroy();
+  CadHostWindows::allow();
+  // What only updates the windows makes none: a prompt's message pane, a repaint.
+  acedRestoreStatusBar();
+  EXPECT_EQ(CadHostWindows::madeFrame(), nullptr);
+  EXPECT_EQ(CadHostWindows::madeViewOf(curDoc()), nullptr);
+  // An application asking for the frame has it, and the open drawing has its view with it.
+  CFrameWnd* frame = acedGetAcadFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(CadHostWindows::madeFrame(), frame);
+  ASSERT_NE(CadHostWindows::madeViewOf(curDoc()), nullptr);
+  EXPECT_EQ(::GetParent(adsw_acadDocWnd()), frame->GetSafeHwnd());
+  EXPECT_TRUE(CadHostWindows::partsOpened());
+  // Destroyed, they are not made again until allowed.
+  CadHostWindows::destroy();
+  EXPECT_EQ(acedGetAcadFrame(), nullptr);
+  EXPECT_EQ(acedGetAcadDwgView(), nullptr);
+}

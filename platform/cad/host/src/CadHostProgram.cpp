@@ -21,7 +21,8 @@
 #include "cad/CadSavedView.h"
 #include "cad/CadTextMetrics.h"
 
-#include "CadDesktop.h"
+#include "cad/CadDesktopSession.h"
+#include "cad/CadWindowParts.h"
 
 bool CadHostProgram::ParseArguments(const std::vector<std::wstring>& args, Options& o, std::wstring& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -185,16 +186,19 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
 
   // A run for a picture reads no terminal: it draws what the drawing and its script give.
   bool terminal = !o.desktop && ((o.script.empty() && o.png.empty()) || o.interactive);
-  CadDesktop desktop;
+  // The desktop comes from the windows library, opened only for it.
+  std::unique_ptr<CadDesktopSession> desktop;
   if (o.desktop) {
-    std::wstring displayError;
-    if (!desktop.start(o.display, displayError)) {
+    std::wstring displayError = L"无法打开窗口库";
+    CadWindowParts* parts = CadHostWindows::parts();
+    if (parts) desktop = parts->newDesktop();
+    if (!desktop || !desktop->start(o.display, displayError)) {
       h.printError(displayError + L"\n");
       acDocManager->closeAll();
       acrxDynamicLinker->unloadAll();
       return 6;
     }
-    h.setInputProvider([&desktop, &h](std::wstring& more) { return desktop.nextInput(h, more); });
+    h.setInputProvider([session = desktop.get(), &h](std::wstring& more) { return session->nextInput(h, more); });
   }
   if (!o.script.empty()) h.queueScript(script);
   if (terminal) {
@@ -210,7 +214,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   }
   host.commands().run();
   // A display that went away ends the program as closing its frame does: what -o names is saved.
-  const bool displayLost = o.desktop && CadDesktop::displayLost();
+  const bool displayLost = desktop && desktop->displayLost();
   if (displayLost) h.print(L"与显示的连接已断开，程序结束。\n");
 
   int code = h.errorCount() > 0 ? 4 : 0;
@@ -235,7 +239,7 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   } else if (displayLost) {
     h.print(L"没有指定 -o，图形没有保存。\n");
   }
-  if (o.desktop) desktop.stop();
+  if (desktop) desktop->stop();
   // The drawings close while the applications are still there to hear of it; their objects
   // are left to the system, which takes the process's memory back at once.
   if (!CadHostHeap::MustFreeAll()) acDocManager->setAbandonOnClose(true);

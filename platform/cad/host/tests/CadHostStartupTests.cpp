@@ -1,6 +1,9 @@
 // What the host maps to start: a run without a display (an empty drawing, a
 // script, a picture written out) never opens the window system's display
 // library nor the X11 libraries only it links; a run on a display opens it.
+// A run that shows no window (nothing asks for the frame, a view or a dialog)
+// maps neither the host's windows library nor the window system (a picture
+// is written when the script is done, and opens the window system then).
 // Drawing's libraries (Cairo, Pango, libpng and what they link) are opened
 // when something is first drawn: a run that draws nothing never maps them.
 // The test starts the host with its terminal left open after the script, reads
@@ -170,8 +173,10 @@ TEST(CadHostStartup, AHeadlessRunMapsNoDisplayLibrary) {
     // At the terminal's prompt the script has run.
     ASSERT_TRUE(run.OutputReaches("命令:", 60)) << run.output;
     Mapped m = run.Maps();
-    // The window system itself is there: the run is the host's, not a stand-in's.
-    EXPECT_TRUE(m.Has("libPlatformUi.so")) << run.output;
+    // The host's own library is there: the run is the host's, not a stand-in's.
+    EXPECT_TRUE(m.Has("libPlatformCad.so")) << run.output;
+    EXPECT_FALSE(m.Has("libPlatformCadWindows.so")) << run.output;
+    EXPECT_FALSE(m.Has("libPlatformUi.so")) << run.output;
     for (const char* library : kDisplayOnly) EXPECT_FALSE(m.Has(library)) << library << " is mapped";
     // The picture is written when the script is done, so only then is Cairo there.
     if (!c.draws)
@@ -223,6 +228,9 @@ TEST(CadHostStartup, ADrawingReadAndWrittenAgainMeasuresNoText) {
     Mapped m = run.Maps();
     for (const char* library : {"libpango-1.0.so", "libfontconfig.so", "libharfbuzz.so"})
       EXPECT_EQ(m.Has(library), c.measures) << library;
+    // No window is asked for: neither the window system nor the host's windows are there.
+    EXPECT_FALSE(m.Has("libPlatformUi.so"));
+    EXPECT_FALSE(m.Has("libPlatformCadWindows.so"));
     running.reset();  // the input ends; the host saves and exits
     const std::string saved = host.read("out.dxf");
     const size_t record = saved.find("\n*ACTIVE\n");  // the record's name as it was read
@@ -242,7 +250,7 @@ TEST(CadHostStartup, TheDisplayLibraryIsTakenFromTheWindowSystemsFolderOnly) {
   host.write("empty.scr", "");
   const std::string lib = host.path("lib");
   std::filesystem::create_directories(lib);
-  for (const char* name : {"libPlatformCore.so", "libPlatformUi.so", "libPlatformCad.so"})
+  for (const char* name : {"libPlatformCore.so", "libPlatformUi.so", "libPlatformCad.so", "libPlatformCadWindows.so"})
     std::filesystem::copy_file(CadHostRun::bin() + "/" + name, lib + "/" + name);
   CadHostRun::Launch launch;
   launch.environment["LD_LIBRARY_PATH"] = lib + ":" + CadHostRun::bin();
@@ -264,6 +272,8 @@ TEST(CadHostStartup, ARunOnADisplayOpensTheDisplayLibrary) {
   Mapped m = run.Maps();
   EXPECT_TRUE(m.Has("libPlatformUiDisplay.so"));
   EXPECT_TRUE(m.Has("libxkbcommon.so"));
+  EXPECT_TRUE(m.Has("libPlatformCadWindows.so"));
+  EXPECT_TRUE(m.Has("libPlatformUi.so"));
   run.Kill();
 }
 

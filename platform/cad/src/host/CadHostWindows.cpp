@@ -1,80 +1,103 @@
 #include "cad/CadHostWindows.h"
 
-#include <ui/ControlBar.h>
-#include <ui/FrameWnd.h>
+#include <dlfcn.h>
 
-#include <map>
-#include <memory>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
-#include "view/CadDrawingWindow.h"
-#include "cad/AcApDocManager.h"
+#include "cad/CadWindowParts.h"
 #include "host/CadMenuGroups.h"
 
 namespace {
-CFrameWnd* g_frame = nullptr;
-std::map<const AcApDocument*, std::unique_ptr<CWnd>>& views() {
-  static auto* v = new std::map<const AcApDocument*, std::unique_ptr<CWnd>>;
-  return *v;
+std::atomic<CadWindowParts*> g_parts{nullptr};
+bool g_allowed = false;
+bool g_made = false;
+
+// The library is taken from this library's own folder, by its full path: no search path is
+// asked. It stays loaded: its windows and classes live as long as the process.
+CadWindowParts* Open() {
+  static std::mutex lock;
+  static bool failed = false;
+  std::lock_guard g(lock);
+  if (CadWindowParts* p = g_parts.load(std::memory_order_acquire)) return p;
+  if (failed) return nullptr;
+  failed = true;
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&CadHostWindows::parts), &self) || !self.dli_fname) {
+    std::fprintf(stderr, "无法打开窗口库: 找不到宿主库自身\n");
+    return nullptr;
+  }
+  std::string path = self.dli_fname;
+  const size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + CadWindowParts::kLibraryName;
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "无法打开窗口库 %s: %s\n", path.c_str(), dlerror());
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<CadWindowParts* (*)()>(dlsym(library, CadWindowParts::kEntryName));
+  CadWindowParts* p = entry ? entry() : nullptr;
+  if (!p) {
+    std::fprintf(stderr, "窗口库 %s 没有入口 %s\n", path.c_str(), CadWindowParts::kEntryName);
+    return nullptr;
+  }
+  failed = false;
+  g_parts.store(p, std::memory_order_release);
+  return p;
 }
 
-void createView(AcApDocument* doc) {
-  if (!g_frame || !doc || views().count(doc)) return;
-  auto view = std::make_unique<CadDrawingWindow>(doc);
-  RECT client{};
-  g_frame->GetClientRect(&client);
-  if (!view->CreateEx(0, nullptr, doc->docTitle(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, client, g_frame,
-                      0xE900 + (UINT)views().size()))
-    return;
-  views()[doc] = std::move(view);
-  g_frame->RecalcLayout();
-}
-
-void destroyView(std::unique_ptr<CWnd>& view) {
-  if (view && view->GetSafeHwnd()) view->DestroyWindow();
-  view.reset();
-}
+CadWindowParts* Made() { return g_made ? g_parts.load(std::memory_order_acquire) : nullptr; }
 }  // namespace
 
+CadWindowParts* CadHostWindows::parts() {
+  if (CadWindowParts* p = g_parts.load(std::memory_order_acquire)) return p;
+  return Open();
+}
+
+bool CadHostWindows::partsOpened() { return g_parts.load(std::memory_order_acquire) != nullptr; }
+
+void CadHostWindows::allow() { g_allowed = true; }
+
 void CadHostWindows::create() {
-  if (g_frame) return;
-  auto* frame = new CFrameWnd;
-  frame->m_bAutoDelete = false;
-  if (!frame->Create(nullptr, L"cadhost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1024, 768})) {
-    delete frame;
-    return;
-  }
-  // Applications dock their bars along the edges; the drawing view takes what they leave.
-  frame->EnableDocking(CBRS_ALIGN_ANY);
-  g_frame = frame;
-  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
-  for (; !it->done(); it->step()) createView(it->document());
-  delete it;
+  g_allowed = true;
+  if (g_made) return;
+  if (CadWindowParts* p = parts()) g_made = p->createWindows();
 }
 
 void CadHostWindows::destroy() {
+  g_allowed = false;
   // The menu groups' tool bars live in the frame.
   CadMenuGroups::instance().reset();
-  for (auto& [doc, view] : views()) destroyView(view);
-  views().clear();
-  if (!g_frame) return;
-  CFrameWnd* frame = g_frame;
-  g_frame = nullptr;
-  if (frame->GetSafeHwnd()) frame->DestroyWindow();
-  delete frame;
+  if (CadWindowParts* p = Made()) p->destroyWindows();
+  g_made = false;
 }
 
-CFrameWnd* CadHostWindows::frame() { return g_frame; }
+CFrameWnd* CadHostWindows::frame() {
+  if (g_allowed && !g_made) create();
+  return madeFrame();
+}
 
 CWnd* CadHostWindows::viewOf(const AcApDocument* doc) {
-  auto it = views().find(doc);
-  return it == views().end() ? nullptr : it->second.get();
+  if (g_allowed && !g_made) create();
+  return madeViewOf(doc);
 }
 
-void CadHostWindows::documentCreated(AcApDocument* doc) { createView(doc); }
+CFrameWnd* CadHostWindows::madeFrame() {
+  CadWindowParts* p = Made();
+  return p ? p->frame() : nullptr;
+}
+
+CWnd* CadHostWindows::madeViewOf(const AcApDocument* doc) {
+  CadWindowParts* p = Made();
+  return p ? p->viewOf(doc) : nullptr;
+}
+
+void CadHostWindows::documentCreated(AcApDocument* doc) {
+  if (CadWindowParts* p = Made()) p->documentCreated(doc);
+}
 
 void CadHostWindows::documentDestroyed(AcApDocument* doc) {
-  auto it = views().find(doc);
-  if (it == views().end()) return;
-  destroyView(it->second);
-  views().erase(it);
+  if (CadWindowParts* p = Made()) p->documentDestroyed(doc);
 }

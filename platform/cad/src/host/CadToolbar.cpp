@@ -1,8 +1,10 @@
 #include "host/CadToolbar.h"
 
+#include <ui/ControlBar.h>
 #include <ui/FrameWnd.h>
 
 #include "cad/CadHostWindows.h"
+#include "cad/CadWindowParts.h"
 #include "host/CadMenuGroup.h"
 
 namespace {
@@ -21,31 +23,25 @@ UINT DockBarOf(long status) {
 }  // namespace
 
 CadToolbar::CadToolbar(CadMenuGroup* group, std::wstring name) : m_group(group), m_name(std::move(name)) {
-  CFrameWnd* frame = CadHostWindows::frame();
-  auto window = std::make_unique<CadToolbarWindow>();
-  if (frame && window->create(frame, m_name)) {
-    m_window = std::move(window);
-    frame->DockControlBar(m_window.get(), AFX_IDW_DOCKBAR_LEFT);
-    m_window->ShowWindow(SW_SHOW);
-    frame->RecalcLayout();
-  }
+  if (CFrameWnd* frame = CadHostWindows::frame())
+    if (CadWindowParts* parts = CadHostWindows::parts()) m_window = parts->newToolbar(frame, m_name);
 }
 
 CadToolbar::~CadToolbar() { close(); }
 
 void CadToolbar::close() {
-  if (m_window && m_window->GetSafeHwnd()) m_window->DestroyWindow();
+  if (m_window) m_window->destroy();
   m_window.reset();
-  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
 }
 
 void CadToolbar::refresh() {
-  if (!m_window || !m_window->GetSafeHwnd()) return;
-  std::vector<CadToolbarWindow::Button> buttons;
+  if (!m_window || !m_window->exists()) return;
+  std::vector<CadToolbarView::Button> buttons;
   for (const auto& item : m_items)
     buttons.push_back({item->separator(), item->name(), item->help(), item->macro(), item->image()});
   m_window->setButtons(buttons);
-  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
 }
 
 HRESULT CadToolbar::get_Name(wchar_t** name) {
@@ -58,14 +54,14 @@ HRESULT CadToolbar::get_Name(wchar_t** name) {
 HRESULT CadToolbar::get_Visible(short* visible) {
   if (!visible) return E_POINTER;
   if (m_deleted) return E_FAIL;
-  *visible = m_window && m_window->IsWindowVisible() ? -1 : 0;
+  *visible = m_window && m_window->shown() ? -1 : 0;
   return S_OK;
 }
 
 HRESULT CadToolbar::put_Visible(short visible) {
-  if (m_deleted || !m_window || !m_window->GetSafeHwnd()) return E_FAIL;
-  m_window->ShowWindow(visible ? SW_SHOW : SW_HIDE);
-  if (CFrameWnd* frame = CadHostWindows::frame()) frame->RecalcLayout();
+  if (m_deleted || !m_window || !m_window->exists()) return E_FAIL;
+  m_window->show(visible != 0);
+  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
   return S_OK;
 }
 
@@ -111,16 +107,10 @@ HRESULT CadToolbar::AddSeparator(long index, IAcadToolbarItem** item) {
 }
 
 HRESULT CadToolbar::Dock(long dockStatus) {
-  if (m_deleted || !m_window || !m_window->GetSafeHwnd()) return E_FAIL;
+  if (m_deleted || !m_window || !m_window->exists()) return E_FAIL;
   if (dockStatus < acToolbarDockTop || dockStatus > acToolbarFloating) return E_INVALIDARG;
-  CFrameWnd* frame = CadHostWindows::frame();
-  if (!frame) return E_FAIL;
-  const UINT edge = DockBarOf(dockStatus);
-  const bool horz = edge == AFX_IDW_DOCKBAR_TOP || edge == AFX_IDW_DOCKBAR_BOTTOM;
-  m_window->SetBarStyle((m_window->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
-                        (horz ? (edge == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_BOTTOM)
-                              : (edge == AFX_IDW_DOCKBAR_LEFT ? CBRS_LEFT : CBRS_RIGHT)));
-  frame->DockControlBar(m_window.get(), edge);
+  if (!CadHostWindows::madeFrame()) return E_FAIL;
+  m_window->dock(DockBarOf(dockStatus));
   return S_OK;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/CadToolbarItem.h"
-#include "host/CadToolbarWindow.h"
+#include "cad/CadToolbarView.h"
 
 class CadMenuGroup;
 
@@ -33,7 +33,7 @@ class CadToolbar : public IAcadToolbar {
   void refresh();
   // Takes the window out of the frame (the group is unloaded or the bar deleted).
   void close();
-  CadToolbarWindow* window() { return m_window.get(); }
+  CadToolbarView* window() { return m_window.get(); }
 
  private:
   HRESULT insert(long index, std::unique_ptr<CadToolbarItem> item, IAcadToolbarItem** out);
@@ -41,7 +41,7 @@ class CadToolbar : public IAcadToolbar {
   CadMenuGroup* m_group;
   std::wstring m_name;
   std::vector<std::unique_ptr<CadToolbarItem>> m_items;
-  std::unique_ptr<CadToolbarWindow> m_window;
+  std::unique_ptr<CadToolbarView> m_window;
   bool m_deleted = false;
   ULONG m_refs = 1;
 };

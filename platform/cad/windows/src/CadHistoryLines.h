@@ -4,12 +4,13 @@
 // in the fixed-width font), so listings padded with blanks and tabs line up.
 #pragma once
 
+#include "cad/CadApi.h"
 #include <ui/WinUser.h>
 
 #include <string>
 #include <vector>
 
-class CadHistoryLines {
+class KTN_CAD_API CadHistoryLines {
  public:
   CadHistoryLines() : m_lines(1) {}
   // Takes what the transcript gained since the last call; the first line that changed (the lines

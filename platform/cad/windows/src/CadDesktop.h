@@ -11,6 +11,7 @@
 // and the keyboard (acedGrRead), the moves, the left and right buttons and each key are its events.
 #pragma once
 
+#include "cad/CadApi.h"
 #include <ui/WinUser.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "CadHistoryLines.h"
 #include "CadInputRecall.h"
+#include "cad/CadDesktopSession.h"
 
 class AcApDocument;
 class CadCommandBar;
@@ -26,23 +28,24 @@ class CadCommandLine;
 class CadStatusBar;
 class CadTextWindow;
 
-class CadDesktop {
+class KTN_CAD_API CadDesktop : public CadDesktopSession {
  public:
   CadDesktop();
-  ~CadDesktop();
+  ~CadDesktop() override;
   // The height of the command line under the view, in pixels.
   static constexpr int kCommandLineHeight = 92;
 
   // Shows the host's windows on a display (empty: the one DISPLAY names) and adds the command
   // line to the frame; false with a message when the display cannot be opened.
-  bool start(const std::wstring& display, std::wstring& error);
+  bool start(const std::wstring& display, std::wstring& error) override;
   // Takes the windows off the display.
-  void stop();
+  void stop() override;
   // The command line's input: runs the windows until the person gives a line; false when the
   // frame is closed or the display went away (the end of input).
-  bool nextInput(CadCommandLine& line, std::wstring& more);
+  bool nextInput(CadCommandLine& line, std::wstring& more) override;
   // Whether the input ended because the display went away (its server ended).
-  static bool displayLost();
+  static bool lostDisplay();
+  bool displayLost() const override { return lostDisplay(); }
 
   // The text of a point of the view's window (client pixels) as the command line reads it (UCS).
   static std::wstring pointText(HWND view, POINT client);

@@ -135,7 +135,7 @@ void CadDesktop::stop() {
   ktn::ui::StopDisplayPresenter();
 }
 
-bool CadDesktop::displayLost() { return ktn::ui::DisplayLost(); }
+bool CadDesktop::lostDisplay() { return ktn::ui::DisplayLost(); }
 
 void CadDesktop::layout() {
   if (!IsWindow(m_frame)) return;

@@ -8,18 +8,23 @@
 #include <string>
 #include <vector>
 
-class CadToolbarWindow : public CControlBar {
+#include "cad/CadToolbarView.h"
+
+class CFrameWnd;
+
+class CadToolbarWindow : public CControlBar, public CadToolbarView {
  public:
-  struct Button {
-    bool separator = false;
-    std::wstring name, help, macro, image;
-  };
   static constexpr int kButtonSize = 26;
   static constexpr int kSeparatorSize = 8;
 
   // A child of the frame, hidden until shown.
   bool create(CWnd* frame, const std::wstring& title);
-  void setButtons(const std::vector<Button>& buttons);
+  void setButtons(const std::vector<Button>& buttons) override;
+  bool exists() const override { return GetSafeHwnd() != nullptr; }
+  bool shown() const override { return IsWindowVisible() != FALSE; }
+  void show(bool shown) override { ShowWindow(shown ? SW_SHOW : SW_HIDE); }
+  void dock(unsigned dockBar) override;
+  void destroy() override;
   const std::vector<Button>& buttons() const { return m_buttons; }
   // The button under a point of the client area; -1 for none or a separator.
   int hitTest(POINT p) const;
@@ -34,4 +39,5 @@ class CadToolbarWindow : public CControlBar {
  private:
   bool horizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
   std::vector<Button> m_buttons;
+  CFrameWnd* m_frame = nullptr;  // the frame it was made in, which docks it
 };

@@ -1,4 +1,4 @@
-#include "host/CadColorPalette.h"
+#include "CadColorPalette.h"
 
 #include <win/AciPalette.h>
 

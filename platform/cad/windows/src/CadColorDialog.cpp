@@ -1,4 +1,4 @@
-#include "host/CadColorDialog.h"
+#include "CadColorDialog.h"
 
 #include "cad/AcEd.h"
 
@@ -207,25 +207,4 @@ LRESULT CadColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   }
   return CDialog::WindowProc(message, wParam, lParam);
-}
-
-Adesk::Boolean acedSetColorDialog(int& nColor, Adesk::Boolean bAllowMetaColor, int nCurLayerColor) {
-  CadColorDialog dialog(nColor, bAllowMetaColor, nCurLayerColor, CWnd::FromHandle(adsw_acadMainWnd()));
-  if (dialog.DoModal() != IDOK) return false;
-  nColor = dialog.color();
-  return true;
-}
-
-Adesk::Boolean acedSetColorDialogTrueColor(AcCmColor& color, Adesk::Boolean bAllowMetaColor,
-                                           const AcCmColor& curLayerColor, int tabs) {
-  CadColorDialog dialog(color, bAllowMetaColor, curLayerColor.colorIndex(), (tabs & kTrueColorTab) != 0,
-                        CWnd::FromHandle(adsw_acadMainWnd()));
-  if (dialog.DoModal() != IDOK) return false;
-  color = dialog.trueColor();
-  return true;
-}
-
-Adesk::UInt32 acedGetRGB(int color) {
-  if (color < 0 || color > 255) return 0;
-  return ktn::aci::Color(color);
 }

@@ -3,10 +3,11 @@
 // back what was being typed when the first Up was pressed.
 #pragma once
 
+#include "cad/CadApi.h"
 #include <string>
 #include <vector>
 
-class CadInputRecall {
+class KTN_CAD_API CadInputRecall {
  public:
   // A line given to the command line; an empty one, or the same as the newest, is not kept again.
   // The recall starts over from the newest.

@@ -6,7 +6,7 @@
 
 #include "cad/AcCmColor.h"
 
-#include "host/CadColorPalette.h"
+#include "CadColorPalette.h"
 
 class CadColorDialog : public CDialog {
  public:

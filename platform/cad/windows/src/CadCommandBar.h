@@ -3,9 +3,10 @@
 // tool bars too) and gives the drawing view what they leave.
 #pragma once
 
+#include "cad/CadApi.h"
 #include <ui/ControlBar.h>
 
-class CadCommandBar : public CControlBar {
+class KTN_CAD_API CadCommandBar : public CControlBar {
  public:
   // Creates the bar in the frame and docks it at the bottom; false when it cannot be made.
   bool create(CWnd* frame, int height);

@@ -4,9 +4,10 @@
 // text the pane is empty, as the host has no texts of its own there.
 #pragma once
 
+#include "cad/CadApi.h"
 #include <ui/ControlBar.h>
 
-class CadStatusBar : public CControlBar {
+class KTN_CAD_API CadStatusBar : public CControlBar {
  public:
   // The height of the bar, in pixels.
   static constexpr int kHeight = 22;

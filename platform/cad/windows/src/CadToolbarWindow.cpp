@@ -1,6 +1,7 @@
-#include "host/CadToolbarWindow.h"
+#include "CadToolbarWindow.h"
 
 #include <ui/Afxwin.h>
+#include <ui/FrameWnd.h>
 #include <ui/PaintDC.h>
 #include <ui/Resources.h>
 
@@ -8,12 +9,27 @@
 
 bool CadToolbarWindow::create(CWnd* frame, const std::wstring& title) {
   if (!frame || !frame->GetSafeHwnd()) return false;
+  m_frame = dynamic_cast<CFrameWnd*>(frame);
   m_dwStyle = CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT;
   EnableDocking(CBRS_ALIGN_ANY);
   if (!CreateEx(0, nullptr, title.c_str(), WS_CHILD | WS_CLIPSIBLINGS, RECT{0, 0, kButtonSize, kButtonSize}, frame,
                 0xE880))
     return false;
   return true;
+}
+
+void CadToolbarWindow::dock(unsigned dockBar) {
+  CFrameWnd* frame = m_frame;
+  if (!frame || !frame->GetSafeHwnd() || !GetSafeHwnd()) return;
+  const bool horz = dockBar == AFX_IDW_DOCKBAR_TOP || dockBar == AFX_IDW_DOCKBAR_BOTTOM;
+  SetBarStyle((GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
+              (horz ? (dockBar == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_BOTTOM)
+                    : (dockBar == AFX_IDW_DOCKBAR_LEFT ? CBRS_LEFT : CBRS_RIGHT)));
+  frame->DockControlBar(this, dockBar);
+}
+
+void CadToolbarWindow::destroy() {
+  if (GetSafeHwnd()) DestroyWindow();
 }
 
 void CadToolbarWindow::setButtons(const std::vector<Button>& buttons) {

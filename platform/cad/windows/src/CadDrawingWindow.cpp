@@ -1,4 +1,4 @@
-#include "view/CadDrawingWindow.h"
+#include "CadDrawingWindow.h"
 
 #include <ui/PaintDC.h>
 
