@@ -4,6 +4,8 @@
 // program allows them for its run and they are made when first asked for (an application asking
 // for the frame, a menu group loaded); a run that asks for none opens neither the library nor the
 // window system. The document manager reports documents opened and closed so each has its view.
+#include <win/Types.h>
+
 #include "cad/CadApi.h"
 class AcApDocument;
 class CFrameWnd;
@@ -25,6 +27,14 @@ class KTN_CAD_API CadHostWindows {
   // The frame and a document's view when made, else null: for what only updates them.
   static CFrameWnd* madeFrame();
   static CWnd* madeViewOf(const AcApDocument* doc);
+  // Their window handles: frameWindow() and viewWindow() make the windows first when allowed.
+  static HWND frameWindow();
+  static HWND viewWindow(const AcApDocument* doc);
+  static HWND madeViewWindow(const AcApDocument* doc);
+  // The frame, when made, lays out its bars and view again.
+  static void recalcLayout();
+  // The frame's message pane, when made, shows the host's own text again.
+  static void clearMessage();
 
   static void documentCreated(AcApDocument* doc);
   static void documentDestroyed(AcApDocument* doc);

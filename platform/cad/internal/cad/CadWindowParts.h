@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <win/Types.h>
+
 class AcApDocument;
 class AcCmColor;
 class CFrameWnd;
@@ -28,6 +30,13 @@ class CadWindowParts {
   virtual CFrameWnd* frame() = 0;
   // The drawing view of a document; null for none.
   virtual CWnd* viewOf(const AcApDocument* doc) = 0;
+  // The window handles of the frame and of a document's view; null for none.
+  virtual HWND frameHandle() = 0;
+  virtual HWND viewHandle(const AcApDocument* doc) = 0;
+  // The frame lays out its bars and view again (a bar shown, hidden or changed).
+  virtual void recalcLayout() = 0;
+  // The frame's message pane shows the host's own text again.
+  virtual void clearMessage() = 0;
   virtual void documentCreated(AcApDocument* doc) = 0;
   virtual void documentDestroyed(AcApDocument* doc) = 0;
 

@@ -852,14 +852,8 @@ AcEditor* acedEditorPtr() { return CadHost::instance().editor(); }
 
 CFrameWnd* acedGetAcadFrame() { return CadHostWindows::frame(); }
 CWnd* acedGetAcadDwgView() { return CadHostWindows::viewOf(curDoc()); }
-HWND adsw_acadMainWnd() {
-  CFrameWnd* f = acedGetAcadFrame();
-  return f ? f->GetSafeHwnd() : nullptr;
-}
-HWND adsw_acadDocWnd() {
-  CWnd* v = acedGetAcadDwgView();
-  return v ? v->GetSafeHwnd() : nullptr;
-}
+HWND adsw_acadMainWnd() { return CadHostWindows::frameWindow(); }
+HWND adsw_acadDocWnd() { return CadHostWindows::viewWindow(curDoc()); }
 HWND acedGetAcadFrameWnd() { return adsw_acadMainWnd(); }
 
 namespace {

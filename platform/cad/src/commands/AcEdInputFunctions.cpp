@@ -21,5 +21,5 @@ int acedSetStatusBarProgressMeterPos(int pos) { return CadHost::instance().progr
 // in the frame's message pane.
 void acedRestoreStatusBar() {
   CadHost::instance().progressMeter().restore();
-  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->SetMessageText(nullptr);
+  CadHostWindows::clearMessage();
 }

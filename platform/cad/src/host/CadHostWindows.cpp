@@ -94,6 +94,30 @@ CWnd* CadHostWindows::madeViewOf(const AcApDocument* doc) {
   return p ? p->viewOf(doc) : nullptr;
 }
 
+HWND CadHostWindows::frameWindow() {
+  if (g_allowed && !g_made) create();
+  CadWindowParts* p = Made();
+  return p ? p->frameHandle() : nullptr;
+}
+
+HWND CadHostWindows::viewWindow(const AcApDocument* doc) {
+  if (g_allowed && !g_made) create();
+  return madeViewWindow(doc);
+}
+
+HWND CadHostWindows::madeViewWindow(const AcApDocument* doc) {
+  CadWindowParts* p = Made();
+  return p ? p->viewHandle(doc) : nullptr;
+}
+
+void CadHostWindows::recalcLayout() {
+  if (CadWindowParts* p = Made()) p->recalcLayout();
+}
+
+void CadHostWindows::clearMessage() {
+  if (CadWindowParts* p = Made()) p->clearMessage();
+}
+
 void CadHostWindows::documentCreated(AcApDocument* doc) {
   if (CadWindowParts* p = Made()) p->documentCreated(doc);
 }

@@ -32,7 +32,7 @@ CadToolbar::~CadToolbar() { close(); }
 void CadToolbar::close() {
   if (m_window) m_window->destroy();
   m_window.reset();
-  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
+  CadHostWindows::recalcLayout();
 }
 
 void CadToolbar::refresh() {
@@ -41,7 +41,7 @@ void CadToolbar::refresh() {
   for (const auto& item : m_items)
     buttons.push_back({item->separator(), item->name(), item->help(), item->macro(), item->image()});
   m_window->setButtons(buttons);
-  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
+  CadHostWindows::recalcLayout();
 }
 
 HRESULT CadToolbar::get_Name(wchar_t** name) {
@@ -61,7 +61,7 @@ HRESULT CadToolbar::get_Visible(short* visible) {
 HRESULT CadToolbar::put_Visible(short visible) {
   if (m_deleted || !m_window || !m_window->exists()) return E_FAIL;
   m_window->show(visible != 0);
-  if (CFrameWnd* frame = CadHostWindows::madeFrame()) frame->RecalcLayout();
+  CadHostWindows::recalcLayout();
   return S_OK;
 }
 

@@ -7,8 +7,7 @@
 
 void CadViewRepaint::request(const AcApDocument* doc) {
   if (!doc) return;
-  CWnd* view = CadHostWindows::madeViewOf(doc);
-  HWND hwnd = view ? view->GetSafeHwnd() : nullptr;
+  HWND hwnd = CadHostWindows::madeViewWindow(doc);
   if (!hwnd || !IsWindow(hwnd)) return;
   // already waiting to be painted whole: a change more adds nothing
   RECT waiting{}, client{};

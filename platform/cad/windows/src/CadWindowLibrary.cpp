@@ -51,6 +51,21 @@ CWnd* CadWindowLibrary::viewOf(const AcApDocument* doc) {
   return it == m_views.end() ? nullptr : it->second.get();
 }
 
+HWND CadWindowLibrary::frameHandle() { return m_frame ? m_frame->GetSafeHwnd() : nullptr; }
+
+HWND CadWindowLibrary::viewHandle(const AcApDocument* doc) {
+  CWnd* view = viewOf(doc);
+  return view ? view->GetSafeHwnd() : nullptr;
+}
+
+void CadWindowLibrary::recalcLayout() {
+  if (m_frame && m_frame->GetSafeHwnd()) m_frame->RecalcLayout();
+}
+
+void CadWindowLibrary::clearMessage() {
+  if (m_frame && m_frame->GetSafeHwnd()) m_frame->SetMessageText(nullptr);
+}
+
 void CadWindowLibrary::createView(AcApDocument* doc) {
   if (!m_frame || !doc || m_views.count(doc)) return;
   auto view = std::make_unique<CadDrawingWindow>(doc);

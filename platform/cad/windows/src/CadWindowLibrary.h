@@ -14,6 +14,10 @@ class CadWindowLibrary : public CadWindowParts {
   void destroyWindows() override;
   CFrameWnd* frame() override { return m_frame; }
   CWnd* viewOf(const AcApDocument* doc) override;
+  HWND frameHandle() override;
+  HWND viewHandle(const AcApDocument* doc) override;
+  void recalcLayout() override;
+  void clearMessage() override;
   void documentCreated(AcApDocument* doc) override { createView(doc); }
   void documentDestroyed(AcApDocument* doc) override;
   std::unique_ptr<CadToolbarView> newToolbar(CFrameWnd* frame, const std::wstring& title) override;
