@@ -9,11 +9,13 @@
 // The table made from the resources folder by the build.
 const ktn::ui::ModuleResources& DwgkitResourceTable();
 
-void RegisterDwgkitResources() {
-  static const bool registered = [] {
-    ktn::ui::RegisterModuleResources(ktn::ModuleOfAddress(reinterpret_cast<const void*>(&DwgkitResourceTable)),
-                                     &DwgkitResourceTable());
-    return true;
-  }();
-  (void)registered;
-}
+namespace {
+// Registered from the first call until the library goes (its table, made first, goes after it).
+struct Registration {
+  HINSTANCE module = ktn::ModuleOfAddress(reinterpret_cast<const void*>(&DwgkitResourceTable));
+  Registration() { ktn::ui::RegisterModuleResources(module, &DwgkitResourceTable()); }
+  ~Registration() { ktn::ui::UnregisterModuleResources(module); }
+};
+}  // namespace
+
+void RegisterDwgkitResources() { static const Registration registration; }

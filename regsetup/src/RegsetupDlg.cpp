@@ -16,11 +16,12 @@ HINSTANCE CRegsetupDlg::ResourceModule() {
 }
 
 void CRegsetupDlg::RegisterResources() {
-  static const bool registered = [] {
-    ktn::ui::RegisterModuleResources(ResourceModule(), &RegsetupResourceTable());
-    return true;
-  }();
-  (void)registered;
+  // Registered from the first dialog until the program ends (its table, made first, goes after).
+  struct Registration {
+    Registration() { ktn::ui::RegisterModuleResources(ResourceModule(), &RegsetupResourceTable()); }
+    ~Registration() { ktn::ui::UnregisterModuleResources(ResourceModule()); }
+  };
+  static const Registration registration;
 }
 
 CRegsetupDlg::CRegsetupDlg(CHostRegistration& registration, CWnd* parent)

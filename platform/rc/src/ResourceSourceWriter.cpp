@@ -66,8 +66,9 @@ std::string WriteResourceSource(const std::string& functionName, const ResourceS
   }
   s << "}  // namespace\n\n"
     << "const ktn::ui::ModuleResources& " << functionName << "() {\n"
-    << "  // Made once and kept for the life of the process: the window system keeps a pointer to it.\n"
-    << "  static const ktn::ui::ModuleResources* table = new ktn::ui::ModuleResources{\n"
+    << "  // Made once and kept as long as the module is loaded: the module's registration with the window\n"
+    << "  // system, made after it, takes it out of the window system's list before it goes.\n"
+    << "  static const ktn::ui::ModuleResources table{\n"
     << "      {\n";
   for (const ScriptDialog& d : script.dialogs) {
     s << "          {" << d.id << ", " << Hex(d.style) << ", " << Hex(d.exStyle) << ", " << d.x << ", " << d.y << ", "
@@ -84,7 +85,7 @@ std::string WriteResourceSource(const std::string& functionName, const ResourceS
   FileList(s, script, ScriptFileKind::Bitmap, "bitmaps");
   FileList(s, script, ScriptFileKind::Icon, "icons");
   FileList(s, script, ScriptFileKind::Cursor, "cursors");
-  s << "      {}};  // menus\n  return *table;\n}\n";
+  s << "      {}};  // menus\n  return table;\n}\n";
   return s.str();
 }
 

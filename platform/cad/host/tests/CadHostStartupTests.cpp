@@ -243,6 +243,34 @@ TEST(CadHostStartup, ADrawingReadAndWrittenAgainMeasuresNoText) {
   }
 }
 
+// An application that links the window system is the first to bring it into a headless host;
+// unloading the application leaves it there (the host and what it loaded still hold its state),
+// and the host draws with it afterwards.
+TEST(CadHostStartup, TheWindowSystemStaysWhenTheApplicationThatBroughtItIsUnloaded) {
+  CadHostRun host("startup-window-system-stays");
+  // (what the script prints last is a word that is not in the script)
+  host.write("load.scr",
+             "ARX L CadTestWindowSystem.arx\nARX U CadTestWindowSystem.arx\nLINE 0,0 10,0\n\n"
+             "(princ (strcat \"DO\" \"NE\"))\n");
+  const std::string png = host.path("out.png");
+  std::optional<RunningHost> running(std::in_place, host,
+                                     std::vector<std::string>{"-p", CadHostRun::bin() + "/cadtest", "-s",
+                                                              host.path("load.scr"), "--png", png});
+  RunningHost& run = *running;
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.OutputReaches("DONE", 60)) << run.output;
+  EXPECT_NE(run.output.find("窗口颜色 "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("已卸载"), std::string::npos) << run.output;
+  Mapped m = run.Maps();
+  EXPECT_TRUE(m.Has("libPlatformUi.so")) << run.output;
+  EXPECT_FALSE(m.Has("CadTestWindowSystem.arx")) << run.output;
+  running.reset();  // the input ends: the picture is drawn and the host exits
+  std::ifstream picture(png, std::ios::binary);
+  char magic[8] = {};
+  picture.read(magic, sizeof magic);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
 TEST(CadHostStartup, TheDisplayLibraryIsTakenFromTheWindowSystemsFolderOnly) {
   // The window system's libraries copied into a folder without the display
   // library, found first; the build's folder, which has it, next on the path.

@@ -67,13 +67,6 @@ OpenDisplayFunction DisplayEntry(std::string* error) {
     if (error) *error = "cannot find the window system's own library";
     return nullptr;
   }
-  // The display library takes the window system's calls from the process's global scope. A
-  // program that links the window system has it there; one whose host opened it on demand (a
-  // library of its own scope) has it put there first.
-  if (!dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_GLOBAL)) {
-    if (error) *error = std::string("cannot make the window system's calls global: ") + dlerror();
-    return nullptr;
-  }
   std::string path = self.dli_fname;
   size_t slash = path.rfind('/');
   path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + kDisplayLibraryName;
