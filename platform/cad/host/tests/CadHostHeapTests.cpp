@@ -2,10 +2,17 @@
 // the drawing, not a guess made from the file's size.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "CadHostHeap.h"
 #include "CadHostRun.h"
@@ -55,4 +62,67 @@ TEST(CadHostHeap, PeakMemoryOfOpenAndSaveFollowsTheDrawing) {
                                                                  << empty / 1024 << " KB for an empty drawing";
 }
 
+// Whether each page of [from, to) is held (true) or each is not (false).
+bool pagesHeld(uintptr_t from, uintptr_t to, bool held) {
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  from &= ~(page - 1);
+  std::vector<unsigned char> in((to - from + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return false;
+  for (unsigned char c : in)
+    if (((c & 1) != 0) != held) return false;
+  return true;
+}
+
+// In a process of its own (the heap is set once per process): blocks allocated in the small head
+// have all their pages at once, and the pages a run past them do not come.
+void headFollowsAllocations() {
+  CadHostHeap::Prepare();
+  const CadHostHeap::Head head = CadHostHeap::SmallHead();
+  if (head.end <= head.from) {
+    std::fprintf(stderr, "no small head\n");
+    std::exit(1);
+  }
+  struct Case {
+    const char* how;
+    size_t bytes;
+    std::function<void*(size_t)> allocate;
+  };
+  const Case cases[] = {
+      {"malloc", 100 << 10, [](size_t n) { return std::malloc(n); }},
+      {"calloc", 300 << 10, [](size_t n) { return std::calloc(n / 8, 8); }},
+      {"realloc", 600 << 10, [](size_t n) { return std::realloc(std::malloc(4096), n); }},
+      {"new", 200 << 10, [](size_t n) { return static_cast<void*>(new char[n]); }},
+  };
+  constexpr uintptr_t run = CadHostHeap::kRun;
+  for (const Case& c : cases) {
+    const uintptr_t at = (uintptr_t)c.allocate(c.bytes), end = at + c.bytes;
+    if (at < head.from || end > head.end) {
+      std::fprintf(stderr, "%s: block outside the small head\n", c.how);
+      std::exit(1);
+    }
+    if (!pagesHeld(at, end, true)) {
+      std::fprintf(stderr, "%s: the block's pages were not had with it\n", c.how);
+      std::exit(1);
+    }
+    const uintptr_t past = ((end + run - 1) & ~(run - 1)) + run;
+    if (past + (256 << 10) <= head.end && !pagesHeld(past, past + (256 << 10), false)) {
+      std::fprintf(stderr, "%s: pages a run past the block were had\n", c.how);
+      std::exit(1);
+    }
+    if (CadHostHeap::SmallHead().had != std::min(past, head.end)) {
+      std::fprintf(stderr, "%s: the pages had end elsewhere\n", c.how);
+      std::exit(1);
+    }
+  }
+  std::exit(0);
+}
+
 }  // namespace
+
+// A small drawing's heap is held to within a run of what it uses: each block the head's pages
+// reach comes with its pages, whichever allocation function made it, and nothing further.
+TEST(CadHostHeap, TheSmallHeadsPagesComeWithTheBlocksThatReachThem) {
+  if (!CadHostHeap::Settable()) GTEST_SKIP() << "the heap is the sanitizer's allocator's own";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(headFollowsAllocations(), ::testing::ExitedWithCode(0), "");
+}
