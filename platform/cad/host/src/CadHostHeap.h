@@ -28,7 +28,7 @@ class CadHostHeap {
   // Whether Prepare sets the heap at all (not under a sanitizer, and with this C library).
   static bool Settable();
   static constexpr size_t kStep = size_t(256) << 20;
-  static constexpr size_t kSmallHead = size_t(5) << 20;
+  static constexpr size_t kSmallHead = size_t(4) << 20;
   static constexpr size_t kRun = size_t(64) << 10;
 
   // The small head once prepared (empty before, or when there is none): its bounds and how far
