@@ -14,7 +14,7 @@ class CadHostHeap {
   // it rather than from mappings of their own, and its top is given back only past two steps.
   // The first step is grown at once; grown, it is still address space only. Its first kSmallHead
   // bytes (to the next large page's boundary) stay in small pages: a small drawing's heap is then
-  // held to within a run of what it uses, where a large page would hold up to 2 MB it never
+  // held to within two runs of what it uses, where a large page would hold up to 2 MB it never
   // uses. An allocation that reaches past the pages had so far has them, to the end of its run
   // and one run more, in one call rather than a fault each. Past the head, pages are large pages
   // where the system offers them (one fault and one address-cache entry per 2 MB instead of per

@@ -119,7 +119,7 @@ void headFollowsAllocations() {
 
 }  // namespace
 
-// A small drawing's heap is held to within a run of what it uses: each block the head's pages
+// A small drawing's heap is held to within two runs of what it uses: each block the head's pages
 // reach comes with its pages, whichever allocation function made it, and nothing further.
 TEST(CadHostHeap, TheSmallHeadsPagesComeWithTheBlocksThatReachThem) {
   if (!CadHostHeap::Settable()) GTEST_SKIP() << "the heap is the sanitizer's allocator's own";
