@@ -38,8 +38,9 @@ struct Fd {
 
 TEST(DxfFileText, HoldsTheFilesBytesCopiedOrMapped) {
   std::string dir = cadtest::tempDir("dxf-file-text");
-  const size_t kLarge = size_t(2) << 20;
-  for (size_t size : {size_t(1), size_t(4095), size_t(4096), size_t(4097), kLarge - 1, kLarge, kLarge + 4099}) {
+  const size_t kLarge = DxfFileText::kLargePagesFrom;
+  for (size_t size : {size_t(1), size_t(4095), size_t(4096), size_t(4097), size_t(2) << 20, kLarge - 1, kLarge,
+                      kLarge + 4099}) {
     const std::string bytes = patterned(size);
     const std::string path = writeFile(dir, "t" + std::to_string(size), bytes);
     for (bool mapped : {false, true}) {

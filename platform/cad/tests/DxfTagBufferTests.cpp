@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../src/dxf/DxfTagBuffer.h"
 #include "../src/dxf/DxfTags.h"
@@ -73,6 +74,37 @@ TEST(DxfTagBuffer, GivingBackEverythingLeavesTheReserveForTheNextText) {
     for (size_t i = 0; i < n; ++i) w[i] = tagFor(i + 7);
     b.setSize(n);
     for (size_t i : {size_t(0), n / 2, n - 1}) EXPECT_EQ(b[i].offset, (uint32_t)(i + 7));
+  }
+}
+
+// Whether each page of [from, to) is held (true) or each is not (false).
+bool pagesHeld(const void* from, const void* to, bool held) {
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t a = (uintptr_t)from & ~(page - 1), b = (uintptr_t)to;
+  std::vector<unsigned char> in((b - a + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(a), b - a, in.data()) != 0) return false;
+  for (unsigned char c : in)
+    if (((c & 1) != 0) != held) return false;
+  return true;
+}
+
+// Groups pushed into room in small pages have its pages a run ahead of them, no further; again
+// after everything was given back and the reserve serves the next text.
+TEST(DxfTagBuffer, GroupsInSmallPagesHaveTheirPagesARunAhead) {
+  const size_t n = size_t(1) << 17, run = (size_t(64) << 10) / sizeof(DxfTag);
+  DxfTagBuffer b;
+  for (int text = 0; text < 2; ++text) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(b.reserve(n, false));
+    for (size_t pushed : {size_t(1), run, run + 1, 3 * run - 1}) {
+      SCOPED_TRACE(pushed);
+      while (b.size() < pushed) b.push_back(tagFor(b.size()));
+      const size_t had = (pushed + run - 1) / run * run;
+      EXPECT_TRUE(pagesHeld(b.data(), b.data() + had, true));
+      EXPECT_TRUE(pagesHeld(b.data() + had, b.data() + n, false));
+    }
+    EXPECT_EQ(b[3 * run - 2].offset, (uint32_t)(3 * run - 2));
+    b.releaseAll();
   }
 }
 

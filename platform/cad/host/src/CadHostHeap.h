@@ -28,7 +28,10 @@ class CadHostHeap {
   // Whether Prepare sets the heap at all (not under a sanitizer, and with this C library).
   static bool Settable();
   static constexpr size_t kStep = size_t(256) << 20;
-  static constexpr size_t kSmallHead = size_t(4) << 20;
+  // Enough for the objects of a drawing of ten thousand entities or of a few thousand blocks
+  // (about 8 MB for 2,500 blocks): a heap that ends a little way into a large page holds all
+  // 2 MB of it, most of what such a drawing's heap would hold beyond its objects.
+  static constexpr size_t kSmallHead = size_t(8) << 20;
   static constexpr size_t kRun = size_t(64) << 10;
 
   // The small head once prepared (empty before, or when there is none): its bounds and how far

@@ -36,9 +36,9 @@ bool DxfFileText::open(int fd, size_t size, size_t mostCopied) {
   drop();
   if (size == 0) return true;
   if (size > mostCopied) return map(fd, size, true);
-  // A text of a large page or more gets room from a large page's start on, so that it fills
+  // A text of two large pages or more gets room from a large page's start on, so that it fills
   // whole large pages from its first byte; a smaller one takes small pages.
-  const bool large = size >= kLargePage;
+  const bool large = size >= kLargePagesFrom;
   const size_t align = large ? kLargePage : 1;
   const size_t regionBytes = large ? ((size + kLargePage - 1) & ~(kLargePage - 1)) + kLargePage : size;
   // Small pages, all of which the text fills, are had in one call rather than a fault each.

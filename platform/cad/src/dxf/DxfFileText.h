@@ -1,6 +1,6 @@
 #pragma once
-// The text of a drawing file, held while the drawing is read. A file of a large page or more, up
-// to a limit, is read into memory of its own, in large pages where the system offers them: the
+// The text of a drawing file, held while the drawing is read. A file of kLargePagesFrom bytes or
+// more, up to a limit, is read into memory of its own, in large pages where the system offers them: the
 // reader's threads then reach each part of it without a fault per small page, which costs more
 // than the copy (most of all on a virtual machine, where each such fault leaves the guest). A
 // larger file is mapped read-only instead. A smaller one is read into small pages of its own
@@ -24,6 +24,10 @@ class KTN_CAD_API DxfFileText {
   // memory of its own up to mostCopied bytes, mapped when larger. False when they cannot be had;
   // what was held before is dropped either way.
   bool open(int fd, size_t size, size_t mostCopied);
+  // A large page is held whole until the reader is past all of it, up to 2 MB the reader no
+  // longer needs: a text takes large pages (and its groups) only when it fills two or more, so
+  // that a small drawing's text and groups go back in small steps as the reader goes on.
+  static constexpr size_t kLargePagesFrom = size_t(4) << 20;
   std::string_view text() const { return std::string_view(m_text, m_size); }
   // The text is the file mapped: pages of it given back are read from the file again should
   // they be needed. Those of a text read into memory of its own hold zeros then.

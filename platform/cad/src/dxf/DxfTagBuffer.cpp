@@ -49,7 +49,18 @@ bool DxfTagBuffer::reserve(size_t n, bool largePages) {
   m_large = large;
   m_mapped = bytes;
   m_capacity = bytes / sizeof(DxfTag);
+  m_had = m_large ? m_capacity : 0;
   return n <= m_capacity;
+}
+
+void DxfTagBuffer::haveRun() {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  const size_t to = std::min(m_capacity, m_had + kRunBytes / sizeof(DxfTag));
+  // (a kernel without the call leaves the pages to come as they are written)
+  if (to > m_had) madvise(m_data + m_had, (to - m_had) * sizeof(DxfTag), MADV_POPULATE_WRITE);
+  m_had = to;
 }
 
 void DxfTagBuffer::trimRoom() {

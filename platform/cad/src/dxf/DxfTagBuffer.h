@@ -29,9 +29,14 @@ class KTN_CAD_API DxfTagBuffer {
   void clear() {
     m_size = 0;
     m_released = 0;
+    m_had = m_large ? m_capacity : 0;
   }
-  // Within the room reserved.
-  void push_back(const DxfTag& t) { m_data[m_size++] = t; }
+  // Within the room reserved. Room in small pages is had a run of pages ahead as the groups
+  // reach it, in one call rather than a fault per page.
+  void push_back(const DxfTag& t) {
+    if (m_size == m_had) haveRun();
+    m_data[m_size++] = t;
+  }
   // The room reserved, for groups written in place; setSize(n) then takes the first n.
   DxfTag* writable() { return m_data; }
   void setSize(size_t n) { m_size = n; }
@@ -64,9 +69,13 @@ class KTN_CAD_API DxfTagBuffer {
   size_t released() const { return m_released; }
 
  private:
+  static constexpr size_t kRunBytes = size_t(64) << 10;
+  void haveRun();
+
   DxfTag* m_data = nullptr;
   size_t m_size = 0, m_capacity = 0;
   size_t m_mapped = 0;    // bytes
   size_t m_released = 0;  // groups
+  size_t m_had = 0;       // groups whose pages are had (the room's end in large pages)
   bool m_large = false;   // the room lies in large pages
 };

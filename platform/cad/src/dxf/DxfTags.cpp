@@ -153,7 +153,7 @@ void DxfTags::releaseBefore(size_t i) {
   if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
-  // A text of a large page or more, read into memory of its own, lies in large pages up to the
+  // A text of two large pages or more, read into memory of its own, lies in large pages up to the
   // last one it fills whole: given back in whole ones (giving back part of one splits it). Its
   // tail past them, and a smaller text, lie in small pages, given back in small steps.
   const uintptr_t begin = (uintptr_t)m_text.data();

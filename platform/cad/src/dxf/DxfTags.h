@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DxfFileText.h"
 #include "DxfTagBuffer.h"
 #include "cad/CadApi.h"
 
@@ -72,10 +73,10 @@ class KTN_CAD_API DxfTags {
   }
 
  private:
-  // A text of a large page or more, and its groups, lie in large pages where the system offers
+  // A text of two large pages or more, and its groups, lie in large pages where the system offers
   // them; a smaller one's in small pages, given back in small steps as the reader goes on (a
-  // large page would be held whole to the end).
-  static bool largePages(size_t textBytes) { return textBytes >= (size_t(2) << 20); }
+  // large page would be held whole until the reader is past it).
+  static bool largePages(size_t textBytes) { return textBytes >= DxfFileText::kLargePagesFrom; }
 
   std::string_view m_text;
   DxfTagBuffer m_tags;
