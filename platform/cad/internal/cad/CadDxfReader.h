@@ -28,8 +28,8 @@ class KTN_CAD_API CadDxfReader {
   // The largest drawing read, in bytes: the environment setting KTN_DXF_MAX_BYTES, else 2 GiB.
   static unsigned long long maxBytes();
 
-  // A drawing file of a large page (2 MB) up to kMostCopiedBytes is read into memory of its own;
-  // a larger or smaller one is mapped. Either way the pages of it read are given back as the
+  // A drawing file up to kMostCopiedBytes is read into memory of its own (in large pages from
+  // 4 MB on); a larger one is mapped. Either way the pages of it read are given back as the
   // reading goes on (tests take either way by setting the limit).
   static constexpr size_t kMostCopiedBytes = size_t(256) << 20;
   void setMostCopiedBytes(size_t bytes) { m_mostCopied = bytes; }
