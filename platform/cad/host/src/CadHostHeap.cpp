@@ -14,6 +14,8 @@
     !defined(KTN_HOST_HEAP_SANITIZED)
 #define KTN_HOST_HEAP 1
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -53,11 +55,77 @@ __attribute__((noinline)) void HaveHead(uintptr_t at, uintptr_t end, uintptr_t h
   }
 }
 
+// The large part: [g_largeFrom, g_largeEnd), its pages had ahead up to g_largeHad by a thread of
+// its own (where the process may run on two processors or more). A block that ends past
+// g_largeCall (first kAheadFrom into the heap, then some way short of g_largeHad) moves
+// g_largeFront on and calls the thread. Before
+// Prepare, without the thread, and once it has had the whole part, the mark is past every address.
+uintptr_t g_largeFrom = 0, g_largeEnd = 0;
+std::atomic<uintptr_t> g_largeHad{0};
+std::atomic<uintptr_t> g_largeCall{UINTPTR_MAX};
+std::atomic<uintptr_t> g_largeFront{0};
+
+constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+
+// How far ahead of the front the thread has pages: a sixteenth of what the heap spans up to the
+// front, up to CadHostHeap::kAhead, so that what it holds past what it uses stays a small part of
+// it. (It is first called when the heap spans CadHostHeap::kAheadFrom: a sixteenth is a large page.)
+uintptr_t AheadOf(uintptr_t front) { return std::min((front - g_headFrom) / 16, uintptr_t(CadHostHeap::kAhead)); }
+
+// The thread: waits until it is called, then has the large pages from where it left off to the
+// distance ahead of the front, and sets the next mark halfway back from the end of them.
+void* HaveLargeAhead(void*) {
+  uintptr_t had = g_largeFrom, front = g_largeFrom;
+  for (;;) {
+    g_largeFront.wait(front, std::memory_order_acquire);
+    for (;;) {
+      front = g_largeFront.load(std::memory_order_seq_cst);
+      const uintptr_t ahead = AheadOf(front);
+      const uintptr_t to = std::min((front + ahead + kLarge - 1) & ~(kLarge - 1), g_largeEnd);
+      // (the page the front is in, and those before it, the program writes itself)
+      had = std::max(had, std::min((front + kLarge - 1) & ~(kLarge - 1), g_largeEnd));
+      if (to > had) {
+        madvise(reinterpret_cast<void*>(had), to - had, MADV_POPULATE_WRITE);
+        had = to;
+        g_largeHad.store(had, std::memory_order_relaxed);
+      }
+      if (had >= g_largeEnd) {
+        g_largeCall.store(UINTPTR_MAX, std::memory_order_relaxed);
+        return nullptr;
+      }
+      g_largeCall.store(had - ahead / 2, std::memory_order_seq_cst);
+      // (a block that passed the mark meanwhile moved the front: seen here, or by the wait,
+      // which returns at once when the front is no longer the one read)
+      if (g_largeFront.load(std::memory_order_seq_cst) == front) break;
+    }
+  }
+}
+
+__attribute__((noinline)) void CallLargeAhead(uintptr_t end) {
+  uintptr_t front = g_largeFront.load(std::memory_order_relaxed);
+  while (end > front && !g_largeFront.compare_exchange_weak(front, end, std::memory_order_release)) {
+  }
+  if (end > front) g_largeFront.notify_one();
+}
+
 inline void FollowHead(const void* block, size_t bytes) {
   const uintptr_t at = (uintptr_t)block;
-  if (at - g_headFrom >= g_headEnd - g_headFrom) return;  // outside the head, or none
+  if (at - g_headFrom >= g_headEnd - g_headFrom) {  // outside the head, or none
+    if (at + bytes > g_largeCall.load(std::memory_order_relaxed) && at < g_largeEnd) CallLargeAhead(at + bytes);
+    return;
+  }
   const uintptr_t had = g_headHad.load(std::memory_order_relaxed);
   if (at + bytes > had) HaveHead(at, at + bytes, had);
+}
+
+// A process made by fork has no such thread: its blocks call nothing.
+void ForgetLargeAhead() { g_largeCall.store(UINTPTR_MAX, std::memory_order_relaxed); }
+
+// Whether the process may run on two processors or more.
+bool TwoProcessorsOrMore() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
 }
 }  // namespace
 
@@ -101,7 +169,6 @@ void CadHostHeap::Prepare(size_t step) {
   for (void* p : blocks) std::free(p);
   if (after <= before) return;
   // Past the small head, the grown step's pages come as large pages when first written.
-  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
   const uintptr_t from = ((uintptr_t)before + kSmallHead + kLarge - 1) & ~(kLarge - 1);
   const uintptr_t to = (uintptr_t)after & ~(kLarge - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
@@ -111,8 +178,36 @@ void CadHostHeap::Prepare(size_t step) {
   g_headFrom = (uintptr_t)after - mallinfo2().arena;
   g_headHad.store(g_headFrom & ~(page - 1), std::memory_order_relaxed);
   g_headEnd = std::min(from, (uintptr_t)after);
+  // With a processor to spare, the large part's pages are had ahead of the blocks, by a thread
+  // first called by the first block that reaches kAheadFrom into the heap.
+  if (to > from && TwoProcessorsOrMore()) {
+    g_largeFrom = from;
+    g_largeEnd = to;
+    g_largeHad.store(from, std::memory_order_relaxed);
+    g_largeFront.store(from, std::memory_order_relaxed);
+    pthread_attr_t attr;
+    pthread_t thread;
+    if (pthread_attr_init(&attr) == 0) {
+      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+      pthread_attr_setstacksize(&attr, size_t(64) << 10);
+      if (pthread_create(&thread, &attr, HaveLargeAhead, nullptr) == 0) {
+        pthread_setname_np(thread, "heap ahead");
+        pthread_atfork(nullptr, nullptr, ForgetLargeAhead);
+        g_largeCall.store(std::max(from, g_headFrom + kAheadFrom), std::memory_order_release);
+      }
+      pthread_attr_destroy(&attr);
+    }
+  }
 #else
   (void)step;
+#endif
+}
+
+CadHostHeap::Head CadHostHeap::LargeAhead() {
+#ifdef KTN_HOST_HEAP
+  return {g_largeFrom, g_largeEnd, g_largeHad.load(std::memory_order_relaxed)};
+#else
+  return {};
 #endif
 }
 

@@ -18,7 +18,11 @@ class CadHostHeap {
   // uses. An allocation that reaches past the pages had so far has them, to the end of its run
   // and one run more, in one call rather than a fault each. Past the head, pages are large pages
   // where the system offers them (one fault and one address-cache entry per 2 MB instead of per
-  // 4 KB), as a large drawing fills them. Does nothing under a sanitizer (whose allocator is its
+  // 4 KB), as a large drawing fills them. Where the process may run on two processors or more,
+  // a thread of the heap's own has them ahead of the highest block allocated once the heap spans
+  // kAheadFrom, by a sixteenth of what it spans up to kAhead: the program goes on while fresh
+  // pages are cleared, where it would wait for each, and holds past what it uses no more than a
+  // small part of it. The thread holds nothing until it is first called. Does nothing under a sanitizer (whose allocator is its
   // own) or a C library without these settings. Call once, first thing in main.
   static void Prepare(size_t step = kStep);
   // Whether what the process allocated must all be freed before it ends: under a leak checker.
@@ -33,6 +37,8 @@ class CadHostHeap {
   // 2 MB of it, most of what such a drawing's heap would hold beyond its objects.
   static constexpr size_t kSmallHead = size_t(8) << 20;
   static constexpr size_t kRun = size_t(64) << 10;
+  static constexpr size_t kAhead = size_t(4) << 20;
+  static constexpr size_t kAheadFrom = size_t(32) << 20;
 
   // The small head once prepared (empty before, or when there is none): its bounds and how far
   // its pages have been had.
@@ -40,4 +46,7 @@ class CadHostHeap {
     uintptr_t from = 0, end = 0, had = 0;
   };
   static Head SmallHead();
+  // The large part whose pages the heap's thread has ahead (empty when there is no such thread):
+  // its bounds and how far its pages have been had.
+  static Head LargeAhead();
 };

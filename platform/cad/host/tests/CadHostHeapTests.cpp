@@ -2,16 +2,19 @@
 // the drawing, not a guess made from the file's size.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CadHostHeap.h"
@@ -95,6 +98,8 @@ void headFollowsAllocations() {
   };
   constexpr uintptr_t run = CadHostHeap::kRun;
   for (const Case& c : cases) {
+    // (the pages may have been had further already, for a block the host's libraries made)
+    const uintptr_t hadBefore = CadHostHeap::SmallHead().had;
     const uintptr_t at = (uintptr_t)c.allocate(c.bytes), end = at + c.bytes;
     if (at < head.from || end > head.end) {
       std::fprintf(stderr, "%s: block outside the small head\n", c.how);
@@ -104,7 +109,7 @@ void headFollowsAllocations() {
       std::fprintf(stderr, "%s: the block's pages were not had with it\n", c.how);
       std::exit(1);
     }
-    const uintptr_t past = ((end + run - 1) & ~(run - 1)) + run;
+    const uintptr_t past = end > hadBefore ? ((end + run - 1) & ~(run - 1)) + run : hadBefore;
     if (past + (256 << 10) <= head.end && !pagesHeld(past, past + (256 << 10), false)) {
       std::fprintf(stderr, "%s: pages a run past the block were had\n", c.how);
       std::exit(1);
@@ -117,7 +122,83 @@ void headFollowsAllocations() {
   std::exit(0);
 }
 
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::exit(1);
+}
+
+// Blocks of 1 MB allocated (and kept) until one ends at or past `at`: where it ends.
+uintptr_t allocateTo(uintptr_t at) {
+  for (int i = 0; i < 256; ++i) {
+    const uintptr_t from = (uintptr_t)std::malloc(size_t(1) << 20);
+    if (from + (size_t(1) << 20) >= at) return from + (size_t(1) << 20);
+  }
+  fail("the blocks never reached so far");
+}
+
+// In a process of its own, on two processors or more: nothing is had ahead until the heap spans
+// kAheadFrom; then the large pages are had ahead of the highest block, at least half a large
+// page (half the distance ahead, where the thread is called again) and at most kAhead past it,
+// and no further.
+void largePagesAheadOfTheBlocks() {
+  CadHostHeap::Prepare();
+  const CadHostHeap::Head large = CadHostHeap::LargeAhead();
+  if (large.end <= large.from) fail("no thread has the large part's pages ahead");
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  const uintptr_t spans = CadHostHeap::SmallHead().from + CadHostHeap::kAheadFrom;
+  // Short of it, the pages past the blocks come only as they are written.
+  const uintptr_t before = allocateTo(spans - 3 * kLarge);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const uintptr_t next = (before + kLarge - 1) & ~(kLarge - 1);
+  if (CadHostHeap::LargeAhead().had != large.from || !pagesHeld(next, next + kLarge, false))
+    fail("pages were had ahead before the heap spanned enough");
+  const uintptr_t end = allocateTo(spans + kLarge);
+  uintptr_t had = 0;
+  for (int i = 0; i < 2000 && (had = CadHostHeap::LargeAhead().had) < end + kLarge / 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (had < end + kLarge / 2) fail("the pages ahead of the block never came");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  had = CadHostHeap::LargeAhead().had;
+  if (had > ((end + CadHostHeap::kAhead + kLarge - 1) & ~(kLarge - 1))) fail("pages were had further ahead than asked");
+  if (!pagesHeld(end, had, true)) fail("the pages said to be had ahead are not held");
+  if (had + kLarge <= large.end && !pagesHeld(had, had + kLarge, false)) fail("pages past those had ahead are held");
+  std::exit(0);
+}
+
+// In a process of its own, on one processor: no thread, and a block past the head has its own
+// pages as it writes them, none ahead.
+void noPagesAheadOnOneProcessor() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) fail("cannot keep to one processor");
+  CadHostHeap::Prepare();
+  if (CadHostHeap::LargeAhead().end != 0) fail("a thread has pages ahead on one processor");
+  const CadHostHeap::Head head = CadHostHeap::SmallHead();
+  const uintptr_t end = allocateTo(head.from + CadHostHeap::kAheadFrom + (size_t(3) << 20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  const uintptr_t next = (end + kLarge - 1) & ~(kLarge - 1);
+  if (!pagesHeld(next, next + kLarge, false)) fail("pages past the block are held");
+  std::exit(0);
+}
+
 }  // namespace
+
+// A large drawing's heap goes on while a thread of its own clears the fresh pages it is about to
+// use, and holds no more than a few large pages past what it uses; with one processor, nothing
+// runs beside the program.
+TEST(CadHostHeap, LargePagesAreHadAheadOfTheBlocksWithAProcessorToSpare) {
+  if (!CadHostHeap::Settable()) GTEST_SKIP() << "the heap is the sanitizer's allocator's own";
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (CPU_COUNT(&set) >= 2) {
+    EXPECT_EXIT(largePagesAheadOfTheBlocks(), ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EXIT(noPagesAheadOnOneProcessor(), ::testing::ExitedWithCode(0), "");
+}
 
 // A small drawing's heap is held to within two runs of what it uses: each block the head's pages
 // reach comes with its pages, whichever allocation function made it, and nothing further.
