@@ -79,9 +79,24 @@ TEST(DxfFileText, EmptyShortenedAndUnreadableFiles) {
     EXPECT_EQ(text.text(), "0\nEOF\n");
   }
   {
+    // A large text is read in two halves at once where it may be: a file cut short before, at or
+    // past the half of the size it was found to have holds what it holds all the same.
+    const size_t kLarge = DxfFileText::kLargePagesFrom;
+    for (size_t held : {kLarge - 100, 2 * kLarge, 2 * kLarge + 5000}) {
+      SCOPED_TRACE(held);
+      const std::string bytes = patterned(held);
+      Fd f(writeFile(dir, "large-short", bytes));
+      DxfFileText text;
+      ASSERT_TRUE(text.open(f.fd, 4 * kLarge, 8 * kLarge));
+      EXPECT_FALSE(text.mapped());
+      EXPECT_TRUE(text.text() == bytes);
+    }
+  }
+  {
     DxfFileText text;
     EXPECT_FALSE(text.open(-1, 100, 1 << 20));
     EXPECT_FALSE(text.open(-1, 100, 0));
+    EXPECT_FALSE(text.open(-1, 4 * DxfFileText::kLargePagesFrom, 8 * DxfFileText::kLargePagesFrom));
     EXPECT_TRUE(text.text().empty());
   }
 }
