@@ -2,11 +2,14 @@
 // ends too, and giving back the groups read past leaves the later ones as they were.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../src/dxf/DxfTagBuffer.h"
@@ -106,6 +109,63 @@ TEST(DxfTagBuffer, GroupsInSmallPagesHaveTheirPagesARunAhead) {
     EXPECT_EQ(b[3 * run - 2].offset, (uint32_t)(3 * run - 2));
     b.releaseAll();
   }
+}
+
+// Groups pushed into large room while an Ahead lives have the pages past them had by its thread,
+// where another processor may run: up to the two large pages past the one the groups told of end
+// in, and no further; what was had past the groups goes with the room's trim. Small room, or one
+// processor, has no thread.
+TEST(DxfTagBuffer, LargeRoomHasItsPagesAheadOfTheGroupsWhileAnAheadLives) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  const size_t n = (DxfTagBuffer::kAheadFrom + 4 * kLarge) / sizeof(DxfTag);
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  {
+    DxfTagBuffer small;
+    ASSERT_TRUE(small.reserve((DxfTagBuffer::kAheadFrom - kLarge) / sizeof(DxfTag)));
+    DxfTagBuffer::Ahead ahead(small);
+    EXPECT_FALSE(ahead.running());
+  }
+  {
+    // (the processors counted are this thread's)
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    DxfTagBuffer b;
+    ASSERT_TRUE(b.reserve(n));
+    DxfTagBuffer::Ahead ahead(b);
+    EXPECT_FALSE(ahead.running());
+    ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+  }
+  if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one processor: no thread";
+  DxfTagBuffer b;
+  ASSERT_TRUE(b.reserve(n));
+  const char* base = reinterpret_cast<const char*>(b.data());
+  {
+    DxfTagBuffer::Ahead ahead(b);
+    ASSERT_TRUE(ahead.running());
+    // Told each kAheadStep bytes of groups: pushed to just past a step, the thread was told of
+    // the groups up to it, and has the pages for them (waking, the second time, from its wait).
+    for (size_t steps : {size_t(1), size_t(5)}) {
+      SCOPED_TRACE(steps);
+      const size_t told = steps * DxfTagBuffer::kAheadStep;
+      while (b.size() < told / sizeof(DxfTag) + 1) b.push_back(tagFor(b.size()));
+      const size_t want = ((told + kLarge - 1) & ~(kLarge - 1)) + 2 * kLarge;
+      for (int i = 0; i < 2000 && b.aheadHad() < want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(b.aheadHad(), want);
+      EXPECT_TRUE(pagesHeld(base + told, base + want, true));
+      EXPECT_TRUE(pagesHeld(base + want, base + want + kLarge, false));
+    }
+  }
+  // The thread is gone: the groups go on past the pages it had, each as written.
+  while (b.size() < n) b.push_back(tagFor(b.size()));
+  for (size_t i : {size_t(0), n / 2, n - 1}) EXPECT_EQ(b[i].offset, (uint32_t)i);
+  b.shrink(n / 8);
+  b.trimRoom();
+  const size_t end = ((n / 8) * sizeof(DxfTag) + 4095) & ~size_t(4095);
+  EXPECT_TRUE(pagesHeld(base + end, base + n * sizeof(DxfTag), false));
 }
 
 // Read whole, a text of the reader's own goes back with its groups: its pages read as zeros, and

@@ -1,10 +1,18 @@
 #include "DxfTagBuffer.h"
 
 #include <sys/mman.h>
+#include <win/Process.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 size_t pageSize() {
@@ -12,6 +20,64 @@ size_t pageSize() {
   return page;
 }
 }  // namespace
+
+// The thread that has the room's pages ahead of the groups written: told the bytes written so
+// far, it has the two large pages past the one they end in.
+struct DxfTagBuffer::AheadThread {
+  std::atomic<size_t> written{0};  // bytes of groups, as last told
+  std::atomic<size_t> had{0};      // bytes of room had
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  void run(char* base, size_t mapped) {
+    constexpr size_t kLarge = size_t(2) << 20;
+    size_t had = 0, seen = 0;
+    while (!stop.load(std::memory_order_acquire)) {
+      seen = written.load(std::memory_order_acquire);
+      // (the page the groups end in, and those before it, the reader writes itself)
+      had = std::max(had, std::min((seen + kLarge - 1) & ~(kLarge - 1), mapped));
+      const size_t to = std::min(((seen + kLarge - 1) & ~(kLarge - 1)) + 2 * kLarge, mapped);
+      if (to > had) madvise(base + had, to - had, MADV_POPULATE_WRITE);
+      had = std::max(had, to);
+      this->had.store(had, std::memory_order_release);
+      if (had >= mapped) return;
+      written.wait(seen, std::memory_order_acquire);
+    }
+  }
+};
+
+DxfTagBuffer::Ahead::Ahead(DxfTagBuffer& buffer) : m_buffer(buffer) {
+  if (buffer.m_ahead || !buffer.m_large || buffer.m_mapped < kAheadFrom || ktn::process::AllowedProcessors() < 2)
+    return;
+  auto ahead = std::make_unique<AheadThread>();
+  ahead->written.store(buffer.m_size * sizeof(DxfTag), std::memory_order_relaxed);
+  try {
+    AheadThread* a = ahead.get();
+    char* base = reinterpret_cast<char*>(buffer.m_data);
+    const size_t mapped = buffer.m_mapped;
+    ahead->thread = std::thread([a, base, mapped] { a->run(base, mapped); });
+  } catch (const std::system_error&) {
+    return;  // no thread: the pages come as the groups are written
+  }
+  buffer.m_ahead = std::move(ahead);
+  // The next group written tells the thread where the groups are.
+  buffer.m_had = buffer.m_size;
+}
+
+DxfTagBuffer::Ahead::~Ahead() {
+  if (!m_buffer.m_ahead) return;
+  AheadThread& a = *m_buffer.m_ahead;
+  a.stop.store(true, std::memory_order_release);
+  a.written.fetch_add(1, std::memory_order_release);
+  a.written.notify_one();
+  a.thread.join();
+  m_buffer.m_ahead.reset();
+  m_buffer.m_had = m_buffer.m_capacity;
+}
+
+size_t DxfTagBuffer::aheadHad() const { return m_ahead ? m_ahead->had.load(std::memory_order_acquire) : 0; }
+
+DxfTagBuffer::DxfTagBuffer() = default;
 
 DxfTagBuffer::~DxfTagBuffer() {
   if (m_data) munmap(m_data, m_mapped);
@@ -54,9 +120,12 @@ bool DxfTagBuffer::reserve(size_t n, bool largePages) {
 }
 
 void DxfTagBuffer::haveRun() {
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;
-#endif
+  if (m_ahead) {
+    m_ahead->written.store(m_size * sizeof(DxfTag), std::memory_order_release);
+    m_ahead->written.notify_one();
+    m_had = std::min(m_capacity, m_size + kAheadStep / sizeof(DxfTag));
+    return;
+  }
   const size_t to = std::min(m_capacity, m_had + kRunBytes / sizeof(DxfTag));
   // (a kernel without the call leaves the pages to come as they are written)
   if (to > m_had) madvise(m_data + m_had, (to - m_had) * sizeof(DxfTag), MADV_POPULATE_WRITE);

@@ -4,6 +4,7 @@
 // back while the database grows (a large drawing's groups are never all held at once).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "cad/CadApi.h"
 
@@ -17,7 +18,7 @@ struct DxfTag {
 
 class KTN_CAD_API DxfTagBuffer {
  public:
-  DxfTagBuffer() = default;
+  DxfTagBuffer();
   ~DxfTagBuffer();
   DxfTagBuffer(const DxfTagBuffer&) = delete;
   DxfTagBuffer& operator=(const DxfTagBuffer&) = delete;
@@ -68,9 +69,35 @@ class KTN_CAD_API DxfTagBuffer {
   // Groups given back so far.
   size_t released() const { return m_released; }
 
+  // While one lives, groups written one by one into room in large pages of kAheadFrom bytes or
+  // more (a text of about 9 MB) have their pages cleared ahead of them by a thread of the
+  // buffer's own, where another processor may run: the reader goes on where it would wait on
+  // each fresh page. The thread has the two large pages past the one the last group it was told
+  // of ends in, told each kAheadStep bytes of groups; it is gone when the Ahead is (what it had
+  // past the groups goes with trimRoom). The room stays as it is while one lives.
+  class KTN_CAD_API Ahead {
+   public:
+    explicit Ahead(DxfTagBuffer& buffer);
+    ~Ahead();
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+    // Whether a thread has the pages ahead.
+    bool running() const { return m_buffer.m_ahead != nullptr; }
+
+   private:
+    DxfTagBuffer& m_buffer;
+  };
+  static constexpr size_t kAheadFrom = size_t(24) << 20;
+  static constexpr size_t kAheadStep = size_t(1) << 20;
+  // Where the pages of the room have been had up to, as a count of bytes from its start (for
+  // the tests: the thread's work, or 0 when none runs).
+  size_t aheadHad() const;
+
  private:
   static constexpr size_t kRunBytes = size_t(64) << 10;
   void haveRun();
+  struct AheadThread;
+  std::unique_ptr<AheadThread> m_ahead;
 
   DxfTag* m_data = nullptr;
   size_t m_size = 0, m_capacity = 0;

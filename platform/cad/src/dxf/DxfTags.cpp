@@ -5,6 +5,7 @@
 #include <win/CodePage.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "DxfChunkedCut.h"
 #include "DxfCode.h"
@@ -246,6 +247,9 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   // The largest handle before the last record: what stands when that record is left out.
   uint64_t maxBeforeLastRecord = 0;
   bool eof = false;
+  // (a large text's groups have their pages had ahead of them while they are cut)
+  std::optional<DxfTagBuffer::Ahead> ahead;
+  ahead.emplace(m_tags);
   while (p < end && !failed) {
     const char* codeEnd = lineEnds.next(p);
     if (!codeEnd || codeEnd + 1 >= end) {
@@ -312,6 +316,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     m_tags.push_back(
         {(int16_t)code, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
   }
+  ahead.reset();
   if (failed) return false;
   if (!eof) {
     // Cut short: the record at the end may lack groups.
