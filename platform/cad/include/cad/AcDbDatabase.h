@@ -23,6 +23,7 @@
 // outside any object.
 struct AcDbStub;
 class CadHandleMap;
+class CadStubStore;
 class CadUndoLog;
 class CadChangeLog;
 class AcDbDatabaseReactor;
@@ -232,7 +233,7 @@ class KTN_CAD_API AcDbDatabase {
   // Brings the typed copies of the header up to date after the variable of that (upper-case)
   // name was set, put back or dropped.
   void headerChanged(const std::wstring& name);
-  std::unique_ptr<std::deque<AcDbStub>> m_stubs;
+  std::unique_ptr<CadStubStore> m_stubs;
   std::unique_ptr<CadHandleMap> m_byHandle;
   AcDbHandle m_nextHandle{1};
   unsigned m_lastAdded = 0;  // the `added` number of the newest object

@@ -29,8 +29,10 @@ struct KTN_CAD_API AcDbStub {
   void touch();
 };
 
+#include "cad/CadStubStore.h"
+
 // The slots of a database in the order they were made.
 template <class F>
 void AcDbDatabase::forEachSlot(F f) const {
-  for (const auto& s : *m_stubs) f(const_cast<AcDbStub*>(&s));
+  m_stubs->forEach([&](const AcDbStub* s) { f(const_cast<AcDbStub*>(s)); });
 }

@@ -57,7 +57,7 @@ AcDbObjectId addTable(AcDbDatabase* db, AcDbObjectId nod) {
 }  // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool)
-    : m_stubs(std::make_unique<std::deque<AcDbStub>>()),
+    : m_stubs(std::make_unique<CadStubStore>()),
       m_byHandle(std::make_unique<CadHandleMap>()),
       m_header(std::make_unique<std::map<std::wstring, CadRbChain, std::less<>>>()),
       m_kept(std::make_unique<CadKeptDrawingGroups>()),
@@ -76,17 +76,21 @@ AcDbDatabase::~AcDbDatabase() {
   for (AcDbDatabaseReactor* r : reactors) r->goodbye(this);
   abandon();
   m_undo->clear();
-  for (auto& s : *m_stubs) {
-    delete s.object;
-    s.object = nullptr;
-  }
+  m_stubs->forEach([](const AcDbStub* c) {
+    AcDbStub* s = const_cast<AcDbStub*>(c);
+    delete s->object;
+    s->object = nullptr;
+  });
 }
 
 const std::map<std::wstring, CadRbChain, std::less<>>& AcDbDatabase::headerVars() const { return *m_header; }
 
 size_t AcDbDatabase::numSlots() const { return m_stubs->size(); }
 
-void AcDbDatabase::reserveObjects(size_t n, uint64_t largestHandle) { m_byHandle->reserve(n, largestHandle); }
+void AcDbDatabase::reserveObjects(size_t n, uint64_t largestHandle) {
+  m_byHandle->reserve(n, largestHandle);
+  m_stubs->reserve(n);
+}
 
 void AcDbDatabase::abandon() {
   acdbHostApplicationServices()->databaseEnding(this);
@@ -98,7 +102,7 @@ void AcDbDatabase::clearAll() {
   AcGsManager::databaseEnding(this);
   cadhighlights::databaseEnding(this);
   m_undo->clear();
-  for (auto& s : *m_stubs) delete s.object;
+  m_stubs->forEach([](const AcDbStub* s) { delete s->object; });
   m_stubs->clear();
   // The slots noted are gone: nothing from before can be brought up to date.
   m_changes->restart();
@@ -208,8 +212,7 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltName, const ACHA
 }
 
 AcDbStub* AcDbDatabase::newStub(AcDbHandle h) {
-  m_stubs->emplace_back();
-  AcDbStub* s = &m_stubs->back();
+  AcDbStub* s = &m_stubs->emplace_back();
   s->db = this;
   s->handle = h;
   m_byHandle->insert(s);

@@ -1,0 +1,48 @@
+// The slots of a database in runs: made in order, never moved as more come, the slots reserved
+// for a drawing lying together, and a database whose slots are all dropped starts afresh.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cad/AcDbStub.h"
+#include "cad/CadStubStore.h"
+
+TEST(StubStore, SlotsStayWhereTheyWereMadeAndReservedOnesLieTogether) {
+  CadStubStore store;
+  std::vector<AcDbStub*> made;
+  // Through several growing runs, then a reserve past what the current run has room for.
+  for (unsigned i = 0; i < 1000; ++i) {
+    AcDbStub& s = store.emplace_back();
+    EXPECT_EQ(s.object, nullptr);
+    EXPECT_EQ(s.version, 0u);
+    s.added = i + 1;
+    made.push_back(&s);
+  }
+  const size_t reserved = 20000;
+  store.reserve(reserved);
+  for (size_t i = 0; i < reserved; ++i) {
+    AcDbStub& s = store.emplace_back();
+    s.added = static_cast<unsigned>(made.size() + 1);
+    made.push_back(&s);
+  }
+  // More than reserved: a run of its own again.
+  for (int i = 0; i < 10; ++i) made.push_back(&store.emplace_back());
+  ASSERT_EQ(store.size(), made.size());
+  for (size_t i = 0; i < reserved; ++i) ASSERT_EQ(made[1000 + i], made[1000] + i) << i;
+  // In the order made, each where it was made, and still as it was written.
+  size_t k = 0;
+  store.forEach([&](const AcDbStub* s) {
+    ASSERT_LT(k, made.size());
+    EXPECT_EQ(s, made[k]);
+    if (k < 1000 + reserved) EXPECT_EQ(s->added, k + 1);
+    ++k;
+  });
+  EXPECT_EQ(k, made.size());
+
+  store.clear();
+  EXPECT_EQ(store.size(), 0u);
+  store.forEach([&](const AcDbStub*) { ADD_FAILURE() << "a slot left after clear"; });
+  AcDbStub& again = store.emplace_back();
+  EXPECT_EQ(again.added, 0u);
+  EXPECT_EQ(store.size(), 1u);
+}
