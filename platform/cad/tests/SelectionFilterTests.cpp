@@ -2,6 +2,7 @@
 #include "CadHostFixture.h"
 #include "cad/AcDbEntities.h"
 #include "cad/CadSelection.h"
+#include "../src/selection/CadAreaSelectionMemo.h"
 #include "cad/AcDbStub.h"
 
 using namespace cadtest;
@@ -150,6 +151,48 @@ TEST_F(CadHostTest, FilterSeesALayerRenamedBetweenSelections) {
   EXPECT_EQ(selectAll(filter), 1);
   EXPECT_TRUE(CadSelection::matches(AcDbEntity::cast(line.stub()->object), filter));
   acutRelRb(filter);
+}
+
+// The filter's answers for the pairs of type and layer met last are given again without walking
+// it, for a few pairs only: with more pairs than that taking turns, every entity is still chosen
+// as the filter passes it one by one, by ALL and by windows answered from the kinds kept with the
+// entities' boxes (the memo of a window asked again off, so that each is made afresh).
+TEST_F(CadHostTest, TypeAndLayerFiltersOverMorePairsThanRememberedChooseWhatEachEntityPasses) {
+  std::vector<AcDbObjectId> layers;
+  for (int i = 0; i < 12; ++i) layers.push_back(addLayer(*db, (L"层" + std::to_wstring(i)).c_str()));
+  std::vector<AcDbObjectId> ids;
+  // Pairs taking turns: each comes back after 23 others, layer by layer and type by type.
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 24; ++i) {
+      const double y = 2.0 * static_cast<double>(ids.size());
+      AcDbEntity* e = i % 2 ? static_cast<AcDbEntity*>(new AcDbCircle(AcGePoint3d(5, y, 0), AcGeVector3d::kZAxis, 1))
+                            : new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(10, y, 0));
+      ids.push_back(addWithXData(*db, e, layers[static_cast<size_t>((i / 2 + round * 5) % 12)], nullptr));
+    }
+  script(L"ZOOM E\n");
+  CadAreaSelectionMemo::setEnabled(false);
+  const struct {
+    const char* what;
+    resbuf* filter;
+  } cases[] = {
+      {"circles on even layers", acutBuildList(RTDXF0, L"CIRCLE", 8, L"层0,层2,层4,层6,层8,层10", 0)},
+      {"lines or the last layers", acutBuildList(-4, L"<OR", RTDXF0, L"LINE", 8, L"层1?", -4, L"OR>", 0)},
+      {"not lines on the first layers", acutBuildList(-4, L"<NOT", RTDXF0, L"LINE", 8, L"层[0-5]", -4, L"NOT>", 0)},
+  };
+  for (const auto& c : cases) {
+    std::vector<AcDbObjectId> want;
+    for (const AcDbObjectId& id : ids)
+      if (CadSelection::matches(AcDbEntity::cast(id.stub()->object), c.filter)) want.push_back(id);
+    ASSERT_FALSE(want.empty()) << c.what;
+    EXPECT_EQ(CadSelection::all(c.filter, false), want) << c.what;
+    // The first window measures the boxes and keeps the kinds; the second is answered from them.
+    for (int pass = 0; pass < 2; ++pass)
+      EXPECT_EQ(CadSelection::window(AcGePoint3d(-5, -5, 0), AcGePoint3d(20, 2.0 * ids.size() + 5, 0), false, c.filter),
+                want)
+          << c.what << ", window " << pass;
+    acutRelRb(c.filter);
+  }
+  CadAreaSelectionMemo::setEnabled(true);
 }
 
 // A filter of types and layers alone is answered once per run of one type on one layer: the

@@ -61,6 +61,35 @@ void forEachEntity(bool allSpaces, F&& f, const CadEntityBoxes* boxes = nullptr)
   }
 }
 
+// The answers last given for a few keys (what a filter of types and layers says of a type on a
+// layer, whether a layer is shown), asked again only for a key not among them: entities come in
+// runs of one type on one layer, and what a take-off adds (labels, copies on layers of their own)
+// falls between the runs of what it counted.
+template <class Key, size_t N = 8>
+class RecentAnswers {
+ public:
+  template <class Ask>
+  bool get(const Key& key, Ask&& ask) {
+    if (m_last < m_used && m_keys[m_last] == key) return m_answers[m_last];
+    for (size_t i = 0; i < m_used; ++i)
+      if (m_keys[i] == key) {
+        m_last = i;
+        return m_answers[i];
+      }
+    const bool answer = ask();
+    m_last = m_used < N ? m_used++ : m_next++ % N;
+    m_keys[m_last] = key;
+    m_answers[m_last] = answer;
+    return answer;
+  }
+
+ private:
+  Key m_keys[N]{};
+  bool m_answers[N]{};
+  size_t m_used = 0, m_next = 0, m_last = 0;
+};
+using TypeOnLayer = std::pair<const AcRxClass*, const AcDbStub*>;
+
 // What a window, polygon or fence (UCS points) selects in the current view.
 enum class AreaTest { kEnclosed, kMet, kCrossed };
 
@@ -96,26 +125,24 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     wholeHi = AcGePoint2d(std::min(hi.x, std::max(boundary[0].x, boundary[2].x)),
                           std::min(hi.y, std::max(boundary[0].y, boundary[2].y)));
   }
-  // Entities come in runs on one layer: whether a layer is shown is asked once per run.
-  const AcDbStub* lastLayer = nullptr;
-  bool lastLayerShown = false;
+  // Whether a layer is shown is asked once for each of the layers met last.
+  RecentAnswers<const AcDbStub*> layersShown;
   auto shown = [&](const AcDbEntity* e) {
     if (e->visibility() != AcDb::kVisible) return false;
     const AcDbStub* layer = e->layerId().stub();
-    if (!layer || layer != lastLayer) {
-      lastLayer = layer;
-      lastLayerShown = CadSelectionOutline::isShown(e);
-    }
-    return lastLayerShown;
+    if (!layer) return CadSelectionOutline::isShown(e);
+    return layersShown.get(layer, [&] { return CadSelectionOutline::isShown(e); });
   };
   // The same for what is kept of an entity with its box.
   auto keptShown = [&](const CadEntityBoxes::Kept& k) {
     if (!k.visible) return false;
-    if (!k.layer || k.layer != lastLayer) {
-      lastLayer = k.layer;
-      lastLayerShown = CadSelectionOutline::isLayerShown(AcDbObjectId(const_cast<AcDbStub*>(k.layer)));
-    }
-    return lastLayerShown;
+    auto ask = [&] { return CadSelectionOutline::isLayerShown(AcDbObjectId(const_cast<AcDbStub*>(k.layer))); };
+    return k.layer ? layersShown.get(k.layer, ask) : ask();
+  };
+  // What the filter says of a type on a layer, as kept (a filter of types and layers alone).
+  RecentAnswers<TypeOnLayer> kinds;
+  auto keptMatches = [&](const CadEntityBoxes::Kept& k) {
+    return kinds.get({k.type, k.layer}, [&] { return f.matches(k.type, k.layer); });
   };
   // A view from above (no depth in the screen's x and y): a box's corners above one another fall
   // on the same point of the screen, so its four lower corners show all of it; without a turn
@@ -229,7 +256,7 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     // The entity's type, layer and visibility as kept (a block reference's too, whether or not its
     // box still holds) answer the filter first: what it rules out is not looked at again.
     const CadEntityBoxes::Kept* kind = keptAnswersFilter ? boxes.knownKind(s) : nullptr;
-    if (kind && (!keptShown(*kind) || !f.matches(kind->type, kind->layer))) continue;
+    if (kind && (!keptShown(*kind) || !keptMatches(*kind))) continue;
     const CadEntityBoxes::Kept* k = boxes.known(pass, s);
     if (k && k->has && !mayTouch(k->box)) continue;
     bool chosen = false;
@@ -316,11 +343,8 @@ std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
   std::vector<AcDbObjectId> out;
   CadSelectionFilter f(filter);
   if (filter && f.asksTypeAndLayerOnly()) {
-    // Entities come in runs of one type on one layer: the answer for the pair before is
-    // given again without walking the filter.
-    const AcRxClass* lastType = nullptr;
-    const AcDbStub* lastLayer = nullptr;
-    bool asked = false, lastHit = false;
+    // The filter is walked once for each of the pairs of type and layer met last.
+    RecentAnswers<TypeOnLayer> kinds;
     // An entity's type and layer kept with its box (while it is unchanged) are found without a
     // look at the entity itself.
     const CadEntityBoxes& boxes = CadEntityBoxes::shared();
@@ -328,13 +352,7 @@ std::vector<AcDbObjectId> all(const resbuf* filter, bool allSpaces) {
       const CadEntityBoxes::Kept* kind = boxes.knownKind(id.stub());
       const AcRxClass* type = kind ? kind->type : e->isA();
       const AcDbStub* layer = kind ? kind->layer : e->layerId().stub();
-      if (!asked || type != lastType || layer != lastLayer) {
-        lastHit = f.matches(type, layer);
-        lastType = type;
-        lastLayer = layer;
-        asked = true;
-      }
-      if (lastHit) out.push_back(id);
+      if (kinds.get({type, layer}, [&] { return f.matches(type, layer); })) out.push_back(id);
     }, &boxes);
     return out;
   }
