@@ -121,11 +121,6 @@ void CadEntityBoxes::keepPlacement(Entry& en, const AcDbEntity* e) {
 // A drawing's worth of entries is kept: the placement's number stands in room the kept flags leave.
 static_assert(sizeof(CadEntityBoxes::Kept) == 72);
 
-const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
-  const size_t page = added / kPageSize;
-  return page < m_pages.size() && m_pages[page] ? &m_pages[page][added % kPageSize] : nullptr;
-}
-
 CadEntityBoxes::Entry& CadEntityBoxes::entryFor(unsigned added) {
   const size_t page = added / kPageSize;
   if (page >= m_pages.size()) m_pages.resize(page + 1);
@@ -133,20 +128,7 @@ CadEntityBoxes::Entry& CadEntityBoxes::entryFor(unsigned added) {
   return m_pages[page][added % kPageSize];
 }
 
-const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
-  const Entry* kept = s ? find(s->added) : nullptr;
-  if (!kept) return nullptr;
-  const Entry& en = *kept;
-  if (en.version == 0 || en.version != s->version || en.drawsFrom != 0) return nullptr;
-  return &en.kept;
-}
-
-const CadEntityBoxes::Kept* CadEntityBoxes::known(Pass& pass, const AcDbStub* s) {
-  const Entry* kept = s ? find(s->added) : nullptr;
-  if (!kept) return nullptr;
-  const Entry& en = *kept;
-  if (en.version == 0 || en.version != s->version) return nullptr;
-  if (en.drawsFrom == 0) return &en.kept;
+const CadEntityBoxes::Kept* CadEntityBoxes::knownReference(Pass& pass, const AcDbStub* s, const Entry& en) {
   // A reference kept with a placement: one of the plain kind with no attributes, and as its slot
   // is unchanged it still is, on the same block. Its box holds while the block's stamp does.
   if (en.kept.placement == 0 || s->writer) return nullptr;
@@ -155,12 +137,6 @@ const CadEntityBoxes::Kept* CadEntityBoxes::known(Pass& pass, const AcDbStub* s)
   pass.m_lastBlock = block;
   pass.m_lastStamp = stamp;
   return stamp != 0 && stamp == en.drawsFrom ? &en.kept : nullptr;
-}
-
-const CadEntityBoxes::Kept* CadEntityBoxes::knownKind(const AcDbStub* s) const {
-  const Entry* kept = s ? find(s->added) : nullptr;
-  if (!kept || kept->version == 0 || kept->version != s->version || s->writer) return nullptr;
-  return &kept->kept;
 }
 
 unsigned long long CadEntityBoxes::blockStamp(Pass& pass, const AcDbStub* block, int depth) {

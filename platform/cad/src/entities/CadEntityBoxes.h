@@ -205,6 +205,8 @@ class KTN_CAD_API CadEntityBoxes {
                       AcDbExtents& out, Batch::Ledger* ledger = nullptr, size_t at = 0);
 
   const Entry* find(unsigned added) const;
+  // known(pass, s) for an entry kept with the newest version a block reference draws from.
+  const Kept* knownReference(Pass& pass, const AcDbStub* s, const Entry& en);
   Entry* find(unsigned added) { return const_cast<Entry*>(static_cast<const CadEntityBoxes*>(this)->find(added)); }
   Entry& entryFor(unsigned added);
 
@@ -224,3 +226,30 @@ class KTN_CAD_API CadEntityBoxes {
   };
   std::unordered_map<const AcDbStub*, Shape> m_shapes;
 };
+
+// Asked for every entity of a space by each selection: defined here, so that a selection's walk
+// makes no call for them.
+inline const CadEntityBoxes::Entry* CadEntityBoxes::find(unsigned added) const {
+  const size_t page = added / kPageSize;
+  return page < m_pages.size() && m_pages[page] ? &m_pages[page][added % kPageSize] : nullptr;
+}
+
+inline const CadEntityBoxes::Kept* CadEntityBoxes::known(const AcDbStub* s) const {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept) return nullptr;
+  const Entry& en = *kept;
+  if (en.version == 0 || en.version != s->version || en.drawsFrom != 0) return nullptr;
+  return &en.kept;
+}
+
+inline const CadEntityBoxes::Kept* CadEntityBoxes::known(Pass& pass, const AcDbStub* s) {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept || kept->version == 0 || kept->version != s->version) return nullptr;
+  return kept->drawsFrom == 0 ? &kept->kept : knownReference(pass, s, *kept);
+}
+
+inline const CadEntityBoxes::Kept* CadEntityBoxes::knownKind(const AcDbStub* s) const {
+  const Entry* kept = s ? find(s->added) : nullptr;
+  if (!kept || kept->version == 0 || kept->version != s->version || s->writer) return nullptr;
+  return &kept->kept;
+}
