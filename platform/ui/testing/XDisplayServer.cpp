@@ -160,7 +160,19 @@ void XDisplayServer::Stop() {
 
 int XDisplayServer::Xdotool(const std::string& arguments) const { return Run("xdotool " + arguments); }
 int XDisplayServer::Xdotool(const std::string& arguments, std::string& output) const {
-  return Run("xdotool " + arguments, output);
+  // A search walks the window tree: a window destroyed during the walk (a menu or tip closing)
+  // makes xdotool end on an X error (BadWindow) with status 1. With --sync, whose only other ends
+  // are a window found or the time limit, that status means the walk was cut short: it is made
+  // again.
+  const bool syncSearch = arguments.rfind("search --sync", 0) == 0;
+  for (int attempt = 0;; ++attempt) {
+    std::string out;
+    const int code = Run("xdotool " + arguments, out);
+    if (code != 1 || !syncSearch || attempt == 4) {
+      output += out;
+      return code;
+    }
+  }
 }
 
 int XDisplayServer::Run(const std::string& commandLine) const {
