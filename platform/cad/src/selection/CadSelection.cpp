@@ -174,6 +174,53 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     screenBox(ext.minPoint(), ext.maxPoint(), sLo, sHi);
     return area.mayTouch(sLo, sHi);
   };
+  // In a view from above without a turn, the two rectangles a box on screen must meet to touch
+  // the area (the view and the boundary's box, each widened by the tolerance) carried back to the
+  // drawing's x and y and widened once more, far past any rounding: a box kept wholly outside
+  // either is passed over without carrying it to the screen. (A box it keeps is tested on screen
+  // as before.)
+  struct Reach {
+    double x0, x1, y0, y1;
+  };
+  Reach reaches[2] = {};
+  bool reachKnown = false;
+  const double sx = toDisplay.entry[0][0], cx = toDisplay.entry[0][3], sy = toDisplay.entry[1][1],
+               cy = toDisplay.entry[1][3];
+  if (unturned && sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(cx) && std::isfinite(sy) &&
+      std::isfinite(cy) && !boundary.empty()) {
+    AcGePoint2d bLo = boundary.front(), bHi = boundary.front();
+    for (const AcGePoint2d& p : boundary) {
+      bLo = AcGePoint2d(std::min(bLo.x, p.x), std::min(bLo.y, p.y));
+      bHi = AcGePoint2d(std::max(bHi.x, p.x), std::max(bHi.y, p.y));
+    }
+    const double t = pixel * 1e-4;
+    auto back = [](double s0, double s1, double scale, double shift, double& w0, double& w1) {
+      w0 = (s0 - shift) / scale;
+      w1 = (s1 - shift) / scale;
+      if (w0 > w1) std::swap(w0, w1);
+      const double slack = 1e-9 * ((std::fabs(s0) + std::fabs(s1) + std::fabs(shift)) / std::fabs(scale));
+      w0 -= slack;
+      w1 += slack;
+    };
+    const AcGePoint2d from[2] = {lo, bLo}, to[2] = {hi, bHi};
+    reachKnown = true;
+    for (int r = 0; r < 2; ++r) {
+      back(from[r].x - t, to[r].x + t, sx, cx, reaches[r].x0, reaches[r].x1);
+      back(from[r].y - t, to[r].y + t, sy, cy, reaches[r].y0, reaches[r].y1);
+      reachKnown = reachKnown && std::isfinite(reaches[r].x0) && std::isfinite(reaches[r].x1) &&
+                   std::isfinite(reaches[r].y0) && std::isfinite(reaches[r].y1);
+    }
+  }
+  auto beyondReach = [&](const AcDbExtents& ext) {
+    if (!reachKnown) return false;
+    const AcGePoint3d &a = ext.minPoint(), &b = ext.maxPoint();
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) && std::isfinite(b.x) && std::isfinite(b.y) &&
+          std::isfinite(b.z)))
+      return false;
+    for (const Reach& r : reaches)
+      if (b.x < r.x0 || a.x > r.x1 || b.y < r.y0 || a.y > r.y1) return true;
+    return false;
+  };
   CadEntityBoxes& boxes = CadEntityBoxes::shared();
   CadEntityBoxes::Pass pass;
   AcDbDatabase* d = db();
@@ -258,7 +305,7 @@ std::vector<AcDbObjectId> selectByArea(const std::vector<AcGePoint3d>& ucsPoints
     const CadEntityBoxes::Kept* kind = keptAnswersFilter ? boxes.knownKind(s) : nullptr;
     if (kind && (!keptShown(*kind) || !keptMatches(*kind))) continue;
     const CadEntityBoxes::Kept* k = boxes.known(pass, s);
-    if (k && k->has && !mayTouch(k->box)) continue;
+    if (k && k->has && (beyondReach(k->box) || !mayTouch(k->box))) continue;
     bool chosen = false;
     if (k && kind) {
       if (rectangle && k->has && k->curve) {
