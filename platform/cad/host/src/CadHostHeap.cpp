@@ -67,10 +67,13 @@ std::atomic<uintptr_t> g_largeFront{0};
 
 constexpr uintptr_t kLarge = uintptr_t(2) << 20;
 
-// How far ahead of the front the thread has pages: a sixteenth of what the heap spans up to the
-// front, up to CadHostHeap::kAhead, so that what it holds past what it uses stays a small part of
-// it. (It is first called when the heap spans CadHostHeap::kAheadFrom: a sixteenth is a large page.)
-uintptr_t AheadOf(uintptr_t front) { return std::min((front - g_headFrom) / 16, uintptr_t(CadHostHeap::kAhead)); }
+// How far ahead of the front the thread has pages: a share (an eighth) of what the heap spans up
+// to the front, up to CadHostHeap::kAhead, so that what it holds past what it uses stays a small
+// part of it. (It is first called when the heap spans CadHostHeap::kAheadFrom: an eighth is two
+// large pages.)
+uintptr_t AheadOf(uintptr_t front) {
+  return std::min((front - g_headFrom) / CadHostHeap::kAheadShare, uintptr_t(CadHostHeap::kAhead));
+}
 
 // The thread: waits until it is called, then has the large pages from where it left off to the
 // distance ahead of the front, and sets the next mark halfway back from the end of them.

@@ -20,7 +20,7 @@ class CadHostHeap {
   // where the system offers them (one fault and one address-cache entry per 2 MB instead of per
   // 4 KB), as a large drawing fills them. Where the process may run on two processors or more,
   // a thread of the heap's own has them ahead of the highest block allocated once the heap spans
-  // kAheadFrom, by a sixteenth of what it spans up to kAhead: the program goes on while fresh
+  // kAheadFrom, by an eighth of what it spans up to kAhead: the program goes on while fresh
   // pages are cleared, where it would wait for each, and holds past what it uses no more than a
   // small part of it. The thread holds nothing until it is first called. Does nothing under a sanitizer (whose allocator is its
   // own) or a C library without these settings. Call once, first thing in main.
@@ -37,7 +37,10 @@ class CadHostHeap {
   // 2 MB of it, most of what such a drawing's heap would hold beyond its objects.
   static constexpr size_t kSmallHead = size_t(8) << 20;
   static constexpr size_t kRun = size_t(64) << 10;
-  static constexpr size_t kAhead = size_t(4) << 20;
+  // (a sixteenth, up to 4 MB, left the program clearing a fresh large page itself every few
+  // megabytes while the thread woke: it now has two to four ahead)
+  static constexpr size_t kAhead = size_t(8) << 20;
+  static constexpr size_t kAheadShare = 8;
   static constexpr size_t kAheadFrom = size_t(32) << 20;
 
   // The small head once prepared (empty before, or when there is none): its bounds and how far
