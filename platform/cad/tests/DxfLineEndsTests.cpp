@@ -106,3 +106,27 @@ TEST(DxfLineEnds, AnyPlaceAskedForwardOrBackAnswersAsMemchr) {
     }
   }
 }
+
+// Line ends given in turn, from the text's start and from every place in it: each the one memchr
+// finds just past the last, then none, however often asked again.
+TEST(DxfLineEnds, InTurnFromAnyPlaceGivesEveryLineEndAfterIt) {
+  for (const Text& t : texts()) {
+    SCOPED_TRACE(t.name);
+    auto block = exactCopy(t.bytes);
+    const char* begin = block.get();
+    const char* end = begin + t.bytes.size();
+    const size_t step = t.bytes.size() > 400 ? 37 : 1;
+    for (size_t from = 0; from <= t.bytes.size(); from += step) {
+      DxfLineEnds ends(begin, end);
+      ends.startTurns(begin + from);
+      const char* p = begin + from;
+      for (;;) {
+        const char* expected = p <= end ? plainNext(p, end) : nullptr;
+        ASSERT_EQ(ends.nextInTurn(), expected) << "from " << from;
+        if (!expected) break;
+        p = expected + 1;
+      }
+      ASSERT_EQ(ends.nextInTurn(), nullptr) << "from " << from;
+    }
+  }
+}

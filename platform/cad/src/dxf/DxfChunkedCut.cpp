@@ -56,13 +56,14 @@ void cutPiece(std::string_view text, DxfTag* out, size_t room, Piece& piece) {
   const char* const to = begin + piece.to;
   const char* p = begin + piece.from;
   DxfLineEnds lineEnds(begin, end);
+  lineEnds.startTurns(p);
   size_t count = 0;
   DxfTag* const first = out + piece.base;
   while (p < to) {
-    const char* codeEnd = lineEnds.next(p);
+    const char* codeEnd = lineEnds.nextInTurn();
     if (!codeEnd || codeEnd + 1 >= end) return;  // cut short, or blank lines at the end
     const char* v = codeEnd + 1;
-    const char* valueEnd = lineEnds.next(v);
+    const char* valueEnd = lineEnds.nextInTurn();
     const char* next = valueEnd ? valueEnd + 1 : end;
     if (!valueEnd) valueEnd = end;
     const char* c = p;

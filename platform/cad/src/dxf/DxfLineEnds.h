@@ -29,33 +29,62 @@ class DxfLineEnds {
     return nullptr;
   }
 
+  // The line ends one after another from `from` (in the text, its end included) on, for a pass
+  // that wants every line in order: each call to nextInTurn() gives the first '\n' past the one
+  // it gave last (the first at or after from), null once there is none. Each 64 bytes are looked
+  // at once, and each line end then costs a few instructions.
+  void startTurns(const char* from) {
+    m_turnStep = (size_t)(from - m_begin) / kBlock * kBlock;
+    m_turnEnds = endsIn(m_begin + m_turnStep) & (~uint64_t(0) << (size_t)(from - m_begin - m_turnStep));
+  }
+  const char* nextInTurn() {
+    const size_t size = (size_t)(m_end - m_begin);
+    while (!m_turnEnds) {
+      if (size - m_turnStep <= kBlock) return nullptr;
+      m_turnStep += kBlock;
+      m_turnEnds = endsIn(m_begin + m_turnStep);
+    }
+    const char* at = m_begin + m_turnStep + __builtin_ctzll(m_turnEnds);
+    m_turnEnds &= m_turnEnds - 1;
+    return at;
+  }
+
  private:
   static constexpr size_t kBlock = 64;
 
-  // The 64 bytes from m_begin that hold p, their line ends as bits (bit k for byte k); bytes
-  // past the end of the text are not read.
+  // The 64 bytes from m_begin that hold p, their line ends as bits.
   void load(const char* p) {
     m_block = m_begin + (size_t)(p - m_begin) / kBlock * kBlock;
-    const size_t left = (size_t)(m_end - m_block);
-    m_ends = 0;
+    m_ends = endsIn(m_block);
+  }
+
+  // The line ends of the 64 bytes from block (a step from m_begin) as bits (bit k for byte k);
+  // bytes past the end of the text are not read.
+  uint64_t endsIn(const char* block) const {
+    const size_t left = (size_t)(m_end - block);
+    uint64_t ends = 0;
 #if defined(__SSE2__)
     if (left >= kBlock) {
       const __m128i nl = _mm_set1_epi8('\n');
       for (int k = 0; k < 4; ++k) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block + 16 * k));
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
         uint32_t bits = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nl));
-        m_ends |= uint64_t(bits) << (16 * k);
+        ends |= uint64_t(bits) << (16 * k);
       }
-      return;
+      return ends;
     }
 #endif
     const size_t n = left < kBlock ? left : kBlock;
     for (size_t k = 0; k < n; ++k)
-      if (m_block[k] == '\n') m_ends |= uint64_t(1) << k;
+      if (block[k] == '\n') ends |= uint64_t(1) << k;
+    return ends;
   }
 
   const char* m_begin;
   const char* m_end;
   const char* m_block = nullptr;  // the 64 bytes whose line ends m_ends holds (none yet)
   uint64_t m_ends = 0;
+  // In turn: the step (bytes from m_begin) whose line ends not yet given m_turnEnds holds.
+  size_t m_turnStep = 0;
+  uint64_t m_turnEnds = 0;
 };

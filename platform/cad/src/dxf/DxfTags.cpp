@@ -240,6 +240,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   const char* const end = begin + text.size();
   const char* p = begin;
   DxfLineEnds lineEnds(begin, end);
+  lineEnds.startTurns(p);
   size_t line = 1;  // of the group code at p
   size_t lastRecord = 0, lastRecordLine = 0;
   // The header variable named last: its group and line.
@@ -251,7 +252,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
   std::optional<DxfTagBuffer::Ahead> ahead;
   ahead.emplace(m_tags);
   while (p < end && !failed) {
-    const char* codeEnd = lineEnds.next(p);
+    const char* codeEnd = lineEnds.nextInTurn();
     if (!codeEnd || codeEnd + 1 >= end) {
       // The text ends after a group code, with no value: cut short.
       std::string_view c = trim(std::string_view(p, (codeEnd ? codeEnd : end) - p));
@@ -261,7 +262,7 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       break;
     }
     const char* v = codeEnd + 1;
-    const char* valueEnd = lineEnds.next(v);
+    const char* valueEnd = lineEnds.nextInTurn();
     const char* next = valueEnd ? valueEnd + 1 : end;
     if (!valueEnd) valueEnd = end;
     size_t codeLine = line;
