@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "cad/CadDxfReader.h"
 #include "cad/CadDxfWriter.h"
 #include <win/CodePage.h>
+#include <win/Process.h>
+
+#include "../src/dxf/DxfTags.h"
 
 using namespace cadtest;
 
@@ -276,4 +280,63 @@ TEST(DxfDamaged, AFileCutInHalfIsRefusedAndOpensRecovering) {
   EXPECT_EQ(readFileText(dir + "/target.dxf"), kWhole);
   EXPECT_EQ(db.recoverDxfIn(wide(dir + "/cut.dxf").c_str()), Acad::eOk);
   EXPECT_FALSE(db.readNotes().empty());
+}
+
+// A large drawing is cut into groups on a thread of its own while it is read (here any drawing):
+// a fault found late in it refuses it with the line and reason it would have without that, and
+// what was read of it is dropped (the database holds an empty drawing, as when its handles run
+// out). The layer the reader makes for an entity that names one the drawing lacks takes a handle
+// above every record's, though a record after that entity has one above the drawing's $HANDSEED.
+TEST(DxfDamaged, ADrawingCutWhileItIsReadIsRefusedAsBeforeAndItsOwnObjectsTakeNoRecordsHandle) {
+  if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: a text is cut before it is read";
+  struct AnySize {
+    AnySize() { DxfTags::setCutAheadFrom(0); }
+    ~AnySize() { DxfTags::setCutAheadFrom(DxfTags::kCutAheadFrom); }
+  };
+  auto readBothWays = [](const std::string& text, auto check) {
+    for (bool whileRead : {false, true}) {
+      SCOPED_TRACE(whileRead ? "cut while read" : "cut before");
+      std::optional<AnySize> anySize;
+      if (whileRead) anySize.emplace();
+      AcDbDatabase db;
+      add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+      CadDxfReader reader(&db);
+      const Acad::ErrorStatus es = reader.readString(text);
+      check(whileRead, es, reader, db);
+    }
+  };
+  const std::vector<std::string> faulty = {
+      withReplaced(" 40\n2.5\n", " 40\n2.x\n"),                  // a number that is not one, in the last entity
+      withReplaced("  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS", "  0\nSECTION\n  2\nOBJECTS"),  // a section not closed
+      kWhole.substr(0, kWhole.rfind("  0\nEOF")),                 // no EOF
+  };
+  for (const std::string& text : faulty) {
+    std::wstring before;
+    readBothWays(text, [&](bool whileRead, Acad::ErrorStatus es, CadDxfReader& reader, AcDbDatabase& db) {
+      EXPECT_EQ(es, Acad::eBadDxfSequence);
+      if (!whileRead) {
+        before = reader.error();
+        return;
+      }
+      EXPECT_EQ(CodePage::ToUtf8(reader.error()), CodePage::ToUtf8(before));
+      EXPECT_EQ(entitiesIn(db), 0) << "what was read is dropped";
+    });
+  }
+  // $HANDSEED 30, an entity on a layer the tables lack, then one with handle 40.
+  const std::string seeded = withReplaced(
+      "  0\nLINE\n  5\n2A\n  8\nWALL\n",
+      "  0\nPOINT\n  5\n2C\n  8\nNEW\n 10\n1.0\n 20\n2.0\n 30\n0.0\n  0\nLINE\n  5\n40\n  8\nWALL\n");
+  const std::string withSeed = seeded.substr(0, seeded.find("  0\nENDSEC")) + "  9\n$HANDSEED\n  5\n30\n" +
+                               seeded.substr(seeded.find("  0\nENDSEC"));
+  AcDbHandle madeBefore;
+  readBothWays(withSeed, [&](bool whileRead, Acad::ErrorStatus es, CadDxfReader& reader, AcDbDatabase& db) {
+    ASSERT_EQ(es, Acad::eOk) << CodePage::ToUtf8(reader.error());
+    EXPECT_EQ(entitiesIn(db), 3);
+    AcDbLayerTablePointer layers(db.layerTableId(), AcDb::kForRead);
+    AcDbObjectId made;
+    ASSERT_EQ(layers->getAt(L"NEW", made), Acad::eOk);
+    EXPECT_TRUE(AcDbHandle(uint64_t(0x40)) < made.handle()) << "above the record's handle 40";
+    if (!whileRead) madeBefore = made.handle();
+    else EXPECT_EQ(made.handle().value(), madeBefore.value());
+  });
 }

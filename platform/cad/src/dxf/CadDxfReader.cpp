@@ -88,15 +88,21 @@ Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool releasable)
   DxfDrawingReader reader(m_db, data);
   reader.setTextReleasable(releasable);
   std::wstring error;
-  if (!reader.tokenize(error, m_recover, &m_notes)) {
+  auto refuse = [&](const std::wstring& error) {
     m_error = L"无法打开图形：" + error;
     if (!m_recover && !m_notes.empty()) m_notes.clear();
     if (!m_recover && data.size() > 0 && error.rfind(L"第 ", 0) == 0)
       m_error += L"\n图形不完整或已损坏；RECOVER 命令可打开其中能读的部分";
     return Acad::eBadDxfSequence;
-  }
+  };
+  if (!reader.tokenize(error, m_recover, &m_notes)) return refuse(error);
   try {
     reader.run();
+  } catch (const DxfDrawingReader::CutRefused& refused) {
+    // Found while the text was read: what was read is dropped, as below.
+    m_db->clearAll();
+    m_db->ensureDefaults();
+    return refuse(refused.error);
   } catch (const DxfDrawingReader::HandlesSpent&) {
     // What was read is dropped: the database holds an empty drawing rather than part of this one.
     m_db->clearAll();

@@ -62,15 +62,20 @@ std::wstring shownText(std::string_view v) {
 
 void DxfDrawingReader::run() {
   m_db->clearAll();
-  m_db->reserveObjects(m_tags.records(), m_tags.maxHandle());
+  // A text cut on a thread of its own while it is read tells its records and its largest handle
+  // only once it is cut whole: the room is made as the objects come, and the seed is put past
+  // the largest handle before the reader first makes an object of its own (see addNew).
+  const bool cutting = m_tags.cuttingAhead();
+  if (!cutting) m_db->reserveObjects(m_tags.records(), m_tags.maxHandle());
   // The code page comes from the header before any text is decoded.
   m_decoder.detect(m_tags);
   // What the reader makes (a layer an entity names) takes handles no record of the drawing
   // has, whatever its $HANDSEED says.
-  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseedAbove(AcDbHandle(top));
+  if (!cutting)
+    if (uint64_t top = m_tags.maxHandle()) m_db->setHandseedAbove(AcDbHandle(top));
   size_t i = 0;
-  while (i < m_tags.size()) {
-    if (m_tags.isStart(i, "SECTION") && i + 1 < m_tags.size()) {
+  while (m_tags.has(i)) {
+    if (m_tags.isStart(i, "SECTION") && m_tags.has(i + 1)) {
       std::string_view name = m_tags.value(i + 1);
       i += 2;
       if (name == "HEADER")
@@ -91,10 +96,24 @@ void DxfDrawingReader::run() {
       ++i;
     }
   }
+  // A text cut on its thread: read whole only when it was cut whole; else it is refused as
+  // cutting it first would have refused it.
+  if (cutting && !settleCut()) throw CutRefused{m_cutFault};
   // Everything is read from the text: what is left of it and of its groups goes back before
   // the links between the records are made.
   m_tags.releaseAll();
   finish();
+}
+
+bool DxfDrawingReader::settleCut() {
+  if (m_cutSettled) return m_cutFault.empty();
+  m_cutSettled = true;
+  if (!m_tags.finishCut(m_cutFault)) {
+    if (m_cutFault.empty()) m_cutFault = L"图形文件无法读入";
+    return false;
+  }
+  if (uint64_t top = m_tags.maxHandle()) m_db->setHandseedAbove(AcDbHandle(top));
+  return true;
 }
 
 AcDbObjectId DxfDrawingReader::idFor(std::string_view s) {
@@ -113,7 +132,7 @@ AcDbObjectId DxfDrawingReader::idFor(std::string_view s) {
 
 DxfRecord DxfDrawingReader::nextRecord() {
   size_t begin = m_pos + 1, end = begin;
-  while (end < m_tags.size() && m_tags.code(end) != kStart) ++end;
+  while (m_tags.has(end) && m_tags.code(end) != kStart) ++end;
   std::string_view type = m_tags.value(m_pos);
   m_pos = end;
   return split(type, begin, end);
@@ -121,15 +140,15 @@ DxfRecord DxfDrawingReader::nextRecord() {
 
 void DxfDrawingReader::skipRecord() {
   ++m_pos;
-  while (m_pos < m_tags.size() && m_tags.code(m_pos) != kStart) ++m_pos;
+  while (m_tags.has(m_pos) && m_tags.code(m_pos) != kStart) ++m_pos;
 }
 
 void DxfDrawingReader::skipTo(std::string_view type) {
-  while (m_pos < m_tags.size() &&
+  while (m_tags.has(m_pos) &&
          !(m_tags.code(m_pos) == kStart && (m_tags.value(m_pos) == type || m_tags.value(m_pos) == "ENDBLK")) &&
          !sectionEnds(m_pos))
     ++m_pos;
-  if (m_pos < m_tags.size() && m_tags.value(m_pos) == type) skipRecord();
+  if (m_tags.has(m_pos) && m_tags.value(m_pos) == type) skipRecord();
 }
 
 bool DxfDrawingReader::sectionEnds(size_t i) const {
@@ -139,11 +158,11 @@ bool DxfDrawingReader::sectionEnds(size_t i) const {
 }
 
 size_t DxfDrawingReader::endOfSection(size_t i) const {
-  return i < m_tags.size() && m_tags.isStart(i, "ENDSEC") ? i + 1 : i;
+  return m_tags.has(i) && m_tags.isStart(i, "ENDSEC") ? i + 1 : i;
 }
 
 size_t DxfDrawingReader::skipSection(size_t i) const {
-  while (i < m_tags.size() && !sectionEnds(i)) ++i;
+  while (m_tags.has(i) && !sectionEnds(i)) ++i;
   return endOfSection(i);
 }
 
@@ -363,6 +382,8 @@ bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, re
 }
 
 AcDbObjectId DxfDrawingReader::addNew(AcDbObject* obj) {
+  // The drawing's largest handle is known before the reader gives one of its own.
+  if (m_tags.cuttingAhead()) settleCut();
   AcDbObjectId id;
   if (m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false) != Acad::eOk) {
     delete obj;
@@ -444,7 +465,7 @@ bool DxfDrawingReader::keepsAny(const DxfRecord& r, const DxfModels& kind) {
 CadKeptGroups::Record DxfDrawingReader::rawRecord() {
   CadKeptGroups::Record rec;
   rec.type = std::string(m_tags.value(m_pos));
-  for (++m_pos; m_pos < m_tags.size() && m_tags.code(m_pos) != kStart; ++m_pos) {
+  for (++m_pos; m_tags.has(m_pos) && m_tags.code(m_pos) != kStart; ++m_pos) {
     int code = m_tags.code(m_pos);
     std::string_view v = m_tags.value(m_pos);
     if (code == kHandle && rec.handle.isNull()) {
@@ -481,7 +502,7 @@ int DxfDrawingReader::indexColor(const DxfRecord& r, const wchar_t* what) {
 size_t DxfDrawingReader::classes(size_t i) {
   m_pos = i;
   auto& kept = m_db->keptGroups().classes;
-  while (m_pos < m_tags.size() && !sectionEnds(m_pos)) {
+  while (m_tags.has(m_pos) && !sectionEnds(m_pos)) {
     if (m_tags.code(m_pos) != kStart) {
       ++m_pos;
       continue;
@@ -496,14 +517,14 @@ size_t DxfDrawingReader::keptSection(size_t i) {
   CadKeptGroups section;
   section.following.push_back(rawRecord());  // its SECTION record
   // A section cut short ends where the next begins (read recovering).
-  while (m_pos < m_tags.size() && !sectionEnds(m_pos)) {
+  while (m_tags.has(m_pos) && !sectionEnds(m_pos)) {
     if (m_tags.code(m_pos) != kStart) {
       ++m_pos;
       continue;
     }
     section.following.push_back(rawRecord());
   }
-  if (m_pos < m_tags.size() && at("ENDSEC")) {
+  if (m_tags.has(m_pos) && at("ENDSEC")) {
     section.following.push_back(rawRecord());
   } else {
     // Cut short (read recovering): written back closed.
@@ -518,7 +539,7 @@ size_t DxfDrawingReader::keptSection(size_t i) {
 // ---- header
 
 size_t DxfDrawingReader::header(size_t i) {
-  while (i < m_tags.size() && !sectionEnds(i)) {
+  while (m_tags.has(i) && !sectionEnds(i)) {
     if (m_tags.code(i) != kVariable) {
       ++i;
       continue;
@@ -528,8 +549,8 @@ size_t DxfDrawingReader::header(size_t i) {
     if (!name.empty() && name[0] == L'$') name.erase(0, 1);
     ++i;
     CadRbChain value;
-    while (i < m_tags.size() && m_tags.code(i) != kVariable && m_tags.code(i) != kStart) {
-      resbuf* r = readValue(m_tags.data(), m_tags.size(), i);
+    while (m_tags.has(i) && m_tags.code(i) != kVariable && m_tags.code(i) != kStart) {
+      resbuf* r = readValue(m_tags.data(), m_tags.countThrough(i + 2), i);
       if (r) value.append(r);
     }
     if (!value.head() || name.empty()) {
@@ -554,12 +575,12 @@ size_t DxfDrawingReader::header(size_t i) {
 // ---- tables
 
 size_t DxfDrawingReader::tables(size_t i) {
-  while (i < m_tags.size()) {
+  while (m_tags.has(i)) {
     if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.isStart(i, "TABLE")) {
       m_pos = i;
       std::string_view name;
-      for (size_t k = i + 1; k < m_tags.size() && m_tags.code(k) != kStart; ++k)
+      for (size_t k = i + 1; m_tags.has(k) && m_tags.code(k) != kStart; ++k)
         if (m_tags.code(k) == kName) {
           name = DxfValue::trim(m_tags.value(k));
           break;
@@ -571,7 +592,7 @@ size_t DxfDrawingReader::tables(size_t i) {
         t.type = std::string(name);
         t.following.push_back(rawRecord());
         // A table cut short ends where the next table or section begins (read recovering).
-        while (m_pos < m_tags.size() && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
+        while (m_tags.has(m_pos) && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
           if (m_tags.code(m_pos) != kStart) {
             ++m_pos;
             continue;
@@ -589,7 +610,7 @@ size_t DxfDrawingReader::tables(size_t i) {
       // The first table of a kind is the drawing's, empty or not.
       if (m_tables[kind->slot()].isNull()) m_tables[kind->slot()] = tid;
       // A table cut short ends where the next table or section begins (read recovering).
-      while (m_pos < m_tags.size() && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
+      while (m_tags.has(m_pos) && !at("ENDTAB") && !at("TABLE") && !sectionEnds(m_pos)) {
         DxfRecord r = nextRecord();
         // A table holds records of its own kind only; the host would take no other.
         if (DxfKindRegistry::table(r.type()) == kind)
@@ -765,7 +786,7 @@ CadKeptGroups::Record DxfDrawingReader::keptRecord(const DxfRecord& r, const Dxf
 }
 
 size_t DxfDrawingReader::blocks(size_t i) {
-  while (i < m_tags.size()) {
+  while (m_tags.has(i)) {
     if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.isStart(i, "BLOCK")) {
       m_pos = i;
@@ -815,7 +836,7 @@ size_t DxfDrawingReader::blocks(size_t i) {
 
 size_t DxfDrawingReader::entities(size_t i, AcDbObjectId block, bool inBlock) {
   m_pos = i;
-  while (m_pos < m_tags.size()) {
+  while (m_tags.has(m_pos)) {
     if (m_tags.code(m_pos) != kStart) {
       ++m_pos;
       continue;
@@ -981,7 +1002,7 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
   }
   if (r.integer(kEntitiesFollow) == 0) return;
   std::vector<CadKeptGroups::Record> records;
-  while (m_pos < m_tags.size() && m_tags.code(m_pos) == kStart && (at("VERTEX") || at("ATTRIB") || at("SEQEND"))) {
+  while (m_tags.has(m_pos) && m_tags.code(m_pos) == kStart && (at("VERTEX") || at("ATTRIB") || at("SEQEND"))) {
     bool end = at("SEQEND");
     records.push_back(rawRecord());
     if (end) break;
@@ -993,7 +1014,7 @@ void DxfDrawingReader::entity(AcDbObjectId block) {
 
 size_t DxfDrawingReader::objects(size_t i) {
   bool first = true;
-  while (i < m_tags.size()) {
+  while (m_tags.has(i)) {
     if (sectionEnds(i)) return endOfSection(i);
     if (m_tags.code(i) != kStart) {
       ++i;

@@ -25,8 +25,10 @@ class DxfDrawingReader {
 
   // Cuts the text into groups; false, with the line and reason, for a text that is not a whole
   // drawing. Recovering, what cannot be read is left out and listed in skipped.
+  // A large text read strictly may be cut on a thread of its own while run() reads it: a fault
+  // found in it is then told by run() (CutRefused).
   bool tokenize(std::wstring& error, bool recover = false, std::vector<std::wstring>* skipped = nullptr) {
-    return m_tags.read(m_text, recover, error, skipped);
+    return m_tags.startRead(m_text, recover, error, skipped);
   }
   // The text is the reader's own (a file read or mapped for it), whose pages read already may be
   // given back.
@@ -36,6 +38,11 @@ class DxfDrawingReader {
   // or its $HANDSEED), and the database is left holding part of the drawing.
   void run();
   struct HandlesSpent {};
+  // The text cut while it was read was not a whole drawing: why, with its line, as tokenize()
+  // would have told it. The database holds part of the drawing.
+  struct CutRefused {
+    std::wstring error;
+  };
 
   // Names the drawing gave that a table cannot hold, and what they became, one line each.
   const std::vector<std::wstring>& notes() const { return m_notes; }
@@ -136,6 +143,10 @@ class DxfDrawingReader {
   AcDbDatabase* m_db;
   std::string_view m_text;
   DxfTags m_tags;
+  // The cut on its thread waited for (once), and the fault it ended at (empty: cut whole).
+  bool settleCut();
+  bool m_cutSettled = false;
+  std::wstring m_cutFault;
   DxfTextDecoder m_decoder;
   size_t m_pos = 0;
   AcDbObjectId m_tables[DxfTableKind::kSlotCount];

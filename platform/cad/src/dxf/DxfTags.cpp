@@ -4,8 +4,13 @@
 #include <unistd.h>
 #include <win/CodePage.h>
 
+#include <win/Process.h>
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "DxfChunkedCut.h"
 #include "DxfCode.h"
@@ -151,7 +156,8 @@ class Structure {
 }  // namespace
 
 void DxfTags::releaseBefore(size_t i) {
-  if (i >= m_tags.size()) return;
+  // (while the text is cut on its thread, its room and pages are the cut's: given back after)
+  if (m_cut || i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
   // A text of two large pages or more, read into memory of its own, lies in large pages up to the
@@ -164,6 +170,7 @@ void DxfTags::releaseBefore(size_t i) {
 }
 
 void DxfTags::releaseAll() {
+  if (m_cut) return;
   m_tags.releaseAll();
   if (!m_releasable || m_text.empty()) return;
   // The text's own pages: from the first one it fills from its start, to the end of the page it
@@ -176,10 +183,33 @@ void DxfTags::releaseAll() {
   m_released = m_text.size();
 }
 
-bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
-  const NumericCodes& numeric = NumericCodes::instance();
+struct DxfTags::CutAhead {
+  std::atomic<size_t> published{0};  // groups cut, told at each record
+  std::atomic<bool> done{false};
+  std::atomic<bool> stop{false};
+  bool whole = false;  // (both written before done is told)
+  std::wstring error;
+  std::thread thread;
+};
+
+namespace {
+std::atomic<size_t> g_cutAheadFrom{DxfTags::kCutAheadFrom};
+}  // namespace
+
+void DxfTags::setCutAheadFrom(size_t bytes) { g_cutAheadFrom.store(bytes, std::memory_order_relaxed); }
+
+DxfTags::DxfTags() = default;
+
+DxfTags::~DxfTags() {
+  if (!m_cut) return;
+  m_cut->stop.store(true, std::memory_order_relaxed);
+  m_cut->thread.join();
+}
+
+bool DxfTags::prepare(std::string_view text, std::wstring& error, size_t& room) {
   m_text = text;
   m_tags.clear();
+  m_ready = 0;
   m_records = 0;
   m_maxHandle = 0;
   m_released = 0;
@@ -194,12 +224,87 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     return false;
   }
   // A group takes at least three bytes ("0\nX").
-  const size_t room = text.size() / 3 + 2;
+  room = text.size() / 3 + 2;
   if (!m_tags.reserve(room, largePages(text.size()))) {
     error = L"内存不足，无法读入图形";
     return false;
   }
+  return true;
+}
 
+bool DxfTags::startRead(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
+  std::wstring ended;
+  finishCut(ended);  // (one before, not waited for: what it cut is dropped)
+  const unsigned pieces = m_pieces ? m_pieces : DxfChunkedCut::piecesFor(text.size());
+  if (recover || pieces > 1 || text.size() < g_cutAheadFrom.load(std::memory_order_relaxed) ||
+      ktn::process::AllowedProcessors() < 2)
+    return read(text, recover, error, skipped);
+  size_t room = 0;
+  if (!prepare(text, error, room)) return false;
+  m_cut = std::make_unique<CutAhead>();
+  CutAhead* cut = m_cut.get();
+  try {
+    cut->thread = std::thread([this, cut, text, room] {
+      std::wstring fault;
+      bool whole = false;
+      try {
+        whole = cutInOnePass(text, false, fault, nullptr, room);
+      } catch (const std::bad_alloc&) {
+        fault = L"内存不足，无法读入图形";
+      }
+      cut->whole = whole;
+      cut->error = std::move(fault);
+      if (whole) cut->published.store(m_tags.size(), std::memory_order_release);
+      cut->done.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread: the text is cut here and now.
+    m_cut.reset();
+    return read(text, recover, error, skipped);
+  }
+  return true;
+}
+
+bool DxfTags::finishCut(std::wstring& error) {
+  if (!m_cut) return true;
+  m_cut->thread.join();
+  const bool whole = m_cut->whole;
+  if (!whole) error = m_cut->error;
+  m_cut.reset();
+  m_ready = m_tags.size();
+  return whole;
+}
+
+bool DxfTags::waitFor(size_t i) const {
+  for (unsigned turn = 0;; ++turn) {
+    // (the count told last is the whole text's once the cut is done)
+    const bool done = m_cut->done.load(std::memory_order_acquire);
+    const size_t cut = m_cut->published.load(std::memory_order_acquire);
+    if (cut > m_ready) m_ready = cut;
+    if (i < m_ready) return true;
+    if (done) return false;
+    if (turn < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped) {
+  std::wstring ended;
+  finishCut(ended);
+  size_t room = 0;
+  if (!prepare(text, error, room)) return false;
+  bool whole = readPrepared(text, recover, error, skipped, room);
+  m_ready = m_tags.size();
+  return whole;
+}
+
+bool DxfTags::readPrepared(std::string_view text, bool recover, std::wstring& error,
+                           std::vector<std::wstring>* skipped, size_t room) {
   bool failed = false;
   auto fault = [&](std::wstring reason) {
     if (!recover) {
@@ -236,6 +341,23 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
     m_tags.trimRoom();
     return !failed;
   }
+  return cutInOnePass(text, recover, error, skipped, room);
+}
+
+bool DxfTags::cutInOnePass(std::string_view text, bool recover, std::wstring& error,
+                           std::vector<std::wstring>* skipped, size_t room) {
+  const NumericCodes& numeric = NumericCodes::instance();
+  bool failed = false;
+  auto fault = [&](std::wstring reason) {
+    if (!recover) {
+      if (!failed) error = std::move(reason);
+      failed = true;
+    } else if (skipped) {
+      skipped->push_back(std::move(reason));
+    }
+  };
+
+  Structure structure;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin;
@@ -299,6 +421,15 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
       ++m_records;
       if (m_tags.size() == room) break;
       m_tags.push_back({0, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
+      if (m_cut) {
+        // Cut on a thread of its own: the groups so far are told to the reader, and the cut
+        // stops when it is no longer wanted.
+        m_cut->published.store(m_tags.size(), std::memory_order_release);
+        if (m_cut->stop.load(std::memory_order_relaxed)) {
+          error = L"图形的读入已中止";
+          return false;
+        }
+      }
       if (type == "EOF") {
         eof = true;
         break;

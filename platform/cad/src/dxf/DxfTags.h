@@ -9,6 +9,7 @@
 // the faulty groups (or the record cut short at the end) are left out and each is listed.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,40 @@ class KTN_CAD_API DxfTags {
   // The largest text whose groups can be held (offsets are 32-bit).
   static constexpr size_t kMaxText = 0xFFFFFFF0u;
 
+  DxfTags();
+  ~DxfTags();
+  DxfTags(const DxfTags&) = delete;
+  DxfTags& operator=(const DxfTags&) = delete;
+
   // Cuts the text into groups up to "0 EOF". Strict (recover false): false at the first fault,
   // with the line and reason in error. Recovering: what was left out goes to skipped, one line
   // each; false only when the text holds nothing that can be read.
   bool read(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped = nullptr);
+
+  // As read(), but where it pays the text is cut on a thread of its own while its groups are read
+  // (a text of kCutAheadFrom bytes or more, read strictly, cut in one pass, by a process that may
+  // run on two processors or more): true then once the cut has started, the groups are read
+  // with has() as they are cut, and finishCut() tells how the cut ended. Only a fault found before
+  // anything is cut (a text too large or empty) is told at once.
+  bool startRead(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped = nullptr);
+  // A cut started by startRead runs on its thread (finishCut() not yet called).
+  bool cuttingAhead() const { return m_cut != nullptr; }
+  // Waits for the cut on its thread to end: true when the text was cut whole, else false with
+  // the fault in error, as read() would have told it (the groups cut before it stay). True at once
+  // when no cut runs. size(), records() and maxHandle() are the text's once it has returned.
+  bool finishCut(std::wstring& error);
+  // Group i is there: cut already, or while the text is cut on its thread, once it is (false when
+  // the text ends before it, or its cut stopped at a fault before).
+  bool has(size_t i) const { return i < m_ready || (m_cut && waitFor(i)); }
+  // How many groups there are once group i is there (or the text has ended before it): the bound
+  // for reading the groups from i to it.
+  size_t countThrough(size_t i) const {
+    has(i);
+    return m_ready;
+  }
+  // Texts from this size on are cut on a thread of their own by startRead (for checks of it).
+  static constexpr size_t kCutAheadFrom = size_t(2) << 20;
+  static void setCutAheadFrom(size_t bytes);
 
   size_t size() const { return m_tags.size(); }
   const DxfTag& operator[](size_t i) const { return m_tags[i]; }
@@ -68,15 +99,29 @@ class KTN_CAD_API DxfTags {
   // does last allocates more.
   void releaseAll();
   // Group i is "0 <type>".
-  bool isStart(size_t i, std::string_view type) const {
-    return i < m_tags.size() && m_tags[i].code == 0 && value(i) == type;
-  }
+  bool isStart(size_t i, std::string_view type) const { return has(i) && m_tags[i].code == 0 && value(i) == type; }
 
  private:
   // A text of two large pages or more, and its groups, lie in large pages where the system offers
   // them; a smaller one's in small pages, given back in small steps as the reader goes on (a
   // large page would be held whole until the reader is past it).
   static bool largePages(size_t textBytes) { return textBytes >= DxfFileText::kLargePagesFrom; }
+  // What every cut checks and has first: the text's size, that it holds something, and room for
+  // its groups (how many, in room). False with the fault in error.
+  bool prepare(std::string_view text, std::wstring& error, size_t& room);
+  // The one pass over the text, group by group, as read() describes; while a cut runs on its
+  // thread, it tells how far it has come at each record.
+  bool readPrepared(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
+                    size_t room);
+  bool cutInOnePass(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
+                    size_t room);
+  bool waitFor(size_t i) const;
+
+  // A cut on a thread of its own.
+  struct CutAhead;
+  std::unique_ptr<CutAhead> m_cut;
+  // Groups there are known to be (all of them when no cut runs on its thread).
+  mutable size_t m_ready = 0;
 
   std::string_view m_text;
   DxfTagBuffer m_tags;

@@ -117,7 +117,7 @@ std::string DxfTextDecoder::charsetOf(std::string_view codePage) {
 
 void DxfTextDecoder::detect(const DxfTags& tags) {
   std::string ver, cp;
-  for (size_t i = 0; i + 1 < tags.size() && i < 4000; ++i) {
+  for (size_t i = 0; tags.has(i + 1) && i < 4000; ++i) {
     if (tags.isStart(i, "ENDSEC")) break;
     if (tags.code(i) != DxfCode::kVariable) continue;
     if (tags.value(i) == "$ACADVER") ver = std::string(DxfValue::trim(tags.value(i + 1)));

@@ -1,14 +1,17 @@
-// A large drawing's text is cut into groups on several threads, a piece each: whatever the text,
+// A large drawing's text is cut into groups on other threads: in pieces, a thread each, or in one
+// pass on a thread of its own while the reader takes the groups as they come. Whatever the text,
 // what comes out (the groups, their count, the records, the largest handle, the faults with
 // their lines, what recovering leaves out) must be what one pass over it gives. Each text here
-// is cut in pieces however small it is.
+// is cut so however small it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "../src/dxf/DxfTags.h"
 #include <win/CodePage.h>
+#include <win/Process.h>
 
 namespace {
 
@@ -35,32 +38,68 @@ Cut cut(const std::string& text, bool recover, unsigned pieces, bool inTurn = fa
   return c;
 }
 
-// The same text cut in one pass and in pieces (on threads, and in turn on one thread) comes out the
-// same, read strictly and recovering. The number of pieces the last cut took.
+// Texts of any size are cut on a thread of their own while one lives.
+struct CutAheadOfAnySize {
+  CutAheadOfAnySize() { DxfTags::setCutAheadFrom(0); }
+  ~CutAheadOfAnySize() { DxfTags::setCutAheadFrom(DxfTags::kCutAheadFrom); }
+};
+
+// The text read strictly, cut on a thread of its own: its groups taken one by one as they come
+// (as the reader takes them), then how the cut ended.
+Cut cutWhileRead(const std::string& text) {
+  CutAheadOfAnySize anySize;
+  DxfTags tags;
+  tags.setPieces(1);
+  Cut c;
+  if (!tags.startRead(text, false, c.error, &c.skipped)) return c;
+  EXPECT_EQ(tags.cuttingAhead(), ktn::process::AllowedProcessors() >= 2) << "cut on a thread of its own";
+  std::vector<DxfTag> seen;
+  for (size_t i = 0; tags.has(i); ++i) seen.push_back(tags[i]);
+  c.ok = tags.finishCut(c.error);
+  c.pieces = tags.piecesCut();
+  if (!c.ok) return c;
+  EXPECT_EQ(seen.size(), tags.size()) << "every group was there to be read";
+  c.tags = std::move(seen);
+  c.records = tags.records();
+  c.maxHandle = tags.maxHandle();
+  return c;
+}
+
+void expectSameGroups(const Cut& one, const Cut& other) {
+  EXPECT_EQ(other.ok, one.ok);
+  EXPECT_EQ(CodePage::ToUtf8(other.error), CodePage::ToUtf8(one.error));
+  EXPECT_EQ(other.skipped.size(), one.skipped.size());
+  for (size_t k = 0; k < std::min(other.skipped.size(), one.skipped.size()); ++k)
+    EXPECT_EQ(CodePage::ToUtf8(other.skipped[k]), CodePage::ToUtf8(one.skipped[k])) << "fault " << k;
+  EXPECT_EQ(other.records, one.records);
+  EXPECT_EQ(other.maxHandle, one.maxHandle);
+  EXPECT_EQ(other.tags.size(), one.tags.size());
+  size_t differ = 0;
+  for (size_t k = 0; k < std::min(other.tags.size(), one.tags.size()); ++k) {
+    const DxfTag &a = one.tags[k], &b = other.tags[k];
+    if (a.code != b.code || a.length != b.length || a.offset != b.offset) {
+      if (differ++ == 0) ADD_FAILURE() << "group " << k << " differs: code " << b.code << " at " << b.offset;
+    }
+  }
+}
+
+// The same text cut in one pass, in pieces (on threads, and in turn on one thread) and, read
+// strictly, in one pass on a thread of its own while its groups are read comes out the same,
+// read strictly and recovering. The number of pieces the last cut took.
 unsigned expectSameCut(const std::string& text, unsigned pieces) {
   unsigned took = 0;
   for (bool recover : {false, true}) {
     SCOPED_TRACE(recover ? "recovering" : "strict");
     Cut one = cut(text, recover, 1);
     EXPECT_EQ(one.pieces, 1u);
+    if (!recover) {
+      SCOPED_TRACE("cut while read");
+      expectSameGroups(one, cutWhileRead(text));
+    }
     for (bool inTurn : {false, true}) {
       SCOPED_TRACE(inTurn ? "pieces in turn" : "pieces on threads");
       Cut many = cut(text, recover, pieces, inTurn);
-      EXPECT_EQ(many.ok, one.ok);
-      EXPECT_EQ(CodePage::ToUtf8(many.error), CodePage::ToUtf8(one.error));
-      EXPECT_EQ(many.skipped.size(), one.skipped.size());
-      for (size_t k = 0; k < std::min(many.skipped.size(), one.skipped.size()); ++k)
-        EXPECT_EQ(CodePage::ToUtf8(many.skipped[k]), CodePage::ToUtf8(one.skipped[k])) << "fault " << k;
-      EXPECT_EQ(many.records, one.records);
-      EXPECT_EQ(many.maxHandle, one.maxHandle);
-      EXPECT_EQ(many.tags.size(), one.tags.size());
-      size_t differ = 0;
-      for (size_t k = 0; k < std::min(many.tags.size(), one.tags.size()); ++k) {
-        const DxfTag &a = one.tags[k], &b = many.tags[k];
-        if (a.code != b.code || a.length != b.length || a.offset != b.offset) {
-          if (differ++ == 0) ADD_FAILURE() << "group " << k << " differs: code " << b.code << " at " << b.offset;
-        }
-      }
+      expectSameGroups(one, many);
       if (took && many.pieces != took) ADD_FAILURE() << "in turn and on threads the text went in different pieces";
       took = many.pieces;
     }
@@ -224,4 +263,37 @@ TEST(DxfChunkedCut, APieceBegunOnAValueLineIsNotTaken) {
     expectSameCut("999\n" + std::string(pad, 'c') + "\n" + damaged, 2);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// A reader that stops early (a drawing refused for what it holds, or the host closing) drops the
+// groups while the text is still being cut: the cut stops, and nothing waits on it for long.
+TEST(DxfCutAhead, GroupsDroppedWhileTheTextIsCutStopTheCut) {
+  if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
+  const std::string whole = drawing(60000);
+  CutAheadOfAnySize anySize;
+  for (size_t read : {size_t(0), size_t(1), size_t(5000)}) {
+    SCOPED_TRACE(read);
+    const auto started = std::chrono::steady_clock::now();
+    {
+      DxfTags tags;
+      tags.setPieces(1);
+      std::wstring error;
+      ASSERT_TRUE(tags.startRead(whole, false, error));
+      ASSERT_TRUE(tags.cuttingAhead());
+      for (size_t i = 0; i < read; ++i) ASSERT_TRUE(tags.has(i));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  }
+  // Read again, one after another, by one set of groups: each read is the text's own.
+  DxfTags tags;
+  tags.setPieces(1);
+  std::wstring error;
+  ASSERT_TRUE(tags.startRead(whole, false, error));
+  ASSERT_TRUE(tags.has(10));
+  const std::string small = drawing(3);
+  ASSERT_TRUE(tags.startRead(small, false, error));
+  size_t n = 0;
+  while (tags.has(n)) ++n;
+  ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
+  EXPECT_EQ(n, cut(small, false, 1).tags.size());
 }
