@@ -5,7 +5,10 @@
 // is cut so however small it is.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -296,4 +299,39 @@ TEST(DxfCutAhead, GroupsDroppedWhileTheTextIsCutStopTheCut) {
   while (tags.has(n)) ++n;
   ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
   EXPECT_EQ(n, cut(small, false, 1).tags.size());
+}
+
+// A text cut on its thread holds its pages while the cut runs; once the cut is done, the groups
+// and the text the reader has read past go back as they would have (a large drawing is not held
+// whole to the end of its reading).
+TEST(DxfCutAhead, OnceTheCutIsDoneWhatWasReadGoesBack) {
+  if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
+  const std::string whole = drawing(120000);
+  ASSERT_GT(whole.size(), size_t(6) << 20);
+  // The text in memory of its own, as a file read for the reader is.
+  const size_t bytes = (whole.size() + 4095) & ~size_t(4095);
+  void* region = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  std::memcpy(region, whole.data(), whole.size());
+  const std::string_view text(static_cast<const char*>(region), whole.size());
+  {
+    CutAheadOfAnySize anySize;
+    DxfTags tags;
+    tags.setPieces(1);
+    tags.setTextReleasable(true);
+    std::wstring error;
+    ASSERT_TRUE(tags.startRead(text, false, error));
+    size_t n = 0;
+    while (tags.has(n)) ++n;  // every group read: the cut is done
+    ASSERT_TRUE(tags.cuttingAhead()) << "the reader has not asked how the cut ended";
+    tags.releaseBefore(n - 1);
+    EXPECT_FALSE(tags.cuttingAhead());
+    // (a text this large goes back in whole large pages: the first one wholly within it)
+    const size_t large = size_t(2) << 20;
+    const size_t first = ((reinterpret_cast<uintptr_t>(region) + large - 1) & ~(large - 1)) - reinterpret_cast<uintptr_t>(region);
+    EXPECT_TRUE(text.substr(first, 4096) == std::string(4096, '\0')) << "the text read past went back";
+    ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
+    EXPECT_EQ(tags.size(), n);
+  }
+  munmap(region, bytes);
 }

@@ -66,6 +66,8 @@ void DxfDrawingReader::run() {
   // only once it is cut whole: the room is made as the objects come, and the seed is put past
   // the largest handle before the reader first makes an object of its own (see addNew).
   const bool cutting = m_tags.cuttingAhead();
+  m_cutSettled = !cutting;
+  m_cutFault.clear();
   if (!cutting) m_db->reserveObjects(m_tags.records(), m_tags.maxHandle());
   // The code page comes from the header before any text is decoded.
   m_decoder.detect(m_tags);
@@ -78,9 +80,13 @@ void DxfDrawingReader::run() {
     if (m_tags.isStart(i, "SECTION") && m_tags.has(i + 1)) {
       std::string_view name = m_tags.value(i + 1);
       i += 2;
-      if (name == "HEADER")
+      if (name == "HEADER") {
         i = header(i);
-      else if (name == "TABLES")
+        // Cut on its thread, the drawing's records are not counted yet: its $HANDSEED, a handle
+        // past all of them, sizes the room (when it is no larger than a text of its size holds).
+        if (cutting && !m_seed.isNull() && m_seed.value() <= m_text.size() / kLeastRecordBytes)
+          m_db->reserveObjects(m_seed.value(), m_seed.value() - 1);
+      } else if (name == "TABLES")
         i = tables(i);
       else if (name == "BLOCKS")
         i = blocks(i);
@@ -383,7 +389,7 @@ bool DxfDrawingReader::fillValue(const DxfTag* tags, size_t count, size_t& i, re
 
 AcDbObjectId DxfDrawingReader::addNew(AcDbObject* obj) {
   // The drawing's largest handle is known before the reader gives one of its own.
-  if (m_tags.cuttingAhead()) settleCut();
+  if (!m_cutSettled) settleCut();
   AcDbObjectId id;
   if (m_db->addAcDbObjectWithHandle(id, obj, AcDbHandle(), false) != Acad::eOk) {
     delete obj;

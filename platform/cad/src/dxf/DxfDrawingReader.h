@@ -145,7 +145,9 @@ class DxfDrawingReader {
   DxfTags m_tags;
   // The cut on its thread waited for (once), and the fault it ended at (empty: cut whole).
   bool settleCut();
-  bool m_cutSettled = false;
+  bool m_cutSettled = true;
+  // No record with a handle takes fewer bytes ("  0\nLINE\n  5\n1F\n" and a group or two).
+  static constexpr uint64_t kLeastRecordBytes = 24;
   std::wstring m_cutFault;
   DxfTextDecoder m_decoder;
   size_t m_pos = 0;

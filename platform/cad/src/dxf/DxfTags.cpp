@@ -155,9 +155,23 @@ class Structure {
 
 }  // namespace
 
+struct DxfTags::CutAhead {
+  std::atomic<size_t> published{0};  // groups cut, told at each record
+  std::atomic<bool> done{false};
+  std::atomic<bool> stop{false};
+  bool whole = false;  // (both written before done is told)
+  std::wstring error;
+  std::thread thread;
+};
+
 void DxfTags::releaseBefore(size_t i) {
-  // (while the text is cut on its thread, its room and pages are the cut's: given back after)
-  if (m_cut || i >= m_tags.size()) return;
+  if (m_cut) {
+    // While the text is cut on its thread, its room and pages are the cut's; once it is done
+    // they are the reader's again, and what it has read past goes back.
+    if (!m_cut->done.load(std::memory_order_acquire)) return;
+    joinCut();
+  }
+  if (i >= m_tags.size()) return;
   m_tags.releaseBefore(i);
   if (!m_releasable) return;
   // A text of two large pages or more, read into memory of its own, lies in large pages up to the
@@ -170,7 +184,10 @@ void DxfTags::releaseBefore(size_t i) {
 }
 
 void DxfTags::releaseAll() {
-  if (m_cut) return;
+  if (m_cut) {
+    if (!m_cut->done.load(std::memory_order_acquire)) return;
+    joinCut();
+  }
   m_tags.releaseAll();
   if (!m_releasable || m_text.empty()) return;
   // The text's own pages: from the first one it fills from its start, to the end of the page it
@@ -183,14 +200,6 @@ void DxfTags::releaseAll() {
   m_released = m_text.size();
 }
 
-struct DxfTags::CutAhead {
-  std::atomic<size_t> published{0};  // groups cut, told at each record
-  std::atomic<bool> done{false};
-  std::atomic<bool> stop{false};
-  bool whole = false;  // (both written before done is told)
-  std::wstring error;
-  std::thread thread;
-};
 
 namespace {
 std::atomic<size_t> g_cutAheadFrom{DxfTags::kCutAheadFrom};
@@ -214,6 +223,8 @@ bool DxfTags::prepare(std::string_view text, std::wstring& error, size_t& room) 
   m_maxHandle = 0;
   m_released = 0;
   m_piecesCut = 1;
+  m_cutWhole = true;
+  m_cutFault.clear();
   error.clear();
   if (text.size() > kMaxText) {
     error = L"图形文件太大，无法读入";
@@ -266,13 +277,17 @@ bool DxfTags::startRead(std::string_view text, bool recover, std::wstring& error
 }
 
 bool DxfTags::finishCut(std::wstring& error) {
-  if (!m_cut) return true;
+  if (m_cut) joinCut();
+  if (!m_cutWhole) error = m_cutFault;
+  return m_cutWhole;
+}
+
+void DxfTags::joinCut() {
   m_cut->thread.join();
-  const bool whole = m_cut->whole;
-  if (!whole) error = m_cut->error;
+  m_cutWhole = m_cut->whole;
+  m_cutFault = std::move(m_cut->error);
   m_cut.reset();
   m_ready = m_tags.size();
-  return whole;
 }
 
 bool DxfTags::waitFor(size_t i) const {

@@ -39,11 +39,12 @@ class KTN_CAD_API DxfTags {
   // with has() as they are cut, and finishCut() tells how the cut ended. Only a fault found before
   // anything is cut (a text too large or empty) is told at once.
   bool startRead(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped = nullptr);
-  // A cut started by startRead runs on its thread (finishCut() not yet called).
+  // A cut started by startRead runs on its thread (it has not been seen to end).
   bool cuttingAhead() const { return m_cut != nullptr; }
   // Waits for the cut on its thread to end: true when the text was cut whole, else false with
-  // the fault in error, as read() would have told it (the groups cut before it stay). True at once
-  // when no cut runs. size(), records() and maxHandle() are the text's once it has returned.
+  // the fault in error, as read() would have told it (the groups cut before it stay). Once the
+  // cut has ended (here, or seen done when groups are given back), size(), records() and
+  // maxHandle() are the text's, and this tells the same again.
   bool finishCut(std::wstring& error);
   // Group i is there: cut already, or while the text is cut on its thread, once it is (false when
   // the text ends before it, or its cut stopped at a fault before).
@@ -54,8 +55,10 @@ class KTN_CAD_API DxfTags {
     has(i);
     return m_ready;
   }
-  // Texts from this size on are cut on a thread of their own by startRead (for checks of it).
-  static constexpr size_t kCutAheadFrom = size_t(2) << 20;
+  // Texts from this size on are cut on a thread of their own by startRead: those in large pages,
+  // whose pages the cut holds until it is done (a smaller one's go back in small steps as the
+  // reader goes on, and its cut is over in a few milliseconds). Settable for checks of it.
+  static constexpr size_t kCutAheadFrom = DxfFileText::kLargePagesFrom;
   static void setCutAheadFrom(size_t bytes);
 
   size_t size() const { return m_tags.size(); }
@@ -116,10 +119,15 @@ class KTN_CAD_API DxfTags {
   bool cutInOnePass(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
                     size_t room);
   bool waitFor(size_t i) const;
+  // The cut on its thread has ended or is about to: its thread joined, and how it ended kept.
+  void joinCut();
 
   // A cut on a thread of its own.
   struct CutAhead;
   std::unique_ptr<CutAhead> m_cut;
+  // How the last cut on its thread ended, once joined.
+  bool m_cutWhole = true;
+  std::wstring m_cutFault;
   // Groups there are known to be (all of them when no cut runs on its thread).
   mutable size_t m_ready = 0;
 
