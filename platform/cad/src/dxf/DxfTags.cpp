@@ -153,6 +153,25 @@ class Structure {
   unsigned m_seen = 0;
 };
 
+// What a cut does with each fault it meets: read strictly, the first is the error and the cut
+// fails; recovering, each is listed (when a list is given) and the cut goes on.
+struct Faults {
+  Faults(bool recover, std::wstring& error, std::vector<std::wstring>* skipped)
+      : recover(recover), error(error), skipped(skipped) {}
+  void operator()(std::wstring reason) {
+    if (!recover) {
+      if (!failed) error = std::move(reason);
+      failed = true;
+    } else if (skipped) {
+      skipped->push_back(std::move(reason));
+    }
+  }
+  bool recover;
+  std::wstring& error;
+  std::vector<std::wstring>* skipped;
+  bool failed = false;
+};
+
 }  // namespace
 
 struct DxfTags::CutAhead {
@@ -320,15 +339,8 @@ bool DxfTags::read(std::string_view text, bool recover, std::wstring& error, std
 
 bool DxfTags::readPrepared(std::string_view text, bool recover, std::wstring& error,
                            std::vector<std::wstring>* skipped, size_t room) {
-  bool failed = false;
-  auto fault = [&](std::wstring reason) {
-    if (!recover) {
-      if (!failed) error = std::move(reason);
-      failed = true;
-    } else if (skipped) {
-      skipped->push_back(std::move(reason));
-    }
-  };
+  Faults fault(recover, error, skipped);
+  bool& failed = fault.failed;
 
   Structure structure;
   DxfChunkedCut::Outcome cut;
@@ -362,15 +374,8 @@ bool DxfTags::readPrepared(std::string_view text, bool recover, std::wstring& er
 bool DxfTags::cutInOnePass(std::string_view text, bool recover, std::wstring& error,
                            std::vector<std::wstring>* skipped, size_t room) {
   const NumericCodes& numeric = NumericCodes::instance();
-  bool failed = false;
-  auto fault = [&](std::wstring reason) {
-    if (!recover) {
-      if (!failed) error = std::move(reason);
-      failed = true;
-    } else if (skipped) {
-      skipped->push_back(std::move(reason));
-    }
-  };
+  Faults fault(recover, error, skipped);
+  bool& failed = fault.failed;
 
   Structure structure;
   const char* const begin = text.data();
