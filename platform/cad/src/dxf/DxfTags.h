@@ -112,10 +112,11 @@ class KTN_CAD_API DxfTags {
   // What every cut checks and has first: the text's size, that it holds something, and room for
   // its groups (how many, in room). False with the fault in error.
   bool prepare(std::string_view text, std::wstring& error, size_t& room);
-  // The one pass over the text, group by group, as read() describes; while a cut runs on its
-  // thread, it tells how far it has come at each record.
+  // Cuts a prepared text: in pieces on threads where that pays, else in one pass.
   bool readPrepared(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
                     size_t room);
+  // The one pass over the text, group by group, as read() describes; while a cut runs on its
+  // thread, it tells how far it has come at each record.
   bool cutInOnePass(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
                     size_t room);
   bool waitFor(size_t i) const;
