@@ -249,3 +249,76 @@ TEST(DxfReadShortcuts, TextsRepeatedOrNotReadAsEachAlone) {
     ASSERT_EQ(std::wstring(t->textStringConst()), texts[k].second) << k;
   }
 }
+
+TEST(DxfReadShortcuts, EntitiesTakeTheLineTypeBlockAndStyleTheyNameWhereverTheTablesStand) {
+  // A line type, block or text style the tables hold before an entity is read is given to it as
+  // it is read; one they come to hold later, or never, is worked out at the end. Either way each
+  // entity ends with what it names, "ByLayer" without a line type and "Standard" without a style
+  // the drawing holds, and no block for a reference to one the drawing lacks.
+  auto ltype = [](const std::string& name) { return "0\nLTYPE\n2\n" + name + "\n70\n0\n3\n\n72\n65\n73\n0\n40\n0\n"; };
+  auto style = [](const std::string& name) { return "0\nSTYLE\n2\n" + name + "\n70\n0\n40\n0\n41\n1\n"; };
+  auto tables = [&](bool byLayer) {
+    return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n" + (byLayer ? ltype("ByLayer") : std::string()) +
+           ltype("DASHED") + "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n" + style("S1") + "0\nENDTAB\n0\nENDSEC\n";
+  };
+  auto insert = [](const std::string& block) { return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n0\n20\n0\n"; };
+  // B2's own entities name C, a block given after it.
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB1\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n"
+                             "0\nBLOCK\n8\n0\n2\nB2\n70\n0\n10\n0\n20\n0\n" + insert("C") +
+                             "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nC\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  const std::string ents = "0\nSECTION\n2\nENTITIES\n"
+                           "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                           "0\nLINE\n8\n0\n6\nDASHED\n10\n0\n20\n0\n11\n1\n21\n1\n" +
+                           insert("B1") + insert("B2") + insert("NONE") +
+                           "0\nTEXT\n8\n0\n7\nS1\n10\n0\n20\n0\n40\n1\n1\nA\n"
+                           "0\nTEXT\n8\n0\n7\nNONE\n10\n0\n20\n0\n40\n1\n1\nB\n"
+                           "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nC\n0\nENDSEC\n";
+  const std::string eof = "0\nEOF\n";
+  // Line type, then block (references) or style (texts), of each entity of the model space.
+  const std::vector<std::wstring> expected = {L"BYLAYER", L"DASHED", L"BYLAYER B1",   L"BYLAYER B2",
+                                              L"BYLAYER -", L"BYLAYER S1", L"BYLAYER Standard", L"BYLAYER Standard"};
+  struct Case {
+    const char* what;
+    std::string dxf;
+    bool recover;  // (sections out of their order are read recovering only)
+  };
+  const std::vector<Case> cases = {
+      {"tables and blocks first", kHeader + tables(true) + blocks + ents + eof, false},
+      {"entities first", kHeader + ents + tables(true) + blocks + eof, true},
+      {"blocks after the entities", kHeader + tables(true) + ents + blocks + eof, true},
+      {"no ByLayer in the drawing", kHeader + tables(false) + blocks + ents + eof, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    reader.setRecover(c.recover);
+    ASSERT_EQ(reader.readString(c.dxf), Acad::eOk) << reader.error();
+    auto nameOf = [](AcDbObjectId id) -> std::wstring {
+      AcDbObjectPointer<AcDbSymbolTableRecord> r(id, AcDb::kForRead);
+      if (r.openStatus() != Acad::eOk) return L"-";
+      const ACHAR* name = nullptr;
+      r->getName(name);
+      return name ? name : L"?";
+    };
+    std::vector<std::wstring> got;
+    AcDbBlockTableRecordPointer ms(db.modelSpaceId(), AcDb::kForRead);
+    for (AcDbObjectId id : ms->entityIds()) {
+      AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+      std::wstring s = e->linetypeId() == db.byLayerLinetype() ? L"BYLAYER" : nameOf(e->linetypeId());
+      if (auto* b = AcDbBlockReference::cast(e.object())) s += L" " + nameOf(b->blockTableRecord());
+      if (auto* t = AcDbText::cast(e.object())) s += L" " + nameOf(t->textStyle());
+      got.push_back(s);
+    }
+    EXPECT_EQ(got, expected);
+    // The reference inside B2 names C, given after B2.
+    AcDbObjectId b2;
+    AcDbBlockTablePointer bt(db.blockTableId(), AcDb::kForRead);
+    ASSERT_EQ(bt->getAt(L"B2", b2), Acad::eOk);
+    AcDbBlockTableRecordPointer inner(b2, AcDb::kForRead);
+    ASSERT_EQ(inner->entityIds().size(), 1u);
+    AcDbObjectPointer<AcDbBlockReference> ref(inner->entityIds()[0], AcDb::kForRead);
+    ASSERT_EQ(ref.openStatus(), Acad::eOk);
+    EXPECT_EQ(nameOf(ref->blockTableRecord()), L"C");
+  }
+}

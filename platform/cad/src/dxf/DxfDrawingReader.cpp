@@ -934,6 +934,38 @@ uint32_t DxfDrawingReader::laterNameIn(const DxfRecord& r, int code) {
   return it->second;
 }
 
+AcDbObjectId DxfDrawingReader::namedNow(int slot, uint32_t number) {
+  std::vector<AcDbObjectId>& found = slot == DxfTableKind::kBlockSlot ? m_blocksNow : m_stylesNow;
+  if (found.size() <= number) found.resize(number + 1);
+  AcDbObjectId& id = found[number];
+  if (!id.isNull()) return id;
+  const std::wstring& name = storedName(slot, m_laterNames[number]);
+  const AcDbStub* s = m_tables[slot].stub();
+  auto* table = s && !name.empty() ? AcDbSymbolTable::cast(s->object) : nullptr;
+  if (table) table->getAt(name.c_str(), id);
+  return id;
+}
+
+void DxfDrawingReader::laterBlock(AcDbBlockReference* b, const DxfRecord& r, int code) {
+  const uint32_t number = laterNameIn(r, code);
+  if (const AcDbObjectId id = namedNow(DxfTableKind::kBlockSlot, number); !id.isNull())
+    b->setBlockTableRecord(id);
+  else
+    m_inserts.push_back({b, number});
+}
+
+void DxfDrawingReader::laterTextStyle(AcDbEntity* e, const DxfRecord& r, int code) {
+  const uint32_t number = laterNameIn(r, code);
+  const AcDbObjectId id = namedNow(DxfTableKind::kTextStyleSlot, number);
+  if (id.isNull()) {
+    m_styles.push_back({e, number});
+  } else if (auto* t = AcDbText::cast(e)) {
+    t->setTextStyle(id);
+  } else if (auto* m = AcDbMText::cast(e)) {
+    m->setTextStyle(id);
+  }
+}
+
 void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   // Set directly: the entity is not yet open in the database.
   // Records in a row mostly name the same layer: the name the reader holds for it, seen last,
@@ -955,7 +987,26 @@ void DxfDrawingReader::applyCommon(AcDbEntity* e, const DxfRecord::Common& c) {
   if (c.lineweight != -1) e->setLineWeight((AcDb::LineWeight)c.lineweight);
   if (c.ltscale != 1 && c.ltscale > 0) e->setLinetypeScale(c.ltscale);
   if (c.invisible) e->setVisibility(AcDb::kInvisible);
-  if (!c.linetype.empty()) m_entLtypes.push_back({e, laterName(c.linetype)});
+  if (!c.linetype.empty()) {
+    m_entLtypes.push_back({e, laterName(c.linetype)});
+  } else if (const AcDbObjectId byLayer = byLayerNow(); !byLayer.isNull()) {
+    // Naming none, it draws "by layer": given here, while it is at hand, rather than found
+    // again among all the drawing's objects at the end.
+    e->setLinetype(byLayer);
+  } else {
+    m_withoutLinetype = true;
+  }
+}
+
+AcDbObjectId DxfDrawingReader::byLayerNow() {
+  // Sought once the drawing's line type table is there (its first is its own from then on, and
+  // its records are only added to); a table without it leaves the entities to the end.
+  if (!m_byLayerSought && !m_tables[DxfTableKind::kLinetypeSlot].isNull()) {
+    m_byLayerSought = true;
+    const AcDbStub* s = m_tables[DxfTableKind::kLinetypeSlot].stub();
+    if (auto* t = s ? AcDbSymbolTable::cast(s->object) : nullptr) t->getAt(L"ByLayer", m_byLayer);
+  }
+  return m_byLayer;
 }
 
 void DxfDrawingReader::entity(AcDbObjectId block) {
@@ -1089,11 +1140,15 @@ void DxfDrawingReader::finish() {
     l->setLinetypeObjectId(id.isNull() ? continuous : id);
   }
   AcDbObjectId byLayer = m_db->byLayerLinetype();
-  // Entities that name no line type draw "by layer".
-  m_db->forEachSlot([&](AcDbStub* s) {
-    auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
-    if (e && e->linetypeId().isNull()) change(e, [&](AcDbEntity* x) { x->setLinetype(byLayer); });
-  });
+  // Entities that name no line type draw "by layer": those read before the drawing's "ByLayer"
+  // was there get it now (and those given another that is not the one the drawing ends with).
+  const AcDbObjectId givenEarly = byLayer == m_byLayer ? AcDbObjectId() : m_byLayer;
+  if (m_withoutLinetype || !givenEarly.isNull())
+    m_db->forEachSlot([&](AcDbStub* s) {
+      auto* e = s->object ? AcDbEntity::cast(s->object) : nullptr;
+      if (e && (e->linetypeId().isNull() || (!givenEarly.isNull() && e->linetypeId() == givenEarly)))
+        change(e, [&](AcDbEntity* x) { x->setLinetype(byLayer); });
+    });
   for (auto& [e, number] : m_entLtypes) {
     const std::wstring& name = m_laterNames[number];
     AcDbObjectId id = name.empty() ? byLayer : lookup(m_db->linetypeTableId(), name);

@@ -92,11 +92,10 @@ class DxfDrawingReader {
   void laterLayerLinetype(AcDbLayerTableRecord* l, std::wstring name) { m_layerLtypes.push_back({l, std::move(name)}); }
   void laterTextStyle(AcDbEntity* e, std::wstring name) { m_styles.push_back({e, laterName(std::move(name))}); }
   void laterBlock(AcDbBlockReference* b, std::wstring name) { m_inserts.push_back({b, laterName(std::move(name))}); }
-  // The same for the name the record's first group of the code gives (none: an empty name).
-  void laterTextStyle(AcDbEntity* e, const DxfRecord& r, int code) { m_styles.push_back({e, laterNameIn(r, code)}); }
-  void laterBlock(AcDbBlockReference* b, const DxfRecord& r, int code) {
-    m_inserts.push_back({b, laterNameIn(r, code)});
-  }
+  // The same for the name the record's first group of the code gives (none: an empty name),
+  // given at once when the table already holds it.
+  void laterTextStyle(AcDbEntity* e, const DxfRecord& r, int code);
+  void laterBlock(AcDbBlockReference* b, const DxfRecord& r, int code);
   void laterDimension(AcDbDimension* d, std::wstring style, std::wstring block) {
     m_dims.push_back({d, std::move(style), std::move(block)});
   }
@@ -178,6 +177,12 @@ class DxfDrawingReader {
   // By the name's text as it stands in the drawing: each text decoded once.
   uint32_t laterNameIn(const DxfRecord& r, int code);
   std::vector<std::wstring> m_laterNames;
+  // The record a later name gives in the table of the slot now; null when it holds none yet.
+  // A record found stays the one the name gives: a table's records are only added to, and a
+  // name's stored name does not change once it has one.
+  AcDbObjectId namedNow(int slot, uint32_t number);
+  // For each later name, the block and the text style it was last found to give.
+  std::vector<AcDbObjectId> m_blocksNow, m_stylesNow;
   std::map<std::wstring, uint32_t> m_laterNumbers;
   std::vector<std::pair<AcDbEntity*, uint32_t>> m_entLtypes, m_styles;
   std::vector<std::pair<AcDbBlockReference*, uint32_t>> m_inserts;
@@ -207,6 +212,11 @@ class DxfDrawingReader {
   const std::wstring* m_layerText = nullptr;
   // The model and paper space, once an entity of the section has named each.
   AcDbObjectId m_spaces[2];
+  // The drawing's "ByLayer" line type once its table holds it (null before), given to each
+  // entity that names none; whether any entity was read before it was there.
+  AcDbObjectId byLayerNow();
+  AcDbObjectId m_byLayer;
+  bool m_byLayerSought = false, m_withoutLinetype = false;
   // The layer an entity was given last, and the name (held in m_layerTexts) it was named by.
   AcDbObjectId m_lastLayer;
   const std::wstring* m_lastLayerName = nullptr;
