@@ -2,8 +2,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "../src/dxf/DxfTags.h"
 #include "CadTestUtil.h"
+#include "cad/CadDxfReader.h"
 
 using namespace cadtest;
 
@@ -141,4 +144,45 @@ TEST(DxfLargeDrawing, ATableOfMoreRecordsThanItsCountHoldsKeepsThemAll) {
   size_t n = 0;
   for (const auto& id : layers->recordIds()) n += id.isValid() && !id.isErased();
   EXPECT_EQ(n, static_cast<size_t>(kLayers) + 1);  // and layer 0
+}
+
+TEST(DxfLargeDrawing, WorkGivenBesideTheReadingRunsOnAThreadOfItsOwnOnlyForADrawingRead) {
+  // A drawing cut on a thread of its own, as a large one is, and one refused by its first bytes.
+  AcDbDatabase source;
+  buildLarge(source, 10, 3000);
+  const std::string path = tempDir("dxf-beside") + "/beside.dxf";
+  ASSERT_EQ(source.saveAs(wide(path).c_str()), Acad::eOk);
+  const std::string text = slurp(path);
+  DxfTags::setCutAheadFrom(0);
+  struct Ran {
+    int times = 0;
+    std::thread::id on;
+  };
+  auto read = [&](const std::string& bytes, Ran& ran) {
+    CadDxfReader::setWorkBesideReading([&ran] {
+      ++ran.times;
+      ran.on = std::this_thread::get_id();
+    });
+    AcDbDatabase db(false);
+    CadDxfReader reader(&db);
+    const Acad::ErrorStatus es = reader.readString(bytes);
+    CadDxfReader::finishWorkBesideReading();
+    return es;
+  };
+  Ran whole, refused;
+  EXPECT_EQ(read(text, whole), Acad::eOk);
+  EXPECT_NE(read("AC1015" + std::string(100, '\0'), refused), Acad::eOk);
+  DxfTags::setCutAheadFrom(DxfTags::kCutAheadFrom);
+  EXPECT_EQ(whole.times, 1);
+  EXPECT_NE(whole.on, std::this_thread::get_id());
+  EXPECT_EQ(refused.times, 0) << "a drawing refused before it is cut starts nothing";
+  // Taken by one reading, or dropped: the next starts none.
+  Ran after;
+  CadDxfReader::setWorkBesideReading([&after] { ++after.times; });
+  CadDxfReader::finishWorkBesideReading();
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  EXPECT_EQ(reader.readString(text), Acad::eOk);
+  CadDxfReader::finishWorkBesideReading();
+  EXPECT_EQ(after.times, 0);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../src/dxf/DxfTags.h"
@@ -334,4 +335,66 @@ TEST(DxfCutAhead, OnceTheCutIsDoneWhatWasReadGoesBack) {
     EXPECT_EQ(tags.size(), n);
   }
   munmap(region, bytes);
+}
+
+// What is to run once the text is cut runs when the cut's thread is joined (not merely when the
+// groups are all there), once, on the reading thread; at once for a text not cut on a thread;
+// never for a reading given up first.
+TEST(DxfCutAhead, WorkGivenForTheCutsEndRunsOnceItsThreadIsJoined) {
+  if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
+  const std::string whole = drawing(30000);
+  struct Seen {
+    int runs = 0;
+    bool cutting = true;
+    size_t groups = 0;
+    std::thread::id thread;
+  };
+  for (const bool releasing : {false, true}) {
+    SCOPED_TRACE(releasing ? "joined as groups are given back" : "joined by asking how the cut ended");
+    CutAheadOfAnySize anySize;
+    DxfTags tags;
+    tags.setPieces(1);
+    std::wstring error;
+    ASSERT_TRUE(tags.startRead(whole, false, error));
+    ASSERT_TRUE(tags.cuttingAhead());
+    Seen seen;
+    tags.whenCut([&] {
+      ++seen.runs;
+      seen.cutting = tags.cuttingAhead();
+      seen.groups = tags.size();
+      seen.thread = std::this_thread::get_id();
+    });
+    size_t n = 0;
+    while (tags.has(n)) ++n;
+    EXPECT_EQ(seen.runs, 0) << "every group is there, but the cut's thread is not joined yet";
+    if (releasing)
+      tags.releaseBefore(n - 1);
+    else
+      ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
+    EXPECT_EQ(seen.runs, 1);
+    EXPECT_FALSE(seen.cutting);
+    EXPECT_EQ(seen.groups, n);
+    EXPECT_EQ(seen.thread, std::this_thread::get_id());
+    ASSERT_TRUE(tags.finishCut(error));
+    EXPECT_EQ(seen.runs, 1) << "run once only";
+  }
+  int runs = 0;
+  {
+    DxfTags tags;
+    std::wstring error;
+    ASSERT_TRUE(tags.startRead(drawing(3), false, error));
+    ASSERT_FALSE(tags.cuttingAhead());
+    tags.whenCut([&] { ++runs; });
+    EXPECT_EQ(runs, 1) << "a text cut before it is read: at once";
+  }
+  {
+    CutAheadOfAnySize anySize;
+    DxfTags tags;
+    tags.setPieces(1);
+    std::wstring error;
+    ASSERT_TRUE(tags.startRead(whole, false, error));
+    tags.whenCut([&] { ++runs; });
+    ASSERT_TRUE(tags.has(10));
+  }
+  EXPECT_EQ(runs, 1) << "a reading given up runs nothing";
 }

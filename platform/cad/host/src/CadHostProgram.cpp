@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cwchar>
-#include <thread>
 #include <win/CodePage.h>
 #include <win/Paths.h>
 #include <win/Process.h>
@@ -15,6 +14,7 @@
 #include "cad/AcRxDynamicLinker.h"
 #include "cad/CadHostRegistry.h"
 #include "cad/CadDrawingView.h"
+#include "cad/CadDxfReader.h"
 #include "cad/CadHost.h"
 #include "cad/CadHostWindows.h"
 #include "cad/CadPathText.h"
@@ -168,16 +168,15 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   host.supportPath().add(programFolder);
 
   // A run that works on the drawing (a script, a picture, the desktop) has the text font loaded
-  // on a thread of its own while the drawing is read (where the process may run on more than one
-  // processor): the first text measured (the opening view of a drawing that kept none, a text's
-  // box) would otherwise wait for it. A run that only reads the drawing and writes it again
-  // measures no text.
-  std::thread font;
+  // on a thread of its own while the drawing's objects are made (where the process may run on
+  // more than one processor): the first text measured (the opening view of a drawing that kept
+  // none, a text's box) would otherwise wait for it. A run that only reads the drawing and
+  // writes it again measures no text.
   const bool works = !o.script.empty() || !o.png.empty() || o.desktop || o.interactive;
   if (!o.drawing.empty() && works && ktn::process::AllowedProcessors() > 1)
-    font = std::thread([] { CadTextMetrics::measure(L"H", 1.0); });
+    CadDxfReader::setWorkBesideReading([] { CadTextMetrics::measure(L"H", 1.0); });
   const Acad::ErrorStatus opened = host.openDrawing(o.drawing, o.recover);
-  if (font.joinable()) font.join();
+  CadDxfReader::finishWorkBesideReading();
   if (opened != Acad::eOk) return 2;
   std::vector<std::wstring> apps = CadHostRegistry::StartupApplications();
   apps.insert(apps.end(), o.load.begin(), o.load.end());

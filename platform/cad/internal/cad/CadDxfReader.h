@@ -7,6 +7,7 @@
 // an empty drawing). A file that is not text (a NUL byte in its first kilobyte) is refused
 // before more of it is read.
 #include "cad/CadApi.h"
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,14 @@ class KTN_CAD_API CadDxfReader {
   // reading goes on (tests take either way by setting the limit).
   static constexpr size_t kMostCopiedBytes = size_t(256) << 20;
   void setMostCopiedBytes(size_t bytes) { m_mostCopied = bytes; }
+
+  // Work for the next drawing read to start on a thread of its own once the drawing's text is
+  // cut into groups, while its objects are made: by then the reader has made its own threads (a
+  // thread is made only once a library another thread is loading is loaded), and a large
+  // drawing's cut has left a processor free. A read refused before leaves it unstarted.
+  static void setWorkBesideReading(std::function<void()> work);
+  // Waits for that work to end; work no read started is dropped.
+  static void finishWorkBesideReading();
 
  private:
   // releasable: the text is the reader's own (a file read or mapped for it), whose pages may be

@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <win/CodePage.h>
 #include <win/Paths.h>
 
@@ -37,7 +41,38 @@ bool startsLikeDxf(std::string_view head) {
   return digit;
 }
 
+// The work the next read starts beside it, and the thread it runs on once started.
+std::mutex g_besideLock;
+std::function<void()> g_besideWork;
+std::thread g_beside;
+
+void startWorkBesideReading() {
+  std::lock_guard<std::mutex> lock(g_besideLock);
+  if (!g_besideWork || g_beside.joinable()) return;
+  try {
+    g_beside = std::thread(std::move(g_besideWork));
+  } catch (const std::system_error&) {
+    // No thread: what the work would have had ready is had when first needed.
+  }
+  g_besideWork = nullptr;
+}
+
 }  // namespace
+
+void CadDxfReader::setWorkBesideReading(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(g_besideLock);
+  g_besideWork = std::move(work);
+}
+
+void CadDxfReader::finishWorkBesideReading() {
+  std::thread running;
+  {
+    std::lock_guard<std::mutex> lock(g_besideLock);
+    g_besideWork = nullptr;
+    running = std::move(g_beside);
+  }
+  if (running.joinable()) running.join();
+}
 
 unsigned long long CadDxfReader::maxBytes() {
   const char* env = std::getenv("KTN_DXF_MAX_BYTES");
@@ -96,6 +131,7 @@ Acad::ErrorStatus CadDxfReader::readText(std::string_view data, bool releasable)
     return Acad::eBadDxfSequence;
   };
   if (!reader.tokenize(error, m_recover, &m_notes)) return refuse(error);
+  reader.whenCut(&startWorkBesideReading);
   try {
     reader.run();
   } catch (const DxfDrawingReader::CutRefused& refused) {

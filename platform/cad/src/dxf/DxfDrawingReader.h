@@ -2,6 +2,7 @@
 // Reads one drawing's DXF text into a database: the sections in order, each record through the
 // reader of its kind (looked up by name in DxfKindRegistry), then the names the records gave
 // resolved to ids. One instance per drawing: it holds all the reading's state.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,8 @@ class DxfDrawingReader {
   // The text is the reader's own (a file read or mapped for it), whose pages read already may be
   // given back.
   void setTextReleasable(bool releasable) { m_tags.setTextReleasable(releasable); }
+  // Runs then once the text is cut (see DxfTags::whenCut).
+  void whenCut(std::function<void()> then) { m_tags.whenCut(std::move(then)); }
   // Replaces the database's content with the drawing's. Throws HandlesSpent when an object the
   // drawing needs has no handle to take: the largest handle is taken (by the drawing's records
   // or its $HANDSEED), and the database is left holding part of the drawing.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "DxfChunkedCut.h"
 #include "DxfCode.h"
@@ -307,6 +308,14 @@ void DxfTags::joinCut() {
   m_cutFault = std::move(m_cut->error);
   m_cut.reset();
   m_ready = m_tags.size();
+  if (m_whenCut) std::exchange(m_whenCut, nullptr)();
+}
+
+void DxfTags::whenCut(std::function<void()> then) {
+  if (m_cut)
+    m_whenCut = std::move(then);
+  else if (then)
+    then();
 }
 
 bool DxfTags::waitFor(size_t i) const {

@@ -9,6 +9,7 @@
 // the faulty groups (or the record cut short at the end) are left out and each is listed.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class KTN_CAD_API DxfTags {
   bool startRead(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped = nullptr);
   // A cut started by startRead runs on its thread (it has not been seen to end).
   bool cuttingAhead() const { return m_cut != nullptr; }
+  // Runs then on the reading thread once the cut has ended and its thread is joined, whatever
+  // came of it: at once when the text is not being cut on a thread. Dropped unrun when the
+  // groups go before (a reading given up).
+  void whenCut(std::function<void()> then);
   // Waits for the cut on its thread to end: true when the text was cut whole, else false with
   // the fault in error, as read() would have told it (the groups cut before it stay). Once the
   // cut has ended (here, or seen done when groups are given back), size(), records() and
@@ -126,6 +131,7 @@ class KTN_CAD_API DxfTags {
   // A cut on a thread of its own.
   struct CutAhead;
   std::unique_ptr<CutAhead> m_cut;
+  std::function<void()> m_whenCut;
   // How the last cut on its thread ended, once joined.
   bool m_cutWhole = true;
   std::wstring m_cutFault;
