@@ -257,9 +257,10 @@ TEST(DxfReadShortcuts, EntitiesTakeTheLineTypeBlockAndStyleTheyNameWhereverTheTa
   // the drawing holds, and no block for a reference to one the drawing lacks.
   auto ltype = [](const std::string& name) { return "0\nLTYPE\n2\n" + name + "\n70\n0\n3\n\n72\n65\n73\n0\n40\n0\n"; };
   auto style = [](const std::string& name) { return "0\nSTYLE\n2\n" + name + "\n70\n0\n40\n0\n41\n1\n"; };
-  auto tables = [&](bool byLayer) {
+  auto tables = [&](bool byLayer, bool standard = false) {
     return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n" + (byLayer ? ltype("ByLayer") : std::string()) +
-           ltype("DASHED") + "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n" + style("S1") + "0\nENDTAB\n0\nENDSEC\n";
+           ltype("DASHED") + "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n" + style("S1") +
+           (standard ? style("Standard") : std::string()) + "0\nENDTAB\n0\nENDSEC\n";
   };
   auto insert = [](const std::string& block) { return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n0\n20\n0\n"; };
   // B2's own entities name C, a block given after it.
@@ -287,6 +288,8 @@ TEST(DxfReadShortcuts, EntitiesTakeTheLineTypeBlockAndStyleTheyNameWhereverTheTa
       {"entities first", kHeader + ents + tables(true) + blocks + eof, true},
       {"blocks after the entities", kHeader + tables(true) + ents + blocks + eof, true},
       {"no ByLayer in the drawing", kHeader + tables(false) + blocks + ents + eof, false},
+      {"Standard in the drawing", kHeader + tables(true, true) + blocks + ents + eof, false},
+      {"Standard after the entities", kHeader + ents + tables(true, true) + blocks + eof, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -939,7 +939,11 @@ AcDbObjectId DxfDrawingReader::namedNow(int slot, uint32_t number) {
   if (found.size() <= number) found.resize(number + 1);
   AcDbObjectId& id = found[number];
   if (!id.isNull()) return id;
-  const std::wstring& name = storedName(slot, m_laterNames[number]);
+  // A text naming no style is drawn in "Standard", as the end of the read would find it.
+  static const std::wstring kStandard = L"Standard";
+  const std::wstring& given = m_laterNames[number];
+  const bool standard = given.empty() && slot == DxfTableKind::kTextStyleSlot;
+  const std::wstring& name = storedName(slot, standard ? kStandard : given);
   const AcDbStub* s = m_tables[slot].stub();
   auto* table = s && !name.empty() ? AcDbSymbolTable::cast(s->object) : nullptr;
   if (table) table->getAt(name.c_str(), id);

@@ -182,7 +182,7 @@ class DxfDrawingReader {
   std::vector<std::wstring> m_laterNames;
   // The record a later name gives in the table of the slot now; null when it holds none yet.
   // A record found stays the one the name gives: a table's records are only added to, and a
-  // name's stored name does not change once it has one.
+  // name's stored name does not change once it has one. No text style named is "Standard".
   AcDbObjectId namedNow(int slot, uint32_t number);
   // For each later name, the block and the text style it was last found to give.
   std::vector<AcDbObjectId> m_blocksNow, m_stylesNow;
