@@ -631,6 +631,62 @@ TEST(DxfKeep, EllipseMovedOrMirroredKeepsItsPoints) {
   }
 }
 
+TEST(DxfKeep, RecordsKeptWithAHandleTakenAlreadyAreGivenFreshOnesAndListed) {
+  // Block B's ENDBLK has the handle of a line, block C's ENDBLK that of a circle (both kept on
+  // their blocks); the second polyline's vertex has the handle of the first's, and the first's
+  // end that of block C's BLOCK. The line and the circle keep theirs; of two records, the one
+  // made first (the blocks before the entities, in their order) keeps it; each other record gets
+  // a fresh handle.
+  auto block = [](const std::string& name, const std::string& begin, const std::string& end) {
+    return "0\nBLOCK\n5\n" + begin + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n" + name +
+           "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n1\n\n0\nENDBLK\n5\n" + end +
+           "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n";
+  };
+  auto polyline = [](const std::string& handle, const std::string& vertex, const std::string& end) {
+    return "0\nPOLYLINE\n5\n" + handle +
+           "\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n10\n0\n20\n0\n30\n0\n70\n0\n" + "0\nVERTEX\n5\n" +
+           vertex + "\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n10\n0\n20\n0\n30\n0\n70\n0\n" +
+           "0\nSEQEND\n5\n" + end + "\n100\nAcDbEntity\n8\n0\n";
+  };
+  const std::string dxf =
+      kHeader + "0\nSECTION\n2\nBLOCKS\n" + block("B", "A1", "B1") + block("C", "C3", "D1") +
+      "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n5\nB1\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+      "0\nCIRCLE\n5\nD1\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n0\n20\n0\n30\n0\n40\n1\n" +
+      polyline("C1", "C2", "C3") + polyline("E1", "C2", "E3") + "0\nENDSEC\n0\nEOF\n";
+  AcDbDatabase db(false);
+  CadDxfReader reader(&db);
+  ASSERT_EQ(reader.readString(dxf), Acad::eOk) << reader.error();
+  const std::string once = write(db);
+  // What kept its handle.
+  for (const auto& [type, handle] : std::vector<std::pair<std::string, std::string>>{
+           {"BLOCK", "A1"}, {"BLOCK", "C3"}, {"LINE", "B1"}, {"CIRCLE", "D1"}, {"VERTEX", "C2"}, {"SEQEND", "E3"}})
+    EXPECT_NE(once.find("  0\n" + type + "\n  5\n" + handle + "\n"), std::string::npos) << type << "\n" << once;
+  // What was given another: every handle is given once.
+  std::vector<std::string> handles;
+  for (size_t p = once.find("\n  5\n"); p != std::string::npos; p = once.find("\n  5\n", p + 1)) {
+    size_t b = p + 5, e = once.find('\n', b);
+    handles.push_back(once.substr(b, e - b));
+  }
+  std::vector<std::string> sorted = handles;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << once;
+  EXPECT_EQ(count(once, "  0\nENDBLK\n  5\n"), 4u) << once;  // the two spaces' too
+  EXPECT_EQ(count(once, "  0\nVERTEX\n  5\n"), 2u) << once;
+  // Each one renumbered is listed with its old handle.
+  std::vector<std::wstring> renumbered;
+  for (const std::wstring& n : reader.notes())
+    if (n.find(L"的句柄") != std::wstring::npos && n.find(L"已改为") != std::wstring::npos)
+      renumbered.push_back(n.substr(0, n.find(L"已改为")));
+  std::sort(renumbered.begin(), renumbered.end());
+  const std::vector<std::wstring> expected = {
+      L"记录 ENDBLK 的句柄 B1 与另一记录的句柄重复，", L"记录 ENDBLK 的句柄 D1 与另一记录的句柄重复，",
+      L"记录 SEQEND 的句柄 C3 与另一记录的句柄重复，", L"记录 VERTEX 的句柄 C2 与另一记录的句柄重复，"};
+  EXPECT_EQ(renumbered, expected);
+  // Read again, the drawing comes back the same.
+  EXPECT_EQ(readAndWrite(once), once);
+}
+
 TEST(DxfKeep, RecordsKeptWithoutAHandleAreGivenFreshOnes) {
   // A block's BLOCK and ENDBLK, a heavy polyline's vertices and end, and a block reference's
   // attribute end, none with a handle (as a drawing of the first versions may hold them).

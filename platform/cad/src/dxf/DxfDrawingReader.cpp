@@ -62,6 +62,8 @@ std::wstring shownText(std::string_view v) {
 
 void DxfDrawingReader::run() {
   m_db->clearAll();
+  m_holdsRecords.clear();
+  m_recordsOnUnstored = false;
   // A text cut on a thread of its own while it is read tells its records and its largest handle
   // only once it is cut whole: the room is made as the objects come, and the seed is put past
   // the largest handle before the reader first makes an object of its own (see addNew).
@@ -762,8 +764,20 @@ void dropWrittenAlike(std::vector<CadKeptGroups::Group>& groups, bool begin) {
 
 }  // namespace
 
+void DxfDrawingReader::noteHoldsRecords(const AcDbObject* obj) {
+  const AcDbStub* s = obj->stub();
+  if (!s || s->added == 0) {
+    m_recordsOnUnstored = true;
+    return;
+  }
+  if (m_holdsRecords.size() <= s->added)
+    m_holdsRecords.resize(std::max<size_t>(s->added + 1, m_holdsRecords.size() * 2));
+  m_holdsRecords[s->added] = true;
+}
+
 void DxfDrawingReader::keepRecords(AcDbObject* obj, std::vector<CadKeptGroups::Record> records) {
   if (records.empty()) return;
+  noteHoldsRecords(obj);
   CadKeptGroups k = obj->keptGroups() ? *obj->keptGroups() : CadKeptGroups();
   if (k.following.empty())
     k.following = std::move(records);  // as large as it needs, no more
@@ -819,6 +833,7 @@ size_t DxfDrawingReader::blocks(size_t i) {
         // Nearly every block: records that keep nothing but their handles keep those on the
         // block, without groups of their own to hold them.
         b->setRecordHandles(begin.handle, m_endBlock.handle);
+        noteHoldsRecords(b);
       } else if (b) {
         std::vector<CadKeptGroups::Record> records;
         records.reserve(4);
@@ -1233,7 +1248,11 @@ void DxfDrawingReader::renumberKeptRecords() {
         break;
       }
   };
+  // Only the objects given records by this read hold any: the others' slots are passed over
+  // without a look at their objects.
+  const bool all = m_recordsOnUnstored;
   m_db->forEachSlot([&](AcDbStub* s) {
+    if (!all && !(s->added < m_holdsRecords.size() && m_holdsRecords[s->added])) return;
     // A block's begin and end records whose handles are kept on the block, as the records
     // kept with an object below.
     if (auto* b = AcDbBlockTableRecord::cast(s->object); b && !b->beginRecordHandle().isNull()) {

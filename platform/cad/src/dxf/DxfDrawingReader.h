@@ -139,6 +139,12 @@ class DxfDrawingReader {
   void finish();
   // Gives the records kept beside the objects handles of their own (see the definition).
   void renumberKeptRecords();
+  // The object is given records of its own to keep (a block's begin and end, a polyline's
+  // vertices): noted by its slot's added number, so that renumberKeptRecords looks at the slots
+  // of those alone, not at every object of the drawing. One not yet stored makes it look at all.
+  void noteHoldsRecords(const AcDbObject* obj);
+  std::vector<bool> m_holdsRecords;
+  bool m_recordsOnUnstored = false;
   // Lists what the drawing held that the version the host writes cannot.
   void noteDropped(const DxfRecord& r, const wchar_t* what);
 
