@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "ZipUtils.h"
 
+#include <win/FileSystem.h>
 #include <win/Stat.h>
 
 #include <minizip/unzip.h>
@@ -13,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 struct ZipLayer::ReaderTag {
@@ -24,8 +25,8 @@ struct ZipLayer::ReaderTag {
   };
   std::vector<Entry> entries;
   // The folders this reader has made or found there (native paths without a
-  // trailing '/'), so the entries of one folder make it once.
-  std::unordered_set<std::string> folders;
+  // trailing '/'), so the entries of one folder make it once; whether it made them.
+  std::unordered_map<std::string, bool> folders;
 };
 
 struct ZipLayer::WriterTag {
@@ -205,13 +206,19 @@ int ZCALLBACK StreamClose(voidpf, voidpf stream) {
 
 int ZCALLBACK StreamError(voidpf, voidpf stream) { return static_cast<ArchiveStream*>(stream)->failed ? 1 : 0; }
 
-// Makes the folder and the folders above it, once per reader.
-bool MakeFolder(HZIPREAD reader, const CString& folder) {
+// Makes the folder and the folders above it, once per reader. made: whether this reader made it
+// (nothing an earlier run left can be there then).
+bool MakeFolder(HZIPREAD reader, const CString& folder, bool* made = nullptr) {
   std::string native = ktn::paths::Native(folder.View());
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  if (reader->folders.count(native)) return true;
+  if (auto known = reader->folders.find(native); known != reader->folders.end()) {
+    if (made) *made = known->second;
+    return true;
+  }
+  const bool there = FileUtils::IsExist(folder);
   if (!FileUtils::MkMDir(folder)) return false;
-  reader->folders.insert(std::move(native));
+  reader->folders.emplace(std::move(native), !there);
+  if (made) *made = !there;
   return true;
 }
 
@@ -281,14 +288,19 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   if (out.IsEmpty() || ktn::paths::CheckName(out.View()) != ERROR_SUCCESS) return cannotWrite;
   if (entry.info.isFolder) return MakeFolder(reader, out) ? UNZ_OK : cannotWrite;
   CString folder = FileUtils::GetFilePath(out);
-  if (!folder.IsEmpty() && !MakeFolder(reader, folder)) return cannotWrite;
+  bool madeFolder = false;
+  if (!folder.IsEmpty() && !MakeFolder(reader, folder, &madeFolder)) return cannotWrite;
   int rc = unzGoToFilePos64(reader->file, &entry.pos);
   if (rc != UNZ_OK) return rc;
   rc = unzOpenCurrentFile(reader->file);
   if (rc != UNZ_OK) return rc;
   const std::string target = ktn::paths::Native(out.View());
   const std::string partial = target + ".ktnpart";
-  std::FILE* file = CreatePartial(partial);
+  // Written where it is to stand without a name, and named once whole; where the system has no
+  // such file, written beside the target and renamed over it.
+  std::FILE* file = ktn::OpenNamelessFile(folder.IsEmpty() ? std::string() : ktn::paths::Native(folder.View()));
+  const bool nameless = file != nullptr;
+  if (!nameless) file = CreatePartial(partial);
   if (!file) {
     unzCloseCurrentFile(reader->file);
     return cannotWrite;
@@ -306,6 +318,18 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
       break;
     }
   }
+  if (nameless) {
+    int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
+    if (rc == UNZ_OK) rc = closed;
+    // Only the whole entry takes the name (replacing what is there, a read-only file like any
+    // other; a folder of the name stays and fails the entry); otherwise nothing of it stays.
+    if (rc == UNZ_OK && !ktn::NameNamelessFile(file, target, partial, !madeFolder)) rc = cannotWrite;
+    if (std::fclose(file) != 0 && rc == UNZ_OK) {
+      std::remove(target.c_str());
+      rc = cannotWrite;
+    }
+    return rc;
+  }
   if (std::fclose(file) != 0 && rc == UNZ_OK) rc = cannotWrite;
   int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
   if (rc == UNZ_OK) rc = closed;
@@ -314,6 +338,13 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   if (rc == UNZ_OK && std::rename(partial.c_str(), target.c_str()) != 0) rc = cannotWrite;
   if (rc != UNZ_OK) std::remove(partial.c_str());
   return rc;
+}
+
+void NoteFolderMade(HZIPREAD reader, LPCTSTR folder) {
+  if (!reader || !folder) return;
+  std::string native = ktn::paths::Native(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  reader->folders[native] = true;
 }
 
 int CloseArchive(HZIPREAD reader) {

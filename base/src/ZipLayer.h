@@ -19,9 +19,14 @@ struct EntryInfo {
 int OpenArchive(LPCTSTR zipFile, HZIPREAD& reader);
 int GetEntryCount(HZIPREAD reader, int& count);
 int GetEntryInfo(HZIPREAD reader, int index, EntryInfo& info);
-// A folder entry makes the folder; a file entry is written beside the output
-// path first and then replaces it, so a failed entry leaves no half file.
+// A folder entry makes the folder; a file entry is written where it is to stand
+// without a name (or beside the output path, where the system makes no nameless
+// files) and takes the path once whole, replacing what is there, so a failed
+// entry leaves no half file.
 int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath);
+// The folder was made just now, for what the reader unpacks: nothing an earlier run left can
+// lie in it.
+void NoteFolderMade(HZIPREAD reader, LPCTSTR folder);
 int CloseArchive(HZIPREAD reader);
 
 int CreateArchive(LPCTSTR zipFile, HZIPWRITE& writer);

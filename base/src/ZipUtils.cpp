@@ -56,11 +56,13 @@ DWORD ExtractZipToDir(LPCTSTR lpszZipFile, CStringArray& arrNames, LPCTSTR lpszT
   // An archive named without a folder lies in the current one: it is unpacked there.
   if (target.IsEmpty()) target = L".";
   target = FolderOf(target);
+  const bool targetThere = FileUtils::IsExist(target);
   FileUtils::MkMDir(target);
 
   ZipLayer::HZIPREAD reader = nullptr;
   int rc = ZipLayer::OpenArchive(zipFile, reader);
   if (rc != 0) return static_cast<DWORD>(rc);
+  if (!targetThere) ZipLayer::NoteFolderMade(reader, target);
   int count = 0;
   ZipLayer::GetEntryCount(reader, count);
   DWORD result = 0;

@@ -518,3 +518,45 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
   if (fname) wcscpy(fname, name.substr(0, _MAX_FNAME - 1).c_str());
   if (ext) wcscpy(ext, e.substr(0, _MAX_EXT - 1).c_str());
 }
+
+namespace ktn {
+
+std::FILE* OpenNamelessFile(const std::string& folder) {
+#ifdef O_TMPFILE
+  // Named later through the process's own list of open files: without it, no nameless file.
+  static const bool nameable = access("/proc/self/fd", X_OK) == 0;
+  if (!nameable) return nullptr;
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+#else
+  (void)folder;
+  return nullptr;
+#endif
+}
+
+bool NameNamelessFile(std::FILE* file, const std::string& target, const std::string& beside,
+                      bool besideMayHoldLeftover) {
+  if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fileno(file));
+  if (linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (besideMayHoldLeftover) std::remove(beside.c_str());
+    return true;
+  }
+  if (errno != EEXIST) return false;
+  // Something stands there: replaced by the whole file, named beside it first.
+  std::remove(beside.c_str());
+  if (linkat(AT_FDCWD, self, AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (std::rename(beside.c_str(), target.c_str()) == 0) return true;
+  std::remove(beside.c_str());
+  return false;
+}
+
+}  // namespace ktn

@@ -1,6 +1,13 @@
 #include "TestFolder.h"
 
+#include <win/CodePage.h>
 #include <win/Stat.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <vector>
 
@@ -224,4 +231,58 @@ TEST_F(FileSystem, LockRangeExcludesOtherOpensUntilUnlocked) {
   EXPECT_NO_THROW(second.LockRange(0, 1));
   second.Close();
   EXPECT_NO_THROW(first.LockRange(0, 1)) << "closing gives the lock up";
+}
+
+// A nameless file takes its name only once whole: a new one appears then, one there (a
+// read-only file, a link, never followed) is replaced, a folder stays; dropped unnamed,
+// nothing of it is left; a leftover beside the target goes.
+TEST_F(FileSystem, NamelessFilesAreNamedOnlyWhole) {
+  const std::string folder = OnC("nameless");
+  MakeDir(folder);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  auto entries = [&] {
+    std::vector<std::wstring> names = Find(CodePage::FromUtf8(folder + "/*").c_str());
+    std::vector<std::string> out;
+    for (const auto& n : names)
+      if (n != L"." && n != L"..") out.push_back(CodePage::ToUtf8(n));
+    return out;
+  };
+  const std::string outside = OnC("outside.txt");
+  Write(outside, "outside");
+  Write(folder + "/old.txt", "old");
+  ::chmod((folder + "/old.txt").c_str(), 0444);
+  ASSERT_EQ(::symlink(outside.c_str(), (folder + "/link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), (folder + "/new.txt.part").c_str()), 0);
+  MakeDir(folder + "/dir");
+  struct Case {
+    const char* name;
+    bool named;
+  };
+  for (const Case& c : {Case{"new.txt", true}, Case{"old.txt", true}, Case{"link.txt", true}, Case{"dir", false}}) {
+    SCOPED_TRACE(c.name);
+    std::FILE* f = ktn::OpenNamelessFile(folder);
+    ASSERT_NE(f, nullptr) << "this system makes nameless files";
+    ASSERT_EQ(std::fwrite("whole", 1, 5, f), 5u);
+    const std::string target = folder + "/" + c.name;
+    EXPECT_EQ(ktn::NameNamelessFile(f, target, target + ".part"), c.named);
+    EXPECT_EQ(std::fclose(f), 0);
+    if (c.named) EXPECT_EQ(slurp(target), "whole");
+    struct stat st {};
+    EXPECT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(S_ISDIR(st.st_mode), !c.named);
+  }
+  EXPECT_EQ(slurp(outside), "outside");
+  // Dropped before it is named: nothing is left of it.
+  std::FILE* dropped = ktn::OpenNamelessFile(folder);
+  ASSERT_NE(dropped, nullptr);
+  std::fputs("half", dropped);
+  std::fclose(dropped);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "link.txt", "new.txt", "old.txt"}));
+  // No folder to stand in: no file.
+  EXPECT_EQ(ktn::OpenNamelessFile(folder + "/missing"), nullptr);
 }

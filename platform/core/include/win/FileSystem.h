@@ -4,6 +4,8 @@
 // entries (devices, sockets) FILE_ATTRIBUTE_SYSTEM; FILE_ATTRIBUTE_READONLY is
 // the owner's write bit clear.
 #pragma once
+#include <cstdio>
+#include <string>
 #include "CoreApi.h"
 
 #include <win/Types.h>
@@ -81,6 +83,21 @@ KTN_CORE_API void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir,
 namespace ktn {
 KTN_CORE_API FILETIME FileTimeFromUnix(long long seconds, long nanoseconds = 0);
 KTN_CORE_API long long UnixFromFileTime(const FILETIME& time);
+
+// A file written whole or not at all, without writing it under another name first: its bytes
+// go to a file that has no name yet, in the folder (native path) where it is to stand, which is
+// dropped with all of them when it is closed unnamed. Null where the system makes no such file
+// (the caller then writes beside the target and renames). Unbuffered: the caller writes in
+// large pieces.
+KTN_CORE_API std::FILE* OpenNamelessFile(const std::string& folder);
+// Gives the nameless file, all written, the name `target` (native path): a new target appears
+// whole at once. One that stands there already (a file, a link, which is never followed) is
+// replaced by the whole file, named `beside` first (a leftover there is removed, never
+// followed); a folder of the name stays, and fails. A leftover at `beside` goes either way
+// (unless the caller knows none can be there: a folder it made itself).
+// The stream stays open: the caller closes it. False when the name cannot be given.
+KTN_CORE_API bool NameNamelessFile(std::FILE* file, const std::string& target, const std::string& beside,
+                                   bool besideMayHoldLeftover = true);
 }  // namespace ktn
 
 #define FindFirstFile FindFirstFileW
