@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,13 @@ namespace ZipLayer {
 namespace {
 
 const size_t kChunk = 1 << 20;
+
+// The buffer a thread moves entries' bytes through, left as it is: only the pages the bytes
+// reach are ever had, so unpacking a few small files costs no megabyte of cleared memory.
+char* ChunkBuffer() {
+  static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
+  return buffer.get();
+}
 const uLong kUtf8Flag = 0x800;
 
 bool IsAscii(const std::string& s) {
@@ -305,15 +313,15 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
     unzCloseCurrentFile(reader->file);
     return cannotWrite;
   }
-  static thread_local std::vector<char> buffer(kChunk);
+  char* const buffer = ChunkBuffer();
   for (;;) {
-    int n = unzReadCurrentFile(reader->file, buffer.data(), static_cast<unsigned>(buffer.size()));
+    int n = unzReadCurrentFile(reader->file, buffer, static_cast<unsigned>(kChunk));
     if (n < 0) {
       rc = n;
       break;
     }
     if (n == 0) break;
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+    if (std::fwrite(buffer, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
       rc = cannotWrite;
       break;
     }
@@ -369,10 +377,10 @@ int AddFile(HZIPWRITE writer, LPCTSTR entryName, LPCTSTR filePath) {
   if (!in.Open(filePath, CFile::modeRead | CFile::shareDenyNone)) return ZIP_ERRNO;
   int rc = OpenEntry(writer, entryName, filePath, FILE_ATTRIBUTE_ARCHIVE);
   if (rc != ZIP_OK) return rc;
-  static thread_local std::vector<char> buffer(kChunk);
+  char* const buffer = ChunkBuffer();
   try {
-    while (UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()))) {
-      rc = zipWriteInFileInZip(writer->file, buffer.data(), n);
+    while (UINT n = in.Read(buffer, static_cast<UINT>(kChunk))) {
+      rc = zipWriteInFileInZip(writer->file, buffer, n);
       if (rc != ZIP_OK) break;
     }
   } catch (CException* e) {

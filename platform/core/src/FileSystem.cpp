@@ -6,6 +6,7 @@
 #include <win/String.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -541,22 +542,48 @@ std::FILE* OpenNamelessFile(const std::string& folder) {
 #endif
 }
 
+namespace {
+#ifdef O_TMPFILE
+// Whether the system names an open file by its descriptor alone (a process may name the files
+// it opened itself so on newer kernels), rather than through the process's list of open files.
+std::atomic<bool> g_namesByDescriptor{true};
+
+// Links the open file under name; errno as linkat leaves it.
+bool LinkOpenFile(int fd, const char* name) {
+  if (g_namesByDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return true;
+    // (a kernel that refuses reports the file missing or the call not permitted)
+    if (errno != ENOENT && errno != EPERM) return false;
+  }
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) != 0) return false;
+  g_namesByDescriptor.store(false, std::memory_order_relaxed);
+  return true;
+}
+#endif
+}  // namespace
+
 bool NameNamelessFile(std::FILE* file, const std::string& target, const std::string& beside,
                       bool besideMayHoldLeftover) {
+#ifdef O_TMPFILE
   if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fileno(file));
-  if (linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  const int fd = fileno(file);
+  if (LinkOpenFile(fd, target.c_str())) {
     if (besideMayHoldLeftover) std::remove(beside.c_str());
     return true;
   }
   if (errno != EEXIST) return false;
   // Something stands there: replaced by the whole file, named beside it first.
   std::remove(beside.c_str());
-  if (linkat(AT_FDCWD, self, AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (!LinkOpenFile(fd, beside.c_str())) return false;
   if (std::rename(beside.c_str(), target.c_str()) == 0) return true;
   std::remove(beside.c_str());
   return false;
+#else
+  (void)file, (void)target, (void)beside, (void)besideMayHoldLeftover;
+  return false;
+#endif
 }
 
 }  // namespace ktn
