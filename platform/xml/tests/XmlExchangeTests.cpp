@@ -328,6 +328,39 @@ TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
   EXPECT_EQ(name, L"墙体");
 }
 
+// Files of any size are read whole, small ones and those of many pages alike, in UTF-8 and in
+// the Chinese code page: every record, the last one included, with its value.
+TEST_F(XmlExchangeTest, ReadsEveryRecordOfSmallAndLargeFiles) {
+  struct Case {
+    const char* file;
+    int records;
+    bool gbk;
+  } cases[] = {
+      {"one.xml", 1, false}, {"small.xml", 200, false}, {"large.xml", 5000, false}, {"large-gbk.xml", 5000, true}};
+  for (const Case& c : cases) {
+    std::string text = c.gbk ? "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<R>\r\n" : "<R>\r\n";
+    for (int i = 0; i < c.records; ++i)
+      // "墙体" in GBK or in UTF-8
+      text += "\t<Item Name=\"" + std::string(c.gbk ? "\xC7\xBD\xCC\xE5" : "\xE5\xA2\x99\xE4\xBD\x93") +
+              std::to_string(i) + "\" Width=\"0.25\"/>\r\n";
+    text += "</R>\r\n";
+    WriteAll(dir / c.file, text);
+    CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+    ASSERT_TRUE(px.LoadFromFile(Path(c.file))) << c.file;
+    ASSERT_TRUE(px.OnBeforeExchange()) << c.file;
+    px.SetCompactMode(TRUE);
+    int count = 0;
+    CString last;
+    CXTPPropExchangeEnumeratorPtr items(px.GetEnumerator(L"Item"));
+    for (POSITION pos = items->GetPosition(); pos; ++count) {
+      CXTPPropExchangeSection item(items->GetNext(pos));
+      EXPECT_TRUE(PX_String(item, L"Name", last)) << c.file;
+    }
+    EXPECT_EQ(count, c.records) << c.file;
+    EXPECT_EQ(last, CString(L"墙体") + CString(std::to_wstring(c.records - 1))) << c.file;
+  }
+}
+
 TEST_F(XmlExchangeTest, DecodesValuesOfEveryMixReadOverAnyEarlierValue) {
   // Values put together from pieces whose reading is known: ASCII, escapes,
   // Chinese, two- and four-byte characters and malformed bytes, in every
