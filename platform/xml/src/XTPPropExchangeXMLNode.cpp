@@ -21,6 +21,7 @@
 
 #include "XmlFileBytes.h"
 #include "XmlFormatter.h"
+#include "XmlParserPages.h"
 #include "XmlValueEscape.h"
 
 namespace {
@@ -358,6 +359,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromBytes(XmlFileBytes&& bytes) {
     pugi::xml_document doc;
     XmlFileBytes bytes;
   };
+  XmlParserPages::Install();
   auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
   if (DeclaresChineseCodePage(bytes.Data(), bytes.Size()) &&
@@ -408,6 +410,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
   std::string text = ToUtf8(lpszXml);
   // The declaration of text handed in as UTF-16 may name any encoding; the
   // bytes are UTF-8 now.
+  XmlParserPages::Install();
   auto doc = std::make_shared<pugi::xml_document>();
   m_doc.reset();
   m_node = nullptr;
