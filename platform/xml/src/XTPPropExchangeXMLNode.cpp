@@ -19,7 +19,6 @@
 #endif
 #include <win/Paths.h>
 
-#include "XmlFileBytes.h"
 #include "XmlFormatter.h"
 #include "XmlParserPages.h"
 #include "XmlValueEscape.h"
@@ -350,29 +349,29 @@ size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); 
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
 unsigned int CXTPPropExchangeXMLNode::GetParseOptions() { return kParseFlags; }
 
-BOOL CXTPPropExchangeXMLNode::LoadFromBytes(XmlFileBytes&& bytes) {
+BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size) {
   m_doc.reset();
   m_node = nullptr;
-  if (bytes.Size() > GetMaxFileSize()) return FALSE;
+  if (size > GetMaxFileSize()) return FALSE;
+  XmlParserPages::Install();
   // The document is parsed in place, so it keeps the bytes it was read from.
   struct Parsed {
     pugi::xml_document doc;
-    XmlFileBytes bytes;
+    std::unique_ptr<char[]> bytes;
   };
-  XmlParserPages::Install();
   auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
-  if (DeclaresChineseCodePage(bytes.Data(), bytes.Size()) &&
-      CodePage::Decode(CP_GBK, std::string_view(bytes.Data(), bytes.Size()), wide)) {
+  if (DeclaresChineseCodePage(bytes.get(), size) &&
+      CodePage::Decode(CP_GBK, std::string_view(bytes.get(), size), wide)) {
     // Hand-written catalogues may be saved in the Chinese code page.
     const std::string utf8 = CodePage::ToUtf8(wide);
-    if (!bytes.Allocate(utf8.size())) return FALSE;
-    std::memcpy(bytes.Data(), utf8.data(), utf8.size());
+    size = utf8.size();
+    bytes.reset(new char[size]);
+    std::memcpy(bytes.get(), utf8.data(), size);
   }
   parsed->bytes = std::move(bytes);
   const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
-  pugi::xml_parse_result r =
-      parsed->doc.load_buffer_inplace(parsed->bytes.Data(), parsed->bytes.Size(), kParseFlags, encoding);
+  pugi::xml_parse_result r = parsed->doc.load_buffer_inplace(parsed->bytes.get(), size, kParseFlags, encoding);
   if (!r || !IsAcceptable(parsed->doc)) return FALSE;
   m_doc = std::shared_ptr<pugi::xml_document>(parsed, &parsed->doc);
   return TRUE;
@@ -398,11 +397,13 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   }
   const size_t size = static_cast<size_t>(st.st_size);
   // Left uninitialised: the read fills it or the load fails.
-  XmlFileBytes bytes;
-  const bool read = bytes.Allocate(size) && std::fread(bytes.Data(), 1, size, f) == size;
+  std::unique_ptr<char[]> bytes(new char[size > 0 ? size : 1]);
+  // A large file's pages are had in one call rather than a fault each as it is read.
+  XmlParserPages::HaveIfFresh(bytes.get(), size);
+  const bool read = std::fread(bytes.get(), 1, size, f) == size;
   std::fclose(f);
   if (!read) return FALSE;
-  return LoadFromBytes(std::move(bytes));
+  return LoadFromBytes(std::move(bytes), size);
 }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {

@@ -22,7 +22,6 @@ struct xml_attribute_struct;
 struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
-class XmlFileBytes;
 
 class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
  public:
@@ -81,7 +80,7 @@ class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
   // The whole search of FindStoredAttribute, from pStart (the attribute
   // after the one found last, or the first) round to it.
   pugi::xml_attribute_struct* SearchStoredAttribute(LPCTSTR pszPropName, pugi::xml_attribute_struct* pStart);
-  BOOL LoadFromBytes(XmlFileBytes&& bytes);
+  BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
 
   std::shared_ptr<pugi::xml_document> m_doc;
   pugi::xml_node_struct* m_node = nullptr;
