@@ -2,6 +2,10 @@
 // for a drawing lying together, and a database whose slots are all dropped starts afresh.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <vector>
 
 #include "cad/AcDbStub.h"
@@ -45,4 +49,36 @@ TEST(StubStore, SlotsStayWhereTheyWereMadeAndReservedOnesLieTogether) {
   AcDbStub& again = store.emplace_back();
   EXPECT_EQ(again.added, 0u);
   EXPECT_EQ(store.size(), 1u);
+}
+
+namespace {
+// How many of the pages of [from, to) are held.
+size_t pagesHeld(const void* from, const void* to) {
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t a = (uintptr_t)from & ~(page - 1), b = ((uintptr_t)to + page - 1) & ~(page - 1);
+  std::vector<unsigned char> in((b - a) / page);
+  if (mincore(reinterpret_cast<void*>(a), b - a, in.data()) != 0) return 0;
+  size_t held = 0;
+  for (unsigned char c : in) held += c & 1;
+  return held;
+}
+}  // namespace
+
+// The room reserved for a large drawing costs only the pages its slots reach, had a few dozen
+// at a time as the slots come: those ahead of the slots made are not held.
+TEST(StubStore, ReservedRoomIsHeldOnlyAsFarAsTheSlotsReach) {
+  CadStubStore store;
+  const size_t reserved = 200000;
+  store.reserve(reserved);
+  AcDbStub* first = &store.emplace_back();
+  const AcDbStub* end = first + reserved;
+  const size_t pageSlots = (size_t)sysconf(_SC_PAGESIZE) / sizeof(AcDbStub);
+  // One step of slots had with the first: no more than that (and a page either side).
+  const size_t step = CadStubStore::kHadSlots / pageSlots + 2;
+  EXPECT_LE(pagesHeld(first, end), step);
+  for (size_t i = 1; i < 10 * CadStubStore::kHadSlots; ++i) store.emplace_back().added = (unsigned)i;
+  const size_t reached = 10 * CadStubStore::kHadSlots / pageSlots;
+  EXPECT_GE(pagesHeld(first, first + 10 * CadStubStore::kHadSlots), reached - 1);
+  EXPECT_LE(pagesHeld(first + 10 * CadStubStore::kHadSlots, end), step);
+  EXPECT_EQ(first[10 * CadStubStore::kHadSlots - 1].added, 10 * CadStubStore::kHadSlots - 1);
 }

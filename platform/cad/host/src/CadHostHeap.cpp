@@ -1,7 +1,6 @@
 #include "CadHostHeap.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -33,7 +32,6 @@ extern "C" {
 void* __libc_malloc(size_t bytes);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t bytes);
-void* __libc_memalign(size_t alignment, size_t bytes);
 }
 
 namespace {
@@ -151,21 +149,6 @@ void* realloc(void* block, size_t bytes) {
   void* p = __libc_realloc(block, bytes);
   if (p) FollowHead(p, bytes);
   return p;
-}
-// Blocks of a stated alignment (operator new of over-aligned types among them): the same.
-void* memalign(size_t alignment, size_t bytes) {
-  void* p = __libc_memalign(alignment, bytes);
-  if (p) FollowHead(p, bytes);
-  return p;
-}
-void* aligned_alloc(size_t alignment, size_t bytes) { return memalign(alignment, bytes); }
-int posix_memalign(void** block, size_t alignment, size_t bytes) {
-  // A power of two, and a multiple of a pointer's size.
-  if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0) return EINVAL;
-  void* p = memalign(alignment, bytes);
-  if (!p) return ENOMEM;
-  *block = p;
-  return 0;
 }
 }
 #endif

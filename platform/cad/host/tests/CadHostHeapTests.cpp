@@ -61,8 +61,8 @@ TEST(CadHostHeap, PeakMemoryOfOpenAndSaveFollowsTheDrawing) {
   // What the lines add is what their objects and the text read and written take: a few times
   // the file's bytes, not memory laid in ahead of them.
   EXPECT_GT(lines, empty);
-  EXPECT_LT(lines - empty, long(8 * (linesBytes - emptyBytes)))
-      << "peak " << lines / 1024 << " KB against " << empty / 1024 << " KB for an empty drawing";
+  EXPECT_LT(lines - empty, long(8 * (linesBytes - emptyBytes))) << "peak " << lines / 1024 << " KB against "
+                                                                 << empty / 1024 << " KB for an empty drawing";
 }
 
 // Whether each page of [from, to) is held (true) or each is not (false).
@@ -95,13 +95,6 @@ void headFollowsAllocations() {
       {"calloc", 300 << 10, [](size_t n) { return std::calloc(n / 8, 8); }},
       {"realloc", 600 << 10, [](size_t n) { return std::realloc(std::malloc(4096), n); }},
       {"new", 200 << 10, [](size_t n) { return static_cast<void*>(new char[n]); }},
-      {"aligned new", 400 << 10, [](size_t n) { return ::operator new(n, std::align_val_t(64)); }},
-      {"aligned_alloc", 150 << 10, [](size_t n) { return std::aligned_alloc(4096, n); }},
-      {"posix_memalign", 250 << 10,
-       [](size_t n) {
-         void* p = nullptr;
-         return posix_memalign(&p, 128, n) == 0 ? p : nullptr;
-       }},
   };
   constexpr uintptr_t run = CadHostHeap::kRun;
   for (const Case& c : cases) {

@@ -35,6 +35,9 @@ class KTN_CAD_API CadStubStore {
   // The room of the first run made without a reserve, and the largest such run.
   static constexpr size_t kFirstRun = 32;
   static constexpr size_t kLargestRun = 8192;
+  // A larger run's pages come as its slots reach them, this many slots at a time in one call
+  // rather than a fault each: what the run holds follows the slots made, not the room reserved.
+  static constexpr size_t kHadSlots = 1024;
 
  private:
   struct Free {
@@ -43,8 +46,10 @@ class KTN_CAD_API CadStubStore {
   struct Run {
     std::unique_ptr<AcDbStub[], Free> slots;
     size_t used = 0, room = 0;
+    size_t had = 0;  // slots whose pages have been had
   };
   void addRun(size_t room);
+  static void haveSlots(Run& r);
 
   std::vector<Run> m_runs;
   size_t m_size = 0;

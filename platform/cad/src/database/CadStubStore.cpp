@@ -1,8 +1,16 @@
 #include "cad/CadStubStore.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <type_traits>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 #include "cad/AcDbStub.h"
 
@@ -19,10 +27,21 @@ void CadStubStore::addRun(size_t room) {
   m_runs.push_back(std::move(r));
 }
 
+void CadStubStore::haveSlots(Run& r) {
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const size_t to = std::min(r.room, r.had + kHadSlots);
+  const uintptr_t from = ((uintptr_t)(r.slots.get() + r.had) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t)(r.slots.get() + to) & ~(page - 1);
+  // (a kernel without the call leaves the pages to come as the slots are made)
+  if (end > from) madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE);
+  r.had = to;
+}
+
 AcDbStub& CadStubStore::emplace_back() {
   if (m_runs.empty() || m_runs.back().used == m_runs.back().room)
     addRun(m_runs.empty() ? kFirstRun : std::min(kLargestRun, m_runs.back().room * 2));
   Run& r = m_runs.back();
+  if (r.used == r.had && r.room > kHadSlots) haveSlots(r);
   AcDbStub* s = new (&r.slots[r.used]) AcDbStub();
   ++r.used;
   ++m_size;
