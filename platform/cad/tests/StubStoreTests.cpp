@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
@@ -67,6 +70,11 @@ size_t pagesHeld(const void* from, const void* to) {
 // The room reserved for a large drawing costs only the pages its slots reach, had a few dozen
 // at a time as the slots come: those ahead of the slots made are not held.
 TEST(StubStore, ReservedRoomIsHeldOnlyAsFarAsTheSlotsReach) {
+#ifdef __GLIBC__
+  // What the tests before freed goes back to the system first: the reserve may be given from it,
+  // and its pages, written by them, would still be held.
+  malloc_trim(0);
+#endif
   CadStubStore store;
   const size_t reserved = 200000;
   store.reserve(reserved);

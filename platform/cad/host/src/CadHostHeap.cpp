@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <atomic>
+
+#include "cad/CadFreshPages.h"
 #endif
 
 #ifdef KTN_HOST_HEAP
@@ -87,11 +89,13 @@ void* HaveLargeAhead(void*) {
       const uintptr_t to = std::min((front + ahead + kLarge - 1) & ~(kLarge - 1), g_largeEnd);
       // (the page the front is in, and those before it, the program writes itself)
       had = std::max(had, std::min((front + kLarge - 1) & ~(kLarge - 1), g_largeEnd));
-      if (to > had) {
-        madvise(reinterpret_cast<void*>(had), to - had, MADV_POPULATE_WRITE);
-        had = to;
-        g_largeHad.store(had, std::memory_order_relaxed);
+      // (written to rather than asked for in one call: see CadFreshPages; the mark moves on
+      // with each large page)
+      for (uintptr_t at = had; at < to; at += kLarge) {
+        CadFreshPages::writeAhead(at, std::min(at + kLarge, to));
+        g_largeHad.store(std::min(at + kLarge, to), std::memory_order_relaxed);
       }
+      had = std::max(had, to);
       if (had >= g_largeEnd) {
         g_largeCall.store(UINTPTR_MAX, std::memory_order_relaxed);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "DxfTagBuffer.h"
 
+#include "cad/CadFreshPages.h"
+
 #include <sys/mman.h>
 #include <win/Process.h>
 
@@ -37,7 +39,8 @@ struct DxfTagBuffer::AheadThread {
       // (the page the groups end in, and those before it, the reader writes itself)
       had = std::max(had, std::min((seen + kLarge - 1) & ~(kLarge - 1), mapped));
       const size_t to = std::min(((seen + kLarge - 1) & ~(kLarge - 1)) + 2 * kLarge, mapped);
-      if (to > had) madvise(base + had, to - had, MADV_POPULATE_WRITE);
+      // (written to, not asked for in one call: see CadFreshPages)
+      if (to > had) CadFreshPages::writeAhead((uintptr_t)base + had, (uintptr_t)base + to);
       had = std::max(had, to);
       this->had.store(had, std::memory_order_release);
       if (had >= mapped) return;
