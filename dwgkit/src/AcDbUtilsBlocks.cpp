@@ -118,7 +118,7 @@ struct ContentsChange {
   }
 };
 
-// Appends the ids of model-space entities that pass `keep`.
+// Appends the ids of model-space entities that pass `keep` (which reads them and changes nothing).
 template <class Keep>
 Acad::ErrorStatus walkModelSpace(AcDbDatabase* dbIn, AcDbObjectIdArray& ids, Keep keep) {
   AcDbDatabase* db = dbOr(dbIn);
@@ -138,21 +138,14 @@ Acad::ErrorStatus walkModelSpace(AcDbDatabase* dbIn, AcDbObjectIdArray& ids, Kee
     DIAG_PRINT(es);
     return es;
   }
-  AcDbBlockTableRecordIterator* raw = nullptr;
-  es = ms->newIterator(raw);
-  if (es != Acad::eOk) {
-    ms->close();
-    return es;
-  }
-  std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
-  for (; !it->done(); it->step()) {
-    AcDbEntity* e = nullptr;
-    if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
-    if (!e->isErased() && keep(e)) ids.append(e->objectId());
-    e->close();
-  }
+  // One walk over the space, as the host offers it for a scan: the entities are read where they
+  // are (those erased or open for change passed over), none opened one by one.
+  es = ms->forEachEntity([&](AcDbObjectId id, const AcDbEntity* e) {
+    if (keep(e)) ids.append(id);
+    return true;
+  });
   ms->close();
-  return Acad::eOk;
+  return es;
 }
 
 // Opens the owner of an entity for write as a block table record.
@@ -459,19 +452,19 @@ Acad::ErrorStatus CreateGroup(const AcDbObjectIdArray& entityIds, LPCTSTR groupN
 
 // ---- model-space queries
 Acad::ErrorStatus GetEntitiesInModelSpaceByType(AcRxClass* cls, AcDbObjectIdArray& ids, AcDbDatabase* db) {
-  return walkModelSpace(db, ids, [cls](AcDbEntity* e) { return cls && e->isA()->isDerivedFrom(cls); });
+  return walkModelSpace(db, ids, [cls](const AcDbEntity* e) { return cls && e->isA()->isDerivedFrom(cls); });
 }
 
 Acad::ErrorStatus VisitEntitiesInModelSpace(const std::function<void(const AcDbEntity*)>& visit, AcDbDatabase* db) {
   AcDbObjectIdArray none;
-  return walkModelSpace(db, none, [&visit](AcDbEntity* e) {
+  return walkModelSpace(db, none, [&visit](const AcDbEntity* e) {
     visit(e);
     return false;
   });
 }
 
 Acad::ErrorStatus GetEntitiesInModelSpaceByLayer(LPCTSTR layerName, AcDbObjectIdArray& ids, AcDbDatabase* db) {
-  return walkModelSpace(db, ids, [layerName](AcDbEntity* e) {
+  return walkModelSpace(db, ids, [layerName](const AcDbEntity* e) {
     ACHAR* layer = e->layer();
     bool same = layerName && _tcsicmp(layer, layerName) == 0;
     acad_free(layer);

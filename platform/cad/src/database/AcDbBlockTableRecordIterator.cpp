@@ -1,6 +1,7 @@
 #include "cad/AcDbBlockTableRecordIterator.h"
 
 #include "cad/AcDbEntity.h"
+#include "cad/AcDbStub.h"
 
 AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool skipDeleted)
     : m_ids(std::move(ids)), m_skip(skipDeleted) {
@@ -14,6 +15,12 @@ void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) {
 void AcDbBlockTableRecordIterator::step(bool, bool skipDeleted) {
   m_skip = skipDeleted;
   if (m_pos < m_ids.size()) ++m_pos;
+  // The entities live apart from each other in memory: the slots and the objects a few entities
+  // on are asked for now, so that a walk over a large space does not wait on memory for each.
+  const size_t n = m_ids.size();
+  if (m_pos + 16 < n) __builtin_prefetch(m_ids[m_pos + 16].stub());
+  if (m_pos + 8 < n)
+    if (const AcDbStub* ahead = m_ids[m_pos + 8].stub(); ahead && ahead->object) __builtin_prefetch(ahead->object);
   skip();
 }
 void AcDbBlockTableRecordIterator::skip() {
