@@ -38,8 +38,10 @@ void* __libc_realloc(void* block, size_t bytes);
 
 namespace {
 // The small head: [g_headFrom, g_headEnd), its pages had up to g_headHad. Before Prepare both
-// bounds are 0 and no block lies within.
-uintptr_t g_headFrom = 0, g_headEnd = 0;
+// bounds are 0 and no block lies within. (The end may be drawn back once, before a large drawing
+// is read, while other threads allocate: hence atomic.)
+uintptr_t g_headFrom = 0;
+std::atomic<uintptr_t> g_headEnd{0};
 std::atomic<uintptr_t> g_headHad{0};
 
 // Has the head's pages from the block's first page (or from where they were had, if further on)
@@ -49,7 +51,7 @@ __attribute__((noinline)) void HaveHead(uintptr_t at, uintptr_t end, uintptr_t h
   static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   constexpr uintptr_t run = CadHostHeap::kRun;
   const uintptr_t from = std::max(had, at & ~(page - 1));
-  const uintptr_t to = std::min(((end + run - 1) & ~(run - 1)) + run, g_headEnd);
+  const uintptr_t to = std::min(((end + run - 1) & ~(run - 1)) + run, g_headEnd.load(std::memory_order_relaxed));
   if (to <= from) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
   // (another thread may have had further pages meanwhile: the mark only moves on)
@@ -117,7 +119,7 @@ __attribute__((noinline)) void CallLargeAhead(uintptr_t end) {
 
 inline void FollowHead(const void* block, size_t bytes) {
   const uintptr_t at = (uintptr_t)block;
-  if (at - g_headFrom >= g_headEnd - g_headFrom) {  // outside the head, or none
+  if (at - g_headFrom >= g_headEnd.load(std::memory_order_relaxed) - g_headFrom) {  // outside the head, or none
     if (at + bytes > g_largeCall.load(std::memory_order_relaxed) && at < g_largeEnd) CallLargeAhead(at + bytes);
     return;
   }
@@ -184,7 +186,7 @@ void CadHostHeap::Prepare(size_t step) {
   const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   g_headFrom = (uintptr_t)after - mallinfo2().arena;
   g_headHad.store(g_headFrom & ~(page - 1), std::memory_order_relaxed);
-  g_headEnd = std::min(from, (uintptr_t)after);
+  g_headEnd.store(std::min(from, (uintptr_t)after), std::memory_order_relaxed);
   // With a processor to spare, the large part's pages are had ahead of the blocks, by a thread
   // first called by the first block that reaches kAheadFrom into the heap.
   if (to > from && TwoProcessorsOrMore()) {
@@ -210,6 +212,21 @@ void CadHostHeap::Prepare(size_t step) {
 #endif
 }
 
+void CadHostHeap::ExpectDrawing(unsigned long long fileBytes) {
+#ifdef KTN_HOST_HEAP
+  const uintptr_t end = g_headEnd.load(std::memory_order_relaxed);
+  if (fileBytes < kSmallHead || end <= g_headFrom) return;
+  // From the first large page past the pages had so far: the blocks before it keep their small
+  // pages, and no large page holds both.
+  const uintptr_t from = std::min((g_headHad.load(std::memory_order_relaxed) + kLarge - 1) & ~(kLarge - 1), end);
+  if (from >= end) return;
+  if (madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE) != 0) return;
+  g_headEnd.store(from, std::memory_order_relaxed);
+#else
+  (void)fileBytes;
+#endif
+}
+
 CadHostHeap::Head CadHostHeap::LargeAhead() {
 #ifdef KTN_HOST_HEAP
   return {g_largeFrom, g_largeEnd, g_largeHad.load(std::memory_order_relaxed)};
@@ -220,7 +237,7 @@ CadHostHeap::Head CadHostHeap::LargeAhead() {
 
 CadHostHeap::Head CadHostHeap::SmallHead() {
 #ifdef KTN_HOST_HEAP
-  return {g_headFrom, g_headEnd, g_headHad.load(std::memory_order_relaxed)};
+  return {g_headFrom, g_headEnd.load(std::memory_order_relaxed), g_headHad.load(std::memory_order_relaxed)};
 #else
   return {};
 #endif

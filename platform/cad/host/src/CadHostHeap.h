@@ -25,6 +25,12 @@ class CadHostHeap {
   // small part of it. The thread holds nothing until it is first called. Does nothing under a sanitizer (whose allocator is its
   // own) or a C library without these settings. Call once, first thing in main.
   static void Prepare(size_t step = kStep);
+  // Before a drawing file of fileBytes is read: a file as large as the small head or larger makes
+  // objects that fill it and more, and the rest of the head (from the first large page past the
+  // pages had so far) comes in large pages as the large part does. A small page costs a fault,
+  // or a call and a first write, each (on a virtual machine the write alone leaves the guest),
+  // 512 times per large page; the head would be held whole anyway. A smaller file changes nothing.
+  static void ExpectDrawing(unsigned long long fileBytes);
   // Whether what the process allocated must all be freed before it ends: under a leak checker.
   // Otherwise memory the process holds to its end (a closed drawing's objects) may be left to
   // the system, which takes it back at once.

@@ -175,6 +175,11 @@ int CadHostProgram::Run(const Options& o, const std::wstring& programFolder) {
   const bool works = !o.script.empty() || !o.png.empty() || o.desktop || o.interactive;
   if (!o.drawing.empty() && works && ktn::process::AllowedProcessors() > 1)
     CadDxfReader::setWorkBesideReading([] { CadTextMetrics::measure(L"H", 1.0); });
+  if (!o.drawing.empty()) {
+    struct stat drawing;
+    if (::stat(ktn::paths::Native(o.drawing).c_str(), &drawing) == 0 && S_ISREG(drawing.st_mode))
+      CadHostHeap::ExpectDrawing((unsigned long long)drawing.st_size);
+  }
   const Acad::ErrorStatus opened = host.openDrawing(o.drawing, o.recover);
   CadDxfReader::finishWorkBesideReading();
   if (opened != Acad::eOk) return 2;

@@ -183,6 +183,54 @@ void noPagesAheadOnOneProcessor() {
   std::exit(0);
 }
 
+// Whether the mapping that holds `at` is marked for large pages (as /proc/self/smaps shows it).
+bool markedLarge(uintptr_t at) {
+  FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (!f) fail("cannot read /proc/self/smaps");
+  char line[512];
+  bool in = false, large = false;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long from = 0, to = 0;
+    // (a mapping's line starts with its range; the lines of what it holds, with a name and a colon)
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2) {
+      in = at >= from && at < to;
+      continue;
+    }
+    if (in && !std::strncmp(line, "VmFlags:", 8)) {
+      large = std::strstr(line, " hg") != nullptr;
+      break;
+    }
+  }
+  std::fclose(f);
+  return large;
+}
+
+// In a process of its own: before a drawing file as large as the small head, the rest of the head
+// from the first large page past its pages had comes in large pages, and a block there has no
+// small pages had with it; a smaller file leaves the head as it was.
+void headTurnsLargeBeforeALargeDrawing() {
+  CadHostHeap::Prepare();
+  const CadHostHeap::Head head = CadHostHeap::SmallHead();
+  if (head.end <= head.from) fail("no small head");
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  CadHostHeap::ExpectDrawing(CadHostHeap::kSmallHead - 1);
+  if (CadHostHeap::SmallHead().end != head.end) fail("a smaller drawing changed the head");
+  const uintptr_t had = CadHostHeap::SmallHead().had;
+  CadHostHeap::ExpectDrawing(CadHostHeap::kSmallHead);
+  const uintptr_t from = std::min((had + kLarge - 1) & ~(kLarge - 1), head.end);
+  if (CadHostHeap::SmallHead().end != from) fail("the head does not end at the first large page past its pages");
+  if (from >= head.end) std::exit(0);  // (nothing of it was left)
+  if (!markedLarge(from) || !markedLarge(head.end - 1)) fail("the rest of the head is not marked for large pages");
+  if (had > head.from && markedLarge(had - 1)) fail("the pages had before are marked for large pages");
+  // A block past the new end: the head's pages had stay where they were.
+  for (int i = 0; i < 64; ++i) {
+    const uintptr_t at = (uintptr_t)std::malloc(size_t(256) << 10);
+    if (at >= from) break;
+  }
+  if (CadHostHeap::SmallHead().had > from) fail("small pages were had past the head's new end");
+  std::exit(0);
+}
+
 }  // namespace
 
 // A large drawing's heap goes on while a thread of its own clears the fresh pages it is about to
@@ -206,4 +254,12 @@ TEST(CadHostHeap, TheSmallHeadsPagesComeWithTheBlocksThatReachThem) {
   if (!CadHostHeap::Settable()) GTEST_SKIP() << "the heap is the sanitizer's allocator's own";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(headFollowsAllocations(), ::testing::ExitedWithCode(0), "");
+}
+
+// A drawing file as large as the small head makes objects that fill it: the rest of it comes in
+// large pages, one fault each, instead of 512 small ones.
+TEST(CadHostHeap, TheRestOfTheHeadComesInLargePagesBeforeALargeDrawing) {
+  if (!CadHostHeap::Settable()) GTEST_SKIP() << "the heap is the sanitizer's allocator's own";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(headTurnsLargeBeforeALargeDrawing(), ::testing::ExitedWithCode(0), "");
 }
