@@ -272,3 +272,31 @@ TEST_F(DrawnExtentsBatchTest, ZoomExtentsOfALargeDrawingShowsWhatOneByOneMeasure
   EXPECT_TRUE(sameBits(view.center().x, center.x) && sameBits(view.center().y, center.y) &&
               sameBits(view.height(), height));
 }
+
+// How many threads measure a list: none beside the command thread for a short list or a busy
+// machine; the machine's load counted on the cores the process may run on by their share of
+// the machine's processors.
+TEST(DrawnExtentsBatchThreads, ThreadsFollowTheCoresAndTheirShareOfTheLoad) {
+  struct Case {
+    size_t count;
+    unsigned cores, online;
+    double load;
+    unsigned threads;
+  } cases[] = {
+      {100000, 2, 8, 1.5, 2},  // a load spread over eight processors leaves two kept ones idle
+      {100000, 2, 2, 1.5, 1},  // all of it on the two
+      {100000, 2, 8, 6.0, 1},  // a busy machine
+      {100000, 4, 4, 2.5, 2},  // one and a half cores idle
+      {100000, 8, 8, 0, 8},
+      {100000, 16, 16, 0, 8},  // at most eight
+      {20000, 8, 8, 0, 8},     // ten pieces
+      {9000, 8, 8, 0, 5},      // five pieces
+      {5000, 8, 8, 0, 1},      // too short a list
+      {100000, 1, 8, 0, 1},
+      {100000, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " " << c.cores << "/" << c.online << " load " << c.load);
+    EXPECT_EQ(CadDrawnExtentsBatch::threadsFor(c.count, c.cores, c.online, c.load), c.threads);
+  }
+}

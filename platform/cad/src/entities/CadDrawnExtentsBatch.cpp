@@ -2,6 +2,7 @@
 
 #include <win/Process.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,12 +147,20 @@ void addOne(const AcDbObjectId& id, const AcGeMatrix3d& toDisplay, CadDrawnExten
 }  // namespace
 
 unsigned CadDrawnExtentsBatch::threadsFor(size_t count) {
-  if (count < kLeastForThreads) return 1;
-  unsigned cores = ktn::process::AllowedProcessors();
-  // Cores other programs keep busy (as the last minute's load tells) give a thread little: on a
-  // busy machine the threads wait for each other longer than they save.
   double load = 0;
-  if (getloadavg(&load, 1) == 1 && load > 0) {
+  if (getloadavg(&load, 1) != 1) load = 0;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return threadsFor(count, ktn::process::AllowedProcessors(), online > 0 ? (unsigned)online : 0u, load);
+}
+
+unsigned CadDrawnExtentsBatch::threadsFor(size_t count, unsigned cores, unsigned online, double load) {
+  if (count < kLeastForThreads || cores == 0) return 1;
+  // Cores other programs keep busy (as the last minute's load tells) give a thread little: on a
+  // busy machine the threads wait for each other longer than they save. The load is the whole
+  // machine's: the cores this process may run on (fewer than the machine's, when it is kept to
+  // some) carry their share of it.
+  if (load > 0) {
+    if (online > cores) load = load * cores / online;
     const double idle = double(cores) - load;
     cores = idle < 1 ? 1u : std::min(cores, (unsigned)idle + 1);
   }

@@ -32,4 +32,7 @@ class KTN_CAD_API CadDrawnExtentsBatch {
   // How many threads a list of `count` entities is measured with: as many as there are cores this
   // process may run on that other programs leave idle, at most kMostThreads.
   static unsigned threadsFor(size_t count);
+  // The same for a process that may run on `cores` of the machine's `online` processors, the
+  // machine's load (the last minute's) being `load`.
+  static unsigned threadsFor(size_t count, unsigned cores, unsigned online, double load);
 };
