@@ -230,12 +230,13 @@ void headTurnsLargeBeforeALargeDrawing() {
   }
   if (CadHostHeap::SmallHead().had > from) fail("small pages were had past the head's new end");
   // With a processor to spare, the heap's thread has the large pages ahead of the blocks from the
-  // head's new end on, not only from kAheadFrom into the heap.
+  // head's new end on, not only from kAheadFrom into the heap: by the time the blocks span half of
+  // that (an eighth ahead is then two large pages), pages lie ahead of them.
   const CadHostHeap::Head large = CadHostHeap::LargeAhead();
   if (large.end > large.from) {
     if (large.from != from) fail("the thread's part does not start where the head now ends");
-    const uintptr_t end = allocateTo(from + 3 * kLarge);
-    if (end >= CadHostHeap::SmallHead().from + CadHostHeap::kAheadFrom) fail("the blocks reached too far");
+    const uintptr_t end = allocateTo(head.from + CadHostHeap::kAheadFrom / 2 + kLarge);
+    if (end >= head.from + CadHostHeap::kAheadFrom) fail("the blocks reached too far");
     uintptr_t had = 0;
     for (int i = 0; i < 2000 && (had = CadHostHeap::LargeAhead().had) <= end; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
