@@ -64,9 +64,7 @@ __attribute__((noinline)) void HaveHead(uintptr_t at, uintptr_t end, uintptr_t h
 // g_largeCall (first kAheadFrom into the heap, then some way short of g_largeHad) moves
 // g_largeFront on and calls the thread. Before
 // Prepare, without the thread, and once it has had the whole part, the mark is past every address.
-// (the part may be drawn forward once, before a large drawing is read: see ExpectDrawing)
-std::atomic<uintptr_t> g_largeFrom{0};
-uintptr_t g_largeEnd = 0;
+uintptr_t g_largeFrom = 0, g_largeEnd = 0;
 std::atomic<uintptr_t> g_largeHad{0};
 std::atomic<uintptr_t> g_largeCall{UINTPTR_MAX};
 std::atomic<uintptr_t> g_largeFront{0};
@@ -84,11 +82,9 @@ uintptr_t AheadOf(uintptr_t front) {
 // The thread: waits until it is called, then has the large pages from where it left off to the
 // distance ahead of the front, and sets the next mark halfway back from the end of them.
 void* HaveLargeAhead(void*) {
-  uintptr_t front = g_largeFrom.load(std::memory_order_relaxed), had = 0;
+  uintptr_t had = g_largeFrom, front = g_largeFrom;
   for (;;) {
     g_largeFront.wait(front, std::memory_order_acquire);
-    // (where the part starts is read when the thread is first called)
-    if (!had) had = g_largeFrom.load(std::memory_order_relaxed);
     for (;;) {
       front = g_largeFront.load(std::memory_order_seq_cst);
       const uintptr_t ahead = AheadOf(front);
@@ -194,7 +190,7 @@ void CadHostHeap::Prepare(size_t step) {
   // With a processor to spare, the large part's pages are had ahead of the blocks, by a thread
   // first called by the first block that reaches kAheadFrom into the heap.
   if (to > from && TwoProcessorsOrMore()) {
-    g_largeFrom.store(from, std::memory_order_relaxed);
+    g_largeFrom = from;
     g_largeEnd = to;
     g_largeHad.store(from, std::memory_order_relaxed);
     g_largeFront.store(from, std::memory_order_relaxed);
@@ -226,17 +222,6 @@ void CadHostHeap::ExpectDrawing(unsigned long long fileBytes) {
   if (from >= end) return;
   if (madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE) != 0) return;
   g_headEnd.store(from, std::memory_order_relaxed);
-  // The heap's thread (where there is one, not called yet) has the pages ahead from there on
-  // too, rather than from kAheadFrom into the heap: the drawing's objects will reach past it
-  // anyway, and the program would otherwise clear each large page of the head and of what
-  // follows it itself while it reads (pages the system has long had back cost it most).
-  if (g_largeCall.load(std::memory_order_relaxed) != UINTPTR_MAX &&
-      g_largeFront.load(std::memory_order_relaxed) == g_largeFrom.load(std::memory_order_relaxed)) {
-    g_largeFront.store(from, std::memory_order_relaxed);
-    g_largeFrom.store(from, std::memory_order_relaxed);
-    g_largeHad.store(from, std::memory_order_relaxed);
-    g_largeCall.store(from, std::memory_order_release);
-  }
 #else
   (void)fileBytes;
 #endif
@@ -244,7 +229,7 @@ void CadHostHeap::ExpectDrawing(unsigned long long fileBytes) {
 
 CadHostHeap::Head CadHostHeap::LargeAhead() {
 #ifdef KTN_HOST_HEAP
-  return {g_largeFrom.load(std::memory_order_relaxed), g_largeEnd, g_largeHad.load(std::memory_order_relaxed)};
+  return {g_largeFrom, g_largeEnd, g_largeHad.load(std::memory_order_relaxed)};
 #else
   return {};
 #endif

@@ -206,9 +206,8 @@ bool markedLarge(uintptr_t at) {
 }
 
 // In a process of its own: before a drawing file as large as the small head, the rest of the head
-// from the first large page past its pages had comes in large pages, a block there has no small
-// pages had with it, and the heap's thread (where there is one) has the pages ahead from there on;
-// a smaller file leaves the head as it was.
+// from the first large page past its pages had comes in large pages, and a block there has no
+// small pages had with it; a smaller file leaves the head as it was.
 void headTurnsLargeBeforeALargeDrawing() {
   CadHostHeap::Prepare();
   const CadHostHeap::Head head = CadHostHeap::SmallHead();
@@ -229,20 +228,6 @@ void headTurnsLargeBeforeALargeDrawing() {
     if (at >= from) break;
   }
   if (CadHostHeap::SmallHead().had > from) fail("small pages were had past the head's new end");
-  // With a processor to spare, the heap's thread has the large pages ahead of the blocks from the
-  // head's new end on, not only from kAheadFrom into the heap: by the time the blocks span half of
-  // that (an eighth ahead is then two large pages), pages lie ahead of them.
-  const CadHostHeap::Head large = CadHostHeap::LargeAhead();
-  if (large.end > large.from) {
-    if (large.from != from) fail("the thread's part does not start where the head now ends");
-    const uintptr_t end = allocateTo(head.from + CadHostHeap::kAheadFrom / 2 + kLarge);
-    if (end >= head.from + CadHostHeap::kAheadFrom) fail("the blocks reached too far");
-    uintptr_t had = 0;
-    for (int i = 0; i < 2000 && (had = CadHostHeap::LargeAhead().had) <= end; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (had <= end) fail("no pages came ahead of the blocks past the head");
-    if (!pagesHeld(end, had, true)) fail("the pages said to be had ahead are not held");
-  }
   std::exit(0);
 }
 
