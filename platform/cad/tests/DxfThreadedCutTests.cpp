@@ -149,6 +149,23 @@ std::string drawing(int n) {
   return s;
 }
 
+// A drawing whose blocks section holds most of it: n blocks of a line each, then one entity.
+std::string blocksDrawing(int n) {
+  std::string s =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n";
+  for (int k = 0; k < n; ++k) {
+    const std::string h = hex(0x100 + 3 * (unsigned)k);
+    s += "  0\nBLOCK\n  5\n" + h + "\n  8\n0\n  2\nB" + std::to_string(k) +
+         "\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  0\nLINE\n  5\n" + hex(0x101 + 3 * (unsigned)k) +
+         "\n  8\n0\n 10\n0\n 20\n0\n 11\n" + std::to_string(k) + "\n 21\n0\n  0\nENDBLK\n  5\n" +
+         hex(0x102 + 3 * (unsigned)k) + "\n  8\n0\n";
+  }
+  s += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  5\n10\n  8\n0\n  2\nB0\n"
+       "  0\nENDSEC\n  0\nEOF\n";
+  return s;
+}
+
 std::string replaced(std::string s, const std::string& what, const std::string& with, size_t from = 0) {
   size_t at = s.find(what, from);
   if (at == std::string::npos) ADD_FAILURE() << "no " << what;
@@ -302,9 +319,8 @@ TEST(DxfCutAhead, GroupsDroppedWhileTheTextIsCutStopTheCut) {
   EXPECT_EQ(n, cut(small, false, 1).tags.size());
 }
 
-// A text cut on its thread holds its pages while the cut runs; once the cut is done, the groups
-// and the text the reader has read past go back as they would have (a large drawing is not held
-// whole to the end of its reading).
+// Once the cut is done, the groups and the text the reader has read past go back too (a large
+// drawing is not held whole to the end of its reading).
 TEST(DxfCutAhead, OnceTheCutIsDoneWhatWasReadGoesBack) {
   if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
   const std::string whole = drawing(120000);
@@ -333,6 +349,54 @@ TEST(DxfCutAhead, OnceTheCutIsDoneWhatWasReadGoesBack) {
     EXPECT_TRUE(text.substr(first, 4096) == std::string(4096, '\0')) << "the text read past went back";
     ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
     EXPECT_EQ(tags.size(), n);
+  }
+  munmap(region, bytes);
+}
+
+// While the text is still being cut on its thread, the groups and the text the reader has read
+// past go back as it goes (the text and all its groups are never held at once, however far ahead
+// of the reader the cut runs), and the cut, checking the drawing's structure past what went back
+// (a blocks section that began there), still finds it whole and gives every group as one pass does.
+TEST(DxfCutAhead, WhatWasReadGoesBackWhileTheTextIsCut) {
+  if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
+  const std::string whole = blocksDrawing(120000);
+  const Cut one = cut(whole, false, 1);
+  ASSERT_TRUE(one.ok) << CodePage::ToUtf8(one.error);
+  const size_t large = size_t(2) << 20;
+  // (a quarter of the groups fill two large pages and more)
+  const size_t quarter = one.tags.size() / 4;
+  ASSERT_GT(quarter * sizeof(DxfTag), 2 * large);
+  // The text in memory of its own from a large page's start on, as a large file read for the
+  // reader is: its first records lie in the first large page to go back.
+  const size_t bytes = ((whole.size() + 4095) & ~size_t(4095)) + large;
+  void* region = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(region) + large - 1) & ~(large - 1));
+  std::memcpy(start, whole.data(), whole.size());
+  const std::string_view text(start, whole.size());
+  {
+    CutAheadOfAnySize anySize;
+    DxfTags tags;
+    tags.setPieces(1);
+    tags.setTextReleasable(true);
+    std::wstring error;
+    ASSERT_TRUE(tags.startRead(text, false, error));
+    ASSERT_TRUE(tags.cuttingAhead());
+    ASSERT_TRUE(tags.has(quarter));
+    tags.releaseBefore(quarter);
+    // (the groups too lie from a large page's start)
+    const DxfTag* groups = tags.data();
+    EXPECT_TRUE(groups[0].code == 0 && groups[0].offset == 0 && groups[large / sizeof(DxfTag) - 1].offset == 0)
+        << "the groups read past did not go back";
+    EXPECT_TRUE(text.substr(0, 4096) == std::string(4096, '\0')) << "the text read past did not go back";
+    size_t n = quarter, differ = 0;
+    for (; tags.has(n); ++n)
+      if (n < one.tags.size() && (tags[n].code != one.tags[n].code || tags[n].offset != one.tags[n].offset) && !differ++)
+        ADD_FAILURE() << "group " << n << " differs";
+    ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
+    EXPECT_EQ(n, one.tags.size());
+    EXPECT_EQ(tags.records(), one.records);
+    EXPECT_EQ(tags.maxHandle(), one.maxHandle);
   }
   munmap(region, bytes);
 }

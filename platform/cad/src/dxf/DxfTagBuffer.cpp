@@ -142,14 +142,15 @@ void DxfTagBuffer::trimRoom() {
   if (from < base + m_mapped) madvise(reinterpret_cast<void*>(from), base + m_mapped - from, MADV_DONTNEED);
 }
 
-void DxfTagBuffer::releaseBefore(size_t i) {
-  if (i > m_size) i = m_size;
+void DxfTagBuffer::releaseBefore(size_t i, size_t written) {
+  if (i > written) i = written;
   // Room in large pages goes back in whole large pages: giving back part of one splits it,
   // which costs more than the page held a little longer (and the rest of it is then reached
   // page by page). The groups' last large page, trimmed to them, is split already: it goes back
-  // in small steps, as room in small pages does.
+  // in small steps, as room in small pages does. (While groups are still written, that page is
+  // the one they are written in: it stays.)
   const uintptr_t base = (uintptr_t)m_data;
-  const uintptr_t largeEnd = m_large ? base + ((m_size * sizeof(DxfTag)) & ~(kReleaseStep - 1)) : base;
+  const uintptr_t largeEnd = m_large ? base + ((written * sizeof(DxfTag)) & ~(kReleaseStep - 1)) : base;
   m_released = giveBackRead(base, m_released * sizeof(DxfTag), i * sizeof(DxfTag), largeEnd) / sizeof(DxfTag);
 }
 

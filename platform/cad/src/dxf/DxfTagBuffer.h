@@ -56,7 +56,10 @@ class KTN_CAD_API DxfTagBuffer {
   // each costs a system call and a flush of the processors' page caches.
   static constexpr size_t kReleaseStep = size_t(2) << 20;
   static constexpr size_t kSmallReleaseStep = size_t(256) << 10;
-  void releaseBefore(size_t i);
+  void releaseBefore(size_t i) { releaseBefore(i, m_size); }
+  // As releaseBefore(i), while another thread still writes groups past the first `written` (of
+  // which i is at most the count): nothing of the large page it writes in goes back.
+  void releaseBefore(size_t i, size_t written);
   // Gives back the pages of room from `begin` that were read past: of the bytes from `given` (a
   // count from begin, already given back) to `reached`, whole large pages below `largeEnd` (where
   // the room's large pages end: an address on a large page's boundary, begin when none), and

@@ -144,11 +144,12 @@ class Structure {
   }
   void closeSection() {
     m_inSection = m_open = m_wantName = false;
-    m_section = {};
+    m_section.clear();
   }
 
   bool m_inSection = false, m_wantName = false, m_open = false;
-  std::string_view m_section, m_lastName;
+  // (copies: the text before the cut's position may be given back while it goes on)
+  std::string m_section, m_lastName;
   size_t m_sectionLine = 0, m_openLine = 0;
   int m_lastRank = -1;
   unsigned m_seen = 0;
@@ -185,14 +186,24 @@ struct DxfTags::CutAhead {
 };
 
 void DxfTags::releaseBefore(size_t i) {
+  // While the text is cut on its thread, the groups told so far, and the text they lie in, are
+  // the reader's: what it has read past goes back as it would once the cut is done (the cut
+  // only writes past them, and reads the text ahead of them), short of the large page the cut
+  // writes in. The text and the groups are then never held whole at once, however far ahead of
+  // the reader the cut runs.
   if (m_cut) {
-    // While the text is cut on its thread, its room and pages are the cut's; once it is done
-    // they are the reader's again, and what it has read past goes back.
-    if (!m_cut->done.load(std::memory_order_acquire)) return;
+    if (!m_cut->done.load(std::memory_order_acquire)) {
+      giveBackBefore(i, m_ready);
+      return;
+    }
     joinCut();
   }
-  if (i >= m_tags.size()) return;
-  m_tags.releaseBefore(i);
+  giveBackBefore(i, m_tags.size());
+}
+
+void DxfTags::giveBackBefore(size_t i, size_t count) {
+  if (i >= count) return;
+  m_tags.releaseBefore(i, count);
   if (!m_releasable) return;
   // A text of two large pages or more, read into memory of its own, lies in large pages up to the
   // last one it fills whole: given back in whole ones (giving back part of one splits it). Its
@@ -399,6 +410,9 @@ bool DxfTags::cutInOnePass(std::string_view text, bool recover, std::wstring& er
   // The largest handle before the last record: what stands when that record is left out.
   uint64_t maxBeforeLastRecord = 0;
   bool eof = false;
+  // The code of the group cut last (the groups behind the reader may be given back while the
+  // text is cut on its thread: none is read again here).
+  int lastCode = -1;
   // (a large text's groups have their pages had ahead of them while they are cut)
   std::optional<DxfTagBuffer::Ahead> ahead;
   ahead.emplace(m_tags);
@@ -450,6 +464,7 @@ bool DxfTags::cutInOnePass(std::string_view text, bool recover, std::wstring& er
       ++m_records;
       if (m_tags.size() == room) break;
       m_tags.push_back({0, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
+      lastCode = 0;
       if (m_cut) {
         // Cut on a thread of its own: the groups so far are told to the reader, and the cut
         // stops when it is no longer wanted.
@@ -472,10 +487,11 @@ bool DxfTags::cutInOnePass(std::string_view text, bool recover, std::wstring& er
       lastVariableLine = codeLine;
     }
     if ((code == DxfCode::kHandle || code == DxfCode::kDimStyleHandle) &&
-        (m_tags.empty() || m_tags[m_tags.size() - 1].code != DxfCode::kVariable))
+        lastCode != DxfCode::kVariable)
       m_maxHandle = std::max<uint64_t>(m_maxHandle, DxfValue::handle(value).value());
     m_tags.push_back(
         {(int16_t)code, (uint16_t)std::min<size_t>(value.size(), DxfTag::kLongValue), (uint32_t)(v - begin)});
+    lastCode = code;
   }
   ahead.reset();
   if (failed) return false;

@@ -125,6 +125,9 @@ class KTN_CAD_API DxfTags {
   bool cutInOnePass(std::string_view text, bool recover, std::wstring& error, std::vector<std::wstring>* skipped,
                     size_t room);
   bool waitFor(size_t i) const;
+  // Gives back the groups before group i, of the first count there are (all cut and told), and
+  // the text they lie in.
+  void giveBackBefore(size_t i, size_t count);
   // The cut on its thread has ended or is about to: its thread joined, and how it ended kept.
   void joinCut();
 
