@@ -48,6 +48,41 @@ struct CutAheadOfAnySize {
   ~CutAheadOfAnySize() { DxfTags::setCutAheadFrom(DxfTags::kCutAheadFrom); }
 };
 
+// A text in memory of its own from a large page's start on, as a large file read for the reader
+// is: pages of it given back read as zeros.
+class OwnText {
+ public:
+  static constexpr size_t kLarge = size_t(2) << 20;
+  explicit OwnText(const std::string& s) : m_bytes(((s.size() + 4095) & ~size_t(4095)) + kLarge) {
+    m_region = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m_region == MAP_FAILED) return;
+    char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_region) + kLarge - 1) & ~(kLarge - 1));
+    std::memcpy(start, s.data(), s.size());
+    m_text = std::string_view(start, s.size());
+  }
+  ~OwnText() {
+    if (m_region != MAP_FAILED) munmap(m_region, m_bytes);
+  }
+  OwnText(const OwnText&) = delete;
+  OwnText& operator=(const OwnText&) = delete;
+  std::string_view text() const { return m_text; }
+
+ private:
+  size_t m_bytes;
+  void* m_region = MAP_FAILED;
+  std::string_view m_text;
+};
+
+// Starts cutting the text on a thread of its own, strictly, as the reader of a file does (the
+// text's pages may be given back): false when it did not start so.
+bool startCutOfOwnText(DxfTags& tags, std::string_view text) {
+  CutAheadOfAnySize anySize;
+  tags.setPieces(1);
+  tags.setTextReleasable(true);
+  std::wstring error;
+  return !text.empty() && tags.startRead(text, false, error) && tags.cuttingAhead();
+}
+
 // The text read strictly, cut on a thread of its own: its groups taken one by one as they come
 // (as the reader takes them), then how the cut ended.
 Cut cutWhileRead(const std::string& text) {
@@ -252,7 +287,9 @@ TEST(DxfChunkedCut, FaultsAnywhereAreReportedAsOnePassReportsThem) {
     for (unsigned pieces : {2u, 5u}) {
       SCOPED_TRACE(pieces);
       unsigned took = expectSameCut(c.text, pieces);
-      if (c.inPieces) EXPECT_EQ(took, pieces) << "cut in pieces, the structure checked after";
+      if (c.inPieces) {
+        EXPECT_EQ(took, pieces) << "cut in pieces, the structure checked after";
+      }
     }
   }
 }
@@ -325,32 +362,22 @@ TEST(DxfCutAhead, OnceTheCutIsDoneWhatWasReadGoesBack) {
   if (ktn::process::AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the text is cut before it is read";
   const std::string whole = drawing(120000);
   ASSERT_GT(whole.size(), size_t(6) << 20);
-  // The text in memory of its own, as a file read for the reader is.
-  const size_t bytes = (whole.size() + 4095) & ~size_t(4095);
-  void* region = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(region, MAP_FAILED);
-  std::memcpy(region, whole.data(), whole.size());
-  const std::string_view text(static_cast<const char*>(region), whole.size());
+  const OwnText own(whole);
+  const std::string_view text = own.text();
   {
-    CutAheadOfAnySize anySize;
     DxfTags tags;
-    tags.setPieces(1);
-    tags.setTextReleasable(true);
+    ASSERT_TRUE(startCutOfOwnText(tags, text));
     std::wstring error;
-    ASSERT_TRUE(tags.startRead(text, false, error));
     size_t n = 0;
     while (tags.has(n)) ++n;  // every group read: the cut is done
     ASSERT_TRUE(tags.cuttingAhead()) << "the reader has not asked how the cut ended";
     tags.releaseBefore(n - 1);
     EXPECT_FALSE(tags.cuttingAhead());
-    // (a text this large goes back in whole large pages: the first one wholly within it)
-    const size_t large = size_t(2) << 20;
-    const size_t first = ((reinterpret_cast<uintptr_t>(region) + large - 1) & ~(large - 1)) - reinterpret_cast<uintptr_t>(region);
-    EXPECT_TRUE(text.substr(first, 4096) == std::string(4096, '\0')) << "the text read past went back";
+    // (a text this large goes back in whole large pages)
+    EXPECT_TRUE(text.substr(0, 4096) == std::string(4096, '\0')) << "the text read past went back";
     ASSERT_TRUE(tags.finishCut(error)) << CodePage::ToUtf8(error);
     EXPECT_EQ(tags.size(), n);
   }
-  munmap(region, bytes);
 }
 
 // While the text is still being cut on its thread, the groups and the text the reader has read
@@ -362,26 +389,17 @@ TEST(DxfCutAhead, WhatWasReadGoesBackWhileTheTextIsCut) {
   const std::string whole = blocksDrawing(120000);
   const Cut one = cut(whole, false, 1);
   ASSERT_TRUE(one.ok) << CodePage::ToUtf8(one.error);
-  const size_t large = size_t(2) << 20;
+  const size_t large = OwnText::kLarge;
   // (a quarter of the groups fill two large pages and more)
   const size_t quarter = one.tags.size() / 4;
   ASSERT_GT(quarter * sizeof(DxfTag), 2 * large);
-  // The text in memory of its own from a large page's start on, as a large file read for the
-  // reader is: its first records lie in the first large page to go back.
-  const size_t bytes = ((whole.size() + 4095) & ~size_t(4095)) + large;
-  void* region = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(region, MAP_FAILED);
-  char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(region) + large - 1) & ~(large - 1));
-  std::memcpy(start, whole.data(), whole.size());
-  const std::string_view text(start, whole.size());
+  // (its first records lie in the first large page to go back)
+  const OwnText own(whole);
+  const std::string_view text = own.text();
   {
-    CutAheadOfAnySize anySize;
     DxfTags tags;
-    tags.setPieces(1);
-    tags.setTextReleasable(true);
+    ASSERT_TRUE(startCutOfOwnText(tags, text));
     std::wstring error;
-    ASSERT_TRUE(tags.startRead(text, false, error));
-    ASSERT_TRUE(tags.cuttingAhead());
     ASSERT_TRUE(tags.has(quarter));
     tags.releaseBefore(quarter);
     // (the groups too lie from a large page's start)
@@ -398,7 +416,6 @@ TEST(DxfCutAhead, WhatWasReadGoesBackWhileTheTextIsCut) {
     EXPECT_EQ(tags.records(), one.records);
     EXPECT_EQ(tags.maxHandle(), one.maxHandle);
   }
-  munmap(region, bytes);
 }
 
 // What is to run once the text is cut runs when the cut's thread is joined (not merely when the
