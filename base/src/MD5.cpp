@@ -35,8 +35,10 @@ inline uint32_t Word(const BYTE* block, int i) {
   return w;
 }
 
-// The stream form reads this much at a time.
-constexpr size_t kReadBytes = 1 << 20;
+// The stream form reads this much at a time: a buffer the processor's own cache holds, so that
+// the system's copy into it and the digest's pass over it stay there (a megabyte at a time, the
+// copy alone took three times as long, and the whole 10 to 25% more).
+constexpr size_t kReadBytes = size_t(64) << 10;
 
 }  // namespace
 
