@@ -117,6 +117,7 @@ struct ArchiveStream {
   ZPOS64_T filePos = 0;  // where the file stands
   bool failed = false;
   unsigned tick = 0;
+  unsigned lastHit = 0;
   Window windows[2];
 
   size_t ReadAt(ZPOS64_T at, char* out, size_t n) {
@@ -134,6 +135,14 @@ struct ArchiveStream {
   }
 
   size_t Read(char* out, size_t size) {
+    // minizip reads an entry's headers a few bytes at a time: most reads lie in the window the
+    // last one came from.
+    if (Window& last = windows[lastHit];
+        last.length != 0 && pos >= last.start && pos - last.start + size <= last.length) {
+      std::memcpy(out, last.bytes.data() + (pos - last.start), size);
+      pos += size;
+      return size;
+    }
     size_t done = 0;
     while (done < size) {
       Window* hit = nullptr;
@@ -153,6 +162,7 @@ struct ArchiveStream {
         if (hit->length == 0) break;
       }
       hit->used = ++tick;
+      lastHit = static_cast<unsigned>(hit - windows);
       const size_t offset = static_cast<size_t>(pos - hit->start);
       const size_t n = std::min(size - done, hit->length - offset);
       std::memcpy(out + done, hit->bytes.data() + offset, n);
@@ -230,13 +240,19 @@ bool MakeFolder(HZIPREAD reader, const CString& folder, bool* made = nullptr) {
   return true;
 }
 
+// Creates a file that is not there yet (null when anything stands there, a link included).
+std::FILE* CreateNew(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  // The entry is written in large pieces: no buffer of the stream's own.
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
 // Creates the file an entry is written to first. A file or link left there
 // by an earlier run is removed, never followed.
 std::FILE* CreatePartial(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file && errno == EEXIST && std::remove(path.c_str()) == 0) file = std::fopen(path.c_str(), "wbx");
-  // The entry is written in large pieces: no buffer of the stream's own.
-  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  std::FILE* file = CreateNew(path);
+  if (!file && errno == EEXIST && std::remove(path.c_str()) == 0) file = CreateNew(path);
   return file;
 }
 
@@ -304,11 +320,16 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
   if (rc != UNZ_OK) return rc;
   const std::string target = ktn::paths::Native(out.View());
   const std::string partial = target + ".ktnpart";
-  // Written where it is to stand without a name, and named once whole; where the system has no
-  // such file, written beside the target and renamed over it.
-  std::FILE* file = ktn::OpenNamelessFile(folder.IsEmpty() ? std::string() : ktn::paths::Native(folder.View()));
-  const bool nameless = file != nullptr;
-  if (!nameless) file = CreatePartial(partial);
+  // In a folder this reader made, nothing of anyone else's stands: the entry is written under
+  // its own name, made new (never over anything, never through a link), and removed unless
+  // whole. Elsewhere it is written where it is to stand without a name, and named once whole;
+  // where the system has no such file, written beside the target and renamed over it.
+  std::FILE* file = madeFolder ? CreateNew(target) : nullptr;
+  const bool inPlace = file != nullptr;
+  const bool nameless =
+      !inPlace &&
+      (file = ktn::OpenNamelessFile(folder.IsEmpty() ? std::string() : ktn::paths::Native(folder.View()))) != nullptr;
+  if (!inPlace && !nameless) file = CreatePartial(partial);
   if (!file) {
     unzCloseCurrentFile(reader->file);
     return cannotWrite;
@@ -325,6 +346,13 @@ int ExtractEntry(HZIPREAD reader, int index, LPCTSTR outputPath) {
       rc = cannotWrite;
       break;
     }
+  }
+  if (inPlace) {
+    int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch
+    if (rc == UNZ_OK) rc = closed;
+    if (std::fclose(file) != 0 && rc == UNZ_OK) rc = cannotWrite;
+    if (rc != UNZ_OK) std::remove(target.c_str());
+    return rc;
   }
   if (nameless) {
     int closed = unzCloseCurrentFile(reader->file);  // reports a CRC mismatch

@@ -205,6 +205,34 @@ TEST_F(ZipUtilsTest, ExistingFilesAndFailedEntries) {
   EXPECT_FALSE(fs::exists(target / "readme.txt.ktnpart"));
 }
 
+// In folders the unpacking makes itself, entries are written under their own names: an entry
+// that breaks leaves nothing of itself, and an entry named twice ends as the later one.
+TEST_F(ZipUtilsTest, EntriesInFoldersTheUnpackingMakes) {
+  fs::path archive = m_dir / "fresh.zip";
+  MakeArchive(archive, {{"a/one.txt", "first"},
+                        {"a/one.txt", "second"},
+                        {"a/b/ok.txt", "ok"},
+                        {"a/b/broken.txt", "PAYLOAD-TO-BREAK", false, false, true},
+                        {"a/after.txt", "never"}});
+  std::string raw = ReadAll(archive);
+  size_t at = raw.find("PAYLOAD-TO-BREAK");
+  ASSERT_NE(at, std::string::npos);
+  raw[at] = 'X';
+  WriteAll(archive, raw);
+  for (const char* where : {"new", "new/deeper"}) {
+    fs::path target = m_dir / where;
+    CStringArray names;
+    EXPECT_EQ(ZipUtils::ExtractZipToDir(Wide(archive), names, Wide(target)), static_cast<DWORD>(UNZ_CRCERROR))
+        << where;
+    EXPECT_EQ(names.GetSize(), 3) << where;
+    EXPECT_EQ(ReadAll(target / "a" / "one.txt"), "second") << where;
+    EXPECT_EQ(ReadAll(target / "a" / "b" / "ok.txt"), "ok") << where;
+    EXPECT_FALSE(fs::exists(target / "a" / "b" / "broken.txt")) << where;
+    EXPECT_FALSE(fs::exists(target / "a" / "after.txt")) << where;
+    EXPECT_EQ(std::distance(fs::directory_iterator(target / "a" / "b"), fs::directory_iterator()), 1) << where;
+  }
+}
+
 TEST_F(ZipUtilsTest, RefusesEntriesLeavingTheTargetFolder) {
   const std::vector<RawEntry> evil = {
       {"../evil.txt", "x"},          {"sub/../../evil.txt", "x"},          {"..\\evil.txt", "x"},
