@@ -233,6 +233,9 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD, DWORD type, const BY
   std::wstring name = valueName ? valueName : L"";
   return WriteNode(key, [&](RegistryNode* node, bool& changed) -> LONG {
     RegistryValue* v = node->Value(name);
+    // A value set to what it holds already leaves the hive's file as it is.
+    if (v && v->type == type && v->data.size() == cbData && (cbData == 0 || std::memcmp(v->data.data(), data, cbData) == 0))
+      return ERROR_SUCCESS;
     if (!v) {
       node->values.push_back(RegistryValue{name, 0, {}});
       v = &node->values.back();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +232,48 @@ TEST_F(RegistryTest, FileRoundTripKeepsEveryValue) {
   EXPECT_EQ(file.rfind("KTN-REGISTRY 1\n", 0), 0u);
   EXPECT_NE(file.find("\"dword\"=dword:8000002a\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\"expand\"=expand_sz:\"%TEMP%\\\\x\"\n"), std::string::npos) << file;
+}
+
+// Setting a value to what it holds already writes nothing (the hive's file is the same file); a
+// change of type, of length or of one byte is saved.
+TEST_F(RegistryTest, ASetThatChangesNothingLeavesTheFileAlone) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Kestran", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, L"Skin", L"蓝色"), ERROR_SUCCESS);
+  const fs::path file = m_dir / "HKCU.hive";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+  EXPECT_EQ(SetText(key, L"skin", L"蓝色"), ERROR_SUCCESS);
+  EXPECT_EQ(inode(), first) << "the same value saved again";
+  struct Change {
+    const char* what;
+    DWORD type;
+    std::wstring text;
+  };
+  const Change changes[] = {
+      {"another type", REG_EXPAND_SZ, L"蓝色"},
+      {"another byte", REG_EXPAND_SZ, L"绿色"},
+      {"longer", REG_EXPAND_SZ, L"绿色2"},
+  };
+  for (const Change& c : changes) {
+    const ino_t before = inode();
+    EXPECT_EQ(SetText(key, L"Skin", c.text, c.type), ERROR_SUCCESS);
+    EXPECT_NE(inode(), before) << c.what;
+    EXPECT_EQ(GetText(key, L"Skin"), c.text) << c.what;
+  }
+  // an empty value set over an empty one of the same type
+  ASSERT_EQ(RegSetValueExW(key, L"none", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  const ino_t before = inode();
+  EXPECT_EQ(RegSetValueExW(key, L"none", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  EXPECT_EQ(inode(), before);
+  RegCloseKey(key);
+  EXPECT_NE(HiveText("HKCU").find("绿色2"), std::string::npos);
 }
 
 // A store folder that is not there yet, nor its parent, is made by the first write.
