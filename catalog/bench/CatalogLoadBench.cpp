@@ -3,6 +3,7 @@
 // pugixml parse of the same files: the first load into empty catalogues, each
 // in a fresh process of its own taken in turns with a fresh process's bare
 // parse, and then reloads into full catalogues in one process.
+#include <malloc.h>
 #include <pugixml.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -241,10 +242,16 @@ int main(int argc, char** argv) {
     ok = CTopToolbarData::GetSingleton().LoadFromFile(CString(toolbarFiles.front().c_str()), error) && ok;
   };
   // Parsing the files one after another, the parser's buffers come from
-  // fresh memory pages each time; taken in turns with the loads, both sides
-  // run on memory the allocator already holds. The ratio is taken on the
-  // latter; the former is printed for reference only.
+  // fresh memory pages each time: the C library gives a large document's
+  // memory back to the system as the document goes. For the reloads the
+  // library keeps what it holds, so that the bare parse runs on memory it
+  // has used before. (A large document's load takes its memory from runs
+  // of large pages of its own, given back as it goes: it meets fresh pages
+  // each time. The ratio is taken on the reloads; the parse on fresh pages
+  // is printed for reference only.)
   const double bareFresh = Best([&] { bareParse(all); }, runs);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   double bareComp = 1e30, bareBar = 1e30, ourComp = 1e30, ourBar = 1e30;
   for (int round = 0; round < runs; ++round) {
     ourComp = std::min(ourComp, Best(loadComp, 1));

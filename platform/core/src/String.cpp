@@ -1,4 +1,5 @@
 #include <win/CodePage.h>
+#include <win/LargePageArena.h>
 #include <win/String.h>
 
 #include <algorithm>
@@ -251,7 +252,12 @@ wchar_t KtnFoldUpper(wchar_t ch) { return (ch >= L'a' && ch <= L'z') ? ch - 32 :
 wchar_t KtnFoldLower(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? ch + 32 : ch; }
 
 void CString::HeapText::Release() {
-  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(this);
+  const int before = refs.fetch_sub(1, std::memory_order_acq_rel);
+  if ((before & kCountMask) != 1) return;
+  if (before & kFromArena)
+    CLargePageArena::Free(this);
+  else
+    ::operator delete(this);
 }
 
 namespace {
@@ -322,7 +328,7 @@ CString& CString::operator=(CString&& other) noexcept {
 wchar_t* CString::Prepare(int length, int keep) {
   if (keep > m_nLength) keep = m_nLength;
   if (keep > length) keep = length;
-  const bool shared = !IsInline() && m_heap->refs.load(std::memory_order_acquire) > 1;
+  const bool shared = !IsInline() && m_heap->Sharers() > 1;
   if (!shared && length <= m_nAlloc) return IsInline() ? m_inline : m_heap->Chars();
   const wchar_t* old = Chars();
   wchar_t* out;
@@ -367,7 +373,7 @@ void CString::SetString(const wchar_t* text, int length) {
     if (length > m_nLength - offset) length = m_nLength - offset;
     if (length <= 0) {
       Empty();
-    } else if (IsInline() || m_heap->refs.load(std::memory_order_acquire) == 1) {
+    } else if (IsOwn()) {
       wchar_t* out = IsInline() ? m_inline : m_heap->Chars();
       std::wmemmove(out, out + offset, length);
       SetLength(length);
@@ -379,6 +385,26 @@ void CString::SetString(const wchar_t* text, int length) {
   wchar_t* out = Prepare(length, 0);
   std::wmemcpy(out, text, length);
   SetLength(length);
+}
+
+void CString::SetString(const wchar_t* text, int length, CLargePageArena& arena) {
+  if (!text || length <= kInlineChars || (IsOwn() && length <= m_nAlloc) || Holds(text)) {
+    SetString(text, length);
+    return;
+  }
+  auto* block =
+      static_cast<HeapText*>(arena.Allocate(sizeof(HeapText) + (static_cast<size_t>(length) + 1) * sizeof(wchar_t)));
+  if (block == nullptr) {
+    SetString(text, length);
+    return;
+  }
+  new (&block->refs) std::atomic<int>(1 | kFromArena);
+  std::wmemcpy(block->Chars(), text, length);
+  block->Chars()[length] = 0;
+  if (!IsInline()) m_heap->Release();
+  m_heap = block;
+  m_nAlloc = length;
+  m_nLength = length;
 }
 
 void CString::AppendChars(const wchar_t* text, int count) {
@@ -407,7 +433,7 @@ CString CString::Concat(std::wstring_view a, std::wstring_view b) {
 
 void CString::Empty() {
   if (!IsInline()) {
-    if (m_heap->refs.load(std::memory_order_acquire) > 1) {
+    if (m_heap->Sharers() > 1) {
       // Another copy keeps the text; this one starts over inside itself.
       m_heap->Release();
       m_nAlloc = kInlineChars;

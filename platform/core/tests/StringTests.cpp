@@ -1,8 +1,11 @@
+#include <win/LargePageArena.h>
 #include <win/Platform.h>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 TEST(CStringTest, ExtractionClampsLikeMfc) {
   CString s(L"D:\\a\\b.c.dwg");
@@ -400,4 +403,49 @@ TEST(CStringStorageTest, TextSurvivesContainersThatMoveIt) {
   arr.InsertAt(0, CString(L"头"));
   EXPECT_EQ(arr[0], L"头");
   for (int i = 1; i < arr.GetSize(); ++i) EXPECT_EQ(arr[i].View(), SampleText((i + 9) % 30)) << i;
+}
+
+// Texts whose buffers were cut from an arena behave as any other: copies share them until one
+// is changed, a short text goes back inside the string, a string with room keeps its buffer,
+// and the arena's runs go once the last of them is gone.
+TEST(CStringTest, TextsCutFromAnArenaBehaveAsAnyOther) {
+  const size_t before = CLargePageArena::RunsHeld();
+  const std::wstring name = L"构件12-345 300*600";
+  {
+    std::vector<CString> kept;
+    {
+      CLargePageArena arena;
+      for (int i = 0; i < 3; ++i) {
+        CString s;
+        const std::wstring text = name + std::to_wstring(i);
+        s.SetString(text.c_str(), static_cast<int>(text.size()), arena);
+        EXPECT_EQ(s, text.c_str());
+        EXPECT_EQ(s.GetLength(), static_cast<int>(text.size()));
+        kept.push_back(s);
+      }
+      // A short text is kept inside the string; a string whose buffer has room keeps it.
+      CString shortText;
+      shortText.SetString(L"墙", 1, arena);
+      EXPECT_EQ(shortText, L"墙");
+      CString roomy(L"0123456789012345678901234567890123456789");
+      const wchar_t* buffer = roomy.GetString();
+      roomy.SetString(name.c_str(), static_cast<int>(name.size()), arena);
+      EXPECT_EQ(roomy.GetString(), buffer);
+      EXPECT_EQ(roomy, name.c_str());
+    }
+    CString copy = kept[0];
+    copy += L"-2";
+    EXPECT_EQ(kept[0], (name + L"0").c_str());
+    EXPECT_EQ(copy, (name + L"0-2").c_str());
+    kept[1].MakeUpper();
+    EXPECT_EQ(kept[1], L"构件12-345 300*6001");
+    kept[2] = kept[1];
+    kept[1].Empty();
+    EXPECT_TRUE(kept[1].IsEmpty());
+    EXPECT_EQ(kept[2], L"构件12-345 300*6001");
+    if (CLargePageArena::Serves()) {
+      EXPECT_EQ(CLargePageArena::RunsHeld(), before + 1);
+    }
+  }
+  EXPECT_EQ(CLargePageArena::RunsHeld(), before);
 }

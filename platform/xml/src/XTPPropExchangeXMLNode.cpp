@@ -17,6 +17,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <win/LargePageArena.h>
 #include <win/Paths.h>
 
 #include "XmlFormatter.h"
@@ -31,6 +32,11 @@ std::atomic<size_t> g_maxFileSize{64u * 1024u * 1024u};
 // blanks and line breaks; the layout between tags is not kept. The document
 // type node is kept only so that it can be refused.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+
+// From this size on, a document's bytes and its parser's pages, and the texts read from it, are
+// cut from arenas of large pages: a large catalogue's tens of thousands of nodes and names then
+// take a fault and a page to clear each 2 MB rather than each 4 KB.
+constexpr size_t kLargeDocument = size_t(1) << 20;
 
 std::string ToUtf8(LPCTSTR s) { return s ? pugi::as_utf8(s) : std::string(); }
 CString FromUtf8(const char* s) { return CString(pugi::as_wide(s).c_str()); }
@@ -207,7 +213,7 @@ inline const unsigned char* DecodeSequence(const unsigned char* p, wchar_t*& out
 // variable takes as many characters as it has: a buffer sized by the bytes
 // would hold three times the room a Chinese text needs, for as long as the
 // text is kept.
-void ReadValue(const char* utf8, CString& value) {
+void ReadValue(const char* utf8, CString& value, CLargePageArena* texts) {
   const size_t length = std::strlen(utf8);
   // Room for eight characters more than the longest value decoded here (see
   // the last bytes below).
@@ -281,6 +287,8 @@ void ReadValue(const char* utf8, CString& value) {
   const int count = static_cast<int>(out - begin);
   if (inPlace)
     value.ReleaseBuffer(count);
+  else if (texts)
+    value.SetString(chunk, count, *texts);
   else
     value.SetString(chunk, count);
   if (escaped) value = XmlValueEscape::Unescape(value.str());
@@ -309,11 +317,24 @@ POSITION WritePosition() { return reinterpret_cast<POSITION>(static_cast<uintptr
 
 }  // namespace
 
+// A document parsed in place, with the bytes it keeps.
+struct CXTPPropExchangeXMLNode::ParsedDocument {
+  CLargePageArena pages;  // a large document's bytes and its parser's pages
+  CLargePageArena texts;  // the texts read from a large document, which may outlive it
+  struct ArenaBlock {
+    void* block = nullptr;
+    ~ArenaBlock() { CLargePageArena::Free(block); }
+  } arenaBytes;
+  std::unique_ptr<char[]> heapBytes;
+  pugi::xml_document doc;  // destroyed first, before the bytes it was parsed from
+};
+
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchangeXMLNode* pParent, LPCTSTR lpszSection)
     : CXTPPropExchange(bLoading), m_strSectionName(lpszSection ? lpszSection : L""), m_bRoot(pParent == nullptr) {
   if (pParent) {
     // A section of an existing node: the first child element of that name.
     m_doc = pParent->m_doc;
+    m_pTexts = pParent->m_pTexts;
     m_bCompactMode = pParent->m_bCompactMode;
     CXTPPropExchange* p = pParent->GetSection(lpszSection);
     if (auto* sec = dynamic_cast<CXTPPropExchangeXMLNode*>(p)) m_node = sec->m_node;
@@ -322,8 +343,9 @@ CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, CXTPPropExchange
 }
 
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc,
-                                                 pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection)
-    : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_node(node), m_bRoot(FALSE) {
+                                                 CLargePageArena* pTexts, pugi::xml_node_struct* node,
+                                                 BOOL bCompactMode, LPCTSTR lpszSection)
+    : CXTPPropExchange(bLoading), m_doc(std::move(doc)), m_pTexts(pTexts), m_node(node), m_bRoot(FALSE) {
   // A section's name is its element's; only a missing section keeps the
   // name it was asked for.
   if (!node && lpszSection) m_strSectionName = lpszSection;
@@ -349,36 +371,33 @@ size_t CXTPPropExchangeXMLNode::GetMaxFileSize() { return g_maxFileSize.load(); 
 void CXTPPropExchangeXMLNode::SetMaxFileSize(size_t nBytes) { g_maxFileSize.store(nBytes); }
 unsigned int CXTPPropExchangeXMLNode::GetParseOptions() { return kParseFlags; }
 
-BOOL CXTPPropExchangeXMLNode::LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size) {
-  m_doc.reset();
-  m_node = nullptr;
-  if (size > GetMaxFileSize()) return FALSE;
+BOOL CXTPPropExchangeXMLNode::Parse(std::shared_ptr<ParsedDocument> parsed, char* bytes, size_t size) {
   XmlParserPages::Install();
-  // The document is parsed in place, so it keeps the bytes it was read from.
-  struct Parsed {
-    pugi::xml_document doc;
-    std::unique_ptr<char[]> bytes;
-  };
-  auto parsed = std::make_shared<Parsed>();
   std::wstring wide;
-  if (DeclaresChineseCodePage(bytes.get(), size) &&
-      CodePage::Decode(CP_GBK, std::string_view(bytes.get(), size), wide)) {
+  if (DeclaresChineseCodePage(bytes, size) && CodePage::Decode(CP_GBK, std::string_view(bytes, size), wide)) {
     // Hand-written catalogues may be saved in the Chinese code page.
     const std::string utf8 = CodePage::ToUtf8(wide);
     size = utf8.size();
-    bytes.reset(new char[size]);
-    std::memcpy(bytes.get(), utf8.data(), size);
+    parsed->heapBytes.reset(new char[size > 0 ? size : 1]);
+    bytes = parsed->heapBytes.get();
+    std::memcpy(bytes, utf8.data(), size);
+    CLargePageArena::Free(parsed->arenaBytes.block);
+    parsed->arenaBytes.block = nullptr;
   }
-  parsed->bytes = std::move(bytes);
+  const bool large = size >= kLargeDocument;
   const pugi::xml_encoding encoding = wide.empty() ? pugi::encoding_auto : pugi::encoding_utf8;
-  pugi::xml_parse_result r = parsed->doc.load_buffer_inplace(parsed->bytes.get(), size, kParseFlags, encoding);
+  CLargePageArena* const before = XmlParserPages::CutFrom(large ? &parsed->pages : nullptr);
+  pugi::xml_parse_result r = parsed->doc.load_buffer_inplace(bytes, size, kParseFlags, encoding);
+  XmlParserPages::CutFrom(before);
   if (!r || !IsAcceptable(parsed->doc)) return FALSE;
+  m_pTexts = large ? &parsed->texts : nullptr;
   m_doc = std::shared_ptr<pugi::xml_document>(parsed, &parsed->doc);
   return TRUE;
 }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
   m_doc.reset();
+  m_pTexts = nullptr;
   m_node = nullptr;
   if (!m_bLoading || lpszFileName == nullptr || *lpszFileName == 0) return FALSE;
   std::string path = NativePath(lpszFileName);
@@ -396,14 +415,20 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(LPCTSTR lpszFileName) {
     return FALSE;
   }
   const size_t size = static_cast<size_t>(st.st_size);
+  auto parsed = std::make_shared<ParsedDocument>();
   // Left uninitialised: the read fills it or the load fails.
-  std::unique_ptr<char[]> bytes(new char[size > 0 ? size : 1]);
-  // A large file's pages are had in one call rather than a fault each as it is read.
-  XmlParserPages::HaveIfFresh(bytes.get(), size);
-  const bool read = std::fread(bytes.get(), 1, size, f) == size;
+  char* bytes = nullptr;
+  if (size >= kLargeDocument) bytes = static_cast<char*>(parsed->arenaBytes.block = parsed->pages.Allocate(size));
+  if (bytes == nullptr) {
+    parsed->heapBytes.reset(new char[size > 0 ? size : 1]);
+    bytes = parsed->heapBytes.get();
+    // A large file's pages are had in one call rather than a fault each as it is read.
+    XmlParserPages::HaveIfFresh(bytes, size);
+  }
+  const bool read = std::fread(bytes, 1, size, f) == size;
   std::fclose(f);
   if (!read) return FALSE;
-  return LoadFromBytes(std::move(bytes), size);
+  return Parse(std::move(parsed), bytes, size);
 }
 
 BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
@@ -414,6 +439,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromString(LPCTSTR lpszXml) {
   XmlParserPages::Install();
   auto doc = std::make_shared<pugi::xml_document>();
   m_doc.reset();
+  m_pTexts = nullptr;
   m_node = nullptr;
   if (text.size() > GetMaxFileSize()) return FALSE;
   pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
@@ -434,6 +460,7 @@ BOOL CXTPPropExchangeXMLNode::OnBeforeExchange() {
   }
   if (name.empty()) return FALSE;
   m_doc = std::make_shared<pugi::xml_document>();
+  m_pTexts = nullptr;
   pugi::xml_node root = m_doc->append_child(name.c_str());
   if (!root) return FALSE;
   root.append_attribute("CompactMode").set_value("1");
@@ -447,7 +474,7 @@ BOOL CXTPPropExchangeXMLNode::ExchangeProp(LPCTSTR pszPropName, CString& strValu
   if (m_bLoading && m_bCompactMode && m_node && pszPropName && *pszPropName) {
     pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
     if (!a) return FALSE;
-    ReadValue(Attribute(a).value(), strValue);
+    ReadValue(Attribute(a).value(), strValue, m_pTexts);
     return TRUE;
   }
   return ExchangeOtherProp(pszPropName, strValue);
@@ -460,21 +487,21 @@ BOOL CXTPPropExchangeXMLNode::ExchangeOtherProp(LPCTSTR pszPropName, CString& st
     if (own) {
       std::string text;
       if (node) AppendText(node, text);
-      ReadValue(text.c_str(), strValue);
+      ReadValue(text.c_str(), strValue, m_pTexts);
       return TRUE;
     }
     if (!node) return FALSE;
     if (m_bCompactMode) {
       pugi::xml_attribute_struct* a = FindStoredAttribute(pszPropName);
       if (!a) return FALSE;
-      ReadValue(Attribute(a).value(), strValue);
+      ReadValue(Attribute(a).value(), strValue, m_pTexts);
       return TRUE;
     }
     pugi::xml_node c = FirstChild(node, Utf8Name(pszPropName).c_str());
     if (!c) return FALSE;
     std::string text;
     AppendText(c, text);
-    ReadValue(text.c_str(), strValue);
+    ReadValue(text.c_str(), strValue, m_pTexts);
     return TRUE;
   }
 
@@ -586,7 +613,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::GetSection(LPCTSTR pszSection) {
     c = FirstChild(node, name.c_str());
     if (!c && !m_bLoading) c = node.append_child(name.c_str());
   }
-  return new CXTPPropExchangeXMLNode(m_bLoading, m_doc, c.internal_object(), m_bCompactMode, pszSection);
+  return new CXTPPropExchangeXMLNode(m_bLoading, m_doc, m_pTexts, c.internal_object(), m_bCompactMode, pszSection);
 }
 
 BOOL CXTPPropExchangeXMLNode::IsSectionExists(LPCTSTR pszSection) {
@@ -669,6 +696,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
     // The caller ended the record before: its object serves again.
     CXTPPropExchangeXMLNode* p = m_pSpare;
     if (p->m_doc != m_pOwner->m_doc) p->m_doc = m_pOwner->m_doc;
+    p->m_pTexts = m_pOwner->m_pTexts;
     p->m_node = Raw(item);
     p->m_lastAttribute = nullptr;
     p->m_bCompactMode = m_pOwner->m_bCompactMode;
@@ -676,7 +704,8 @@ CXTPPropExchange* CXTPPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos
     m_bSpareOut = true;
     return p;
   }
-  auto* p = new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, Raw(item), m_pOwner->m_bCompactMode,
+  auto* p = new CXTPPropExchangeXMLNode(m_pOwner->m_bLoading, m_pOwner->m_doc, m_pOwner->m_pTexts, Raw(item),
+                                        m_pOwner->m_bCompactMode,
                                         m_strSection);
   if (m_pSpare == nullptr) {
     m_pSpare = p;

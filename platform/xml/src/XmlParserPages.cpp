@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <win/LargePageArena.h>
+
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -26,13 +28,38 @@ void Have(uintptr_t from, uintptr_t to) {
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
-void* AllocatePage(size_t size) {
-  void* p = std::malloc(size);
-  if (p && size >= kHadWholeFrom) XmlParserPages::HaveIfFresh(p, size);
-  return p;
+// The arena this thread's parser pages are cut from, if any.
+thread_local CLargePageArena* t_arena = nullptr;
+
+// Each block starts with a word saying where it came from (an arena or the heap), in room that
+// keeps the parser's part aligned as the heap's blocks are.
+constexpr size_t kTag = 16;
+constexpr uintptr_t kFromHeap = 0;
+constexpr uintptr_t kFromArena = 1;
+
+void* Tagged(void* block, uintptr_t from) {
+  *static_cast<uintptr_t*>(block) = from;
+  return static_cast<char*>(block) + kTag;
 }
 
-void FreePage(void* p) { std::free(p); }
+void* AllocatePage(size_t size) {
+  if (size > SIZE_MAX - kTag) return nullptr;
+  if (t_arena && size >= kHadWholeFrom)
+    if (void* block = t_arena->Allocate(size + kTag)) return Tagged(block, kFromArena);
+  void* block = std::malloc(size + kTag);
+  if (block == nullptr) return nullptr;
+  if (size >= kHadWholeFrom) XmlParserPages::HaveIfFresh(block, size + kTag);
+  return Tagged(block, kFromHeap);
+}
+
+void FreePage(void* p) {
+  if (p == nullptr) return;
+  void* block = static_cast<char*>(p) - kTag;
+  if (*static_cast<uintptr_t*>(block) == kFromArena)
+    CLargePageArena::Free(block);
+  else
+    std::free(block);
+}
 
 }  // namespace
 
@@ -55,7 +82,19 @@ void XmlParserPages::HaveIfFresh(void* block, size_t size) {
   t_had = end;
 }
 
+CLargePageArena* XmlParserPages::CutFrom(CLargePageArena* arena) {
+  CLargePageArena* const before = t_arena;
+  t_arena = arena;
+  return before;
+}
+
 void XmlParserPages::Install() {
   static const bool installed = (pugi::set_memory_management_functions(AllocatePage, FreePage), true);
   (void)installed;
 }
+
+namespace {
+// Set as the library loads, before any document is made: a block must be freed by the functions
+// that allocated it.
+[[maybe_unused]] const bool g_installedOnLoad = (XmlParserPages::Install(), true);
+}  // namespace

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <win/LargePageArena.h>
 #include <xml/XTPPropExchangeSection.h>
 #include <xml/XTPPropExchangeXMLNode.h>
 
@@ -329,35 +331,54 @@ TEST_F(XmlExchangeTest, ReadsChineseCodePageAndBackslashPaths) {
 }
 
 // Files of any size are read whole, small ones and those of many pages alike, in UTF-8 and in
-// the Chinese code page: every record, the last one included, with its value.
+// the Chinese code page: every record, the last one included, with its value. The values read
+// stay whole once the document is gone (a large document's are kept in large pages of their
+// own, which go with the last of them).
 TEST_F(XmlExchangeTest, ReadsEveryRecordOfSmallAndLargeFiles) {
   struct Case {
     const char* file;
     int records;
     bool gbk;
-  } cases[] = {
-      {"one.xml", 1, false}, {"small.xml", 200, false}, {"large.xml", 5000, false}, {"large-gbk.xml", 5000, true}};
+  } cases[] = {{"one.xml", 1, false},
+               {"small.xml", 200, false},
+               {"large.xml", 5000, false},
+               {"large-gbk.xml", 5000, true},
+               {"huge.xml", 30000, false},
+               {"huge-gbk.xml", 30000, true}};
+  const size_t runsBefore = CLargePageArena::RunsHeld();
   for (const Case& c : cases) {
     std::string text = c.gbk ? "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<R>\r\n" : "<R>\r\n";
     for (int i = 0; i < c.records; ++i)
-      // "墙体" in GBK or in UTF-8
+      // "墙体" in GBK or in UTF-8, and a value with an escape
       text += "\t<Item Name=\"" + std::string(c.gbk ? "\xC7\xBD\xCC\xE5" : "\xE5\xA2\x99\xE4\xBD\x93") +
-              std::to_string(i) + "\" Width=\"0.25\"/>\r\n";
+              std::to_string(i) + " 300*600\" Note=\"a\\nb\" Width=\"0.25\"/>\r\n";
     text += "</R>\r\n";
     WriteAll(dir / c.file, text);
-    CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
-    ASSERT_TRUE(px.LoadFromFile(Path(c.file))) << c.file;
-    ASSERT_TRUE(px.OnBeforeExchange()) << c.file;
-    px.SetCompactMode(TRUE);
-    int count = 0;
-    CString last;
-    CXTPPropExchangeEnumeratorPtr items(px.GetEnumerator(L"Item"));
-    for (POSITION pos = items->GetPosition(); pos; ++count) {
-      CXTPPropExchangeSection item(items->GetNext(pos));
-      EXPECT_TRUE(PX_String(item, L"Name", last)) << c.file;
+    std::vector<CString> names, notes;
+    {
+      CXTPPropExchangeXMLNode px(TRUE, nullptr, L"R");
+      ASSERT_TRUE(px.LoadFromFile(Path(c.file))) << c.file;
+      ASSERT_TRUE(px.OnBeforeExchange()) << c.file;
+      px.SetCompactMode(TRUE);
+      CXTPPropExchangeEnumeratorPtr items(px.GetEnumerator(L"Item"));
+      for (POSITION pos = items->GetPosition(); pos;) {
+        CXTPPropExchangeSection item(items->GetNext(pos));
+        names.emplace_back();
+        notes.emplace_back();
+        EXPECT_TRUE(PX_String(item, L"Name", names.back())) << c.file;
+        EXPECT_TRUE(PX_String(item, L"Note", notes.back())) << c.file;
+      }
     }
-    EXPECT_EQ(count, c.records) << c.file;
-    EXPECT_EQ(last, CString(L"墙体") + CString(std::to_wstring(c.records - 1))) << c.file;
+    ASSERT_EQ(names.size(), static_cast<size_t>(c.records)) << c.file;
+    for (int i = 0; i < c.records; ++i) {
+      ASSERT_EQ(names[i], CString(L"墙体") + CString(std::to_wstring(i)) + L" 300*600") << c.file;
+      ASSERT_EQ(notes[i], L"a\nb") << c.file;
+    }
+    if (c.records == 30000 && CLargePageArena::Serves()) {
+      EXPECT_GT(CLargePageArena::RunsHeld(), runsBefore) << c.file;
+    }
+    names.clear();
+    EXPECT_EQ(CLargePageArena::RunsHeld(), runsBefore) << c.file;
   }
 }
 

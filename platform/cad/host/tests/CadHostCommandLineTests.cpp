@@ -116,7 +116,9 @@ TEST(CadHostCommandLine, AnEmptyAnswerAtTheCommandPromptRepeatsTheLastCommand) {
     std::remove(host.path("out.dxf").c_str());
     const auto r = host.run(args, launch);
     EXPECT_EQ(count(host.read("out.dxf"), "\nLINE\n"), c.lines) << r.transcript;
-    EXPECT_EQ(count(r.transcript, "命令: LINE\n") + count(r.transcript, "命令: _.line\n"), c.lineStarts) << r.transcript;
+    // Each start of LINE asks for its first point once. (A message on the error output may come
+    // into the transcript anywhere among the lines of the standard output around it.)
+    EXPECT_EQ(count(r.transcript, "指定第一个点"), c.lineStarts) << r.transcript;
     if (std::string(c.name).find("unknown") != std::string::npos)
       EXPECT_EQ(r.status, 4) << r.transcript;
     else

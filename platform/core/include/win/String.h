@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class CLargePageArena;
+
 class KTN_CORE_API CString {
  public:
   // Texts of up to this many characters are held inside the object; longer
@@ -71,6 +73,10 @@ class KTN_CORE_API CString {
   // buffer), reusing the buffer when it is this string's alone and large
   // enough.
   void SetString(const wchar_t* text, int length);
+  // The same, a text longer than fits inside the string taking a new buffer cut from `arena`
+  // (where it serves) unless the string's own buffer has room: for the many texts read from a
+  // large document and kept together.
+  void SetString(const wchar_t* text, int length, CLargePageArena& arena);
 
   // Length and access.
   int GetLength() const { return m_nLength; }
@@ -203,9 +209,13 @@ class KTN_CORE_API CString {
 
  private:
   // A heap buffer: a count of the strings sharing it, then the characters
-  // (as many as the sharing strings' m_nAlloc) and their terminator.
+  // (as many as the sharing strings' m_nAlloc) and their terminator. A
+  // buffer cut from an arena carries kFromArena beside its count.
+  static constexpr int kFromArena = 1 << 30;
+  static constexpr int kCountMask = kFromArena - 1;
   struct HeapText {
     std::atomic<int> refs;
+    int Sharers() const { return refs.load(std::memory_order_acquire) & kCountMask; }
     wchar_t* Chars() { return reinterpret_cast<wchar_t*>(this + 1); }
     void AddRef() { refs.fetch_add(1, std::memory_order_relaxed); }
     KTN_CORE_API void Release();
@@ -214,7 +224,7 @@ class KTN_CORE_API CString {
 
   bool IsInline() const { return m_nAlloc <= kInlineChars; }
   // Whether the buffer is this string's alone, free to be written.
-  bool IsOwn() const { return IsInline() || m_heap->refs.load(std::memory_order_acquire) == 1; }
+  bool IsOwn() const { return IsInline() || m_heap->Sharers() == 1; }
   const wchar_t* Chars() const { return IsInline() ? m_inline : m_heap->Chars(); }
   wchar_t* Writable() { return IsInline() ? m_inline : m_heap->Chars(); }
   void CopyInline(const CString& other) {

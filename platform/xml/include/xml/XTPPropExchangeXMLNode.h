@@ -23,6 +23,8 @@ struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
 
+class CLargePageArena;
+
 class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
  public:
   // A root node for reading (bLoading TRUE) or writing, whose element is
@@ -68,8 +70,9 @@ class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
   class CXMLEnumerator;
 
  private:
-  CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node,
-                          BOOL bCompactMode, LPCTSTR lpszSection);
+  struct ParsedDocument;
+  CXTPPropExchangeXMLNode(BOOL bLoading, std::shared_ptr<pugi::xml_document> doc, CLargePageArena* pTexts,
+                          pugi::xml_node_struct* node, BOOL bCompactMode, LPCTSTR lpszSection);
   // Compact form: the attribute of that name, null when missing.
   pugi::xml_attribute_struct* FindStoredAttribute(LPCTSTR pszPropName);
   // ExchangeProp and FindPropUtf8 but for reading a plain named value of the
@@ -80,9 +83,13 @@ class KTN_XML_API CXTPPropExchangeXMLNode : public CXTPPropExchange {
   // The whole search of FindStoredAttribute, from pStart (the attribute
   // after the one found last, or the first) round to it.
   pugi::xml_attribute_struct* SearchStoredAttribute(LPCTSTR pszPropName, pugi::xml_attribute_struct* pStart);
-  BOOL LoadFromBytes(std::unique_ptr<char[]> bytes, size_t size);
+  // Parses the bytes the document holds (`size` of them at `bytes`).
+  BOOL Parse(std::shared_ptr<ParsedDocument> parsed, char* bytes, size_t size);
 
   std::shared_ptr<pugi::xml_document> m_doc;
+  // Where the texts read from a large document are kept (null for others): an arena the document
+  // holds, set and cleared with m_doc.
+  CLargePageArena* m_pTexts = nullptr;
   pugi::xml_node_struct* m_node = nullptr;
   // The attribute found last (see FindStoredAttribute).
   pugi::xml_attribute_struct* m_lastAttribute = nullptr;
