@@ -9,12 +9,14 @@
 #include <atomic>
 #include <new>
 
+// Under the address checker every block must come from its allocator, which marks what may be
+// read; the thread checker follows the arena's own memory as any other.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
 #define KTN_ARENA_CHECKED 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
 #define KTN_ARENA_CHECKED 1
 #endif
 

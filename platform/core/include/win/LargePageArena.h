@@ -7,7 +7,7 @@
 // An arena cuts blocks for the thread that made it only (on another it gives nullptr). What lives
 // together should come from one arena:
 // a run stays while any of its blocks does. Where no arena can serve (a build with the address
-// or thread checker, whose own allocator must see every block; or no memory), Allocate gives
+// checker, whose own allocator must see every block; or no memory), Allocate gives
 // nullptr and the caller allocates as usual.
 #pragma once
 #include "CoreApi.h"
